@@ -1,0 +1,76 @@
+// Runs URL loads on one background thread: a curl multi handle driven by a loop that takes
+// new loads and cancellations from any thread. Each load completes exactly once, on that
+// thread, with the response and the body, or with an NSURLErrorDomain error.
+//
+// HTTP and HTTPS only; redirects are followed (up to maximumRedirects), proxies from the
+// environment are ignored, certificates are checked against the system's authorities and
+// the host name. A load fails as timed out when no data moved for the request's timeout
+// interval, measured in real time (network waits are real even under a mock clock).
+#pragma once
+
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSURLRequest.h"
+#include "platform/foundation/NSURLResponse.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+typedef void CURLM;
+
+class URLLoader {
+public:
+    using Completion =
+        std::function<void(std::shared_ptr<NSURLResponse>, std::optional<std::vector<uint8_t>>,
+                           std::shared_ptr<NSError>)>;
+
+    // A larger body fails the load with NSURLErrorDataLengthExceedsMaximum.
+    static constexpr size_t maximumBodySize = size_t{64} << 20;
+    static constexpr long maximumRedirects = 16;
+
+    URLLoader();
+    // Loads still running complete as cancelled, then the thread ends.
+    ~URLLoader();
+    URLLoader(const URLLoader&) = delete;
+    URLLoader& operator=(const URLLoader&) = delete;
+
+    // Starts loading the request as it is now; later changes to it do not reach the load.
+    // Returns the id that cancel() takes.
+    uint64_t load(const std::shared_ptr<NSURLRequest>& request, Completion completion);
+    // Ends the load with NSURLErrorCancelled unless it has completed already.
+    void cancel(uint64_t id);
+
+    // Trusts the certificates of a PEM file besides the system's authorities, for loads
+    // started afterwards; an empty path, or a file that cannot be read (logged), goes back
+    // to the system's alone.
+    static void setAdditionalTrustedCertificatesFile(const std::string& pemPath);
+
+private:
+    struct Transfer;
+
+    void run();
+    void start(std::unique_ptr<Transfer> transfer);
+    // Takes the transfer out of the multi handle and calls its completion: with the
+    // response when `error` is null, else with the error.
+    void finish(uint64_t id, std::shared_ptr<NSError> error);
+    // Fails the transfers idle for longer than their timeout; returns the milliseconds
+    // until the next one would be, at most `limit`.
+    long expireIdleTransfers(long limit);
+
+    CURLM* multi_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Transfer>> incoming_;
+    std::vector<uint64_t> cancellations_;
+    uint64_t nextId_ = 1;
+    bool stopping_ = false;
+    // The loader's thread alone touches these.
+    std::map<uint64_t, std::unique_ptr<Transfer>> active_;
+    std::thread thread_;
+};
