@@ -1,21 +1,29 @@
-// Decides when to ask the user to rate the app in the store. Its configuration, its
-// counters of uses and significant events, and the versions the user rated or declined;
-// counters and versions live in the user defaults under "RatePrompt..." keys.
+// Decides when to ask the user to rate the app in the store, asks in an alert, remembers
+// the answer per app version and opens the store's rating page. Its counters of uses and
+// significant events and the versions the user rated or declined live in the user
+// defaults under "RatePrompt..." keys; the store lookup confirms the store can be reached
+// before the alert is shown. Main thread only.
 #pragma once
 
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSObject.h"
+#include "platform/uikit/UIAlertViewDelegate.h"
 #include "services/rateprompt/RatePromptDelegate.h"
+#include "services/rateprompt/RatePromptStoreLookup.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-class RatePrompt : public NSObject {
+class NSBundle;
+
+class RatePrompt : public NSObject, public UIAlertViewDelegate {
     NS_OBJECT(RatePrompt)
 public:
     RatePrompt();
     static std::shared_ptr<RatePrompt> sharedInstance();
+    // Store pages open in the store application, on the store's web host.
+    static constexpr const char* kStoreLinkPrefix = "itms-apps://apps.store.example";
 
     // Store identity. The getter falls back to the identifier learnt from the store.
     uint64_t appStoreID() const;
@@ -54,11 +62,28 @@ public:
     float remindPeriod() const { return remindPeriod_; }
     void setRemindPeriod(float days) { remindPeriod_ = days; }
 
-    // Texts; unset ones take their localised defaults.
-    const std::optional<std::string>& remindButtonLabelSetting() const {
-        return remindButtonLabel_;
-    }
+    // Texts: the set ones, else the localised defaults; every "%@" in the three messages
+    // stands for applicationName. An empty button label leaves that button out.
+    std::string messageTitle();
+    void setMessageTitle(std::string text) { messageTitle_ = std::move(text); }
+    // The games genre has its own wording.
+    std::string message();
+    void setMessage(std::string text) { message_ = std::move(text); }
+    // Shown to users who rated an earlier version; by default the message.
+    std::string updateMessage();
+    void setUpdateMessage(std::string text) { updateMessage_ = std::move(text); }
+    std::string cancelButtonLabel();
+    void setCancelButtonLabel(std::string label) { cancelButtonLabel_ = std::move(label); }
+    std::string rateButtonLabel();
+    void setRateButtonLabel(std::string label) { rateButtonLabel_ = std::move(label); }
+    std::string remindButtonLabel();
     void setRemindButtonLabel(std::string label) { remindButtonLabel_ = std::move(label); }
+    bool showCancelButton() { return !cancelButtonLabel().empty(); }
+    bool showRemindButton() { return !remindButtonLabel().empty(); }
+    // The application's own string table first, then the prompt's resource bundle in the
+    // chosen language, then `defaultText`. The language is chosen on first use.
+    std::string localizedStringForKeyWithDefault(const std::string& key,
+                                                 const std::string& defaultText);
 
     // Switches.
     bool useAllAvailableLanguages() const { return useAllAvailableLanguages_; }
@@ -78,9 +103,18 @@ public:
     bool previewMode() const { return previewMode_; }
     void setPreviewMode(bool value) { previewMode_ = value; }
 
-    // Not retained.
-    std::shared_ptr<RatePromptDelegate> delegate() const { return delegate_.lock(); }
+    // Not retained. When none is set, the application's delegate is taken (and kept) if
+    // it is a RatePromptDelegate.
+    std::shared_ptr<RatePromptDelegate> delegate();
     void setDelegate(const std::shared_ptr<RatePromptDelegate>& delegate) { delegate_ = delegate; }
+
+    // The store lookup, whose base URL and timeout are configuration.
+    const std::shared_ptr<RatePromptStoreLookup>& storeLookup() const { return storeLookup_; }
+    // The alert or alert controller on screen, null when none is.
+    const std::shared_ptr<NSObject>& visibleAlert() const { return visibleAlert_; }
+    // A lookup runs on behalf of a prompt, or of opening the rating page.
+    bool checkingForPrompt() const { return checkingForPrompt_; }
+    bool checkingForAppStoreID() const { return checkingForAppStoreID_; }
 
     // Persistent state (each setter writes through to the user defaults and synchronises).
     std::optional<NSDate> firstUsed() const;
@@ -100,19 +134,44 @@ public:
     bool ratedAnyVersion() const;
     bool ratedVersion(const std::string& version) const;
 
-    // Counts one significant event.
+    // Counts one significant event; unless deferred, then prompts if the rule holds.
     void logEvent(bool deferPrompt);
-    // Shows the rating question now.
+    // The prompt rule, without side effects; the reason for a NO is logged when verbose.
+    bool shouldPromptForRating() const;
+    void promptIfAllCriteriaMet();
+    // Asks the store first; the alert follows when it answers. Nothing new starts while a
+    // prompt or a rating page already waits for a lookup.
+    void promptIfNetworkAvailable();
+    // Shows the rating alert now, without the rule; nothing while one is on screen.
     void promptForRating();
     // The store's review page of this app: the set one, else built from the store id.
     std::string ratingsURL() const;
     void setRatingsURL(std::string url) { ratingsURL_ = std::move(url); }
+    // Without a store id (and no set URL) the id is looked up first and the page opened
+    // once it is known.
     void openRatingsPageInAppStore();
 
+    // The three answers of the alert.
+    void rate();
+    void declineThisVersion();
+    void remindLater();
+    // Index 0 rates, 1 declines (with the cancel button), the button after them reminds.
+    void didDismissAlertWithButtonAtIndex(long buttonIndex);
+    void alertViewDidDismissWithButtonIndex(UIAlertView& alertView, long buttonIndex) override;
+
+    // Starts the store lookup unless one is running; its outcome comes back through the
+    // three calls below, on the main thread.
+    void checkForConnectivityInBackground();
+    void connectionSucceeded();
+    void connectionError(const std::shared_ptr<NSError>& error);
+    // Keeps the identifier the store reported, here and in the user defaults.
+    void setAppStoreIDOnMainThread(const std::string& appStoreID);
+
     // The launch: a new version starts a new counting period for users who rated before
-    // (or on first install); then one use is counted.
+    // (or on first install); then one use is counted and the store asked, and with
+    // promptAtLaunch the prompt follows if the rule holds.
     void applicationLaunched();
-    // A return from the background counts one use.
+    // A return from the background does the same, apart from the version check.
     void applicationWillEnterForeground();
 
     // The country code the store is asked about: "150" is "eu", "GI" is "GB", anything
@@ -120,6 +179,13 @@ public:
     static std::string storeCountryForLocaleCountry(const std::string& countryCode);
 
 private:
+    void lookupFinished(const RatePromptStoreLookup::Result& result);
+    // The text with every "%@" replaced by the application's name.
+    std::string withApplicationName(const std::string& text) const;
+    std::shared_ptr<NSBundle> textBundle();
+    // Tells the delegate (when there is one) and posts the notification of that name.
+    void announce(const char* name, void (RatePromptDelegate::*method)());
+
     uint64_t appStoreID_ = 0;
     uint64_t appStoreGenreID_ = 0;
     std::string appStoreCountry_;
@@ -133,6 +199,11 @@ private:
     float daysUntilPrompt_ = 10.0f;
     float usesPerWeekForPrompt_ = 0.0f;
     float remindPeriod_ = 1.0f;
+    std::optional<std::string> messageTitle_;
+    std::optional<std::string> message_;
+    std::optional<std::string> updateMessage_;
+    std::optional<std::string> cancelButtonLabel_;
+    std::optional<std::string> rateButtonLabel_;
     std::optional<std::string> remindButtonLabel_;
     bool useAllAvailableLanguages_ = true;
     bool useUIAlertControllerIfAvailable_ = false;
@@ -143,4 +214,9 @@ private:
     bool previewMode_ = false;
     std::weak_ptr<RatePromptDelegate> delegate_;
     std::string ratingsURL_;
+    std::shared_ptr<RatePromptStoreLookup> storeLookup_ = std::make_shared<RatePromptStoreLookup>();
+    std::shared_ptr<NSObject> visibleAlert_;
+    bool checkingForPrompt_ = false;
+    bool checkingForAppStoreID_ = false;
+    std::shared_ptr<NSBundle> textBundle_;
 };
