@@ -1,0 +1,127 @@
+// An ad URL request answered through the core controller, on the real engine, against our
+// ad server in-process on loopback with its core page already loaded: from buildAdURL to
+// the page's answer reaching the one that asked, on the main thread. Side by side with
+// the anchor: WebKitGTK's own view on the same page, running the page's entry point with
+// the same parameters and catching the answer's zmsg navigation. Wall-clock times, since
+// the page works in a process of its own; "vsWebKit" is our time over the anchor's.
+#include "PlainWebKitView.h"
+#include "SideBySide.h"
+#include "ads/core/ZADSDKCoreController.h"
+#include "ads/core/ZADSDKCoreControllerDelegate.h"
+#include "ads/render/ZADAdServer.h"
+#include "adserver/AdServer.h"
+#include "platform/base/NSRunLoop.h"
+
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+namespace {
+
+constexpr const char* kUnit = "default";
+
+// Our ad server on a free loopback port, serving on a thread of its own.
+class InProcessAdServer {
+public:
+    InProcessAdServer() {
+        const std::filesystem::path folder(MP_BENCH_ADSERVER_DIR);
+        auto created = AdServer::create({folder / "site", folder / "inventory", {}});
+        if (created.hasError()) {
+            return;
+        }
+        server_ = std::move(created).value();
+        if (server_->bind(0).hasError()) {
+            server_.reset();
+            return;
+        }
+        thread_ = std::thread([this] { server_->listen(); });
+    }
+    ~InProcessAdServer() {
+        if (server_) {
+            server_->stop();
+            thread_.join();
+        }
+    }
+    bool running() const { return server_ != nullptr; }
+    std::string baseURL() const { return server_->baseURL(); }
+
+private:
+    std::unique_ptr<AdServer> server_;
+    std::thread thread_;
+};
+
+// Asks for the unit's ad URL and notes the answer.
+class AnsweredLoader : public ZADSDKCoreControllerDelegate {
+public:
+    std::shared_ptr<ZADCSITimeRecorder> adLoadActionTimeRecorder() override { return nullptr; }
+    std::optional<PlistValue::Dictionary> requestParameters() override {
+        return PlistValue::Dictionary{{"request_id", requestID_}, {"slotname", kUnit}};
+    }
+    long requestedAdType() override { return kBannerAd; }
+    void setRequestID(const std::string& id) override { requestID_ = id; }
+    void loadAdURLWithParameters(const MessageParameters& parameters) override {
+        gotURL = parameters.contains("url");
+        answered = true;
+    }
+    void loadAdHeaders(const std::shared_ptr<ZADAd>&, const PlistValue::Dictionary&) override {
+        answered = true;
+    }
+    void invalidJavaScriptRequest() override { answered = true; }
+    void failedJavaScriptFile() override { answered = true; }
+    void adURLRequestDidFailWithError(const std::shared_ptr<NSError>&) override { answered = true; }
+
+    // One request, until its answer.
+    bool askAndWait() {
+        answered = gotURL = false;
+        ZADSDKCoreController::sharedInstance()->buildAdURL(self_.lock());
+        PlainWebKitView::turnMainContextUntil(answered);
+        return gotURL;
+    }
+    static std::shared_ptr<AnsweredLoader> make() {
+        auto loader = std::make_shared<AnsweredLoader>();
+        loader->self_ = loader;
+        return loader;
+    }
+
+    bool answered = false;
+    bool gotURL = false;
+
+private:
+    std::string requestID_;
+    std::weak_ptr<AnsweredLoader> self_;
+};
+
+void BM_SDKCoreControllerAdURLAnswered(benchmark::State& state) {
+    InProcessAdServer server;
+    PlainWebKitView plain;
+    if (!server.running() || !plain.view()) {
+        state.SkipWithError("no ad server or no display for WebKit");
+        return;
+    }
+    NSRunLoop::mainRunLoop();
+    ZADAdServer::setBaseURL(server.baseURL());
+    auto loader = AnsweredLoader::make();
+    // The first request loads the page and its constants.
+    if (!loader->askAndWait()) {
+        state.SkipWithError("the core page gave no ad URL");
+        return;
+    }
+    plain.loadURI(server.baseURL() + AdServer::kCorePagePath);
+    const std::string script = std::string("setTimeout(function(){ROZU_getAd({\"request_id\":\"1\","
+                                           "\"slotname\":\"") +
+                               kUnit + "\"});}, 1);";
+    bool allAnswered = true;
+    state.counters["vsWebKit"] = timeSideBySide(
+        state, [&] { allAnswered = loader->askAndWait() && allAnswered; },
+        [&] { plain.evaluateUntilMessage(script.c_str()); });
+    if (!allAnswered) {
+        state.SkipWithError("a request got no ad URL");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SDKCoreControllerAdURLAnswered)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+
+} // namespace
