@@ -1,6 +1,7 @@
 #include "editor/tools/draw/PEStrokeTool.h"
 
 #include "app/categories/UIView+UIViewx.h"
+#include "editor/PECoreImageRender.h"
 #include "editor/PEImageEditorTheme.h"
 #include "editor/PEImageToolHost.h"
 #include "editor/PEToolPanel.h"
@@ -98,6 +99,10 @@ void PEStrokeTool::cleanup() {
 void PEStrokeTool::executeWithCompletionBlock(Completion completion) {
     auto editor = this->editor();
     if (!editor || !drawingView_) {
+        // Set-up stopped short (no screen, or no menu to stand on); the screen still
+        // waits for its answer.
+        completion(nullptr, PECoreImageRender::failure(className(), "The tool is not set up."),
+                   nullptr);
         return;
     }
     answerInBackground(resultBuilder(editor->imageView()->image()), std::move(completion));

@@ -1,6 +1,7 @@
 #include "editor/tools/overlay/PEOverlayImageTool.h"
 
 #include "app/categories/UIDevice+SystemVersion.h"
+#include "editor/PECoreImageRender.h"
 #include "editor/PEImageEditorTheme.h"
 #include "editor/PEImageToolHost.h"
 #include "editor/PEImageToolInfo.h"
@@ -144,6 +145,10 @@ void PEOverlayImageTool::tappedPanel(UIGestureRecognizer& recognizer) {
 
 void PEOverlayImageTool::executeWithCompletionBlock(Completion completion) {
     if (!editor() || !workingView_) {
+        // Set-up stopped short (no screen, or no menu to stand on); the screen still
+        // waits for its answer.
+        completion(nullptr, PECoreImageRender::failure(className(), "The tool is not set up."),
+                   nullptr);
         return;
     }
     setActiveOverlay(nullptr);

@@ -9,7 +9,6 @@
 #include "editor/categories/UIImage+Utility.h"
 #include "editor/tools/text/PETextSettingView.h"
 #include "editor/tools/text/_PETextView.h"
-#include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/quartzcore/CALayer.h"
 #include "platform/text/UIFont.h"
@@ -134,6 +133,8 @@ void PETextTool::cleanup() {
         editor->resetZoomScaleWithAnimated(true);
     }
     NSNotificationCenter::defaultCenter()->removeObserver(self<PETextTool>());
+    // The class would otherwise hold the last active overlay after the tool is gone.
+    _PETextView::setActiveTextView(nullptr);
     if (settingView_) {
         settingView_->endEditing(true);
         settingView_->removeFromSuperview();
@@ -370,15 +371,11 @@ void PETextTool::executeWithCompletionBlock(Completion completion) {
     // The views are drawn here, on the main thread; the picture is put together in the
     // background.
     auto overlays = workingView_ ? Utility::renderedOver(*workingView_, originalImage_) : nullptr;
-    dispatch_async(
-        dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
-        [image = originalImage_, overlays = std::move(overlays),
-         completion = std::move(completion)]() mutable {
+    answerInBackground(
+        [image = originalImage_, overlays = std::move(overlays)] {
             auto result = Utility::overlaid(image, overlays, image ? image->size() : CGSizeZero);
-            dispatch_async(dispatch_get_main_queue(),
-                           [result = std::move(result), image, completion = std::move(completion)] {
-                               // A picture that cannot be drawn leaves it as it was.
-                               completion(result ? result : image, nullptr, nullptr);
-                           });
-        });
+            // A picture that cannot be drawn leaves it as it was.
+            return result ? result : image;
+        },
+        std::move(completion));
 }

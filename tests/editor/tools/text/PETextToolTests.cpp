@@ -175,7 +175,7 @@ TEST_F(TextToolTest, TheHandleScalesNoLowerThanAThirdAndTurnsFreely) {
                         0.3);
     environment.runUntilIdle();
     EXPECT_EQ(overlay->scale(), _PETextView::kMinimumScale);
-    EXPECT_NEAR(overlay->angle(), 0, 1e-6);
+    EXPECT_NEAR(overlay->arg(), 0, 1e-6);
 
     // Out again, twice as far from the centre as it started: twice the scale.
     const CGPoint start = handleInWindow(*overlay);
@@ -183,14 +183,14 @@ TEST_F(TextToolTest, TheHandleScalesNoLowerThanAThirdAndTurnsFreely) {
     TouchInjector::drag(start, CGPointMake(2 * start.x - centre.x, 2 * start.y - centre.y), 0.3);
     environment.runUntilIdle();
     EXPECT_NEAR(overlay->scale(), 2 * before, 0.05);
-    EXPECT_NEAR(overlay->angle(), 0, 1e-6);
+    EXPECT_NEAR(overlay->arg(), 0, 1e-6);
 
     // A quarter turn round the centre turns the overlay a quarter.
     const CGPoint from = handleInWindow(*overlay);
     const CGPoint offset = CGPointMake(from.x - centre.x, from.y - centre.y);
     TouchInjector::drag(from, CGPointMake(centre.x - offset.y, centre.y + offset.x), 0.3);
     environment.runUntilIdle();
-    EXPECT_NEAR(overlay->angle(), std::numbers::pi / 2, 0.02);
+    EXPECT_NEAR(overlay->arg(), std::numbers::pi / 2, 0.02);
 }
 
 TEST_F(TextToolTest, DeletingSelectsTheNextOverlayBelowOrNone) {
