@@ -240,13 +240,12 @@ void PEPickerDrum::scrollWithDirection(Direction direction) {
     bottomViewIndex_ = calcViewIndex(bottomViewIndex_, step);
 }
 
-void PEPickerDrum::scrollViewDidEndDraggingWillDecelerate(UIScrollView&, bool decelerate) {
-    // A fling settles once it comes to rest.
-    if (!decelerate) {
-        adjustContentOffset();
-    }
+void PEPickerDrum::scrollViewDidEndDraggingWillDecelerate(UIScrollView&, bool) {
+    adjustContentOffset();
 }
 
+// A fling goes on from where the finger let go and comes to rest between rows: it settles
+// again there.
 void PEPickerDrum::scrollViewDidEndDecelerating(UIScrollView&) {
     adjustContentOffset();
 }

@@ -2,7 +2,8 @@
 // rows' worth of content, whose few row views travel with the content and are recycled
 // from one end to the other as it scrolls, so that the rows repeat without end. The row
 // under the centre line is the selection; a veil covers every other row. Released between
-// two rows, the content settles on the row the views are arranged for.
+// two rows, or coming to rest after a fling, the content settles on the row the views are
+// arranged for.
 #pragma once
 
 #include "editor/widgets/PEPickerDrumDelegate.h"
@@ -50,6 +51,7 @@ public:
     void layoutSubviews() override;
 
     void scrollViewDidScroll(UIScrollView& scrollView) override;
+    // Both settle on the row the views are arranged for.
     void scrollViewDidEndDraggingWillDecelerate(UIScrollView& scrollView, bool decelerate) override;
     void scrollViewDidEndDecelerating(UIScrollView& scrollView) override;
 

@@ -41,6 +41,11 @@ void _PEHueCircleView::commonInit() {
         target, [this](UIGestureRecognizer& tap) { fingerDidMove(tap); }));
 }
 
+void _PEHueCircleView::setBounds(const CGRect& bounds) {
+    UIView::setBounds(bounds);
+    setNeedsDisplay();
+}
+
 CGPoint _PEHueCircleView::wheelCenter() const {
     return CGPointMake(bounds().size.width * 0.5, bounds().size.height * 0.5);
 }

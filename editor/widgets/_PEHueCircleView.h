@@ -59,6 +59,8 @@ public:
 
     // The ring: the radius as line width, each hue's segment overlapping the next.
     void drawRect(const CGRect& rect) override;
+    // A new size (a new frame among them) draws the ring again at its new radius.
+    void setBounds(const CGRect& bounds) override;
 
 protected:
     _PEHueCircleView() = default;

@@ -5,16 +5,22 @@
 #include "editor/widgets/PEPickerDrum.h"
 #include "editor/widgets/PEPickerView.h"
 #include "platform/text/UIFont.h"
+#include "platform/graphics/CGImage.h"
 #include "platform/uikit/UIColor.h"
+#include "platform/uikit/UIGraphics.h"
+#include "platform/uikit/UIImage.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UISlider.h"
+#include "platform/uikit/ViewRenderer.h"
 #include "tests/support/TaskEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -207,6 +213,52 @@ TEST_F(PEColorPickerViewTest, SlidersChangeSaturationAndAlphaOfThePickedColour) 
     EXPECT_NEAR(colour->green(), 0.5, 1e-3);
     EXPECT_NEAR(colour->alpha(), 0.25, 1e-6);
     EXPECT_EQ(picker->hueCircle()->saturation(), 0.5);
+}
+
+// The upright sliders stand over their track pictures: saturation from white at the bottom
+// to the fully saturated colour at the top, alpha from a see-through checkerboard to the
+// colour; both follow the colour picked.
+TEST_F(PEColorPickerViewTest, TheSliderTracksShowTheColoursTheyRunThrough) {
+    struct Case {
+        std::shared_ptr<UIColor> colour;
+        int strong; // the channel (16 red, 8 green, 0 blue) the top of the tracks shows
+    };
+    const Case cases[] = {{UIColor::redColor(), 16}, {UIColor::greenColor(), 8},
+                          {UIColor::colorWithRedGreenBlueAlpha(0, 0, 1, 1), 0}};
+    for (const Case& c : cases) {
+        picker->setColor(c.colour);
+        UIGraphicsBeginImageContextWithOptions(picker->bounds().size, false, 1);
+        ViewRenderer::renderInContext(*picker, UIGraphicsGetCurrentContext());
+        const auto shot = UIGraphicsGetImageFromCurrentImageContext();
+        UIGraphicsEndImageContext();
+        const auto channel = [&](double x, double y, int shift) {
+            return int(shot->cgImage()->pixelAt(size_t(x), size_t(y)) >> shift & 0xff);
+        };
+        // Both sliders are 162 long about y = 90, their thumbs (at 1) at the top.
+        const double saturationX = picker->saturationSlider()->center().x;
+        const double alphaX = picker->alphaSlider()->center().x;
+        for (int shift : {16, 8, 0}) {
+            SCOPED_TRACE(std::to_string(c.strong) + " / " + std::to_string(shift));
+            // Near the bottom, nearly white.
+            EXPECT_GT(channel(saturationX, 162, shift), 230);
+            // Towards the top, the colour: its channel full, the others faint.
+            if (shift == c.strong) {
+                EXPECT_GT(channel(saturationX, 50, shift), 240);
+                EXPECT_GT(channel(alphaX, 50, shift), 160);
+            } else {
+                EXPECT_LT(channel(saturationX, 50, shift), 80);
+                EXPECT_LT(channel(alphaX, 50, shift), 80);
+            }
+        }
+        // The alpha track's bottom end: light grey squares where the checkerboard is, and
+        // nothing between them.
+        std::set<int> greys;
+        for (double y = 150; y < 166; ++y) {
+            greys.insert(channel(alphaX, y, 24) < 20 ? 0 : channel(alphaX, y, 8) / 20);
+        }
+        EXPECT_TRUE(greys.count(0)) << "no gap in the checkerboard";
+        EXPECT_TRUE(greys.count(11)) << "no light square in the checkerboard";
+    }
 }
 
 } // namespace

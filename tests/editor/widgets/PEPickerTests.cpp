@@ -2,17 +2,20 @@
 // views it recycles, and the picker's layout of drums side by side.
 #include "editor/widgets/PEPickerDrum.h"
 #include "editor/widgets/PEPickerView.h"
+#include "harness/TouchInjector.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UIViewAnimation.h"
+#include "platform/uikit/UIWindow.h"
 #include "tests/support/TaskEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -108,12 +111,31 @@ TEST_F(PEPickerDrumTest, ADragEndingBetweenRowsSettlesOnTheRowTheViewsAreArrange
     ASSERT_EQ(UIViewAnimation::records().size(), 1u);
     EXPECT_EQ(UIViewAnimation::records()[0].duration, PEPickerDrum::kSnapDuration);
     EXPECT_EQ(drum->selectedRow(), 1);
-    // A fling settles only once it comes to rest.
+    // Released into a fling it settles too, and again where the fling comes to rest.
     scrollBy(0.4);
     drum->scrollViewDidEndDraggingWillDecelerate(drum->scrollView(), true);
-    EXPECT_EQ(drum->scrollView().contentOffset().y, parked + 56);
-    drum->scrollViewDidEndDecelerating(drum->scrollView());
     EXPECT_EQ(drum->scrollView().contentOffset().y, parked + 40);
+    scrollBy(2.3);
+    EXPECT_EQ(drum->selectedRow(), 3);
+    drum->scrollViewDidEndDecelerating(drum->scrollView());
+    EXPECT_EQ(drum->scrollView().contentOffset().y, parked + 120);
+}
+
+TEST_F(PEPickerDrumTest, AFlingOfTheFingerComesToRestOnARow) {
+    make(7);
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 568));
+    window->addSubview(drum);
+    window->makeKeyAndVisible();
+    const double parked = drum->scrollView().contentOffset().y;
+    // 110 points in a fifth of a second: the content goes on after the finger lifts.
+    TouchInjector::drag(CGPointMake(50, 115), CGPointMake(50, 5), 0.2);
+    ASSERT_TRUE(drum->scrollView().isDecelerating());
+    environment.fastForwardBy(5);
+    ASSERT_FALSE(drum->scrollView().isDecelerating());
+    const double rows = (drum->scrollView().contentOffset().y - parked) / 40;
+    EXPECT_GT(rows, 3);
+    EXPECT_EQ(rows, std::round(rows));
+    EXPECT_EQ(centreTitle(), "r" + std::to_string(drum->selectedRow()));
 }
 
 TEST_F(PEPickerDrumTest, SelectingWrapsIntoTheRowsAndNeverBelowZero) {
