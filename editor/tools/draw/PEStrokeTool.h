@@ -44,7 +44,8 @@ public:
     // Removes the layer, gives the scroll view its one-finger pan back and slides the panel
     // out; what was painted and not executed is dropped.
     void cleanup() override;
-    // The merged picture in the background; the answer on the main thread.
+    // The merged picture in the background; the answer on the main thread. A tool that was
+    // never set up (no screen, or no menu to stand on) answers an error at once.
     void executeWithCompletionBlock(Completion completion) override;
 
     // A slider at (0, 0), `width` wide and kSliderHeight high, with empty track pictures

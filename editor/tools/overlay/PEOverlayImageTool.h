@@ -58,7 +58,8 @@ public:
     // out.
     void cleanup() override;
     // Deactivates the overlays, renders them, and lays them over the picture in the
-    // background; the answer on the main thread.
+    // background; the answer on the main thread. A tool that was never set up (no screen,
+    // or no menu to stand on) answers an error at once.
     void executeWithCompletionBlock(Completion completion) override;
 
     // An item per file of the folder that loads as a picture, in the listing's order: its

@@ -29,9 +29,8 @@ void PEOverlayView::buildWithContentTool(const std::shared_ptr<UIView>& content,
         UIControlStateNormal);
     deleteButton_->setFrame(CGRectMake(0, 0, kControlSide, kControlSide));
     deleteButton_->setCenter(shown.origin);
-    deleteButton_->addTargetActionForControlEvents(self<PEOverlayView>(),
-                                                   &PEOverlayView::pushedDeleteBtn,
-                                                   UIControlEventTouchUpInside);
+    deleteButton_->addTargetActionForControlEvents(
+        self<PEOverlayView>(), &PEOverlayView::pushedDeleteBtn, UIControlEventTouchUpInside);
     addSubview(deleteButton_);
 
     circleView_ = PECircleView::initWithFrame(CGRectMake(0, 0, kControlSide, kControlSide));

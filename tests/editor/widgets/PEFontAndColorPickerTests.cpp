@@ -4,8 +4,8 @@
 #include "editor/widgets/PEFontPickerView.h"
 #include "editor/widgets/PEPickerDrum.h"
 #include "editor/widgets/PEPickerView.h"
-#include "platform/text/UIFont.h"
 #include "platform/graphics/CGImage.h"
+#include "platform/text/UIFont.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIGraphics.h"
 #include "platform/uikit/UIImage.h"
@@ -223,7 +223,8 @@ TEST_F(PEColorPickerViewTest, TheSliderTracksShowTheColoursTheyRunThrough) {
         std::shared_ptr<UIColor> colour;
         int strong; // the channel (16 red, 8 green, 0 blue) the top of the tracks shows
     };
-    const Case cases[] = {{UIColor::redColor(), 16}, {UIColor::greenColor(), 8},
+    const Case cases[] = {{UIColor::redColor(), 16},
+                          {UIColor::greenColor(), 8},
                           {UIColor::colorWithRedGreenBlueAlpha(0, 0, 1, 1), 0}};
     for (const Case& c : cases) {
         picker->setColor(c.colour);
