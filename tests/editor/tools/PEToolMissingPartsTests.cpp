@@ -18,7 +18,8 @@ namespace {
 TEST(PEToolOKWithoutEditorTest, EachToolAnswersOnceWithAnError) {
     TaskEnvironment environment;
     for (const char* name :
-         {"PEAdjustmentTool", "PEBlurTool", "PEEffectTool", "PERotateTool", "PEToneCurveTool"}) {
+         {"PEAdjustmentTool", "PEBlurTool", "PEClippingTool", "PEEffectTool", "PEResizeTool",
+          "PERotateTool", "PEToneCurveTool"}) {
         SCOPED_TRACE(name);
         const Class* cls = NSClassFromString(name);
         ASSERT_TRUE(cls);
@@ -44,7 +45,8 @@ TEST(PEToolOKWithoutEditorTest, EachToolAnswersOnceWithAnError) {
 // that stand on it open without their controls, close, and answer OK, without a crash.
 TEST(PEToolMissingPartsTest, ToolsThatStandOnTheMenuOpenAndCloseWithoutOne) {
     TaskEnvironment environment;
-    for (const char* name : {"PEAdjustmentTool", "PEBlurTool", "PERotateTool"}) {
+    for (const char* name :
+         {"PEAdjustmentTool", "PEBlurTool", "PEClippingTool", "PEResizeTool", "PERotateTool"}) {
         SCOPED_TRACE(name);
         auto host = FakeImageToolHost::withImage(UIImage::imageWithCGImage(
             makeImage(8, 6, CGImagePixelFormat::ARGB32Premultiplied,
