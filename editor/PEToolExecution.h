@@ -25,9 +25,6 @@ public:
     // Takes the spinner down; what is answered from now on is an error in the domain.
     void end();
 
-    // Null until the first OK.
-    std::shared_ptr<UIView> indicatorView() const { return indicatorView_; }
-
 private:
     // Shared with the render under way, whose answer may come after the tool is gone.
     struct State {
