@@ -4,6 +4,7 @@
 #include "editor/PEImageToolHost.h"
 #include "editor/PEToolbarMenuItem.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
+#include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIScrollView.h"
 
 #include <algorithm>
@@ -42,19 +43,47 @@ std::shared_ptr<UIScrollView> menuStrip(PEImageToolHost& editor) {
     return strip;
 }
 
-double dropOutOfSight(PEImageToolHost& editor, const UIView& panel) {
-    return editor.view()->frame().size.height - panel.frame().origin.y;
+Bar barWithSide(PEImageToolHost& editor, double sideWidth, double sideAlpha) {
+    auto menu = editor.menuView();
+    if (!menu) {
+        return {};
+    }
+    Bar bar;
+    bar.container = UIView::initWithFrame(menu->frame());
+    bar.container->setBackgroundColor(menu->backgroundColor());
+    editor.view()->addSubview(bar.container);
+    const CGSize size = bar.container->frame().size;
+
+    bar.strip = UIScrollView::initWithFrame(CGRectMake(0, 0, size.width - sideWidth, size.height));
+    bar.strip->setBackgroundColor(UIColor::clearColor());
+    bar.strip->setShowsHorizontalScrollIndicator(false);
+    bar.strip->setClipsToBounds(false);
+    bar.container->addSubview(bar.strip);
+
+    if (sideWidth > 0) {
+        bar.side = UIView::initWithFrame(
+            CGRectMake(CGRectGetMaxX(bar.strip->frame()), 0, sideWidth, size.height));
+        auto colour = bar.container->backgroundColor();
+        bar.side->setBackgroundColor(colour ? colour->colorWithAlphaComponent(sideAlpha) : nullptr);
+        bar.container->addSubview(bar.side);
+    }
+    return bar;
 }
 
-void slideIn(PEImageToolHost& editor, const std::shared_ptr<UIView>& panel,
-             UIViewAnimation::Completion completion) {
-    panel->setTransform(CGAffineTransformMakeTranslation(0, dropOutOfSight(editor, *panel)));
+double dropOutOfSight(PEImageToolHost& editor, const UIView& view) {
+    return editor.view()->frame().size.height - view.frame().origin.y;
+}
+
+namespace {
+
+void slideInBy(const std::shared_ptr<UIView>& panel, double drop,
+               UIViewAnimation::Completion completion) {
+    panel->setTransform(CGAffineTransformMakeTranslation(0, drop));
     animate([panel] { panel->setTransform(CGAffineTransformIdentity); }, std::move(completion));
 }
 
-void slideOutAndRemove(PEImageToolHost& editor, const std::shared_ptr<UIView>& panel,
-                       UIViewAnimation::Completion completion) {
-    const double drop = dropOutOfSight(editor, *panel);
+void slideOutByAndRemove(const std::shared_ptr<UIView>& panel, double drop,
+                         UIViewAnimation::Completion completion) {
     animate([panel, drop] {
         panel->setTransform(CGAffineTransformTranslate(panel->transform(), 0, drop));
     },
@@ -64,6 +93,30 @@ void slideOutAndRemove(PEImageToolHost& editor, const std::shared_ptr<UIView>& p
                     completion(finished);
                 }
             });
+}
+
+} // namespace
+
+void slideIn(PEImageToolHost& editor, const std::shared_ptr<UIView>& panel,
+             UIViewAnimation::Completion completion) {
+    slideInBy(panel, dropOutOfSight(editor, *panel), std::move(completion));
+}
+
+void slideOutAndRemove(PEImageToolHost& editor, const std::shared_ptr<UIView>& panel,
+                       UIViewAnimation::Completion completion) {
+    slideOutByAndRemove(panel, dropOutOfSight(editor, *panel), std::move(completion));
+}
+
+void slideIn(PEImageToolHost& editor, const Bar& bar) {
+    if (bar.container && bar.strip) {
+        slideInBy(bar.container, dropOutOfSight(editor, *bar.strip), {});
+    }
+}
+
+void slideOutAndRemove(PEImageToolHost& editor, const Bar& bar) {
+    if (bar.container && bar.strip) {
+        slideOutByAndRemove(bar.container, dropOutOfSight(editor, *bar.strip), {});
+    }
 }
 
 void layOutItems(UIScrollView& strip, const std::vector<std::shared_ptr<PEToolbarMenuItem>>& items,

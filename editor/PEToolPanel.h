@@ -1,6 +1,7 @@
-// What every tool does with the panels it lays over the editor screen: a strip in the
-// place of the editor's menu, panels that slide in from below the screen and leave the
-// same way, and the screen's 0.3-second animations. Main thread only.
+// What every tool does with the panels it lays over the editor screen: a strip, or a bar
+// of a strip and a button column, in the place of the editor's menu, panels that slide in
+// from below the screen and leave the same way, and the screen's 0.3-second animations.
+// Main thread only.
 #pragma once
 
 #include "editor/PEImageToolInfo.h"
@@ -38,9 +39,21 @@ std::shared_ptr<UIView> startIndicator(const std::shared_ptr<UIView>& parent, co
 // indicator, added to the editor's view; null without a menu.
 std::shared_ptr<UIScrollView> menuStrip(PEImageToolHost& editor);
 
-// How far `panel` moves down to leave the editor's view: from its top (as it stands now)
-// to the view's bottom.
-double dropOutOfSight(PEImageToolHost& editor, const UIView& panel);
+// A tool's own bar in the place of the editor's menu (at its frame, in its colour), added
+// to the editor's view: a strip from the bar's left end, and at its right end a column
+// `sideWidth` wide in the bar's colour at `sideAlpha` that holds the tool's own button
+// (none for a width of 0). The strip is clear, shows no horizontal scroll indicator and
+// lets its items show past its edges. All null without a menu.
+struct Bar {
+    std::shared_ptr<UIView> container;
+    std::shared_ptr<UIScrollView> strip;
+    std::shared_ptr<UIView> side;
+};
+Bar barWithSide(PEImageToolHost& editor, double sideWidth, double sideAlpha);
+
+// How far a panel measured by `view` moves down to leave the editor's view: from `view`'s
+// top (its frame as it stands now, in its superview) to the editor view's bottom.
+double dropOutOfSight(PEImageToolHost& editor, const UIView& view);
 
 // Puts the panel just below the editor's view and slides it up to its place.
 void slideIn(PEImageToolHost& editor, const std::shared_ptr<UIView>& panel,
@@ -49,6 +62,10 @@ void slideIn(PEImageToolHost& editor, const std::shared_ptr<UIView>& panel,
 // after that.
 void slideOutAndRemove(PEImageToolHost& editor, const std::shared_ptr<UIView>& panel,
                        UIViewAnimation::Completion completion = {});
+// A bar slides the same way, measured by its strip: the strip's top within the bar is 0,
+// so the bar travels the editor view's whole height.
+void slideIn(PEImageToolHost& editor, const Bar& bar);
+void slideOutAndRemove(PEImageToolHost& editor, const Bar& bar);
 
 // Adds ready-made items to the strip in their order, each kItemWidth wide and as high as
 // the strip: the first at `gap`, each next one `gap` after the end of the one before. The

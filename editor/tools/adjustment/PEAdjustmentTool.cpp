@@ -6,7 +6,6 @@
 #include "editor/PEImageEditorTheme.h"
 #include "editor/PEImageToolHost.h"
 #include "editor/PEPreviewGate.h"
-#include "editor/PEToolPanel.h"
 #include "editor/PEToolSlider.h"
 #include "editor/categories/UIImage+Utility.h"
 #include "platform/coreimage/CIFilter.h"
@@ -64,9 +63,7 @@ void PEAdjustmentTool::setup() {
 
 void PEAdjustmentTool::cleanup() {
     ended_ = true;
-    if (indicatorView_) {
-        indicatorView_->removeFromSuperview();
-    }
+    execution_.end();
     for (const auto& slider : {saturationSlider_, brightnessSlider_, contrastSlider_}) {
         if (slider && slider->superview()) {
             slider->superview()->removeFromSuperview();
@@ -148,8 +145,8 @@ void PEAdjustmentTool::executeWithCompletionBlock(Completion completion) {
         return;
     }
     auto view = editor->view();
-    indicatorView_ = PEToolPanel::startIndicator(view, view->center());
-    PECoreImageRender::renderThenAnswer(
+    execution_.run(
+        view, view->center(),
         [image = originalImage_, settings = currentSettings()] {
             return filteredImage(image, settings);
         },

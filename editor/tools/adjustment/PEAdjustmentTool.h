@@ -12,15 +12,17 @@
 // - A preview that arrives after the tool ended is dropped: the image view then belongs to
 //   the editor again.
 // - A chain that cannot be rendered answers OK with an error, never with no picture.
+// - An OK while one renders joins it (one spinner, one render, both answered); an OK after
+//   the tool ended answers with an error and puts up no spinner.
 #pragma once
 
 #include "editor/PEImageToolBase.h"
+#include "editor/PEToolExecution.h"
 
 #include <atomic>
 #include <memory>
 
 class UISlider;
-class UIView;
 
 class PEAdjustmentTool : public PEImageToolBase {
     NS_OBJECT(PEAdjustmentTool)
@@ -87,6 +89,6 @@ private:
     std::shared_ptr<UISlider> saturationSlider_;
     std::shared_ptr<UISlider> brightnessSlider_;
     std::shared_ptr<UISlider> contrastSlider_;
-    std::shared_ptr<UIView> indicatorView_;
+    PEToolExecution execution_;
     bool ended_ = false;
 };

@@ -15,12 +15,13 @@ void PEClippingCircle::setBgColor(std::shared_ptr<UIColor> color) {
     setNeedsDisplay();
 }
 
-void PEClippingCircle::drawRect(const CGRect& rect) {
+void PEClippingCircle::drawRect(const CGRect&) {
     CGContextRef context = UIGraphicsGetCurrentContext();
     if (!context || !bgColor_) {
         return;
     }
-    const double w = rect.size.width / 3, h = rect.size.height / 3;
+    // Sized by the whole view, whatever part of it is being redrawn.
+    const double w = bounds().size.width / 3, h = bounds().size.height / 3;
     CGContextSetFillColorWithColor(context, bgColor_->cgColor());
-    CGContextFillEllipseInRect(context, CGRectMake(rect.origin.x + w, rect.origin.y + h, w, h));
+    CGContextFillEllipseInRect(context, CGRectMake(w, h, w, h));
 }

@@ -225,10 +225,22 @@ CGRect PEClippingPanel::rectByDraggingCorner(long tag, CGPoint location, CGPoint
         x = std::clamp(x, lo, hi);
         y = k * x + b;
     }
-    const CGRect moved =
+    CGRect moved =
         CGRectMake(left ? x : X, top ? y : Y, left ? X + W - x : x - X, top ? Y + H - y : y - Y);
-    if (!(moved.size.width > 0) || !(moved.size.height > 0)) {
+    // A ratio ties the two sides: one that would close takes the other with it. A free
+    // corner keeps only the side that would close, the other still follows the finger.
+    const bool widthCloses = !(moved.size.width > 0);
+    const bool heightCloses = !(moved.size.height > 0);
+    if (ratio > 0 && (widthCloses || heightCloses)) {
         return rect;
+    }
+    if (widthCloses) {
+        moved.origin.x = X;
+        moved.size.width = W;
+    }
+    if (heightCloses) {
+        moved.origin.y = Y;
+        moved.size.height = H;
     }
     return moved;
 }

@@ -76,39 +76,22 @@ void PEClippingTool::setup() {
     if (info && !info->optionalInfo()) {
         info->optionalInfo() = defaultOptionalInfo();
     }
-    auto menu = editor->menuView();
-    if (!menu) {
+    bar_ = PEToolPanel::barWithSide(*editor, swapButtonHidden() ? 0 : kSwapWidth, 0.9);
+    if (!bar_.container) {
         return;
     }
-    const double swapWidth = swapButtonHidden() ? 0 : kSwapWidth;
-
-    menuContainer_ = UIView::initWithFrame(menu->frame());
-    menuContainer_->setBackgroundColor(menu->backgroundColor());
-    editor->view()->addSubview(menuContainer_);
-    const CGSize bar = menuContainer_->frame().size;
-
-    menuScroll_ = UIScrollView::initWithFrame(CGRectMake(0, 0, bar.width - swapWidth, bar.height));
-    menuScroll_->setBackgroundColor(UIColor::clearColor());
-    menuScroll_->setShowsHorizontalScrollIndicator(false);
-    menuScroll_->setClipsToBounds(false);
-    menuContainer_->addSubview(menuScroll_);
-
-    if (swapWidth > 0) {
-        auto column = UIView::initWithFrame(
-            CGRectMake(CGRectGetMaxX(menuScroll_->frame()), 0, swapWidth, bar.height));
-        auto colour = menuContainer_->backgroundColor();
-        column->setBackgroundColor(colour ? colour->colorWithAlphaComponent(0.9) : nullptr);
-        menuContainer_->addSubview(column);
+    if (bar_.side) {
+        const CGSize side = bar_.side->frame().size;
         swapButton_ = UIButton::buttonWithType(UIButtonType::Custom);
         swapButton_->setFrame(CGRectMake(0, 0, kSwapButtonSide, kSwapButtonSide));
-        swapButton_->setCenter(CGPointMake(swapWidth / 2, bar.height / 2 - 10));
+        swapButton_->setCenter(CGPointMake(side.width / 2, side.height / 2 - 10));
         swapButton_->setImageForState(
             imageForKeyDefaultImageName("rotateIconAssetsName", "btn_rotate.png"),
             UIControlStateNormal);
         swapButton_->setAdjustsImageWhenHighlighted(true);
         swapButton_->addTargetActionForControlEvents(
             self<PEClippingTool>(), &PEClippingTool::pushedRotateBtn, UIControlEventTouchUpInside);
-        column->addSubview(swapButton_);
+        bar_.side->addSubview(swapButton_);
     }
 
     auto imageView = editor->imageView();
@@ -120,13 +103,13 @@ void PEClippingTool::setup() {
     gridView_->setClipsToBounds(false);
 
     setCropMenu();
-    PEToolPanel::slideIn(*editor, menuContainer_);
+    PEToolPanel::slideIn(*editor, bar_);
 }
 
 void PEClippingTool::setCropMenu() {
     auto editor = this->editor();
     auto info = toolInfo();
-    if (!editor || !menuScroll_ || !info || !info->optionalInfo()) {
+    if (!editor || !bar_.strip || !info || !info->optionalInfo()) {
         return;
     }
     const PlistValue::Dictionary& options = *info->optionalInfo();
@@ -141,7 +124,7 @@ void PEClippingTool::setCropMenu() {
                                                           kItemIconSide * size.height / shorter))
                     : nullptr;
 
-    const double height = menuScroll_->frame().size.height;
+    const double height = bar_.strip->frame().size.height;
     double x = 0;
     const size_t count = records ? records->size() : 0;
     for (size_t i = 0; i < count; ++i) {
@@ -167,14 +150,14 @@ void PEClippingTool::setCropMenu() {
         item->setRatio(ratio);
         // A single ratio that cannot be turned needs no menu; it still applies.
         if (!(count == 1 && hidden)) {
-            menuScroll_->addSubview(item);
+            bar_.strip->addSubview(item);
             x += PEToolPanel::kItemWidth;
         }
         if (!selectedMenu_) {
             setSelectedMenu(item);
         }
     }
-    menuScroll_->setContentSize(CGSizeMake(std::max(x, menuScroll_->frame().size.width + 1), 0));
+    bar_.strip->setContentSize(CGSizeMake(std::max(x, bar_.strip->frame().size.width + 1), 0));
 }
 
 void PEClippingTool::tappedMenu(UIGestureRecognizer& sender) {
@@ -205,10 +188,10 @@ void PEClippingTool::setSelectedMenu(const std::shared_ptr<PERatioMenuItem>& ite
 }
 
 void PEClippingTool::pushedRotateBtn() {
-    if (!menuScroll_) {
+    if (!bar_.strip) {
         return;
     }
-    for (const auto& view : menuScroll_->subviews()) {
+    for (const auto& view : bar_.strip->subviews()) {
         if (auto item = std::dynamic_pointer_cast<PERatioMenuItem>(view)) {
             item->changeOrientation();
         }
@@ -268,7 +251,5 @@ void PEClippingTool::cleanup() {
     if (gridView_) {
         gridView_->removeFromSuperview();
     }
-    if (menuContainer_) {
-        PEToolPanel::slideOutAndRemove(*editor, menuContainer_);
-    }
+    PEToolPanel::slideOutAndRemove(*editor, bar_);
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "editor/PEImageToolBase.h"
+#include "editor/PEToolPanel.h"
 
 #include <memory>
 
@@ -66,8 +67,8 @@ public:
     void pushedRotateBtn();
 
     std::shared_ptr<PEClippingPanel> gridView() const { return gridView_; }
-    std::shared_ptr<UIView> menuContainer() const { return menuContainer_; }
-    std::shared_ptr<UIScrollView> menuScroll() const { return menuScroll_; }
+    std::shared_ptr<UIView> menuContainer() const { return bar_.container; }
+    std::shared_ptr<UIScrollView> menuScroll() const { return bar_.strip; }
     // Null when hidden.
     std::shared_ptr<UIButton> swapButton() const { return swapButton_; }
 
@@ -75,8 +76,7 @@ private:
     bool swapButtonHidden() const;
 
     std::shared_ptr<PEClippingPanel> gridView_;
-    std::shared_ptr<UIView> menuContainer_;
-    std::shared_ptr<UIScrollView> menuScroll_;
+    PEToolPanel::Bar bar_;
     std::shared_ptr<UIButton> swapButton_;
     std::shared_ptr<PERatioMenuItem> selectedMenu_;
 };

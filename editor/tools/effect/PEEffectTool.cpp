@@ -55,9 +55,7 @@ void PEEffectTool::cleanup() {
     if (selectedEffect_) {
         selectedEffect_->cleanup();
     }
-    if (indicatorView_) {
-        indicatorView_->removeFromSuperview();
-    }
+    execution_.end();
     auto editor = this->editor();
     if (!editor) {
         return;
@@ -178,12 +176,10 @@ void PEEffectTool::previewDidFinish(const std::shared_ptr<UIImage>& image, uint6
 
 void PEEffectTool::executeWithCompletionBlock(Completion completion) {
     auto editor = this->editor();
-    if (editor) {
-        indicatorView_ = PEToolPanel::startIndicator(editor->view(), editor->view()->center());
-    }
+    auto view = editor ? editor->view() : nullptr;
     // OK takes the settings as they stand now, whatever the last preview showed.
     auto render = selectedEffect_ ? selectedEffect_->render() : PEEffectBase().render();
-    PECoreImageRender::renderThenAnswer([render, image = originalImage_] { return render(image); },
-                                        std::move(completion), staticClassName(),
-                                        "The effect could not be applied.");
+    execution_.run(view, view ? view->center() : CGPointZero,
+                   [render, image = originalImage_] { return render(image); },
+                   std::move(completion), staticClassName(), "The effect could not be applied.");
 }

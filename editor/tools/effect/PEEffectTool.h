@@ -15,9 +15,12 @@
 //   arrives later is dropped, as is any preview that arrives after the tool has ended.
 // - An effect that fails to render leaves the preview as it was (logged), and OK answers
 //   with an error, which keeps the tool open.
+// - An OK while one renders joins it (one spinner, one render, both answered); an OK after
+//   the tool ended answers with an error and puts up no spinner.
 #pragma once
 
 #include "editor/PEImageToolBase.h"
+#include "editor/PEToolExecution.h"
 #include "editor/tools/effect/PEEffectDelegate.h"
 
 #include <atomic>
@@ -85,7 +88,7 @@ private:
     std::shared_ptr<UIImage> originalImage_;
     std::shared_ptr<UIImage> thumbnailImage_;
     std::shared_ptr<UIScrollView> menuScroll_;
-    std::shared_ptr<UIView> indicatorView_;
+    PEToolExecution execution_;
     std::shared_ptr<UIView> selectedMenu_;
     std::shared_ptr<PEEffectBase> selectedEffect_;
     // Previews asked for so far; only the last one's result is shown.

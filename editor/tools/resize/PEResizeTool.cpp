@@ -10,8 +10,8 @@
 #include "editor/categories/UIImage+Utility.h"
 #include "editor/categories/UIView+PEImageToolInfo.h"
 #include "editor/tools/resize/_PEResizePanel.h"
-#include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSString.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/text/NSParagraphStyle.h"
@@ -26,6 +26,10 @@
 #include "platform/uikit/WeakAction.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <optional>
 
 namespace {
 // The switch's column at the strip's right end.
@@ -39,6 +43,30 @@ struct SwitchMode {
 // By the switch's tag: presets set the width (0) or the height (1).
 constexpr SwitchMode kSwitchModes[] = {{"horizontalIconAssetsName", "btn_width.png"},
                                        {"verticalIconAssetsName", "btn_height.png"}};
+
+// A number, or a text that starts with one (after white space); none for anything else or
+// for a value that is not finite.
+std::optional<double> numberIn(const PlistValue& value) {
+    double number = 0;
+    if (value.type() == PlistValue::Type::Integer || value.type() == PlistValue::Type::Real) {
+        number = value.doubleValue();
+    } else if (const std::string* text = value.string()) {
+        const char* begin = text->data();
+        const char* end = begin + text->size();
+        while (begin != end && std::isspace(static_cast<unsigned char>(*begin))) {
+            ++begin;
+        }
+        if (begin != end && *begin == '+') {
+            ++begin;
+        }
+        if (std::from_chars(begin, end, number).ec != std::errc()) {
+            return std::nullopt;
+        }
+    } else {
+        return std::nullopt;
+    }
+    return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+}
 } // namespace
 
 std::string PEResizeTool::ClassMethods::defaultTitle(const Class&) const {
@@ -69,46 +97,19 @@ void PEResizeTool::setup() {
     if (!editor) {
         return;
     }
-    ended_ = false;
     originalImage_ = editor->originalImage();
     editor->fixZoomScaleWithAnimated(true);
-    auto menu = editor->menuView();
-    if (!menu) {
+    bar_ = PEToolPanel::barWithSide(*editor, kSwitchWidth, 0.97);
+    if (!bar_.container) {
         return;
     }
-    menuContainer_ = UIView::initWithFrame(menu->frame());
-    menuContainer_->setBackgroundColor(menu->backgroundColor());
-    editor->view()->addSubview(menuContainer_);
-    const CGSize bar = menuContainer_->frame().size;
-
-    menuScroll_ =
-        UIScrollView::initWithFrame(CGRectMake(0, 0, bar.width - kSwitchWidth, bar.height));
-    menuScroll_->setBackgroundColor(UIColor::clearColor());
-    menuScroll_->setShowsHorizontalScrollIndicator(false);
-    menuScroll_->setClipsToBounds(false);
-    menuContainer_->addSubview(menuScroll_);
-
-    auto column = UIView::initWithFrame(
-        CGRectMake(CGRectGetMaxX(menuScroll_->frame()), 0, kSwitchWidth, bar.height));
-    auto colour = menuContainer_->backgroundColor();
-    column->setBackgroundColor(colour ? colour->colorWithAlphaComponent(0.97) : nullptr);
-    menuContainer_->addSubview(column);
     switchBtn_ = PEImageEditorTheme::menuItemWithFrameTargetActionToolInfo(
-        CGRectMake(0, 0, kSwitchWidth, bar.height), weakSelf<PEResizeTool>(),
+        bar_.side->bounds(), weakSelf<PEResizeTool>(),
         weakAction(self<PEResizeTool>(), &PEResizeTool::pushedSwitchBtn), nullptr);
     switchBtn_->setTag(0);
     switchBtn_->setIconImage(
         imageForKeyDefaultImageName(kSwitchModes[0].iconKey, kSwitchModes[0].iconFile));
-    column->addSubview(switchBtn_);
-
-    auto info = toolInfo();
-    const PlistValue* limit = nullptr;
-    if (info && info->optionalInfo() && info->optionalInfo()->contains("limitSize")) {
-        limit = &info->optionalInfo()->at("limitSize");
-    }
-    // The limit is a single-precision number.
-    const auto limitSize =
-        static_cast<float>(limit && !limit->isNull() ? limit->doubleValue() : defaultLimitSize());
+    bar_.side->addSubview(switchBtn_);
 
     auto area = editor->imageView()->superview();
     resizePanel_ = _PEResizePanel::initWithFrameOriginalSizeTool(
@@ -116,15 +117,15 @@ void PEResizeTool::setup() {
         originalImage_ ? originalImage_->size() : CGSizeZero, this);
     auto tint = PEImageEditorTheme::theme()->toolbarColor();
     resizePanel_->setBackgroundColor(tint ? tint->colorWithAlphaComponent(0.4) : nullptr);
-    resizePanel_->setLimitSize(limitSize);
+    resizePanel_->setLimitSize(limitSize());
     editor->view()->addSubview(resizePanel_);
 
     setResizeMenu();
-    PEToolPanel::slideIn(*editor, menuContainer_);
+    PEToolPanel::slideIn(*editor, bar_);
 }
 
 void PEResizeTool::setResizeMenu() {
-    if (!menuScroll_) {
+    if (!bar_.strip) {
         return;
     }
     auto info = toolInfo();
@@ -135,7 +136,7 @@ void PEResizeTool::setResizeMenu() {
     const PlistValue::Array sizes = given && !given->empty() ? *given : defaultPresetSizes();
     std::vector<std::shared_ptr<PEToolbarMenuItem>> items;
     const CGRect frame =
-        CGRectMake(0, 0, PEToolPanel::kItemWidth, menuScroll_->frame().size.height);
+        CGRectMake(0, 0, PEToolPanel::kItemWidth, bar_.strip->frame().size.height);
     for (const PlistValue& size : sizes) {
         auto item = PEImageEditorTheme::menuItemWithFrameTargetActionToolInfo(
             frame, weakSelf<PEResizeTool>(),
@@ -145,7 +146,7 @@ void PEResizeTool::setResizeMenu() {
         item->setIconImage(imageWithString(NSString::stringWithFormat("%@", size)));
         items.push_back(item);
     }
-    PEToolPanel::layOutItems(*menuScroll_, items);
+    PEToolPanel::layOutItems(*bar_.strip, items);
 }
 
 std::shared_ptr<UIImage> PEResizeTool::imageWithString(const std::string& text) {
@@ -197,7 +198,9 @@ void PEResizeTool::tappedResizePanel(UIGestureRecognizer& sender) {
 }
 
 void PEResizeTool::executeWithCompletionBlock(Completion completion) {
-    if (ended_ || !resizePanel_) {
+    if (!resizePanel_) {
+        completion(nullptr, PECoreImageRender::failure(staticClassName(), "The tool is not set up."),
+                   nullptr);
         return;
     }
     const CGSize size = resizePanel_->imageSize();
@@ -210,32 +213,32 @@ void PEResizeTool::executeWithCompletionBlock(Completion completion) {
                    nullptr);
         return;
     }
-    dispatch_async(
-        dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
-        [weakTool = weakSelf<PEResizeTool>(), image = originalImage_, size,
-         completion = std::move(completion)]() mutable {
-            auto resized = Utility::resize(image, size);
-            dispatch_async(
-                dispatch_get_main_queue(),
-                weakCall(weakTool, [resized,
-                                    completion = std::move(completion)](PEResizeTool& tool) {
-                    if (tool.ended_) {
-                        return;
-                    }
-                    if (!resized) {
-                        completion(nullptr,
-                                   PECoreImageRender::failure(staticClassName(),
-                                                              "The picture could not be resized."),
-                                   nullptr);
-                        return;
-                    }
-                    completion(resized, nullptr, nullptr);
-                }));
-        });
+    // A resize shows no spinner.
+    execution_.run(nullptr, CGPointZero,
+                   [image = originalImage_, size] { return Utility::resize(image, size); },
+                   std::move(completion), staticClassName(), "The picture could not be resized.");
+}
+
+float PEResizeTool::limitSize() const {
+    auto info = toolInfo();
+    const PlistValue* given = nullptr;
+    if (info && info->optionalInfo() && info->optionalInfo()->contains("limitSize")) {
+        given = &info->optionalInfo()->at("limitSize");
+    }
+    if (!given || given->isNull()) {
+        return static_cast<float>(defaultLimitSize());
+    }
+    const std::optional<double> limit = numberIn(*given);
+    if (!limit) {
+        NSLog("PEResizeTool: \"limitSize\" %@ is no number; the limit is %g",
+              given->description(), defaultLimitSize());
+        return static_cast<float>(defaultLimitSize());
+    }
+    return static_cast<float>(*limit);
 }
 
 void PEResizeTool::cleanup() {
-    ended_ = true;
+    execution_.end();
     auto editor = this->editor();
     if (!editor) {
         return;
@@ -245,7 +248,5 @@ void PEResizeTool::cleanup() {
         resizePanel_->endEditing(true);
         resizePanel_->removeFromSuperview();
     }
-    if (menuContainer_) {
-        PEToolPanel::slideOutAndRemove(*editor, menuContainer_);
-    }
+    PEToolPanel::slideOutAndRemove(*editor, bar_);
 }

@@ -9,11 +9,16 @@
 //   background work reads no view.
 // - An empty or zero field tells the user (an error, so the tool stays open with a
 //   message) instead of doing nothing.
-// - A result that arrives after the tool ended is dropped; a picture that cannot be
-//   scaled answers with an error.
+// - OK always answers: before setup, after the tool ended, or with a picture that cannot
+//   be scaled, with an error; a picture that arrives after the tool ended is not handed
+//   over, and an OK while one is under way joins it.
+// - A "limitSize" that is no number gives the default limit (and is logged) instead of a
+//   limit of one pixel.
 #pragma once
 
 #include "editor/PEImageToolBase.h"
+#include "editor/PEToolExecution.h"
+#include "editor/PEToolPanel.h"
 
 #include <memory>
 #include <string>
@@ -65,16 +70,19 @@ public:
     // A preset's tap: its size to the width or the height, as the switch says.
     void tappedResizePanel(UIGestureRecognizer& sender);
 
-    std::shared_ptr<UIView> menuContainer() const { return menuContainer_; }
-    std::shared_ptr<UIScrollView> menuScroll() const { return menuScroll_; }
+    std::shared_ptr<UIView> menuContainer() const { return bar_.container; }
+    std::shared_ptr<UIScrollView> menuScroll() const { return bar_.strip; }
     std::shared_ptr<PEToolbarMenuItem> switchBtn() const { return switchBtn_; }
     std::shared_ptr<_PEResizePanel> resizePanel() const { return resizePanel_; }
 
 private:
+    // "limitSize" as a single-precision number; the default limit when it is absent or no
+    // number (logged).
+    float limitSize() const;
+
     std::shared_ptr<UIImage> originalImage_;
-    std::shared_ptr<UIView> menuContainer_;
+    PEToolPanel::Bar bar_;
     std::shared_ptr<PEToolbarMenuItem> switchBtn_;
-    std::shared_ptr<UIScrollView> menuScroll_;
     std::shared_ptr<_PEResizePanel> resizePanel_;
-    bool ended_ = false;
+    PEToolExecution execution_;
 };

@@ -18,8 +18,9 @@ namespace {
 TEST(PEToolOKWithoutEditorTest, EachToolAnswersOnceWithAnError) {
     TaskEnvironment environment;
     for (const char* name :
-         {"PEAdjustmentTool", "PEBlurTool", "PEEffectTool", "PERotateTool", "PEToneCurveTool",
-          "PEDrawTool", "PESplashTool", "PEEmoticonTool", "PEStickerTool", "PETextTool"}) {
+         {"PEAdjustmentTool", "PEBlurTool", "PEClippingTool", "PEEffectTool", "PEResizeTool",
+          "PERotateTool", "PEToneCurveTool", "PEDrawTool", "PESplashTool", "PEEmoticonTool",
+          "PEStickerTool", "PETextTool"}) {
         SCOPED_TRACE(name);
         const Class* cls = NSClassFromString(name);
         ASSERT_TRUE(cls);
@@ -45,8 +46,9 @@ TEST(PEToolOKWithoutEditorTest, EachToolAnswersOnceWithAnError) {
 // that stand on it open without their controls, close, and answer OK, without a crash.
 TEST(PEToolMissingPartsTest, ToolsThatStandOnTheMenuOpenAndCloseWithoutOne) {
     TaskEnvironment environment;
-    for (const char* name : {"PEAdjustmentTool", "PEBlurTool", "PERotateTool", "PEDrawTool",
-                             "PESplashTool", "PEEmoticonTool", "PEStickerTool", "PETextTool"}) {
+    for (const char* name :
+         {"PEAdjustmentTool", "PEBlurTool", "PEClippingTool", "PEResizeTool", "PERotateTool",
+          "PEDrawTool", "PESplashTool", "PEEmoticonTool", "PEStickerTool", "PETextTool"}) {
         SCOPED_TRACE(name);
         auto host = FakeImageToolHost::withImage(UIImage::imageWithCGImage(
             makeImage(8, 6, CGImagePixelFormat::ARGB32Premultiplied,

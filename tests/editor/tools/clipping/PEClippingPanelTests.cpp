@@ -6,6 +6,7 @@
 #include "harness/TouchInjector.h"
 #include "platform/quartzcore/CABasicAnimation.h"
 #include "platform/uikit/UIColor.h"
+#include "platform/uikit/UIGraphics.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/uikit/ViewRenderer.h"
@@ -103,6 +104,28 @@ TEST(PEClippingPanelGeometry,
                      << "tag " << c.tag << " to " << c.finger.x << ", " << c.finger.y);
         EXPECT_EQ(
             PEClippingPanel::rectByDraggingCorner(c.tag, c.finger, CGPointZero, c.from, kPanel, 0),
+            c.expected);
+    }
+}
+
+// A panel with no width or height (a picture area not laid out yet) leaves a free corner
+// no room on that axis; the other axis still follows the finger.
+TEST(PEClippingPanelGeometry, AFreeCornerWithoutRoomOnOneAxisStillMovesOnTheOther) {
+    const struct {
+        long tag;
+        CGPoint finger;
+        CGSize panel;
+        CGRect from, expected;
+    } cases[] = {
+        {0, CGPointMake(50, 100), CGSizeMake(0, 400), CGRectMake(0, 0, 0, 400),
+         CGRectMake(0, 100, 0, 300)},
+        {3, CGPointMake(100, 50), CGSizeMake(300, 0), CGRectMake(0, 0, 300, 0),
+         CGRectMake(0, 0, 100, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tag " << c.tag);
+        EXPECT_EQ(
+            PEClippingPanel::rectByDraggingCorner(c.tag, c.finger, CGPointZero, c.from, c.panel, 0),
             c.expected);
     }
 }
@@ -206,6 +229,28 @@ TEST_F(PEClippingPanelTest, ARatioRefitsAnimatedOnlyWhenItIsAnotherObject) {
     expectRectNear(panel->clippingRect(), CGRectMake(37.5, 0, 225, 400));
     panel->setClippingRatio(nullptr);
     EXPECT_EQ(panel->clippingRect(), CGRectMake(0, 0, 300, 400));
+}
+
+// Redrawing only a part of a handle still draws the dot of the whole handle.
+TEST_F(PEClippingPanelTest, AHandleDrawsItsDotInItsMiddleWhateverPartIsRedrawn) {
+    auto circle = PEClippingCircle::initWithFrame(CGRectMake(0, 0, 75, 75));
+    circle->setBgColor(UIColor::blackColor());
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(75, 75), false, 1);
+    circle->drawRect(CGRectMake(0, 0, 30, 30));
+    const auto drawn = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    ASSERT_TRUE(drawn);
+    const CGImage& image = *drawn->cgImage();
+    const struct {
+        size_t x, y;
+        uint32_t expected;
+    } cases[] = {
+        {37, 37, 0xff000000u}, {27, 37, 0xff000000u}, {37, 47, 0xff000000u},
+        {22, 37, 0u},          {37, 52, 0u},          {15, 15, 0u},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(image.pixelAt(c.x, c.y), c.expected) << c.x << ", " << c.y;
+    }
 }
 
 // The tint hides the picture outside the rectangle, the grid splits it in nine, and an

@@ -251,6 +251,8 @@ TEST_F(PEClippingToolTest, CleanupTakesTheGridAndTheStripAway) {
     for (const auto& circle : grid->circles()) {
         EXPECT_FALSE(circle->superview());
     }
+    // The bar goes down by the screen's height (less its strip's top in it, 0).
+    EXPECT_EQ(tool->menuContainer()->transform(), CGAffineTransformMakeTranslation(0, 568));
     environment.fastForwardBy(0.3);
     EXPECT_FALSE(tool->menuContainer()->superview());
 }

@@ -15,6 +15,7 @@
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UITextField.h"
 #include "platform/uikit/UIWindow.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/editor/DistinctPicture.h"
 #include "tests/support/editor/FakeImageToolHost.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -287,15 +289,57 @@ TEST_F(PEResizeToolTest, OkScalesThePictureToTheFieldsAndAnEmptyFieldSaysSo) {
     ASSERT_TRUE(answer.error);
     EXPECT_EQ(answer.error->domain(), "PEResizeTool");
 
-    // A picture that arrives after the tool ended is dropped.
+    // A picture that arrives after the tool ended is not handed over, but OK is answered.
     tool->resizePanel()->setImageWidth(16);
     const ToolAnswer late = pressOK(*tool, [this] {
         tool->cleanup();
         environment.runUntilIdle();
     });
-    EXPECT_EQ(late.calls, 0);
+    EXPECT_EQ(late.calls, 1);
+    EXPECT_FALSE(late.image);
+    ASSERT_TRUE(late.error);
+    EXPECT_EQ(late.error->domain(), "PEResizeTool");
     EXPECT_FALSE(tool->resizePanel()->superview());
     EXPECT_EQ(host->resetZoomCalls, 1);
+    // The bar goes down by the screen's height (less its strip's top in it, 0).
+    EXPECT_EQ(tool->menuContainer()->transform(), CGAffineTransformMakeTranslation(0, 568));
+
+    // OK on the ended tool: an error at once.
+    const ToolAnswer ended = pressOK(*tool);
+    EXPECT_EQ(ended.calls, 1);
+    EXPECT_FALSE(ended.image);
+    EXPECT_TRUE(ended.error);
+}
+
+// A limit that is no number would hold both sides to one pixel: the default limit (more
+// than the picture) stands in, and the value is logged.
+TEST_F(PEResizeToolTest, ALimitThatIsNoNumberGivesTheDefaultLimit) {
+    const struct {
+        const char* what;
+        PlistValue limit;
+        Sides expected;
+        bool logged;
+    } cases[] = {
+        {"a number", 100, {"100", "75"}, false},
+        {"a real", 200.5, {"200", "150"}, false},
+        {"a text with a number", " 80", {"80", "60"}, false},
+        {"a text without one", "large", {"400", "300"}, true},
+        {"a list", PlistValue::Array{100}, {"400", "300"}, true},
+        {"a yes", true, {"400", "300"}, true},
+        {"not a number", std::nan(""), {"400", "300"}, true},
+        {"none", PlistValue(), {"400", "300"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CapturedLog log;
+        open(CGSizeMake(400, 300), PlistValue::Dictionary{{"limitSize", c.limit}});
+        EXPECT_EQ(sides(*tool->resizePanel()), c.expected);
+        const bool logged = std::any_of(log.lines().begin(), log.lines().end(),
+                                        [](const std::string& line) {
+                                            return line.find("\"limitSize\"") != std::string::npos;
+                                        });
+        EXPECT_EQ(logged, c.logged);
+    }
 }
 
 } // namespace
