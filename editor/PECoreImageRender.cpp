@@ -46,8 +46,9 @@ std::shared_ptr<UIImage> renderedImage(const std::shared_ptr<CIImage>& image, co
     return UIImage::imageWithCGImage(bitmap);
 }
 
-std::shared_ptr<NSError> failure(const std::string& domain, const std::string& what) {
-    return NSError::errorWithDomainCodeUserInfo(domain, 1, {{NSLocalizedDescriptionKey, what}});
+std::shared_ptr<NSError> failure(const std::string& domain, const PEToolMessage& what) {
+    return NSError::errorWithDomainCodeUserInfo(domain, 1,
+                                                {{NSLocalizedDescriptionKey, what.text()}});
 }
 
 std::shared_ptr<DispatchQueue> backgroundQueue() {
@@ -55,7 +56,7 @@ std::shared_ptr<DispatchQueue> backgroundQueue() {
 }
 
 void renderThenAnswer(Render render, Answer answer, const std::string& domain,
-                      const std::string& what) {
+                      const PEToolMessage& what) {
     dispatch_async(backgroundQueue(),
                    [render = std::move(render), answer = std::move(answer), domain, what] {
                        auto result = render();

@@ -3,6 +3,7 @@
 // asked for, renders the output's whole extent; the picture has scale 1 and is upright.
 #pragma once
 
+#include "editor/PEToolMessage.h"
 #include "platform/graphics/CGGeometry.h"
 
 #include <functional>
@@ -33,8 +34,8 @@ std::shared_ptr<UIImage> renderedImage(const CIFilter& filter);
 std::shared_ptr<UIImage> renderedImage(const std::shared_ptr<CIImage>& image, const CGRect& region,
                                        const std::string& who);
 // What a tool answers when its picture could not be made: an error in the tool's domain
-// (its class name) saying `what` went wrong.
-std::shared_ptr<NSError> failure(const std::string& domain, const std::string& what);
+// (its class name) saying `what` went wrong, in the user's language. Main thread.
+std::shared_ptr<NSError> failure(const std::string& domain, const PEToolMessage& what);
 
 // Where the tools' previews and results are made.
 std::shared_ptr<DispatchQueue> backgroundQueue();
@@ -45,5 +46,5 @@ using Answer = std::function<void(std::shared_ptr<UIImage>, std::shared_ptr<NSEr
 // A tool's OK: `render` runs on the background queue; `answer` gets its picture on the main
 // thread, or failure(domain, what) when it made none.
 void renderThenAnswer(Render render, Answer answer, const std::string& domain,
-                      const std::string& what);
+                      const PEToolMessage& what);
 } // namespace PECoreImageRender

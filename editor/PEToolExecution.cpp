@@ -7,9 +7,9 @@
 
 void PEToolExecution::run(const std::shared_ptr<UIView>& parent, const CGPoint& centre,
                           PECoreImageRender::Render render, PECoreImageRender::Answer answer,
-                          const std::string& domain, const std::string& what) {
+                          const std::string& domain, const PEToolMessage& what) {
     if (state_->ended) {
-        answer(nullptr, PECoreImageRender::failure(domain, "The tool is not open."), nullptr);
+        answer(nullptr, PECoreImageRender::failure(domain, PEToolMessage::notOpen), nullptr);
         return;
     }
     const bool underWay = !state_->waiting.empty();
@@ -27,8 +27,7 @@ void PEToolExecution::run(const std::shared_ptr<UIView>& parent, const CGPoint& 
             if (state->ended) {
                 image = nullptr;
                 userInfo = nullptr;
-                error = PECoreImageRender::failure(domain,
-                                                   "The tool ended before the picture was ready.");
+                error = PECoreImageRender::failure(domain, PEToolMessage::endedBeforeReady);
             }
             for (const auto& owed : std::exchange(state->waiting, {})) {
                 owed(image, error, userInfo);

@@ -1,12 +1,15 @@
+#include "editor/PECoreImageRender.h"
 #include "editor/PEImageEditorTheme.h"
 #include "editor/PEImageEditorThemeDelegate.h"
 #include "editor/PEImageToolBase.h"
 #include "editor/PEImageToolInfo.h"
+#include "editor/PEToolMessage.h"
 #include "editor/PEToolbarMenuItem.h"
 #include "editor/categories/UIView+PEImageToolInfo.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData.h"
+#include "platform/foundation/NSError.h"
 #include "platform/quartzcore/CALayer.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIColor.h"
@@ -48,10 +51,13 @@ protected:
     EditorBundleTest() {
         app.write("en.lproj/Localizable.strings",
                   stringTable({{"PEImageEditor_OKBtnTitle", "Okay"},
-                               {"PEImageEditor_BackBtnTitle", "PEImageEditor_BackBtnTitle"}}));
+                               {"PEImageEditor_BackBtnTitle", "PEImageEditor_BackBtnTitle"},
+                               {"PEImageTool_NotOpenMessage", "Closed."}}));
         app.write("PEImageEditor.bundle/en.lproj/Localizable.strings",
                   stringTable({{"PEImageEditor_OKBtnTitle", "Fine"},
-                               {"PEImageEditor_BackBtnTitle", "Return"}}));
+                               {"PEImageEditor_BackBtnTitle", "Return"},
+                               {"PEImageTool_NotOpenMessage", "Shut."},
+                               {"PEImageTool_NotSetUpMessage", "Not ready."}}));
         writePng(app.file("appstamp.png"), 3);
         writePng(app.file("PEImageEditor.bundle/StampTool/black/stamp.png"), 5);
         writePng(app.file("PEImageEditor.bundle/StampTool/white/stamp.png"), 7);
@@ -83,6 +89,23 @@ TEST_F(EditorBundleTest, TheApplicationsTranslationWinsThenTheEditorBundlesThenT
               "Back");
     EXPECT_EQ(PEImageEditorTheme::localizedStringWithDefault("PEImageEditor_OKBtnTitle", "OK"),
               "Okay");
+}
+
+// A tool's error says what went wrong the way the editor's other texts are read.
+TEST_F(EditorBundleTest, ToolErrorsAreTranslatedLikeTheEditorsOtherTexts) {
+    const struct {
+        const PEToolMessage& message;
+        const char* expected;
+    } cases[] = {
+        {PEToolMessage::notOpen, "Closed."},
+        {PEToolMessage::notSetUp, "Not ready."},
+        {PEToolMessage::endedBeforeReady, "The tool ended before the picture was ready."},
+    };
+    for (const auto& c : cases) {
+        const auto error = PECoreImageRender::failure("PEStampTool", c.message);
+        EXPECT_EQ(error->domain(), "PEStampTool");
+        EXPECT_EQ(error->localizedDescription(), c.expected) << c.message.key;
+    }
 }
 
 TEST_F(EditorBundleTest, ToolPicturesComeFromTheIconColoursFolderOrTheApplication) {
@@ -134,6 +157,29 @@ TEST(PEImageEditorTheme, TheShippedBundleHasTheEditorsTextsAndEveryToolsIcons) {
             // Drawn for the sharpest screen: a 50-point icon at 3 pixels a point.
             EXPECT_EQ(CGImageGetWidth(icon->cgImage()), 150u) << tool << " " << colour;
         }
+    }
+}
+
+// Every message a tool answers OK with is in the shipped table, under the key its code reads.
+TEST(PEImageEditorTheme, TheShippedBundleHasEveryToolsMessages) {
+    ASSERT_NE(PEImageEditorTheme::theme()->bundle(), nullptr);
+    const std::pair<const char*, const char*> messages[] = {
+        {PEToolMessage::notOpen.key, PEToolMessage::notOpen.english},
+        {PEToolMessage::notSetUp.key, PEToolMessage::notSetUp.english},
+        {PEToolMessage::endedBeforeReady.key, PEToolMessage::endedBeforeReady.english},
+        {PEToolMessage::noPicture.key, PEToolMessage::noPicture.english},
+        {"PEAdjustmentTool_FailedMessage", "The picture could not be adjusted."},
+        {"PEEffectTool_FailedMessage", "The effect could not be applied."},
+        {"PEBlurEffect_FailedMessage", "The picture could not be blurred."},
+        {"PERotateTool_FailedMessage", "The picture could not be turned."},
+        {"PEToneCurveTool_FailedMessage", "The picture could not be filtered."},
+        {"PEClippingTool_NoPictureMessage", "There is no picture to crop."},
+        {"PEClippingTool_EmptyCropMessage", "The crop holds nothing of the picture."},
+        {"PEResizeTool_EmptySizeMessage", "Enter a new width and height."},
+        {"PEResizeTool_FailedMessage", "The picture could not be resized."},
+    };
+    for (const auto& [key, english] : messages) {
+        EXPECT_EQ(PEImageEditorTheme::localizedStringWithDefault(key, ""), english) << key;
     }
 }
 

@@ -19,6 +19,8 @@
 #include "platform/uikit/WeakAction.h"
 
 namespace {
+constexpr PEToolMessage kAdjustFailed{"PEAdjustmentTool_FailedMessage",
+                                      "The picture could not be adjusted."};
 // The filter's output fed on as the next one's input, with one number set after the
 // filter's defaults.
 std::shared_ptr<CIFilter> chained(const char* name, const std::shared_ptr<CIImage>& input,
@@ -140,7 +142,7 @@ void PEAdjustmentTool::sliderDidChange(UISlider&) {
 void PEAdjustmentTool::executeWithCompletionBlock(Completion completion) {
     auto editor = this->editor();
     if (!editor) {
-        completion(nullptr, PECoreImageRender::failure(staticClassName(), "The tool is not set up."),
+        completion(nullptr, PECoreImageRender::failure(staticClassName(), PEToolMessage::notSetUp),
                    nullptr);
         return;
     }
@@ -150,7 +152,7 @@ void PEAdjustmentTool::executeWithCompletionBlock(Completion completion) {
         [image = originalImage_, settings = currentSettings()] {
             return filteredImage(image, settings);
         },
-        std::move(completion), staticClassName(), "The picture could not be adjusted.");
+        std::move(completion), staticClassName(), kAdjustFailed);
 }
 
 std::shared_ptr<UIImage> PEAdjustmentTool::filteredImage(const std::shared_ptr<UIImage>& image,

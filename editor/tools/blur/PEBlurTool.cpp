@@ -32,6 +32,8 @@
 
 namespace {
 constexpr float kDefaultStrength = 0.2f;
+constexpr PEToolMessage kBlurFailed{"PEBlurEffect_FailedMessage",
+                                    "The picture could not be blurred."};
 
 CGRect scaled(const CGRect& rect, double k) {
     return CGRectMake(rect.origin.x * k, rect.origin.y * k, rect.size.width * k, rect.size.height * k);
@@ -121,6 +123,7 @@ void PEBlurTool::setup() {
 
 void PEBlurTool::cleanup() {
     ended_ = true;
+    execution_.end();
     auto editor = this->editor();
     if (!editor) {
         return;
@@ -385,19 +388,19 @@ void PEBlurTool::buildThumbnailImage() {
 
 void PEBlurTool::executeWithCompletionBlock(Completion completion) {
     if (!editor() || !handlerView_) {
-        completion(nullptr, PECoreImageRender::failure(staticClassName(), "The tool is not set up."),
+        completion(nullptr, PECoreImageRender::failure(staticClassName(), PEToolMessage::notSetUp),
                    nullptr);
         return;
     }
     const CGRect bounds = handlerView_->bounds();
-    PEToolPanel::startIndicator(handlerView_, CGPointMake(bounds.size.width / 2, bounds.size.height / 2));
-    PECoreImageRender::renderThenAnswer(
+    execution_.run(
+        handlerView_, CGPointMake(bounds.size.width / 2, bounds.size.height / 2),
         [image = originalImage_, strength = blurSlider_->value(),
          parameters = currentParameters()] {
             return buildResultImageWithBlurImage(image, Utility::gaussBlur(image, strength),
                                                  parameters);
         },
-        std::move(completion), staticClassName(), "The picture could not be blurred.");
+        std::move(completion), staticClassName(), kBlurFailed);
 }
 
 std::shared_ptr<UIImage> PEBlurTool::buildResultImageWithBlurImage(const std::shared_ptr<UIImage>& sharp,

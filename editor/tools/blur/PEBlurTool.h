@@ -14,11 +14,13 @@
 //   thread and cleared in the background once the picture is on its way, drops requests
 //   that arrive meanwhile (nothing is queued). A slider release whose blur is overtaken by
 //   a later one is dropped too.
-// - A preview that arrives after the tool ended is dropped; a picture that cannot be made
-//   answers OK with an error.
+// - A preview that arrives after the tool ended is dropped, and a result is answered as an
+//   error; a picture that cannot be made answers OK with an error. A second OK while the
+//   first is blurred joins it, behind the same spinner.
 #pragma once
 
 #include "editor/PEImageToolBase.h"
+#include "editor/PEToolExecution.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/uikit/UIGestureRecognizerDelegate.h"
 
@@ -153,4 +155,5 @@ private:
     // Slider releases so far; a blur whose release is not the last is stale.
     uint64_t sliderGeneration_ = 0;
     bool ended_ = false;
+    PEToolExecution execution_;
 };

@@ -21,6 +21,10 @@
 #include <cmath>
 
 namespace {
+constexpr PEToolMessage kNoPicture{"PEClippingTool_NoPictureMessage",
+                                   "There is no picture to crop."};
+constexpr PEToolMessage kEmptyCrop{"PEClippingTool_EmptyCropMessage",
+                                   "The crop holds nothing of the picture."};
 // The swap button's column at the strip's right end.
 constexpr double kSwapWidth = 70;
 constexpr double kSwapButtonSide = 40;
@@ -208,9 +212,7 @@ void PEClippingTool::executeWithCompletionBlock(Completion completion) {
     auto imageView = editor ? editor->imageView() : nullptr;
     auto image = imageView ? imageView->image() : nullptr;
     if (!image || !gridView_) {
-        completion(nullptr,
-                   PECoreImageRender::failure(staticClassName(), "There is no picture to crop."),
-                   nullptr);
+        completion(nullptr, PECoreImageRender::failure(staticClassName(), kNoPicture), nullptr);
         return;
     }
     // The grid is measured in the image view's units; the picture in its own points.
@@ -233,10 +235,7 @@ void PEClippingTool::executeWithCompletionBlock(Completion completion) {
                                                          (y1 - y0) / scale))
                        : nullptr;
     if (!cropped) {
-        completion(
-            nullptr,
-            PECoreImageRender::failure(staticClassName(), "The crop holds nothing of the picture."),
-            nullptr);
+        completion(nullptr, PECoreImageRender::failure(staticClassName(), kEmptyCrop), nullptr);
         return;
     }
     completion(cropped, nullptr, nullptr);

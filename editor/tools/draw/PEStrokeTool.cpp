@@ -101,7 +101,7 @@ void PEStrokeTool::executeWithCompletionBlock(Completion completion) {
     if (!editor || !drawingView_) {
         // Set-up stopped short (no screen, or no menu to stand on); the screen still
         // waits for its answer.
-        completion(nullptr, PECoreImageRender::failure(className(), "The tool is not set up."),
+        completion(nullptr, PECoreImageRender::failure(className(), PEToolMessage::notSetUp),
                    nullptr);
         return;
     }

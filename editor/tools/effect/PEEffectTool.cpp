@@ -20,6 +20,11 @@
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/WeakAction.h"
 
+namespace {
+constexpr PEToolMessage kEffectFailed{"PEEffectTool_FailedMessage",
+                                      "The effect could not be applied."};
+} // namespace
+
 std::optional<std::vector<std::shared_ptr<PEImageToolInfo>>>
 PEEffectTool::ClassMethods::subtools(const Class&) const {
     return PEImageToolInfo::toolsWithToolClass("PEEffectBase");
@@ -179,7 +184,8 @@ void PEEffectTool::executeWithCompletionBlock(Completion completion) {
     auto view = editor ? editor->view() : nullptr;
     // OK takes the settings as they stand now, whatever the last preview showed.
     auto render = selectedEffect_ ? selectedEffect_->render() : PEEffectBase().render();
-    execution_.run(view, view ? view->center() : CGPointZero,
-                   [render, image = originalImage_] { return render(image); },
-                   std::move(completion), staticClassName(), "The effect could not be applied.");
+    execution_.run(
+        view, view ? view->center() : CGPointZero,
+        [render, image = originalImage_] { return render(image); }, std::move(completion),
+        staticClassName(), kEffectFailed);
 }

@@ -32,6 +32,10 @@
 #include <optional>
 
 namespace {
+constexpr PEToolMessage kEmptySize{"PEResizeTool_EmptySizeMessage",
+                                   "Enter a new width and height."};
+constexpr PEToolMessage kResizeFailed{"PEResizeTool_FailedMessage",
+                                      "The picture could not be resized."};
 // The switch's column at the strip's right end.
 constexpr double kSwitchWidth = 70;
 constexpr double kPresetIconSide = 100;
@@ -199,24 +203,20 @@ void PEResizeTool::tappedResizePanel(UIGestureRecognizer& sender) {
 
 void PEResizeTool::executeWithCompletionBlock(Completion completion) {
     if (!resizePanel_) {
-        completion(nullptr, PECoreImageRender::failure(staticClassName(), "The tool is not set up."),
+        completion(nullptr, PECoreImageRender::failure(staticClassName(), PEToolMessage::notSetUp),
                    nullptr);
         return;
     }
     const CGSize size = resizePanel_->imageSize();
     if (!(size.width > 0) || !(size.height > 0)) {
-        completion(nullptr,
-                   PECoreImageRender::failure(
-                       staticClassName(),
-                       PEImageEditorTheme::localizedStringWithDefault(
-                           "PEResizeTool_EmptySizeMessage", "Enter a new width and height.")),
-                   nullptr);
+        completion(nullptr, PECoreImageRender::failure(staticClassName(), kEmptySize), nullptr);
         return;
     }
     // A resize shows no spinner.
-    execution_.run(nullptr, CGPointZero,
-                   [image = originalImage_, size] { return Utility::resize(image, size); },
-                   std::move(completion), staticClassName(), "The picture could not be resized.");
+    execution_.run(
+        nullptr, CGPointZero,
+        [image = originalImage_, size] { return Utility::resize(image, size); },
+        std::move(completion), staticClassName(), kResizeFailed);
 }
 
 float PEResizeTool::limitSize() const {

@@ -9,7 +9,6 @@
 #include "editor/PEToolbarMenuItem.h"
 #include "editor/tools/rotate/PERotatePanel.h"
 #include "platform/coreimage/CIFilter.h"
-#include "platform/dispatch/dispatch.h"
 #include "platform/graphics/NSValue.h"
 #include "platform/quartzcore/CALayer.h"
 #include "platform/uikit/UIColor.h"
@@ -38,6 +37,9 @@ constexpr MenuEntry kMenu[] = {
     {"PERotateTool_MenuItemFlipTitle1", "flipHorizontalIconAssetsName", "btn_flip1.png"},
     {"PERotateTool_MenuItemFlipTitle2", "flipVerticalIconAssetsName", "btn_flip2.png"},
 };
+
+constexpr PEToolMessage kTurnFailed{"PERotateTool_FailedMessage",
+                                    "The picture could not be turned."};
 } // namespace
 
 std::string PERotateTool::ClassMethods::defaultTitle(const Class&) const {
@@ -202,50 +204,35 @@ std::shared_ptr<UIImage> PERotateTool::turnedImage(const std::shared_ptr<UIImage
 
 void PERotateTool::executeWithCompletionBlock(Completion completion) {
     auto editor = this->editor();
-    if (!editor || ended_) {
-        completion(nullptr, PECoreImageRender::failure(staticClassName(), "The tool is not open."),
+    if (!editor) {
+        completion(nullptr, PECoreImageRender::failure(staticClassName(), PEToolMessage::notOpen),
                    nullptr);
         return;
-    }
-    if (gridView_) {
-        PEToolPanel::startIndicator(gridView_, CGPointMake(gridView_->frame().size.width / 2,
-                                                           gridView_->frame().size.height / 2));
     }
     // The filter engine's y axis points up: the angle turns the other way to match the
     // preview; the mirrors are the same either way.
     const CGAffineTransform transform =
         CATransform3DGetAffineTransform(rotateTransformClockwise(CATransform3DIdentity, false));
-    dispatch_async(
-        PECoreImageRender::backgroundQueue(),
-        [weakTool = weakSelf<PERotateTool>(), image = editor->originalImage(), transform,
-         completion = std::move(completion)]() mutable {
-            auto turned = turnedImage(image, transform);
-            dispatch_async(dispatch_get_main_queue(), [weakTool, turned,
-                                                       completion = std::move(completion)] {
-                // The editor ignores a late answer, but it is owed one.
-                auto tool = weakTool.lock();
-                if (!tool || tool->ended_) {
-                    completion(nullptr,
-                               PECoreImageRender::failure(
-                                   staticClassName(), "The tool ended before the picture was ready."),
-                               nullptr);
-                    return;
-                }
-                if (!turned) {
-                    completion(nullptr,
-                               PECoreImageRender::failure(staticClassName(),
-                                                          "The picture could not be turned."),
-                               nullptr);
-                    return;
-                }
+    const CGSize grid = gridView_ ? gridView_->frame().size : CGSizeZero;
+    execution_.run(
+        gridView_, CGPointMake(grid.width / 2, grid.height / 2),
+        [image = editor->originalImage(), transform] { return turnedImage(image, transform); },
+        // Only a picture that came in time counts: cleanup then hands the preview over to it.
+        [weakTool = weakSelf<PERotateTool>(), completion = std::move(completion)](
+            std::shared_ptr<UIImage> turned, std::shared_ptr<NSError> error,
+            std::shared_ptr<NSObject> userInfo) {
+            auto tool = weakTool.lock();
+            if (tool && turned) {
                 tool->executed_ = true;
-                completion(turned, nullptr, nullptr);
-            });
-        });
+            }
+            completion(std::move(turned), std::move(error), std::move(userInfo));
+        },
+        staticClassName(), kTurnFailed);
 }
 
 void PERotateTool::cleanup() {
     ended_ = true;
+    execution_.end();
     auto editor = this->editor();
     if (!editor || !menuScroll_) {
         return;

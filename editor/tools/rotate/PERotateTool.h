@@ -10,10 +10,12 @@
 //   is pressed, read on the main thread; the background work reads no control.
 // - A picture that cannot be turned (too large once turned) is reported as an error and
 //   the tool stays open, instead of answering with no picture.
-// - A result that arrives after the tool has ended is dropped.
+// - A result that arrives after the tool has ended is answered as an error; a second OK
+//   while the first is turned joins it, behind the same spinner.
 #pragma once
 
 #include "editor/PEImageToolBase.h"
+#include "editor/PEToolExecution.h"
 #include "platform/graphics/CGAffineTransform.h"
 #include "platform/quartzcore/CATransform3D.h"
 
@@ -97,6 +99,7 @@ private:
     CGRect initialRect_{};
     bool executed_ = false;
     bool ended_ = false;
+    PEToolExecution execution_;
     std::shared_ptr<PERotatePanel> gridView_;
     std::shared_ptr<UIImageView> rotateImageView_;
     int flipState1_ = 0;

@@ -9,7 +9,6 @@
 #include "editor/categories/UIImage+Utility.h"
 #include "editor/tools/tonecurve/PEToneCurveView.h"
 #include "platform/coreimage/CIFilter.h"
-#include "platform/dispatch/dispatch.h"
 #include "platform/quartzcore/CABasicAnimation.h"
 #include "platform/quartzcore/CALayer.h"
 #include "platform/uikit/UIButton.h"
@@ -26,6 +25,8 @@ constexpr double kPanelHeight = 280;
 constexpr double kButtonSide = 30;
 constexpr const char* kPointKeys[] = {"inputPoint0", "inputPoint1", "inputPoint2", "inputPoint3",
                                       "inputPoint4"};
+constexpr PEToolMessage kFilterFailed{"PEToneCurveTool_FailedMessage",
+                                      "The picture could not be filtered."};
 
 } // namespace
 
@@ -95,9 +96,7 @@ void PEToneCurveTool::setup() {
 
 void PEToneCurveTool::cleanup() {
     ended_ = true;
-    if (indicatorView_) {
-        indicatorView_->removeFromSuperview();
-    }
+    execution_.end();
     auto editor = this->editor();
     if (editor && menuContainer_) {
         PEToolPanel::slideOutAndRemove(*editor, menuContainer_);
@@ -140,43 +139,16 @@ void PEToneCurveTool::toneCurveDidChange(PEToneCurveView&) {
 
 void PEToneCurveTool::executeWithCompletionBlock(Completion completion) {
     auto editor = this->editor();
-    if (!editor || ended_) {
-        completion(nullptr, PECoreImageRender::failure(staticClassName(), "The tool is not open."),
+    if (!editor || !tonecurveView_) {
+        completion(nullptr, PECoreImageRender::failure(staticClassName(), PEToolMessage::notOpen),
                    nullptr);
         return;
     }
     auto view = editor->view();
-    // The spinner stays until the tool ends; an OK after a failed one shows one spinner.
-    if (indicatorView_) {
-        indicatorView_->removeFromSuperview();
-    }
-    indicatorView_ = PEToolPanel::startIndicator(view, view->center());
-    dispatch_async(PECoreImageRender::backgroundQueue(), [weakTool = weakSelf<PEToneCurveTool>(),
-                                                          image = originalImage_, curve = curve(),
-                                                          completion =
-                                                              std::move(completion)]() mutable {
-        auto filtered = filteredImage(image, curve);
-        dispatch_async(dispatch_get_main_queue(), [weakTool, filtered,
-                                                   completion = std::move(completion)] {
-            // The editor ignores a late answer, but it is owed one.
-            auto tool = weakTool.lock();
-            if (!tool || tool->ended_) {
-                completion(nullptr,
-                           PECoreImageRender::failure(staticClassName(),
-                                                      "The tool ended before the picture was ready."),
-                           nullptr);
-                return;
-            }
-            if (!filtered) {
-                completion(nullptr,
-                           PECoreImageRender::failure(staticClassName(),
-                                                      "The picture could not be filtered."),
-                           nullptr);
-                return;
-            }
-            completion(filtered, nullptr, nullptr);
-        });
-    });
+    execution_.run(
+        view, view->center(),
+        [image = originalImage_, curve = curve()] { return filteredImage(image, curve); },
+        std::move(completion), staticClassName(), kFilterFailed);
 }
 
 void PEToneCurveTool::pushedHideBtn(UIButton&) {

@@ -9,8 +9,9 @@
 //   vectors on the main thread, when asked for; OK uses the curve as it stands then.
 // - The busy flag (one for the process) is atomic: set on the main thread, cleared in the
 //   background once a preview is on its way; changes that come meanwhile are dropped.
-// - A preview or result that arrives after the tool has ended is dropped; a picture that
-//   cannot be filtered is reported as an error and the tool stays open.
+// - A preview that arrives after the tool has ended is dropped, and a result is answered as
+//   an error; a picture that cannot be filtered is reported as an error and the tool stays
+//   open. A second OK while the first is filtered joins it.
 //
 // What is applied and what is drawn: the filter engine maps each channel through a monotone
 // cubic through the five points, level beyond the ends; the grid draws the editor's
@@ -20,6 +21,7 @@
 #pragma once
 
 #include "editor/PEImageToolBase.h"
+#include "editor/PEToolExecution.h"
 #include "editor/tools/tonecurve/PEToneCurveGridDelegate.h"
 #include "platform/coreimage/CIVector.h"
 
@@ -84,6 +86,6 @@ private:
     std::shared_ptr<PEToneCurveView> tonecurveView_;
     std::shared_ptr<UIButton> hideButton_;
     std::shared_ptr<UIButton> resetButton_;
-    std::shared_ptr<UIView> indicatorView_;
+    PEToolExecution execution_;
     bool ended_ = false;
 };
