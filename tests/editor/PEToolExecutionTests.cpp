@@ -112,6 +112,19 @@ TEST(PEToolExecutionTest, AnOkWhileOneRendersJoinsItBehindTheSameSpinner) {
     EXPECT_EQ(spinnersIn(*parent), 0u);
 }
 
+TEST(PEToolExecutionTest, APictureWhoseToolIsGoneIsAnsweredAsAnError) {
+    TaskEnvironment environment{TaskEnvironment::GlobalQueues::Manual};
+    Answers answers;
+    answers.got.reserve(1);
+    auto execution = std::make_unique<PEToolExecution>();
+    execution->run(nullptr, CGPointZero, smallPicture, answers.next(), "Tool", kFailed);
+    execution.reset();
+    environment.runUntilIdle();
+    EXPECT_EQ(answers.got[0].calls, 1);
+    EXPECT_FALSE(answers.got[0].image);
+    EXPECT_TRUE(answers.got[0].error);
+}
+
 // The tools that render their OK in the background: a second OK before the first is back
 // starts no second render and puts up no second spinner (the resize tool shows none), and
 // both are answered with the one picture. Once the tool ends its spinner goes, a picture
