@@ -35,12 +35,7 @@ public:
 
 class ZADClickTrackerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        UIApplication::resetForTesting();
-        ZADClickTrackerCollection::resetForTesting();
-        ASSERT_EQ(server.error(), "");
-    }
-    void TearDown() override { ZADClickTrackerCollection::resetForTesting(); }
+    void SetUp() override { ASSERT_EQ(server.error(), ""); }
 
     // How many times the server was asked for the path.
     long hitsOn(const std::string& path) const {
@@ -141,14 +136,18 @@ TEST_F(ZADClickTrackerTest, TheCollectionTracksURLsAndReadableTextsAndLetsFinish
 }
 
 TEST(ZADClickTrackerExpiryTest, ATrackerWhoseBackgroundTimeRunsOutIsResetAndKept) {
-    // The pool holds the download, so it never ends by itself.
-    TaskEnvironment environment(TaskEnvironment::GlobalQueues::Manual);
+    TaskEnvironment environment;
     TestHome home;
-    UIApplication::resetForTesting();
-    ZADClickTrackerCollection::resetForTesting();
+    // The tracking server never answers while the test runs.
+    LoopbackServer server;
+    server.server().Get("/never", [&](const httplib::Request&, httplib::Response& response) {
+        server.hold();
+        response.status = 204;
+    });
+    ASSERT_TRUE(server.start());
     auto application = UIApplication::sharedApplication();
     auto collection = ZADClickTrackerCollection::sharedInstance();
-    collection->trackURL(NSURL::URLWithString("http://127.0.0.1:9/never"));
+    collection->trackURL(NSURL::URLWithString(server.url("/never")));
     ASSERT_EQ(collection->trackers().size(), 1u);
     auto tracker = *collection->trackers().begin();
     EXPECT_NE(tracker->backgroundTaskID(), UIBackgroundTaskInvalid);
@@ -161,7 +160,6 @@ TEST(ZADClickTrackerExpiryTest, ATrackerWhoseBackgroundTimeRunsOutIsResetAndKept
     EXPECT_FALSE(tracker->hasTracked());
     EXPECT_EQ(application->backgroundTaskCount(), 0u);
     EXPECT_EQ(collection->trackers().size(), 1u);
-    ZADClickTrackerCollection::resetForTesting();
 }
 
 } // namespace
