@@ -147,11 +147,12 @@ TEST(ZADAdTest, ImpressionsArePingedOnceAndClicksOnEveryClick) {
     LoopbackServer server;
     std::map<std::string, int> hits;
     std::mutex hitsLock;
-    server.server().Get(R"(/(\w+))", [&](const httplib::Request& request, httplib::Response& response) {
-        std::lock_guard hold(hitsLock);
-        ++hits[request.matches[1]];
-        response.status = 200;
-    });
+    server.server().Get(R"(/(\w+))",
+                        [&](const httplib::Request& request, httplib::Response& response) {
+                            std::lock_guard hold(hitsLock);
+                            ++hits[request.matches[1]];
+                            response.status = 200;
+                        });
     ASSERT_TRUE(server.start());
     auto ad = ZADAd::init();
     ad->addClickURLsFromArray({NSURL::URLWithString(server.url("/click"))});

@@ -43,8 +43,8 @@ namespace {
 class EventOwner : public ZADSlotDelegate, public ZADSlotAdEventDelegate {
 public:
     void slotDidReceiveAdClick(ZADSlot&) override { heard.push_back("click"); }
-    std::optional<bool> slotShouldChangeAudioSessionCategoryTo(ZADSlot&,
-                                                               const std::string& category) override {
+    std::optional<bool>
+    slotShouldChangeAudioSessionCategoryTo(ZADSlot&, const std::string& category) override {
         heard.push_back("audio " + category);
         return allowsAudioChange;
     }
@@ -75,12 +75,12 @@ public:
             ZADAdType::bannerAdTypeForSize(ZADAdSizeMakeFromSize(CGSizeMake(320, 50))), false);
         slot->setSlotDelegate(owner);
         slot->setAdEventDelegate(owner);
-        server.server().Get(R"(/(\w+))", [this](const httplib::Request& request,
-                                                httplib::Response& response) {
-            std::lock_guard hold(hitsLock);
-            ++hits[request.matches[1]];
-            response.status = 200;
-        });
+        server.server().Get(R"(/(\w+))",
+                            [this](const httplib::Request& request, httplib::Response& response) {
+                                std::lock_guard hold(hitsLock);
+                                ++hits[request.matches[1]];
+                                response.status = 200;
+                            });
         ASSERT_TRUE(server.start());
         environment.runUntilIdle();
     }
@@ -221,9 +221,11 @@ TEST_F(SlotAdEventsTest, ClicksArePingedEachTimeAndCounted) {
     EXPECT_THAT(owner->heard, ElementsAre("click", "click"));
     EXPECT_EQ(ad->statistics()->objectForKeyedSubscript("pcc").integerValue(), 2);
     EXPECT_FALSE(ad->statistics()->objectForKeyedSubscript("tclickcurr").isNull());
-    EXPECT_EQ(
-        ZADApplication::sharedInstance()->statistics()->objectForKeyedSubscript("pclick").integerValue(),
-        2);
+    EXPECT_EQ(ZADApplication::sharedInstance()
+                  ->statistics()
+                  ->objectForKeyedSubscript("pclick")
+                  .integerValue(),
+              2);
 }
 
 TEST_F(SlotAdEventsTest, ScreenAndLeaveEventsReachTheOwnerAndTheClickRoundTripIsTimed) {
@@ -235,7 +237,8 @@ TEST_F(SlotAdEventsTest, ScreenAndLeaveEventsReachTheOwnerAndTheClickRoundTripIs
     slot->adWasClicked();
     slot->willLeaveAppDueToClick();
     slot->adWillLeaveApplication();
-    EXPECT_THAT(owner->heard, ElementsAre("will present", "will dismiss", "did dismiss", "will leave"));
+    EXPECT_THAT(owner->heard,
+                ElementsAre("will present", "will dismiss", "did dismiss", "will leave"));
     EXPECT_TRUE(ad->statistics()->objectForKeyedSubscript("pclb").boolValue());
 
     auto application = UIApplication::sharedApplication();
@@ -361,7 +364,8 @@ TEST_F(SlotAdEventsTest, LeavingTheWindowStopsMonitoringAndIsAnnounced) {
     EXPECT_TRUE(slot->activeViewMonitor()->isMonitoring());
     int announced = 0;
     auto observer = NSNotificationCenter::defaultCenter()->addObserverForNameObjectQueueUsingBlock(
-        ZADSlotDidLeaveWindowNotification, slot, nullptr, [&](const NSNotification&) { ++announced; });
+        ZADSlotDidLeaveWindowNotification, slot, nullptr,
+        [&](const NSNotification&) { ++announced; });
     slot->bannerDidMoveToWindow(nullptr);
     EXPECT_FALSE(slot->activeViewMonitor()->isMonitoring());
     EXPECT_EQ(announced, 1);
@@ -377,12 +381,14 @@ TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors
 
     slot->MRAIDAdDidLoad();
     EXPECT_TRUE(slot->isMRAIDEnabled());
-    EXPECT_EQ(slot->ad()->MRAIDEventHandler().get(), static_cast<ZADMRAIDEventHandling*>(slot.get()));
+    EXPECT_EQ(slot->ad()->MRAIDEventHandler().get(),
+              static_cast<ZADMRAIDEventHandling*>(slot.get()));
     // The screen: for the first position, as told, and as the orientation is first read.
     EXPECT_THAT(messagesToAdPage(),
                 ElementsAre("onScreenInfoChanged", "onScreenInfoChanged", "onScreenInfoChanged",
                             "onDeviceFeaturesReceived", "onReadyEventReceived"));
-    EXPECT_NE(lastScriptWith("onScreenInfoChanged").find("\"maxSizeHeight\":647"), std::string::npos)
+    EXPECT_NE(lastScriptWith("onScreenInfoChanged").find("\"maxSizeHeight\":647"),
+              std::string::npos)
         << lastScriptWith("onScreenInfoChanged");
     EXPECT_NE(lastScriptWith("onDeviceFeaturesReceived").find("\"storePicture\":true"),
               std::string::npos);

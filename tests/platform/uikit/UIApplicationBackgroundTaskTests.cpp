@@ -27,11 +27,15 @@ TEST(UIApplicationBackgroundTask, OpenTasksExpireOnlyWhenTheirStayInTheBackgroun
         {"the allowance runs out", {{Step::Background}, {Step::Wait, allowance}}, true},
         {"just before it", {{Step::Background}, {Step::Wait, allowance - 1}}, false},
         {"ended in time", {{Step::Background}, {Step::End}, {Step::Wait, allowance}}, false},
-        {"back in the foreground", {{Step::Background}, {Step::Foreground}, {Step::Wait, allowance}},
+        {"back in the foreground",
+         {{Step::Background}, {Step::Foreground}, {Step::Wait, allowance}},
          false},
         // The first stay's expiry falls inside the second one, which has time left.
         {"a later stay keeps its own time",
-         {{Step::Background}, {Step::Wait, 100}, {Step::Foreground}, {Step::Background},
+         {{Step::Background},
+          {Step::Wait, 100},
+          {Step::Foreground},
+          {Step::Background},
           {Step::Wait, allowance - 100}},
          false},
     };
@@ -43,7 +47,8 @@ TEST(UIApplicationBackgroundTask, OpenTasksExpireOnlyWhenTheirStayInTheBackgroun
         application->launch(std::make_shared<Application>());
         application->enterForeground();
         int expiries = 0;
-        const auto task = application->beginBackgroundTaskWithExpirationHandler([&] { ++expiries; });
+        const auto task =
+            application->beginBackgroundTaskWithExpirationHandler([&] { ++expiries; });
         EXPECT_NE(task, UIBackgroundTaskInvalid);
         for (const auto& step : c.steps) {
             switch (step.what) {
