@@ -21,11 +21,11 @@
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIApplication.h"
-#include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIWindow.h"
 #include "tests/platform/foundation/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
@@ -59,15 +59,11 @@ public:
     std::vector<std::string> heard;
 };
 
-class ActiveApplication : public UIApplicationDelegate {};
-
 class SlotAdEventsTest : public ::testing::Test {
 public:
     void SetUp() override {
-        FakeWebViewEngine::install();
-        UIApplication::sharedApplication()->launch(std::make_shared<ActiveApplication>());
-        ZADSDKCoreController::sharedInstance();
-        corePage = FakeWebViewEngine::latest();
+        corePage = ScriptedCorePage::open();
+        ASSERT_NE(corePage, nullptr);
         slot = ZADSlot::init();
         adPage = FakeWebViewEngine::latest();
         slot->setAdUnitID("unit-1");
@@ -85,13 +81,7 @@ public:
         environment.runUntilIdle();
     }
 
-    // The core page never loads here; ending its load lets the controller go.
-    void TearDown() override {
-        environment.runUntilIdle();
-        corePage->failLoad(NSURLErrorWithCode(NSURLErrorCannotConnectToHost,
-                                              ZADSDKCoreWebView::SDKCoreURLString()));
-        environment.runUntilIdle();
-    }
+    void TearDown() override { ScriptedCorePage::end(*corePage, environment); }
 
     // A banner ad whose tracking URLs are the server's "/click" and "/impression".
     std::shared_ptr<ZADAd> trackedAd() {
