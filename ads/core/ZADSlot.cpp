@@ -141,16 +141,7 @@ ZADSlot::~ZADSlot() {
     returnPendingAdStatistics();
     cancelFetch();
     deactivateReloadTimer();
-    if (activeViewMonitor_) {
-        activeViewMonitor_->setDelegate({});
-        activeViewMonitor_->stopMonitoring();
-    }
-    // A borrowed core page goes back; its own reporting of this slot ends with it.
-    if (auto page = std::exchange(SDKCoreWebView_, nullptr)) {
-        page->removeActiveViewObserverForActiveViewID(activeViewID_);
-        ZADSDKCoreController::sharedInstance()->finishedUsingSDKCoreWebViewForActiveViewProcessing(
-            page);
-    }
+    returnSDKCoreWebView();
     // The notification centre forgets an observer once it has gone; the ad view is let go
     // as invalidate does.
     if (adView_) {
@@ -1263,6 +1254,10 @@ void ZADSlot::unloadActiveViewMonitor() {
 
 void ZADSlot::finishActiveViewReporting() {
     unloadActiveViewMonitor();
+    returnSDKCoreWebView();
+}
+
+void ZADSlot::returnSDKCoreWebView() {
     if (auto page = std::exchange(SDKCoreWebView_, nullptr)) {
         page->removeActiveViewObserverForActiveViewID(activeViewID_);
         ZADSDKCoreController::sharedInstance()->finishedUsingSDKCoreWebViewForActiveViewProcessing(
