@@ -23,10 +23,11 @@ TEST(TrackingOnAdServer, EveryHopOfAClickChainIsHitOnEachClickAndAnImpressionOnc
     ASSERT_EQ(server.error(), "");
     auto delegate = std::make_shared<RecordingFetcherDelegate>();
     auto ad = ZADAd::init();
-    ad->setAdURL(NSURL::URLWithString(server.baseURL() + AdServer::kAdPath + "?slotname=store-tracked"));
+    ad->setAdURL(
+        NSURL::URLWithString(server.baseURL() + AdServer::kAdPath + "?slotname=store-tracked"));
     auto fetcher = ZADAdFetcher::init();
-    ASSERT_TRUE(
-        fetcher->fetchRemainingContentForAdHeadersDelegateError(ad, std::nullopt, delegate, nullptr));
+    ASSERT_TRUE(fetcher->fetchRemainingContentForAdHeadersDelegateError(ad, std::nullopt, delegate,
+                                                                        nullptr));
     environment.runUntilIdle();
     ASSERT_EQ(ad->clickURLs().size(), 1u);
     ASSERT_EQ(ad->impressionURLs().size(), 1u);
