@@ -141,7 +141,9 @@ ZADSlot::~ZADSlot() {
     returnPendingAdStatistics();
     cancelFetch();
     deactivateReloadTimer();
-    returnSDKCoreWebView();
+    // A borrowed core page only knows this slot weakly; the owner finishes the reporting
+    // before it lets the slot go. No shared object is asked here: the slot may go at the
+    // process's exit, after them.
     // The notification centre forgets an observer once it has gone; the ad view is let go
     // as invalidate does.
     if (adView_) {
@@ -1254,10 +1256,6 @@ void ZADSlot::unloadActiveViewMonitor() {
 
 void ZADSlot::finishActiveViewReporting() {
     unloadActiveViewMonitor();
-    returnSDKCoreWebView();
-}
-
-void ZADSlot::returnSDKCoreWebView() {
     if (auto page = std::exchange(SDKCoreWebView_, nullptr)) {
         page->removeActiveViewObserverForActiveViewID(activeViewID_);
         ZADSDKCoreController::sharedInstance()->finishedUsingSDKCoreWebViewForActiveViewProcessing(

@@ -375,8 +375,6 @@ private:
     void unloadActiveViewMonitor();
     // To the ad's page when it asked for the messages, else queued on the core page.
     void sendActiveViewCommand(const std::optional<std::string>& command);
-    // The borrowed core page goes back, without this slot's unit.
-    void returnSDKCoreWebView();
     // Sample, then stop, the monitor (when there is one).
     void sampleAndStopActiveViewMonitor();
 

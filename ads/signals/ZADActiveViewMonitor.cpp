@@ -18,10 +18,6 @@ ZADActiveViewMonitor::initWithViewAdFormatActiveViewConfiguration(
     return monitor;
 }
 
-ZADActiveViewMonitor::~ZADActiveViewMonitor() {
-    stopMonitoring();
-}
-
 void ZADActiveViewMonitor::startMonitoring() {
     if (!monitoring_) {
         monitoring_ = true;

@@ -23,7 +23,6 @@ public:
     static std::shared_ptr<ZADActiveViewMonitor> initWithViewAdFormatActiveViewConfiguration(
         const std::shared_ptr<UIView>& view, std::optional<std::string> adFormat,
         std::optional<PlistValue::Dictionary> configuration);
-    ~ZADActiveViewMonitor() override;
 
     // Both safe to call again.
     void startMonitoring();
