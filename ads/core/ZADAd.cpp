@@ -6,11 +6,13 @@
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADOrientationMaskFromString.h"
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 using Dictionary = PlistValue::Dictionary;
@@ -83,6 +85,14 @@ void addOnce(std::vector<std::shared_ptr<NSURL>>& kept,
         }
     }
 }
+
+void track(const std::vector<std::shared_ptr<NSURL>>& urls) {
+    if (urls.empty()) {
+        return;
+    }
+    ZADClickTrackerCollection::sharedInstance()->trackURLsCacheEnabled(
+        std::vector<ZADClickTrackerCollection::URLOrText>(urls.begin(), urls.end()), false);
+}
 } // namespace
 
 ZADAd::ZADAd()
@@ -98,6 +108,18 @@ void ZADAd::addImpressionURLsFromArray(const std::vector<std::shared_ptr<NSURL>>
 
 void ZADAd::addManualImpressionURLsFromArray(const std::vector<std::shared_ptr<NSURL>>& urls) {
     addOnce(manualImpressionURLs_, urls);
+}
+
+void ZADAd::pingClickURLs() {
+    track(clickURLs_);
+}
+
+void ZADAd::pingImpressionURLs() {
+    track(std::exchange(impressionURLs_, {}));
+}
+
+void ZADAd::pingManualImpressionURLs() {
+    track(std::exchange(manualImpressionURLs_, {}));
 }
 
 void ZADAd::readDictionary(const Dictionary& dictionary) {

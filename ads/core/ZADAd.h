@@ -4,8 +4,9 @@
 // request carries), or empty and filled field by field by the slot and the fetcher.
 // Building never fails: values of the wrong type are ignored. Each ad keeps its own
 // statistics, which tell the application when they change, so that they travel with the
-// next request. Left out until their owners exist: the pings of the tracking URLs, and the
-// MRAID and mediation handlers' weak references.
+// next request. The click URLs are pinged on every click; the impression URLs, automatic
+// and manual, at most once per ad (the list is emptied as it is pinged). The MRAID event
+// handler and the mediation delegate are held weakly.
 #pragma once
 
 #include "platform/base/NSObject.h"
@@ -21,6 +22,8 @@
 class NSURL;
 class ZADStatisticDictionary;
 class ZADAutoClickProtection;
+class ZADAdMediationDelegate;
+class ZADMRAIDEventHandling;
 
 class ZADAd : public NSObject {
     NS_OBJECT(ZADAd)
@@ -51,6 +54,23 @@ public:
     void addClickURLsFromArray(const std::vector<std::shared_ptr<NSURL>>& urls);
     void addImpressionURLsFromArray(const std::vector<std::shared_ptr<NSURL>>& urls);
     void addManualImpressionURLsFromArray(const std::vector<std::shared_ptr<NSURL>>& urls);
+    // Through the click trackers, past every cache: every redirect of a chain is hit.
+    void pingClickURLs();
+    void pingImpressionURLs();
+    void pingManualImpressionURLs();
+
+    std::shared_ptr<ZADMRAIDEventHandling> MRAIDEventHandler() const {
+        return MRAIDEventHandler_.lock();
+    }
+    void setMRAIDEventHandler(std::weak_ptr<ZADMRAIDEventHandling> handler) {
+        MRAIDEventHandler_ = std::move(handler);
+    }
+    std::shared_ptr<ZADAdMediationDelegate> mediationDelegate() const {
+        return mediationDelegate_.lock();
+    }
+    void setMediationDelegate(std::weak_ptr<ZADAdMediationDelegate> delegate) {
+        mediationDelegate_ = std::move(delegate);
+    }
 
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
@@ -141,6 +161,7 @@ private:
     int64_t impressionDefinition_ = 0;
     std::optional<PlistValue::Dictionary> swipeToViewControllerConfigurations_;
     uint64_t responseType_ = Failure;
+    std::weak_ptr<ZADMRAIDEventHandling> MRAIDEventHandler_;
     double reloadInterval_ = 0;
     uint64_t supportedOrientations_ = kAllOrientations;
     std::optional<std::string> debugDialogString_;
@@ -148,5 +169,6 @@ private:
     std::shared_ptr<ZADAutoClickProtection> autoClickProtection_;
     double croppedContentThreshold_ = 10000.0;
     std::shared_ptr<NSURL> adNetworkPassbackURL_;
+    std::weak_ptr<ZADAdMediationDelegate> mediationDelegate_;
     CGSize size_{};
 };

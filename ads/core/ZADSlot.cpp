@@ -1,5 +1,7 @@
 #include "ads/core/ZADSlot.h"
 
+#include "ads/core/NSDictionary+ZADJSONAdditions.h"
+#include "ads/core/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADAutoClickProtection.h"
@@ -8,20 +10,27 @@
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSDKCoreController.h"
+#include "ads/core/ZADSlotAdEventDelegate.h"
 #include "ads/core/ZADSlotAdKeyDelegate.h"
 #include "ads/core/ZADSlotAdLoadDelegate.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/core/ZADTokenDispenser.h"
+#include "ads/render/ZADAdServer.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
 #include "ads/render/ZADCSITimeRecorder.h"
 #include "ads/render/ZADMRAIDInterceptor.h"
+#include "ads/render/ZADNotification.h"
+#include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/signals/NSTimer+ZADWeakTargetAdditions.h"
 #include "ads/signals/ZADAbsoluteTime.h"
+#include "ads/signals/ZADActiveViewMonitor.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADDevice.h"
+#include "ads/signals/ZADImpressionMonitor.h"
 #include "ads/signals/ZADLogger.h"
+#include "ads/signals/ZADMobileAds.h"
 #include "ads/signals/ZADRunOnMainThread.h"
 #include "ads/signals/ZADSlotStatistics.h"
 #include "ads/signals/ZADStatisticDictionary.h"
@@ -35,7 +44,10 @@
 #include "platform/graphics/NSValue.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIWindow.h"
 #include "platform/uikit/WeakAction.h"
+
+#include <strings.h>
 
 #include <cmath>
 #include <cstdio>
@@ -53,6 +65,47 @@ bool& testDeviceHintGiven() {
 constexpr const char* kCustomRenderingRefused =
     "Custom rendered ad could not be rendered by delegate.";
 constexpr const char* kMediationUnavailable = "Current class not set up for processing mediation.";
+constexpr const char* kCreativeOrientationChanged = "zad_slot_creative_orientation_changed";
+// Where the server may name the domains of its click URLs.
+constexpr const char* kAdServerDomainsKey = "/zivido/ads/as_domains";
+
+// The domains the ad server answers on when the server names none: the one this engine is
+// set to, and our own.
+std::vector<std::string> builtInAdServerDomains() {
+    std::vector<std::string> domains{"mixphotos.example"};
+    if (auto server = NSURL::URLWithString(ZADAdServer::baseURL());
+        server && !server->host().empty()) {
+        domains.push_back(server->host());
+    }
+    return domains;
+}
+
+// Whether the host is the domain or lies under it: whole labels only, so that
+// "evil-zivido.test" is not taken for "zivido.test".
+bool hostIsInDomain(const std::string& host, std::string domain) {
+    domain = NSString::stringByTrimmingWhitespaceAndNewlines(domain);
+    if (domain.starts_with(".")) {
+        domain.erase(0, 1);
+    }
+    if (domain.empty() || host.size() < domain.size() ||
+        strcasecmp(host.c_str() + host.size() - domain.size(), domain.c_str()) != 0) {
+        return false;
+    }
+    return host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.';
+}
+
+// {"width", "height", "x", "y"} of the standardised rectangle.
+PlistValue::Dictionary positionDictionary(const CGRect& rect) {
+    const CGRect standard = CGRectStandardize(rect);
+    return {{"width", PlistValue(standard.size.width)},
+            {"height", PlistValue(standard.size.height)},
+            {"x", PlistValue(standard.origin.x)},
+            {"y", PlistValue(standard.origin.y)}};
+}
+
+CGRect offsetBy(const CGRect& rect, const CGPoint& origin) {
+    return CGRectOffset(rect, -origin.x, -origin.y);
+}
 } // namespace
 
 std::shared_ptr<ZADSlot> ZADSlot::initWithFrame(const CGRect& frame) {
@@ -79,12 +132,18 @@ void ZADSlot::setUp(const CGRect& frame) {
     // From every sender: any full-screen presentation in the process pauses every slot.
     observe(kAdModalViewControllerWillPresentFullScreen, &ZADSlot::adWillPresentFullScreen);
     observe(kAdModalViewControllerDidDismissFullScreen, &ZADSlot::adDidRelinquishFullScreen);
+    observe(ZADMobileAdsApplicationVolumeDidChangeNotification,
+            &ZADSlot::applicationVolumeDidChange);
+    activeViewMonitoredView_ = adView_;
 }
 
 ZADSlot::~ZADSlot() {
     returnPendingAdStatistics();
     cancelFetch();
     deactivateReloadTimer();
+    // A borrowed core page only knows this slot weakly; the owner finishes the reporting
+    // before it lets the slot go. No shared object is asked here: the slot may go at the
+    // process's exit, after them.
     // The notification centre forgets an observer once it has gone; the ad view is let go
     // as invalidate does.
     if (adView_) {
@@ -508,6 +567,9 @@ void ZADSlot::adFetcherDidFailToFetchAdWithErrorResponseCode(ZADAdFetcher& fetch
 
 void ZADSlot::resetRequestState() {
     cancelFetch();
+    if (auto handler = ad_ ? ad_->MRAIDEventHandler() : nullptr) {
+        handler->MRAIDAdDidUnload();
+    }
     ad_.reset();
     resetState();
 }
@@ -526,6 +588,8 @@ void ZADSlot::processAdResponse(const std::shared_ptr<ZADAd>& ad) {
         recorder->endTimingVariableWithName("nwl_ios");
         recorder->startTimingVariableWithName("awr_ios");
     }
+    // The old ad's active-view reporting ends with it.
+    finishActiveViewReporting();
     switch (type) {
     case ZADAd::HTML:
     case ZADAd::Native:
@@ -625,6 +689,8 @@ void ZADSlot::renderPendingCustomRenderingAd() {
 void ZADSlot::finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad) {
     ad_ = ad;
     loadingAd_.reset();
+    viewHasMadeImpression_ = false;
+    finishActiveViewReporting();
 }
 
 void ZADSlot::setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType, bool reload) {
@@ -680,10 +746,16 @@ void ZADSlot::reloadCurrentRequest() {
 
 void ZADSlot::appWillBecomeInactive() {
     deactivateReloadTimer();
+    if (activeViewMonitor_) {
+        activeViewMonitor_->sample();
+    }
 }
 
 void ZADSlot::appDidBecomeActive() {
     scheduleAdReloadTimer();
+    if (activeViewMonitor_) {
+        activeViewMonitor_->sample();
+    }
 }
 
 void ZADSlot::adWillPresentFullScreen() {
@@ -831,6 +903,7 @@ void ZADSlot::didLoadAdHTMLInWebView() {
         loaded->statistics()->setObjectForKeyShouldNotifyDelegate(
             PlistValue(static_cast<long long>(timeLastLoaded_)), "tload", true);
     }
+    postVolumeNotification();
 }
 
 void ZADSlot::resetState() {
@@ -860,6 +933,7 @@ void ZADSlot::recordReceived(const std::string& how) const {
 
 void ZADSlot::adFinishedLoadingContent() {
     recordReceived({});
+    startImpressionMonitoring();
     if (auto delegate = adLoadDelegate()) {
         delegate->slotFinishedLoadingAdContent(*this);
     }
@@ -880,4 +954,466 @@ std::string ZADSlot::description() const {
     char address[32];
     std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
     return "<" + className() + ": " + address + ">\nad unit ID:" + adUnitID_;
+}
+
+// Impressions and clicks.
+
+void ZADSlot::startImpressionMonitoring() {
+    // An interstitial's impression is its presentation.
+    if (adType_->isInterstitial() || !ad_) {
+        return;
+    }
+    if (impressionMonitor_) {
+        impressionMonitor_->setDelegate({});
+    }
+    impressionMonitor_ = ZADImpressionMonitor::initWithViewImpressionDefinition(
+        adView_, ad_->impressionDefinition());
+    impressionMonitor_->setDelegate(
+        std::static_pointer_cast<ZADImpressionMonitorDelegate>(self<ZADSlot>()));
+    impressionMonitor_->startMonitoring();
+}
+
+void ZADSlot::impressionMonitorDidMonitorImpression(ZADImpressionMonitor& monitor) {
+    if (&monitor != impressionMonitor_.get()) {
+        return;
+    }
+    auto done = std::exchange(impressionMonitor_, nullptr);
+    done->setDelegate({});
+    didMakeAdImpression();
+}
+
+void ZADSlot::didMakeAdImpression() {
+    ZADApplication::sharedInstance()->statistics()->incrementNumberForKeyShouldNotifyDelegate(
+        "pimp", false);
+    if (ad_) {
+        ad_->pingImpressionURLs();
+    }
+    viewHasMadeImpression_ = true;
+    startActiveViewReportingIfEnabled();
+}
+
+void ZADSlot::pingManualTrackingURLs() {
+    if (ad_) {
+        ad_->pingManualImpressionURLs();
+    }
+}
+
+void ZADSlot::pingClickURLs() {
+    if (ad_) {
+        ad_->pingClickURLs();
+    }
+    if (auto delegate = slotDelegate()) {
+        delegate->slotDidReceiveAdClick(*this);
+    }
+}
+
+void ZADSlot::adWasClicked() {
+    ZADApplication::sharedInstance()->incrementTotalAdClickCount();
+    if (!ad_) {
+        return;
+    }
+    const auto& statistics = ad_->statistics();
+    statistics->setObjectForKeyedSubscript(
+        PlistValue(static_cast<long long>(ZADMonotonicTimeInMilliseconds())), "tclickcurr");
+    statistics->incrementNumberForKeyShouldNotifyDelegate("pcc", true);
+}
+
+void ZADSlot::willLeaveAppDueToClick() {
+    if (ad_) {
+        ad_->statistics()->setObjectForKeyedSubscript(PlistValue(true), "pclb");
+    }
+}
+
+void ZADSlot::adWillLeaveApplication() {
+    ZADApplication::sharedInstance()->willLeaveApplicationDueToClickOnAd(ad_);
+    if (auto delegate = adEventDelegate()) {
+        delegate->slotWillLeaveApplication(*this);
+    }
+}
+
+void ZADSlot::adWillPresentScreen() {
+    if (auto delegate = adEventDelegate()) {
+        delegate->slotWillPresentScreen(*this);
+    }
+}
+
+void ZADSlot::adWillDismissScreen() {
+    if (auto delegate = adEventDelegate()) {
+        delegate->slotWillDismissScreen(*this);
+    }
+}
+
+void ZADSlot::adDidDismissScreen() {
+    if (auto delegate = adEventDelegate()) {
+        delegate->slotDidDismissScreen(*this);
+    }
+}
+
+std::shared_ptr<NSURL> ZADSlot::gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL) {
+    if (!URL || ZADNotification::isNotificationURL(URL) || URL->absoluteString() == "about:blank") {
+        return URL;
+    }
+    if (auto ticket = ZADNSURLUtilities::zad_impressionTicket(*URL); ticket && ad_) {
+        ad_->statistics()->setObjectForKeyedSubscript(PlistValue(*ticket), "pit");
+    }
+    // No click signal is added to the ad server's click URLs: this engine gathers none.
+    return URL;
+}
+
+bool ZADSlot::isZividoAdURL(const NSURL& URL) {
+    std::vector<std::string> domains;
+    const std::string named =
+        NSUserDefaults::standardUserDefaults()->stringForKey(kAdServerDomainsKey);
+    if (!named.empty()) {
+        domains = NSString::componentsSeparatedByString(named, ",");
+    }
+    if (std::none_of(domains.begin(), domains.end(), [](const auto& domain) {
+            return !NSString::stringByTrimmingWhitespaceAndNewlines(domain).empty();
+        })) {
+        domains = builtInAdServerDomains();
+    }
+    return std::any_of(domains.begin(), domains.end(),
+                       [&](const auto& domain) { return hostIsInDomain(URL.host(), domain); });
+}
+
+bool ZADSlot::shouldChangeAudioSessionCategoryTo(const std::string& category) {
+    auto delegate = slotDelegate();
+    return !delegate ||
+           delegate->slotShouldChangeAudioSessionCategoryTo(*this, category).value_or(true);
+}
+
+void ZADSlot::applicationVolumeDidChange() {
+    postVolumeNotification();
+}
+
+void ZADSlot::postVolumeNotification() {
+    ZADRunOnMainThread(weakCall(weakSelf<ZADSlot>(), [](ZADSlot& self) {
+        if (!self.adView_) {
+            return;
+        }
+        auto device = ZADDevice::sharedInstance();
+        device->updateDynamicParameters();
+        auto mobileAds = ZADMobileAds::sharedInstance();
+        PlistValue::Array portNames;
+        for (const auto& name : device->audioRoutePortNames()) {
+            portNames.emplace_back(name);
+        }
+        self.adView_->postJSNotificationUserInfo(
+            "volume", PlistValue::Dictionary{
+                          {"app_volume",
+                           PlistValue(static_cast<double>(mobileAds->clampedApplicationVolume()))},
+                          {"app_muted", PlistValue(mobileAds->applicationMuted() ? "1" : "0")},
+                          {"device_volume", PlistValue(static_cast<double>(device->audioVolume()))},
+                          {"port_names", PlistValue(std::move(portNames))}});
+    }));
+}
+
+// Where the ad is seen.
+
+void ZADSlot::bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window) {
+    if (window) {
+        if (activeViewMonitor_) {
+            activeViewMonitor_->startMonitoring();
+        }
+        return;
+    }
+    sampleAndStopActiveViewMonitor();
+    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+        ZADSlotDidLeaveWindowNotification, self<NSObject>());
+}
+
+void ZADSlot::interstitialViewWillAppear() {
+    if (activeViewMonitor_) {
+        activeViewMonitor_->startMonitoring();
+    }
+}
+
+void ZADSlot::interstitialViewWillDisappear() {
+    sampleAndStopActiveViewMonitor();
+}
+
+void ZADSlot::sampleAndStopActiveViewMonitor() {
+    if (activeViewMonitor_) {
+        activeViewMonitor_->sample();
+        activeViewMonitor_->stopMonitoring();
+    }
+}
+
+// Active view.
+
+void ZADSlot::activeViewVisibilityChanged(bool visible) {
+    if (!isMRAIDEnabled()) {
+        return;
+    }
+    monitoredViewVisible_ = visible;
+    // A full-screen presentation of the ad tells the creative itself.
+    if (!intermission_) {
+        ad_->MRAIDEventHandler()->updateVisibility(visible);
+    }
+}
+
+bool ZADSlot::activeViewMonitoringStarted() {
+    if (activeViewMonitor_) {
+        return false;
+    }
+    sendActiveViewMessagesToAdView_ = true;
+    startActiveViewReportingIfEnabled();
+    return true;
+}
+
+void ZADSlot::activeViewMonitoringDidStop() {
+    sendActiveViewMessagesToAdView_ = false;
+    finishActiveViewReporting();
+}
+
+bool ZADSlot::canEnableActiveViewMonitoring() const {
+    return ad_ && ad_->responseType() != ZADAd::Mediation && viewHasMadeImpression_ &&
+           (ad_->activeViewConfigurations() || isMRAIDEnabled() || sendActiveViewMessagesToAdView_);
+}
+
+void ZADSlot::startActiveViewReportingIfEnabled() {
+    if (!canEnableActiveViewMonitoring()) {
+        return;
+    }
+    if (!activeViewMonitor_) {
+        createActiveViewMonitor();
+    }
+    if (!activeViewMonitor_) {
+        return;
+    }
+    activeViewMonitor_->sample();
+    if (auto view = activeViewMonitor_->monitoredView(); view && view->window()) {
+        activeViewMonitor_->startMonitoring();
+    }
+}
+
+void ZADSlot::createActiveViewMonitor() {
+    activeViewMonitor_ = ZADActiveViewMonitor::initWithViewAdFormatActiveViewConfiguration(
+        activeViewMonitoredView_.lock(),
+        adType_->isInterstitial() ? "interstitial_mb" : "banner_mb",
+        ad_->activeViewConfigurations());
+    if (!activeViewMonitor_) {
+        return;
+    }
+    if (!sendActiveViewMessagesToAdView_) {
+        activeViewID_ = ZADApplication::sharedInstance()->nextActiveViewID();
+        SDKCoreWebView_ =
+            ZADSDKCoreController::sharedInstance()->SDKCoreWebViewForActiveViewProcessing();
+        if (SDKCoreWebView_) {
+            SDKCoreWebView_->setActiveViewObserverForActiveViewID(
+                std::static_pointer_cast<ZADActiveViewObserver>(self<ZADSlot>()), activeViewID_);
+        }
+    }
+    activeViewMonitor_->setDelegate(
+        std::static_pointer_cast<ZADActiveViewMonitorDelegate>(self<ZADSlot>()));
+}
+
+void ZADSlot::activeViewMonitorDidRefresh(ZADActiveViewMonitor& monitor) {
+    if (&monitor != activeViewMonitor_.get()) {
+        return;
+    }
+    sendActiveViewCommand(
+        activeViewJSCommandWithParams(monitor.activeViewStateWithUnloadedFlag(false)));
+    if (auto handler = ad_ ? ad_->MRAIDEventHandler() : nullptr) {
+        if (auto view = monitor.monitoredView()) {
+            handler->updatePositionFromView(*view);
+        }
+    }
+}
+
+std::optional<bool> ZADSlot::isMRAIDEnabledForActiveViewMonitor(ZADActiveViewMonitor& monitor) {
+    return &monitor == activeViewMonitor_.get() && isMRAIDEnabled();
+}
+
+std::optional<uint64_t> ZADSlot::identifierForActiveViewMonitor(ZADActiveViewMonitor& monitor) {
+    return &monitor == activeViewMonitor_.get() ? activeViewID_ : 0;
+}
+
+void ZADSlot::sendActiveViewCommand(const std::optional<std::string>& command) {
+    if (!command) {
+        return;
+    }
+    if (sendActiveViewMessagesToAdView_) {
+        if (adView_) {
+            adView_->executeJavaScriptAsynchronouslyFromString(*command);
+        }
+    } else if (SDKCoreWebView_) {
+        SDKCoreWebView_->enqueueJavaScriptCommand(*command);
+    }
+}
+
+void ZADSlot::unloadActiveViewMonitor() {
+    if (!activeViewMonitor_) {
+        return;
+    }
+    // Built while the monitor is still this slot's, so that the state names its unit.
+    sendActiveViewCommand(
+        activeViewJSCommandWithParams(activeViewMonitor_->activeViewStateWithUnloadedFlag(true)));
+    auto monitor = std::exchange(activeViewMonitor_, nullptr);
+    monitor->setDelegate({});
+    monitor->stopMonitoring();
+}
+
+void ZADSlot::finishActiveViewReporting() {
+    unloadActiveViewMonitor();
+    if (auto page = std::exchange(SDKCoreWebView_, nullptr)) {
+        page->removeActiveViewObserverForActiveViewID(activeViewID_);
+        ZADSDKCoreController::sharedInstance()->finishedUsingSDKCoreWebViewForActiveViewProcessing(
+            page);
+    }
+}
+
+std::optional<std::string>
+ZADSlot::activeViewJSCommandWithParams(const std::optional<PlistValue::Dictionary>& params) {
+    if (!params) {
+        return std::nullopt;
+    }
+    auto json = ZADJSONAdditions::zad_JSONStringPretty(*params, false);
+    if (json.hasError()) {
+        return std::nullopt;
+    }
+    return NSString::stringWithFormat("%@(%@)", std::string("ROZU_updateActiveView"),
+                                      std::move(json).value());
+}
+
+// MRAID.
+
+bool ZADSlot::isMRAIDEnabled() const {
+    return ad_ && ad_->MRAIDEventHandler() != nullptr;
+}
+
+void ZADSlot::MRAIDAdDidLoad() {
+    const auto handler = std::static_pointer_cast<ZADMRAIDEventHandling>(self<ZADSlot>());
+    for (const auto& ad : {ad_, loadingAd_}) {
+        if (ad) {
+            ad->setMRAIDEventHandler(handler);
+        }
+    }
+    auto center = NSNotificationCenter::defaultCenter();
+    center->removeObserverNameObject(self<NSObject>(), kCreativeOrientationChanged,
+                                     self<NSObject>());
+    center->addObserverSelectorNameObject(
+        self<ZADSlot>(), weakAction(self<ZADSlot>(), &ZADSlot::notifyOrientationToMRAIDCreative),
+        kCreativeOrientationChanged, self<NSObject>());
+    usableInterfaceFrame_ = CGRectZero;
+    creativeWebViewFrame_ = CGRectZero;
+    creativeAdFrame_ = CGRectZero;
+    startActiveViewReportingIfEnabled();
+    notifyOrientationToMRAIDCreative();
+    beginListeningToDeviceOrientationChangeEvent();
+    notifyDeviceFeatures();
+    SDKDidBecomeReady();
+}
+
+void ZADSlot::MRAIDAdDidUnload() {
+    endListeningToDeviceOrientationChangeEvent();
+}
+
+void ZADSlot::notifyOrientationToMRAIDCreative() {
+    if (!isMRAIDEnabled() || !adView_) {
+        return;
+    }
+    auto device = ZADDevice::sharedInstance();
+    const CGRect screen = device->standardizedOrientedScreenBounds();
+    usableInterfaceFrame_ = device->standardizedOrientedApplicationFrame();
+    adView_->postJSNotificationUserInfo(
+        "onScreenInfoChanged",
+        PlistValue::Dictionary{
+            {"width", PlistValue(screen.size.width)},
+            {"height", PlistValue(screen.size.height)},
+            {"maxSizeWidth", PlistValue(usableInterfaceFrame_.size.width)},
+            {"maxSizeHeight", PlistValue(usableInterfaceFrame_.size.height)},
+            {"isOrientationLandscape", PlistValue(device->orientationLandscape() ? 1 : 0)}});
+}
+
+void ZADSlot::notifyDeviceFeatures() {
+    auto device = ZADDevice::sharedInstance();
+    // There is no calendar on this platform to add an event to.
+    adView_->postJSNotificationUserInfo("onDeviceFeaturesReceived",
+                                        PlistValue::Dictionary{
+                                            {"sms", PlistValue(device->canText())},
+                                            {"tel", PlistValue(device->canMakePhoneCalls())},
+                                            {"calendar", PlistValue(false)},
+                                            {"storePicture", PlistValue(true)},
+                                            {"inlineVideo", PlistValue(true)},
+                                        });
+}
+
+void ZADSlot::SDKDidBecomeReady() {
+    adView_->postJSNotificationUserInfo(
+        "onReadyEventReceived",
+        PlistValue::Dictionary{{"js", PlistValue(ZADRequest::sdkVersion())}});
+}
+
+void ZADSlot::updateVisibility(bool visible) {
+    if (adView_) {
+        adView_->dispatchSDKEventParameters(
+            "onAdVisibilityChanged",
+            PlistValue::Dictionary{{"visible", PlistValue(visible ? "1" : "0")}});
+    }
+}
+
+void ZADSlot::updatePositionFromView(UIView& view) {
+    if (!adView_) {
+        return;
+    }
+    const CGRect applicationFrame =
+        ZADDevice::sharedInstance()->standardizedOrientedApplicationFrame();
+    if (!CGRectEqualToRect(applicationFrame, usableInterfaceFrame_)) {
+        notifyOrientationToMRAIDCreative();
+    }
+    // Windows here take the turned screen's bounds: window coordinates are already those of
+    // the upright interface.
+    if (view.window()) {
+        const CGRect frame =
+            offsetBy(view.convertRectToView(view.bounds(), nullptr), applicationFrame.origin);
+        if (!CGRectEqualToRect(frame, creativeWebViewFrame_)) {
+            creativeWebViewFrame_ = frame;
+            adView_->dispatchSDKEventParameters("onSizeChanged", positionDictionary(frame));
+        }
+    }
+    auto delegate = slotDelegate();
+    const auto inInterface = delegate ? delegate->frameInInterface() : std::nullopt;
+    if (inInterface && !CGRectEqualToRect(*inInterface, CGRectZero)) {
+        const CGRect frame = offsetBy(*inInterface, applicationFrame.origin);
+        if (!CGRectEqualToRect(frame, creativeAdFrame_)) {
+            creativeAdFrame_ = frame;
+            adView_->dispatchSDKEventParameters("onDefaultPositionReceived",
+                                                positionDictionary(frame));
+        }
+    }
+}
+
+void ZADSlot::handleErrorAction(const std::string& message, const std::string& action) {
+    if (adView_) {
+        adView_->dispatchSDKEventParameters("onError",
+                                            PlistValue::Dictionary{{"message", PlistValue(message)},
+                                                                   {"action", PlistValue(action)}});
+    }
+}
+
+void ZADSlot::beginListeningToDeviceOrientationChangeEvent() {
+    if (std::exchange(isListeningToDeviceOrientationChangeEvent_, true)) {
+        return;
+    }
+    didChangeDeviceOrientation();
+    NSNotificationCenter::defaultCenter()->addObserverSelectorNameObject(
+        self<ZADSlot>(), weakAction(self<ZADSlot>(), &ZADSlot::didChangeDeviceOrientation),
+        UIApplicationDidChangeStatusBarOrientationNotification, nullptr);
+}
+
+void ZADSlot::didChangeDeviceOrientation() {
+    NSNotificationCenter::defaultCenter()->postNotificationNameObject(kCreativeOrientationChanged,
+                                                                      self<NSObject>());
+}
+
+void ZADSlot::endListeningToDeviceOrientationChangeEvent() {
+    if (!std::exchange(isListeningToDeviceOrientationChangeEvent_, false)) {
+        return;
+    }
+    auto center = NSNotificationCenter::defaultCenter();
+    center->removeObserverNameObject(
+        self<NSObject>(), UIApplicationDidChangeStatusBarOrientationNotification, nullptr);
+    center->removeObserverNameObject(self<NSObject>(), kCreativeOrientationChanged,
+                                     self<NSObject>());
 }

@@ -20,7 +20,14 @@
 // ("_requestUrl"), with "_orientation": the load then skips the core page. A mediation
 // answer fails (no mediation layer takes it yet); a custom-rendered ad waits for a
 // placement, and its refusal ends the load (state 7) so that the next one may start.
-// The latency report and impressions come with their own pieces.
+// The latency report comes with its own piece.
+//
+// Once an ad is on screen the slot is the hub between its page, the monitors and the
+// delegates: a banner's impression is counted once per ad (its impression URLs pinged),
+// each click pings the click URLs, active-view states go to the ad's own page when it
+// asked for them and otherwise to a core page borrowed for the purpose, and an MRAID
+// creative hears of its screen, place, visibility, device features and errors. The click
+// and impression URLs are followed through their redirects by the click trackers.
 //
 // Every load start and end is one "ad:" line of the program's event log. Everything here
 // runs on the main thread, except the latency recorder and request id the core controller
@@ -29,7 +36,11 @@
 
 #include "ads/core/ZADAdFetcherDelegate.h"
 #include "ads/core/ZADAdType.h"
+#include "ads/core/ZADMRAIDEventHandling.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
+#include "ads/render/ZADAdViewActiveViewMonitoring.h"
+#include "ads/signals/ZADActiveViewMonitorDelegate.h"
+#include "ads/signals/ZADImpressionMonitorDelegate.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/PlistValue.h"
 #include "platform/graphics/CGGeometry.h"
@@ -44,13 +55,20 @@
 
 class NSError;
 class NSTimer;
+class NSURL;
 class NSValue;
 class UIView;
+class UIWindow;
+class ZADActiveViewMonitor;
 class ZADAd;
 class ZADAdView;
 class ZADBannerAdViewDelegate;
 class ZADCSITimeRecorder;
+class ZADImpressionMonitor;
+class ZADIntermission;
 class ZADRequest;
+class ZADSDKCoreWebView;
+class ZADSlotAdEventDelegate;
 class ZADSlotAdKeyDelegate;
 class ZADSlotAdLoadDelegate;
 class ZADSlotAdResponseDelegate;
@@ -62,8 +80,16 @@ inline constexpr const char* kAdModalViewControllerWillPresentFullScreen =
     "kAdModalViewControllerWillPresentFullScreen";
 inline constexpr const char* kAdModalViewControllerDidDismissFullScreen =
     "kAdModalViewControllerDidDismissFullScreen";
+inline constexpr const char* ZADSlotDidLeaveWindowNotification =
+    "ZADSlotDidLeaveWindowNotification";
 
-class ZADSlot : public NSObject, public ZADAdFetcherDelegate, public ZADSDKCoreControllerDelegate {
+class ZADSlot : public NSObject,
+                public ZADAdFetcherDelegate,
+                public ZADSDKCoreControllerDelegate,
+                public ZADActiveViewMonitorDelegate,
+                public ZADAdViewActiveViewMonitoring,
+                public ZADImpressionMonitorDelegate,
+                public ZADMRAIDEventHandling {
     NS_OBJECT(ZADSlot)
 public:
     using AdStatistics = std::set<std::shared_ptr<ZADStatisticDictionary>>;
@@ -171,6 +197,65 @@ public:
     void setPlacement(const std::shared_ptr<NSObject>& placement);
     void mediatedAdNetworkAutoRefreshed() { hasAutoRefreshed_ = true; }
 
+    // Impressions and clicks.
+    // Banners only: a new monitor of the ad view for the ad's impression definition.
+    void startImpressionMonitoring();
+    void impressionMonitorDidMonitorImpression(ZADImpressionMonitor& monitor) override;
+    // Counts the impression, pings the ad's impression URLs (once per ad) and starts
+    // active-view reporting when it may.
+    void didMakeAdImpression();
+    void pingManualTrackingURLs();
+    // Pings the click URLs (on every click) and tells the slot delegate.
+    void pingClickURLs();
+    // The click counters and the click's moment, in the application's and the ad's
+    // statistics.
+    void adWasClicked();
+    void willLeaveAppDueToClick();
+    void adWillLeaveApplication();
+    void adWillPresentScreen();
+    void adWillDismissScreen();
+    void adDidDismissScreen();
+    // A click URL as it goes out: zmsg and "about:blank" unchanged; an impression ticket
+    // in it is kept in the ad's statistics ("pit").
+    std::shared_ptr<NSURL> gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL);
+    // Whether the host is the ad server's: one of the suffixes of "/zivido/ads/as_domains"
+    // (comma-separated), else of the built-in list, matched on whole labels.
+    static bool isZividoAdURL(const NSURL& URL);
+    bool shouldChangeAudioSessionCategoryTo(const std::string& category);
+    // The page's "volume" event: the application's and the device's volume and route.
+    void postVolumeNotification();
+
+    // Where the ad is seen: a banner's window, an interstitial's screen.
+    void bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window);
+    void interstitialViewWillAppear();
+    void interstitialViewWillDisappear();
+
+    // Active view. Reporting runs from the impression (or an MRAID or page request once the
+    // impression is made) until the next ad, the page stopping it, or the slot's end.
+    void activeViewVisibilityChanged(bool visible) override;
+    bool activeViewMonitoringStarted() override;
+    void activeViewMonitoringDidStop() override;
+    void activeViewMonitorDidRefresh(ZADActiveViewMonitor& monitor) override;
+    std::optional<bool> isMRAIDEnabledForActiveViewMonitor(ZADActiveViewMonitor& monitor) override;
+    std::optional<uint64_t> identifierForActiveViewMonitor(ZADActiveViewMonitor& monitor) override;
+    bool canEnableActiveViewMonitoring() const;
+    void startActiveViewReportingIfEnabled();
+    // Sends the last state and lets the monitor and a borrowed core page go.
+    void finishActiveViewReporting();
+    // "ROZU_updateActiveView(<compact JSON>)"; nothing without parameters or when they
+    // cannot be written as JSON.
+    static std::optional<std::string>
+    activeViewJSCommandWithParams(const std::optional<PlistValue::Dictionary>& params);
+
+    // MRAID: the current ad's creative, while it has the slot as its event handler.
+    bool isMRAIDEnabled() const;
+    void MRAIDAdDidLoad() override;
+    void MRAIDAdDidUnload() override;
+    void updateVisibility(bool visible) override;
+    void updatePositionFromView(UIView& view) override;
+    void notifyOrientationToMRAIDCreative() override;
+    void handleErrorAction(const std::string& message, const std::string& action) override;
+
     // "<ZADSlot: 0x...>\nad unit ID:..."
     std::string description() const override;
 
@@ -191,6 +276,28 @@ public:
     }
     std::shared_ptr<ZADSlotAdKeyDelegate> adKeyDelegate() const { return adKeyDelegate_.lock(); }
     void setAdKeyDelegate(std::weak_ptr<ZADSlotAdKeyDelegate> d) { adKeyDelegate_ = std::move(d); }
+    std::shared_ptr<ZADSlotAdEventDelegate> adEventDelegate() const {
+        return adEventDelegate_.lock();
+    }
+    void setAdEventDelegate(std::weak_ptr<ZADSlotAdEventDelegate> d) {
+        adEventDelegate_ = std::move(d);
+    }
+    // The full-screen presentation of this slot's ad under way, if any.
+    const std::shared_ptr<ZADIntermission>& intermission() const { return intermission_; }
+    void setIntermission(std::shared_ptr<ZADIntermission> intermission) {
+        intermission_ = std::move(intermission);
+    }
+    const std::shared_ptr<ZADImpressionMonitor>& impressionMonitor() const {
+        return impressionMonitor_;
+    }
+    bool viewHasMadeImpression() const { return viewHasMadeImpression_; }
+    const std::shared_ptr<ZADActiveViewMonitor>& activeViewMonitor() const {
+        return activeViewMonitor_;
+    }
+    uint64_t activeViewID() const { return activeViewID_; }
+    const std::shared_ptr<ZADSDKCoreWebView>& SDKCoreWebView() const { return SDKCoreWebView_; }
+    bool sendActiveViewMessagesToAdView() const { return sendActiveViewMessagesToAdView_; }
+    bool monitoredViewVisible() const { return monitoredViewVisible_; }
     std::shared_ptr<NSObject> placement() const { return placement_.lock(); }
     const std::string& adUnitID() const { return adUnitID_; }
     // Also names the slot's statistics.
@@ -256,22 +363,41 @@ private:
     void processCustomRenderingAdResponse(const std::shared_ptr<ZADAd>& ad);
     void renderPendingCustomRenderingAd();
     void setViewForAdUsingView(const std::shared_ptr<UIView>& view);
-    // The loading ad becomes the shown one.
+    // The loading ad becomes the shown one: its impression is still to come, and the old
+    // ad's active-view reporting ends.
     void finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad);
     // The "ad:" line of a load that ended with an ad, `how` said after it.
     void recordReceived(const std::string& how) const;
+
+    // Active view.
+    void createActiveViewMonitor();
+    // Sends the last (unloaded) state, then stops and drops the monitor.
+    void unloadActiveViewMonitor();
+    // To the ad's page when it asked for the messages, else queued on the core page.
+    void sendActiveViewCommand(const std::optional<std::string>& command);
+    // Sample, then stop, the monitor (when there is one).
+    void sampleAndStopActiveViewMonitor();
+
+    // MRAID.
+    void notifyDeviceFeatures();
+    void SDKDidBecomeReady();
+    void beginListeningToDeviceOrientationChangeEvent();
+    void endListeningToDeviceOrientationChangeEvent();
+    void didChangeDeviceOrientation();
 
     // Notifications.
     void appWillBecomeInactive();
     void appDidBecomeActive();
     void adWillPresentFullScreen();
     void adDidRelinquishFullScreen();
+    void applicationVolumeDidChange();
 
     State state_ = Idle;
     std::weak_ptr<ZADSlotDelegate> slotDelegate_;
     std::weak_ptr<ZADSlotAdLoadDelegate> adLoadDelegate_;
     std::weak_ptr<ZADSlotAdResponseDelegate> adResponseDelegate_;
     std::weak_ptr<ZADSlotAdKeyDelegate> adKeyDelegate_;
+    std::weak_ptr<ZADSlotAdEventDelegate> adEventDelegate_;
     std::weak_ptr<NSObject> placement_;
     std::string adUnitID_;
     std::shared_ptr<ZADAdType> adType_ = ZADAdType::interstitialAdType();
@@ -298,4 +424,21 @@ private:
     bool hasAutoRefreshed_ = false;
     bool reloadable_ = false;
     bool manualImpressionsEnabled_ = false;
+
+    // Impressions and active view.
+    std::shared_ptr<ZADImpressionMonitor> impressionMonitor_;
+    bool viewHasMadeImpression_ = false;
+    std::shared_ptr<ZADActiveViewMonitor> activeViewMonitor_;
+    std::weak_ptr<UIView> activeViewMonitoredView_;
+    uint64_t activeViewID_ = 0;
+    std::shared_ptr<ZADSDKCoreWebView> SDKCoreWebView_;
+    bool sendActiveViewMessagesToAdView_ = false;
+    std::shared_ptr<ZADIntermission> intermission_;
+
+    // MRAID: the last values the creative was told.
+    bool monitoredViewVisible_ = false;
+    CGRect usableInterfaceFrame_{};
+    CGRect creativeWebViewFrame_{};
+    CGRect creativeAdFrame_{};
+    bool isListeningToDeviceOrientationChangeEvent_ = false;
 };

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class NSError;
@@ -43,6 +44,9 @@ public:
     // Where the owner stands, in its superview's and its own coordinates.
     virtual std::optional<CGRect> frame() { return std::nullopt; }
     virtual std::optional<CGRect> bounds() { return std::nullopt; }
+    // Where the owner stands in the interface (window coordinates turned upright); the zero
+    // rectangle when it is not on the main screen.
+    virtual std::optional<CGRect> frameInInterface() { return std::nullopt; }
     // Where the ad's content stands on the screen, in the form the ad server reads.
     virtual std::optional<PlistValue::Dictionary> coordinatesOfContentInScreen(UIScreen& screen) {
         return std::nullopt;
@@ -51,6 +55,13 @@ public:
                                            const std::shared_ptr<ZADRequest>& request) {}
     // The view that shows the ad, or null when the owner is to show none.
     virtual void slotDidReceiveAdView(ZADSlot& slot, const std::shared_ptr<UIView>& view) {}
+    // The user clicked the ad.
+    virtual void slotDidReceiveAdClick(ZADSlot& slot) {}
+    // Whether the ad may switch the audio session to `category`.
+    virtual std::optional<bool>
+    slotShouldChangeAudioSessionCategoryTo(ZADSlot& slot, const std::string& category) {
+        return std::nullopt;
+    }
     // A custom-rendered ad is ready at the slot's placement: whether the owner renders it;
     // a refusal may say why in `error`.
     virtual std::optional<bool>

@@ -3,6 +3,7 @@
 #include "ads/core/NSDictionary+ZADJSONAdditions.h"
 #include "ads/core/NSString+ZADJSONAdditions.h"
 #include "ads/core/ZADAdURLStash.h"
+#include "ads/core/ZADRequest.h"
 #include "ads/render/ZADAdViewDelegate.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/dispatch/dispatch.h"
@@ -82,6 +83,16 @@ ErrorOr<std::string> ZADAdView::JSCommandForNotificationNameUserInfo(
         call += ", " + json.value();
     }
     return call + ");";
+}
+
+void ZADAdView::dispatchSDKEventParameters(
+    const std::string& name, const std::optional<PlistValue::Dictionary>& parameters) {
+    PlistValue::Dictionary userInfo{{"version", PlistValue(ZADRequest::sdkVersion())},
+                                    {"device", PlistValue(ZADDevice::deviceSubmodel())}};
+    for (const auto& [key, value] : parameters.value_or(PlistValue::Dictionary{})) {
+        userInfo[key] = value;
+    }
+    postJSNotificationUserInfo(name, userInfo);
 }
 
 void ZADAdView::postJSNotificationUserInfo(const std::string& name,

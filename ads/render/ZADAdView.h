@@ -59,6 +59,10 @@ public:
     // Returns at once; a user info JSON cannot say is logged and nothing is sent.
     void postJSNotificationUserInfo(const std::string& name,
                                     const std::optional<PlistValue::Dictionary>& userInfo);
+    // An engine event: a notification whose user info is {"version": the engine's version,
+    // "device": the device's model} with the parameters copied over it.
+    void dispatchSDKEventParameters(const std::string& name,
+                                    const std::optional<PlistValue::Dictionary>& parameters);
     // The script postJSNotificationUserInfo runs; the JSON writer's error when the user
     // info holds what JSON cannot say.
     static ErrorOr<std::string>

@@ -3,6 +3,7 @@
 #include "ads/core/NSMutableString+ZADReplaceContentAdditions.h"
 #include "ads/core/NSString+ZADURLEncoding.h"
 #include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/core/ZADAd.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/render/ZADMRAIDInterceptor.h"
 #include "ads/signals/ZADAbsoluteTime.h"
@@ -79,8 +80,10 @@ ZADApplication::ZADApplication()
 }
 
 ZADApplication::~ZADApplication() {
-    if (willEnterForegroundObserver_) {
-        NSNotificationCenter::defaultCenter()->removeObserver(willEnterForegroundObserver_);
+    for (const auto& observer : {willEnterForegroundObserver_, didBecomeActiveObserver_}) {
+        if (observer) {
+            NSNotificationCenter::defaultCenter()->removeObserver(observer);
+        }
     }
     statistics_->didFinishModifying();
 }
@@ -108,6 +111,32 @@ void ZADApplication::observeApplication() {
                     self->willEnterForeground();
                 }
             });
+    didBecomeActiveObserver_ =
+        NSNotificationCenter::defaultCenter()->addObserverForNameObjectQueueUsingBlock(
+            UIApplicationDidBecomeActiveNotification, nullptr, dispatch_get_main_queue(),
+            [weak](const NSNotification&) {
+                if (auto self = weak.lock()) {
+                    self->didBecomeActive();
+                }
+            });
+}
+
+void ZADApplication::willLeaveApplicationDueToClickOnAd(const std::shared_ptr<ZADAd>& ad) {
+    dispatch_sync(statisticsSerialQueue_, [&] { backgroundingAd_ = ad; });
+}
+
+void ZADApplication::didBecomeActive() {
+    std::shared_ptr<ZADAd> ad;
+    dispatch_sync(statisticsSerialQueue_, [&] { ad = std::exchange(backgroundingAd_, nullptr); });
+    if (!ad) {
+        return;
+    }
+    const auto now = static_cast<long long>(ZADMonotonicTimeInMilliseconds());
+    const PlistValue clicked = ad->statistics()->objectForKeyedSubscript("tclickcurr");
+    if (!clicked.isNull()) {
+        ad->statistics()->addObjectToArrayWithKeyShouldNotifyDelegate(
+            PlistValue(PlistValue::Array{clicked, PlistValue(now)}), "tclick", true);
+    }
 }
 
 // Start-up.

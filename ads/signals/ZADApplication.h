@@ -27,6 +27,7 @@
 #include <vector>
 
 class UIWindow;
+class ZADAd;
 class ZADSession;
 class ZADStatisticDictionary;
 
@@ -113,6 +114,11 @@ public:
 
     // Main thread. Schedules the foreground ping when the server enables it.
     void willEnterForeground();
+    // A click on the ad takes the user out of the application. When it becomes active
+    // again, the click's round trip [click moment, now] joins the ad's "tclick" statistics
+    // (from its "tclickcurr"), so it travels with the next request.
+    void willLeaveApplicationDueToClickOnAd(const std::shared_ptr<ZADAd>& ad);
+    void didBecomeActive();
 
 private:
     ZADApplication();
@@ -129,9 +135,12 @@ private:
     std::atomic<bool> appFinishedLaunching_{false};
     std::atomic<bool> backgroundLoadingEnabled_{false};
     std::shared_ptr<NSObject> willEnterForegroundObserver_;
+    std::shared_ptr<NSObject> didBecomeActiveObserver_;
     // On the lock queue only.
     std::optional<std::vector<std::string>> availableAdapterNames_;
     uint64_t activeViewID_ = 0;
+    // On the statistics queue only.
+    std::shared_ptr<ZADAd> backgroundingAd_;
     // On the notification queue only.
     AdStatistics adStatistics_;
     // Read once, on first use.

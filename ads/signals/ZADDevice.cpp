@@ -477,6 +477,10 @@ bool ZADDevice::orientationLandscape() const {
     return read([](const ZADDevice& self) { return isLandscape(self.statusBarOrientation_); });
 }
 
+CGRect ZADDevice::standardizedOrientedApplicationFrame() const {
+    return CGRectStandardize(UIScreen::mainScreen()->applicationFrame());
+}
+
 // Audio, radio, carrier.
 
 float ZADDevice::audioVolume() const {

@@ -102,6 +102,13 @@ public:
     // Refreshes the orientation on the main thread first (elsewhere it answers from the
     // last reading).
     bool orientationLandscape() const;
+    // The main screen's application frame (it turns with the interface), standardised.
+    CGRect standardizedOrientedApplicationFrame() const;
+
+    // What a rich-media ad may offer: phone calls count as possible, as on every supported
+    // system; texts need a message composer, which this platform has none of.
+    bool canMakePhoneCalls() const { return true; }
+    bool canText() const { return false; }
 
     // Audio, radio, carrier.
     float audioVolume() const;

@@ -3,6 +3,7 @@
 #include "platform/base/ClassRegistry.h"
 
 #include "platform/base/NSRunLoop.h"
+#include "platform/dispatch/dispatch.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -16,6 +17,7 @@
 #include "platform/uikit/UIWindow.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Main thread only, as the application is.
@@ -97,6 +99,7 @@ void UIApplication::rotateToInterfaceOrientation(UIInterfaceOrientation orientat
             root->notifyDidRotate(from);
         }
     }
+    post(UIApplicationDidChangeStatusBarOrientationNotification);
 }
 
 CGRect UIApplication::statusBarFrame() const {
@@ -177,6 +180,36 @@ void UIApplication::enterBackground() {
         delegate_->applicationDidEnterBackground(*this);
     }
     post(UIApplicationDidEnterBackgroundNotification);
+    const uint64_t stay = ++backgroundStays_;
+    std::weak_ptr<UIApplication> weak = self<UIApplication>();
+    dispatch_after(kBackgroundTimeAllowance, dispatch_get_main_queue(), [weak, stay] {
+        if (auto application = weak.lock()) {
+            application->expireBackgroundTasks(stay);
+        }
+    });
+}
+
+UIBackgroundTaskIdentifier
+UIApplication::beginBackgroundTaskWithExpirationHandler(std::function<void()> handler) {
+    const UIBackgroundTaskIdentifier identifier = ++lastBackgroundTask_;
+    backgroundTasks_[identifier] = std::move(handler);
+    return identifier;
+}
+
+void UIApplication::endBackgroundTask(UIBackgroundTaskIdentifier identifier) {
+    backgroundTasks_.erase(identifier);
+}
+
+void UIApplication::expireBackgroundTasks(uint64_t stay) {
+    if (stay != backgroundStays_ || state_ != UIApplicationState::Background) {
+        return;
+    }
+    // A handler may end its own task, or others: each runs from a copy.
+    for (auto& [identifier, handler] : std::exchange(backgroundTasks_, {})) {
+        if (handler) {
+            handler();
+        }
+    }
 }
 
 void UIApplication::enterForeground() {

@@ -7,6 +7,9 @@
 #include "platform/uikit/UIInterfaceOrientation.h"
 #include "platform/uikit/UIResponder.h"
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,8 +29,13 @@ inline constexpr const char* UIApplicationDidReceiveMemoryWarningNotification =
     "UIApplicationDidReceiveMemoryWarningNotification";
 inline constexpr const char* UIApplicationWillTerminateNotification =
     "UIApplicationWillTerminateNotification";
+inline constexpr const char* UIApplicationDidChangeStatusBarOrientationNotification =
+    "UIApplicationDidChangeStatusBarOrientationNotification";
 
 enum class UIApplicationState { Active = 0, Inactive = 1, Background = 2 };
+
+using UIBackgroundTaskIdentifier = uint64_t;
+inline constexpr UIBackgroundTaskIdentifier UIBackgroundTaskInvalid = 0;
 
 class UIApplication : public UIResponder {
     NS_OBJECT(UIApplication)
@@ -52,7 +60,7 @@ public:
     // before and after. Turning to the orientation it has (on a screen of that shape), or
     // to Unknown, does nothing; so does a turn the screen on show refuses (the key window's
     // last full-screen presented screen, or its root: shouldAutorotate and
-    // supportedInterfaceOrientations).
+    // supportedInterfaceOrientations). Observers hear of a turn once it is done.
     void rotateToInterfaceOrientation(UIInterfaceOrientation orientation);
 
     // Hands an event to the windows of its touches (UIWindow::sendEvent).
@@ -66,6 +74,16 @@ public:
     // window without one (or no window).
     unsigned supportedInterfaceOrientationsForWindow(const std::shared_ptr<UIWindow>& window) const;
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+
+    // Work that asks for time to finish once the application is in the background. As on
+    // the platform, the time is limited: kBackgroundTimeAllowance seconds after entering
+    // the background, every task still open hears its expiration handler and is ended.
+    static constexpr double kBackgroundTimeAllowance = 180;
+    UIBackgroundTaskIdentifier
+    beginBackgroundTaskWithExpirationHandler(std::function<void()> handler);
+    // Unknown and invalid identifiers are ignored.
+    void endBackgroundTask(UIBackgroundTaskIdentifier identifier);
+    size_t backgroundTaskCount() const { return backgroundTasks_.size(); }
 
     // The lifecycle, driven by UIApplicationMain, the scenario runner and tests.
     void launch(std::shared_ptr<UIApplicationDelegate> delegate);
@@ -82,6 +100,8 @@ private:
     UIApplication() = default;
 
     void post(const char* name);
+    // The background time of the stay in the background that `stay` numbers is up.
+    void expireBackgroundTasks(uint64_t stay);
 
     std::shared_ptr<UIApplicationDelegate> delegate_;
     UIApplicationState state_ = UIApplicationState::Inactive;
@@ -89,6 +109,10 @@ private:
     std::vector<std::weak_ptr<UIWindow>> windows_;
     std::vector<std::string> openedURLs_;
     UIInterfaceOrientation orientation_ = UIInterfaceOrientation::Portrait;
+    std::map<UIBackgroundTaskIdentifier, std::function<void()>> backgroundTasks_;
+    UIBackgroundTaskIdentifier lastBackgroundTask_ = UIBackgroundTaskInvalid;
+    // Counts the stays in the background, so that a stay's expiry never ends a later one's.
+    uint64_t backgroundStays_ = 0;
     int exitCode_ = 0;
     bool terminated_ = false;
 };

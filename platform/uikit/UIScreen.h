@@ -18,6 +18,9 @@ public:
 
     // {0, 0, width, height} in points.
     CGRect bounds() const { return bounds_; }
+    // The bounds less the status bar across their top: what an application's own content
+    // may fill.
+    CGRect applicationFrame() const;
     double scale() const { return scale_; }
 
 private:

@@ -4,9 +4,15 @@
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
 #include "platform/foundation/NSURL.h"
+#include "tests/platform/foundation/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestHome.h"
 
 #include <gmock/gmock.h>
+
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace {
 using Dictionary = PlistValue::Dictionary;
@@ -135,4 +141,33 @@ TEST(ZADAdTest, ClickProtectionJavaScriptAndPresentationKeys) {
     auto banner = ZADBannerAd::initWithDictionary({{"refresh_rate", 45}});
     EXPECT_EQ(banner->reloadInterval(), 45);
 }
+TEST(ZADAdTest, ImpressionsArePingedOnceAndClicksOnEveryClick) {
+    TaskEnvironment environment;
+    TestHome home;
+    LoopbackServer server;
+    std::map<std::string, int> hits;
+    std::mutex hitsLock;
+    server.server().Get(R"(/(\w+))",
+                        [&](const httplib::Request& request, httplib::Response& response) {
+                            std::lock_guard hold(hitsLock);
+                            ++hits[request.matches[1]];
+                            response.status = 200;
+                        });
+    ASSERT_TRUE(server.start());
+    auto ad = ZADAd::init();
+    ad->addClickURLsFromArray({NSURL::URLWithString(server.url("/click"))});
+    ad->addImpressionURLsFromArray({NSURL::URLWithString(server.url("/impression"))});
+    ad->addManualImpressionURLsFromArray({NSURL::URLWithString(server.url("/manual"))});
+    for (int time = 0; time < 2; ++time) {
+        ad->pingClickURLs();
+        ad->pingImpressionURLs();
+        ad->pingManualImpressionURLs();
+        environment.runUntilIdle();
+    }
+    EXPECT_EQ(hits, (std::map<std::string, int>{{"click", 2}, {"impression", 1}, {"manual", 1}}));
+    EXPECT_EQ(ad->clickURLs().size(), 1u);
+    EXPECT_TRUE(ad->impressionURLs().empty());
+    EXPECT_TRUE(ad->manualImpressionURLs().empty());
+}
+
 } // namespace

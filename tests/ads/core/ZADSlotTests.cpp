@@ -39,6 +39,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
@@ -108,8 +109,6 @@ private:
     }
 };
 
-class ActiveApplication : public UIApplicationDelegate {};
-
 std::shared_ptr<ZADAd> readyAd(const std::string& html, double reloadInterval = 0) {
     auto ad = ZADBannerAd::init();
     ad->setAdHTML(html);
@@ -132,10 +131,7 @@ std::vector<std::string> adLines() {
 class SlotTest : public ::testing::Test {
 public:
     void SetUp() override {
-        FakeWebViewEngine::install();
-        UIApplication::sharedApplication()->launch(std::make_shared<ActiveApplication>());
-        ZADSDKCoreController::sharedInstance();
-        corePage = FakeWebViewEngine::latest();
+        corePage = ScriptedCorePage::open();
         ASSERT_NE(corePage, nullptr) << "the controller's core page made no engine";
         freshSlot();
     }
@@ -153,14 +149,7 @@ public:
         environment.runUntilIdle();
     }
 
-    // The core page never loads here, and its web view holds the controller as long as
-    // the load is under way: ending it lets both go.
-    void TearDown() override {
-        environment.runUntilIdle();
-        corePage->failLoad(NSURLErrorWithCode(NSURLErrorCannotConnectToHost,
-                                              ZADSDKCoreWebView::SDKCoreURLString()));
-        environment.runUntilIdle();
-    }
+    void TearDown() override { ScriptedCorePage::end(*corePage, environment); }
 
     // A load that reaches the core controller (state 2).
     void startLoad() {

@@ -17,6 +17,12 @@ TEST(UIScreen, DefaultsAndReconfiguration) {
     UIScreen::configureMainScreen({375, 667}, 2.0);
 }
 
+TEST(UIScreen, TheApplicationFrameLiesUnderTheStatusBar) {
+    UIScreen::configureMainScreen(CGSizeMake(320, 480), 2);
+    EXPECT_EQ(UIScreen::mainScreen()->applicationFrame(), CGRectMake(0, 20, 320, 460));
+    UIScreen::resetForTesting();
+}
+
 TEST(UIDevice, DefaultsAndTestOverrides) {
     const auto device = UIDevice::currentDevice();
     EXPECT_EQ(device, UIDevice::currentDevice());

@@ -2,6 +2,7 @@
 
 #include "ads/signals/ZADAbsoluteTime.h"
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADMobileAds.h"
 #include "ads/signals/ZADPinger.h"
@@ -15,6 +16,7 @@ void setUpAdsSignalsTesting() {
         SCNetworkReachability::setLoopbackOnly(true);
         ZADApplication::resetForTesting();
         ZADPinger::resetForTesting();
+        ZADClickTrackerCollection::resetForTesting();
         ZADDevice::resetForTesting();
         ZADMobileAds::resetForTesting();
         ASIdentifierManager::resetForTesting();

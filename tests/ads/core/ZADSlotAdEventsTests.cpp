@@ -1,0 +1,442 @@
+// What a slot does once its ad is on screen: the impression counted and pinged once, the
+// clicks pinged each time, the screen and leave-application events, the click URLs it
+// rewrites, active-view reporting and where its states go, and what an MRAID creative is
+// told. The ad page is the scripted web-view engine; tracking URLs go to a loopback server.
+#include "ads/core/ZADBannerAd.h"
+#include "ads/core/ZADInterstitialAd.h"
+#include "ads/core/ZADRequest.h"
+#include "ads/core/ZADSDKCoreController.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/core/ZADSlotAdEventDelegate.h"
+#include "ads/core/ZADSlotDelegate.h"
+#include "ads/render/ZADAdView.h"
+#include "ads/render/ZADSDKCoreWebView.h"
+#include "ads/signals/ZADActiveViewMonitor.h"
+#include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADMobileAds.h"
+#include "ads/signals/ZADStatisticDictionary.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSURLError.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIWindow.h"
+#include "tests/platform/foundation/LoopbackServer.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/webkit/FakeWebViewEngine.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+// The slot's owner in its event roles: writes down what it hears.
+class EventOwner : public ZADSlotDelegate, public ZADSlotAdEventDelegate {
+public:
+    void slotDidReceiveAdClick(ZADSlot&) override { heard.push_back("click"); }
+    std::optional<bool>
+    slotShouldChangeAudioSessionCategoryTo(ZADSlot&, const std::string& category) override {
+        heard.push_back("audio " + category);
+        return allowsAudioChange;
+    }
+    std::optional<CGRect> frameInInterface() override { return interfaceFrame; }
+    void slotWillPresentScreen(ZADSlot&) override { heard.push_back("will present"); }
+    void slotWillDismissScreen(ZADSlot&) override { heard.push_back("will dismiss"); }
+    void slotDidDismissScreen(ZADSlot&) override { heard.push_back("did dismiss"); }
+    void slotWillLeaveApplication(ZADSlot&) override { heard.push_back("will leave"); }
+
+    std::optional<bool> allowsAudioChange;
+    std::optional<CGRect> interfaceFrame;
+    std::vector<std::string> heard;
+};
+
+class SlotAdEventsTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        corePage = ScriptedCorePage::open();
+        ASSERT_NE(corePage, nullptr);
+        slot = ZADSlot::init();
+        adPage = FakeWebViewEngine::latest();
+        slot->setAdUnitID("unit-1");
+        slot->setAdTypeAndReloadRequest(
+            ZADAdType::bannerAdTypeForSize(ZADAdSizeMakeFromSize(CGSizeMake(320, 50))), false);
+        slot->setSlotDelegate(owner);
+        slot->setAdEventDelegate(owner);
+        server.server().Get(R"(/(\w+))",
+                            [this](const httplib::Request& request, httplib::Response& response) {
+                                std::lock_guard hold(hitsLock);
+                                ++hits[request.matches[1]];
+                                response.status = 200;
+                            });
+        ASSERT_TRUE(server.start());
+        environment.runUntilIdle();
+    }
+
+    void TearDown() override { ScriptedCorePage::end(*corePage, environment); }
+
+    // A banner ad whose tracking URLs are the server's "/click" and "/impression".
+    std::shared_ptr<ZADAd> trackedAd() {
+        auto ad = ZADBannerAd::init();
+        ad->setAdHTML("<p>ad</p>");
+        ad->setAdBaseURL(NSURL::URLWithString("https://ads.test/ad"));
+        ad->addClickURLsFromArray({NSURL::URLWithString(server.url("/click"))});
+        ad->addImpressionURLsFromArray({NSURL::URLWithString(server.url("/impression"))});
+        ad->addManualImpressionURLsFromArray({NSURL::URLWithString(server.url("/manual"))});
+        return ad;
+    }
+
+    // Loads the ad to a valid, rendered ad.
+    void show(const std::shared_ptr<ZADAd>& ad) {
+        slot->loadRequest(ZADRequest::request());
+        environment.runUntilIdle();
+        slot->loadAdHeaders(ad, {});
+        environment.runUntilIdle();
+        adPage->finishLoad();
+        environment.runUntilIdle();
+        ASSERT_EQ(slot->state(), ZADSlot::ValidAd);
+    }
+
+    std::map<std::string, int> hitCounts() {
+        environment.runUntilIdle();
+        std::lock_guard hold(hitsLock);
+        return hits;
+    }
+
+    // The page messages the ad page was sent since the last call, by name.
+    std::vector<std::string> messagesToAdPage() {
+        environment.runUntilIdle();
+        std::vector<std::string> names;
+        for (size_t i = scriptsSeen; i < adPage->scripts.size(); ++i) {
+            const std::string& script = adPage->scripts[i];
+            const std::string prefix = "ROZU_ReceiveMessage(\"";
+            if (const auto at = script.find(prefix); at != std::string::npos) {
+                const auto start = at + prefix.size();
+                names.push_back(script.substr(start, script.find('"', start) - start));
+            } else if (script.find("ROZU_updateActiveView(") != std::string::npos) {
+                names.push_back(script.find("\"doneReasonCode\":\"u\"") != std::string::npos
+                                    ? "active view (unloaded)"
+                                    : "active view");
+            }
+        }
+        scriptsSeen = adPage->scripts.size();
+        return names;
+    }
+    // The last script sent to the ad page that holds `text`.
+    std::string lastScriptWith(const std::string& text) const {
+        for (auto it = adPage->scripts.rbegin(); it != adPage->scripts.rend(); ++it) {
+            if (it->find(text) != std::string::npos) {
+                return *it;
+            }
+        }
+        return {};
+    }
+
+    TaskEnvironment environment;
+    TestHome home;
+    LoopbackServer server;
+    std::mutex hitsLock;
+    std::map<std::string, int> hits;
+    std::shared_ptr<EventOwner> owner = std::make_shared<EventOwner>();
+    std::shared_ptr<ZADSlot> slot;
+    FakeWebViewEngine* adPage = nullptr;
+    FakeWebViewEngine* corePage = nullptr;
+    size_t scriptsSeen = 0;
+};
+
+TEST_F(SlotAdEventsTest, ABannersImpressionIsCountedAndPingedOnce) {
+    auto statistics = ZADApplication::sharedInstance()->statistics();
+    show(trackedAd());
+    EXPECT_TRUE(slot->viewHasMadeImpression());
+    EXPECT_FALSE(slot->impressionMonitor()) << "the monitor is let go once it has told";
+    EXPECT_EQ(statistics->objectForKeyedSubscript("pimp").integerValue(), 1);
+    // The ad is finished loading again (a page that loads twice): no second ping.
+    slot->adFinishedLoadingContent();
+    EXPECT_EQ(hitCounts(), (std::map<std::string, int>{{"impression", 1}}));
+    EXPECT_EQ(statistics->objectForKeyedSubscript("pimp").integerValue(), 2);
+
+    // A new ad starts without an impression until its own is counted.
+    show(trackedAd());
+    EXPECT_EQ(hitCounts(), (std::map<std::string, int>{{"impression", 2}}));
+}
+
+TEST_F(SlotAdEventsTest, AnImpressionWaitsForItsRule) {
+    const struct {
+        const char* name;
+        bool interstitial;
+        int64_t definition;
+        bool counted;
+    } cases[] = {
+        {"a banner counted when loaded", false, 0, true},
+        {"a banner counted when displayed", false, 1, false},
+        {"an interstitial, counted when presented", true, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.interstitial) {
+            slot->setAdTypeAndReloadRequest(ZADAdType::interstitialAdType(), false);
+        }
+        auto ad = trackedAd();
+        ad->setImpressionDefinition(c.definition);
+        show(ad);
+        EXPECT_EQ(slot->viewHasMadeImpression(), c.counted);
+    }
+    EXPECT_EQ(hitCounts(), (std::map<std::string, int>{{"impression", 1}}));
+    // The interstitial's presentation is its impression.
+    slot->didMakeAdImpression();
+    EXPECT_TRUE(slot->viewHasMadeImpression());
+    EXPECT_EQ(hitCounts(), (std::map<std::string, int>{{"impression", 2}}));
+}
+
+TEST_F(SlotAdEventsTest, ClicksArePingedEachTimeAndCounted) {
+    auto ad = trackedAd();
+    show(ad);
+    hitCounts();
+    slot->adWasClicked();
+    slot->pingClickURLs();
+    slot->adWasClicked();
+    slot->pingClickURLs();
+    slot->pingManualTrackingURLs();
+    slot->pingManualTrackingURLs();
+    EXPECT_EQ(hitCounts(),
+              (std::map<std::string, int>{{"click", 2}, {"impression", 1}, {"manual", 1}}));
+    EXPECT_THAT(owner->heard, ElementsAre("click", "click"));
+    EXPECT_EQ(ad->statistics()->objectForKeyedSubscript("pcc").integerValue(), 2);
+    EXPECT_FALSE(ad->statistics()->objectForKeyedSubscript("tclickcurr").isNull());
+    EXPECT_EQ(ZADApplication::sharedInstance()
+                  ->statistics()
+                  ->objectForKeyedSubscript("pclick")
+                  .integerValue(),
+              2);
+}
+
+TEST_F(SlotAdEventsTest, ScreenAndLeaveEventsReachTheOwnerAndTheClickRoundTripIsTimed) {
+    auto ad = trackedAd();
+    show(ad);
+    slot->adWillPresentScreen();
+    slot->adWillDismissScreen();
+    slot->adDidDismissScreen();
+    slot->adWasClicked();
+    slot->willLeaveAppDueToClick();
+    slot->adWillLeaveApplication();
+    EXPECT_THAT(owner->heard,
+                ElementsAre("will present", "will dismiss", "did dismiss", "will leave"));
+    EXPECT_TRUE(ad->statistics()->objectForKeyedSubscript("pclb").boolValue());
+
+    auto application = UIApplication::sharedApplication();
+    application->enterBackground();
+    environment.fastForwardBy(5);
+    application->enterForeground();
+    environment.runUntilIdle();
+    const PlistValue roundTrips = ad->statistics()->objectForKeyedSubscript("tclick");
+    ASSERT_TRUE(roundTrips.array());
+    ASSERT_EQ(roundTrips.array()->size(), 1u);
+    const auto& trip = *roundTrips.array()->front().array();
+    EXPECT_EQ(trip[1].integerValue() - trip[0].integerValue(), 5000);
+}
+
+TEST_F(SlotAdEventsTest, TheOwnerDecidesAudioChangesAndSaysYesByDefault) {
+    EXPECT_TRUE(slot->shouldChangeAudioSessionCategoryTo("playback"));
+    owner->allowsAudioChange = false;
+    EXPECT_FALSE(slot->shouldChangeAudioSessionCategoryTo("ambient"));
+    EXPECT_THAT(owner->heard, ElementsAre("audio playback", "audio ambient"));
+}
+
+TEST_F(SlotAdEventsTest, ClickURLsGoOutUnchangedAndAnImpressionTicketIsKept) {
+    auto ad = trackedAd();
+    show(ad);
+    for (const char* url : {"about:blank", "zmsg://ad/open?ai=x", "https://other.test/a/b/c/d?ai=1",
+                            "https://mixphotos.example/aclk?ai=1"}) {
+        EXPECT_EQ(slot->gestureClickURLWithURL(NSURL::URLWithString(url))->absoluteString(), url);
+    }
+    const PlistValue ticket = ad->statistics()->objectForKeyedSubscript("pit");
+    ASSERT_TRUE(ticket.string());
+    EXPECT_EQ(*ticket.string(), "b/c");
+}
+
+TEST_F(SlotAdEventsTest, TheAdServersDomainsMatchWholeLabels) {
+    const struct {
+        const char* domains; // nullptr: none stored
+        const char* url;
+        bool ours;
+    } cases[] = {
+        {nullptr, "https://mixphotos.example/aclk", true},
+        {nullptr, "https://ads.mixphotos.example/aclk", true},
+        {nullptr, "https://evilmixphotos.example/aclk", false},
+        {"", "https://ads.mixphotos.example/aclk", true},
+        {" , ", "https://ads.mixphotos.example/aclk", true},
+        {"zivido.test, .ads.test", "https://x.zivido.test/", true},
+        {"zivido.test, .ads.test", "https://a.ads.test/", true},
+        {"zivido.test, .ads.test", "https://ads.mixphotos.example/", false},
+        {"zivido.test", "https://notzivido.test/", false},
+    };
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.domains ? c.domains : "(none)") + " " + c.url);
+        if (c.domains) {
+            defaults->setObjectForKey(PlistValue(c.domains), "/zivido/ads/as_domains");
+        } else {
+            defaults->removeObjectForKey("/zivido/ads/as_domains");
+        }
+        EXPECT_EQ(ZADSlot::isZividoAdURL(*NSURL::URLWithString(c.url)), c.ours);
+    }
+}
+
+TEST_F(SlotAdEventsTest, ActiveViewReportingStartsOnlyWhenWantedAndNeverForAMediatedAd) {
+    show(trackedAd());
+    EXPECT_FALSE(slot->activeViewMonitor()) << "neither the server, MRAID nor the page wants it";
+    auto ad = slot->ad();
+    ad->setActiveViewConfigurations(PlistValue::Dictionary{{"rate", PlistValue(1)}});
+    ad->setResponseType(ZADAd::Mediation);
+    slot->startActiveViewReportingIfEnabled();
+    EXPECT_FALSE(slot->activeViewMonitor()) << "a mediated ad";
+    ad->setResponseType(ZADAd::HTML);
+    slot->startActiveViewReportingIfEnabled();
+    ASSERT_TRUE(slot->activeViewMonitor());
+    // Without the ad page asking, the states go to a borrowed core page.
+    EXPECT_TRUE(slot->SDKCoreWebView());
+    EXPECT_NE(slot->activeViewID(), 0u);
+
+    // The next ad ends the old one's reporting and gives the core page back; a configured
+    // ad starts its own at its impression.
+    auto configured = trackedAd();
+    configured->setActiveViewConfigurations(PlistValue::Dictionary{{"rate", PlistValue(1)}});
+    const auto oldMonitor = slot->activeViewMonitor();
+    show(configured);
+    ASSERT_TRUE(slot->activeViewMonitor());
+    EXPECT_NE(slot->activeViewMonitor(), oldMonitor);
+    EXPECT_FALSE(oldMonitor->delegate());
+}
+
+TEST_F(SlotAdEventsTest, TheAdPageThatAsksGetsTheStatesAndTheLastOneWhenItEnds) {
+    show(trackedAd());
+    messagesToAdPage();
+    ASSERT_FALSE(slot->activeViewMonitor());
+    EXPECT_TRUE(slot->activeViewMonitoringStarted());
+    ASSERT_TRUE(slot->activeViewMonitor());
+    EXPECT_FALSE(slot->SDKCoreWebView()) << "the page's own states borrow no core page";
+    EXPECT_THAT(messagesToAdPage(), ElementsAre("active view"));
+    // Asking again while reporting changes nothing.
+    auto monitor = slot->activeViewMonitor();
+    EXPECT_FALSE(slot->activeViewMonitoringStarted());
+    EXPECT_EQ(slot->activeViewMonitor(), monitor);
+    EXPECT_THAT(messagesToAdPage(), IsEmpty());
+
+    // The next ad ends the old one's reporting with its last state; the new one reports to
+    // its page from its own impression on.
+    show(trackedAd());
+    const auto sent = messagesToAdPage();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "active view (unloaded)");
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "active view"), 1);
+
+    // A page that stops asking hears nothing more.
+    slot->activeViewMonitoringDidStop();
+    EXPECT_FALSE(slot->activeViewMonitor());
+    EXPECT_FALSE(slot->sendActiveViewMessagesToAdView());
+    EXPECT_THAT(messagesToAdPage(), IsEmpty());
+}
+
+TEST_F(SlotAdEventsTest, LeavingTheWindowStopsMonitoringAndIsAnnounced) {
+    show(trackedAd());
+    slot->activeViewMonitoringStarted();
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
+    window->addSubview(slot->adView());
+    slot->bannerDidMoveToWindow(window);
+    EXPECT_TRUE(slot->activeViewMonitor()->isMonitoring());
+    int announced = 0;
+    auto observer = NSNotificationCenter::defaultCenter()->addObserverForNameObjectQueueUsingBlock(
+        ZADSlotDidLeaveWindowNotification, slot, nullptr,
+        [&](const NSNotification&) { ++announced; });
+    slot->bannerDidMoveToWindow(nullptr);
+    EXPECT_FALSE(slot->activeViewMonitor()->isMonitoring());
+    EXPECT_EQ(announced, 1);
+    NSNotificationCenter::defaultCenter()->removeObserver(observer);
+}
+
+TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors) {
+    show(trackedAd());
+    messagesToAdPage();
+    EXPECT_FALSE(slot->isMRAIDEnabled());
+    slot->activeViewVisibilityChanged(true);
+    EXPECT_THAT(messagesToAdPage(), IsEmpty()) << "a creative without MRAID is not told";
+
+    slot->MRAIDAdDidLoad();
+    EXPECT_TRUE(slot->isMRAIDEnabled());
+    EXPECT_EQ(slot->ad()->MRAIDEventHandler().get(),
+              static_cast<ZADMRAIDEventHandling*>(slot.get()));
+    // The screen: for the first position, as told, and as the orientation is first read.
+    EXPECT_THAT(messagesToAdPage(),
+                ElementsAre("onScreenInfoChanged", "onScreenInfoChanged", "onScreenInfoChanged",
+                            "onDeviceFeaturesReceived", "onReadyEventReceived"));
+    EXPECT_NE(lastScriptWith("onScreenInfoChanged").find("\"maxSizeHeight\":647"),
+              std::string::npos)
+        << lastScriptWith("onScreenInfoChanged");
+    EXPECT_NE(lastScriptWith("onDeviceFeaturesReceived").find("\"storePicture\":true"),
+              std::string::npos);
+
+    slot->activeViewVisibilityChanged(true);
+    EXPECT_TRUE(slot->monitoredViewVisible());
+    EXPECT_THAT(messagesToAdPage(), ElementsAre("onAdVisibilityChanged"));
+    EXPECT_NE(lastScriptWith("onAdVisibilityChanged").find("\"visible\":\"1\""), std::string::npos);
+
+    slot->handleErrorAction("Cannot resize.", "resize");
+    EXPECT_THAT(messagesToAdPage(), ElementsAre("onError"));
+    const std::string error = lastScriptWith("onError");
+    EXPECT_NE(error.find("\"message\":\"Cannot resize.\""), std::string::npos) << error;
+    EXPECT_NE(error.find("\"action\":\"resize\""), std::string::npos) << error;
+
+    // Turning the interface tells the creative its new screen, until the ad goes.
+    UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+        UIInterfaceOrientation::LandscapeLeft);
+    EXPECT_THAT(messagesToAdPage(), ElementsAre("onScreenInfoChanged"));
+    slot->loadRequest(ZADRequest::request());
+    environment.runUntilIdle();
+    slot->loadAdHeaders(trackedAd(), {});
+    UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+        UIInterfaceOrientation::Portrait);
+    EXPECT_THAT(messagesToAdPage(), IsEmpty());
+}
+
+TEST_F(SlotAdEventsTest, TheCreativesPositionIsSentOnlyWhenItChanges) {
+    show(trackedAd());
+    slot->MRAIDAdDidLoad();
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
+    slot->adView()->setFrame(CGRectMake(0, 100, 320, 50));
+    window->addSubview(slot->adView());
+    owner->interfaceFrame = CGRectMake(0, 100, 320, 50);
+    messagesToAdPage();
+    slot->updatePositionFromView(*slot->adView());
+    EXPECT_THAT(messagesToAdPage(), ElementsAre("onSizeChanged", "onDefaultPositionReceived"));
+    // Offset by the application frame's origin: below the status bar.
+    EXPECT_NE(lastScriptWith("onSizeChanged").find("\"y\":80"), std::string::npos)
+        << lastScriptWith("onSizeChanged");
+    slot->updatePositionFromView(*slot->adView());
+    EXPECT_THAT(messagesToAdPage(), IsEmpty());
+
+    slot->adView()->removeFromSuperview();
+    owner->interfaceFrame = CGRectZero;
+    slot->updatePositionFromView(*slot->adView());
+    EXPECT_THAT(messagesToAdPage(), IsEmpty()) << "no window, no frame in the interface";
+}
+
+TEST_F(SlotAdEventsTest, TheVolumeGoesToTheAdWhenItLoadsAndWhenTheApplicationsChanges) {
+    show(trackedAd());
+    EXPECT_THAT(messagesToAdPage(), ElementsAre("volume"));
+    const std::string volume = lastScriptWith("\"volume\"");
+    EXPECT_NE(volume.find("\"app_muted\":\"0\""), std::string::npos) << volume;
+    EXPECT_NE(volume.find("\"port_names\":["), std::string::npos) << volume;
+    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+        ZADMobileAdsApplicationVolumeDidChangeNotification, nullptr);
+    EXPECT_THAT(messagesToAdPage(), ElementsAre("volume"));
+}
+
+} // namespace
