@@ -4,8 +4,8 @@
 // request carries), or empty and filled field by field by the slot and the fetcher.
 // Building never fails: values of the wrong type are ignored. Each ad keeps its own
 // statistics, which tell the application when they change, so that they travel with the
-// next request. Left out until their owners exist: the pings of the tracking URLs, and the
-// MRAID and mediation handlers' weak references.
+// next request. Left out until their owners exist: the pings of the tracking URLs and the
+// mediation handler's weak reference. The MRAID event handler is held weakly.
 #pragma once
 
 #include "platform/base/NSObject.h"
@@ -21,6 +21,7 @@
 class NSURL;
 class ZADStatisticDictionary;
 class ZADAutoClickProtection;
+class ZADMRAIDEventHandling;
 
 class ZADAd : public NSObject {
     NS_OBJECT(ZADAd)
@@ -51,6 +52,13 @@ public:
     void addClickURLsFromArray(const std::vector<std::shared_ptr<NSURL>>& urls);
     void addImpressionURLsFromArray(const std::vector<std::shared_ptr<NSURL>>& urls);
     void addManualImpressionURLsFromArray(const std::vector<std::shared_ptr<NSURL>>& urls);
+
+    std::shared_ptr<ZADMRAIDEventHandling> MRAIDEventHandler() const {
+        return MRAIDEventHandler_.lock();
+    }
+    void setMRAIDEventHandler(std::weak_ptr<ZADMRAIDEventHandling> handler) {
+        MRAIDEventHandler_ = std::move(handler);
+    }
 
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
@@ -141,6 +149,7 @@ private:
     int64_t impressionDefinition_ = 0;
     std::optional<PlistValue::Dictionary> swipeToViewControllerConfigurations_;
     uint64_t responseType_ = Failure;
+    std::weak_ptr<ZADMRAIDEventHandling> MRAIDEventHandler_;
     double reloadInterval_ = 0;
     uint64_t supportedOrientations_ = kAllOrientations;
     std::optional<std::string> debugDialogString_;

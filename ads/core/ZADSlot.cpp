@@ -622,6 +622,10 @@ void ZADSlot::renderPendingCustomRenderingAd() {
                                                             kCustomRenderingRefused));
 }
 
+bool ZADSlot::isMRAIDEnabled() const {
+    return ad_ && ad_->MRAIDEventHandler() != nullptr;
+}
+
 void ZADSlot::finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad) {
     ad_ = ad;
     loadingAd_.reset();
