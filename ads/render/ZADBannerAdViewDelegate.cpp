@@ -51,8 +51,7 @@ bool ZADBannerAdViewDelegate::isClick(UIWebViewNavigationType navigationType) co
     if (now >= lastLoaded && (now - lastLoaded) / 1000.0 < kMinimumSecondsFromLoadToClick) {
         return false;
     }
-    auto adView = opener()->adView();
-    return adView && adView->isTouched();
+    return slot && slot->adView() && slot->adView()->isTouched();
 }
 
 bool ZADBannerAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
@@ -62,8 +61,6 @@ bool ZADBannerAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
     if (slot && !(slot->adType() && slot->adType()->isInterstitial())) {
         opener()->setViewController(adView.viewController());
     }
-    // The opener learns of the ad view as the routing starts; the click test reads it.
-    opener()->setAdView(adView.self<ZADAdView>());
     const bool click = isClick(navigationType);
     const bool allowed = ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
         adView, request, navigationType);
@@ -80,7 +77,9 @@ bool ZADBannerAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
 }
 
 void ZADBannerAdViewDelegate::adViewDidStartLoad(ZADAdView& adView) {
+    // A delay is the page's own: a new page starts without one.
     loadFinished_ = false;
+    loadDelayed_ = false;
     ZADAdViewDelegate::adViewDidStartLoad(adView);
 }
 
@@ -138,6 +137,7 @@ void ZADBannerAdViewDelegate::loadHandlerDidChangeDelayFromTo(ZADZMSGHandler&, i
 
 void ZADBannerAdViewDelegate::loadHandlerDidCancel(ZADZMSGHandler&) {
     // The page gave up its delayed load: whatever the cancelled-load setting, the load
-    // has failed.
+    // has failed, and nothing holds back a later finish.
+    loadDelayed_ = false;
     failRenderingLoad();
 }

@@ -5,7 +5,8 @@
 // that fails while the slot renders it fails the load with the network request error (a
 // cancelled page load only when "use_cancelled_url_error" says so). A page may hold back
 // the end of its load (the page-load delay): the finish counts only once the delay is back
-// to 0, and a cancelled delay fails the load unless the ad is already valid.
+// to 0, and a cancelled delay fails the load unless the ad is already valid. Each page
+// starts without a delay, so a delay that was never lifted cannot hold back the next ad.
 //
 // A navigation is a click when the user has touched the ad view, at least 0.15 s after
 // the ad loaded, outside a back, forward or reload, while the slot is not rendering, did
