@@ -11,7 +11,7 @@
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/RecordingOpener.h"
 #include "tests/support/ads/render/RecordingZMSGHandler.h"
-#include "tests/support/webkit/FakeWebViewEngine.h"
+#include "tests/support/ads/render/ScriptedAdView.h"
 
 #include <gmock/gmock.h>
 
@@ -39,9 +39,6 @@ public:
 class AdViewDelegateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeWebViewEngine::install();
-        adView = ZADAdView::initWithFrame(CGRectMake(0, 0, 320, 50));
-        engine = FakeWebViewEngine::latest();
         ASSERT_NE(engine, nullptr);
         delegate = std::make_shared<TestAdViewDelegate>(opener);
         adView->setDelegate(delegate);
@@ -69,8 +66,9 @@ protected:
 
     TaskEnvironment environment;
     std::shared_ptr<RecordingOpener> opener = RecordingOpener::init();
-    std::shared_ptr<ZADAdView> adView;
-    FakeWebViewEngine* engine = nullptr;
+    ScriptedAdView page;
+    std::shared_ptr<ZADAdView>& adView = page.adView;
+    FakeWebViewEngine*& engine = page.engine;
     std::shared_ptr<TestAdViewDelegate> delegate;
     std::shared_ptr<std::vector<std::string>> journal;
     std::vector<std::shared_ptr<NSObject>> observers;

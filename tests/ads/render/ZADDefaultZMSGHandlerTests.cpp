@@ -1,12 +1,12 @@
 // The general messages of ad pages: pings, log lines, touch reports and the question which
 // URLs the device can open, with what a hostile page might put in them.
-#include "ads/core/NSString+ZADJSONAdditions.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADDefaultZMSGHandler.h"
 #include "tests/platform/foundation/LoopbackServer.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
-#include "tests/support/webkit/FakeWebViewEngine.h"
+#include "tests/support/ads/render/PageCommands.h"
+#include "tests/support/ads/render/ScriptedAdView.h"
 
 #include <gmock/gmock.h>
 
@@ -21,35 +21,17 @@ namespace {
 
 class DefaultZMSGHandlerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FakeWebViewEngine::install();
-        adView = ZADAdView::initWithFrame(CGRectMake(0, 0, 320, 50));
-        engine = FakeWebViewEngine::latest();
-        ASSERT_NE(engine, nullptr);
-    }
-
     bool send(const std::string& name, ZADNotification::Parameters parameters = {}) {
         return handler->handleNotificationAdView(
             ZADNotification::initWithNameParameters(name, std::move(parameters)), adView);
     }
-    // The user info of every "openableURLs" message the page received, decoded.
     std::vector<PlistValue> openableURLsAnswers() const {
-        const std::string prefix =
-            "ROZU_ReceiveMessage(" + ZADJSONAdditions::zad_JSONStringLiteral("openableURLs") + ", ";
-        std::vector<PlistValue> answers;
-        for (const auto& script : engine->scripts) {
-            if (script.starts_with(prefix) && script.ends_with(");")) {
-                auto json = ZADJSONAdditions::zad_decodedJSONObject(
-                    script.substr(prefix.size(), script.size() - prefix.size() - 2));
-                answers.push_back(json.hasError() ? PlistValue("unreadable") : json.value());
-            }
-        }
-        return answers;
+        return messagesSentTo(*page.engine, "openableURLs");
     }
 
     TaskEnvironment environment;
-    std::shared_ptr<ZADAdView> adView;
-    FakeWebViewEngine* engine = nullptr;
+    ScriptedAdView page;
+    std::shared_ptr<ZADAdView>& adView = page.adView;
     std::shared_ptr<ZADDefaultZMSGHandler> handler = ZADDefaultZMSGHandler::init();
 };
 
@@ -162,7 +144,7 @@ TEST_F(DefaultZMSGHandlerTest, ThePageHearsWhichURLsCanBeOpenedAsJSONData) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        engine->scripts.clear();
+        page.engine->scripts.clear();
         send("canOpenURLs", c.parameters);
         environment.runUntilIdle();
         auto answers = openableURLsAnswers();

@@ -5,7 +5,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/RecordingZMSGHandler.h"
-#include "tests/support/webkit/FakeWebViewEngine.h"
+#include "tests/support/ads/render/ScriptedAdView.h"
 
 #include <gmock/gmock.h>
 
@@ -19,8 +19,6 @@ namespace {
 
 class ZMSGHandlerBufferTest : public ::testing::Test {
 protected:
-    void SetUp() override { FakeWebViewEngine::install(); }
-
     std::shared_ptr<ZADNotification> message(const std::string& name, int i) {
         return ZADNotification::initWithNameParameters(name, {{"i", std::to_string(i)}});
     }
@@ -33,7 +31,8 @@ protected:
     }
 
     TaskEnvironment environment;
-    std::shared_ptr<ZADAdView> adView = ZADAdView::initWithFrame(CGRectMake(0, 0, 320, 50));
+    ScriptedAdView page;
+    std::shared_ptr<ZADAdView>& adView = page.adView;
     std::shared_ptr<std::vector<std::string>> journal =
         std::make_shared<std::vector<std::string>>();
     std::shared_ptr<RecordingZMSGHandler> handler =
