@@ -164,6 +164,8 @@ TEST_F(DefaultZMSGHandlerTest, ThePageHearsWhichURLsCanBeOpenedAsJSONData) {
 
 TEST_F(DefaultZMSGHandlerTest, AnAnswerForAnAdViewThatHasGoneIsNotSent) {
     send("canOpenURLs", {{"urls", "a"}});
+    // The page itself stays, to show what it was sent.
+    auto webView = adView->webView();
     adView.reset();
     environment.runUntilIdle();
     EXPECT_THAT(openableURLsAnswers(), IsEmpty());
