@@ -622,6 +622,17 @@ void ZADSlot::renderPendingCustomRenderingAd() {
                                                             kCustomRenderingRefused));
 }
 
+void ZADSlot::updateContentSize(const CGSize& size) {
+    const auto& subject = ad_ ? ad_ : loadingAd_;
+    CGSize reported = size;
+    if (subject && !subject->isFluid()) {
+        reported = ZADAdSizeFromString(subject->customAdSizeString().value_or(""));
+    }
+    if (auto delegate = slotDelegate()) {
+        delegate->slotContentSizeDidChange(*this, reported);
+    }
+}
+
 bool ZADSlot::isMRAIDEnabled() const {
     return ad_ && ad_->MRAIDEventHandler() != nullptr;
 }

@@ -112,6 +112,12 @@ void ZADBannerAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,
     }
 }
 
+void ZADBannerAdViewDelegate::adViewContentSizeDidChange(ZADAdView&, const CGSize& size) {
+    if (auto slot = slot_.lock()) {
+        slot->updateContentSize(size);
+    }
+}
+
 void ZADBannerAdViewDelegate::failRenderingLoad() {
     // Only a failure of the page the current load renders ends it; after the load has
     // ended (valid, failed, invalidated) nothing is reported again.

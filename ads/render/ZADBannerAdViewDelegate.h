@@ -40,6 +40,8 @@ public:
     void adViewDidFinishLoad(ZADAdView& adView) override;
     void adViewDidFailLoadWithError(ZADAdView& adView,
                                     const std::shared_ptr<NSError>& error) override;
+    // Passed on to the slot.
+    void adViewContentSizeDidChange(ZADAdView& adView, const CGSize& size) override;
 
     // The page-load delay's handler tells of its count.
     void loadHandlerDidChangeDelayFromTo(ZADZMSGHandler& handler, int64_t oldDelay,
