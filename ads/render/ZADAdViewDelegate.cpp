@@ -189,8 +189,7 @@ bool ZADAdViewDelegate::admitMessageOfLength(size_t bytes) {
     return false;
 }
 
-void ZADAdViewDelegate::handleZMSGURLAdView(const std::shared_ptr<NSURL>& URL,
-                                            ZADAdView& adView) {
+void ZADAdViewDelegate::handleZMSGURLAdView(const std::shared_ptr<NSURL>& URL, ZADAdView& adView) {
     if (!URL) {
         return;
     }
@@ -201,12 +200,11 @@ void ZADAdViewDelegate::handleZMSGURLAdView(const std::shared_ptr<NSURL>& URL,
     dispatch_async(parseQueue_, [self = weakSelf<ZADAdViewDelegate>(), URL, bytes,
                                  adView = adView.weakSelf<ZADAdView>(), handlers = zmsgHandlers_] {
         auto notification = ZADNotification::initWithNotificationURL(URL);
-        dispatch_async(dispatch_get_main_queue(),
-                       weakCall(self, [notification, adView, handlers,
-                                       bytes](ZADAdViewDelegate& delegate) {
-                           delegate.deliverNotification(notification, adView.lock(), handlers,
-                                                        bytes);
-                       }));
+        dispatch_async(
+            dispatch_get_main_queue(),
+            weakCall(self, [notification, adView, handlers, bytes](ZADAdViewDelegate& delegate) {
+                delegate.deliverNotification(notification, adView.lock(), handlers, bytes);
+            }));
     });
 }
 
@@ -251,8 +249,8 @@ void ZADAdViewDelegate::handleDeeplinkPlusURL(const std::shared_ptr<NSURL>& URL)
     const bool primaryOpens =
         ZADDevice::sharedInstance()->canOpenURLs({*primaryText}).at(*primaryText);
     auto target = primaryOpens ? primary : fallback;
-    const auto tracking = zad_parameterValuesForKey(
-        *URL, primaryOpens ? "primaryTrackingUrl" : "fallbackTrackingUrl");
+    const auto tracking = zad_parameterValuesForKey(*URL, primaryOpens ? "primaryTrackingUrl"
+                                                                       : "fallbackTrackingUrl");
     if (tracking) {
         auto urls = webURLs(*tracking, kMaximumDeeplinkTrackingURLs);
         if (!urls.empty()) {

@@ -104,8 +104,8 @@ void ZADBannerAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,
     ZADAdViewDelegate::adViewDidFailLoadWithError(adView, error);
     // A page replaced or stopped before it finished (cancelled) is no failure of the ad,
     // unless the server says so.
-    const bool cancelled = error && error->domain() == NSURLErrorDomain &&
-                           error->code() == NSURLErrorCancelled;
+    const bool cancelled =
+        error && error->domain() == NSURLErrorDomain && error->code() == NSURLErrorCancelled;
     if (!cancelled ||
         NSUserDefaults::standardUserDefaults()->boolForKey("/zivido/ads/use_cancelled_url_error")) {
         failRenderingLoad();

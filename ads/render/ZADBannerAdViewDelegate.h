@@ -33,9 +33,10 @@ public:
 
     bool isClick(UIWebViewNavigationType navigationType) const;
 
-    bool adViewShouldStartLoadWithRequestNavigationType(
-        ZADAdView& adView, const std::shared_ptr<NSURLRequest>& request,
-        UIWebViewNavigationType navigationType) override;
+    bool
+    adViewShouldStartLoadWithRequestNavigationType(ZADAdView& adView,
+                                                   const std::shared_ptr<NSURLRequest>& request,
+                                                   UIWebViewNavigationType navigationType) override;
     void adViewDidStartLoad(ZADAdView& adView) override;
     void adViewDidFinishLoad(ZADAdView& adView) override;
     void adViewDidFailLoadWithError(ZADAdView& adView,

@@ -82,8 +82,8 @@ std::string ZADDefaultZMSGHandler::logLineForPageText(const std::string& text) {
     return line;
 }
 
-void ZADDefaultZMSGHandler::adViewDidReceiveHTTPTrackNotification(
-    const std::shared_ptr<ZADAdView>&, const Parameters& parameters) {
+void ZADDefaultZMSGHandler::adViewDidReceiveHTTPTrackNotification(const std::shared_ptr<ZADAdView>&,
+                                                                  const Parameters& parameters) {
     const std::string* text = valueOf(parameters, "u");
     auto url = text ? NSURL::URLWithString(*text) : nullptr;
     if (!url || !(zad_isSchemeEqualToStringCaseSensitive(*url, "http", false) ||

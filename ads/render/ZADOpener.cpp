@@ -7,8 +7,7 @@ void ZADOpener::openApp(const std::shared_ptr<NSURL>& URL) {
     logUnavailable("openApp", URL);
 }
 
-void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSURL>& URL,
-                                                      unsigned) {
+void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSURL>& URL, unsigned) {
     logUnavailable("openBrowserToURL", URL);
 }
 

@@ -48,14 +48,15 @@ protected:
     // Journals the notifications named `name` that the ad view posts, as "note:<name>" and
     // the user info as " key=value".
     void observe(const std::string& name) {
-        observers.push_back(NSNotificationCenter::defaultCenter()->addObserverForNameObjectQueueUsingBlock(
-            name, adView, nullptr, [journal = journal](const NSNotification& note) {
-                std::string entry = "note:" + note.name();
-                for (const auto& [key, value] : note.userInfo()) {
-                    entry += " " + key + "=" + value.stringValue();
-                }
-                journal->push_back(entry);
-            }));
+        observers.push_back(
+            NSNotificationCenter::defaultCenter()->addObserverForNameObjectQueueUsingBlock(
+                name, adView, nullptr, [journal = journal](const NSNotification& note) {
+                    std::string entry = "note:" + note.name();
+                    for (const auto& [key, value] : note.userInfo()) {
+                        entry += " " + key + "=" + value.stringValue();
+                    }
+                    journal->push_back(entry);
+                }));
     }
     std::shared_ptr<RecordingZMSGHandler> addRecorder(const std::string& tag,
                                                       std::vector<std::string> names) {
@@ -92,7 +93,11 @@ TEST_F(AdViewDelegateTest, EachNavigationIsRoutedByItsSchemeItsTypeAndTheAdsKind
         {"https://ads.test/landing", script, true, true, {}},
         {"http://ads.test/landing", UIWebViewNavigationType::FormSubmitted, true, true, {}},
         // Composers, app links and what never or always loads, whatever the kind of ad.
-        {"mailto:a@ads.test?subject=hi", click, false, false, {"mail mailto:a@ads.test?subject=hi"}},
+        {"mailto:a@ads.test?subject=hi",
+         click,
+         false,
+         false,
+         {"mail mailto:a@ads.test?subject=hi"}},
         {"SMS:123", script, true, false, {"sms SMS:123"}},
         {"tel:123", click, true, false, {"app tel:123"}},
         {"market://details?id=x", script, false, false, {"app market://details?id=x"}},
@@ -125,18 +130,20 @@ TEST_F(AdViewDelegateTest, AWebPageThatLoadsBecomesTheViewsRegisteredURL) {
 
 TEST_F(AdViewDelegateTest, AClickedJumpWithinThePageShownIsRefusedAScriptedOneLoads) {
     ASSERT_TRUE(engine->navigate("https://ads.test/page#intro", UIWebViewNavigationType::Other));
-    EXPECT_FALSE(engine->navigate("https://ads.test/page#top", UIWebViewNavigationType::LinkClicked));
+    EXPECT_FALSE(
+        engine->navigate("https://ads.test/page#top", UIWebViewNavigationType::LinkClicked));
     EXPECT_FALSE(engine->navigate("https://ads.test/page#", UIWebViewNavigationType::LinkClicked));
     EXPECT_TRUE(engine->navigate("https://ads.test/page#top", UIWebViewNavigationType::Other));
-    EXPECT_TRUE(engine->navigate("https://ads.test/other#top", UIWebViewNavigationType::LinkClicked));
+    EXPECT_TRUE(
+        engine->navigate("https://ads.test/other#top", UIWebViewNavigationType::LinkClicked));
     EXPECT_THAT(opener->calls, IsEmpty());
 }
 
 TEST_F(AdViewDelegateTest, AMessageNoHandlerKnowsIsPostedWithItsParametersAsData) {
     observe("customThing");
     observe("log");
-    const bool loads = engine->navigate(
-        "zmsg://ad/customThing?k=v&js=%22%29%3Balert(1)%2F%2F", UIWebViewNavigationType::Other);
+    const bool loads = engine->navigate("zmsg://ad/customThing?k=v&js=%22%29%3Balert(1)%2F%2F",
+                                        UIWebViewNavigationType::Other);
     EXPECT_FALSE(loads);
     environment.runUntilIdle();
     // The value stays the text the page sent; a known message is no notification.
@@ -263,21 +270,31 @@ TEST_F(AdViewDelegateTest, ADeeplinkPlusLinkOpensItsPrimaryOrFallbackAppAndPings
     const std::string link = "deeplink+://navigate?primaryUrl=shop%3A%2F%2Fitem";
     const Case cases[] = {
         // No application here opens shop://, so the fallback serves.
-        {"the fallback of an app not installed", PlistValue(),
+        {"the fallback of an app not installed",
+         PlistValue(),
          link + "&fallbackUrl=https%3A%2F%2Fads.test%2Fitem" + primaryTracking + fallbackTracking,
          {"app https://ads.test/item"},
          {"f1", "f2"}},
-        {"switched on", PlistValue(true), link + "&fallbackUrl=https%3A%2F%2Fads.test%2Fitem",
+        {"switched on",
+         PlistValue(true),
+         link + "&fallbackUrl=https%3A%2F%2Fads.test%2Fitem",
          {"app https://ads.test/item"},
          {}},
         {"no fallback", PlistValue(), link + fallbackTracking, {}, {"f1", "f2"}},
-        {"switched off", PlistValue(false), link + "&fallbackUrl=x%3A%2F%2Fy",
+        {"switched off",
+         PlistValue(false),
+         link + "&fallbackUrl=x%3A%2F%2Fy",
          {"app " + link + "&fallbackUrl=x%3A%2F%2Fy"},
          {}},
-        {"another host", PlistValue(), "deeplink+://other?primaryUrl=a%3A%2F%2Fb&fallbackUrl=c%3A%2F%2Fd",
+        {"switched off in the server's words", PlistValue("false"), link, {"app " + link}, {}},
+        {"another host",
+         PlistValue(),
+         "deeplink+://other?primaryUrl=a%3A%2F%2Fb&fallbackUrl=c%3A%2F%2Fd",
          {},
          {}},
-        {"no primary URL", PlistValue(), "deeplink+://navigate?fallbackUrl=c%3A%2F%2Fd" + fallbackTracking,
+        {"no primary URL",
+         PlistValue(),
+         "deeplink+://navigate?fallbackUrl=c%3A%2F%2Fd" + fallbackTracking,
          {},
          {}},
     };

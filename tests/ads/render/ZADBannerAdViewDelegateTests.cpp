@@ -64,7 +64,8 @@ TEST_F(BannerAdViewDelegateTest, AClickIsATouchedAdsNavigationWellAfterItLoaded)
         {"a touched valid ad", ZADSlot::ValidAd, link, 0.2, true, true},
         {"untouched", ZADSlot::ValidAd, link, 0.2, false, false},
         {"100 ms after the load", ZADSlot::ValidAd, link, 0.1, true, false},
-        {"a script's navigation", ZADSlot::ValidAd, UIWebViewNavigationType::Other, 0.2, true, true},
+        {"a script's navigation", ZADSlot::ValidAd, UIWebViewNavigationType::Other, 0.2, true,
+         true},
         {"a form", ZADSlot::ValidAd, UIWebViewNavigationType::FormSubmitted, 0.2, true, true},
         {"back or forward", ZADSlot::ValidAd, UIWebViewNavigationType::BackForward, 0.2, true,
          false},
@@ -94,7 +95,8 @@ TEST_F(BannerAdViewDelegateTest, AClickOnAWebLinkLeavesTheAppAndTheAdStaysOnItsP
     EXPECT_THAT(opener->calls, IsEmpty());
 
     slot->adView()->setTouched(true);
-    EXPECT_FALSE(engine->navigate("https://ads.test/landing", UIWebViewNavigationType::LinkClicked));
+    EXPECT_FALSE(
+        engine->navigate("https://ads.test/landing", UIWebViewNavigationType::LinkClicked));
     EXPECT_FALSE(engine->navigate("tel:123", UIWebViewNavigationType::LinkClicked));
     EXPECT_FALSE(engine->navigate("about:blank", UIWebViewNavigationType::LinkClicked));
     // The app link is the generic routing's, once; "about:" is no web link to leave for.
@@ -164,15 +166,14 @@ TEST_F(BannerAdViewDelegateTest, ThePageMayAddTheBannersOwnMessagesWhichHoldThei
                             ? std::static_pointer_cast<ZADUnavailableZMSGHandler>(handler)->name()
                             : handler->className());
     }
-    EXPECT_THAT(names,
-                ElementsAre("ZADActiveViewZMSGHandler", "ZADOpenerZMSGHandler",
-                            "ZADDefaultZMSGHandler", "ZADMRAIDZMSGHandler",
-                            "ZADVideoPlayerZMSGHandler", "ZADPrecacheZMSGHandler",
-                            "ZADCSIZMSGHandler", "ZADRewardBasedVideoAdZMSGHandler",
-                            "ZADOrientationZMSGHandler", "ZADVideoMetadataZMSGHandler",
-                            "ZADAdRefreshZMSGHandler", "ZADAppEventZMSGHandler",
-                            "ZADAdAppZMSGHandler", "ZADSwipeToViewControllerZMSGHandler",
-                            "ZADDelayPageLoadZMSGHandler"));
+    EXPECT_THAT(names, ElementsAre("ZADActiveViewZMSGHandler", "ZADOpenerZMSGHandler",
+                                   "ZADDefaultZMSGHandler", "ZADMRAIDZMSGHandler",
+                                   "ZADVideoPlayerZMSGHandler", "ZADPrecacheZMSGHandler",
+                                   "ZADCSIZMSGHandler", "ZADRewardBasedVideoAdZMSGHandler",
+                                   "ZADOrientationZMSGHandler", "ZADVideoMetadataZMSGHandler",
+                                   "ZADAdRefreshZMSGHandler", "ZADAppEventZMSGHandler",
+                                   "ZADAdAppZMSGHandler", "ZADSwipeToViewControllerZMSGHandler",
+                                   "ZADDelayPageLoadZMSGHandler"));
     EXPECT_EQ(opener->slot(), slot);
 }
 

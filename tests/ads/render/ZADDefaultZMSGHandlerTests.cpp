@@ -50,14 +50,13 @@ TEST_F(DefaultZMSGHandlerTest, AnIntegerIsReadWhereTheValueStartsWithOne) {
         {"word", "abc"}, {"empty", ""},      {"sign", "-"},     {"trailing", "4px"},
     };
     const std::pair<const char*, int64_t> cases[] = {
-        {"plain", 12}, {"negative", -3}, {"spaced", 7},    {"decimal", 12},
-        {"word", -1},  {"empty", -1},    {"sign", -1},     {"trailing", 4},
-        {"absent", -1},
+        {"plain", 12}, {"negative", -3}, {"spaced", 7},   {"decimal", 12}, {"word", -1},
+        {"empty", -1}, {"sign", -1},     {"trailing", 4}, {"absent", -1},
     };
     for (const auto& [key, expected] : cases) {
-        EXPECT_EQ(ZADDefaultZMSGHandler::integerForKeyFromDictionaryWithDefaultValue(
-                      key, parameters, -1),
-                  expected)
+        EXPECT_EQ(
+            ZADDefaultZMSGHandler::integerForKeyFromDictionaryWithDefaultValue(key, parameters, -1),
+            expected)
             << key;
     }
 }
@@ -71,7 +70,8 @@ TEST_F(DefaultZMSGHandlerTest, APagesLogTextStaysOneLineOfBoundedLength) {
         {std::string("bell\x07") + "del\x7f", "bell\\x07del\\x7f"},
         {"caf\xC3\xA9", "caf\xC3\xA9"},
         {std::string(limit + 10, 'a'), std::string(limit, 'a') + "..."},
-        {std::string(limit, '\n'), [limit] {
+        {std::string(limit, '\n'),
+         [limit] {
              std::string escaped;
              while (escaped.size() < limit) {
                  escaped += "\\n";
@@ -138,7 +138,8 @@ TEST_F(DefaultZMSGHandlerTest, ThePageHearsWhichURLsCanBeOpenedAsJSONData) {
         {"two", {{"urls", "a,b"}}, {"a", "b"}},
         {"none asked", {}, {}},
         {"empty pieces", {{"urls", ",,a,"}}, {"a"}},
-        {"script in a URL", {{"urls", "x://');alert(1)//</script>\xE2\x80\xA8\\"}},
+        {"script in a URL",
+         {{"urls", "x://');alert(1)//</script>\xE2\x80\xA8\\"}},
          {"x://');alert(1)//</script>\xE2\x80\xA8\\"}},
         {"too many", {{"urls", many}}, firstMany},
     };

@@ -77,7 +77,8 @@ TEST_F(ZMSGHandlerBufferTest, OnlyTheCappedNumberOfMessagesWaitTheRestAreDropped
     for (int i = 0; i < sent; ++i) {
         EXPECT_TRUE(handler->handleNotificationAdView(message("m", i), adView));
     }
-    ASSERT_EQ(handler->bufferedNotifications().size(), ZADZMSGHandler::kMaximumBufferedNotifications);
+    ASSERT_EQ(handler->bufferedNotifications().size(),
+              ZADZMSGHandler::kMaximumBufferedNotifications);
     EXPECT_EQ(heldIndices().front(), "0");
     EXPECT_EQ(heldIndices().back(),
               std::to_string(ZADZMSGHandler::kMaximumBufferedNotifications - 1));

@@ -9,7 +9,8 @@
 
 struct ScriptedAdView {
     ScriptedAdView()
-        : adView((FakeWebViewEngine::install(), ZADAdView::initWithFrame(CGRectMake(0, 0, 320, 50)))),
+        : adView(
+              (FakeWebViewEngine::install(), ZADAdView::initWithFrame(CGRectMake(0, 0, 320, 50)))),
           engine(FakeWebViewEngine::latest()) {}
 
     std::shared_ptr<ZADAdView> adView;
