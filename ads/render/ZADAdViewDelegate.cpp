@@ -11,6 +11,7 @@
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADRunOnMainThread.h"
+#include "platform/base/Clock.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -239,6 +240,17 @@ void ZADAdViewDelegate::handleDeeplinkPlusURL(const std::shared_ptr<NSURL>& URL)
     if (!URL || lowercase(URL->host()) != "navigate") {
         return;
     }
+    const double now = Clock::current().monotonicNow();
+    if (deeplinksInPeriod_ == 0 || now - deeplinkPeriodStart_ >= kDeeplinkPlusPeriod) {
+        deeplinkPeriodStart_ = now;
+        deeplinksInPeriod_ = 0;
+    }
+    if (deeplinksInPeriod_ == kMaximumDeeplinkPlusLinksPerPeriod) {
+        NSLog("ZADAdViewDelegate: dropped a deeplink+ link: %lu were followed in %@ s",
+              static_cast<unsigned long>(kMaximumDeeplinkPlusLinksPerPeriod), kDeeplinkPlusPeriod);
+        return;
+    }
+    ++deeplinksInPeriod_;
     const auto primaryText = zad_parameterValueForKey(*URL, "primaryUrl");
     auto primary = primaryText ? NSURL::URLWithString(*primaryText) : nullptr;
     if (!primary) {

@@ -44,6 +44,10 @@ public:
     static constexpr size_t kMaximumPendingZMSGBytes = 4 << 20;
     // Tracking URLs a deeplink+ link may have pinged; the rest are dropped.
     static constexpr size_t kMaximumDeeplinkTrackingURLs = 16;
+    // A page that navigates to deeplink+ links without end would have the engine ping
+    // without end: at most this many links are followed in any such period.
+    static constexpr size_t kMaximumDeeplinkPlusLinksPerPeriod = 4;
+    static constexpr double kDeeplinkPlusPeriod = 10;
     static constexpr const char* kDeeplinkPlusEnabledKey = "/zivido/ads/deeplinkplus_enabled";
 
     static std::shared_ptr<ZADAdViewDelegate> init() { return make<ZADAdViewDelegate>(); }
@@ -62,7 +66,8 @@ public:
     // deeplink+://navigate?primaryUrl=...&primaryTrackingUrl=...&fallbackUrl=...
     // &fallbackTrackingUrl=...: the primary URL with its tracking URLs when the device can
     // open it, else the fallback ones (either may be absent). Other hosts and a missing
-    // primary URL do nothing. Only web tracking URLs are pinged.
+    // primary URL do nothing. Only web tracking URLs are pinged. Links beyond the cap
+    // above are dropped and logged.
     void handleDeeplinkPlusURL(const std::shared_ptr<NSURL>& URL);
 
     virtual bool
@@ -108,5 +113,7 @@ private:
     size_t pendingMessages_ = 0;
     size_t pendingBytes_ = 0;
     size_t droppedMessages_ = 0;
+    double deeplinkPeriodStart_ = 0;
+    size_t deeplinksInPeriod_ = 0;
     bool hasLoadedAtLeastOnce_ = false;
 };

@@ -305,12 +305,31 @@ TEST_F(AdViewDelegateTest, ADeeplinkPlusLinkOpensItsPrimaryOrFallbackAppAndPings
         NSUserDefaults::standardUserDefaults()->setObjectForKey(
             c.setting, ZADAdViewDelegate::kDeeplinkPlusEnabledKey);
         EXPECT_FALSE(engine->navigate(c.url, UIWebViewNavigationType::LinkClicked));
-        environment.runUntilIdle();
+        // Each case in a period of its own, so that none meets the cap on links.
+        environment.fastForwardBy(ZADAdViewDelegate::kDeeplinkPlusPeriod);
         EXPECT_EQ(opener->calls, c.opened);
         std::lock_guard lock(hitsMutex);
         std::sort(hits.begin(), hits.end());
         EXPECT_EQ(hits, c.pinged);
     }
+}
+
+TEST_F(AdViewDelegateTest, APageCannotHaveDeeplinkPlusLinksFollowedWithoutEnd) {
+    CapturedLog log;
+    const std::string link = "deeplink+://navigate?primaryUrl=shop%3A%2F%2Fitem&fallbackUrl=";
+    const size_t cap = ZADAdViewDelegate::kMaximumDeeplinkPlusLinksPerPeriod;
+    for (size_t i = 0; i < cap + 3; ++i) {
+        engine->navigate(link + "x" + std::to_string(i) + "%3A%2F%2Fy",
+                         UIWebViewNavigationType::Other);
+    }
+    EXPECT_EQ(opener->calls.size(), cap);
+    EXPECT_EQ(log.lines().size(), 3u);
+    // A link of another host does not count.
+    engine->navigate("deeplink+://other", UIWebViewNavigationType::Other);
+    environment.fastForwardBy(ZADAdViewDelegate::kDeeplinkPlusPeriod);
+    engine->navigate(link + "later%3A%2F%2Fy", UIWebViewNavigationType::Other);
+    EXPECT_EQ(opener->calls.back(), "app later://y");
+    EXPECT_EQ(opener->calls.size(), cap + 1);
 }
 
 TEST_F(AdViewDelegateTest, AFinishedLoadIsRemembered) {
