@@ -633,10 +633,6 @@ void ZADSlot::updateContentSize(const CGSize& size) {
     }
 }
 
-bool ZADSlot::isMRAIDEnabled() const {
-    return ad_ && ad_->MRAIDEventHandler() != nullptr;
-}
-
 void ZADSlot::finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad) {
     ad_ = ad;
     loadingAd_.reset();

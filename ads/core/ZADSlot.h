@@ -211,8 +211,6 @@ public:
     const std::shared_ptr<ZADRequest>& loadingRequest() const { return loadingRequest_; }
     const std::shared_ptr<ZADAd>& loadingAd() const { return loadingAd_; }
     const std::shared_ptr<ZADAd>& ad() const { return ad_; }
-    // The ad shown is a rich-media (MRAID) one: it has an MRAID event handler.
-    bool isMRAIDEnabled() const;
     const std::shared_ptr<ZADAd>& pendingCustomRenderingAd() const {
         return pendingCustomRenderingAd_;
     }
