@@ -5,8 +5,8 @@
 // Every load the page attempts is routed by its URL's scheme: zmsg messages go to the
 // message handlers, "mailto" and "sms" links to the composers, "deeplink+" links to an app
 // opened with a fallback, other app schemes to the opener, and web links load in the view
-// (a clicked one of a rich-media ad opens the in-app browser instead); "file" never loads,
-// "about" always does.
+// (a clicked one of a rich-media ad opens the in-app browser instead, and a clicked jump
+// within the page shown is refused); "file" never loads, "about" always does.
 //
 // Messages are parsed off the main thread and offered, on it, to the handlers in the order
 // they were added; the first that knows the name takes it, and one that none knows is
