@@ -686,6 +686,17 @@ void ZADSlot::renderPendingCustomRenderingAd() {
                                                             kCustomRenderingRefused));
 }
 
+void ZADSlot::updateContentSize(const CGSize& size) {
+    const auto& subject = ad_ ? ad_ : loadingAd_;
+    CGSize reported = size;
+    if (subject && !subject->isFluid()) {
+        reported = ZADAdSizeFromString(subject->customAdSizeString().value_or(""));
+    }
+    if (auto delegate = slotDelegate()) {
+        delegate->slotContentSizeDidChange(*this, reported);
+    }
+}
+
 void ZADSlot::finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad) {
     ad_ = ad;
     loadingAd_.reset();

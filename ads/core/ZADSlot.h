@@ -195,6 +195,9 @@ public:
     void setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType, bool reload);
     // Where a custom-rendered ad is shown (held weakly); a pending one is rendered there.
     void setPlacement(const std::shared_ptr<NSObject>& placement);
+    // The ad page's content has a new size: the owner hears it for a fluid ad, and the
+    // ad's own custom size (its "320x50" text) for any other.
+    void updateContentSize(const CGSize& size);
     void mediatedAdNetworkAutoRefreshed() { hasAutoRefreshed_ = true; }
 
     // Impressions and clicks.

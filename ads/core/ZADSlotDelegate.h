@@ -69,4 +69,6 @@ public:
                                                       std::shared_ptr<NSError>& error) {
         return std::nullopt;
     }
+    // The ad's content has a new size.
+    virtual void slotContentSizeDidChange(ZADSlot& slot, const CGSize& size) {}
 };

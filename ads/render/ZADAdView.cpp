@@ -147,3 +147,7 @@ void ZADAdView::webViewDidFailLoadWithError(UIWebView&, const std::shared_ptr<NS
         delegate->adViewDidFailLoadWithError(*this, error);
     }
 }
+
+void ZADAdView::forceRotateHTMLToOrientation(int64_t) {
+    // The page hears of orientations once the full container sends its events.
+}

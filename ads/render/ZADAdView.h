@@ -8,7 +8,7 @@
 // "asynchronously" is wrapped in a zero-delay timer of the page, so it runs after the
 // current call returns, and nothing waits for the page meanwhile; messages to the page go
 // through "ROZU_ReceiveMessage". Left for the full container: the web-view pool, the page
-// event queue, orientation, gestures, video and the active-view reporter.
+// event queue, the page's orientation events, gestures, video and the active-view reporter.
 #pragma once
 
 #include "platform/foundation/ErrorOr.h"
@@ -16,12 +16,14 @@
 #include "platform/uikit/UIView.h"
 #include "platform/webkit/UIWebViewDelegate.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 class NSURL;
 class NSURLRequest;
+class UIViewController;
 class UIWebView;
 class ZADAdViewDelegate;
 
@@ -71,6 +73,18 @@ public:
 
     std::shared_ptr<UIWebView> webView() const { return webView_; }
 
+    // Tells the page its window's orientation (interface orientations 1 to 4).
+    void forceRotateHTMLToOrientation(int64_t orientation);
+
+    std::shared_ptr<UIViewController> viewController() const { return viewController_.lock(); }
+    void setViewController(std::weak_ptr<UIViewController> viewController) {
+        viewController_ = std::move(viewController);
+    }
+    // Whether the user has touched the ad since it was last reset (clicks from touches
+    // against automatic ones).
+    bool isTouched() const { return touched_; }
+    void setTouched(bool touched) { touched_ = touched; }
+
 protected:
     ZADAdView() = default;
 
@@ -86,4 +100,6 @@ private:
     std::shared_ptr<UIWebView> webView_;
     std::weak_ptr<ZADAdViewDelegate> delegate_;
     std::shared_ptr<NSURL> URL_;
+    std::weak_ptr<UIViewController> viewController_;
+    bool touched_ = false;
 };

@@ -1,18 +1,93 @@
 #include "ads/render/ZADBannerAdViewDelegate.h"
 
+#include "ads/core/ZADAdType.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADOpener.h"
+#include "ads/render/ZADUnavailableZMSGHandler.h"
+#include "ads/signals/ZADAbsoluteTime.h"
 #include "platform/foundation/NSError.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLError.h"
+#include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/NSUserDefaults.h"
+
+#include <glib.h>
 
 std::shared_ptr<ZADBannerAdViewDelegate>
 ZADBannerAdViewDelegate::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
-    return make<ZADBannerAdViewDelegate>(slot);
+    return make<ZADBannerAdViewDelegate>(slot, ZADOpener::init());
+}
+
+ZADBannerAdViewDelegate::ZADBannerAdViewDelegate(std::weak_ptr<ZADSlot> slot,
+                                                 std::shared_ptr<ZADOpener> opener)
+    : ZADAdViewDelegate(std::move(opener)), slot_(std::move(slot)) {
+    this->opener()->setSlot(slot_);
+    addZMSGHandler(
+        ZADUnavailableZMSGHandler::initWithNameMessages("ZADAppEventZMSGHandler", {"appEvent"}));
+    addZMSGHandler(ZADUnavailableZMSGHandler::initWithNameMessages(
+        "ZADAdAppZMSGHandler", {"customClose", "setInterstitialProperties"}));
+    addZMSGHandler(ZADUnavailableZMSGHandler::initWithNameMessages(
+        "ZADSwipeToViewControllerZMSGHandler",
+        {"enableSwipeToViewController", "disableSwipeToViewController"}));
+    addZMSGHandler(ZADUnavailableZMSGHandler::initWithNameMessages("ZADDelayPageLoadZMSGHandler",
+                                                                   {"delayPageLoaded"}));
+}
+
+bool ZADBannerAdViewDelegate::isClick(UIWebViewNavigationType navigationType) const {
+    auto slot = slot_.lock();
+    const auto state = slot ? slot->state() : ZADSlot::Idle;
+    if (state == ZADSlot::SDKCoreFailed || state == ZADSlot::Rendering ||
+        state >= ZADSlot::Invalidated) {
+        return false;
+    }
+    if (navigationType == UIWebViewNavigationType::BackForward ||
+        navigationType == UIWebViewNavigationType::Reload) {
+        return false;
+    }
+    const uint64_t lastLoaded = slot ? slot->timeLastLoaded() : 0;
+    const uint64_t now = ZADMonotonicTimeInMilliseconds();
+    if (now >= lastLoaded && (now - lastLoaded) / 1000.0 < kMinimumSecondsFromLoadToClick) {
+        return false;
+    }
+    return slot && slot->adView() && slot->adView()->isTouched();
+}
+
+bool ZADBannerAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
+    ZADAdView& adView, const std::shared_ptr<NSURLRequest>& request,
+    UIWebViewNavigationType navigationType) {
+    auto slot = slot_.lock();
+    if (slot && !(slot->adType() && slot->adType()->isInterstitial())) {
+        opener()->setViewController(adView.viewController());
+    }
+    const bool click = isClick(navigationType);
+    const bool allowed = ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
+        adView, request, navigationType);
+    if (!click || !allowed) {
+        return allowed;
+    }
+    auto current = adView.request();
+    opener()->setReferringURL(current ? current->URL() : nullptr);
+    auto URL = request->URL();
+    if (g_ascii_strncasecmp(URL->scheme().c_str(), "http", 4) == 0) {
+        opener()->openApp(URL);
+    }
+    return false;
+}
+
+void ZADBannerAdViewDelegate::adViewDidStartLoad(ZADAdView& adView) {
+    // A delay is the page's own: a new page starts without one.
+    loadFinished_ = false;
+    loadDelayed_ = false;
+    ZADAdViewDelegate::adViewDidStartLoad(adView);
 }
 
 void ZADBannerAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView) {
+    loadFinished_ = true;
+    if (loadDelayed_) {
+        return;
+    }
     ZADAdViewDelegate::adViewDidFinishLoad(adView);
     auto slot = slot_.lock();
     if (!slot || slot->state() != ZADSlot::Rendering) {
@@ -26,17 +101,49 @@ void ZADBannerAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView) {
 
 void ZADBannerAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,
                                                          const std::shared_ptr<NSError>& error) {
+    ZADAdViewDelegate::adViewDidFailLoadWithError(adView, error);
+    // A page replaced or stopped before it finished (cancelled) is no failure of the ad,
+    // unless the server says so.
+    const bool cancelled =
+        error && error->domain() == NSURLErrorDomain && error->code() == NSURLErrorCancelled;
+    if (!cancelled ||
+        NSUserDefaults::standardUserDefaults()->boolForKey("/zivido/ads/use_cancelled_url_error")) {
+        failRenderingLoad();
+    }
+}
+
+void ZADBannerAdViewDelegate::adViewContentSizeDidChange(ZADAdView&, const CGSize& size) {
+    if (auto slot = slot_.lock()) {
+        slot->updateContentSize(size);
+    }
+}
+
+void ZADBannerAdViewDelegate::failRenderingLoad() {
+    // Only a failure of the page the current load renders ends it; after the load has
+    // ended (valid, failed, invalidated) nothing is reported again.
     auto slot = slot_.lock();
-    // Only a failure of the page the current load renders ends it: a page replaced or
-    // stopped before it finished (cancelled) is not one, unless the server says so; after
-    // the load has ended (valid, failed, invalidated) nothing is reported again.
-    const bool cancelled = error && error->domain() == NSURLErrorDomain &&
-                           error->code() == NSURLErrorCancelled;
-    if (slot && slot->state() == ZADSlot::Rendering &&
-        (!cancelled || NSUserDefaults::standardUserDefaults()->boolForKey(
-                           "/zivido/ads/use_cancelled_url_error"))) {
+    if (slot && slot->state() == ZADSlot::Rendering) {
         slot->didFailToReceiveAdWithErrorShouldCancelPendingActions(
             ZADRequestError::errorWithCode(ZADRequestError::NetworkError), false);
     }
-    ZADAdViewDelegate::adViewDidFailLoadWithError(adView, error);
+}
+
+void ZADBannerAdViewDelegate::loadHandlerDidChangeDelayFromTo(ZADZMSGHandler&, int64_t oldDelay,
+                                                              int64_t newDelay) {
+    if (oldDelay <= 0 && newDelay >= 1) {
+        loadDelayed_ = true;
+    } else if (oldDelay >= 1 && newDelay <= 0) {
+        loadDelayed_ = false;
+        auto slot = slot_.lock();
+        if (loadFinished_ && slot && slot->adView()) {
+            adViewDidFinishLoad(*slot->adView());
+        }
+    }
+}
+
+void ZADBannerAdViewDelegate::loadHandlerDidCancel(ZADZMSGHandler&) {
+    // The page gave up its delayed load: whatever the cancelled-load setting, the load
+    // has failed, and nothing holds back a later finish.
+    loadDelayed_ = false;
+    failRenderingLoad();
 }

@@ -1,8 +1,19 @@
-// The web delegate of a slot's ad view: it turns the ad page's load into the slot's
-// outcome. A page that finishes while the slot renders is its valid ad (the view is
-// shown); a page that fails while the slot renders it fails the load with the network
-// request error (a cancelled page load only when "use_cancelled_url_error" says so). Clicks, the opener, delayed loads and system sheets come with the
-// full delegate. Main thread; the slot is held weakly.
+// The web delegate of a slot's ad view, for banner and interstitial HTML ads: it turns the
+// ad page's load into the slot's outcome and the user's taps on the page into clicks.
+//
+// A page that finishes while the slot renders is its valid ad (the view is shown); a page
+// that fails while the slot renders it fails the load with the network request error (a
+// cancelled page load only when "use_cancelled_url_error" says so). A page may hold back
+// the end of its load (the page-load delay): the finish counts only once the delay is back
+// to 0, and a cancelled delay fails the load unless the ad is already valid. Each page
+// starts without a delay, so a delay that was never lifted cannot hold back the next ad.
+//
+// A navigation is a click when the user has touched the ad view, at least 0.15 s after
+// the ad loaded, outside a back, forward or reload, while the slot is not rendering, did
+// not fail its core page and is not invalidated. A click never navigates the ad view: a
+// web link the page would have loaded goes to the opener, which leaves the application.
+//
+// Main thread; the slot is held weakly.
 #pragma once
 
 #include "ads/render/ZADAdViewDelegate.h"
@@ -10,19 +21,46 @@
 #include <memory>
 
 class ZADSlot;
+class ZADZMSGHandler;
 
 class ZADBannerAdViewDelegate : public ZADAdViewDelegate {
     NS_OBJECT(ZADBannerAdViewDelegate)
 public:
+    static constexpr double kMinimumSecondsFromLoadToClick = 0.15;
+
     static std::shared_ptr<ZADBannerAdViewDelegate>
     initWithSlot(const std::shared_ptr<ZADSlot>& slot);
 
+    bool isClick(UIWebViewNavigationType navigationType) const;
+
+    bool
+    adViewShouldStartLoadWithRequestNavigationType(ZADAdView& adView,
+                                                   const std::shared_ptr<NSURLRequest>& request,
+                                                   UIWebViewNavigationType navigationType) override;
+    void adViewDidStartLoad(ZADAdView& adView) override;
     void adViewDidFinishLoad(ZADAdView& adView) override;
     void adViewDidFailLoadWithError(ZADAdView& adView,
                                     const std::shared_ptr<NSError>& error) override;
+    // Passed on to the slot.
+    void adViewContentSizeDidChange(ZADAdView& adView, const CGSize& size) override;
+
+    // The page-load delay's handler tells of its count.
+    void loadHandlerDidChangeDelayFromTo(ZADZMSGHandler& handler, int64_t oldDelay,
+                                         int64_t newDelay);
+    void loadHandlerDidCancel(ZADZMSGHandler& handler);
+
+    std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
+    bool isLoadDelayed() const { return loadDelayed_; }
+    bool isLoadFinished() const { return loadFinished_; }
+
+protected:
+    ZADBannerAdViewDelegate(std::weak_ptr<ZADSlot> slot, std::shared_ptr<ZADOpener> opener);
 
 private:
-    explicit ZADBannerAdViewDelegate(std::weak_ptr<ZADSlot> slot) : slot_(std::move(slot)) {}
+    // The load the slot renders has failed.
+    void failRenderingLoad();
 
     std::weak_ptr<ZADSlot> slot_;
+    bool loadDelayed_ = false;
+    bool loadFinished_ = false;
 };

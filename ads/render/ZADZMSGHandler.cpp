@@ -1,5 +1,6 @@
 #include "ads/render/ZADZMSGHandler.h"
 
+#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURLRequest.h"
 
 bool ZADZMSGHandler::handleRequestAdView(const std::shared_ptr<NSURLRequest>& request,
@@ -21,8 +22,25 @@ bool ZADZMSGHandler::handleNotificationAdView(const std::shared_ptr<ZADNotificat
     if (found == table.end()) {
         return false;
     }
-    found->second(*this, adView, notification->parameters());
+    if (!shouldBufferNotificationAdView(*notification, adView)) {
+        found->second(*this, adView, notification->parameters());
+    } else if (bufferedNotifications_.size() < kMaximumBufferedNotifications) {
+        bufferedNotifications_.emplace_back(notification, adView);
+    } else {
+        NSLog("%@: dropped the message %@: %lu messages already wait", className(),
+              notification->name(), static_cast<unsigned long>(kMaximumBufferedNotifications));
+    }
     return true;
+}
+
+void ZADZMSGHandler::flushBuffer() {
+    auto waiting = std::exchange(bufferedNotifications_, {});
+    auto keepAlive = self<ZADZMSGHandler>();
+    for (const auto& [notification, weakAdView] : waiting) {
+        if (auto adView = weakAdView.lock()) {
+            handleNotificationAdView(notification, adView);
+        }
+    }
 }
 
 const ZADZMSGHandler::ActionTable& ZADZMSGHandler::actionBlockDictionary() const {

@@ -1,17 +1,22 @@
 // Base of the zmsg handlers: each subclass has a table from message name to action, and
 // a message is offered to a chain of handlers until one knows its name.
 //
-// This base keeps the dispatch by name; holding messages back until a handler is ready
-// for them comes with the handlers that need it.
+// A handler may hold a message back until the ad is ready for it (shouldBufferNotification);
+// flushBuffer offers the held messages again, oldest first. A page could send messages that
+// are never wanted, so at most kMaximumBufferedNotifications wait: a newer one beyond
+// that is dropped and logged. Main thread.
 #pragma once
 
 #include "ads/render/ZADNotification.h"
 #include "platform/base/NSObject.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class NSURLRequest;
 class ZADAdView;
@@ -24,16 +29,31 @@ public:
         std::function<void(ZADZMSGHandler& handler, const std::shared_ptr<ZADAdView>& adView,
                            const Parameters& parameters)>;
     using ActionTable = std::map<std::string, ActionBlock>;
+    using BufferedNotification =
+        std::pair<std::shared_ptr<ZADNotification>, std::weak_ptr<ZADAdView>>;
+    static constexpr size_t kMaximumBufferedNotifications = 64;
 
     // The message of a zmsg request, handled as handleNotificationAdView does; false for
     // any other request.
     bool handleRequestAdView(const std::shared_ptr<NSURLRequest>& request,
                              const std::shared_ptr<ZADAdView>& adView);
-    // Runs the action the message's name has in this handler's table (names match
-    // exactly, case included) and answers true; false when the table has no such name, so
+    // When this handler's table has the message's name (names match exactly, case
+    // included): runs its action, or holds the message back when shouldBufferNotification
+    // says so, and answers true either way. False for a name the table does not have, so
     // that the message can be offered to the next handler.
     bool handleNotificationAdView(const std::shared_ptr<ZADNotification>& notification,
                                   const std::shared_ptr<ZADAdView>& adView);
+    // Whether the message must wait; never in this base.
+    virtual bool shouldBufferNotificationAdView(const ZADNotification& notification,
+                                                const std::shared_ptr<ZADAdView>& adView) {
+        return false;
+    }
+    // Offers the held messages again, oldest first; one still not wanted is held again, in
+    // its place. A message whose ad view has gone meanwhile is dropped.
+    void flushBuffer();
+    const std::vector<BufferedNotification>& bufferedNotifications() const {
+        return bufferedNotifications_;
+    }
 
     // The handler class's table, built once.
     virtual const ActionTable& actionBlockDictionary() const;
@@ -50,4 +70,7 @@ protected:
             (static_cast<Handler&>(handler).*member)(adView, parameters);
         };
     }
+
+private:
+    std::vector<BufferedNotification> bufferedNotifications_;
 };

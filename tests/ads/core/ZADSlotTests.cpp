@@ -15,6 +15,7 @@
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADBannerAdViewDelegate.h"
 #include "ads/render/ZADCSITimeRecorder.h"
 #include "ads/render/ZADMRAIDInterceptor.h"
 #include "ads/render/ZADSDKCoreWebView.h"
@@ -75,6 +76,9 @@ public:
     std::optional<std::vector<std::shared_ptr<NSValue>>> validAdSizes() override { return sizes; }
     std::optional<CGRect> frame() override { return ownFrame; }
     void slotFinishedLoadingAdContent(ZADSlot&) override { note("finished"); }
+    void slotContentSizeDidChange(ZADSlot&, const CGSize& size) override {
+        note("content " + std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+    }
     void slotDidFailToLoadAdContentWithError(ZADSlot&,
                                              const std::shared_ptr<NSError>& error) override {
         note("failed " + error->domain() + " " + std::to_string(error->code()));
@@ -1220,6 +1224,34 @@ TEST_F(SlotTest, EveryLoadEndIsOneAdLine) {
         play(*this);
         environment.runUntilIdle();
         EXPECT_THAT(adLines(), ElementsAre("ad: load unit-1 banner 320x50", end));
+    }
+}
+
+TEST_F(SlotTest, TheAdPagesContentSizeReachesTheOwnerAsTheAdsOwnSizeUnlessFluid) {
+    struct Case {
+        const char* name;
+        bool fluid;
+        std::optional<std::string> customSize;
+        std::string heard;
+    };
+    const Case cases[] = {
+        {"a fluid ad", true, "300x250", "content 320x120"},
+        {"an ad of its own size", false, "300x250", "content 300x250"},
+        {"an ad without one", false, std::nullopt, "content 0x0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(freshSlot());
+        owner->heard.clear();
+        // Before any ad the page's own size is passed on; then the loading ad's rule.
+        slot->adViewDelegate()->adViewContentSizeDidChange(*slot->adView(), CGSizeMake(320, 120));
+        startLoad();
+        auto ad = readyAd("<p>ad</p>");
+        ad->setFluid(c.fluid);
+        ad->setCustomAdSizeString(c.customSize);
+        fetch(ad);
+        slot->adViewDelegate()->adViewContentSizeDidChange(*slot->adView(), CGSizeMake(320, 120));
+        EXPECT_THAT(owner->heard, ElementsAre("content 320x120", "ad view", c.heard));
     }
 }
 

@@ -1,13 +1,16 @@
-// The commands the engine had a scripted page run through the ad view (each wrapped in
-// the page's zero-delay timer), unwrapped, in order.
+// What the engine had a scripted page run through the ad view.
 #pragma once
 
+#include "ads/core/NSString+ZADJSONAdditions.h"
 #include "ads/render/ZADAdView.h"
+#include "platform/foundation/PlistValue.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <string>
 #include <vector>
 
+// The commands run asynchronously (each wrapped in the page's zero-delay timer),
+// unwrapped, in order.
 inline std::vector<std::string> commandsRunIn(const FakeWebViewEngine& engine) {
     // The wrapper's two sides, found around a marker no command holds.
     const std::string marker = "\x01";
@@ -22,4 +25,22 @@ inline std::vector<std::string> commandsRunIn(const FakeWebViewEngine& engine) {
         }
     }
     return commands;
+}
+
+// The user info of every message named `name` that the engine sent the page
+// (ZADAdView::postJSNotificationUserInfo), decoded from its JSON; "unreadable" for one
+// that does not decode.
+inline std::vector<PlistValue> messagesSentTo(const FakeWebViewEngine& engine,
+                                              const std::string& name) {
+    const std::string prefix =
+        "ROZU_ReceiveMessage(" + ZADJSONAdditions::zad_JSONStringLiteral(name) + ", ";
+    std::vector<PlistValue> userInfos;
+    for (const auto& script : engine.scripts) {
+        if (script.starts_with(prefix) && script.ends_with(");")) {
+            auto json = ZADJSONAdditions::zad_decodedJSONObject(
+                script.substr(prefix.size(), script.size() - prefix.size() - 2));
+            userInfos.push_back(json.hasError() ? PlistValue("unreadable") : json.value());
+        }
+    }
+    return userInfos;
 }

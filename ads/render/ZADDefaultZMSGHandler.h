@@ -1,0 +1,53 @@
+// The handler of the general messages every ad page may send: "httpTrack" (the web URL
+// "u" is pinged through the click trackers), "log" ("string" goes to the engine's public
+// log as one line: line breaks and other control characters are shown escaped, and text
+// beyond kMaximumLogLength is cut), "touch" ("tx", "ty", "td"), "vibrate", "canOpenURLs"
+// (the page hears, as "openableURLs", which of the comma-separated "urls" an application
+// can open; at most kMaximumOpenableURLQueries are asked) and "close".
+//
+// Left for the pieces they need: the click-signal collector that touch reports feed, the
+// device's vibration, and the full-screen controllers that "close" ends; until then those
+// messages are logged. Main thread.
+#pragma once
+
+#include "ads/render/ZADZMSGHandler.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ZADDefaultZMSGHandler : public ZADZMSGHandler {
+    NS_OBJECT(ZADDefaultZMSGHandler)
+public:
+    static constexpr size_t kMaximumLogLength = 4096;
+    static constexpr size_t kMaximumOpenableURLQueries = 64;
+
+    static std::shared_ptr<ZADDefaultZMSGHandler> init() { return make<ZADDefaultZMSGHandler>(); }
+
+    // The value's integer when it starts with one (after white space, an optional sign and
+    // digits, as integerValue reads them); `defaultValue` when absent or not numeric.
+    static int64_t integerForKeyFromDictionaryWithDefaultValue(const std::string& key,
+                                                               const Parameters& dictionary,
+                                                               int64_t defaultValue);
+    // The text as one log line of at most kMaximumLogLength characters.
+    static std::string logLineForPageText(const std::string& text);
+
+    const ActionTable& actionBlockDictionary() const override;
+
+private:
+    ZADDefaultZMSGHandler() = default;
+
+    void adViewDidReceiveHTTPTrackNotification(const std::shared_ptr<ZADAdView>& adView,
+                                               const Parameters& parameters);
+    void adViewDidReceiveLogNotification(const std::shared_ptr<ZADAdView>& adView,
+                                         const Parameters& parameters);
+    void adViewDidReceiveTouchNotification(const std::shared_ptr<ZADAdView>& adView,
+                                           const Parameters& parameters);
+    void adViewDidReceiveVibrateNotification(const std::shared_ptr<ZADAdView>& adView,
+                                             const Parameters& parameters);
+    void adViewDidReceiveCanOpenURLsNotification(const std::shared_ptr<ZADAdView>& adView,
+                                                 const Parameters& parameters);
+    void adViewDidReceiveCloseNotification(const std::shared_ptr<ZADAdView>& adView,
+                                           const Parameters& parameters);
+};

@@ -1,0 +1,19 @@
+#include "ads/render/ZADUnavailableZMSGHandler.h"
+
+#include "platform/foundation/NSLog.h"
+
+std::shared_ptr<ZADUnavailableZMSGHandler>
+ZADUnavailableZMSGHandler::initWithNameMessages(std::string name,
+                                                std::initializer_list<const char*> messages) {
+    auto handler = make<ZADUnavailableZMSGHandler>(std::move(name));
+    for (const char* message : messages) {
+        handler->actions_.emplace(
+            message,
+            [message = std::string(message)](ZADZMSGHandler& self,
+                                             const std::shared_ptr<ZADAdView>&, const Parameters&) {
+                NSLog("%@: refused the message %@: not available yet",
+                      static_cast<ZADUnavailableZMSGHandler&>(self).name(), message);
+            });
+    }
+    return handler;
+}

@@ -1,0 +1,28 @@
+// A handler that knows its messages' names but cannot act on them yet: each message it is
+// offered is taken (so it neither reaches a later handler nor becomes a notification),
+// written to the log, and refused. It holds the place, in the ad-view delegate's order, of
+// a handler still to come.
+#pragma once
+
+#include "ads/render/ZADZMSGHandler.h"
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+class ZADUnavailableZMSGHandler : public ZADZMSGHandler {
+    NS_OBJECT(ZADUnavailableZMSGHandler)
+public:
+    // `name` says in the log whose messages these are.
+    static std::shared_ptr<ZADUnavailableZMSGHandler>
+    initWithNameMessages(std::string name, std::initializer_list<const char*> messages);
+
+    const std::string& name() const { return name_; }
+    const ActionTable& actionBlockDictionary() const override { return actions_; }
+
+private:
+    explicit ZADUnavailableZMSGHandler(std::string name) : name_(std::move(name)) {}
+
+    std::string name_;
+    ActionTable actions_;
+};

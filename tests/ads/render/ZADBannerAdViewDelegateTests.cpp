@@ -1,0 +1,180 @@
+// The slot's web delegate: which navigations are the user's clicks and where they go, and
+// how a page's load, its delay and its failure end the slot's load.
+#include "ads/core/ZADSlot.h"
+#include "ads/render/ZADAdView.h"
+#include "ads/render/ZADBannerAdViewDelegate.h"
+#include "ads/render/ZADUnavailableZMSGHandler.h"
+#include "platform/foundation/NSURLRequest.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/RecordingOpener.h"
+#include "tests/support/webkit/FakeWebViewEngine.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class TestBannerAdViewDelegate : public ZADBannerAdViewDelegate {
+public:
+    TestBannerAdViewDelegate(const std::shared_ptr<ZADSlot>& slot,
+                             std::shared_ptr<ZADOpener> opener)
+        : ZADBannerAdViewDelegate(slot, std::move(opener)) {}
+};
+
+class BannerAdViewDelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeWebViewEngine::install();
+        slot = ZADSlot::init();
+        engine = FakeWebViewEngine::latest();
+        ASSERT_NE(engine, nullptr);
+        delegate = std::make_shared<TestBannerAdViewDelegate>(slot, opener);
+        slot->adView()->setDelegate(delegate);
+        // The page shown, and long enough since the engine started.
+        ASSERT_TRUE(engine->navigate("https://ads.test/ad", UIWebViewNavigationType::Other));
+        environment.fastForwardBy(1);
+    }
+
+    // The slot renders the page and takes it as its ad when it finishes.
+    void renderAndFinish() {
+        slot->setState(ZADSlot::Rendering);
+        delegate->adViewDidFinishLoad(*slot->adView());
+    }
+
+    TaskEnvironment environment;
+    std::shared_ptr<RecordingOpener> opener = RecordingOpener::init();
+    std::shared_ptr<ZADSlot> slot;
+    FakeWebViewEngine* engine = nullptr;
+    std::shared_ptr<TestBannerAdViewDelegate> delegate;
+};
+
+TEST_F(BannerAdViewDelegateTest, AClickIsATouchedAdsNavigationWellAfterItLoaded) {
+    const auto link = UIWebViewNavigationType::LinkClicked;
+    struct Case {
+        const char* name;
+        ZADSlot::State state;
+        UIWebViewNavigationType type;
+        double secondsAfterLoad;
+        bool touched;
+        bool click;
+    };
+    const Case cases[] = {
+        {"a touched valid ad", ZADSlot::ValidAd, link, 0.2, true, true},
+        {"untouched", ZADSlot::ValidAd, link, 0.2, false, false},
+        {"100 ms after the load", ZADSlot::ValidAd, link, 0.1, true, false},
+        {"a script's navigation", ZADSlot::ValidAd, UIWebViewNavigationType::Other, 0.2, true,
+         true},
+        {"a form", ZADSlot::ValidAd, UIWebViewNavigationType::FormSubmitted, 0.2, true, true},
+        {"back or forward", ZADSlot::ValidAd, UIWebViewNavigationType::BackForward, 0.2, true,
+         false},
+        {"a reload", ZADSlot::ValidAd, UIWebViewNavigationType::Reload, 0.2, true, false},
+        {"while another ad is fetched", ZADSlot::Fetching, link, 0.2, true, true},
+        {"after a failed load", ZADSlot::Failed, link, 0.2, true, true},
+        {"while rendering", ZADSlot::Rendering, link, 0.2, true, false},
+        {"the core page failed", ZADSlot::SDKCoreFailed, link, 0.2, true, false},
+        {"invalidated", ZADSlot::Invalidated, link, 0.2, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderAndFinish();
+        ASSERT_EQ(slot->state(), ZADSlot::ValidAd);
+        environment.fastForwardBy(c.secondsAfterLoad);
+        slot->setState(c.state);
+        slot->adView()->setTouched(c.touched);
+        EXPECT_EQ(delegate->isClick(c.type), c.click);
+    }
+}
+
+TEST_F(BannerAdViewDelegateTest, AClickOnAWebLinkLeavesTheAppAndTheAdStaysOnItsPage) {
+    renderAndFinish();
+    environment.fastForwardBy(1);
+    // Untouched: the page may navigate by itself.
+    EXPECT_TRUE(engine->navigate("https://ads.test/next", UIWebViewNavigationType::LinkClicked));
+    EXPECT_THAT(opener->calls, IsEmpty());
+
+    slot->adView()->setTouched(true);
+    EXPECT_FALSE(
+        engine->navigate("https://ads.test/landing", UIWebViewNavigationType::LinkClicked));
+    EXPECT_FALSE(engine->navigate("tel:123", UIWebViewNavigationType::LinkClicked));
+    EXPECT_FALSE(engine->navigate("about:blank", UIWebViewNavigationType::LinkClicked));
+    // The app link is the generic routing's, once; "about:" is no web link to leave for.
+    EXPECT_THAT(opener->calls, ElementsAre("app https://ads.test/landing", "app tel:123"));
+    ASSERT_NE(opener->referringURL(), nullptr);
+    EXPECT_EQ(opener->referringURL()->absoluteString(), "https://ads.test/next");
+    EXPECT_EQ(slot->adView()->request()->URL()->absoluteString(), "https://ads.test/next");
+}
+
+TEST_F(BannerAdViewDelegateTest, ADelayedLoadIsTheValidAdOnlyOnceTheDelayIsLifted) {
+    auto handler = ZADUnavailableZMSGHandler::initWithNameMessages("delay", {"delayPageLoaded"});
+    slot->setState(ZADSlot::Rendering);
+    slot->adView()->setHidden(true);
+    delegate->loadHandlerDidChangeDelayFromTo(*handler, 0, 1);
+    delegate->loadHandlerDidChangeDelayFromTo(*handler, 1, 2);
+    delegate->adViewDidFinishLoad(*slot->adView());
+    EXPECT_TRUE(delegate->isLoadFinished());
+    EXPECT_TRUE(delegate->isLoadDelayed());
+    EXPECT_EQ(slot->state(), ZADSlot::Rendering);
+
+    delegate->loadHandlerDidChangeDelayFromTo(*handler, 2, 1);
+    EXPECT_EQ(slot->state(), ZADSlot::Rendering);
+    delegate->loadHandlerDidChangeDelayFromTo(*handler, 1, 0);
+    EXPECT_FALSE(delegate->isLoadDelayed());
+    EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+    EXPECT_FALSE(slot->adView()->isHidden());
+}
+
+TEST_F(BannerAdViewDelegateTest, ADelayLiftedBeforeThePageFinishedWaitsForTheFinish) {
+    auto handler = ZADUnavailableZMSGHandler::initWithNameMessages("delay", {"delayPageLoaded"});
+    slot->setState(ZADSlot::Rendering);
+    delegate->adViewDidStartLoad(*slot->adView());
+    delegate->loadHandlerDidChangeDelayFromTo(*handler, 0, 1);
+    delegate->loadHandlerDidChangeDelayFromTo(*handler, 1, 0);
+    EXPECT_EQ(slot->state(), ZADSlot::Rendering);
+    delegate->adViewDidFinishLoad(*slot->adView());
+    EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+}
+
+TEST_F(BannerAdViewDelegateTest, ACancelledDelayFailsTheLoadUnlessTheAdIsAlreadyValid) {
+    auto handler = ZADUnavailableZMSGHandler::initWithNameMessages("delay", {"delayPageLoaded"});
+    slot->setState(ZADSlot::Rendering);
+    delegate->loadHandlerDidChangeDelayFromTo(*handler, 0, 1);
+    delegate->loadHandlerDidCancel(*handler);
+    EXPECT_EQ(slot->state(), ZADSlot::Failed);
+
+    renderAndFinish();
+    ASSERT_EQ(slot->state(), ZADSlot::ValidAd);
+    delegate->loadHandlerDidCancel(*handler);
+    EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+    environment.runUntilIdle();
+}
+
+TEST_F(BannerAdViewDelegateTest, ADelayNeverLiftedDoesNotHoldBackTheNextPage) {
+    auto handler = ZADUnavailableZMSGHandler::initWithNameMessages("delay", {"delayPageLoaded"});
+    slot->setState(ZADSlot::Rendering);
+    delegate->loadHandlerDidChangeDelayFromTo(*handler, 0, 1);
+    delegate->adViewDidStartLoad(*slot->adView());
+    delegate->adViewDidFinishLoad(*slot->adView());
+    EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+}
+
+TEST_F(BannerAdViewDelegateTest, ThePageMayAddTheBannersOwnMessagesWhichHoldTheirPlace) {
+    std::vector<std::string> names;
+    for (const auto& handler : delegate->zmsgHandlers()) {
+        names.push_back(handler->className() == "ZADUnavailableZMSGHandler"
+                            ? std::static_pointer_cast<ZADUnavailableZMSGHandler>(handler)->name()
+                            : handler->className());
+    }
+    EXPECT_THAT(names, ElementsAre("ZADActiveViewZMSGHandler", "ZADOpenerZMSGHandler",
+                                   "ZADDefaultZMSGHandler", "ZADMRAIDZMSGHandler",
+                                   "ZADVideoPlayerZMSGHandler", "ZADPrecacheZMSGHandler",
+                                   "ZADCSIZMSGHandler", "ZADRewardBasedVideoAdZMSGHandler",
+                                   "ZADOrientationZMSGHandler", "ZADVideoMetadataZMSGHandler",
+                                   "ZADAdRefreshZMSGHandler", "ZADAppEventZMSGHandler",
+                                   "ZADAdAppZMSGHandler", "ZADSwipeToViewControllerZMSGHandler",
+                                   "ZADDelayPageLoadZMSGHandler"));
+    EXPECT_EQ(opener->slot(), slot);
+}
+
+} // namespace
