@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/base/NSObject.h"
+#include "platform/graphics/CGGeometry.h"
 #include "platform/webkit/UIWebViewDelegate.h"
 
 #include <memory>
@@ -29,6 +30,11 @@ public:
     virtual void adViewDidFinishLoad(ZADAdView& adView) {}
     virtual void adViewDidFailLoadWithError(ZADAdView& adView,
                                             const std::shared_ptr<NSError>& error) {}
+    // The page's document size changed.
+    virtual void adViewContentSizeDidChange(ZADAdView& adView, const CGSize& size) {}
+    // The ad view moved to another placement (the slot's placement object, or null).
+    virtual void adViewDidMoveToPlacement(ZADAdView& adView,
+                                          const std::shared_ptr<NSObject>& placement) {}
 
 protected:
     ZADAdViewDelegate() = default;
