@@ -1,6 +1,7 @@
 #include "tests/support/ads/render/AdsRenderTesting.h"
 
 #include "ads/render/ZADAdServer.h"
+#include "ads/render/ZADAdView.h"
 #include "ads/render/ZADCSI.h"
 #include "tests/support/TestIsolation.h"
 #include "tests/support/ads/signals/AdsSignalsTesting.h"
@@ -10,5 +11,6 @@ void setUpAdsRenderTesting() {
     setUpWebKitTesting();
     setUpAdsSignalsTesting();
     TestIsolation::addReset(&ZADAdServer::resetForTesting);
+    TestIsolation::addReset(&ZADAdView::resetForTesting);
     TestIsolation::addReset(&ZADCSI::resetForTesting);
 }
