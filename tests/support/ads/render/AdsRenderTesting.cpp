@@ -1,5 +1,6 @@
 #include "tests/support/ads/render/AdsRenderTesting.h"
 
+#include "ads/core/ZADAdURLStash.h"
 #include "ads/render/ZADAdServer.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADCSI.h"
@@ -12,5 +13,6 @@ void setUpAdsRenderTesting() {
     setUpAdsSignalsTesting();
     TestIsolation::addReset(&ZADAdServer::resetForTesting);
     TestIsolation::addReset(&ZADAdView::resetForTesting);
+    TestIsolation::addReset(&ZADAdURLStash::resetForTesting);
     TestIsolation::addReset(&ZADCSI::resetForTesting);
 }
