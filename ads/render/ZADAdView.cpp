@@ -13,6 +13,7 @@
 #include "ads/signals/ZADDebugOptionsMenuSheet.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADWiggleGestureRecognizer.h"
+#include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
@@ -27,20 +28,14 @@
 #include "platform/webkit/UIWebView.h"
 
 #include <atomic>
-#include <mutex>
 
 namespace {
 
 constexpr const char* kBannerPreventAutoplayKey = "/zivido/ads/banner_prevent_autoplay";
 constexpr const char* kUseCancelledURLErrorKey = "/zivido/ads/use_cancelled_url_error";
 
-struct WebViewPool {
-    std::mutex mutex;
-    std::shared_ptr<ZADWebViewCacheSet> cache;
-};
-
-WebViewPool& webViewPool() {
-    static WebViewPool pool;
+ResettableSingleton<ZADWebViewCacheSet>& webViewPool() {
+    static ResettableSingleton<ZADWebViewCacheSet> pool;
     return pool;
 }
 
@@ -130,12 +125,8 @@ ZADAdView::~ZADAdView() {
 }
 
 std::shared_ptr<ZADWebViewCacheSet> ZADAdView::webViewCache() {
-    auto& pool = webViewPool();
-    std::lock_guard lock(pool.mutex);
-    if (!pool.cache) {
-        pool.cache = ZADWebViewCacheSet::initWithMaxCapacity(webViewCacheCapacity());
-    }
-    return pool.cache;
+    return webViewPool().instance(
+        [] { return ZADWebViewCacheSet::initWithMaxCapacity(webViewCacheCapacity()); });
 }
 
 std::shared_ptr<UIWebView> ZADAdView::cachedWebView() {
@@ -147,9 +138,7 @@ void ZADAdView::cacheWebView(const std::shared_ptr<UIWebView>& webView) {
 }
 
 void ZADAdView::resetForTesting() {
-    auto& pool = webViewPool();
-    std::lock_guard lock(pool.mutex);
-    pool.cache.reset();
+    webViewPool().reset();
     userAgentCaptured = false;
 }
 

@@ -59,20 +59,17 @@ void ZADWiggleGestureRecognizer::moveFromTo(CGFloat previous, CGFloat current) {
         }
         break;
     case 1:
-    case 3:
-        if (forward) {
-            distanceMoved_ += distance;
-        } else if (backward) {
-            turnWithDistance(distance);
-        }
-        break;
     case 2:
-        if (backward) {
+    case 3: {
+        // Odd strokes go forward, even ones back; a move against the stroke turns it.
+        const bool oddStroke = gestureState_ % 2 == 1;
+        if (oddStroke ? forward : backward) {
             distanceMoved_ += distance;
-        } else if (forward) {
+        } else if (oddStroke ? backward : forward) {
             turnWithDistance(distance);
         }
         break;
+    }
     default: // the last stroke goes back only
         if (forward) {
             fail();
