@@ -99,8 +99,6 @@ void ZADAdView::setUp(const CGRect& frame) {
     webView_->setDelegate(std::shared_ptr<UIWebViewDelegate>(
         self<ZADAdView>(), static_cast<UIWebViewDelegate*>(this)));
     webView_->scrollView()->setBounces(true);
-    webView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
-                                  UIViewAutoresizingFlexibleHeight);
     addSubview(webView_);
     cancelQueuedEventsAndSuspend();
     reset();
