@@ -34,8 +34,10 @@ namespace {
 constexpr const char* kBannerPreventAutoplayKey = "/zivido/ads/banner_prevent_autoplay";
 constexpr const char* kUseCancelledURLErrorKey = "/zivido/ads/use_cancelled_url_error";
 
+// As long as the process: an ad view that goes while the process exits still hands its
+// web view back.
 ResettableSingleton<ZADWebViewCacheSet>& webViewPool() {
-    static ResettableSingleton<ZADWebViewCacheSet> pool;
+    static auto& pool = *new ResettableSingleton<ZADWebViewCacheSet>;
     return pool;
 }
 
