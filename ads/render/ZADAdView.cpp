@@ -47,8 +47,8 @@ std::atomic<bool> userAgentCaptured{false};
 // The pool's capacity: the setting when it is a number from 0 to the maximum, else 0 (no
 // pooling).
 size_t webViewCacheCapacity() {
-    auto setting =
-        NSUserDefaults::standardUserDefaults()->objectForKey(ZADAdView::kWebViewCacheMaxCapacityKey);
+    auto setting = NSUserDefaults::standardUserDefaults()->objectForKey(
+        ZADAdView::kWebViewCacheMaxCapacityKey);
     if (setting.isNull()) {
         return 0;
     }
@@ -356,8 +356,8 @@ void ZADAdView::webViewDidFinishLoad(UIWebView&) {
 void ZADAdView::webViewDidFailLoadWithError(UIWebView&, const std::shared_ptr<NSError>& error) {
     // A load that was cancelled (stopped, or replaced by another) is no failure of the ad,
     // unless the settings say so.
-    const bool cancelled = error && error->domain() == NSURLErrorDomain &&
-                           error->code() == NSURLErrorCancelled;
+    const bool cancelled =
+        error && error->domain() == NSURLErrorDomain && error->code() == NSURLErrorCancelled;
     if (cancelled &&
         !NSUserDefaults::standardUserDefaults()->boolForKey(kUseCancelledURLErrorKey)) {
         return;
@@ -420,11 +420,14 @@ void ZADAdView::postJSNotificationUserInfo(const std::string& name,
               script.error()->localizedDescription());
         return;
     }
-    dispatch_async(
-        dispatch_get_main_queue(),
-        weakCall(weakSelf<ZADAdView>(), [script = std::move(script).value()](ZADAdView& self) {
-            self.webView_->evaluateJavaScriptCompletionHandler(script, nullptr);
-        }));
+    runOnMainQueue(std::move(script).value());
+}
+
+void ZADAdView::runOnMainQueue(std::string script) {
+    dispatch_async(dispatch_get_main_queue(),
+                   weakCall(weakSelf<ZADAdView>(), [script = std::move(script)](ZADAdView& self) {
+                       self.webView_->evaluateJavaScriptCompletionHandler(script, nullptr);
+                   }));
 }
 
 void ZADAdView::dispatchSDKEventParameters(
@@ -469,10 +472,7 @@ void ZADAdView::resumeEventQueue() {
     auto waiting = std::move(queuedEvents_);
     queuedEvents_.clear();
     for (auto& script : waiting) {
-        dispatch_async(dispatch_get_main_queue(),
-                       weakCall(weakSelf<ZADAdView>(), [script = std::move(script)](ZADAdView& self) {
-                           self.webView_->evaluateJavaScriptCompletionHandler(script, nullptr);
-                       }));
+        runOnMainQueue(std::move(script));
     }
 }
 

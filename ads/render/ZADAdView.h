@@ -52,9 +52,7 @@ class ZADVideoController;
 class ZADWebViewCacheSet;
 class ZADWiggleGestureRecognizer;
 
-class ZADAdView : public UIView,
-                  private UIWebViewDelegate,
-                  private UIGestureRecognizerDelegate {
+class ZADAdView : public UIView, private UIWebViewDelegate, private UIGestureRecognizerDelegate {
     NS_OBJECT(ZADAdView)
 public:
     // Engine events that wait for a page at most.
@@ -192,6 +190,9 @@ protected:
 
 private:
     void setUp(const CGRect& frame);
+    // Runs a script in the page from the main queue, while this view lives; the answer is
+    // ignored.
+    void runOnMainQueue(std::string script);
     void cancelQueuedEventsAndSuspend();
     void resumeEventQueue();
     void setHTMLWindowOrientationShouldDispatchOrientationChangeEvent(int64_t orientation,

@@ -15,11 +15,9 @@ class ZADAdViewDelegate;
 class ZADAdViewState : public NSObject {
     NS_OBJECT(ZADAdViewState)
 public:
-    static std::shared_ptr<ZADAdViewState>
-    initWithFrameSuperviewDelegateViewController(const CGRect& frame,
-                                                 std::shared_ptr<UIView> superview,
-                                                 std::weak_ptr<ZADAdViewDelegate> delegate,
-                                                 std::weak_ptr<UIViewController> viewController);
+    static std::shared_ptr<ZADAdViewState> initWithFrameSuperviewDelegateViewController(
+        const CGRect& frame, std::shared_ptr<UIView> superview,
+        std::weak_ptr<ZADAdViewDelegate> delegate, std::weak_ptr<UIViewController> viewController);
 
     const CGRect& frame() const { return frame_; }
     const std::shared_ptr<UIView>& superview() const { return superview_; }

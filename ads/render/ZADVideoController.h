@@ -20,7 +20,8 @@ class ZADVideoController : public NSObject {
 public:
     static constexpr uint64_t kVideoPlaybackStateEnded = 4;
 
-    static std::shared_ptr<ZADVideoController> initWithAdView(const std::shared_ptr<ZADAdView>& adView);
+    static std::shared_ptr<ZADVideoController>
+    initWithAdView(const std::shared_ptr<ZADAdView>& adView);
 
     std::shared_ptr<ZADAdView> adView() const { return adView_.lock(); }
     std::shared_ptr<ZADVideoControllerDelegate> delegate() const { return delegate_.lock(); }

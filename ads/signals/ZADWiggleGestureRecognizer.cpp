@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-std::shared_ptr<ZADWiggleGestureRecognizer> ZADWiggleGestureRecognizer::initWithGestureAxis(
-    int64_t axis) {
+std::shared_ptr<ZADWiggleGestureRecognizer>
+ZADWiggleGestureRecognizer::initWithGestureAxis(int64_t axis) {
     auto recognizer = make<ZADWiggleGestureRecognizer>();
     recognizer->gestureAxis_ = axis;
     return recognizer;
@@ -28,8 +28,7 @@ void ZADWiggleGestureRecognizer::touchesBeganWithEvent(const UITouchSet&, const 
     }
 }
 
-void ZADWiggleGestureRecognizer::touchesMovedWithEvent(const UITouchSet& touches,
-                                                       const UIEvent*) {
+void ZADWiggleGestureRecognizer::touchesMovedWithEvent(const UITouchSet& touches, const UIEvent*) {
     if (state() == UIGestureRecognizerState::Failed || touches.empty()) {
         return;
     }

@@ -89,8 +89,8 @@ protected:
     // The call of an engine event with one parameter "i".
     static std::string eventCall(const std::string& name, int i) {
         return "ROZU_ReceiveMessage(\"" + name + "\", {\"device\":\"" +
-               ZADDevice::deviceSubmodel() + "\",\"i\":" + std::to_string(i) +
-               ",\"version\":\"" + ZADRequest::sdkVersion() + "\"});";
+               ZADDevice::deviceSubmodel() + "\",\"i\":" + std::to_string(i) + ",\"version\":\"" +
+               ZADRequest::sdkVersion() + "\"});";
     }
 
     TaskEnvironment environment;
@@ -114,8 +114,8 @@ TEST_F(AdViewTest, TheBridgeCallIsJSONWhateverTheNameAndParametersHold) {
          R"(ROZU_ReceiveMessage("a'); steal('\"");)"},
         {"a script end and line separators", "</script>\xE2\x80\xA8\xE2\x80\xA9", std::nullopt,
          R"(ROZU_ReceiveMessage("\u003c/script>\u2028\u2029");)"},
-        {"backslashes that would eat the closing quote", "x\\", PlistValue::Dictionary{{"k", "\\'"}},
-         R"(ROZU_ReceiveMessage("x\\", {"k":"\\'"});)"},
+        {"backslashes that would eat the closing quote", "x\\",
+         PlistValue::Dictionary{{"k", "\\'"}}, R"(ROZU_ReceiveMessage("x\\", {"k":"\\'"});)"},
         {"hostile parameters", "onError",
          PlistValue::Dictionary{{"message", "'});alert(1);//</script>"}},
          R"(ROZU_ReceiveMessage("onError", {"message":"'});alert(1);//\u003c/script>"});)"},
@@ -165,12 +165,12 @@ TEST_F(AdViewTest, AnEventCarriesVersionAndDeviceUnlessTheCallerSaysOtherwise) {
     adView->dispatchSDKEventParameters("expanding",
                                        PlistValue::Dictionary{{"version", "page"}, {"x", "1"}});
     environment.runUntilIdle();
-    EXPECT_THAT(messages(),
-                ElementsAre("ROZU_ReceiveMessage(\"onshow\", {\"device\":\"" +
-                                ZADDevice::deviceSubmodel() + "\",\"version\":\"" +
-                                ZADRequest::sdkVersion() + "\"});",
-                            "ROZU_ReceiveMessage(\"expanding\", {\"device\":\"" +
-                                ZADDevice::deviceSubmodel() + "\",\"version\":\"page\",\"x\":\"1\"});"));
+    EXPECT_THAT(
+        messages(),
+        ElementsAre("ROZU_ReceiveMessage(\"onshow\", {\"device\":\"" + ZADDevice::deviceSubmodel() +
+                        "\",\"version\":\"" + ZADRequest::sdkVersion() + "\"});",
+                    "ROZU_ReceiveMessage(\"expanding\", {\"device\":\"" +
+                        ZADDevice::deviceSubmodel() + "\",\"version\":\"page\",\"x\":\"1\"});"));
 }
 
 TEST_F(AdViewTest, ANewLoadDropsWaitingEventsAndAFailedOneKeepsThemWaiting) {
@@ -216,7 +216,7 @@ TEST_F(AdViewTest, TheWindowLearnsEachNewOrientationOnce) {
         return "window.__defineGetter__('orientation',function(){return " +
                std::to_string(degrees) + ";});";
     };
-    const Call calls[] = {{1, true}, {1, true}, {0, true}, {5, false}, {3, false},
+    const Call calls[] = {{1, true}, {1, true}, {0, true},  {5, false}, {3, false},
                           {3, true}, {4, true}, {2, false}, {-1, true}};
     for (const auto& call : calls) {
         if (call.withEvent) {
@@ -335,7 +335,7 @@ TEST_F(AdViewTest, ThePageAddressIsRegisteredForTheViewWhileItLives) {
     // An address no page needs is not kept: the one before is still taken out.
     CapturedLog log;
     auto huge = NSURL::URLWithString("https://ads.test/" +
-                                      std::string(ZADAdView::kMaximumKeptPageText, 'a'));
+                                     std::string(ZADAdView::kMaximumKeptPageText, 'a'));
     ASSERT_TRUE(huge);
     adView->setURLForView(huge, adView);
     EXPECT_EQ(adView->URL(), nullptr);
@@ -389,14 +389,16 @@ TEST_F(AdViewTest, ATouchMarksTheAdTouchedAndAWiggleOpensTheDebugMenu) {
     double now = environment.mockClock().monotonicNow();
     const auto wiggle = [&](const std::vector<double>& xs) {
         auto touch = UITouch::initWithWindowLocationTimestamp(window, CGPointMake(xs[0], 25), now);
-        UIApplication::sharedApplication()->sendEvent(UIEvent::initWithTouchesTimestamp({touch}, now));
+        UIApplication::sharedApplication()->sendEvent(
+            UIEvent::initWithTouchesTimestamp({touch}, now));
         for (size_t i = 1; i < xs.size(); ++i) {
             touch->setPhaseLocationTimestamp(UITouchPhase::Moved, CGPointMake(xs[i], 25), now);
             UIApplication::sharedApplication()->sendEvent(
                 UIEvent::initWithTouchesTimestamp({touch}, now));
         }
         touch->setPhaseLocationTimestamp(UITouchPhase::Ended, CGPointMake(xs.back(), 25), now);
-        UIApplication::sharedApplication()->sendEvent(UIEvent::initWithTouchesTimestamp({touch}, now));
+        UIApplication::sharedApplication()->sendEvent(
+            UIEvent::initWithTouchesTimestamp({touch}, now));
         environment.runUntilIdle();
     };
     const std::vector<double> strokes = {100, 120, 100, 120, 110};

@@ -88,11 +88,13 @@ TEST_F(AdViewEngineTest, TheWindowTakesTheOrientationAndHearsOfTheChange) {
     adView->loadHTMLStringBaseURL(kAdPage, NSURL::URLWithString("https://ads.test/ad"));
     ASSERT_TRUE(turnMainContextUntil([&] { return counter->finished > 0; }));
     adView->forceRotateHTMLToOrientation(4);
-    ASSERT_TRUE(turnMainContextUntil([&] { return evaluate("orientationChanges").integerValue() == 1; }));
+    ASSERT_TRUE(
+        turnMainContextUntil([&] { return evaluate("orientationChanges").integerValue() == 1; }));
     EXPECT_EQ(evaluate("window.orientation").integerValue(), -90);
     // Without the event: the orientation changes, no one hears of it.
     adView->didRotateToOrientation(2);
-    ASSERT_TRUE(turnMainContextUntil([&] { return evaluate("window.orientation").integerValue() == 180; }));
+    ASSERT_TRUE(
+        turnMainContextUntil([&] { return evaluate("window.orientation").integerValue() == 180; }));
     EXPECT_EQ(evaluate("orientationChanges").integerValue(), 1);
 }
 
