@@ -9,14 +9,16 @@
 
 namespace {
 
+// Both live as long as the process: ad views held by other objects that last until the
+// process ends take their addresses out while it exits.
 std::mutex& urlStashLock() {
-    static std::mutex lock;
+    static auto& lock = *new std::mutex;
     return lock;
 }
 
 // Canonical address -> view; on the lock only.
 std::map<std::string, std::weak_ptr<UIView>>& urlStash() {
-    static std::map<std::string, std::weak_ptr<UIView>> stash;
+    static auto& stash = *new std::map<std::string, std::weak_ptr<UIView>>;
     return stash;
 }
 

@@ -4,58 +4,385 @@
 #include "ads/core/NSString+ZADJSONAdditions.h"
 #include "ads/core/ZADAdURLStash.h"
 #include "ads/core/ZADRequest.h"
+#include "ads/render/ZADAdViewActiveViewReporter.h"
 #include "ads/render/ZADAdViewDelegate.h"
+#include "ads/render/ZADAdViewState.h"
+#include "ads/render/ZADAdViewTouchGestureRecognizer.h"
+#include "ads/render/ZADVideoController.h"
+#include "ads/render/ZADWebViewCacheSet.h"
+#include "ads/signals/ZADDebugOptionsMenuSheet.h"
 #include "ads/signals/ZADDevice.h"
+#include "ads/signals/ZADWiggleGestureRecognizer.h"
+#include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLRequest.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/UIColor.h"
+#include "platform/uikit/UIScrollView.h"
+#include "platform/uikit/UIViewController.h"
 #include "platform/uikit/WeakAction.h"
 #include "platform/webkit/UIWebView.h"
 
+#include <atomic>
+
+namespace {
+
+constexpr const char* kBannerPreventAutoplayKey = "/zivido/ads/banner_prevent_autoplay";
+constexpr const char* kUseCancelledURLErrorKey = "/zivido/ads/use_cancelled_url_error";
+
+// As long as the process: an ad view that goes while the process exits still hands its
+// web view back.
+ResettableSingleton<ZADWebViewCacheSet>& webViewPool() {
+    static auto& pool = *new ResettableSingleton<ZADWebViewCacheSet>;
+    return pool;
+}
+
+// Set once the first User-Agent has been taken for the engine's own requests.
+std::atomic<bool> userAgentCaptured{false};
+
+// The pool's capacity: the setting when it is a number from 0 to the maximum, else 0 (no
+// pooling).
+size_t webViewCacheCapacity() {
+    auto setting = NSUserDefaults::standardUserDefaults()->objectForKey(
+        ZADAdView::kWebViewCacheMaxCapacityKey);
+    if (setting.isNull()) {
+        return 0;
+    }
+    const int64_t capacity = setting.integerValue();
+    if (capacity < 0 || capacity > ZADAdView::kMaximumWebViewCacheCapacity) {
+        return 0;
+    }
+    return static_cast<size_t>(capacity);
+}
+
+// Interface orientations 1 to 4 as the page's window.orientation says them, in degrees.
+std::optional<int64_t> degreesForInterfaceOrientation(int64_t orientation) {
+    switch (orientation) {
+    case 1:
+        return 0;
+    case 2:
+        return 180;
+    case 3:
+        return 90;
+    case 4:
+        return -90;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+// Making, the pool and end of life.
+
 std::shared_ptr<ZADAdView> ZADAdView::initWithFrame(const CGRect& frame) {
     auto view = make<ZADAdView>();
-    view->setFrame(frame);
-    view->webView_ =
-        UIWebView::initWithFrame(CGRectMake(0, 0, frame.size.width, frame.size.height));
-    view->webView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
-                                        UIViewAutoresizingFlexibleHeight);
-    // The web view's delegate is this view's private side, sharing its ownership.
-    view->webView_->setDelegate(
-        std::shared_ptr<UIWebViewDelegate>(view, static_cast<UIWebViewDelegate*>(view.get())));
-    view->addSubview(view->webView_);
+    view->setUp(frame);
     return view;
 }
 
-void ZADAdView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
-    webView_->loadRequest(request);
+void ZADAdView::setUp(const CGRect& frame) {
+    setFrame(frame);
+    addGestureRecognizers();
+    activeViewReporter_ = ZADAdViewActiveViewReporter::init();
+    showDebug_ = true;
+    const CGRect webViewFrame = CGRectMake(0, 0, frame.size.width, frame.size.height);
+    webView_ = cachedWebView();
+    if (webView_) {
+        webView_->setFrame(webViewFrame);
+    } else {
+        webView_ = UIWebView::initWithFrame(webViewFrame);
+    }
+    // The web view's delegate is this view's private side, sharing its ownership.
+    webView_->setDelegate(std::shared_ptr<UIWebViewDelegate>(
+        self<ZADAdView>(), static_cast<UIWebViewDelegate*>(this)));
+    webView_->scrollView()->setBounces(true);
+    addSubview(webView_);
+    cancelQueuedEventsAndSuspend();
+    reset();
+    webView_->scrollView()->setContentSizeObserver(
+        [weak = weakSelf<ZADAdView>()](const CGSize& size) {
+            if (auto view = weak.lock()) {
+                view->webViewContentSizeDidChange(size);
+            }
+        });
+    videoController_ = ZADVideoController::initWithAdView(self<ZADAdView>());
 }
+
+ZADAdView::~ZADAdView() {
+    if (URL_) {
+        ZADAdURLStash::remove(URL_);
+    }
+    if (webView_) {
+        webView_->setDelegate({});
+        webView_->scrollView()->setContentSizeObserver(nullptr);
+        cacheWebView(webView_);
+    }
+}
+
+std::shared_ptr<ZADWebViewCacheSet> ZADAdView::webViewCache() {
+    return webViewPool().instance(
+        [] { return ZADWebViewCacheSet::initWithMaxCapacity(webViewCacheCapacity()); });
+}
+
+std::shared_ptr<UIWebView> ZADAdView::cachedWebView() {
+    return std::dynamic_pointer_cast<UIWebView>(webViewCache()->anyObject());
+}
+
+void ZADAdView::cacheWebView(const std::shared_ptr<UIWebView>& webView) {
+    webViewCache()->addObject(webView);
+}
+
+void ZADAdView::resetForTesting() {
+    webViewPool().reset();
+    userAgentCaptured = false;
+}
+
+// Configuration.
+
+void ZADAdView::reset() {
+    webView_->setClipsToBounds(true);
+    webView_->setScalesPageToFit(true);
+    setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    setOpaque(false);
+    setBackgroundColor(UIColor::clearColor());
+    webView_->setDataDetectorTypes(UIDataDetectorTypeNone);
+    webView_->setAllowsInlineMediaPlayback(true);
+    webView_->setMediaPlaybackRequiresUserAction(false);
+    webView_->setMediaPlaybackAllowsAirPlay(true);
+    webView_->scrollView()->setScrollEnabled(true);
+}
+
+void ZADAdView::configureAsBannerAdView() {
+    webView_->setFrame(CGRectMake(0, 0, bounds().size.width, bounds().size.height));
+    useAutoLayoutForResizingAdView_ = true;
+    webView_->scrollView()->setBounces(false);
+    webView_->setScalesPageToFit(false);
+    // Only a setting that is there and true holds media back.
+    webView_->setMediaPlaybackRequiresUserAction(
+        NSUserDefaults::standardUserDefaults()->boolForKey(kBannerPreventAutoplayKey));
+    setHidden(true);
+}
+
+void ZADAdView::configureAsInterstitialAdView() {
+    useAutoLayoutForResizingAdView_ = false;
+    webView_->scrollView()->setBounces(false);
+    webView_->setScalesPageToFit(false);
+}
+
+void ZADAdView::setBounds(const CGRect& bounds) {
+    UIView::setBounds(bounds);
+    // Before the web view exists (the first frame) there is nothing to follow.
+    if (webView_) {
+        webView_->setFrame(CGRectMake(0, 0, bounds.size.width, bounds.size.height));
+    }
+}
+
+void ZADAdView::setBackgroundColor(std::shared_ptr<UIColor> color) {
+    if (webView_) {
+        webView_->setBackgroundColor(std::move(color));
+    }
+}
+
+// Gestures.
+
+void ZADAdView::addGestureRecognizers() {
+    if (touchGestureRecognizer_ && debugGestureRecognizer_) {
+        return;
+    }
+    // The recognisers' delegate is this view's private side, sharing its ownership.
+    std::shared_ptr<UIGestureRecognizerDelegate> delegate(
+        self<ZADAdView>(), static_cast<UIGestureRecognizerDelegate*>(this));
+    debugGestureRecognizer_ = ZADWiggleGestureRecognizer::initWithGestureAxis(0);
+    debugGestureRecognizer_->setDelegate(delegate);
+    debugGestureRecognizer_->addTargetAction(
+        weakSelf<ZADAdView>(), [weak = weakSelf<ZADAdView>()](UIGestureRecognizer& recognizer) {
+            auto view = weak.lock();
+            if (view && recognizer.state() == UIGestureRecognizerState::Recognized) {
+                view->handleGesture();
+            }
+        });
+    addGestureRecognizer(debugGestureRecognizer_);
+    touchGestureRecognizer_ = ZADAdViewTouchGestureRecognizer::init();
+    touchGestureRecognizer_->setDelegate(delegate);
+    addGestureRecognizer(touchGestureRecognizer_);
+}
+
+void ZADAdView::handleGesture() {
+    if (!showDebug_) {
+        return;
+    }
+    debugOptionsMenuSheet_ = ZADDebugOptionsMenuSheet::init();
+    debugOptionsMenuSheet_->showWithAdDebugDialogStringRootViewController(adDebugDialogString_,
+                                                                          viewController());
+}
+
+bool ZADAdView::gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(
+    UIGestureRecognizer& recognizer, UIGestureRecognizer& other) {
+    // Two debug menus must never open for one wiggle.
+    return !(&recognizer == debugGestureRecognizer_.get() &&
+             dynamic_cast<ZADWiggleGestureRecognizer*>(&other));
+}
+
+bool ZADAdView::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch&) {
+    if (&recognizer == touchGestureRecognizer_.get()) {
+        touched_ = true;
+    }
+    return true;
+}
+
+// Loading.
 
 void ZADAdView::loadHTMLStringBaseURL(const std::string& html,
                                       const std::shared_ptr<NSURL>& baseURL) {
+    setBackgroundColor(UIColor::clearColor());
+    videoController_->setHasVideoContent(false);
+    cancelQueuedEventsAndSuspend();
     setURLForView(baseURL, self<ZADAdView>());
     webView_->loadHTMLStringBaseURL(html, baseURL);
+}
+
+void ZADAdView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
+    cancelQueuedEventsAndSuspend();
+    webView_->loadRequest(request);
 }
 
 void ZADAdView::setURLForView(const std::shared_ptr<NSURL>& URL,
                               const std::shared_ptr<UIView>& view) {
     if (URL_) {
         ZADAdURLStash::remove(URL_);
+        URL_.reset();
+    }
+    if (URL && URL->absoluteString().size() > kMaximumKeptPageText) {
+        NSLog("ZADAdView: a page address of %@ bytes is not kept", URL->absoluteString().size());
+        return;
     }
     URL_ = URL;
     ZADAdURLStash::addForView(URL, view);
 }
 
-std::shared_ptr<NSURLRequest> ZADAdView::request() const {
-    return webView_->request();
+void ZADAdView::goBack() {
+    webView_->goBack();
+}
+
+void ZADAdView::goForward() {
+    webView_->goForward();
+}
+
+void ZADAdView::stopLoading() {
+    webView_->stopLoading();
+}
+
+void ZADAdView::reload() {
+    webView_->reload();
+}
+
+std::shared_ptr<UIScrollView> ZADAdView::scrollView() const {
+    return webView_->scrollView();
+}
+
+unsigned ZADAdView::dataDetectorTypes() const {
+    return webView_->dataDetectorTypes();
+}
+
+void ZADAdView::setDataDetectorTypes(unsigned types) {
+    webView_->setDataDetectorTypes(types);
+}
+
+bool ZADAdView::canGoBack() const {
+    return webView_->canGoBack();
+}
+
+bool ZADAdView::canGoForward() const {
+    return webView_->canGoForward();
 }
 
 bool ZADAdView::isLoading() const {
     return webView_->isLoading();
 }
 
-void ZADAdView::stopLoading() {
-    webView_->stopLoading();
+std::shared_ptr<NSURLRequest> ZADAdView::request() const {
+    return webView_->request();
 }
+
+CGSize ZADAdView::contentSize() const {
+    return webView_->scrollView()->contentSize();
+}
+
+// The web view's callbacks.
+
+bool ZADAdView::webViewShouldStartLoadWithRequestNavigationType(
+    UIWebView&, const std::shared_ptr<NSURLRequest>& request,
+    UIWebViewNavigationType navigationType) {
+    // The first request that carries a User-Agent gives the engine's own requests theirs.
+    if (!userAgentCaptured && request) {
+        if (auto header = request->valueForHTTPHeaderField("User-Agent");
+            header && !header->empty()) {
+            ZADDevice::sharedInstance()->setUserAgentString(*header);
+            userAgentCaptured = true;
+        }
+    }
+    auto delegate = delegate_.lock();
+    if (!delegate) {
+        return true;
+    }
+    auto keepAlive = self<ZADAdView>();
+    return delegate->adViewShouldStartLoadWithRequestNavigationType(*this, request, navigationType);
+}
+
+void ZADAdView::webViewDidStartLoad(UIWebView&) {
+    if (auto delegate = delegate_.lock()) {
+        auto keepAlive = self<ZADAdView>();
+        delegate->adViewDidStartLoad(*this);
+    }
+}
+
+void ZADAdView::webViewDidFinishLoad(UIWebView&) {
+    auto keepAlive = self<ZADAdView>();
+    resumeEventQueue();
+    if (auto delegate = delegate_.lock()) {
+        delegate->adViewDidFinishLoad(*this);
+    }
+    // A page laid out while the view was another size learns its size again.
+    const CGRect full = bounds();
+    webView_->setFrame(CGRectMake(0, 0, full.size.width, 1));
+    webView_->setFrame(CGRectMake(0, 0, full.size.width, full.size.height));
+}
+
+void ZADAdView::webViewDidFailLoadWithError(UIWebView&, const std::shared_ptr<NSError>& error) {
+    // A load that was cancelled (stopped, or replaced by another) is no failure of the ad,
+    // unless the settings say so.
+    const bool cancelled =
+        error && error->domain() == NSURLErrorDomain && error->code() == NSURLErrorCancelled;
+    if (cancelled &&
+        !NSUserDefaults::standardUserDefaults()->boolForKey(kUseCancelledURLErrorKey)) {
+        return;
+    }
+    if (auto delegate = delegate_.lock()) {
+        auto keepAlive = self<ZADAdView>();
+        delegate->adViewDidFailLoadWithError(*this, error);
+    }
+}
+
+void ZADAdView::webViewContentSizeDidChange(const CGSize& size) {
+    if (auto delegate = delegate_.lock()) {
+        auto keepAlive = self<ZADAdView>();
+        delegate->adViewContentSizeDidChange(*this, size);
+    }
+}
+
+void ZADAdView::didMoveToPlacement(const std::shared_ptr<NSObject>& placement) {
+    if (auto delegate = delegate_.lock()) {
+        auto keepAlive = self<ZADAdView>();
+        delegate->adViewDidMoveToPlacement(*this, placement);
+    }
+}
+
+// Scripts and messages.
 
 std::string ZADAdView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
     return webView_->stringByEvaluatingJavaScriptFromString(script);
@@ -85,16 +412,6 @@ ErrorOr<std::string> ZADAdView::JSCommandForNotificationNameUserInfo(
     return call + ");";
 }
 
-void ZADAdView::dispatchSDKEventParameters(
-    const std::string& name, const std::optional<PlistValue::Dictionary>& parameters) {
-    PlistValue::Dictionary userInfo{{"version", PlistValue(ZADRequest::sdkVersion())},
-                                    {"device", PlistValue(ZADDevice::deviceSubmodel())}};
-    for (const auto& [key, value] : parameters.value_or(PlistValue::Dictionary{})) {
-        userInfo[key] = value;
-    }
-    postJSNotificationUserInfo(name, userInfo);
-}
-
 void ZADAdView::postJSNotificationUserInfo(const std::string& name,
                                            const std::optional<PlistValue::Dictionary>& userInfo) {
     auto script = JSCommandForNotificationNameUserInfo(name, userInfo);
@@ -103,51 +420,111 @@ void ZADAdView::postJSNotificationUserInfo(const std::string& name,
               script.error()->localizedDescription());
         return;
     }
-    dispatch_async(
-        dispatch_get_main_queue(),
-        weakCall(weakSelf<ZADAdView>(), [script = std::move(script).value()](ZADAdView& self) {
-            self.webView_->evaluateJavaScriptCompletionHandler(script, nullptr);
-        }));
+    runOnMainQueue(std::move(script).value());
 }
 
-bool ZADAdView::webViewShouldStartLoadWithRequestNavigationType(
-    UIWebView&, const std::shared_ptr<NSURLRequest>& request,
-    UIWebViewNavigationType navigationType) {
-    // The first request that carries a User-Agent gives the engine's own requests theirs.
-    if (auto device = ZADDevice::sharedInstance(); request && device->userAgent().empty()) {
-        if (auto header = request->valueForHTTPHeaderField("User-Agent")) {
-            device->setUserAgentString(*header);
+void ZADAdView::runOnMainQueue(std::string script) {
+    dispatch_async(dispatch_get_main_queue(),
+                   weakCall(weakSelf<ZADAdView>(), [script = std::move(script)](ZADAdView& self) {
+                       self.webView_->evaluateJavaScriptCompletionHandler(script, nullptr);
+                   }));
+}
+
+void ZADAdView::dispatchSDKEventParameters(
+    const std::string& name, const std::optional<PlistValue::Dictionary>& parameters) {
+    PlistValue::Dictionary event{{"version", ZADRequest::sdkVersion()},
+                                 {"device", ZADDevice::deviceSubmodel()}};
+    if (parameters) {
+        for (const auto& [key, value] : *parameters) {
+            event[key] = value;
         }
     }
-    auto delegate = delegate_.lock();
-    if (!delegate) {
-        return true;
+    if (!eventQueueSuspended_) {
+        postJSNotificationUserInfo(name, event);
+        return;
+    }
+    if (queuedEvents_.size() >= kMaximumQueuedEvents) {
+        NSLog("ZADAdView: the engine event %@ was dropped: %@ events already wait for the page",
+              name, queuedEvents_.size());
+        return;
+    }
+    auto script = JSCommandForNotificationNameUserInfo(name, event);
+    if (script.hasError()) {
+        NSLog("ZADAdView: the engine event %@ was not sent: its parameters are not JSON (%@)", name,
+              script.error()->localizedDescription());
+        return;
+    }
+    if (script.value().size() > kMaximumKeptPageText) {
+        NSLog("ZADAdView: the engine event %@ was dropped: %@ bytes cannot wait for the page", name,
+              script.value().size());
+        return;
+    }
+    queuedEvents_.push_back(std::move(script).value());
+}
+
+void ZADAdView::cancelQueuedEventsAndSuspend() {
+    queuedEvents_.clear();
+    eventQueueSuspended_ = true;
+}
+
+void ZADAdView::resumeEventQueue() {
+    eventQueueSuspended_ = false;
+    auto waiting = std::move(queuedEvents_);
+    queuedEvents_.clear();
+    for (auto& script : waiting) {
+        runOnMainQueue(std::move(script));
+    }
+}
+
+// Orientation.
+
+void ZADAdView::forceRotateHTMLToOrientation(int64_t orientation) {
+    setHTMLWindowOrientationShouldDispatchOrientationChangeEvent(orientation, true);
+}
+
+void ZADAdView::didRotateToOrientation(int64_t orientation) {
+    setHTMLWindowOrientationShouldDispatchOrientationChangeEvent(orientation, false);
+}
+
+void ZADAdView::setHTMLWindowOrientationShouldDispatchOrientationChangeEvent(int64_t orientation,
+                                                                             bool dispatchEvent) {
+    const auto degrees = degreesForInterfaceOrientation(orientation);
+    if (!degrees || orientation == orientation_) {
+        return;
+    }
+    orientation_ = orientation;
+    std::string script = "window.__defineGetter__('orientation',function(){return " +
+                         std::to_string(*degrees) + ";});";
+    if (dispatchEvent) {
+        script += "(function(){var event = document.createEvent('Events');"
+                  "event.initEvent('orientationchange', true, false);"
+                  "window.dispatchEvent(event);})();";
+    }
+    executeJavaScriptAsynchronouslyFromString(script);
+}
+
+// Saved state.
+
+void ZADAdView::saveState() {
+    if (savedState_) {
+        return;
+    }
+    savedState_ = ZADAdViewState::initWithFrameSuperviewDelegateViewController(
+        frame(), superview(), delegate_, viewController_);
+}
+
+void ZADAdView::restoreState() {
+    if (!savedState_) {
+        return;
     }
     auto keepAlive = self<ZADAdView>();
-    return delegate->adViewShouldStartLoadWithRequestNavigationType(*this, request, navigationType);
-}
-
-void ZADAdView::webViewDidStartLoad(UIWebView&) {
-    if (auto delegate = delegate_.lock()) {
-        auto keepAlive = self<ZADAdView>();
-        delegate->adViewDidStartLoad(*this);
+    auto state = std::move(savedState_);
+    savedState_.reset();
+    removeFromSuperview();
+    setFrame(state->frame());
+    if (state->superview()) {
+        state->superview()->addSubview(keepAlive);
     }
-}
-
-void ZADAdView::webViewDidFinishLoad(UIWebView&) {
-    if (auto delegate = delegate_.lock()) {
-        auto keepAlive = self<ZADAdView>();
-        delegate->adViewDidFinishLoad(*this);
-    }
-}
-
-void ZADAdView::webViewDidFailLoadWithError(UIWebView&, const std::shared_ptr<NSError>& error) {
-    if (auto delegate = delegate_.lock()) {
-        auto keepAlive = self<ZADAdView>();
-        delegate->adViewDidFailLoadWithError(*this, error);
-    }
-}
-
-void ZADAdView::forceRotateHTMLToOrientation(int64_t) {
-    // The page hears of orientations once the full container sends its events.
+    delegate_ = state->delegate();
+    viewController_ = state->viewController();
 }

@@ -1,51 +1,126 @@
-// The ad web-view container, as far as the core page's web view stands on it: a view
-// holding a platform web view, whose navigations and load results it passes to its
-// delegate, and through which the engine runs scripts in the page.
+// The view every HTML ad of the engine lives in: it owns one web view, taken from a
+// process-wide pool of blank web views when one is there, and stands between the page and
+// the rest of the engine. Downwards it loads pages and talks to the page through script:
+// "ROZU_ReceiveMessage" calls, the window's orientation, and engine events that wait in a
+// queue while a page loads. Upwards it tells its delegate how loads go and when the
+// page's content size changes, notes whether the user touched the ad, and opens the debug
+// menu on a wiggle.
 //
-// Kept from the full container: the User-Agent header of the first request that carries
-// one becomes the device's user agent for the whole process (the engine's own requests
-// send it); a script run
-// "asynchronously" is wrapped in a zero-delay timer of the page, so it runs after the
-// current call returns, and nothing waits for the page meanwhile; messages to the page go
-// through "ROZU_ReceiveMessage". Left for the full container: the web-view pool, the page
-// event queue, the page's orientation events, gestures, video and the active-view reporter.
+// What it keeps of the design, and where it differs:
+// - Everything put into a script is JSON (zad_JSONStringLiteral, zad_JSONStringPretty):
+//   the message name too, as a double-quoted literal, so that neither a page nor a
+//   server can change what a call does. A user info JSON cannot say is not sent (logged).
+// - Messages and scripts never wait for the page: a message is run on the main queue and
+//   its answer ignored; a script run "asynchronously" is wrapped in the page's zero-delay
+//   timer.
+// - While a page loads (from a load until it finishes) engine events wait, in order, at
+//   most kMaximumQueuedEvents of them and none longer than kMaximumKeptPageText bytes;
+//   others are dropped and logged. A failed load keeps them waiting; a new load drops them.
+// - A URL the view registers for its page is kept only up to kMaximumKeptPageText bytes.
+// - The web view always fills the ad view (it follows the view's size); banners and
+//   interstitials differ only in their flags.
+// - Left out: the native video player layer (no video player yet), the platform's spare
+//   scroll view that only took scroll-to-top away from the page (no scroll-to-top here),
+//   and the off-screen window ad views wait in while they load (not built yet).
 #pragma once
 
 #include "platform/foundation/ErrorOr.h"
 #include "platform/foundation/PlistValue.h"
+#include "platform/uikit/UIGestureRecognizerDelegate.h"
 #include "platform/uikit/UIView.h"
 #include "platform/webkit/UIWebViewDelegate.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 
+class NSObject;
 class NSURL;
 class NSURLRequest;
+class UIScrollView;
 class UIViewController;
 class UIWebView;
+class ZADAdViewActiveViewReporter;
 class ZADAdViewDelegate;
+class ZADAdViewState;
+class ZADAdViewTouchGestureRecognizer;
+class ZADDebugOptionsMenuSheet;
+class ZADVideoController;
+class ZADWebViewCacheSet;
+class ZADWiggleGestureRecognizer;
 
-class ZADAdView : public UIView, private UIWebViewDelegate {
+class ZADAdView : public UIView, private UIWebViewDelegate, private UIGestureRecognizerDelegate {
     NS_OBJECT(ZADAdView)
 public:
+    // Engine events that wait for a page at most.
+    static constexpr size_t kMaximumQueuedEvents = 20;
+    // The longest text (an event's call, a page's URL) the view keeps for later, in bytes.
+    static constexpr size_t kMaximumKeptPageText = 64 * 1024;
+    // The pool's capacity is this setting when it lies in 0...kMaximumWebViewCacheCapacity.
+    static constexpr const char* kWebViewCacheMaxCapacityKey =
+        "/zivido/ads/web_view_cache_max_capacity";
+    static constexpr int64_t kMaximumWebViewCacheCapacity = 9;
+
     static std::shared_ptr<ZADAdView> initWithFrame(const CGRect& frame);
+    // Gives its web view back to the pool, blank.
+    ~ZADAdView() override;
 
-    std::shared_ptr<ZADAdViewDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<ZADAdViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    // The pool of blank web views, made on first use with the capacity the settings give.
+    static std::shared_ptr<ZADWebViewCacheSet> webViewCache();
+    // A pooled web view, taken out of the pool; null when there is none.
+    static std::shared_ptr<UIWebView> cachedWebView();
+    static void cacheWebView(const std::shared_ptr<UIWebView>& webView);
+    // The text of a call of the page's ROZU_ReceiveMessage: the name and, when given, the
+    // user info, both as JSON; the JSON writer's error when the user info holds what JSON
+    // cannot say.
+    static ErrorOr<std::string>
+    JSCommandForNotificationNameUserInfo(const std::string& name,
+                                         const std::optional<PlistValue::Dictionary>& userInfo);
+    // The script executeJavaScriptAsynchronouslyFromString hands the page.
+    static std::string JSCommandForAsynchronousScript(const std::string& script);
+    // No pool and no User-Agent captured yet (between tests).
+    static void resetForTesting();
 
-    void loadRequest(const std::shared_ptr<NSURLRequest>& request);
-    // Registers the base URL for this view (setURLForView), then loads the page.
+    // The web view's look and media flags as every ad view starts.
+    void reset();
+    // Inline: hidden until its ad shows, no bouncing, no page scaling, and media that
+    // waits for the user when "/zivido/ads/banner_prevent_autoplay" is true.
+    void configureAsBannerAdView();
+    void configureAsInterstitialAdView();
+    bool useAutoLayoutForResizingAdView() const { return useAutoLayoutForResizingAdView_; }
+    void addGestureRecognizers();
+
+    // Loading. A load drops the waiting events and holds new ones until it finishes.
+    // loadHTMLStringBaseURL registers the base URL for this view first (setURLForView).
     void loadHTMLStringBaseURL(const std::string& html, const std::shared_ptr<NSURL>& baseURL);
+    void loadRequest(const std::shared_ptr<NSURLRequest>& request);
     // The page address registered for `view` in the process's ad-URL stash, through which
     // the script interceptor finds the ad view of a page's request; the address registered
-    // before is taken out first.
+    // before is taken out first. An address longer than kMaximumKeptPageText is not kept.
     void setURLForView(const std::shared_ptr<NSURL>& URL, const std::shared_ptr<UIView>& view);
     const std::shared_ptr<NSURL>& URL() const { return URL_; }
-    std::shared_ptr<NSURLRequest> request() const;
-    bool isLoading() const;
+    void goBack();
+    void goForward();
     void stopLoading();
+    void reload();
+
+    // Forwarded to the web view.
+    std::shared_ptr<UIScrollView> scrollView() const;
+    unsigned dataDetectorTypes() const;
+    void setDataDetectorTypes(unsigned types);
+    bool canGoBack() const;
+    bool canGoForward() const;
+    bool isLoading() const;
+    std::shared_ptr<NSURLRequest> request() const;
+    // The page's document size.
+    CGSize contentSize() const;
+    std::shared_ptr<UIWebView> webView() const { return webView_; }
+
+    // The colour behind the page is the web view's: the view's own stays clear.
+    void setBackgroundColor(std::shared_ptr<UIColor> color) override;
 
     // Runs the script now and answers the page's result as text (the web view's wait and
     // its time limit apply).
@@ -53,29 +128,34 @@ public:
     // Runs the script after a zero-delay timer of the page; returns at once, without
     // waiting for the page, and the result is ignored.
     void executeJavaScriptAsynchronouslyFromString(const std::string& script);
-    // The script executeJavaScriptAsynchronouslyFromString hands the page: `script` inside
-    // the page's zero-delay timer.
-    static std::string JSCommandForAsynchronousScript(const std::string& script);
-    // Calls the page's ROZU_ReceiveMessage with the name and, when given, the user info,
-    // both as JSON: nothing the page or a server sent is ever pasted into script text.
-    // Returns at once; a user info JSON cannot say is logged and nothing is sent.
+    // A message to the page, sent on the main queue; null user info sends the name alone.
     void postJSNotificationUserInfo(const std::string& name,
                                     const std::optional<PlistValue::Dictionary>& userInfo);
-    // An engine event: a notification whose user info is {"version": the engine's version,
-    // "device": the device's model} with the parameters copied over it.
+    // An engine event: a message whose parameters start with the engine's "version" and
+    // the device's "device", which the given ones may override; it waits while a page
+    // loads.
     void dispatchSDKEventParameters(const std::string& name,
                                     const std::optional<PlistValue::Dictionary>& parameters);
-    // The script postJSNotificationUserInfo runs; the JSON writer's error when the user
-    // info holds what JSON cannot say.
-    static ErrorOr<std::string>
-    JSCommandForNotificationNameUserInfo(const std::string& name,
-                                         const std::optional<PlistValue::Dictionary>& userInfo);
+    size_t queuedEventCount() const { return queuedEvents_.size(); }
 
-    std::shared_ptr<UIWebView> webView() const { return webView_; }
-
-    // Tells the page its window's orientation (interface orientations 1 to 4).
+    // Tells the page its window's orientation (interface orientations 1 to 4; others and
+    // the one last told are ignored), with an "orientationchange" event, or without one.
     void forceRotateHTMLToOrientation(int64_t orientation);
+    void didRotateToOrientation(int64_t orientation);
+    // The interface orientation last told to the page; 0 before the first.
+    int64_t orientation() const { return orientation_; }
 
+    // The placement object goes to the delegate as it is.
+    void didMoveToPlacement(const std::shared_ptr<NSObject>& placement);
+
+    // Before a full-screen presentation moves the view, and after it: the first saved
+    // place is kept until restored.
+    void saveState();
+    void restoreState();
+    const std::shared_ptr<ZADAdViewState>& savedState() const { return savedState_; }
+
+    std::shared_ptr<ZADAdViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<ZADAdViewDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<UIViewController> viewController() const { return viewController_.lock(); }
     void setViewController(std::weak_ptr<UIViewController> viewController) {
         viewController_ = std::move(viewController);
@@ -84,11 +164,41 @@ public:
     // against automatic ones).
     bool isTouched() const { return touched_; }
     void setTouched(bool touched) { touched_ = touched; }
+    bool showDebug() const { return showDebug_; }
+    void setShowDebug(bool showDebug) { showDebug_ = showDebug; }
+    const std::optional<std::string>& adDebugDialogString() const { return adDebugDialogString_; }
+    void setAdDebugDialogString(std::optional<std::string> text) {
+        adDebugDialogString_ = std::move(text);
+    }
+    const std::shared_ptr<ZADAdViewActiveViewReporter>& activeViewReporter() const {
+        return activeViewReporter_;
+    }
+    const std::shared_ptr<ZADVideoController>& videoController() const { return videoController_; }
+    const std::shared_ptr<ZADAdViewTouchGestureRecognizer>& touchGestureRecognizer() const {
+        return touchGestureRecognizer_;
+    }
+    const std::shared_ptr<ZADWiggleGestureRecognizer>& debugGestureRecognizer() const {
+        return debugGestureRecognizer_;
+    }
+    // The debug recogniser's action: the debug menu, when showDebug.
+    void handleGesture();
+
+    void setBounds(const CGRect& bounds) override;
 
 protected:
     ZADAdView() = default;
 
 private:
+    void setUp(const CGRect& frame);
+    // Runs a script in the page from the main queue, while this view lives; the answer is
+    // ignored.
+    void runOnMainQueue(std::string script);
+    void cancelQueuedEventsAndSuspend();
+    void resumeEventQueue();
+    void setHTMLWindowOrientationShouldDispatchOrientationChangeEvent(int64_t orientation,
+                                                                      bool dispatchEvent);
+    void webViewContentSizeDidChange(const CGSize& size);
+
     bool webViewShouldStartLoadWithRequestNavigationType(
         UIWebView& webView, const std::shared_ptr<NSURLRequest>& request,
         UIWebViewNavigationType navigationType) override;
@@ -97,9 +207,27 @@ private:
     void webViewDidFailLoadWithError(UIWebView& webView,
                                      const std::shared_ptr<NSError>& error) override;
 
+    bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(
+        UIGestureRecognizer& recognizer, UIGestureRecognizer& other) override;
+    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer,
+                                             UITouch& touch) override;
+
     std::shared_ptr<UIWebView> webView_;
-    std::weak_ptr<ZADAdViewDelegate> delegate_;
     std::shared_ptr<NSURL> URL_;
-    std::weak_ptr<UIViewController> viewController_;
+    std::shared_ptr<ZADAdViewState> savedState_;
+    // The calls of engine events waiting for the page, oldest first.
+    std::deque<std::string> queuedEvents_;
+    bool eventQueueSuspended_ = true;
+    std::shared_ptr<ZADAdViewTouchGestureRecognizer> touchGestureRecognizer_;
+    std::shared_ptr<ZADWiggleGestureRecognizer> debugGestureRecognizer_;
+    bool useAutoLayoutForResizingAdView_ = false;
+    std::shared_ptr<ZADDebugOptionsMenuSheet> debugOptionsMenuSheet_;
     bool touched_ = false;
+    bool showDebug_ = false;
+    std::weak_ptr<UIViewController> viewController_;
+    std::optional<std::string> adDebugDialogString_;
+    int64_t orientation_ = 0;
+    std::shared_ptr<ZADAdViewActiveViewReporter> activeViewReporter_;
+    std::weak_ptr<ZADAdViewDelegate> delegate_;
+    std::shared_ptr<ZADVideoController> videoController_;
 };

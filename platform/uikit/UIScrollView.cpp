@@ -75,6 +75,18 @@ void UIScrollView::moveContentTo(const CGPoint& offset) {
     setBounds(CGRect{offset, bounds().size});
 }
 
+void UIScrollView::setContentSize(const CGSize& size) {
+    if (size == contentSize_) {
+        return;
+    }
+    contentSize_ = size;
+    if (contentSizeObserver_) {
+        // The observer may replace itself while it runs.
+        auto observer = contentSizeObserver_;
+        observer(size);
+    }
+}
+
 void UIScrollView::setContentOffset(const CGPoint& offset) {
     endDeceleration();
     moveContentTo(offset);

@@ -27,6 +27,7 @@
 #include "platform/uikit/UIScrollViewDelegate.h"
 #include "platform/uikit/UIView.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,7 +51,14 @@ public:
     static std::shared_ptr<UIScrollView> alloc() { return initWithFrame(CGRectZero); }
 
     CGSize contentSize() const { return contentSize_; }
-    void setContentSize(const CGSize& size) { contentSize_ = size; }
+    void setContentSize(const CGSize& size);
+    // Told each time the content size changes to another value: the platform's
+    // observation of "contentSize" for the one observer a scroll view has at a time (an
+    // ad view watching its web view's page). A null observer stops the observation.
+    using ContentSizeObserver = std::function<void(const CGSize&)>;
+    void setContentSizeObserver(ContentSizeObserver observer) {
+        contentSizeObserver_ = std::move(observer);
+    }
     // The bounds origin. Setting it stops a deceleration and is not clamped (as on the
     // platform); only drags and decelerations keep to the content.
     CGPoint contentOffset() const { return bounds().origin; }
@@ -189,6 +197,7 @@ private:
     double clampedZoomScale(double scale) const;
 
     CGSize contentSize_{};
+    ContentSizeObserver contentSizeObserver_;
     UIEdgeInsets contentInset_{};
     bool scrollEnabled_ = true;
     bool pagingEnabled_ = false;

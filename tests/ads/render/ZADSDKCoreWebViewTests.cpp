@@ -442,6 +442,7 @@ TEST_F(SDKCoreWebViewTest, CommandsAndMessagesNeverWaitForThePage) {
 
 TEST_F(SDKCoreWebViewTest, MessagesToThePageAreJSONNeverPastedText) {
     load();
+    engine->scripts.clear();
     const std::string hostile = "x'); steal('\xE2\x80\xA8\"</script>";
     const std::string encoded = R"("x'); steal('\u2028\"\u003c/script>")";
     webView->postJSNotificationUserInfo(hostile, PlistValue::Dictionary{{"k", hostile}});

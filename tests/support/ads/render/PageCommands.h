@@ -9,9 +9,16 @@
 #include <string>
 #include <vector>
 
+// The script that tells a page its window's orientation, which every ad view sends once a
+// page has loaded.
+inline bool isOrientationScript(const std::string& command) {
+    return command.starts_with("window.__defineGetter__('orientation',");
+}
+
 // The commands run asynchronously (each wrapped in the page's zero-delay timer),
-// unwrapped, in order.
-inline std::vector<std::string> commandsRunIn(const FakeWebViewEngine& engine) {
+// unwrapped, in order; the orientation script left out unless asked for.
+inline std::vector<std::string> commandsRunIn(const FakeWebViewEngine& engine,
+                                              bool withOrientation = false) {
     // The wrapper's two sides, found around a marker no command holds.
     const std::string marker = "\x01";
     const std::string wrapped = ZADAdView::JSCommandForAsynchronousScript(marker);
@@ -20,8 +27,11 @@ inline std::vector<std::string> commandsRunIn(const FakeWebViewEngine& engine) {
     std::vector<std::string> commands;
     for (const auto& script : engine.scripts) {
         if (script.starts_with(prefix) && script.ends_with(suffix)) {
-            commands.push_back(
-                script.substr(prefix.size(), script.size() - prefix.size() - suffix.size()));
+            auto command =
+                script.substr(prefix.size(), script.size() - prefix.size() - suffix.size());
+            if (withOrientation || !isOrientationScript(command)) {
+                commands.push_back(std::move(command));
+            }
         }
     }
     return commands;

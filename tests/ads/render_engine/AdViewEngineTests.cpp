@@ -1,0 +1,101 @@
+// The ad view on the real engine: engine events sent while the ad's page loads reach the
+// page's ROZU_ReceiveMessage after the load, in order and with every value as it was sent,
+// however it tries to break out of the call; the window learns its orientation.
+#include "ads/core/NSString+ZADJSONAdditions.h"
+#include "ads/render/ZADAdView.h"
+#include "ads/render/ZADAdViewDelegate.h"
+#include "ads/signals/ZADDevice.h"
+#include "platform/foundation/NSURL.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/webkit/MainContextWait.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+// Keeps every message as [name, parameters or null].
+constexpr const char* kAdPage = R"(<!doctype html>
+<html><head><script>
+var received = [];
+var orientationChanges = 0;
+function ROZU_ReceiveMessage(name, params) {
+  received.push([name, params === undefined ? null : params]);
+}
+window.addEventListener('orientationchange', function() { orientationChanges++; });
+</script></head><body><p>ad</p></body></html>)";
+
+class LoadCounter : public ZADAdViewDelegate {
+    NS_OBJECT(LoadCounter)
+public:
+    static std::shared_ptr<LoadCounter> init() { return make<LoadCounter>(); }
+    void adViewDidFinishLoad(ZADAdView&) override { ++finished; }
+    int finished = 0;
+
+protected:
+    LoadCounter() = default;
+};
+
+class AdViewEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        adView = ZADAdView::initWithFrame(CGRectMake(0, 0, 320, 50));
+        adView->setDelegate(counter);
+    }
+
+    // The page's value of a script expression, as JSON.
+    PlistValue evaluate(const std::string& expression) {
+        auto value = ZADJSONAdditions::zad_decodedJSONObject(
+            adView->stringByEvaluatingJavaScriptFromString("JSON.stringify(" + expression + ")"));
+        return value.hasError() ? PlistValue() : std::move(value).value();
+    }
+
+    TaskEnvironment environment;
+    std::shared_ptr<LoadCounter> counter = LoadCounter::init();
+    std::shared_ptr<ZADAdView> adView;
+};
+
+TEST_F(AdViewEngineTest, EventsSentDuringTheLoadArriveAfterItWhole) {
+    const std::string hostile[] = {
+        "a'); received.push(['injected']); ('",
+        "\"); received.push([\"injected\"]); (\"",
+        "</script><script>received.push(['injected'])</script>",
+        "line\xE2\x80\xA8separators\xE2\x80\xA9",
+        "back\\slash\\",
+    };
+    adView->loadHTMLStringBaseURL(kAdPage, NSURL::URLWithString("https://ads.test/ad"));
+    for (const auto& text : hostile) {
+        adView->dispatchSDKEventParameters(text, PlistValue::Dictionary{{"value", text}});
+    }
+    ASSERT_TRUE(turnMainContextUntil([&] { return counter->finished > 0; }));
+    adView->postJSNotificationUserInfo("plain", std::nullopt);
+    environment.runUntilIdle();
+
+    const PlistValue received = evaluate("received");
+    ASSERT_TRUE(received.array());
+    ASSERT_EQ(received.array()->size(), std::size(hostile) + 1);
+    for (size_t i = 0; i < std::size(hostile); ++i) {
+        SCOPED_TRACE(i);
+        const auto& message = *received.array()->at(i).array();
+        EXPECT_EQ(message.at(0).stringValue(), hostile[i]);
+        EXPECT_EQ(message.at(1)["value"].stringValue(), hostile[i]);
+        EXPECT_EQ(message.at(1)["device"].stringValue(), ZADDevice::deviceSubmodel());
+    }
+    EXPECT_EQ(received.array()->back().array()->at(0).stringValue(), "plain");
+    EXPECT_TRUE(received.array()->back().array()->at(1).isNull());
+}
+
+TEST_F(AdViewEngineTest, TheWindowTakesTheOrientationAndHearsOfTheChange) {
+    adView->loadHTMLStringBaseURL(kAdPage, NSURL::URLWithString("https://ads.test/ad"));
+    ASSERT_TRUE(turnMainContextUntil([&] { return counter->finished > 0; }));
+    adView->forceRotateHTMLToOrientation(4);
+    ASSERT_TRUE(
+        turnMainContextUntil([&] { return evaluate("orientationChanges").integerValue() == 1; }));
+    EXPECT_EQ(evaluate("window.orientation").integerValue(), -90);
+    // Without the event: the orientation changes, no one hears of it.
+    adView->didRotateToOrientation(2);
+    ASSERT_TRUE(
+        turnMainContextUntil([&] { return evaluate("window.orientation").integerValue() == 180; }));
+    EXPECT_EQ(evaluate("orientationChanges").integerValue(), 1);
+}
+
+} // namespace
