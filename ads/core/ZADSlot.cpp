@@ -622,6 +622,17 @@ void ZADSlot::renderPendingCustomRenderingAd() {
                                                             kCustomRenderingRefused));
 }
 
+void ZADSlot::bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window) {
+    if (!window) {
+        NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+            ZADSlotDidLeaveWindowNotification, self<ZADSlot>());
+    }
+}
+
+bool ZADSlot::isMediating() const {
+    return ad_ && ad_->responseType() == ZADAd::Mediation;
+}
+
 void ZADSlot::finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad) {
     ad_ = ad;
     loadingAd_.reset();

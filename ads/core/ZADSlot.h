@@ -46,11 +46,13 @@ class NSError;
 class NSTimer;
 class NSValue;
 class UIView;
+class UIWindow;
 class ZADAd;
 class ZADAdView;
 class ZADBannerAdViewDelegate;
 class ZADCSITimeRecorder;
 class ZADRequest;
+class ZADSlotAdEventDelegate;
 class ZADSlotAdKeyDelegate;
 class ZADSlotAdLoadDelegate;
 class ZADSlotAdResponseDelegate;
@@ -62,6 +64,9 @@ inline constexpr const char* kAdModalViewControllerWillPresentFullScreen =
     "kAdModalViewControllerWillPresentFullScreen";
 inline constexpr const char* kAdModalViewControllerDidDismissFullScreen =
     "kAdModalViewControllerDidDismissFullScreen";
+// Posted with the slot as object when its banner leaves its window.
+inline constexpr const char* ZADSlotDidLeaveWindowNotification =
+    "ZADSlotDidLeaveWindowNotification";
 
 class ZADSlot : public NSObject, public ZADAdFetcherDelegate, public ZADSDKCoreControllerDelegate {
     NS_OBJECT(ZADSlot)
@@ -170,6 +175,10 @@ public:
     // Where a custom-rendered ad is shown (held weakly); a pending one is rendered there.
     void setPlacement(const std::shared_ptr<NSObject>& placement);
     void mediatedAdNetworkAutoRefreshed() { hasAutoRefreshed_ = true; }
+    // The banner showing the slot's ad entered a window, or left it (null).
+    void bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window);
+    // The ad shown came through mediation.
+    bool isMediating() const;
 
     // "<ZADSlot: 0x...>\nad unit ID:..."
     std::string description() const override;
@@ -179,6 +188,12 @@ public:
     void setState(State state);
     std::shared_ptr<ZADSlotDelegate> slotDelegate() const { return slotDelegate_.lock(); }
     void setSlotDelegate(std::weak_ptr<ZADSlotDelegate> d) { slotDelegate_ = std::move(d); }
+    std::shared_ptr<ZADSlotAdEventDelegate> adEventDelegate() const {
+        return adEventDelegate_.lock();
+    }
+    void setAdEventDelegate(std::weak_ptr<ZADSlotAdEventDelegate> d) {
+        adEventDelegate_ = std::move(d);
+    }
     std::shared_ptr<ZADSlotAdLoadDelegate> adLoadDelegate() const { return adLoadDelegate_.lock(); }
     void setAdLoadDelegate(std::weak_ptr<ZADSlotAdLoadDelegate> d) {
         adLoadDelegate_ = std::move(d);
@@ -269,6 +284,7 @@ private:
 
     State state_ = Idle;
     std::weak_ptr<ZADSlotDelegate> slotDelegate_;
+    std::weak_ptr<ZADSlotAdEventDelegate> adEventDelegate_;
     std::weak_ptr<ZADSlotAdLoadDelegate> adLoadDelegate_;
     std::weak_ptr<ZADSlotAdResponseDelegate> adResponseDelegate_;
     std::weak_ptr<ZADSlotAdKeyDelegate> adKeyDelegate_;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class NSError;
@@ -45,6 +46,19 @@ public:
     virtual std::optional<CGRect> bounds() { return std::nullopt; }
     // Where the ad's content stands on the screen, in the form the ad server reads.
     virtual std::optional<PlistValue::Dictionary> coordinatesOfContentInScreen(UIScreen& screen) {
+        return std::nullopt;
+    }
+    // Where the owner stands in the interface, in its window's coordinates; the zero
+    // rectangle when it is not on the main screen.
+    virtual std::optional<CGRect> frameInInterface() { return std::nullopt; }
+    // The view that carries the ad's swipe gesture.
+    virtual std::shared_ptr<UIView> swipeToViewControllerView() { return nullptr; }
+    // The ad's content asks for a new size.
+    virtual void slotContentSizeDidChange(ZADSlot& slot, CGSize size) {}
+    // Whether the ad may change the application's audio session to the category (without
+    // an answer it may). May be asked off the main thread.
+    virtual std::optional<bool>
+    slotShouldChangeAudioSessionCategoryTo(ZADSlot& slot, const std::string& category) {
         return std::nullopt;
     }
     virtual void slotWillLoadAdWithRequest(ZADSlot& slot,
