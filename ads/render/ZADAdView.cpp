@@ -25,6 +25,10 @@ std::shared_ptr<ZADAdView> ZADAdView::initWithFrame(const CGRect& frame) {
     return view;
 }
 
+void ZADAdView::configureAsBannerAdView() {
+    setHidden(true);
+}
+
 void ZADAdView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
     webView_->loadRequest(request);
 }

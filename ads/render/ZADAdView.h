@@ -22,8 +22,10 @@
 
 class NSURL;
 class NSURLRequest;
+class UIViewController;
 class UIWebView;
 class ZADAdViewDelegate;
+class ZADVideoController;
 
 class ZADAdView : public UIView, private UIWebViewDelegate {
     NS_OBJECT(ZADAdView)
@@ -67,6 +69,16 @@ public:
 
     std::shared_ptr<UIWebView> webView() const { return webView_; }
 
+    // A banner's ad view stays hidden until it shows an ad.
+    void configureAsBannerAdView();
+    // The view controller that presents things for this ad.
+    std::shared_ptr<UIViewController> viewController() const { return viewController_.lock(); }
+    void setViewController(std::weak_ptr<UIViewController> controller) {
+        viewController_ = std::move(controller);
+    }
+    // The application's handle on the ad's video; none until the ad has one.
+    std::shared_ptr<ZADVideoController> videoController() const { return videoController_; }
+
 protected:
     ZADAdView() = default;
 
@@ -82,4 +94,6 @@ private:
     std::shared_ptr<UIWebView> webView_;
     std::weak_ptr<ZADAdViewDelegate> delegate_;
     std::shared_ptr<NSURL> URL_;
+    std::weak_ptr<UIViewController> viewController_;
+    std::shared_ptr<ZADVideoController> videoController_;
 };
