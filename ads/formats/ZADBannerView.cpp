@@ -320,32 +320,33 @@ std::string ZADBannerView::connectorClassForAd(const ZADAd&) {
 
 // The slot's events.
 
-void ZADBannerView::tellDelegate(std::function<void(ZADBannerViewDelegate&, ZADBannerView&)> call) {
-    ZADRunOnMainThread([banner = self<ZADBannerView>(), call = std::move(call)] {
+void ZADBannerView::tellDelegate(std::function<void(ZADBannerViewDelegate&, ZADBannerView&)> call,
+                                 std::function<void(ZADBannerView&)> afterwards) {
+    ZADRunOnMainThread([banner = self<ZADBannerView>(), call = std::move(call),
+                        afterwards = std::move(afterwards)] {
         if (auto listener = banner->delegate()) {
             call(*listener, *banner);
+        }
+        if (afterwards) {
+            afterwards(*banner);
         }
     });
 }
 
 void ZADBannerView::slotFinishedLoadingAdContent(ZADSlot&) {
-    ZADRunOnMainThread([banner = self<ZADBannerView>()] {
-        if (auto listener = banner->delegate()) {
-            listener->adViewDidReceiveAd(*banner);
-        }
-        banner->hasLoadedAd_ = true;
-    });
+    tellDelegate([](ZADBannerViewDelegate& listener,
+                    ZADBannerView& banner) { listener.adViewDidReceiveAd(banner); },
+                 [](ZADBannerView& banner) { banner.hasLoadedAd_ = true; });
 }
 
 void ZADBannerView::slotDidFailToLoadAdContentWithError(ZADSlot&,
                                                         const std::shared_ptr<NSError>& error) {
-    ZADRunOnMainThread([banner = self<ZADBannerView>(), error] {
-        if (auto listener = banner->delegate()) {
-            listener->adViewDidFailToReceiveAdWithError(*banner, error);
-        }
+    tellDelegate(
+        [error](ZADBannerViewDelegate& listener, ZADBannerView& banner) {
+            listener.adViewDidFailToReceiveAdWithError(banner, error);
+        },
         // A banner keeps trying on its refresh interval after a failure.
-        banner->slot_->scheduleAdReloadTimer();
-    });
+        [](ZADBannerView& banner) { banner.slot_->scheduleAdReloadTimer(); });
 }
 
 void ZADBannerView::slotWillPresentScreen(ZADSlot&) {

@@ -159,8 +159,10 @@ private:
     // The platform's frame, without the size rules.
     void setViewFrame(const CGRect& frame);
     void setRootAdView(const std::shared_ptr<UIView>& view);
-    // Runs `call` with the delegate, if any, on the main thread, holding the banner.
-    void tellDelegate(std::function<void(ZADBannerViewDelegate&, ZADBannerView&)> call);
+    // Runs `call` with the delegate, if any, then `afterwards`, on the main thread, holding
+    // the banner.
+    void tellDelegate(std::function<void(ZADBannerViewDelegate&, ZADBannerView&)> call,
+                      std::function<void(ZADBannerView&)> afterwards = {});
 
     bool hasLoadedAd_ = false;
     bool hasInitialized_ = false;

@@ -26,15 +26,24 @@ class MobileAdsAdditionsTest : public ::testing::Test {
 public:
     void SetUp() override {
         UIApplication::sharedApplication()->launch(std::make_shared<ActiveApplication>());
-        UIApplication::sharedApplication()->enterForeground();
+        placeViewAnew();
+    }
+
+    // A 20 x 10 view at (5, 5) in a 300 x 200 container at (10, 100) of a window, in an
+    // active application.
+    void placeViewAnew() {
+        window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
+        container = UIView::initWithFrame(CGRectMake(10, 100, 300, 200));
+        view = UIView::initWithFrame(CGRectMake(5, 5, 20, 10));
         window->addSubview(container);
         container->addSubview(view);
+        UIApplication::sharedApplication()->enterForeground();
     }
 
     TaskEnvironment environment;
-    std::shared_ptr<UIWindow> window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
-    std::shared_ptr<UIView> container = UIView::initWithFrame(CGRectMake(10, 100, 300, 200));
-    std::shared_ptr<UIView> view = UIView::initWithFrame(CGRectMake(5, 5, 20, 10));
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UIView> container;
+    std::shared_ptr<UIView> view;
 };
 
 TEST_F(MobileAdsAdditionsTest, LayoutHelpersPinTheViewOnceItsSuperviewLaysOut) {
@@ -51,13 +60,11 @@ TEST_F(MobileAdsAdditionsTest, LayoutHelpersPinTheViewOnceItsSuperviewLaysOut) {
         {"fill", [&] { zad_fillSuperview(view); }, CGRectMake(0, 0, 300, 200)},
     };
     for (const auto& c : cases) {
-        view = UIView::initWithFrame(CGRectMake(5, 5, 20, 10));
-        container->addSubview(view);
+        placeViewAnew();
         c.pin();
         EXPECT_FALSE(view->translatesAutoresizingMaskIntoConstraints()) << c.name;
         window->layoutIfNeeded();
         EXPECT_EQ(view->frame(), c.frame) << c.name;
-        view->removeFromSuperview();
     }
 }
 
@@ -110,12 +117,7 @@ TEST_F(MobileAdsAdditionsTest, VisibleBounds) {
          [] { UIApplication::sharedApplication()->enterBackground(); }, CGRectZero},
     };
     for (const auto& c : cases) {
-        window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
-        container = UIView::initWithFrame(CGRectMake(10, 100, 300, 200));
-        view = UIView::initWithFrame(CGRectMake(5, 5, 20, 10));
-        window->addSubview(container);
-        container->addSubview(view);
-        UIApplication::sharedApplication()->enterForeground();
+        placeViewAnew();
         c.arrange();
         EXPECT_EQ(zad_visibleBounds(*view), c.visible) << c.name;
     }

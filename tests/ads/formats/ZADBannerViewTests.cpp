@@ -56,12 +56,14 @@ public:
 
     std::vector<std::string> heard;
     std::shared_ptr<NSError> error;
-    bool allOnMainThread = true;
+    int heardOffMainThread = 0;
 
 private:
-    void note(const std::string& what) {
-        heard.push_back(what);
-        allOnMainThread = allOnMainThread && NSThread::isMainThread();
+    void note(std::string what) {
+        if (!NSThread::isMainThread()) {
+            ++heardOffMainThread;
+        }
+        heard.push_back(std::move(what));
     }
 };
 
@@ -259,7 +261,7 @@ TEST_F(BannerViewTest, LoadingWithoutARootViewControllerFailsAsAnInvalidRequest)
     const std::string message = "You must set the rootViewController property of " +
                                 banner->description() + " before loading a request.";
     EXPECT_THAT(delegate->heard, ElementsAre("failed 0"));
-    EXPECT_TRUE(delegate->allOnMainThread);
+    EXPECT_EQ(delegate->heardOffMainThread, 0);
     ASSERT_TRUE(delegate->error);
     EXPECT_EQ(delegate->error->domain(), ZADRequestError::kDomain);
     EXPECT_EQ(delegate->error->localizedDescription(), message);
@@ -297,7 +299,7 @@ TEST_F(BannerViewTest, TheSlotsEventsReachTheDelegateOnTheMainThreadFromAnyThrea
     environment.runUntilIdle();
     EXPECT_THAT(delegate->heard, ElementsAre("will present", "will dismiss", "did dismiss",
                                              "will leave", "received"));
-    EXPECT_TRUE(delegate->allOnMainThread);
+    EXPECT_EQ(delegate->heardOffMainThread, 0);
 }
 
 TEST_F(BannerViewTest, ABannerIsShownWholeOrNotAtAll) {
