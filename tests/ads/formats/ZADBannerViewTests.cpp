@@ -6,16 +6,19 @@
 // made here as the slot makes them.
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADRequestError.h"
+#include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADAdSizeDelegate.h"
 #include "ads/formats/ZADBannerView.h"
 #include "ads/formats/ZADBannerViewDelegate.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADMobileAds.h"
 #include "platform/base/NSThread.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
@@ -268,13 +271,48 @@ TEST_F(BannerViewTest, LoadingWithoutARootViewControllerFailsAsAnInvalidRequest)
     EXPECT_THAT(log.lines(), ElementsAre("<Zivido> " + message));
     // A failed banner tries again on its refresh interval.
     EXPECT_TRUE(banner->slot()->isReloadTimerScheduled());
+    environment.fastForwardBy(ZADSlot::kDefaultReloadInterval);
+    EXPECT_THAT(delegate->heard, ElementsAre("failed 0", "failed 0"));
+}
+
+// The slot asks the banner where it sits at the start of a load and sends it with the
+// request.
+TEST_F(BannerViewTest, ALoadSendsWhereTheBannerSits) {
+    CapturedLog log;
+    ZADSDKCoreController::sharedInstance();
+    FakeWebViewEngine* corePage = FakeWebViewEngine::latest();
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
+    window->addSubview(UIView::initWithFrame(CGRectZero));
+    window->addSubview(banner);
+    // Held weakly: the application keeps its controller.
+    const auto controller = UIViewController::init();
+    banner->setRootViewController(controller);
+    banner->loadRequest(nullptr);
+    environment.runUntilIdle();
+    EXPECT_THAT(delegate->heard, IsEmpty());
+    EXPECT_EQ(banner->slot()->state(), ZADSlot::RequestingAdURL);
+    const auto parameters = banner->slot()->requestParameters();
+    ASSERT_TRUE(parameters && parameters->contains("view_hierarchy"));
+    const PlistValue expected(PlistValue::Dictionary{
+        {"creator_class", PlistValue("ZADBannerView")},
+        {"parents", PlistValue(PlistValue::Array{PlistValue(PlistValue::Dictionary{
+                        {"type", PlistValue("UIWindow")},
+                        {"index_of_child", PlistValue(1)},
+                        {"is_hidden", PlistValue(false)},
+                        {"clips_to_bounds", PlistValue(false)}})})}});
+    EXPECT_EQ(parameters->at("view_hierarchy"), expected);
+    // The core page never loads here; ending its load lets the waiting slot go.
+    corePage->failLoad(
+        NSURLErrorWithCode(NSURLErrorCannotConnectToHost, ZADSDKCoreWebView::SDKCoreURLString()));
+    environment.runUntilIdle();
 }
 
 TEST_F(BannerViewTest, LoadingWithAnInvalidAdSizeFailsWithTheSizeMessage) {
     CapturedLog log;
     auto invalid = ZADBannerView::initWithAdSize(kZADAdSizeInvalid);
     invalid->setDelegate(delegate);
-    invalid->setRootViewController(UIViewController::init());
+    const auto controller = UIViewController::init();
+    invalid->setRootViewController(controller);
     invalid->loadRequest(nullptr);
     environment.runUntilIdle();
     const std::string message =
