@@ -105,6 +105,10 @@ TEST_F(BannerViewTest, StartsWithItsSizeAsFrameAndTheSlotsAdViewInside) {
     EXPECT_EQ(banner->slot()->placement(), banner);
     EXPECT_TRUE(banner->slot()->reloadable());
     EXPECT_TRUE(banner->clipsToBounds());
+    // The ad view, made before the banner had a size, takes the banner's whole area.
+    banner->setAdSize(kZADAdSizeMediumRectangle);
+    banner->layoutIfNeeded();
+    EXPECT_EQ(banner->adView()->frame(), CGRectMake(0, 0, 300, 250));
 
     const auto placed = ZADBannerView::initWithAdSizeOrigin(kZADAdSizeMediumRectangle, {10, 20});
     EXPECT_EQ(placed->frame(), CGRectMake(10, 20, 300, 250));
