@@ -697,6 +697,10 @@ void ZADSlot::updateContentSize(const CGSize& size) {
     }
 }
 
+bool ZADSlot::isMediating() const {
+    return ad_ && ad_->responseType() == ZADAd::Mediation;
+}
+
 void ZADSlot::finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad) {
     ad_ = ad;
     loadingAd_.reset();

@@ -80,6 +80,7 @@ inline constexpr const char* kAdModalViewControllerWillPresentFullScreen =
     "kAdModalViewControllerWillPresentFullScreen";
 inline constexpr const char* kAdModalViewControllerDidDismissFullScreen =
     "kAdModalViewControllerDidDismissFullScreen";
+// Posted with the slot as object when its banner leaves its window.
 inline constexpr const char* ZADSlotDidLeaveWindowNotification =
     "ZADSlotDidLeaveWindowNotification";
 
@@ -199,6 +200,8 @@ public:
     // ad's own custom size (its "320x50" text) for any other.
     void updateContentSize(const CGSize& size);
     void mediatedAdNetworkAutoRefreshed() { hasAutoRefreshed_ = true; }
+    // The ad shown came through mediation.
+    bool isMediating() const;
 
     // Impressions and clicks.
     // Banners only: a new monitor of the ad view for the ad's impression definition.
@@ -267,6 +270,12 @@ public:
     void setState(State state);
     std::shared_ptr<ZADSlotDelegate> slotDelegate() const { return slotDelegate_.lock(); }
     void setSlotDelegate(std::weak_ptr<ZADSlotDelegate> d) { slotDelegate_ = std::move(d); }
+    std::shared_ptr<ZADSlotAdEventDelegate> adEventDelegate() const {
+        return adEventDelegate_.lock();
+    }
+    void setAdEventDelegate(std::weak_ptr<ZADSlotAdEventDelegate> d) {
+        adEventDelegate_ = std::move(d);
+    }
     std::shared_ptr<ZADSlotAdLoadDelegate> adLoadDelegate() const { return adLoadDelegate_.lock(); }
     void setAdLoadDelegate(std::weak_ptr<ZADSlotAdLoadDelegate> d) {
         adLoadDelegate_ = std::move(d);
@@ -279,12 +288,6 @@ public:
     }
     std::shared_ptr<ZADSlotAdKeyDelegate> adKeyDelegate() const { return adKeyDelegate_.lock(); }
     void setAdKeyDelegate(std::weak_ptr<ZADSlotAdKeyDelegate> d) { adKeyDelegate_ = std::move(d); }
-    std::shared_ptr<ZADSlotAdEventDelegate> adEventDelegate() const {
-        return adEventDelegate_.lock();
-    }
-    void setAdEventDelegate(std::weak_ptr<ZADSlotAdEventDelegate> d) {
-        adEventDelegate_ = std::move(d);
-    }
     // The full-screen presentation of this slot's ad under way, if any.
     const std::shared_ptr<ZADIntermission>& intermission() const { return intermission_; }
     void setIntermission(std::shared_ptr<ZADIntermission> intermission) {
@@ -397,10 +400,10 @@ private:
 
     State state_ = Idle;
     std::weak_ptr<ZADSlotDelegate> slotDelegate_;
+    std::weak_ptr<ZADSlotAdEventDelegate> adEventDelegate_;
     std::weak_ptr<ZADSlotAdLoadDelegate> adLoadDelegate_;
     std::weak_ptr<ZADSlotAdResponseDelegate> adResponseDelegate_;
     std::weak_ptr<ZADSlotAdKeyDelegate> adKeyDelegate_;
-    std::weak_ptr<ZADSlotAdEventDelegate> adEventDelegate_;
     std::weak_ptr<NSObject> placement_;
     std::string adUnitID_;
     std::shared_ptr<ZADAdType> adType_ = ZADAdType::interstitialAdType();

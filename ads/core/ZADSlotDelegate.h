@@ -51,17 +51,20 @@ public:
     virtual std::optional<PlistValue::Dictionary> coordinatesOfContentInScreen(UIScreen& screen) {
         return std::nullopt;
     }
+    // The view that carries the ad's swipe gesture.
+    virtual std::shared_ptr<UIView> swipeToViewControllerView() { return nullptr; }
+    // Whether the ad may change the application's audio session to the category (without
+    // an answer it may). May be asked off the main thread.
+    virtual std::optional<bool>
+    slotShouldChangeAudioSessionCategoryTo(ZADSlot& slot, const std::string& category) {
+        return std::nullopt;
+    }
     virtual void slotWillLoadAdWithRequest(ZADSlot& slot,
                                            const std::shared_ptr<ZADRequest>& request) {}
     // The view that shows the ad, or null when the owner is to show none.
     virtual void slotDidReceiveAdView(ZADSlot& slot, const std::shared_ptr<UIView>& view) {}
     // The user clicked the ad.
     virtual void slotDidReceiveAdClick(ZADSlot& slot) {}
-    // Whether the ad may switch the audio session to `category`.
-    virtual std::optional<bool>
-    slotShouldChangeAudioSessionCategoryTo(ZADSlot& slot, const std::string& category) {
-        return std::nullopt;
-    }
     // A custom-rendered ad is ready at the slot's placement: whether the owner renders it;
     // a refusal may say why in `error`.
     virtual std::optional<bool>

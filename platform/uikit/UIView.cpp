@@ -3,6 +3,7 @@
 #include "platform/uikit/UIKeyboard.h"
 
 #include "platform/quartzcore/CALayer.h"
+#include "platform/uikit/NSLayoutConstraint.h"
 #include "platform/uikit/UIViewAnimation.h"
 
 #include "platform/base/NSThread.h"
@@ -491,10 +492,21 @@ void UIView::setNeedsLayout() {
     needsLayout_ = true;
 }
 
+void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint) {
+    requireMainThread("addConstraint");
+    if (constraint) {
+        constraints_.push_back(constraint);
+        setNeedsLayout();
+    }
+}
+
 void UIView::layoutIfNeeded() {
     requireMainThread("layoutIfNeeded");
     if (needsLayout_) {
         needsLayout_ = false;
+        for (const auto& constraint : std::vector(constraints_)) {
+            constraint->apply();
+        }
         layoutSubviews();
     }
     for (const auto& subview : std::vector(subviews_)) {

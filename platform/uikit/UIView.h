@@ -13,6 +13,7 @@
 
 class CALayer;
 struct CATransform3D;
+class NSLayoutConstraint;
 class UIColor;
 class UIEvent;
 class UIGestureRecognizer;
@@ -161,6 +162,19 @@ public:
     bool needsDisplay() const { return needsDisplay_; }
 
     // Layout.
+    // Constraints this view holds (see NSLayoutConstraint.h), applied in order at the
+    // start of its layout pass, before layoutSubviews.
+    void addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
+    const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints() const {
+        return constraints_;
+    }
+    // YES (the default): the frame is the view's own, and constraints leave it alone.
+    bool translatesAutoresizingMaskIntoConstraints() const {
+        return translatesAutoresizingMaskIntoConstraints_;
+    }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
+        translatesAutoresizingMaskIntoConstraints_ = translates;
+    }
     void setNeedsLayout();
     void layoutIfNeeded();
     virtual void layoutSubviews() {}
@@ -221,6 +235,8 @@ private:
     UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
     unsigned autoresizingMask_ = UIViewAutoresizingNone;
     bool autoresizesSubviews_ = true;
+    bool translatesAutoresizingMaskIntoConstraints_ = true;
+    std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
     bool needsLayout_ = true;
     bool needsDisplay_ = true;
     std::string accessibilityLabel_;

@@ -1,0 +1,111 @@
+#include "ads/formats/UIView+ZADMobileAdsAdditions.h"
+
+#include "ads/signals/ZADApplication.h"
+#include "platform/uikit/NSLayoutConstraint.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIGraphics.h"
+#include "platform/uikit/UIImage.h"
+#include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIView.h"
+#include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewRenderer.h"
+
+namespace ZADMobileAdsAdditions {
+
+namespace {
+
+// view.attribute = superview.attribute, held by the superview.
+void pinToSuperview(const std::shared_ptr<UIView>& view,
+                    std::initializer_list<NSLayoutAttribute> attributes) {
+    const auto superview = view->superview();
+    if (!superview) {
+        return;
+    }
+    view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    for (const NSLayoutAttribute attribute : attributes) {
+        superview->addConstraint(
+            NSLayoutConstraint::
+                constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
+                    view, attribute, NSLayoutRelation::Equal, superview, attribute, 1, 0));
+    }
+}
+
+} // namespace
+
+void zad_centerInSuperview(const std::shared_ptr<UIView>& view) {
+    pinToSuperview(view, {NSLayoutAttribute::CenterX, NSLayoutAttribute::CenterY});
+}
+
+void zad_setSize(const std::shared_ptr<UIView>& view, CGSize size) {
+    for (const auto& [attribute, length] : {std::pair{NSLayoutAttribute::Width, size.width},
+                                            std::pair{NSLayoutAttribute::Height, size.height}}) {
+        view->addConstraint(
+            NSLayoutConstraint::
+                constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
+                    view, attribute, NSLayoutRelation::Equal, nullptr,
+                    NSLayoutAttribute::NotAnAttribute, 1, length));
+    }
+}
+
+void zad_centerInSuperviewWithSize(const std::shared_ptr<UIView>& view, CGSize size) {
+    zad_centerInSuperview(view);
+    zad_setSize(view, size);
+}
+
+void zad_matchSuperviewSize(const std::shared_ptr<UIView>& view) {
+    pinToSuperview(view, {NSLayoutAttribute::Width, NSLayoutAttribute::Height});
+}
+
+void zad_fillSuperview(const std::shared_ptr<UIView>& view) {
+    zad_centerInSuperview(view);
+    zad_matchSuperviewSize(view);
+}
+
+bool zad_supportsOrientations(const UIView& view, unsigned long orientationMask) {
+    return (orientationMask &
+            ZADApplication::sharedInstance()->mainWindowSupportedInterfaceOrientations()) != 0;
+}
+
+CGRect zad_visibleBounds(const UIView& view) {
+    const auto window = view.window();
+    if (UIApplication::sharedApplication()->applicationState() != UIApplicationState::Active ||
+        !window || window->isHidden()) {
+        return CGRectZero;
+    }
+    CGRect visible = window->bounds();
+    for (const UIView* current = &view; current;) {
+        if (current->isHidden()) {
+            return CGRectZero;
+        }
+        if (current == &view || current->clipsToBounds()) {
+            visible =
+                CGRectIntersection(visible, current->convertRectToView(current->bounds(), nullptr));
+            if (CGRectIsEmpty(visible)) {
+                return CGRectZero;
+            }
+        }
+        const auto superview = current->superview();
+        current = superview.get();
+    }
+    return visible;
+}
+
+std::shared_ptr<UIImage> zad_render(const UIView& view) {
+    // Views draw at the screen's scale; the picture has that many pixels per point.
+    const double scale = UIScreen::mainScreen()->scale();
+    const CGSize size = view.bounds().size;
+    if (!(size.width > 0 && size.height > 0)) {
+        return nullptr;
+    }
+    UIGraphicsBeginImageContext(CGSizeMake(size.width * scale, size.height * scale));
+    std::shared_ptr<UIImage> image;
+    if (const CGContextRef context = UIGraphicsGetCurrentContext()) {
+        CGContextScaleCTM(context, scale, scale);
+        ViewRenderer::renderInContext(view, context);
+        image = UIGraphicsGetImageFromCurrentImageContext();
+    }
+    UIGraphicsEndImageContext();
+    return image;
+}
+
+} // namespace ZADMobileAdsAdditions

@@ -1,0 +1,9 @@
+#include "ads/formats/ZADFormatsClasses.h"
+
+#include "ads/formats/ZADBannerView.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/uikit/UIView.h"
+
+void registerAdsFormatsClasses() {
+    ClassRegistry::shared().add<ZADBannerView, UIView>();
+}
