@@ -51,6 +51,9 @@ public:
 
     // The one formatter of HTTP dates without zone, GMT.
     static NSDateFormatter& formatterForHTTPDate();
+    // All header fields of an HTTP response; nothing for any other response.
+    static std::optional<NSHTTPHeaderFields>
+    headersForResponse(const std::shared_ptr<NSURLResponse>& response);
 
     const std::weak_ptr<ZADCachedFileDelegate>& delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<ZADCachedFileDelegate> delegate) {
