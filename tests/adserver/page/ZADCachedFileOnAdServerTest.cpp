@@ -178,20 +178,18 @@ TEST(CachedFileTest, CookiesSetOnTheWayAreSentToTheNextHopAndTheNextValidation) 
             response.set_content("cookies: " + request.get_header_value("Cookie"), "text/plain");
         });
     ASSERT_TRUE(server.start());
-    auto delegate = std::make_shared<RecordingFileDelegate>();
-    auto click = ZADCachedFile::initWithURL(NSURL::URLWithString(server.url("/click")));
-    click->setDelegate(delegate);
-    click->validate();
-    environment.runUntilIdle();
-    EXPECT_EQ(delegate->ended, 1);
-    EXPECT_EQ(click->contentAsString(), "cookies: clicked=1");
-
-    auto landing = ZADCachedFile::initWithURL(NSURL::URLWithString(server.url("/landing")));
-    landing->setDelegate(delegate);
-    landing->validate();
-    environment.runUntilIdle();
-    EXPECT_EQ(delegate->ended, 2);
-    EXPECT_EQ(landing->contentAsString(), "cookies: clicked=1");
+    // The click's own redirect already carries the cookie; a later download of the
+    // landing page sends it too.
+    for (const std::string path : {"/click", "/landing"}) {
+        SCOPED_TRACE(path);
+        auto delegate = std::make_shared<RecordingFileDelegate>();
+        auto file = ZADCachedFile::initWithURL(NSURL::URLWithString(server.url(path)));
+        file->setDelegate(delegate);
+        file->validate();
+        environment.runUntilIdle();
+        EXPECT_EQ(delegate->ended, 1);
+        EXPECT_EQ(file->contentAsString(), "cookies: clicked=1");
+    }
 }
 
 TEST(CachedFileTest, OnlyHTTPResponsesHaveHeaders) {
