@@ -6,6 +6,7 @@
 // handle.
 // Wall-clock times; "vsCurl" is our time over the anchor's.
 #include "BundledAdServer.h"
+#include "PlainCurlGet.h"
 #include "PlainWebKitView.h"
 #include "SideBySide.h"
 #include "ads/core/ZADAd.h"
@@ -16,7 +17,6 @@
 #include "platform/foundation/NSURL.h"
 
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
 namespace {
 
@@ -37,11 +37,6 @@ public:
     bool done = false;
     bool fetched = false;
 };
-
-size_t keepBody(char* data, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
-}
 
 void BM_AdFetchClassified(benchmark::State& state) {
     const auto server = startBundledAdServer(state);
@@ -65,18 +60,7 @@ void BM_AdFetchClassified(benchmark::State& state) {
             PlainWebKitView::turnMainContextUntil(delegate->done);
             allFetched = allFetched && delegate->fetched;
         },
-        [&] {
-            body.clear();
-            CURL* easy = curl_easy_init();
-            curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-            // The same request as the engine's: compressed answers accepted, so the server
-            // does the same work for both.
-            curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keepBody);
-            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-            curl_easy_perform(easy);
-            curl_easy_cleanup(easy);
-        });
+        [&] { body = plainCurlGet(url); });
     if (!allFetched || body.empty()) {
         state.SkipWithError("a fetch gave no ad");
     }

@@ -16,6 +16,7 @@
 #include "ads/signals/ZADLocationService.h"
 #include "ads/signals/ZADLogPrint.h"
 #include "ads/signals/ZADLogger.h"
+#include "ads/signals/ZADTiming.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSString.h"
@@ -27,6 +28,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -103,6 +105,10 @@ Whitelist& whitelist() {
 std::shared_ptr<ZADAdFetcher> ZADAdFetcher::init() {
     auto fetcher = make<ZADAdFetcher>();
     fetcher->adConnection_ = ZADURLConnection::init();
+    char category[96];
+    std::snprintf(category, sizeof category, "%s (%p)", fetcher->className().c_str(),
+                  static_cast<const void*>(fetcher.get()));
+    fetcher->timer_ = ZADTiming::initWithCategory(std::string(category));
     return fetcher;
 }
 
@@ -180,6 +186,7 @@ bool ZADAdFetcher::fetchRequestURLDelegateResponseHeadersResponseAdError(
         return false;
     }
     hasStartedFetch_ = true;
+    markFetchStart();
     delegate_ = delegate;
     ad_ = ad ? ad : ZADAd::init();
     if (request) {
@@ -302,6 +309,7 @@ void ZADAdFetcher::completedURLConnection() {
     if (hasNotifiedDelegate_ || isFailing_ || !adConnectionHasCompleted_) {
         return;
     }
+    markFetchComplete();
     auto delegate = delegate_.lock();
     if (!delegate) {
         return;
@@ -338,11 +346,20 @@ void ZADAdFetcher::resourceFailedToLoadWithErrorResponseCode(const std::shared_p
                            return;
                        }
                        self.hasNotifiedDelegate_ = true;
+                       self.markFetchComplete();
                        auto keep = self.self<ZADAdFetcher>();
                        delegate->adFetcherDidFailToFetchAdWithErrorResponseCode(
                            self, self.ad_, error, responseCode);
                        self.cancel();
                    }));
+}
+
+void ZADAdFetcher::markFetchStart() {
+    timer_->start();
+}
+
+void ZADAdFetcher::markFetchComplete() {
+    timer_->end();
 }
 
 uint64_t

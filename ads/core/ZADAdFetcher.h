@@ -27,6 +27,7 @@ class NSURLResponse;
 class ZADAd;
 class ZADAdFetcherDelegate;
 class ZADRequest;
+class ZADTiming;
 class ZADURLConnection;
 
 class ZADAdFetcher : public NSObject, public ZADURLConnectionDelegate {
@@ -75,6 +76,11 @@ public:
     // The delegate hears nothing more and the load stops.
     void cancel();
 
+    // The fetch's span on the engine clock, named "ZADAdFetcher (<address>)": from the start
+    // call to the moment the delegate is told, success or failure (a cancelled fetch stays
+    // open).
+    const std::shared_ptr<ZADTiming>& timer() const { return timer_; }
+
     // Attached to the errors made here.
     const std::shared_ptr<ZADRequest>& request() const { return request_; }
     void setRequest(std::shared_ptr<ZADRequest> request) { request_ = std::move(request); }
@@ -120,8 +126,11 @@ private:
     void completedURLConnection();
     void resourceFailedToLoadWithErrorResponseCode(const std::shared_ptr<NSError>& error,
                                                    long responseCode);
+    void markFetchStart();
+    void markFetchComplete();
 
     std::shared_ptr<ZADURLConnection> adConnection_;
+    std::shared_ptr<ZADTiming> timer_;
     // The status of the answer the body belongs to; none before one came.
     std::optional<long> responseStatus_;
     std::shared_ptr<ZADAd> ad_;

@@ -55,6 +55,14 @@ NSDateFormatter& ZADCachedFile::formatterForHTTPDate() {
     return *formatter;
 }
 
+std::optional<NSHTTPHeaderFields>
+ZADCachedFile::headersForResponse(const std::shared_ptr<NSURLResponse>& response) {
+    if (const auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response)) {
+        return http->allHeaderFields();
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> ZADCachedFile::filePath() const {
     if (!filePath_) {
         const auto caches =
@@ -156,6 +164,9 @@ void ZADCachedFile::startDownload(bool cacheBuster) {
     if (url) {
         auto request = NSMutableURLRequest::requestWithURL(url);
         request->setCachePolicy(cachePolicy_);
+        // A click URL's server may set cookies on its way through the redirects; the next
+        // hop, and the next validation, send them back as a browser would.
+        request->setHTTPShouldHandleCookies(true);
         const std::string userAgent = ZADDevice::sharedInstance()->userAgent();
         if (!userAgent.empty()) {
             request->setValueForHTTPHeaderField(userAgent, "User-Agent");
@@ -182,8 +193,8 @@ std::shared_ptr<NSURLRequest> ZADCachedFile::connectionWillSendRequestRedirectRe
     NSURLConnection&, std::shared_ptr<NSURLRequest> request,
     const std::shared_ptr<NSURLResponse>& redirectResponse) {
     HTTPDestinationURL_ = request->URL();
-    if (const auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(redirectResponse)) {
-        HTTPHeaders_ = http->allHeaderFields();
+    if (auto headers = headersForResponse(redirectResponse)) {
+        HTTPHeaders_ = std::move(*headers);
         auto keep = self<ZADCachedFile>();
         if (auto delegate = delegate_.lock()) {
             if (auto refusal = delegate->cachedFileShouldRedirectToURL(*this, request->URL())) {

@@ -1,7 +1,9 @@
 // One URL downloaded into a file of the home's caches folder ("<host>/<hash of the URL>",
 // "@local" for a URL without host) and later revalidated: the file's date goes back as
-// "If-Modified-Since", so an unchanged resource costs a 304 and keeps its file. A download
-// runs at a time per object; the file outlives it until invalidate(). Main thread only.
+// "If-Modified-Since", so an unchanged resource costs a 304 and keeps its file. Cookies set
+// on the way, redirects included, go into the process's cookie jar and back with later
+// downloads. A download runs at a time per object; the file outlives it until
+// invalidate(). Main thread only.
 #pragma once
 
 #include "platform/base/NSObject.h"
@@ -51,6 +53,9 @@ public:
 
     // The one formatter of HTTP dates without zone, GMT.
     static NSDateFormatter& formatterForHTTPDate();
+    // All header fields of an HTTP response; nothing for any other response.
+    static std::optional<NSHTTPHeaderFields>
+    headersForResponse(const std::shared_ptr<NSURLResponse>& response);
 
     const std::weak_ptr<ZADCachedFileDelegate>& delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<ZADCachedFileDelegate> delegate) {

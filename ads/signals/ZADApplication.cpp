@@ -227,6 +227,13 @@ unsigned long ZADApplication::mainWindowSupportedInterfaceOrientations() const {
         mainWindow());
 }
 
+std::shared_ptr<UIWindow> ZADApplication::placeholderWindow() {
+    if (!placeholderWindow_) {
+        placeholderWindow_ = UIWindow::initWithFrame(CGRectZero);
+    }
+    return placeholderWindow_;
+}
+
 uint64_t ZADApplication::nextActiveViewID() {
     uint64_t next = 0;
     dispatch_sync(lockQueue_, [&] { next = ++activeViewID_; });

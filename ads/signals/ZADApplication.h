@@ -79,6 +79,10 @@ public:
     std::shared_ptr<UIWindow> mainWindow() const;
     // Main thread. The orientations the main window allows.
     unsigned long mainWindowSupportedInterfaceOrientations() const;
+    // Main thread. A plain window of the engine's own, made on first use and kept: views
+    // that must be in a window without being seen go in it. Never made key, so it is never
+    // the main window.
+    std::shared_ptr<UIWindow> placeholderWindow();
     // 1, 2, 3 ...
     uint64_t nextActiveViewID();
     // "appversion", "bundleid", "osversion", "rdid", "lat", "sdkversion".
@@ -136,6 +140,8 @@ private:
     std::atomic<bool> backgroundLoadingEnabled_{false};
     std::shared_ptr<NSObject> willEnterForegroundObserver_;
     std::shared_ptr<NSObject> didBecomeActiveObserver_;
+    // Main thread only.
+    std::shared_ptr<UIWindow> placeholderWindow_;
     // On the lock queue only.
     std::optional<std::vector<std::string>> availableAdapterNames_;
     uint64_t activeViewID_ = 0;

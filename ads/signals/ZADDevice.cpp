@@ -19,10 +19,12 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/mediaplayer/MPVolumeView.h"
 #include "platform/storekit/SKPaymentQueue.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIDevice.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UISlider.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <algorithm>
@@ -30,6 +32,7 @@
 #include <charconv>
 #include <filesystem>
 #include <sys/utsname.h>
+#include <utility>
 
 namespace {
 
@@ -226,7 +229,36 @@ void ZADDevice::updateOrientedKeyWindowSize() {
 }
 
 void ZADDevice::updateAudioVolume() {
-    const float volume = AVAudioSession::sharedInstance()->outputVolume();
+    if (!NSUserDefaults::standardUserDefaults()->boolForKey(kVolumeViewKey)) {
+        // Made again, should the switch come back on; it leaves the window with it.
+        if (auto view = std::exchange(volumeView_, nullptr)) {
+            view->removeFromSuperview();
+        }
+        volumeSliderView_.reset();
+        const float volume = AVAudioSession::sharedInstance()->outputVolume();
+        write([volume](ZADDevice& self) { self.audioVolume_ = volume; });
+        return;
+    }
+    if (!volumeView_) {
+        // In a window, where the system keeps a volume view up to date, but off any screen.
+        volumeView_ = MPVolumeView::initWithFrame(CGRectMake(0, 600, 300, 50));
+        ZADApplication::sharedInstance()->placeholderWindow()->addSubview(volumeView_);
+        for (const auto& subview : volumeView_->subviews()) {
+            if (auto slider = std::dynamic_pointer_cast<UISlider>(subview)) {
+                volumeSliderView_ = std::move(slider);
+                break;
+            }
+        }
+    }
+    float volume = 1.0f;
+    if (volumeSliderView_) {
+        const float minimum = volumeSliderView_->minimumValue();
+        const float range = volumeSliderView_->maximumValue() - minimum;
+        // A slider whose range is empty tells no position.
+        if (range > 0) {
+            volume = (volumeSliderView_->value() - minimum) / range;
+        }
+    }
     write([volume](ZADDevice& self) { self.audioVolume_ = volume; });
 }
 

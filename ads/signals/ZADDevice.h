@@ -12,9 +12,9 @@
 // static facts on.
 //
 // Any thread: every field lives on the device's serial queue; changes are queued, reads
-// wait, so a read sees what its thread changed before. Kept out: the system volume view
-// (the volume is always the audio session's), the bluetooth state (no monitor), and the
-// text and phone-call abilities (no request carries them).
+// wait, so a read sees what its thread changed before; the volume view, a view, lives on
+// the main thread. Kept out: the bluetooth state (no monitor), and the text and phone-call
+// abilities (no request carries them).
 #pragma once
 
 #include "platform/base/NSObject.h"
@@ -33,6 +33,8 @@
 #include <vector>
 
 class CTTelephonyNetworkInfo;
+class MPVolumeView;
+class UISlider;
 class ZADNetwork;
 
 class ZADDevice : public NSObject {
@@ -40,6 +42,9 @@ class ZADDevice : public NSObject {
 public:
     // The oldest system the engine loads ads on is of this major version.
     static constexpr int kMinimumMajorSystemVersion = 6;
+    // The server's switch to read the volume from the system's volume view (in the
+    // engine's placeholder window) rather than from the audio session.
+    static constexpr const char* kVolumeViewKey = "/zivido/ads/volume_view";
     // The book store can be opened; the reading application of "kindle://home" is there.
     enum Bookstore : unsigned { kBookstoreBooks = 1, kBookstoreReader = 2 };
 
@@ -58,6 +63,8 @@ public:
     void updateBookstores();
     void updateMobileCarrierInformation();
     void updateOrientedKeyWindowSize();
+    // The audio session's output volume; with the volume-view switch on, the position of
+    // the volume view's slider in its range (1.0 without a slider, or with an empty range).
     void updateAudioVolume();
     void updateAudioPortNames();
 
@@ -112,6 +119,8 @@ public:
 
     // Audio, radio, carrier.
     float audioVolume() const;
+    // Main thread. The volume view while the volume-view switch is on; null otherwise.
+    const std::shared_ptr<MPVolumeView>& volumeView() const { return volumeView_; }
     std::vector<std::string> audioRoutePortNames() const;
     std::optional<std::string> radioAccessTechnology() const;
     std::optional<std::string> lastKnownRadioAccessTechnology() const;
@@ -139,6 +148,9 @@ private:
     dispatch_queue_t lockQueue_;
     std::shared_ptr<ZADNetwork> network_;
     std::shared_ptr<NSObject> radioObserver_;
+    // Main thread only: the volume view while the switch is on, and the slider in it.
+    std::shared_ptr<MPVolumeView> volumeView_;
+    std::shared_ptr<UISlider> volumeSliderView_;
 
     // On the lock queue only.
     bool hasCachedStaticParameters_ = false;

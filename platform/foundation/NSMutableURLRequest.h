@@ -23,6 +23,7 @@ public:
     void setTimeoutInterval(double seconds) { timeoutInterval_ = seconds; }
     void setCachePolicy(NSURLRequestCachePolicy policy) { cachePolicy_ = policy; }
     void setMaximumBodySize(std::optional<size_t> bytes) { maximumBodySize_ = bytes; }
+    void setHTTPShouldHandleCookies(bool handle) { shouldHandleCookies_ = handle; }
 
 private:
     using NSURLRequest::NSURLRequest;

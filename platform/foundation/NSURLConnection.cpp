@@ -200,6 +200,7 @@ NSURLConnection::redirectRequestFor(const NSURLResponse& response) const {
         next->setValueForHTTPHeaderField(std::nullopt, "Cookie");
     }
     next->setMaximumBodySize(currentRequest_->maximumBodySize());
+    next->setHTTPShouldHandleCookies(currentRequest_->HTTPShouldHandleCookies());
     const std::string& method = currentRequest_->HTTPMethod();
     // A "see other", and a moved POST as every browser treats it, continue as a GET.
     if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {

@@ -42,6 +42,11 @@ public:
     // NSURLErrorDataLengthExceedsMaximum, for a caller that refuses larger answers anyway;
     // nothing for the session's limit (which also bounds this one).
     std::optional<size_t> maximumBodySize() const { return maximumBodySize_; }
+    // Whether the load sends the process's cookies for the URL and keeps those its answers
+    // set (URLLoader's cookie jar). Off unless asked for: the platform's default is on, but
+    // here only the loads that want cookies take part, so no other load's answer depends
+    // on what an earlier one was told.
+    bool HTTPShouldHandleCookies() const { return shouldHandleCookies_; }
 
     // "<NSURLRequest: URL>"
     std::string description() const override;
@@ -60,4 +65,5 @@ protected:
     NSURLRequestCachePolicy cachePolicy_;
     double timeoutInterval_;
     std::optional<size_t> maximumBodySize_;
+    bool shouldHandleCookies_ = false;
 };

@@ -10,6 +10,7 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -40,6 +41,46 @@ std::atomic<size_t>& maximumBodySizeSetting() {
 std::atomic<bool>& loopbackOnlySetting() {
     static std::atomic<bool> loopbackOnly{false};
     return loopbackOnly;
+}
+
+void initializeCurlOnce() {
+    static std::once_flag initialized;
+    std::call_once(initialized, [] {
+        // Loads may still run on their threads while the process exits; OpenSSL must not
+        // tear itself down under them at exit, which it does unless told so at its first
+        // initialisation (curl's would be that one).
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    });
+}
+
+// The process's cookies, in memory: curl's cookie engine keeps them (with its rules of
+// domain, path, expiry and "Secure") in a share that every loader's handles of
+// cookie-handling loads use, each on its own thread, hence a lock per kind of shared data.
+struct CookieJar {
+    CURLSH* share = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+
+    CookieJar() {
+        initializeCurlOnce();
+        share = curl_share_init();
+        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lock);
+        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlock);
+        curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    }
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* jar) {
+        static_cast<CookieJar*>(jar)->locks.at(data).lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* jar) {
+        static_cast<CookieJar*>(jar)->locks.at(data).unlock();
+    }
+};
+
+// Never destroyed: a load may still use it when the process ends.
+CookieJar& cookieJar() {
+    static auto* jar = new CookieJar;
+    return *jar;
 }
 
 std::string httpVersionName(long version) {
@@ -173,6 +214,11 @@ void URLLoader::Transfer::configure(const NSURLRequest* request, Redirects redir
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, progress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    if (request->HTTPShouldHandleCookies()) {
+        // The share first, so that the engine the empty file name turns on is the jar's.
+        curl_easy_setopt(easy, CURLOPT_SHARE, cookieJar().share);
+        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    }
     {
         TrustedCertificates& trusted = trustedCertificates();
         std::lock_guard lock(trusted.mutex);
@@ -360,14 +406,7 @@ std::shared_ptr<NSHTTPURLResponse> URLLoader::Transfer::response() const {
 }
 
 URLLoader::URLLoader() {
-    static std::once_flag initialized;
-    std::call_once(initialized, [] {
-        // Loads may still run on their threads while the process exits; OpenSSL must not
-        // tear itself down under them at exit, which it does unless told so at its first
-        // initialisation (curl's would be that one).
-        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-    });
+    initializeCurlOnce();
     multi_ = curl_multi_init();
     thread_ = std::thread([this] { run(); });
 }
@@ -443,6 +482,18 @@ size_t URLLoader::maximumBodySize() {
 
 void URLLoader::setLoopbackOnly(bool loopbackOnly) {
     loopbackOnlySetting() = loopbackOnly;
+}
+
+void URLLoader::deleteAllCookies() {
+    // The engine's list is reached through a handle of the share; the handle's end leaves
+    // the share's cookies alone.
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        return;
+    }
+    curl_easy_setopt(easy, CURLOPT_SHARE, cookieJar().share);
+    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+    curl_easy_cleanup(easy);
 }
 
 void URLLoader::run() {

@@ -5,6 +5,9 @@
 // the global thread pool marked busy until it completed, so that whoever waits for the
 // pool to go idle (a test's task environment) waits for the load's result too.
 //
+// A request that handles cookies sends the process's cookies that match its URL and keeps
+// those its answers set, redirects included.
+//
 // HTTP and HTTPS only; redirects are followed (up to maximumRedirects) unless the load asks
 // to see each one, proxies from the environment are ignored, certificates are checked
 // against the system's authorities and the host name. A load fails as timed out when no data moved
@@ -72,6 +75,9 @@ public:
     // 127.x.x.x, ::1) fail at once with NSURLErrorCannotFindHost, as on a machine without a
     // network, and no name is resolved (tests: nothing leaves the machine).
     static void setLoopbackOnly(bool loopbackOnly);
+    // Empties the cookie jar of the loads that handle cookies (kept in memory for the
+    // process, shared by all loaders).
+    static void deleteAllCookies();
 
 private:
     struct Transfer;

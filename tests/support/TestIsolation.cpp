@@ -13,6 +13,7 @@
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/URLLoader.h"
 #include "platform/photos/PHImageManager.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/text/TextFontMap.h"
@@ -79,6 +80,7 @@ void TestIsolation::resetProcessState() {
     NSURLSession::resetForTesting();
     // Whatever a test forgets to point at a loopback server fails as if offline.
     NSURLSession::setLoopbackOnly(true);
+    URLLoader::deleteAllCookies();
     NSLogSetSink(nullptr);
     EventLog::resetForTesting();
 

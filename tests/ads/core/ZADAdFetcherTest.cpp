@@ -5,13 +5,17 @@
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/render/ZADCSI.h"
+#include "ads/signals/ZADAbsoluteTime.h"
 #include "ads/signals/ZADLocationService.h"
+#include "ads/signals/ZADTiming.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/core/RecordingFetcherDelegate.h"
 
 #include <gmock/gmock.h>
+
+#include <cstdio>
 
 namespace {
 using Dictionary = PlistValue::Dictionary;
@@ -202,6 +206,54 @@ TEST_F(AdFetcherTest, AFetcherFetchesOnceAndACancelledOneIsSilent) {
     environment.runUntilIdle();
     ASSERT_TRUE(delegate->error);
     EXPECT_EQ(delegate->error->code(), ZADRequestError::NoFill);
+}
+
+// Notes whether the fetcher's timer still ran when the answer came.
+class TimerWatchingDelegate : public RecordingFetcherDelegate {
+public:
+    void adFetcherDidFetchAd(ZADAdFetcher& fetcher, const std::shared_ptr<ZADAd>& ad) override {
+        timerActiveWhenTold = fetcher.timer()->isActive();
+        RecordingFetcherDelegate::adFetcherDidFetchAd(fetcher, ad);
+    }
+    void adFetcherDidFailToFetchAdWithErrorResponseCode(ZADAdFetcher& fetcher,
+                                                        const std::shared_ptr<ZADAd>& ad,
+                                                        const std::shared_ptr<NSError>& error,
+                                                        long code) override {
+        timerActiveWhenTold = fetcher.timer()->isActive();
+        RecordingFetcherDelegate::adFetcherDidFailToFetchAdWithErrorResponseCode(fetcher, ad, error,
+                                                                                 code);
+    }
+    std::optional<bool> timerActiveWhenTold;
+};
+
+TEST_F(AdFetcherTest, TheTimerSpansTheFetchUntilTheDelegateIsToldOfAnAdOrAFailure) {
+    const struct {
+        Dictionary headers;
+        bool fetched;
+    } cases[] = {{{}, true}, {{{"x-rozu-mediation", "1"}}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fetched);
+        auto watching = std::make_shared<TimerWatchingDelegate>();
+        fetcher = ZADAdFetcher::init();
+        const auto& timer = fetcher->timer();
+        char category[64];
+        std::snprintf(category, sizeof category, "ZADAdFetcher (%p)",
+                      static_cast<const void*>(fetcher.get()));
+        EXPECT_EQ(timer->category(), category); // one per fetcher
+        EXPECT_EQ(timer->startTimestamp(), 0u);
+
+        environment.fastForwardBy(1.5);
+        auto ad = ZADAd::init();
+        ad->setAdHTML("<p>ad</p>");
+        fetcher->fetchRemainingContentForAdHeadersDelegateError(ad, c.headers, watching, nullptr);
+        EXPECT_TRUE(timer->isActive());
+        EXPECT_EQ(timer->startTimestamp(), ZADMonotonicTimeInMilliseconds());
+        environment.runUntilIdle();
+        ASSERT_EQ(watching->told, 1);
+        EXPECT_EQ(watching->error == nullptr, c.fetched);
+        EXPECT_EQ(watching->timerActiveWhenTold, false);
+        EXPECT_GE(timer->endTimestamp(), timer->startTimestamp());
+    }
 }
 
 TEST_F(AdFetcherTest, OnlyHTTPSToAWhitelistedHostAsksForTheSignedInToken) {

@@ -1,13 +1,17 @@
 #include "ads/signals/ZADDevice.h"
 
+#include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADMobileAds.h"
 #include "ads/signals/ZADOrientationCodeFromMask.h"
 #include "platform/adsupport/ASIdentifierManager.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLocale.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/mediaplayer/MPVolumeView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIDevice.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UISlider.h"
 #include "platform/uikit/UIWindow.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
@@ -106,6 +110,54 @@ TEST_F(ZADDeviceTest, TheApplicationsAudioSettingsAndTheRadioGoWithTheRequest) {
     EXPECT_FALSE(parameters.contains("ios_radio"));
     EXPECT_EQ(parameters["ios_radio_last"], PlistValue("CTRadioAccessTechnologyLTE"));
     EXPECT_FALSE(parameters.contains("cellular_country_code")) << "no carrier";
+}
+
+TEST_F(ZADDeviceTest, WithTheVolumeViewSwitchOnTheVolumeIsWhereItsSliderStands) {
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->setBoolForKey(true, ZADDevice::kVolumeViewKey);
+    auto device = ZADDevice::sharedInstance();
+    device->updateAudioVolume();
+    const auto view = device->volumeView();
+    ASSERT_TRUE(view);
+    auto placeholder = ZADApplication::sharedInstance()->placeholderWindow();
+    EXPECT_EQ(view->superview(), placeholder);
+    EXPECT_EQ(view->frame(), CGRectMake(0, 600, 300, 50));
+    EXPECT_EQ(ZADApplication::sharedInstance()->mainWindow(), window) << "never the main window";
+    ASSERT_EQ(view->subviews().size(), 1u);
+    auto slider = std::dynamic_pointer_cast<UISlider>(view->subviews().front());
+    ASSERT_TRUE(slider);
+    environment.runUntilIdle();
+    EXPECT_EQ(device->audioVolume(), 1.0f) << "the session's volume";
+
+    const struct {
+        float minimum, maximum, value, volume;
+    } cases[] = {
+        {0, 1, 0.25f, 0.25f},
+        {2, 6, 3, 0.25f},
+        {0, 1, 0, 0},
+        {0.5f, 0.5f, 0.5f, 1}, // an empty range tells nothing
+    };
+    for (const auto& c : cases) {
+        slider->setMinimumValue(c.minimum);
+        slider->setMaximumValue(c.maximum);
+        slider->setValue(c.value);
+        device->updateAudioVolume();
+        EXPECT_EQ(device->volumeView(), view) << "made once";
+        EXPECT_EQ(device->audioVolume(), c.volume)
+            << c.minimum << " " << c.maximum << " " << c.value;
+    }
+    // What the request carries, refreshed as the static facts are taken.
+    slider->setMinimumValue(0);
+    slider->setMaximumValue(1);
+    slider->setValue(0.5f);
+    EXPECT_EQ(parametersTakenNow()["ios_output_volume"], PlistValue("0.5"));
+
+    // Switched off: the session's volume again, and the view leaves the window.
+    defaults->setBoolForKey(false, ZADDevice::kVolumeViewKey);
+    device->updateAudioVolume();
+    EXPECT_FALSE(device->volumeView());
+    EXPECT_TRUE(placeholder->subviews().empty());
+    EXPECT_EQ(device->audioVolume(), 1.0f);
 }
 
 TEST_F(ZADDeviceTest, TheAdvertisingIdentifierLastsAcrossLaunchesAndTheLimitHidesItsDigest) {

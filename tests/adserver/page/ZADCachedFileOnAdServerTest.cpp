@@ -4,9 +4,11 @@
 #include "ads/core/ZADCachedFile.h"
 #include "ads/core/ZADCachedFileDelegate.h"
 #include "platform/foundation/NSError.h"
+#include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSURL.h"
 #include "tests/adserver/RunningAdServer.h"
+#include "tests/platform/foundation/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHome.h"
@@ -159,6 +161,48 @@ TEST_F(CachedFileOnAdServer, RedirectsAreOfferedAndARefusalIsTheFailure) {
     EXPECT_EQ(delegate->error->code(), 3);
     EXPECT_FALSE(refused->fileExists());
     EXPECT_FALSE(refused->connection());
+}
+
+TEST(CachedFileTest, CookiesSetOnTheWayAreSentToTheNextHopAndTheNextValidation) {
+    TestHome home;
+    TaskEnvironment environment;
+    LoopbackServer server;
+    // A click URL that sets a cookie and sends on to a page that writes back the cookies
+    // it was sent.
+    server.server().Get("/click", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Set-Cookie", "clicked=1; Path=/");
+        response.set_redirect("/landing");
+    });
+    server.server().Get(
+        "/landing", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content("cookies: " + request.get_header_value("Cookie"), "text/plain");
+        });
+    ASSERT_TRUE(server.start());
+    // The click's own redirect already carries the cookie; a later download of the
+    // landing page sends it too.
+    for (const std::string path : {"/click", "/landing"}) {
+        SCOPED_TRACE(path);
+        auto delegate = std::make_shared<RecordingFileDelegate>();
+        auto file = ZADCachedFile::initWithURL(NSURL::URLWithString(server.url(path)));
+        file->setDelegate(delegate);
+        file->validate();
+        environment.runUntilIdle();
+        EXPECT_EQ(delegate->ended, 1);
+        EXPECT_EQ(file->contentAsString(), "cookies: clicked=1");
+    }
+}
+
+TEST(CachedFileTest, OnlyHTTPResponsesHaveHeaders) {
+    auto url = NSURL::URLWithString("http://ads.test/x");
+    const auto http = NSHTTPURLResponse::initWithURLStatusCodeHTTPVersionHeaderFields(
+        url, 302, "HTTP/1.1", {{"Location", "/y"}, {"Set-Cookie", "a=1"}});
+    EXPECT_EQ(ZADCachedFile::headersForResponse(http),
+              (NSHTTPHeaderFields{{"Location", "/y"}, {"Set-Cookie", "a=1"}}));
+    EXPECT_EQ(ZADCachedFile::headersForResponse(
+                  NSURLResponse::initWithURLMIMETypeExpectedContentLengthTextEncodingName(
+                      url, "text/plain", 1, "utf-8")),
+              std::nullopt);
+    EXPECT_EQ(ZADCachedFile::headersForResponse(nullptr), std::nullopt);
 }
 
 TEST(CachedFileTest, AURLWithoutHostIsKeptUnderLocal) {

@@ -6,6 +6,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSMutableURLRequest.h"
 #include "platform/foundation/NSURLError.h"
+#include "platform/foundation/URLLoader.h"
 #include "tests/platform/foundation/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 
@@ -79,6 +80,12 @@ protected:
                                      request.get_header_value("Cookie"),
                                  "text/plain");
         });
+        // Sets a cookie on its way to /credentials.
+        server_.server().Get("/cookie-then-credentials",
+                             [](const httplib::Request&, httplib::Response& response) {
+                                 response.set_header("Set-Cookie", "visit=7; Path=/");
+                                 response.set_redirect("/credentials");
+                             });
         server_.server().Get("/to-credentials",
                              [](const httplib::Request&, httplib::Response& response) {
                                  response.set_redirect("/credentials");
@@ -288,6 +295,30 @@ TEST_F(NSURLConnectionTest, CredentialsFollowARedirectOnlyWhereTheyWereMeantToGo
     EXPECT_EQ(bodyFor(server_.url("/to-credentials")), "data Bearer secret|session=1");
     // Same host, another port: another origin.
     EXPECT_EQ(bodyFor(other.url("/away")), "data |");
+}
+
+TEST_F(NSURLConnectionTest, CookiesAreKeptAndSentBackOnlyByLoadsThatHandleThem) {
+    TaskEnvironment environment;
+    const auto bodyFor = [&](const std::string& path, bool handleCookies) {
+        auto request = NSMutableURLRequest::requestWithURL(NSURL::URLWithString(server_.url(path)));
+        request->setHTTPShouldHandleCookies(handleCookies);
+        auto delegate = std::make_shared<RecordingDataDelegate>();
+        auto connection =
+            NSURLConnection::initWithRequestDelegateStartImmediately(request, delegate, true);
+        environment.runUntilIdle();
+        return delegate->events.at(delegate->events.size() - 2);
+    };
+    // A load that leaves cookies alone neither keeps the redirect's cookie nor sends it.
+    EXPECT_EQ(bodyFor("/cookie-then-credentials", false), "data |");
+    EXPECT_EQ(bodyFor("/credentials", true), "data |");
+    // One that handles them sends it on the next hop already, and on later loads; loads
+    // that leave cookies alone still send none.
+    EXPECT_EQ(bodyFor("/cookie-then-credentials", true), "data |visit=7");
+    EXPECT_EQ(bodyFor("/credentials", true), "data |visit=7");
+    EXPECT_EQ(bodyFor("/credentials", false), "data |");
+
+    URLLoader::deleteAllCookies();
+    EXPECT_EQ(bodyFor("/credentials", true), "data |");
 }
 
 } // namespace
