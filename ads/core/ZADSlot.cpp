@@ -18,6 +18,7 @@
 #include "ads/core/ZADTokenDispenser.h"
 #include "ads/render/ZADAdServer.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADAdViewActiveViewReporter.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
 #include "ads/render/ZADCSITimeRecorder.h"
 #include "ads/render/ZADMRAIDInterceptor.h"
@@ -119,6 +120,8 @@ std::shared_ptr<ZADSlot> ZADSlot::initWithFrame(const CGRect& frame) {
 void ZADSlot::setUp(const CGRect& frame) {
     slotStats_ = ZADSlotStatistics::init();
     adView_ = ZADAdView::initWithFrame(frame);
+    adView_->activeViewReporter()->setObserver(
+        std::static_pointer_cast<ZADAdViewActiveViewMonitoring>(self<ZADSlot>()));
     adViewDelegate_ = ZADBannerAdViewDelegate::initWithSlot(self<ZADSlot>());
     adView_->setDelegate(adViewDelegate_);
 

@@ -1,6 +1,8 @@
 #include "ads/render/ZADActiveViewZMSGHandler.h"
 
 #include "ads/render/ZADActiveViewZMSGHandlerDelegate.h"
+#include "ads/render/ZADAdView.h"
+#include "ads/render/ZADAdViewActiveViewReporter.h"
 #include "platform/foundation/NSString.h"
 
 const ZADZMSGHandler::ActionTable& ZADActiveViewZMSGHandler::actionBlockDictionary() const {
@@ -18,10 +20,20 @@ const ZADZMSGHandler::ActionTable& ZADActiveViewZMSGHandler::actionBlockDictiona
 }
 
 void ZADActiveViewZMSGHandler::adViewDidReceiveActiveViewTrackActiveViewNotification(
-    const std::shared_ptr<ZADAdView>&, const Parameters&) {}
+    const std::shared_ptr<ZADAdView>& adView, const Parameters&) {
+    if (adView) {
+        adView->activeViewReporter()->start();
+    }
+}
 
 void ZADActiveViewZMSGHandler::adViewDidReceiveActiveViewUntrackActiveViewNotification(
-    const std::shared_ptr<ZADAdView>&, const Parameters& parameters) {
+    const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
+    // The ad's own reporting is what its page stops; a unit the page tracks by id is the
+    // delegate's.
+    if (adView && adView->activeViewReporter()->isReporting()) {
+        adView->activeViewReporter()->stop();
+        return;
+    }
     auto hashCode = parameters.find("hashCode");
     auto delegate = delegate_.lock();
     if (hashCode == parameters.end() || !delegate) {

@@ -1,11 +1,8 @@
 // The handler of a page's active-view messages: "trackActiveViewUnit",
 // "untrackActiveViewUnit" (with "hashCode", the unit's id) and "visibilityChanged" (with
-// "hashCode" and "isVisible", "1" meaning visible), which it turns into calls on its
-// delegate.
-//
-// The ad view's own active-view reporter comes with the full container: until then a
-// track message is taken and does nothing, and an untrack message always goes to the
-// delegate.
+// "hashCode" and "isVisible", "1" meaning visible). Track starts the ad view's own
+// active-view reporter; untrack stops it when it reports, and otherwise, like a visibility
+// change, goes to the delegate for the unit named by "hashCode".
 #pragma once
 
 #include "ads/render/ZADZMSGHandler.h"

@@ -21,7 +21,10 @@
 //   interstitials differ only in their flags.
 // - Left out: the native video player layer (no video player yet), the platform's spare
 //   scroll view that only took scroll-to-top away from the page (no scroll-to-top here),
-//   and the off-screen window ad views wait in while they load (not built yet).
+//   and waiting in the engine's placeholder window while unplaced: a page here loads and
+//   runs its scripts outside any window, and that window would only have hidden pages
+//   painted, keep every view it holds alive until taken out, and make an unplaced ad
+//   count as in a window for its visibility and position.
 #pragma once
 
 #include "platform/foundation/ErrorOr.h"

@@ -1,7 +1,6 @@
 #include "ads/render/ZADAdViewDelegate.h"
 
 #include "ads/core/NSURL+ZADNSURLUtilities.h"
-#include "ads/core/ZADAd.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADActiveViewZMSGHandler.h"
 #include "ads/render/ZADAdView.h"
@@ -103,7 +102,7 @@ void ZADAdViewDelegate::addZMSGHandler(std::shared_ptr<ZADZMSGHandler> handler) 
 
 bool ZADAdViewDelegate::slotIsMRAIDEnabled() const {
     auto slot = opener_->slot();
-    return slot && slot->ad() && slot->ad()->MRAIDEventHandler();
+    return slot && slot->isMRAIDEnabled();
 }
 
 bool ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(

@@ -7,11 +7,8 @@
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADUnavailableZMSGHandler.h"
 #include "ads/signals/ZADAbsoluteTime.h"
-#include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLRequest.h"
-#include "platform/foundation/NSUserDefaults.h"
 
 #include <glib.h>
 
@@ -69,9 +66,13 @@ bool ZADBannerAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
     }
     auto current = adView.request();
     opener()->setReferringURL(current ? current->URL() : nullptr);
-    auto URL = request->URL();
-    if (g_ascii_strncasecmp(URL->scheme().c_str(), "http", 4) == 0) {
-        opener()->openApp(URL);
+    auto clickURL = slot->gestureClickURLWithURL(request->URL());
+    if (g_ascii_strncasecmp(clickURL->scheme().c_str(), "http", 4) == 0) {
+        // Leaving the application counts the click there, with its pings: one click is
+        // counted once.
+        opener()->openApp(clickURL);
+    } else {
+        slot->adWasClicked();
     }
     return false;
 }
@@ -101,15 +102,10 @@ void ZADBannerAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView) {
 
 void ZADBannerAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,
                                                          const std::shared_ptr<NSError>& error) {
+    // The ad view passes on a cancelled page load only when the server counts it as a
+    // failure.
     ZADAdViewDelegate::adViewDidFailLoadWithError(adView, error);
-    // A page replaced or stopped before it finished (cancelled) is no failure of the ad,
-    // unless the server says so.
-    const bool cancelled =
-        error && error->domain() == NSURLErrorDomain && error->code() == NSURLErrorCancelled;
-    if (!cancelled ||
-        NSUserDefaults::standardUserDefaults()->boolForKey("/zivido/ads/use_cancelled_url_error")) {
-        failRenderingLoad();
-    }
+    failRenderingLoad();
 }
 
 void ZADBannerAdViewDelegate::adViewContentSizeDidChange(ZADAdView&, const CGSize& size) {

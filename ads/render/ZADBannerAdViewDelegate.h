@@ -2,16 +2,18 @@
 // ad page's load into the slot's outcome and the user's taps on the page into clicks.
 //
 // A page that finishes while the slot renders is its valid ad (the view is shown); a page
-// that fails while the slot renders it fails the load with the network request error (a
-// cancelled page load only when "use_cancelled_url_error" says so). A page may hold back
+// that fails while the slot renders it fails the load with the network request error (the
+// ad view passes on a cancelled page load only when "use_cancelled_url_error" says so). A page may hold back
 // the end of its load (the page-load delay): the finish counts only once the delay is back
 // to 0, and a cancelled delay fails the load unless the ad is already valid. Each page
 // starts without a delay, so a delay that was never lifted cannot hold back the next ad.
 //
 // A navigation is a click when the user has touched the ad view, at least 0.15 s after
 // the ad loaded, outside a back, forward or reload, while the slot is not rendering, did
-// not fail its core page and is not invalidated. A click never navigates the ad view: a
-// web link the page would have loaded goes to the opener, which leaves the application.
+// not fail its core page and is not invalidated. A click never navigates the ad view: the
+// link the page would have loaded becomes the slot's click URL, and a web one goes to the
+// opener, which counts the click, pings the ad's click URLs and leaves the application;
+// any other click (an "about:" page) is only counted on the slot.
 //
 // Main thread; the slot is held weakly.
 #pragma once

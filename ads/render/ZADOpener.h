@@ -3,14 +3,18 @@
 // delegate, which tells it, before routing a navigation, which URL, ad view and view
 // controller the action is about.
 //
-// The actions themselves (with their click gate, the confirmation of leaving the
-// application and the click pings) come with the full opener: until then each one is
-// written to the log and nothing opens. Main thread.
+// Opening another application records the click on the slot (its counters, the ad's click
+// pings, the leave-application events) and then hands the URL to the platform on a later
+// turn of the main queue. A scheme the user must confirm first ("tel", "facetime", or those
+// of "/zivido/ads/clickthrough_confirm_schemes") is not opened: the confirmation comes
+// with the full opener, as do the click gate and the other actions, which until then are
+// written to the log and open nothing. Main thread.
 #pragma once
 
 #include "platform/base/NSObject.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class NSURL;
@@ -23,7 +27,13 @@ class ZADOpener : public NSObject {
 public:
     static std::shared_ptr<ZADOpener> init() { return make<ZADOpener>(); }
 
+    static constexpr const char* kClickthroughConfirmSchemesKey =
+        "/zivido/ads/clickthrough_confirm_schemes";
+
     virtual void openApp(const std::shared_ptr<NSURL>& URL);
+    // The button title that confirms leaving for the URL's scheme (as the URL spells it);
+    // none when the scheme needs no confirmation.
+    static std::optional<std::string> confirmationMessageForURL(const NSURL& URL);
     virtual void openBrowserToURLSupportedOrientations(const std::shared_ptr<NSURL>& URL,
                                                        unsigned supportedOrientations);
     virtual void openEmailComposer(const std::shared_ptr<NSURL>& URL);
@@ -46,6 +56,8 @@ protected:
     ZADOpener() = default;
 
 private:
+    // The click led out of the application: the slot counts it and pings its click URLs.
+    void didOpenExternalApp();
     void logUnavailable(const char* action, const std::shared_ptr<NSURL>& URL) const;
 
     std::string navigationURL_;

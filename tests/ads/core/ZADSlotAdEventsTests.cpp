@@ -10,6 +10,7 @@
 #include "ads/core/ZADSlotAdEventDelegate.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADAdViewActiveViewReporter.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/signals/ZADActiveViewMonitor.h"
 #include "ads/signals/ZADApplication.h"
@@ -19,6 +20,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLError.h"
+#include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIWindow.h"
@@ -241,6 +243,66 @@ TEST_F(SlotAdEventsTest, ScreenAndLeaveEventsReachTheOwnerAndTheClickRoundTripIs
     ASSERT_EQ(roundTrips.array()->size(), 1u);
     const auto& trip = *roundTrips.array()->front().array();
     EXPECT_EQ(trip[1].integerValue() - trip[0].integerValue(), 5000);
+}
+
+TEST_F(SlotAdEventsTest, AClickOnTheBannersPageIsCountedOncePingedAndLeavesTheApplication) {
+    auto ad = trackedAd();
+    show(ad);
+    hitCounts();
+    environment.fastForwardBy(1);
+    slot->adView()->setTouched(true);
+    auto application = UIApplication::sharedApplication();
+    const auto opened = application->openedURLs().size();
+    const auto clicks = [&] { return ad->statistics()->objectForKeyedSubscript("pcc"); };
+
+    // A web link leaves through the opener, as the slot's click URL.
+    EXPECT_FALSE(adPage->navigate("https://other.test/a/b/c/d?ai=1",
+                                  UIWebViewNavigationType::LinkClicked));
+    EXPECT_EQ(hitCounts(), (std::map<std::string, int>{{"click", 1}, {"impression", 1}}));
+    EXPECT_THAT(owner->heard, ElementsAre("click", "will leave"));
+    EXPECT_EQ(clicks().integerValue(), 1);
+    EXPECT_EQ(ZADApplication::sharedInstance()
+                  ->statistics()
+                  ->objectForKeyedSubscript("pclick")
+                  .integerValue(),
+              1);
+    EXPECT_TRUE(ad->statistics()->objectForKeyedSubscript("pclb").boolValue());
+    EXPECT_EQ(*ad->statistics()->objectForKeyedSubscript("pit").string(), "b/c");
+    ASSERT_EQ(application->openedURLs().size(), opened + 1);
+    EXPECT_EQ(application->openedURLs().back(), "https://other.test/a/b/c/d?ai=1");
+    EXPECT_EQ(slot->adView()->request()->URL()->absoluteString(), "https://ads.test/ad");
+
+    // An "about:" page the user opens is a click with nowhere to leave for.
+    EXPECT_FALSE(adPage->navigate("about:blank", UIWebViewNavigationType::LinkClicked));
+    EXPECT_EQ(clicks().integerValue(), 2);
+    // A phone number waits for a confirmation there is none of yet: nothing is counted.
+    EXPECT_FALSE(adPage->navigate("tel:123", UIWebViewNavigationType::LinkClicked));
+    EXPECT_EQ(clicks().integerValue(), 2);
+    EXPECT_EQ(hitCounts()["click"], 1);
+    EXPECT_THAT(owner->heard, ElementsAre("click", "will leave"));
+    EXPECT_EQ(application->openedURLs().size(), opened + 1);
+}
+
+TEST_F(SlotAdEventsTest, ThePagesTrackAndUntrackStartAndStopItsOwnReporting) {
+    show(trackedAd());
+    messagesToAdPage();
+    const auto& reporter = slot->adView()->activeViewReporter();
+    adPage->navigate("zmsg://ad/trackActiveViewUnit", UIWebViewNavigationType::Other);
+    environment.runUntilIdle();
+    EXPECT_TRUE(reporter->isReporting());
+    EXPECT_TRUE(slot->sendActiveViewMessagesToAdView());
+    ASSERT_TRUE(slot->activeViewMonitor());
+    EXPECT_THAT(messagesToAdPage(), ElementsAre("active view"));
+
+    // Untracking stops the ad's own reporting, whatever unit it names: the page hears no
+    // more.
+    adPage->navigate("zmsg://ad/untrackActiveViewUnit?hashCode=7",
+                     UIWebViewNavigationType::Other);
+    environment.runUntilIdle();
+    EXPECT_FALSE(reporter->isReporting());
+    EXPECT_FALSE(slot->sendActiveViewMessagesToAdView());
+    EXPECT_FALSE(slot->activeViewMonitor());
+    EXPECT_THAT(messagesToAdPage(), IsEmpty());
 }
 
 TEST_F(SlotAdEventsTest, TheOwnerDecidesAudioChangesAndSaysYesByDefault) {
