@@ -39,7 +39,7 @@ public:
 };
 
 void BM_AdFetchClassified(benchmark::State& state) {
-    const auto server = startBundledAdServer(state);
+    const auto* server = bundledAdServer(state);
     if (!server) {
         return;
     }

@@ -2,13 +2,15 @@
 
 #include <filesystem>
 
-std::unique_ptr<AdServerThread> startBundledAdServer(benchmark::State& state) {
-    const std::filesystem::path folder = MP_BENCH_ADSERVER_DIR;
-    auto started = AdServerThread::start({folder / "site", folder / "inventory", {}});
+const AdServerThread* bundledAdServer(benchmark::State& state) {
+    static const auto started = [] {
+        const std::filesystem::path folder = MP_BENCH_ADSERVER_DIR;
+        return AdServerThread::start({folder / "site", folder / "inventory", {}});
+    }();
     if (started.hasError()) {
         state.SkipWithError(
             ("our ad server does not run: " + started.error()->localizedDescription()).c_str());
         return nullptr;
     }
-    return std::move(started).value();
+    return started.value().get();
 }

@@ -6,7 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-// The running server; null, with the benchmark skipped saying why, when it cannot run.
-std::unique_ptr<AdServerThread> startBundledAdServer(benchmark::State& state);
+// The one server of the process, started at the first call and serving until the process
+// ends: the engine's core page is the process's too, and once loaded it builds its ad URLs
+// from the server it came from, whichever benchmark loaded it. Null, with the benchmark
+// skipped saying why, when it cannot run.
+const AdServerThread* bundledAdServer(benchmark::State& state);

@@ -64,7 +64,7 @@ private:
 };
 
 void BM_SDKCoreControllerAdURLAnswered(benchmark::State& state) {
-    const auto server = startBundledAdServer(state);
+    const auto* server = bundledAdServer(state);
     if (!server) {
         return;
     }

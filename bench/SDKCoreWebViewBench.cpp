@@ -47,7 +47,7 @@ public:
 // that their engines run; false, with the benchmark skipped, when either cannot be had.
 struct CorePages {
     bool start(benchmark::State& state) {
-        server = startBundledAdServer(state);
+        server = bundledAdServer(state);
         if (!server) {
             return false;
         }
@@ -84,7 +84,7 @@ struct CorePages {
         plain.evaluateUntilMessage(ZADAdView::JSCommandForAsynchronousScript(kCommand).c_str());
     }
 
-    std::unique_ptr<AdServerThread> server;
+    const AdServerThread* server = nullptr;
     PlainWebKitView plain;
     std::shared_ptr<ZADSDKCoreWebView> core = ZADSDKCoreWebView::init();
     std::shared_ptr<ConstantsReceived> constants = std::make_shared<ConstantsReceived>();

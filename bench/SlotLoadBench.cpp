@@ -54,18 +54,16 @@ public:
     std::string adURL;
 };
 
-// The server, the engine and one banner slot, for the process: the engine's core page is
-// the process's and keeps the server it was loaded from, so every run of the benchmark
-// talks to that one.
+// The process's server, the engine and one banner slot, for the process.
 struct SlotRig {
-    std::unique_ptr<AdServerThread> server;
+    const AdServerThread* server;
     PlainWebKitView display; // the core page's web view needs the same display
     std::shared_ptr<TakingOwner> owner = std::make_shared<TakingOwner>();
     std::shared_ptr<ZADSlot> slot;
     // Why it cannot run; empty when it can.
     std::string failure;
 
-    explicit SlotRig(benchmark::State& state) : server(startBundledAdServer(state)) {
+    explicit SlotRig(benchmark::State& state) : server(bundledAdServer(state)) {
         if (!server) {
             failure = "our ad server does not run";
             return;

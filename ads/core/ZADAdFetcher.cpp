@@ -28,7 +28,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -105,10 +104,7 @@ Whitelist& whitelist() {
 std::shared_ptr<ZADAdFetcher> ZADAdFetcher::init() {
     auto fetcher = make<ZADAdFetcher>();
     fetcher->adConnection_ = ZADURLConnection::init();
-    char category[96];
-    std::snprintf(category, sizeof category, "%s (%p)", fetcher->className().c_str(),
-                  static_cast<const void*>(fetcher.get()));
-    fetcher->timer_ = ZADTiming::initWithCategory(std::string(category));
+    fetcher->timer_ = ZADTiming::initWithCategory(ZADTiming::nameOf(*fetcher));
     return fetcher;
 }
 
@@ -191,11 +187,12 @@ bool ZADAdFetcher::fetchRequestURLDelegateResponseHeadersResponseAdError(
     ad_ = ad ? ad : ZADAd::init();
     if (request) {
         // A request the connection cannot make fails through the delegate; a connection
-        // that would not start at all ends the fetch here.
+        // that would not start at all ends the fetch here, its span with it.
         if (!adConnection_->startWithRequestURLDelegateError(
                 request, std::static_pointer_cast<ZADURLConnectionDelegate>(self<ZADAdFetcher>()),
                 nullptr)) {
             adConnectionHasCompleted_ = true;
+            markFetchComplete();
             if (error) {
                 *error = ZADRequestError::errorWithCodeCustomMessage(
                     ZADRequestError::NetworkError, "Failed to start ad connection.");
@@ -309,12 +306,12 @@ void ZADAdFetcher::completedURLConnection() {
     if (hasNotifiedDelegate_ || isFailing_ || !adConnectionHasCompleted_) {
         return;
     }
-    markFetchComplete();
     auto delegate = delegate_.lock();
     if (!delegate) {
-        return;
+        return; // cancelled: the span stays open, as on the failure path
     }
     hasNotifiedDelegate_ = true;
+    markFetchComplete();
     auto keep = self<ZADAdFetcher>(); // the delegate may drop its fetcher
     if (ad_->responseType() != ZADAd::Failure && !ad_->adHTML().empty()) {
         delegate->adFetcherDidFetchAd(*this, ad_);

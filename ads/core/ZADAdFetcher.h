@@ -77,9 +77,11 @@ public:
     void cancel();
 
     // The fetch's span on the engine clock, named "ZADAdFetcher (<address>)": from the start
-    // call to the moment the delegate is told, success or failure (a cancelled fetch stays
-    // open).
+    // call to the moment the delegate is told, success or failure, or to the start's end when
+    // the connection would not start (a cancelled fetch stays open).
     const std::shared_ptr<ZADTiming>& timer() const { return timer_; }
+    // The one load this fetcher makes.
+    const std::shared_ptr<ZADURLConnection>& adConnection() const { return adConnection_; }
 
     // Attached to the errors made here.
     const std::shared_ptr<ZADRequest>& request() const { return request_; }

@@ -23,15 +23,15 @@ ZADTiming::ZADTiming()
 
 std::shared_ptr<ZADTiming> ZADTiming::initWithCategory(std::optional<std::string> category) {
     auto timing = make<ZADTiming>();
-    if (category) {
-        timing->category_ = std::move(*category);
-    } else {
-        char name[96];
-        std::snprintf(name, sizeof name, "%s (%p)", timing->className().c_str(),
-                      static_cast<const void*>(timing.get()));
-        timing->category_ = name;
-    }
+    timing->category_ = category ? std::move(*category) : nameOf(*timing);
     return timing;
+}
+
+std::string ZADTiming::nameOf(const NSObject& object) {
+    char name[96];
+    std::snprintf(name, sizeof name, "%s (%p)", object.className().c_str(),
+                  static_cast<const void*>(&object));
+    return name;
 }
 
 std::shared_ptr<ZADTiming>
@@ -135,8 +135,5 @@ PlistValue::Dictionary ZADTiming::dictionaryRepresentation() const {
 }
 
 std::string ZADTiming::description() const {
-    char head[96];
-    std::snprintf(head, sizeof head, "%s (%p): ", className().c_str(),
-                  static_cast<const void*>(this));
-    return head + PlistValue(dictionaryRepresentation()).description();
+    return nameOf(*this) + ": " + PlistValue(dictionaryRepresentation()).description();
 }

@@ -17,8 +17,10 @@
 class ZADTiming : public NSObject {
     NS_OBJECT(ZADTiming)
 public:
-    // Without a category the timing is named "<class> (<address>)", unique to it.
+    // Without a category the timing is named after itself (nameOf).
     static std::shared_ptr<ZADTiming> initWithCategory(std::optional<std::string> category);
+    // "<class> (<address>)": a name unique to the object while it lives.
+    static std::string nameOf(const NSObject& object);
     // From the dictionary form {"category", "start", "end"}: null when it is not of that
     // shape (a text category and whole, non-negative timestamps).
     static std::shared_ptr<ZADTiming>

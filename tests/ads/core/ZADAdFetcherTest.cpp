@@ -1,21 +1,25 @@
-// The fetcher without a network: headers handed in with a ready ad, read into the record
-// and the settings, classified, and the answer always after the start call returns.
+// The fetcher without the network (a loopback server at most): headers handed in with a
+// ready ad, read into the record and the settings, classified, and the answer always after
+// the start call returns.
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADRequestError.h"
+#include "ads/core/ZADURLConnection.h"
 #include "ads/render/ZADCSI.h"
 #include "ads/signals/ZADAbsoluteTime.h"
 #include "ads/signals/ZADLocationService.h"
 #include "ads/signals/ZADTiming.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "tests/platform/foundation/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/core/RecordingFetcherDelegate.h"
 
 #include <gmock/gmock.h>
 
-#include <cstdio>
+#include <functional>
 
 namespace {
 using Dictionary = PlistValue::Dictionary;
@@ -44,7 +48,8 @@ protected:
     }
 
     TaskEnvironment environment;
-    std::shared_ptr<RecordingFetcherDelegate> delegate = std::make_shared<RecordingFetcherDelegate>();
+    std::shared_ptr<RecordingFetcherDelegate> delegate =
+        std::make_shared<RecordingFetcherDelegate>();
     std::shared_ptr<ZADAdFetcher> fetcher;
 };
 
@@ -56,13 +61,16 @@ TEST_F(AdFetcherTest, TheClassificationFollowsTheHeadersInAnyCase) {
     } cases[] = {
         {{}, ZADAd::HTML, -1},
         {{{"X-ROZU-MEDIATION", "1"}, {"Content-Type", "application/json; charset=utf-8"}},
-         ZADAd::Mediation, -1},
-        {{{"x-rozu-mediation", "yes"}, {"content-type", "text/html"}}, ZADAd::Failure,
+         ZADAd::Mediation,
+         -1},
+        {{{"x-rozu-mediation", "yes"}, {"content-type", "text/html"}},
+         ZADAd::Failure,
          ZADRequestError::ServerError},
         {{{"x-rozu-mediation", "1"}}, ZADAd::Failure, ZADRequestError::ServerError},
         {{{"x-rozu-mediation", "0"}, {"x-rozu-ad-format", "NATIVE"}}, ZADAd::Native, -1},
         {{{"x-rozu-ad-format", "banner"}, {"x-rozu-custom-rendering-allowed", "true"}},
-         ZADAd::CustomRendering, -1},
+         ZADAd::CustomRendering,
+         -1},
         {{{"x-rozu-custom-rendering-allowed", "no"}}, ZADAd::HTML, -1},
     };
     for (const auto& c : cases) {
@@ -83,7 +91,8 @@ TEST_F(AdFetcherTest, TheClassificationFollowsTheHeadersInAnyCase) {
 
 TEST_F(AdFetcherTest, EveryHeaderReachesTheRecordOrTheSettings) {
     auto ad = fetchWithHeaders({
-        {"X-Rozu-Click-Tracking-URLs", "https://t.test/1  https://t.test/2\nhttps://t.test/3 nonsense"},
+        {"X-Rozu-Click-Tracking-URLs",
+         "https://t.test/1  https://t.test/2\nhttps://t.test/3 nonsense"},
         {"x-rozu-tracking-urls", "https://t.test/i https://t.test/i"},
         {"x-rozu-manual-tracking-urls", "https://t.test/m"},
         {"x-rozu-content-url-opted-out", "false"},
@@ -182,8 +191,8 @@ TEST_F(AdFetcherTest, ValuesThatDoNotReadAreSkippedAndChangeNothing) {
 TEST_F(AdFetcherTest, AFetcherFetchesOnceAndACancelledOneIsSilent) {
     fetchWithHeaders({});
     std::shared_ptr<NSError> error;
-    EXPECT_FALSE(fetcher->fetchRemainingContentForAdHeadersDelegateError(ZADAd::init(), std::nullopt,
-                                                                         delegate, &error));
+    EXPECT_FALSE(fetcher->fetchRemainingContentForAdHeadersDelegateError(
+        ZADAd::init(), std::nullopt, delegate, &error));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), ZADRequestError::NetworkError);
     EXPECT_EQ(error->localizedDescription(),
@@ -236,10 +245,8 @@ TEST_F(AdFetcherTest, TheTimerSpansTheFetchUntilTheDelegateIsToldOfAnAdOrAFailur
         auto watching = std::make_shared<TimerWatchingDelegate>();
         fetcher = ZADAdFetcher::init();
         const auto& timer = fetcher->timer();
-        char category[64];
-        std::snprintf(category, sizeof category, "ZADAdFetcher (%p)",
-                      static_cast<const void*>(fetcher.get()));
-        EXPECT_EQ(timer->category(), category); // one per fetcher
+        EXPECT_THAT(timer->category(), ::testing::StartsWith("ZADAdFetcher ("));
+        EXPECT_NE(timer->category(), ZADAdFetcher::init()->timer()->category()); // one per fetcher
         EXPECT_EQ(timer->startTimestamp(), 0u);
 
         environment.fastForwardBy(1.5);
@@ -256,9 +263,75 @@ TEST_F(AdFetcherTest, TheTimerSpansTheFetchUntilTheDelegateIsToldOfAnAdOrAFailur
     }
 }
 
+// A fetch that tells its delegate nothing: its span ends only when the fetch itself ends
+// there, never on a cancel, whichever answer was on its way.
+TEST_F(AdFetcherTest, TheTimerEndsWithAFetchThatCouldNotStartAndStaysOpenWhenCancelled) {
+    LoopbackServer server;
+    server.server().Get("/ad", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<p>ad</p>", "text/html");
+    });
+    ASSERT_TRUE(server.start());
+    const auto ready = [] {
+        auto ad = ZADAd::init();
+        ad->setAdHTML("<p>ad</p>");
+        return ad;
+    };
+    const struct {
+        const char* name;
+        std::function<bool(ZADAdFetcher&, std::shared_ptr<NSError>*)> start;
+        bool cancelled;
+        bool started;
+        bool timerActive;
+    } cases[] = {
+        {"the connection is already loading",
+         [&](ZADAdFetcher& fetcher, std::shared_ptr<NSError>* error) {
+             const auto request =
+                 NSURLRequest::requestWithURL(NSURL::URLWithString(server.url("/ad")));
+             EXPECT_TRUE(
+                 fetcher.adConnection()->startWithRequestURLDelegateError(request, {}, nullptr));
+             return fetcher.fetchRequestURLDelegateError(request, delegate, error);
+         },
+         false, false, false},
+        {"cancelled with nothing to fetch",
+         [&](ZADAdFetcher& fetcher, std::shared_ptr<NSError>* error) {
+             return fetcher.fetchRemainingContentForAdHeadersDelegateError(ready(), std::nullopt,
+                                                                           delegate, error);
+         },
+         true, true, true},
+        {"cancelled on its way to fail",
+         [&](ZADAdFetcher& fetcher, std::shared_ptr<NSError>* error) {
+             return fetcher.fetchRemainingContentForAdHeadersDelegateError(
+                 ready(), Dictionary{{"x-rozu-mediation", "1"}}, delegate, error);
+         },
+         true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate = std::make_shared<RecordingFetcherDelegate>();
+        fetcher = ZADAdFetcher::init();
+        std::shared_ptr<NSError> error;
+        EXPECT_EQ(c.start(*fetcher, &error), c.started);
+        if (c.started) {
+            EXPECT_FALSE(error);
+        } else {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code(), ZADRequestError::NetworkError);
+            EXPECT_EQ(error->localizedDescription(), "Failed to start ad connection.");
+        }
+        if (c.cancelled) {
+            fetcher->cancel();
+        }
+        environment.runUntilIdle();
+        EXPECT_EQ(delegate->told, 0);
+        EXPECT_EQ(fetcher->timer()->isActive(), c.timerActive);
+        EXPECT_NE(fetcher->timer()->startTimestamp(), 0u);
+    }
+}
+
 TEST_F(AdFetcherTest, OnlyHTTPSToAWhitelistedHostAsksForTheSignedInToken) {
     NSUserDefaults::standardUserDefaults()->setObjectForKey(
-        PlistValue(PlistValue::Array{PlistValue("ads.test")}), ZADAdFetcher::kWhitelistedDomainsKey);
+        PlistValue(PlistValue::Array{PlistValue("ads.test")}),
+        ZADAdFetcher::kWhitelistedDomainsKey);
     EXPECT_EQ(ZADAdFetcher::whitelistedDomains(), std::set<std::string>{"ads.test"});
     // No signed-in user exists yet: no token, so no header even for such a URL.
     auto fetcher = ZADAdFetcher::init();
