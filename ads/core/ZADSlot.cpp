@@ -998,6 +998,7 @@ void ZADSlot::impressionMonitorDidMonitorImpression(ZADImpressionMonitor& monito
 }
 
 void ZADSlot::didMakeAdImpression() {
+    EventLog::record("ad", "impression " + adUnitID_ + " " + adTypeLogName());
     ZADApplication::sharedInstance()->statistics()->incrementNumberForKeyShouldNotifyDelegate(
         "pimp", false);
     if (ad_) {
