@@ -513,6 +513,48 @@ TEST_F(AdProgramTest, TheAdRequestCarriesTheDevicesAndTheApplicationsFacts) {
     EXPECT_EQ(fetches[1]["query"].value("net", ""), "wi");
 }
 
+// The main menu shows the server's banner: the screenshot has the creative's own pixels
+// where the banner sits, centred on the bottom edge, and the server saw the ad fetched for
+// the app's banner unit and the impression pinged.
+TEST_F(AdProgramTest, TheMainMenuShowsTheServersBanner) {
+    const fs::path shots = dir_ / "shots";
+    ProgramRun result =
+        run("--home '" + home_.string() + "' --ad-server " + server_.baseURL() + " --shots '" +
+            shots.string() + "' --script '" + writeScript("wait 10\nshot menu\n").string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string unit = "pub-5830192746418207/3012784561";
+    for (const std::string& line :
+         {"ad: load " + unit + " banner 320x50\n", "ad: received " + unit + " banner 320x50\n",
+          "ad: impression " + unit + " banner 320x50\n"}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << " in:\n" << result.out;
+    }
+    auto shot = UIImage::imageWithContentsOfFile((shots / "menu.png").string());
+    ASSERT_TRUE(shot);
+    // The 320 x 50 banner on the 375 x 667 screen at 2x: points (27.5, 617) onwards. The
+    // creative's icon is a light tile (34 points from 10, 8) around a square of the brand
+    // colour (14 points from 20, 18); left of the banner is the menu's own background.
+    const auto pixel = [&](double x, double y) {
+        return shot->cgImage()->pixelAt(static_cast<size_t>((27.5 + x) * 2),
+                                        static_cast<size_t>((617 + y) * 2));
+    };
+    const std::pair<CGPoint, uint32_t> creative[] = {
+        {{12, 25}, 0xfffbfbf5u}, {{42, 25}, 0xfffbfbf5u}, {{27, 25}, 0xff2b7a9bu}};
+    for (const auto& [at, colour] : creative) {
+        EXPECT_EQ(pixel(at.x, at.y), colour) << at.x << ", " << at.y;
+    }
+    EXPECT_NE(pixel(-2, 25), pixel(2, 25)) << "the banner's left edge is where it sits";
+    int adFetches = 0;
+    int impressions = 0;
+    for (const auto& hit : server_.hits()) {
+        adFetches += hit["path"] == "/ads" && hit["status"] == 200 &&
+                     hit["query"].value("slotname", "") == unit;
+        impressions +=
+            hit["path"] == "/zadpage/impression" && hit["query"].value("unit", "") == "default";
+    }
+    EXPECT_EQ(adFetches, 1);
+    EXPECT_EQ(impressions, 1);
+}
+
 TEST_F(AdProgramTest, AScenarioThatEndsBeforeItsAdLoadFails) {
     ProgramRun result = runScriptWithAds("ad-load interstitial page-silent\n");
     EXPECT_EQ(result.exitCode, 1);
