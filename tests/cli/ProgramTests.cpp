@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <strings.h>
 #include <sys/wait.h>
@@ -446,11 +447,15 @@ TEST_F(AdProgramTest, TheFetchedAnswerDecidesTheLoadsEnd) {
         << result.out;
     EXPECT_NE(result.out.find("ad: received settings banner 320x50\n"), std::string::npos)
         << result.out;
-    int adsFetched = 0;
+    // Each of the scenario's units fetched once (beside the main menu's banner).
+    std::map<std::string, int> adsFetched;
     for (const auto& hit : server_.hits()) {
-        adsFetched += hit["path"] == "/ads" && hit["status"] == 200;
+        if (hit["path"] == "/ads" && hit["status"] == 200) {
+            ++adsFetched[hit["query"].value("slotname", "")];
+        }
     }
-    EXPECT_EQ(adsFetched, 2);
+    EXPECT_EQ(adsFetched["empty"], 1);
+    EXPECT_EQ(adsFetched["settings"], 1);
 }
 
 // What the engine sent reaches the server in the ad URL's query: the device's and the
@@ -474,13 +479,15 @@ TEST_F(AdProgramTest, TheAdRequestCarriesTheDevicesAndTheApplicationsFacts) {
         if (hit["path"] == "/zmads/static/sdk/native/sdk-core-v40.html" && pageUserAgent.empty()) {
             pageUserAgent = header(hit, "User-Agent");
         }
-        if (hit["path"] == "/ads") {
+        // The scenario's loads; the main menu's banner has a unit of its own.
+        if (hit["path"] == "/ads" && hit["query"].value("slotname", "") == "default") {
             fetches.push_back(hit);
         }
     }
     ASSERT_EQ(fetches.size(), 2u);
     ASSERT_FALSE(pageUserAgent.empty());
     std::string session;
+    int firstSequenceNumber = 0;
     for (size_t i = 0; i < fetches.size(); ++i) {
         SCOPED_TRACE(i);
         const auto& query = fetches[i]["query"];
@@ -499,8 +506,13 @@ TEST_F(AdProgramTest, TheAdRequestCarriesTheDevicesAndTheApplicationsFacts) {
         EXPECT_EQ(query.value("js", ""), "rozu-sdk-i-v7.8.1");
         const auto signals = nlohmann::json::parse(query.value("quality_signals", "{}"));
         const auto& app = signals["app"];
-        EXPECT_EQ(app["seq_num"], static_cast<int>(i + 1));
-        EXPECT_EQ(app["preqs"], static_cast<int>(i));
+        // Numbered on from the banner's request, which went first.
+        ASSERT_TRUE(app["seq_num"].is_number_integer()) << query.dump();
+        if (i == 0) {
+            firstSequenceNumber = app["seq_num"].get<int>();
+        }
+        EXPECT_EQ(app["seq_num"], firstSequenceNumber + static_cast<int>(i));
+        EXPECT_EQ(app["preqs"], app["seq_num"].get<int>() - 1);
         ASSERT_TRUE(app["session_id"].is_string());
         if (session.empty()) {
             session = app["session_id"].get<std::string>();
