@@ -6,21 +6,16 @@
 // page loaded straight into a web view of the platform in the same window and rendered the
 // same way. Wall-clock times, since the engine works in processes of its own; "vsWebView"
 // is our time over the anchor's.
-#include "BundledAdServer.h"
+#include "AdEngineOnServer.h"
 #include "PlainCurlGet.h"
-#include "PlainWebKitView.h"
 #include "SideBySide.h"
 #include "ads/core/ZADAdSize.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/formats/ZADBannerView.h"
 #include "ads/formats/ZADBannerViewDelegate.h"
 #include "ads/formats/ZADFormatsClasses.h"
-#include "ads/render/ZADAdServer.h"
 #include "ads/render/ZADAdView.h"
-#include "platform/base/NSRunLoop.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/uikit/UIApplication.h"
-#include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
@@ -34,8 +29,6 @@
 #include <functional>
 
 namespace {
-
-class ActiveApplication : public UIApplicationDelegate {};
 
 class ArrivalCounter : public ZADBannerViewDelegate, public UIWebViewDelegate {
 public:
@@ -71,11 +64,10 @@ bool renderWhenPainted(UIWindow& window, UIWebView& webView, const std::shared_p
                                             static_cast<size_t>(probe.y * scale)) == 0xfffbfbf5u;
 }
 
-// The server, the engine, a window with one banner, and beside it the anchor's web view,
-// for the process: the engine's core page keeps the server it was loaded from.
+// The engine on our server, a window with one banner, and beside it the anchor's web
+// view, for the process.
 struct BannerRig {
-    std::unique_ptr<AdServerThread> server;
-    PlainWebKitView display; // the engine's web views need the same display
+    AdEngineOnServer engine;
     std::shared_ptr<ArrivalCounter> counter = std::make_shared<ArrivalCounter>();
     std::shared_ptr<UIViewController> root;
     std::shared_ptr<UIWindow> window;
@@ -84,20 +76,12 @@ struct BannerRig {
     std::string creative;
     std::string failure;
 
-    explicit BannerRig(benchmark::State& state) : server(startBundledAdServer(state)) {
-        if (!server) {
-            failure = "our ad server does not run";
+    explicit BannerRig(benchmark::State& state) : engine(state), failure(engine.failure()) {
+        if (!failure.empty()) {
             return;
         }
-        if (!display.view()) {
-            failure = "no display for WebKit";
-            return;
-        }
-        NSRunLoop::mainRunLoop();
         registerAdsFormatsClasses();
         UIScreen::configureMainScreen(CGSizeMake(375, 667), 2);
-        UIApplication::sharedApplication()->launch(std::make_shared<ActiveApplication>());
-        ZADAdServer::setBaseURL(server->baseURL());
         window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
         root = UIViewController::init();
         window->setRootViewController(root);
@@ -111,7 +95,7 @@ struct BannerRig {
         plain = UIWebView::initWithFrame(CGRectMake(0, 100, 320, 50));
         plain->setDelegate(std::static_pointer_cast<UIWebViewDelegate>(counter));
         window->addSubview(plain);
-        creative = plainCurlGet(server->baseURL() + "/ads?slotname=default&sz=320x50");
+        creative = plainCurlGet(engine.server().baseURL() + "/ads?slotname=default&sz=320x50");
         // The first load starts the engine: the core page and its constants.
         if (!loadBanner() || creative.empty() || !loadPlain()) {
             failure = "the first banner load or the creative's own load showed nothing";
@@ -132,7 +116,8 @@ struct BannerRig {
     bool loadPlain() {
         const auto before = plain->pageSnapshot();
         counter->arrived = counter->received = false;
-        plain->loadHTMLStringBaseURL(creative, NSURL::URLWithString(server->baseURL() + "/ads"));
+        plain->loadHTMLStringBaseURL(creative,
+                                     NSURL::URLWithString(engine.server().baseURL() + "/ads"));
         turnMainContextUntil([&] { return counter->arrived; });
         return counter->received &&
                renderWhenPainted(*window, *plain, before, CGPointMake(12, 125));
