@@ -5,7 +5,10 @@
 #include "services/advertise/CVZAAdvertiseController.h"
 
 #include "ads/core/ZADAdSize.h"
+#include "ads/core/ZADSDKCoreController.h"
 #include "ads/formats/ZADBannerView.h"
+#include "ads/render/ZADSDKCoreWebView.h"
+#include "platform/foundation/NSURLError.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIDevice.h"
@@ -26,6 +29,14 @@ public:
     void SetUp() override {
         FakeWebViewEngine::install();
         UIApplication::sharedApplication()->launch(std::make_shared<ActiveApplication>());
+        ZADSDKCoreController::sharedInstance();
+        corePage = FakeWebViewEngine::latest();
+    }
+    // The core page never loads here; ending its load lets the waiting banner go.
+    void TearDown() override {
+        corePage->failLoad(NSURLErrorWithCode(NSURLErrorCannotConnectToHost,
+                                              ZADSDKCoreWebView::SDKCoreURLString()));
+        environment.runUntilIdle();
     }
 
     std::shared_ptr<CVZAAdvertiseController> makeController() {
@@ -37,6 +48,7 @@ public:
 
     TaskEnvironment environment;
     TestHome home;
+    FakeWebViewEngine* corePage = nullptr;
     std::string unit = "pub-1/2";
     int unitReads = 0;
 };
