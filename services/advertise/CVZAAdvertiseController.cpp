@@ -15,9 +15,6 @@ CVZAAdvertiseController::CVZAAdvertiseController(AdUnitSource bannerAdUnit)
     : bannerAdUnit_(std::move(bannerAdUnit)), viewController_(UIViewController::init()) {}
 
 void CVZAAdvertiseController::loadBannerView() {
-    if (bannerView_) {
-        return;
-    }
     bannerView_ = ZADBannerView::initWithAdSize(
         UI_USER_INTERFACE_IDIOM() == UIUserInterfaceIdiom::Pad ? kZADAdSizeLeaderboard
                                                                : kZADAdSizeBanner);

@@ -1,8 +1,8 @@
 // The ad placement controller over our ad engine, so far for the screens' banner only: it
-// makes one banner view (320 x 50 points on a phone, 728 x 90 on a tablet), loads it on
-// the first request for a banner, and hands the banner to the screen that asked last
-// every time an ad arrives. The banner refreshes by itself; a failed load is retried by
-// the banner on its refresh interval. Main thread only.
+// makes one banner view (320 x 50 points on a phone, 728 x 90 on a tablet) and loads it
+// when a screen first asks for a banner (or the ads start), and hands the banner to the
+// screen that asked last every time an ad arrives. The banner refreshes by itself; a
+// failed load is retried by the banner on its refresh interval. Main thread only.
 #pragma once
 
 #include "ads/formats/ZADBannerViewDelegate.h"
