@@ -5,7 +5,7 @@
 // is rendered). Side by side with the anchor: a plain libcurl GET of the same ad URL, as
 // the fetch benchmark does it. Wall-clock times, since the core page works in a process
 // of its own; "vsCurl" is our time over the anchor's.
-#include "BundledAdServer.h"
+#include "AdEngineOnServer.h"
 #include "PlainCurlGet.h"
 #include "PlainWebKitView.h"
 #include "SideBySide.h"
@@ -17,17 +17,11 @@
 #include "ads/core/ZADSlotAdLoadDelegate.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADSlotDelegate.h"
-#include "ads/render/ZADAdServer.h"
-#include "platform/base/NSRunLoop.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/uikit/UIApplication.h"
-#include "platform/uikit/UIApplicationDelegate.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class ActiveApplication : public UIApplicationDelegate {};
 
 // Owns the slot's answers: takes each classified ad and notes the ad URL it came from.
 class TakingOwner : public ZADSlotDelegate,
@@ -54,27 +48,20 @@ public:
     std::string adURL;
 };
 
-// The process's server, the engine and one banner slot, for the process.
+// The server, the engine and one banner slot, for the process: the engine's core page is
+// the process's and keeps the server it was loaded from, so every run of the benchmark
+// talks to that one.
 struct SlotRig {
-    const AdServerThread* server;
-    PlainWebKitView display; // the core page's web view needs the same display
+    AdEngineOnServer engine;
     std::shared_ptr<TakingOwner> owner = std::make_shared<TakingOwner>();
     std::shared_ptr<ZADSlot> slot;
     // Why it cannot run; empty when it can.
     std::string failure;
 
-    explicit SlotRig(benchmark::State& state) : server(bundledAdServer(state)) {
-        if (!server) {
-            failure = "our ad server does not run";
+    explicit SlotRig(benchmark::State& state) : engine(state), failure(engine.failure()) {
+        if (!failure.empty()) {
             return;
         }
-        if (!display.view()) {
-            failure = "no display for WebKit";
-            return;
-        }
-        NSRunLoop::mainRunLoop();
-        UIApplication::sharedApplication()->launch(std::make_shared<ActiveApplication>());
-        ZADAdServer::setBaseURL(server->baseURL());
         slot = ZADSlot::init();
         slot->setAdUnitID("default");
         slot->setAdTypeAndReloadRequest(

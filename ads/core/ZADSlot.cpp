@@ -1001,6 +1001,7 @@ void ZADSlot::impressionMonitorDidMonitorImpression(ZADImpressionMonitor& monito
 }
 
 void ZADSlot::didMakeAdImpression() {
+    EventLog::record("ad", "impression " + adUnitID_ + " " + adTypeLogName());
     ZADApplication::sharedInstance()->statistics()->incrementNumberForKeyShouldNotifyDelegate(
         "pimp", false);
     if (ad_) {

@@ -96,11 +96,12 @@ void DispatchQueue::sync(std::function<void()> block) {
         runAsCurrent(block);
         return;
     }
-    // Shared with the task: if the task is dropped unrun (the loop or pool discarding its
-    // work), the broken promise still releases the wait.
+    // Owned by the task alone: if the task is dropped unrun (the loop or pool discarding
+    // its work, as the pool does once it has stopped at exit), the promise goes with it and
+    // its breaking releases the wait.
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
-    async([block = std::move(block), done] {
+    async([block = std::move(block), done = std::move(done)] {
         block();
         done->set_value();
     });

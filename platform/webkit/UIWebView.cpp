@@ -5,6 +5,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/uikit/UIImage.h"
+#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/webkit/WebKitEngine.h"
 
@@ -207,7 +208,7 @@ void UIWebView::evaluateJavaScriptCompletionHandler(const std::string& script,
 void UIWebView::setBounds(const CGRect& bounds) {
     UIView::setBounds(bounds);
     if (engine_) {
-        engine_->setSize(bounds.size);
+        engine_->setSize(bounds.size, UIScreen::mainScreen()->scale());
     }
 }
 
@@ -283,14 +284,17 @@ void UIWebView::refreshSnapshot() {
         return;
     }
     snapshotRequested_ = true;
-    engine_->takeSnapshot(isOpaque(), [weak = weakSelf<UIWebView>()](CGImageRef image) {
+    // The engine paints at the screen's scale (see setBounds).
+    engine_->takeSnapshot(isOpaque(), [weak = weakSelf<UIWebView>(),
+                                       scale = UIScreen::mainScreen()->scale()](CGImageRef image) {
         auto view = weak.lock();
         if (!view) {
             return;
         }
         view->snapshotRequested_ = false;
         if (image) {
-            view->snapshot_ = UIImage::imageWithCGImage(std::move(image));
+            view->snapshot_ = UIImage::imageWithCGImageScaleOrientation(std::move(image), scale,
+                                                                        UIImageOrientation::Up);
             view->setNeedsDisplay();
         }
         if (view->snapshotStale_) {

@@ -16,7 +16,9 @@
 //   once and its handler hears the answer later (from inside a decision too).
 // - The page is drawn from a picture the engine paints after each load and each change
 //   of the page's content while the view is in a window (and when it joins one), which
-//   arrives a moment later; until the first arrives, only the background shows. The scroll view's
+//   arrives a moment later; until the first arrives, only the background shows. The
+//   picture has the main screen's scale: on a 2x screen the page is painted with four
+//   pixels a point, as crisp as the platform shows it, not enlarged from one. The scroll view's
 //   content size is the page's document size; moving the scroll view does not scroll the page.
 // - Page scaling, data detectors and the media flags are kept but change nothing.
 #pragma once

@@ -234,9 +234,13 @@ void WebKitEngine::evaluateJavaScript(const std::string& script, ScriptCompletio
         pending);
 }
 
-void WebKitEngine::setSize(const CGSize& size) {
-    int width = std::max(1, static_cast<int>(std::lround(size.width)));
-    int height = std::max(1, static_cast<int>(std::lround(size.height)));
+void WebKitEngine::setSize(const CGSize& size, double scale) {
+    // The widget has the pixels and the page is zoomed by the scale: it lays out in the
+    // points it was given and paints every point with scale x scale pixels of its own.
+    const double pixelsPerPoint = scale > 0 ? scale : 1;
+    int width = std::max(1, static_cast<int>(std::lround(size.width * pixelsPerPoint)));
+    int height = std::max(1, static_cast<int>(std::lround(size.height * pixelsPerPoint)));
+    webkit_web_view_set_zoom_level(view_, pixelsPerPoint);
     gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
     gtk_window_resize(GTK_WINDOW(window_), width, height);
 }

@@ -44,7 +44,7 @@ public:
     bool canGoForward() const override;
     bool isLoading() const override;
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion) override;
-    void setSize(const CGSize& size) override;
+    void setSize(const CGSize& size, double scale) override;
     void takeSnapshot(bool opaque, SnapshotCompletion completion) override;
 
     // What a failed load of `url` tells the delegate: NSURLErrorDomain codes for WebKit's,

@@ -19,7 +19,7 @@ public:
     // The script's result as text: strings as they are, numbers and booleans as the page
     // prints them, anything else empty; an error when the script threw or the page went.
     using ScriptCompletion = std::function<void(ErrorOr<std::string>)>;
-    // The page's visible pixels at one pixel a point; null when there is no picture.
+    // The page's visible pixels; null when there is no picture.
     using SnapshotCompletion = std::function<void(CGImageRef)>;
     // Makes the engine of a web view; it calls `client`, which outlives it.
     using Factory = std::function<ErrorOr<std::unique_ptr<WebViewEngine>>(WebViewEngineClient&)>;
@@ -42,9 +42,11 @@ public:
     // goes away first.
     virtual void evaluateJavaScript(const std::string& script, ScriptCompletion completion) = 0;
 
-    // The page's viewport, in points.
-    virtual void setSize(const CGSize& size) = 0;
-    // Paints the visible page; a page that is not opaque leaves what it does not paint
-    // transparent. The completion runs later, exactly once.
+    // The page's viewport, in points, and how many pixels a side of a point has in the
+    // page's pictures (the screen's scale), so that a picture drawn at its size in points
+    // on that screen shows the page's own pixels.
+    virtual void setSize(const CGSize& size, double scale) = 0;
+    // Paints the visible page at the scale of the last size; a page that is not opaque
+    // leaves what it does not paint transparent. The completion runs later, exactly once.
     virtual void takeSnapshot(bool opaque, SnapshotCompletion completion) = 0;
 };

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <strings.h>
 #include <sys/wait.h>
@@ -446,11 +447,15 @@ TEST_F(AdProgramTest, TheFetchedAnswerDecidesTheLoadsEnd) {
         << result.out;
     EXPECT_NE(result.out.find("ad: received settings banner 320x50\n"), std::string::npos)
         << result.out;
-    int adsFetched = 0;
+    // Each of the scenario's units fetched once (beside the main menu's banner).
+    std::map<std::string, int> adsFetched;
     for (const auto& hit : server_.hits()) {
-        adsFetched += hit["path"] == "/ads" && hit["status"] == 200;
+        if (hit["path"] == "/ads" && hit["status"] == 200) {
+            ++adsFetched[hit["query"].value("slotname", "")];
+        }
     }
-    EXPECT_EQ(adsFetched, 2);
+    EXPECT_EQ(adsFetched["empty"], 1);
+    EXPECT_EQ(adsFetched["settings"], 1);
 }
 
 // What the engine sent reaches the server in the ad URL's query: the device's and the
@@ -474,13 +479,15 @@ TEST_F(AdProgramTest, TheAdRequestCarriesTheDevicesAndTheApplicationsFacts) {
         if (hit["path"] == "/zmads/static/sdk/native/sdk-core-v40.html" && pageUserAgent.empty()) {
             pageUserAgent = header(hit, "User-Agent");
         }
-        if (hit["path"] == "/ads") {
+        // The scenario's loads; the main menu's banner has a unit of its own.
+        if (hit["path"] == "/ads" && hit["query"].value("slotname", "") == "default") {
             fetches.push_back(hit);
         }
     }
     ASSERT_EQ(fetches.size(), 2u);
     ASSERT_FALSE(pageUserAgent.empty());
     std::string session;
+    int firstSequenceNumber = 0;
     for (size_t i = 0; i < fetches.size(); ++i) {
         SCOPED_TRACE(i);
         const auto& query = fetches[i]["query"];
@@ -499,8 +506,13 @@ TEST_F(AdProgramTest, TheAdRequestCarriesTheDevicesAndTheApplicationsFacts) {
         EXPECT_EQ(query.value("js", ""), "rozu-sdk-i-v7.8.1");
         const auto signals = nlohmann::json::parse(query.value("quality_signals", "{}"));
         const auto& app = signals["app"];
-        EXPECT_EQ(app["seq_num"], static_cast<int>(i + 1));
-        EXPECT_EQ(app["preqs"], static_cast<int>(i));
+        // Numbered on from the banner's request, which went first.
+        ASSERT_TRUE(app["seq_num"].is_number_integer()) << query.dump();
+        if (i == 0) {
+            firstSequenceNumber = app["seq_num"].get<int>();
+        }
+        EXPECT_EQ(app["seq_num"], firstSequenceNumber + static_cast<int>(i));
+        EXPECT_EQ(app["preqs"], app["seq_num"].get<int>() - 1);
         ASSERT_TRUE(app["session_id"].is_string());
         if (session.empty()) {
             session = app["session_id"].get<std::string>();
@@ -511,6 +523,48 @@ TEST_F(AdProgramTest, TheAdRequestCarriesTheDevicesAndTheApplicationsFacts) {
     EXPECT_EQ(session.find_first_not_of("0123456789"), std::string::npos);
     // By the second request the ad server's host has been found reachable.
     EXPECT_EQ(fetches[1]["query"].value("net", ""), "wi");
+}
+
+// The main menu shows the server's banner: the screenshot has the creative's own pixels
+// where the banner sits, centred on the bottom edge, and the server saw the ad fetched for
+// the app's banner unit and the impression pinged.
+TEST_F(AdProgramTest, TheMainMenuShowsTheServersBanner) {
+    const fs::path shots = dir_ / "shots";
+    ProgramRun result =
+        run("--home '" + home_.string() + "' --ad-server " + server_.baseURL() + " --shots '" +
+            shots.string() + "' --script '" + writeScript("wait 10\nshot menu\n").string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string unit = "pub-5830192746418207/3012784561";
+    for (const std::string& line :
+         {"ad: load " + unit + " banner 320x50\n", "ad: received " + unit + " banner 320x50\n",
+          "ad: impression " + unit + " banner 320x50\n"}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << " in:\n" << result.out;
+    }
+    auto shot = UIImage::imageWithContentsOfFile((shots / "menu.png").string());
+    ASSERT_TRUE(shot);
+    // The 320 x 50 banner on the 375 x 667 screen at 2x: points (27.5, 617) onwards. The
+    // creative's icon is a light tile (34 points from 10, 8) around a square of the brand
+    // colour (14 points from 20, 18); left of the banner is the menu's own background.
+    const auto pixel = [&](double x, double y) {
+        return shot->cgImage()->pixelAt(static_cast<size_t>((27.5 + x) * 2),
+                                        static_cast<size_t>((617 + y) * 2));
+    };
+    const std::pair<CGPoint, uint32_t> creative[] = {
+        {{12, 25}, 0xfffbfbf5u}, {{42, 25}, 0xfffbfbf5u}, {{27, 25}, 0xff2b7a9bu}};
+    for (const auto& [at, colour] : creative) {
+        EXPECT_EQ(pixel(at.x, at.y), colour) << at.x << ", " << at.y;
+    }
+    EXPECT_NE(pixel(-2, 25), pixel(2, 25)) << "the banner's left edge is where it sits";
+    int adFetches = 0;
+    int impressions = 0;
+    for (const auto& hit : server_.hits()) {
+        adFetches += hit["path"] == "/ads" && hit["status"] == 200 &&
+                     hit["query"].value("slotname", "") == unit;
+        impressions +=
+            hit["path"] == "/zadpage/impression" && hit["query"].value("unit", "") == "default";
+    }
+    EXPECT_EQ(adFetches, 1);
+    EXPECT_EQ(impressions, 1);
 }
 
 TEST_F(AdProgramTest, AScenarioThatEndsBeforeItsAdLoadFails) {

@@ -224,7 +224,8 @@ TEST_F(SlotTest, ALoadWalksTheStatesToAValidAdAndReportsItOnTheMainThread) {
     EXPECT_THAT(owner->heard, ElementsAre("ad view", "finished"));
     EXPECT_TRUE(owner->allOnMainThread);
     EXPECT_THAT(adLines(),
-                ElementsAre("ad: load unit-1 banner 320x50", "ad: received unit-1 banner 320x50"));
+                ElementsAre("ad: load unit-1 banner 320x50", "ad: received unit-1 banner 320x50",
+                            "ad: impression unit-1 banner 320x50"));
     const auto completed = slot->adLoadActionTimeRecorder()->completedVariables();
     for (const char* variable : {"arf_ios", "awr_ios", "ttc_ios"}) {
         EXPECT_TRUE(completed.contains(variable)) << variable;
@@ -493,13 +494,13 @@ TEST_F(SlotTest, ALoadedAdsStatisticsTravelWithTheNextRequest) {
     startLoad();
     auto signals = *slot->requestParameters().value()["quality_signals"].dictionary();
     ASSERT_TRUE(signals.contains("ads")) << "the loaded ad's statistics are not on the request";
-    EXPECT_EQ(signals["ads"], PlistValue(PlistValue::Array{PlistValue::Dictionary{
-                                  {"treq", requested},
-                                  {"tfetch", PlistValue(fetched)},
-                                  {"tresponse", PlistValue(fetched)},
-                                  {"tload", PlistValue(loaded)},
-                                  {"slotid", PlistValue("unit-1")},
-                                  {"seq_num", PlistValue(1)}}}));
+    EXPECT_EQ(signals["ads"], PlistValue(PlistValue::Array{
+                                  PlistValue::Dictionary{{"treq", requested},
+                                                         {"tfetch", PlistValue(fetched)},
+                                                         {"tresponse", PlistValue(fetched)},
+                                                         {"tload", PlistValue(loaded)},
+                                                         {"slotid", PlistValue("unit-1")},
+                                                         {"seq_num", PlistValue(1)}}}));
 }
 
 TEST_F(SlotTest, TheServersAnswerCountsItsScenarioAndShapesTheAd) {
@@ -1023,14 +1024,14 @@ TEST_F(SlotTest, ASlotTheControllerTimesOutLoadsAgainAfterwards) {
     EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
     EXPECT_THAT(owner->heard, ElementsAre("failed com.zivido.ads 5", "ad view", "finished"));
     EXPECT_TRUE(owner->allOnMainThread);
-    EXPECT_THAT(adLines(),
-                ElementsAre("ad: load unit-1 banner 320x50", "ad: core page loaded",
-                            "ad: request 1 timed out",
-                            "ad: failed unit-1: error 5 " +
-                                ZADRequestError::standardMessageForCode(ZADRequestError::Timeout),
-                            "ad: load unit-1 banner 320x50",
-                            "ad: request 2 answered with a ready ad",
-                            "ad: received unit-1 banner 320x50"));
+    EXPECT_THAT(
+        adLines(),
+        ElementsAre("ad: load unit-1 banner 320x50", "ad: core page loaded",
+                    "ad: request 1 timed out",
+                    "ad: failed unit-1: error 5 " +
+                        ZADRequestError::standardMessageForCode(ZADRequestError::Timeout),
+                    "ad: load unit-1 banner 320x50", "ad: request 2 answered with a ready ad",
+                    "ad: received unit-1 banner 320x50", "ad: impression unit-1 banner 320x50"));
 }
 
 // A slot invalidated while its load is under way ends it quietly: nothing is rendered into
@@ -1223,7 +1224,10 @@ TEST_F(SlotTest, EveryLoadEndIsOneAdLine) {
         startLoad();
         play(*this);
         environment.runUntilIdle();
-        EXPECT_THAT(adLines(), ElementsAre("ad: load unit-1 banner 320x50", end));
+        // An ad shown counts its impression at once, on a line of its own after the end.
+        auto lines = adLines();
+        std::erase(lines, "ad: impression unit-1 banner 320x50");
+        EXPECT_THAT(lines, ElementsAre("ad: load unit-1 banner 320x50", end));
     }
 }
 

@@ -146,6 +146,21 @@ TEST(DispatchQueueTest, SyncToMainFromAnotherThreadWaitsForTheMainLoop) {
     EXPECT_EQ(value, 42);
 }
 
+// A wait whose task is thrown away unrun (as a stopped pool throws away what it is given
+// at exit) ends instead of hanging its thread.
+TEST(DispatchQueueTest, SyncReturnsWhenItsTaskIsDroppedUnrun) {
+    TaskEnvironment environment;
+    std::atomic<bool> ran = false;
+    std::thread worker([&] { dispatch_sync(dispatch_get_main_queue(), [&] { ran = true; }); });
+    // Waits for the task to be queued: a state of the loop, not a time.
+    while (!NSRunLoop::mainRunLoop().hasPendingWork()) {
+        std::this_thread::yield();
+    }
+    NSRunLoop::resetForTesting();
+    worker.join();
+    EXPECT_FALSE(ran);
+}
+
 TEST(DispatchQueueTest, SyncToMainFromAManuallySteppedGlobalTaskRunsInline) {
     TaskEnvironment environment(TaskEnvironment::GlobalQueues::Manual);
     dispatch_queue_t global = dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0);

@@ -8,6 +8,7 @@
 #include "platform/foundation/NSURLError.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIImage.h"
+#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/uikit/ViewRenderer.h"
@@ -234,6 +235,32 @@ TEST_F(RealWebViewTest, ThePagesPixelsAreDrawnInTheViewTree) {
     ASSERT_TRUE(turnMainContextUntil([&] {
         return ViewRenderer::snapshotWindow(*window, 1)->cgImage()->pixelAt(10, 10) == 0xff00ff00u;
     }));
+}
+
+// On a 2x screen the page is painted with two pixels a side of a point, not enlarged from
+// one: a line one point wide is two pixels of its own colour with no blur either side, and
+// the page still lays out in points.
+TEST_F(RealWebViewTest, ThePageIsPaintedAtTheScreensScale) {
+    UIScreen::configureMainScreen(CGSizeMake(200, 100), 2);
+    webView->removeFromSuperview();
+    webView = UIWebView::initWithFrame(CGRectMake(0, 0, 200, 100));
+    webView->setDelegate(delegate);
+    window->addSubview(webView);
+    ASSERT_NO_FATAL_FAILURE(loadPage(
+        R"(<body style="margin:0;background:#ffffff;height:300px">
+           <div style="margin-left:10px;width:1px;height:40px;background:#ff0000"></div></body>)"));
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        return webView->pageSnapshot() != nullptr &&
+               webView->scrollView()->contentSize() == CGSizeMake(200, 300);
+    }));
+    EXPECT_EQ(webView->pageSnapshot()->scale(), 2);
+    EXPECT_EQ(webView->pageSnapshot()->size(), CGSizeMake(200, 100));
+    auto shot = ViewRenderer::snapshotWindow(*window, 2);
+    const std::pair<size_t, uint32_t> row[] = {
+        {19, 0xffffffffu}, {20, 0xffff0000u}, {21, 0xffff0000u}, {22, 0xffffffffu}};
+    for (const auto& [x, pixel] : row) {
+        EXPECT_EQ(shot->cgImage()->pixelAt(x, 30), pixel) << x;
+    }
 }
 
 TEST_F(RealWebViewTest, AStoppedLoadFailsAsCancelled) {

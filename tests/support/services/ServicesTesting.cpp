@@ -5,8 +5,11 @@
 #include "services/advertise/CVAdvertiseController.h"
 #include "services/rateprompt/RatePrompt.h"
 #include "tests/support/TestIsolation.h"
+#include "tests/support/ads/formats/AdsFormatsTesting.h"
 
 void setUpServicesTesting() {
+    // The ad controller stands on the ad engine's banner view.
+    setUpAdsFormatsTesting();
     registerServicesClasses();
     TestIsolation::addReset([] {
         RatePrompt::resetForTesting();

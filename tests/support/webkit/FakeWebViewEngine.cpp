@@ -89,8 +89,8 @@ void FakeWebViewEngine::releaseAnswers() {
 
 void FakeWebViewEngine::takeSnapshot(bool, SnapshotCompletion completion) {
     ++snapshotRequests;
-    auto width = static_cast<size_t>(size.width);
-    auto height = static_cast<size_t>(size.height);
+    auto width = static_cast<size_t>(size.width * scale);
+    auto height = static_cast<size_t>(size.height * scale);
     auto alpha = static_cast<uint32_t>(pageColor.a * 255 + 0.5);
     auto channel = [&](double value) {
         return static_cast<uint32_t>(value * pageColor.a * 255 + 0.5);

@@ -41,6 +41,7 @@ public:
     std::vector<std::string> calls;
     int snapshotRequests = 0;
     CGSize size{};
+    double scale = 1;
 
     void loadHTMLStringBaseURL(const std::string& html, const std::string& baseURL) override;
     void loadRequest(const NSURLRequest& request) override;
@@ -52,7 +53,10 @@ public:
     bool canGoForward() const override { return false; }
     bool isLoading() const override { return loading_; }
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion) override;
-    void setSize(const CGSize& newSize) override { size = newSize; }
+    void setSize(const CGSize& newSize, double newScale) override {
+        size = newSize;
+        scale = newScale;
+    }
     void takeSnapshot(bool opaque, SnapshotCompletion completion) override;
 
 private:

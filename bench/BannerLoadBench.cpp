@@ -1,0 +1,145 @@
+// A banner's load to its first pixels on screen, on the real engine against our ad server
+// in-process on loopback, the engine already started (its core page loaded by a first
+// load): from the banner view's loadRequest through the core page's answer, the ad fetch
+// and the ad page's load in the banner's web view, to the page's first picture drawn in a
+// render of the window the banner sits in. Side by side with the anchor: the same creative
+// page loaded straight into a web view of the platform in the same window and rendered the
+// same way. Wall-clock times, since the engine works in processes of its own; "vsWebView"
+// is our time over the anchor's.
+#include "AdEngineOnServer.h"
+#include "PlainCurlGet.h"
+#include "SideBySide.h"
+#include "ads/core/ZADAdSize.h"
+#include "ads/core/ZADRequest.h"
+#include "ads/formats/ZADBannerView.h"
+#include "ads/formats/ZADBannerViewDelegate.h"
+#include "ads/formats/ZADFormatsClasses.h"
+#include "ads/render/ZADAdView.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIImage.h"
+#include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewRenderer.h"
+#include "platform/webkit/UIWebView.h"
+
+#include <benchmark/benchmark.h>
+#include <glib.h>
+
+#include <functional>
+
+namespace {
+
+class ArrivalCounter : public ZADBannerViewDelegate, public UIWebViewDelegate {
+public:
+    void adViewDidReceiveAd(ZADBannerView&) override { arrived = received = true; }
+    void adViewDidFailToReceiveAdWithError(ZADBannerView&,
+                                           const std::shared_ptr<NSError>&) override {
+        arrived = true;
+    }
+    void webViewDidFinishLoad(UIWebView&) override { arrived = received = true; }
+    void webViewDidFailLoadWithError(UIWebView&, const std::shared_ptr<NSError>&) override {
+        arrived = true;
+    }
+    bool arrived = false;
+    bool received = false;
+};
+
+void turnMainContextUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        g_main_context_iteration(g_main_context_default(), TRUE);
+    }
+}
+
+// Waits for a picture of the web view's page other than `before`, then renders the
+// window; whether the render holds the page's pixels (the page's colour at `probe`).
+bool renderWhenPainted(UIWindow& window, UIWebView& webView, const std::shared_ptr<UIImage>& before,
+                       CGPoint probe) {
+    turnMainContextUntil(
+        [&] { return webView.pageSnapshot() != nullptr && webView.pageSnapshot() != before; });
+    const double scale = UIScreen::mainScreen()->scale();
+    auto shot = ViewRenderer::snapshotWindow(window, scale);
+    // The creative's icon tile: a light colour no other view of the window has.
+    return shot && shot->cgImage()->pixelAt(static_cast<size_t>(probe.x * scale),
+                                            static_cast<size_t>(probe.y * scale)) == 0xfffbfbf5u;
+}
+
+// The engine on our server, a window with one banner, and beside it the anchor's web
+// view, for the process.
+struct BannerRig {
+    AdEngineOnServer engine;
+    std::shared_ptr<ArrivalCounter> counter = std::make_shared<ArrivalCounter>();
+    std::shared_ptr<UIViewController> root;
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<ZADBannerView> banner;
+    std::shared_ptr<UIWebView> plain;
+    std::string creative;
+    std::string failure;
+
+    explicit BannerRig(benchmark::State& state) : engine(state), failure(engine.failure()) {
+        if (!failure.empty()) {
+            return;
+        }
+        registerAdsFormatsClasses();
+        UIScreen::configureMainScreen(CGSizeMake(375, 667), 2);
+        window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
+        root = UIViewController::init();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        banner = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
+        banner->setAdUnitID("default");
+        banner->setRootViewController(root);
+        banner->setDelegate(counter);
+        banner->setFrame(CGRectMake(0, 0, 320, 50));
+        window->addSubview(banner);
+        plain = UIWebView::initWithFrame(CGRectMake(0, 100, 320, 50));
+        plain->setDelegate(std::static_pointer_cast<UIWebViewDelegate>(counter));
+        window->addSubview(plain);
+        creative = plainCurlGet(engine.server().baseURL() + "/ads?slotname=default&sz=320x50");
+        // The first load starts the engine: the core page and its constants.
+        if (!loadBanner() || creative.empty() || !loadPlain()) {
+            failure = "the first banner load or the creative's own load showed nothing";
+        }
+    }
+
+    bool loadBanner() {
+        auto webView = banner->adView()->webView();
+        const auto before = webView ? webView->pageSnapshot() : nullptr;
+        counter->arrived = counter->received = false;
+        banner->loadRequest(ZADRequest::request());
+        turnMainContextUntil([&] { return counter->arrived; });
+        webView = banner->adView()->webView();
+        return counter->received && webView &&
+               renderWhenPainted(*window, *webView, before, CGPointMake(12, 25));
+    }
+
+    bool loadPlain() {
+        const auto before = plain->pageSnapshot();
+        counter->arrived = counter->received = false;
+        plain->loadHTMLStringBaseURL(creative,
+                                     NSURL::URLWithString(engine.server().baseURL() + "/ads"));
+        turnMainContextUntil([&] { return counter->arrived; });
+        return counter->received &&
+               renderWhenPainted(*window, *plain, before, CGPointMake(12, 125));
+    }
+};
+
+void BM_BannerLoadToPixels(benchmark::State& state) {
+    // Never destroyed: the engine's web views must not end after the main loop has.
+    static auto* rig = new BannerRig(state);
+    if (!rig->failure.empty()) {
+        state.SkipWithError(rig->failure.c_str());
+        return;
+    }
+    bool allShown = true;
+    state.counters["vsWebView"] = timeSideBySide(
+        state, [&] { allShown = rig->loadBanner() && allShown; },
+        [&] { allShown = rig->loadPlain() && allShown; });
+    if (!allShown) {
+        state.SkipWithError("a load ended without the creative's pixels on screen");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BannerLoadToPixels)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+
+} // namespace
