@@ -43,13 +43,15 @@ void ZADURLConnection::clearCache() {
     memoryCache().removeAllObjects();
 }
 
-std::vector<uint8_t> ZADURLConnection::cacheKeyForURL(const NSURL& url) {
+std::string ZADURLConnection::cacheKeyForURL(const NSURL& url) {
     const auto slot = ZADNSURLUtilities::zad_parameterValueForKey(url, "slotname");
     const std::string text =
         slot ? NSString::stringWithFormat("%@%@%@", url.host(), url.path(), *slot)
              : url.absoluteString();
     // The text of a URL is ASCII, so always UTF-8.
-    return ZADStringNumberAdditions::zad_MD5Data(text).value_or(std::vector<uint8_t>());
+    const auto digest =
+        ZADStringNumberAdditions::zad_MD5Data(text).value_or(std::vector<uint8_t>());
+    return std::string(digest.begin(), digest.end());
 }
 
 bool ZADURLConnection::startWithRequestURLDelegateError(

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class NSError;
@@ -26,7 +27,9 @@ class ZADURLConnectionDelegate;
 class ZADURLConnection : public NSObject, public NSURLConnectionDataDelegate {
     NS_OBJECT(ZADURLConnection)
 public:
-    using MemoryCache = NSCache<std::vector<uint8_t>, ZADCachedURLResponse>;
+    // Keyed by the digest's bytes held in a string: GCC 12 at -O3 misreads the comparison of
+    // byte-vector map keys as an overread.
+    using MemoryCache = NSCache<std::string, ZADCachedURLResponse>;
     static constexpr size_t kMemoryCacheCountLimit = 25;
 
     static std::shared_ptr<ZADURLConnection> init() { return make<ZADURLConnection>(); }
@@ -55,9 +58,9 @@ public:
 
     static MemoryCache& memoryCache();
     static void clearCache();
-    // The MD5 digest of the URL's host, path and "slotname" value, or of its whole text
-    // when it names no slot.
-    static std::vector<uint8_t> cacheKeyForURL(const NSURL& url);
+    // The 16 bytes of the MD5 digest of the URL's host, path and "slotname" value, or of its
+    // whole text when it names no slot.
+    static std::string cacheKeyForURL(const NSURL& url);
 
 private:
     ZADURLConnection() = default;

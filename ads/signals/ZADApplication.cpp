@@ -32,8 +32,11 @@
 
 namespace {
 
+// As long as the process: letting the application go waits on its statistics queues, which
+// must not happen while the process exits. Its statistics live in memory only, so nothing
+// is lost by never letting it go.
 ResettableSingleton<ZADApplication>& shared() {
-    static ResettableSingleton<ZADApplication> application;
+    static auto& application = *new ResettableSingleton<ZADApplication>;
     return application;
 }
 

@@ -36,8 +36,10 @@
 
 namespace {
 
+// As long as the process: letting the device go waits on its network's lock queue, which
+// must not happen while the process exits.
 ResettableSingleton<ZADDevice>& shared() {
-    static ResettableSingleton<ZADDevice> device;
+    static auto& device = *new ResettableSingleton<ZADDevice>;
     return device;
 }
 

@@ -223,4 +223,18 @@ TEST_F(ZADApplicationStartUpTest, PingValuesAreEscapedAndTheRetryURLIsMarked) {
     EXPECT_THAT(retryURL, ::testing::EndsWith("&retry=1"));
 }
 
+TEST(ZADApplicationExitTest, ProcessExitsAfterTheSharedObjectsWereUsed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The real queues, first used once the shared objects exist, so they are
+            // shut down before them at exit.
+            TestHome home;
+            ZADDevice::sharedInstance();
+            ZADApplication::sharedInstance()->nextRequestStatisticsDictionaryForSlot(false);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
