@@ -1,10 +1,12 @@
 // Draws the app's generated pictures into the bundle's resources folder: the progress
 // overlay's success and error icons, the main menu's background and buttons, the arrow
 // of the picker's album title, the ad bar button and the collage screens' buttons, each at
-// 1x and 2x; and the collage backgrounds: the colour list, 45 tileable patterns and 16
-// pictures with thumbnails, as JPEG files at 1x.
+// 1x and 2x; the collage backgrounds: the colour list, 45 tileable patterns and 16
+// pictures with thumbnails, as JPEG files at 1x; the more-apps rows' star strip, icon
+// mask, shadow and placeholder; and, given a second folder, the icons of the made-up apps
+// our store serves.
 //
-//     build/<dir>/tools/make-art resources
+//     build/<dir>/tools/make-art resources adserver/store/icons
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 #include "platform/graphics/CGContext.h"
@@ -14,6 +16,7 @@
 #include "platform/uikit/UIGraphics.h"
 #include "platform/uikit/UIImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -807,11 +810,143 @@ bool writeBackgrounds(const std::string& folder) {
     }
     return true;
 }
+
+// --- The more-apps rows and our store's app icons -------------------------------------
+
+// A five-pointed star of outer radius `radius` centred at `centre`.
+void starAt(const CGContextRef& c, CGPoint centre, double radius) {
+    CGContextSaveGState(c);
+    CGContextTranslateCTM(c, centre.x, centre.y);
+    star(c, radius / 0.15);
+    CGContextRestoreGState(c);
+}
+
+// Eleven rows of five stars, the top one full and each row below half a star less, down
+// to the empty bottom row: the rows cut the rating into half-star steps.
+void starStrip(const CGContextRef& c, CGSize size) {
+    const double rowHeight = size.height / 11;
+    const double radius = std::min(rowHeight * 0.48, size.width / 10 * 0.95);
+    for (int row = 0; row < 11; ++row) {
+        const int halves = 10 - row;
+        const double y = rowHeight * (row + 0.5);
+        for (int n = 0; n < 5; ++n) {
+            const CGPoint centre = CGPointMake(size.width / 10 * (2 * n + 1), y);
+            CGContextSetFillColorWithColor(c, rgb(0xc8c8c8));
+            starAt(c, centre, radius);
+            const int filled = std::clamp(halves - 2 * n, 0, 2);
+            if (filled == 0) {
+                continue;
+            }
+            CGContextSaveGState(c);
+            CGContextClipToRect(c, CGRectMake(centre.x - radius, y - radius,
+                                              radius * filled, radius * 2));
+            CGContextSetFillColorWithColor(c, rgb(0xf5a623));
+            starAt(c, centre, radius);
+            CGContextRestoreGState(c);
+        }
+    }
+}
+
+// The icon shape as an image mask reads it: dark inside the rounded square, white outside.
+void iconMask(const CGContextRef& c, CGSize size) {
+    fillAll(c, size, rgb(0xffffff));
+    CGContextSetFillColorWithColor(c, rgb(0x000000));
+    UIBezierPath::bezierPathWithRoundedRectCornerRadius(CGRectMake(0, 0, size.width, size.height),
+                                                        size.width * 0.22)
+        ->fill();
+}
+
+void iconShadow(const CGContextRef& c, CGSize size) {
+    CGContextSetFillColorWithColor(c, rgb(0x000000, 0.18));
+    UIBezierPath::bezierPathWithRoundedRectCornerRadius(
+        CGRectMake(0.5, 1.5, size.width - 1, size.height - 1.5), size.width * 0.22)
+        ->fill();
+}
+
+void iconPlaceholder(const CGContextRef& c, CGSize size) {
+    fillAll(c, size, rgb(0xe3e3e3));
+    CGContextSetFillColorWithColor(c, rgb(0xc4c4c4));
+    UIBezierPath::bezierPathWithOvalInRect(
+        CGRectMake(size.width * 0.3, size.height * 0.3, size.width * 0.4, size.height * 0.4))
+        ->fill();
+}
+
+// A made-up app's icon: a diagonal gradient of its two colours and a white glyph.
+void storeIcon(const CGContextRef& c, CGSize size, int from, int to, int glyph) {
+    linearGradient(c, CGPointMake(0, 0), CGPointMake(size.width, size.height), {from, to});
+    const double w = size.width;
+    CGContextSetFillColorWithColor(c, rgb(0xffffff));
+    switch (glyph) {
+    case 0: // a collage grid
+        for (int i = 0; i < 4; ++i) {
+            UIBezierPath::bezierPathWithRoundedRectCornerRadius(
+                CGRectMake(w * (0.22 + 0.29 * (i % 2)), w * (0.22 + 0.29 * (i / 2)), w * 0.25,
+                           w * 0.25),
+                w * 0.04)
+                ->fill();
+        }
+        break;
+    case 1: // a star
+        starAt(c, CGPointMake(w / 2, w * 0.53), w * 0.32);
+        break;
+    case 2: // a pencil stroke
+        strokeWhite(UIBezierPath::bezierPathWithOvalInRect(
+                        CGRectMake(w * 0.25, w * 0.25, w * 0.5, w * 0.5)),
+                    w * 0.08);
+        break;
+    case 3: // a sticker: a circle with a folded corner
+        UIBezierPath::bezierPathWithOvalInRect(CGRectMake(w * 0.2, w * 0.2, w * 0.6, w * 0.6))
+            ->fill();
+        break;
+    default: // a camera
+        UIBezierPath::bezierPathWithRoundedRectCornerRadius(
+            CGRectMake(w * 0.18, w * 0.32, w * 0.64, w * 0.44), w * 0.06)
+            ->fill();
+        CGContextSetFillColorWithColor(c, rgb(to));
+        UIBezierPath::bezierPathWithOvalInRect(CGRectMake(w * 0.38, w * 0.4, w * 0.24, w * 0.24))
+            ->fill();
+        break;
+    }
+}
+
+bool writeStoreArt(const std::string& resources, const std::string& storeIcons) {
+    std::string bundle = resources + "/MAAppsViewController.bundle";
+    std::error_code ec;
+    std::filesystem::create_directories(bundle, ec);
+    bool ok = writePicture(bundle, "MAStarsImage", CGSizeMake(88, 209), false, starStrip) &&
+              writePicture(bundle, "MAMaskImage", CGSizeMake(64, 64), true, iconMask) &&
+              writePicture(bundle, "MAShadowImage", CGSizeMake(66, 67), false, iconShadow) &&
+              writePicture(bundle, "MAPlaceholderImage", CGSizeMake(64, 64), true,
+                           iconPlaceholder);
+    if (!ok || storeIcons.empty()) {
+        return ok;
+    }
+    std::filesystem::create_directories(storeIcons, ec);
+    struct Icon {
+        const char* name;
+        int from, to, glyph;
+    };
+    const Icon icons[] = {
+        {"collage", 0x35c5d2, 0x2a7fd4, 0},    {"collage-pro", 0xf7b733, 0xfc4a1a, 0},
+        {"puzzle-frames", 0x8e54e9, 0x4776e6, 1}, {"sketch-pad", 0x56ab2f, 0xa8e063, 2},
+        {"sticker-studio", 0xff5e62, 0xff9966, 3}, {"tablet-painter", 0x606c88, 0x3f4c6b, 2},
+        {"retro-camera", 0x333333, 0x8a8a8a, 4},
+    };
+    for (const auto& icon : icons) {
+        Painter paint = [icon](const CGContextRef& c, CGSize s) {
+            storeIcon(c, s, icon.from, icon.to, icon.glyph);
+        };
+        if (!writePicture(storeIcons, icon.name, CGSizeMake(100, 100), true, paint)) {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-art RESOURCES-FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: make-art RESOURCES-FOLDER [STORE-ICONS-FOLDER]\n");
         return 2;
     }
     std::string resources = argv[1];
@@ -843,6 +978,7 @@ int main(int argc, char** argv) {
               writePicture(resources, "radius", CGSizeMake(20, 20), false, radiusIcon) &&
               writePicture(resources, "separation", CGSizeMake(20, 20), false, separationIcon) &&
               writePicture(resources, "border", CGSizeMake(20, 20), false, borderIcon) &&
-              writeColorList(resources) && writePatterns(resources) && writeBackgrounds(resources);
+              writeColorList(resources) && writePatterns(resources) && writeBackgrounds(resources) &&
+              writeStoreArt(resources, argc == 3 ? argv[2] : "");
     return ok ? 0 : 1;
 }

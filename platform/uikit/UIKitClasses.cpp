@@ -36,6 +36,7 @@
 #include "platform/uikit/UISlider.h"
 #include "platform/uikit/UITableView.h"
 #include "platform/uikit/UITableViewCell.h"
+#include "platform/uikit/UITableViewController.h"
 #include "platform/uikit/UITapGestureRecognizer.h"
 #include "platform/uikit/UITextField.h"
 #include "platform/uikit/UITextView.h"
@@ -81,6 +82,7 @@ void registerUIKitClasses() {
     registry.add<UISlider, UIControl>();
     registry.add<UITableView, UIScrollView>();
     registry.add<UITableViewCell, UIView>();
+    registry.add<UITableViewController, UIViewController>();
     registry.add<UITapGestureRecognizer, UIGestureRecognizer>();
     registry.add<UITextField, UIControl>();
     registry.add<UITextView, UIScrollView>();

@@ -18,4 +18,7 @@ public:
     // A tap selected the row (also when it was selected already).
     virtual void tableViewDidSelectRowAtIndexPath(UITableView& tableView,
                                                   const NSIndexPath& indexPath) {}
+    // The row's accessory button was tapped (cells whose accessory is a button say so).
+    virtual void tableViewAccessoryButtonTappedForRowWithIndexPath(UITableView& tableView,
+                                                                   const NSIndexPath& indexPath) {}
 };

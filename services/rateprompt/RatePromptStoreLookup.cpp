@@ -4,17 +4,12 @@
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSJSONSerialization.h"
 #include "platform/foundation/NSLog.h"
-#include "platform/foundation/NSMutableURLRequest.h"
 #include "platform/foundation/NSString.h"
-#include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLConnection.h"
-#include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/uikit/WeakAction.h"
 
 #include <nlohmann/json.hpp>
-
-#include <arpa/inet.h>
 
 #include <algorithm>
 #include <cctype>
@@ -23,74 +18,21 @@ namespace {
 using Query = RatePromptStoreLookup::Query;
 using Result = RatePromptStoreLookup::Result;
 
-std::shared_ptr<NSError> makeError(const std::string& domain, long code,
-                                   const std::string& description) {
-    return NSError::errorWithDomainCodeUserInfo(
-        domain, code, {{NSLocalizedDescriptionKey, PlistValue(description)}});
-}
-
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-// Query values travel percent-escaped, whatever the settings hold.
-std::string percentEscaped(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string escaped;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            escaped += static_cast<char>(c);
-        } else {
-            escaped += '%';
-            escaped += hex[c >> 4];
-            escaped += hex[c & 0xf];
-        }
-    }
-    return escaped;
-}
-
 // The request for the query, or null with `error` set when the base URL is not usable.
 std::shared_ptr<NSURLRequest> requestForQuery(const std::string& baseURL, double timeout,
                                               const Query& query, std::shared_ptr<NSError>& error) {
-    auto base = NSURL::URLWithString(baseURL);
-    std::string scheme = base ? lowercase(base->scheme()) : "";
-    if (!base || (scheme != "https" && scheme != "http") || base->host().empty()) {
-        error = makeError(NSURLErrorDomain, NSURLErrorUnsupportedURL,
-                          NSString::stringWithFormat(
-                              "RatePrompt cannot use %@ as the lookup service: it must be an "
-                              "http or https URL with a host",
-                              baseURL));
-        return nullptr;
-    }
-    if (scheme == "http" && !base->isLoopbackHost()) {
-        error = makeError(NSURLErrorDomain, NSURLErrorUnsupportedURL,
-                          NSString::stringWithFormat(
-                              "RatePrompt refuses the lookup service %@: plain http is allowed "
-                              "only for loopback hosts (127.0.0.0/8, localhost, ::1)",
-                              baseURL));
-        return nullptr;
-    }
-    std::string root = baseURL;
-    while (!root.empty() && root.back() == '/') {
-        root.pop_back();
-    }
-    std::string text = root + "/" + percentEscaped(query.country) + "/lookup";
-    text += query.appStoreID != 0
+    std::string path = "/" + StoreLookupService::percentEscaped(query.country) + "/lookup";
+    path += query.appStoreID != 0
                 ? NSString::stringWithFormat("?id=%llu", query.appStoreID)
-                : NSString::stringWithFormat("?bundleId=%@", percentEscaped(query.bundleID));
-    auto url = NSURL::URLWithString(text);
-    if (!url) {
-        error = makeError(NSURLErrorDomain, NSURLErrorBadURL,
-                          "RatePrompt cannot build a lookup URL from " + text);
+                : NSString::stringWithFormat(
+                      "?bundleId=%@", StoreLookupService::percentEscaped(query.bundleID));
+    auto request = StoreLookupService::requestForPath(
+        baseURL, path, NSURLRequestCachePolicy::UseProtocolCachePolicy, timeout, "RatePrompt");
+    if (request.hasError()) {
+        error = request.error();
         return nullptr;
     }
-    auto request = NSMutableURLRequest::requestWithURLCachePolicyTimeoutInterval(
-        url, NSURLRequestCachePolicy::UseProtocolCachePolicy, timeout);
-    // A longer answer would be refused by the parser: it is not read past that.
-    request->setMaximumBodySize(NSJSONSerialization::kMaxLength);
-    return request;
+    return std::move(request).value();
 }
 
 // A member read as text: strings as they are, integers as their digits.

@@ -6,6 +6,7 @@
 
 #include "platform/base/NSObject.h"
 #include "platform/foundation/NSError.h"
+#include "services/storelookup/StoreLookupService.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -16,7 +17,6 @@
 #include <string>
 
 inline constexpr const char* RatePromptErrorDomain = "RatePromptErrorDomain";
-inline constexpr const char* HTTPResponseErrorDomain = "HTTPResponseErrorDomain";
 
 // Codes of RatePromptErrorDomain.
 enum : long {
@@ -28,7 +28,6 @@ enum : long {
 class RatePromptStoreLookup : public NSObject {
     NS_OBJECT(RatePromptStoreLookup)
 public:
-    static constexpr const char* kDefaultBaseURL = "https://lookup.apps.store.example";
     static constexpr double kDefaultTimeoutInterval = 60.0;
 
     static std::shared_ptr<RatePromptStoreLookup> init() { return make<RatePromptStoreLookup>(); }
@@ -58,9 +57,9 @@ public:
     };
     using Completion = std::function<void(const Result&)>;
 
-    // scheme://host[:port]; the lookup's path follows it. Plain http is used only for
-    // loopback hosts (127.0.0.0/8, localhost, ::1): a lookup against any other http base
-    // fails without loading.
+    // scheme://host[:port]; the lookup's path follows it. By default the process's store
+    // service (StoreLookupService) as it was when the lookup was made. Plain http is used
+    // only for loopback hosts: a lookup against any other http base fails without loading.
     const std::string& baseURL() const { return baseURL_; }
     void setBaseURL(std::string url) { baseURL_ = std::move(url); }
     double timeoutInterval() const { return timeoutInterval_; }
@@ -85,7 +84,7 @@ protected:
     RatePromptStoreLookup() = default;
 
 private:
-    std::string baseURL_ = kDefaultBaseURL;
+    std::string baseURL_ = StoreLookupService::baseURL();
     double timeoutInterval_ = kDefaultTimeoutInterval;
     bool inProgress_ = false;
 };
