@@ -154,6 +154,13 @@ ErrorOr<std::unique_ptr<AdServer>> AdServer::create(const Configuration& configu
         return inventory.error();
     }
     server->inventory_ = std::make_unique<Inventory>(std::move(inventory).value());
+    if (!configuration.store.empty()) {
+        auto store = StoreCatalog::load(configuration.store);
+        if (store.hasError()) {
+            return store.error();
+        }
+        server->store_ = std::make_unique<StoreCatalog>(std::move(store).value());
+    }
     auto hits = HitLog::open(configuration.hits);
     if (hits.hasError()) {
         return hits.error();
@@ -295,6 +302,9 @@ void AdServer::addRoutes() {
     server.Get(kAdPath, [this](const httplib::Request& request, httplib::Response& response) {
         answerAd(request, response);
     });
+    if (store_) {
+        addStoreRoutes();
+    }
     server.Get(R"(/landing/([a-z0-9-]+))",
                [this](const httplib::Request& request, httplib::Response& response) {
                    answerLanding(request, response);
@@ -507,4 +517,30 @@ void AdServer::answerLanding(const httplib::Request& request, httplib::Response&
              {"next_name", next.name},
              {"notice", request.has_param("subscribed") ? "You are on the list. Thank you!" : ""}}),
         kHTML);
+}
+
+void AdServer::addStoreRoutes() {
+    auto& server = *server_;
+    // "/lookup" as the more-apps list asks, "/US/lookup" as the rating prompt and the house
+    // banner do.
+    server.Get(R"((/[A-Za-z]{2,3})?/lookup)",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   response.set_content(store_->lookup(request.get_param_value("id"),
+                                                       request.get_param_value("bundleId"),
+                                                       baseURL()),
+                                        "application/json");
+               });
+    server.Get("/search", [this](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(store_->search(request.get_param_value("term"), baseURL()),
+                             "application/json");
+    });
+    server.Get(std::string(StoreCatalog::kIconsPath) + "([A-Za-z0-9@._-]+)",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   const std::string* icon = store_->icon(request.matches[1]);
+                   if (!icon) {
+                       response.status = 404;
+                       return;
+                   }
+                   response.set_content(*icon, "image/png");
+               });
 }

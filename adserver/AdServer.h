@@ -1,11 +1,13 @@
 // Our ad server: the core page the ad engine loads, ad answers from the inventory, the
-// tracking and report endpoints, landing pages and the small pages and scripts ads use.
+// tracking and report endpoints, landing pages and the small pages and scripts ads use;
+// given a store catalog, also the store's lookup and search service and its icons.
 // Serves on one host (the loopback by default) and records every hit; tests run it
 // in-process on a free port, the program `ad-server` is a thin main around it.
 #pragma once
 
 #include "adserver/HitLog.h"
 #include "adserver/Inventory.h"
+#include "adserver/StoreCatalog.h"
 #include "platform/foundation/ErrorOr.h"
 
 #include <condition_variable>
@@ -32,6 +34,8 @@ public:
         // Empty: hits are not written anywhere.
         std::filesystem::path hits;
         std::string host = "127.0.0.1";
+        // The store's catalog folder (StoreCatalog); empty: no store lookups are served.
+        std::filesystem::path store = {};
     };
 
     static constexpr const char* kCorePagePath = "/zmads/static/sdk/native/sdk-core-v40.html";
@@ -70,12 +74,14 @@ private:
     void answerPing(const httplib::Request& request, httplib::Response& response);
     void answerToken(const httplib::Request& request, httplib::Response& response);
     void answerLanding(const httplib::Request& request, httplib::Response& response);
+    void addStoreRoutes();
     // Waits up to that long, less when the server stops.
     void delay(int milliseconds);
 
     Configuration configuration_;
     std::unique_ptr<httplib::Server> server_;
     std::unique_ptr<Inventory> inventory_;
+    std::unique_ptr<StoreCatalog> store_;
     std::unique_ptr<HitLog> hits_;
     std::map<std::string, std::string> site_;
     int port_ = 0;

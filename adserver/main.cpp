@@ -22,7 +22,8 @@ std::filesystem::path programDirectory() {
 int main(int argc, char** argv) {
     const auto home = programDirectory();
     int port = 0;
-    AdServer::Configuration configuration{home / "site", home / "inventory", {}, "127.0.0.1"};
+    AdServer::Configuration configuration{home / "site", home / "inventory", {}, "127.0.0.1",
+                                          home / "store"};
     CLI::App app("Serves the ad engine's core page, ads from an inventory folder, tracking\n"
                  "and report endpoints, on 127.0.0.1.",
                  "ad-server");
@@ -32,6 +33,11 @@ int main(int argc, char** argv) {
     app.add_option("--inventory", configuration.inventory,
                    "The inventory folder (manifest.json and creatives).\nDefault: " +
                        configuration.inventory.string())
+        ->type_name("DIR");
+    app.add_option("--store", configuration.store,
+                   "The store's catalog folder (catalog.json and icons/), served as the\n"
+                   "store's lookup and search service. Default: " +
+                       configuration.store.string())
         ->type_name("DIR");
     app.add_option("--hits", configuration.hits,
                    "Appends one JSON line per request to FILE. Default: none")

@@ -17,6 +17,7 @@
 #include "services/advertise/CVZAAdvertiseController.h"
 #include "services/advertise/ScenarioAdLoads.h"
 #include "services/rateprompt/RatePrompt.h"
+#include "services/storelookup/StoreLookupService.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -146,6 +147,8 @@ int main(int argc, char** argv) {
     PHPhotoLibrary::configure(options->library, options->photosAccess);
     UIScreen::configureMainScreen(options->screen.size, options->screen.scale);
     if (!options->storeURL.empty()) {
+        // Every store-side service asks this one; the rating prompt may exist already.
+        StoreLookupService::setBaseURL(options->storeURL);
         RatePrompt::sharedInstance()->storeLookup()->setBaseURL(options->storeURL);
     }
     auto adServer = AdServerHost::sharedInstance();

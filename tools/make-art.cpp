@@ -31,22 +31,26 @@ namespace {
 using Painter = std::function<void(const CGContextRef&, CGSize)>;
 constexpr double kPi = std::numbers::pi;
 
+// Writes the picture at one scale as a PNG file.
+bool writePNG(const std::string& path, CGSize size, bool opaque, double scale,
+              const Painter& paint) {
+    UIGraphicsBeginImageContextWithOptions(size, opaque, scale);
+    paint(UIGraphicsGetCurrentContext(), size);
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    auto png = UIImagePNGRepresentation(image);
+    if (!png || !NSData::writeToFileAtomically(*png, path)) {
+        std::fprintf(stderr, "make-art: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 // Writes name.png (1x) and name@2x.png.
 bool writePicture(const std::string& folder, const std::string& name, CGSize size, bool opaque,
                   const Painter& paint) {
-    for (double scale : {1.0, 2.0}) {
-        UIGraphicsBeginImageContextWithOptions(size, opaque, scale);
-        paint(UIGraphicsGetCurrentContext(), size);
-        auto image = UIGraphicsGetImageFromCurrentImageContext();
-        UIGraphicsEndImageContext();
-        auto png = UIImagePNGRepresentation(image);
-        std::string path = folder + "/" + name + (scale == 2.0 ? "@2x" : "") + ".png";
-        if (!png || !NSData::writeToFileAtomically(*png, path)) {
-            std::fprintf(stderr, "make-art: cannot write %s\n", path.c_str());
-            return false;
-        }
-    }
-    return true;
+    return writePNG(folder + "/" + name + ".png", size, opaque, 1, paint) &&
+           writePNG(folder + "/" + name + "@2x.png", size, opaque, 2, paint);
 }
 
 CGColor rgb(int hex, double alpha = 1) {
@@ -936,7 +940,9 @@ bool writeStoreArt(const std::string& resources, const std::string& storeIcons) 
         Painter paint = [icon](const CGContextRef& c, CGSize s) {
             storeIcon(c, s, icon.from, icon.to, icon.glyph);
         };
-        if (!writePicture(storeIcons, icon.name, CGSizeMake(100, 100), true, paint)) {
+        // The store's 100-point artwork, as sharp as a 2x screen shows it.
+        if (!writePNG(storeIcons + "/" + icon.name + ".png", CGSizeMake(100, 100), true, 2,
+                      paint)) {
             return false;
         }
     }

@@ -6,7 +6,8 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURLConnection.h"
 #include "platform/storekit/SKStoreProductViewController.h"
-#include "platform/uikit/UIColor.h"
+#include "platform/uikit/UINavigationBar.h"
+#include "platform/uikit/UINavigationController.h"
 #include "services/moreapps/MAAppObject.h"
 #include "services/moreapps/MAAppViewCell.h"
 #include "services/storelookup/StoreLookupService.h"
@@ -268,6 +269,21 @@ void MAAppsViewController::viewDidLoad() {
     UITableViewController::viewDidLoad();
     tableView()->setRowHeight(MAAppViewCell::kRowHeight);
     updateTitle();
+}
+
+void MAAppsViewController::viewWillAppear(bool animated) {
+    UITableViewController::viewWillAppear(animated);
+    // The screen's view lies under its navigation controller's translucent bar: the rows
+    // start below it, as the platform insets a table screen's rows for its bars.
+    auto navigation = navigationController();
+    const CGFloat top = navigation && !navigation->isNavigationBarHidden()
+                            ? CGRectGetMaxY(navigation->navigationBar()->frame())
+                            : 0;
+    auto table = tableView();
+    if (table->contentInset().top != top) {
+        table->setContentInset(UIEdgeInsetsMake(top, 0, 0, 0));
+        table->setContentOffset(CGPointMake(0, -top));
+    }
 }
 
 long MAAppsViewController::tableViewNumberOfRowsInSection(UITableView&, long) {

@@ -87,6 +87,7 @@ public:
     void presentAppObjectAtIndexPath(const NSIndexPath& indexPath);
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     long tableViewNumberOfRowsInSection(UITableView& tableView, long section) override;
     std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView& tableView,
                                                                     const NSIndexPath& indexPath) override;
