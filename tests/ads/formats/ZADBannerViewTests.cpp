@@ -316,6 +316,22 @@ TEST_F(BannerViewTest, LoadingWithoutARootViewControllerFailsAsAnInvalidRequest)
     EXPECT_THAT(delegate->heard, ElementsAre("failed 0", "failed 0"));
 }
 
+// A banner loads before the application places it: the request describes it by its size
+// all the same, also after a change of size.
+TEST_F(BannerViewTest, ABannerOutsideAWindowIsDescribedByItsSize) {
+    for (const ZADAdSize size : {kZADAdSizeBanner, kZADAdSizeMediumRectangle}) {
+        banner->setAdSize(size);
+        environment.runUntilIdle();
+        const auto parameters = banner->slot()->requestParameters().value();
+        const CGSize expected = ZADAdSizeGetCGSize(size);
+        for (const char* key : {"ad_frame", "ad_bounds"}) {
+            const PlistValue& rectangle = parameters.at(key);
+            EXPECT_EQ(rectangle["w"], PlistValue(expected.width)) << key;
+            EXPECT_EQ(rectangle["h"], PlistValue(expected.height)) << key;
+        }
+    }
+}
+
 // The slot asks the banner where it sits at the start of a load and sends it with the
 // request, with where its ad stands on the screen.
 TEST_F(BannerViewTest, ALoadSendsWhereTheBannerSits) {
@@ -326,7 +342,6 @@ TEST_F(BannerViewTest, ALoadSendsWhereTheBannerSits) {
     window->addSubview(UIView::initWithFrame(CGRectZero));
     window->addSubview(banner);
     banner->setFrame(CGRectMake(10, 100, 320, 50));
-    window->layoutIfNeeded();
     // Held weakly: the application keeps its controller.
     const auto controller = UIViewController::init();
     banner->setRootViewController(controller);
