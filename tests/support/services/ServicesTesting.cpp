@@ -4,6 +4,7 @@
 #include "services/advertise/AdServerHost.h"
 #include "services/advertise/CVAdvertiseController.h"
 #include "services/rateprompt/RatePrompt.h"
+#include "services/settings/SettingsLocalizeUtil.h"
 #include "tests/support/TestIsolation.h"
 #include "tests/support/ads/formats/AdsFormatsTesting.h"
 
@@ -15,5 +16,6 @@ void setUpServicesTesting() {
         RatePrompt::resetForTesting();
         CVAdvertiseController::resetForTesting();
         AdServerHost::resetForTesting();
+        SettingsLocalizeUtil::resetForTesting();
     });
 }
