@@ -13,16 +13,19 @@
 #include "app/PhotosPickerCollectionViewCell.h"
 #include "app/PhotosSelectedView.h"
 #include "app/RZCommonConfig.h"
+#include "app/SendEmailManager.h"
 #include "app/SettingsViewController.h"
 #include "app/output/AppOutputClasses.h"
 #include "editor/EditorClasses.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/messageui/MessageUIClasses.h"
 #include "services/ServicesClasses.h"
 
 void registerAppClasses() {
     registerServicesClasses();
     registerAppOutputClasses();
     registerEditorClasses();
+    registerMessageUIClasses();
     ClassRegistry& registry = ClassRegistry::shared();
     registry.add<AppDelegate, UIResponder>(&AppDelegate::initialize);
     registry.add<BackImageChooseViewController, BaseViewController>();
@@ -37,5 +40,6 @@ void registerAppClasses() {
     registry.add<PhotosPickerCollectionViewCell, UICollectionViewCell>();
     registry.add<PhotosSelectedView, UIView>();
     registry.add<RZCommonConfig, NSObject>();
+    registry.add<SendEmailManager, NSObject>();
     registry.add<SettingsViewController, BaseViewController>();
 }

@@ -1,9 +1,8 @@
 #include "app/RZCommonConfig.h"
 
-#include "app/widgets/OVProgressHUD.h"
+#include "app/widgets/OVProgressHUD+CZ.h"
 
 #include "platform/dispatch/dispatch.h"
-#include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -139,15 +138,9 @@ void RZCommonConfig::showTipViewWithMessage(const std::string& message) {
     while (top && top->presentedViewController()) {
         top = top->presentedViewController();
     }
-    if (!top) {
-        return;
+    if (top) {
+        CZ::showTipToView(message, top->view());
     }
-    auto hud = OVProgressHUD::showHUDAddedToAnimated(top->view(), true);
-    hud->setLabelText(message);
-    hud->setMode(OVProgressHUDModeText);
-    hud->setRemoveFromSuperViewOnHide(true);
-    hud->hideAfterDelay(true, 1.0);
-    EventLog::record("tip", message);
 }
 
 void RZCommonConfig::onAppDidBecomeActiveNotification(const NSNotification&) {

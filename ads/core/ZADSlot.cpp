@@ -1216,8 +1216,9 @@ void ZADSlot::createActiveViewMonitor() {
     }
     if (!sendActiveViewMessagesToAdView_) {
         activeViewID_ = ZADApplication::sharedInstance()->nextActiveViewID();
-        SDKCoreWebView_ =
-            ZADSDKCoreController::sharedInstance()->SDKCoreWebViewForActiveViewProcessing();
+        const auto controller = ZADSDKCoreController::sharedInstance();
+        SDKCoreWebViewLender_ = controller;
+        SDKCoreWebView_ = controller->SDKCoreWebViewForActiveViewProcessing();
         if (SDKCoreWebView_) {
             SDKCoreWebView_->setActiveViewObserverForActiveViewID(
                 std::static_pointer_cast<ZADActiveViewObserver>(self<ZADSlot>()), activeViewID_);
@@ -1277,8 +1278,11 @@ void ZADSlot::finishActiveViewReporting() {
     unloadActiveViewMonitor();
     if (auto page = std::exchange(SDKCoreWebView_, nullptr)) {
         page->removeActiveViewObserverForActiveViewID(activeViewID_);
-        ZADSDKCoreController::sharedInstance()->finishedUsingSDKCoreWebViewForActiveViewProcessing(
-            page);
+        // Given back to the controller that lent it, while it lives: a banner going at the
+        // process's exit must not make a new shared controller after the old one has gone.
+        if (auto lender = std::exchange(SDKCoreWebViewLender_, {}).lock()) {
+            lender->finishedUsingSDKCoreWebViewForActiveViewProcessing(page);
+        }
     }
 }
 

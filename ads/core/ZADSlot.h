@@ -67,6 +67,7 @@ class ZADCSITimeRecorder;
 class ZADImpressionMonitor;
 class ZADIntermission;
 class ZADRequest;
+class ZADSDKCoreController;
 class ZADSDKCoreWebView;
 class ZADSlotAdEventDelegate;
 class ZADSlotAdKeyDelegate;
@@ -438,6 +439,7 @@ private:
     std::weak_ptr<UIView> activeViewMonitoredView_;
     uint64_t activeViewID_ = 0;
     std::shared_ptr<ZADSDKCoreWebView> SDKCoreWebView_;
+    std::weak_ptr<ZADSDKCoreController> SDKCoreWebViewLender_;
     bool sendActiveViewMessagesToAdView_ = false;
     std::shared_ptr<ZADIntermission> intermission_;
 

@@ -10,6 +10,7 @@
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADLogger.h"
 #include "ads/signals/ZADRunOnMainThread.h"
+#include "ads/signals/ZADViewUtilities.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIColor.h"
@@ -77,6 +78,8 @@ void ZADBannerView::commonInitWithAdSize(ZADAdSize adSize) {
 
 ZADBannerView::~ZADBannerView() {
     if (slot_) {
+        // The ad's last active-view state goes out, and a borrowed core page goes back.
+        slot_->finishActiveViewReporting();
         slot_->cancelPendingAndFutureActions();
     }
 }
@@ -296,6 +299,12 @@ void ZADBannerView::slotContentSizeDidChange(ZADSlot&, const CGSize& size) {
 std::optional<CGRect> ZADBannerView::frameInInterface() {
     // Every window is on the main screen here, in the status bar's orientation.
     return window() ? convertRectToView(bounds(), nullptr) : CGRectZero;
+}
+
+std::optional<PlistValue::Dictionary>
+ZADBannerView::coordinatesOfContentInScreen(UIScreen& screen) {
+    const auto& view = adView();
+    return view ? ZADViewUtilities::positionOfViewInScreen(*view, screen) : std::nullopt;
 }
 
 std::shared_ptr<UIView> ZADBannerView::swipeToViewControllerView() {

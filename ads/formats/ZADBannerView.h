@@ -126,6 +126,8 @@ public:
     void slotDidReceiveAdView(ZADSlot& slot, const std::shared_ptr<UIView>& view) override;
     void slotContentSizeDidChange(ZADSlot& slot, const CGSize& size) override;
     std::optional<CGRect> frameInInterface() override;
+    // Where the ad view stands on the screen; none without an ad view.
+    std::optional<PlistValue::Dictionary> coordinatesOfContentInScreen(UIScreen& screen) override;
     std::shared_ptr<UIView> swipeToViewControllerView() override;
     std::optional<bool>
     slotShouldChangeAudioSessionCategoryTo(ZADSlot& slot, const std::string& category) override;

@@ -21,6 +21,7 @@
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/quartzcore/CALayer.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UIViewController.h"
@@ -149,6 +150,9 @@ void ZADAdView::reset() {
     webView_->setScalesPageToFit(true);
     setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     setOpaque(false);
+    // The engine paints an opaque web view's page on white: only a clear web view lets
+    // what lies behind the ad show through where the page has no background of its own.
+    webView_->setOpaque(false);
     setBackgroundColor(UIColor::clearColor());
     webView_->setDataDetectorTypes(UIDataDetectorTypeNone);
     webView_->setAllowsInlineMediaPlayback(true);
@@ -239,7 +243,10 @@ bool ZADAdView::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recogni
 
 void ZADAdView::loadHTMLStringBaseURL(const std::string& html,
                                       const std::shared_ptr<NSURL>& baseURL) {
+    // Nothing of the ad before, behind the page or on the view's own layer, stays behind
+    // the new one.
     setBackgroundColor(UIColor::clearColor());
+    layer()->setBackgroundColor(std::nullopt);
     videoController_->setHasVideoContent(false);
     cancelQueuedEventsAndSuspend();
     setURLForView(baseURL, self<ZADAdView>());

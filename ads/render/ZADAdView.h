@@ -87,7 +87,9 @@ public:
     // No pool and no User-Agent captured yet (between tests).
     static void resetForTesting();
 
-    // The web view's look and media flags as every ad view starts.
+    // The web view's look and media flags as every ad view starts; the view and its web
+    // view are both not opaque, so a page without a background of its own shows what lies
+    // behind the ad.
     void reset();
     // Inline: hidden until its ad shows, no bouncing, no page scaling, and media that
     // waits for the user when "/zivido/ads/banner_prevent_autoplay" is true.
@@ -97,7 +99,9 @@ public:
     void addGestureRecognizers();
 
     // Loading. A load drops the waiting events and holds new ones until it finishes.
-    // loadHTMLStringBaseURL registers the base URL for this view first (setURLForView).
+    // loadHTMLStringBaseURL clears the backgrounds (the web view's and the view's layer's)
+    // and the video controller's video content, and registers the base URL for this view
+    // (setURLForView), before it loads.
     void loadHTMLStringBaseURL(const std::string& html, const std::shared_ptr<NSURL>& baseURL);
     void loadRequest(const std::shared_ptr<NSURLRequest>& request);
     // The page address registered for `view` in the process's ad-URL stash, through which

@@ -120,7 +120,9 @@ void ZADBannerAdViewDelegate::failRenderingLoad() {
     auto slot = slot_.lock();
     if (slot && slot->state() == ZADSlot::Rendering) {
         slot->didFailToReceiveAdWithErrorShouldCancelPendingActions(
-            ZADRequestError::errorWithCode(ZADRequestError::NetworkError), false);
+            ZADRequestError::errorWithCodeRequest(ZADRequestError::NetworkError,
+                                                  slot->loadingRequest()),
+            false);
     }
 }
 

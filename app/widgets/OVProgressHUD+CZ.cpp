@@ -46,6 +46,19 @@ void showErrorToView(const std::string& text, const std::shared_ptr<UIView>& vie
     showIconView(text, "error.png", view);
 }
 
+void showTipToView(const std::string& text, const std::shared_ptr<UIView>& view) {
+    auto host = view ? view : firstWindow();
+    if (!host) {
+        return;
+    }
+    auto hud = OVProgressHUD::showHUDAddedToAnimated(host, true);
+    hud->setLabelText(text);
+    hud->setMode(OVProgressHUDModeText);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->hideAfterDelay(true, 1.0);
+    EventLog::record("tip", text);
+}
+
 void showSuccess(const std::string& text) {
     showSuccessToView(text, nullptr);
 }

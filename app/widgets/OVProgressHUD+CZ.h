@@ -14,6 +14,8 @@ void showIconView(const std::string& text, const std::string& icon,
                   const std::shared_ptr<UIView>& view);
 void showSuccessToView(const std::string& text, const std::shared_ptr<UIView>& view);
 void showErrorToView(const std::string& text, const std::shared_ptr<UIView>& view);
+// A text alone, gone after a second. A null view means the application's first window.
+void showTipToView(const std::string& text, const std::shared_ptr<UIView>& view);
 void showSuccess(const std::string& text);
 void showError(const std::string& text);
 // A spinner with a text on a dimmed screen, until hidden. A null view means the

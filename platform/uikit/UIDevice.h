@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-enum class UIUserInterfaceIdiom { Unspecified = -1, Phone = 0, Pad = 1 };
+enum class UIUserInterfaceIdiom { Unspecified = -1, Phone = 0, Pad = 1, TV = 2, CarPlay = 3 };
 
 class UIDevice : public NSObject {
     NS_OBJECT(UIDevice)

@@ -46,6 +46,10 @@ void UITableView::setSeparatorStyle(UITableViewCellSeparatorStyle style) {
 void UITableView::reloadData() {
     selected_.reset();
     cells_.retireAllBut({});
+    for (const auto& [section, header] : headers_) {
+        header->removeFromSuperview();
+    }
+    headers_.clear();
     rowEdges_.reset();
     tileCells();
 }
@@ -55,6 +59,7 @@ void UITableView::loadRows() {
         return;
     }
     rowEdges_.emplace();
+    headerHeights_.clear();
     const auto dataSource = dataSource_.lock();
     if (!dataSource) {
         return;
@@ -64,6 +69,12 @@ void UITableView::loadRows() {
     CGFloat position = 0;
     for (long section = 0; section < sections; ++section) {
         const long rows = std::max(0L, dataSource->tableViewNumberOfRowsInSection(*this, section));
+        const CGFloat header =
+            delegate
+                ? std::max<CGFloat>(0, delegate->tableViewHeightForHeaderInSection(*this, section))
+                : 0;
+        headerHeights_.push_back(header);
+        position += header;
         std::vector<CGFloat> edges{position};
         for (long row = 0; row < rows; ++row) {
             const CGFloat height =
@@ -175,7 +186,44 @@ void UITableView::tileCells() {
             cell->setSelected(selected_ == indexPath);
             return cell;
         });
+    tileHeaders();
     tiling_ = false;
+}
+
+void UITableView::tileHeaders() {
+    const CGRect visible = bounds();
+    const auto delegate = delegate_.lock();
+    for (size_t index = 0; index < rowEdges_->size(); ++index) {
+        const long section = long(index);
+        const CGFloat height = headerHeights_[index];
+        const CGRect frame =
+            CGRectMake(0, (*rowEdges_)[index].front() - height, visible.size.width, height);
+        const bool shows = delegate && height > 0 &&
+                           CGRectGetMaxY(frame) > CGRectGetMinY(visible) &&
+                           CGRectGetMinY(frame) < CGRectGetMaxY(visible);
+        auto found = headers_.find(section);
+        if (!shows) {
+            if (found != headers_.end()) {
+                found->second->removeFromSuperview();
+                headers_.erase(found);
+            }
+            continue;
+        }
+        if (found == headers_.end()) {
+            auto header = delegate->tableViewViewForHeaderInSection(*this, section);
+            if (!header) {
+                continue;
+            }
+            found = headers_.emplace(section, header).first;
+            addSubview(header);
+        }
+        found->second->setFrame(frame);
+    }
+}
+
+std::shared_ptr<UIView> UITableView::headerViewForSection(long section) const {
+    const auto found = headers_.find(section);
+    return found == headers_.end() ? nullptr : found->second;
 }
 
 std::shared_ptr<UITableViewCell>

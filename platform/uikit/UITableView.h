@@ -1,5 +1,7 @@
-// A scroll view showing rows one under the other, section after section (the plain style,
-// without section headers), each row a cell that the data source sets up. Only the rows
+// A scroll view showing rows one under the other, section after section (the plain style),
+// each row a cell that the data source sets up, each section under the header view its
+// delegate gives (scrolling with its rows: the platform's headers that stay pinned at the
+// top are not kept). Only the rows
 // overlapping the visible bounds have cells, as subviews; cells leaving the bounds are put
 // aside and handed out again by dequeueReusableCellWithIdentifier (prepareForReuse first).
 // A tap on a row selects it (one row at a time) and tells the delegate; a drag scrolls and
@@ -17,6 +19,7 @@
 #include "platform/uikit/UITableViewDataSource.h"
 #include "platform/uikit/UITableViewDelegate.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +68,8 @@ public:
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const NSIndexPath& indexPath) const;
     // In index path order.
     std::vector<std::shared_ptr<UITableViewCell>> visibleCells() const;
+    // The header view of a visible section, else null.
+    std::shared_ptr<UIView> headerViewForSection(long section) const;
     // The row at the point (content coordinates), if any.
     std::optional<NSIndexPath> indexPathForRowAtPoint(const CGPoint& point);
     // Content coordinates; empty for a row it does not have.
@@ -92,6 +97,8 @@ private:
     void loadRows();
     // Shows cells for exactly the rows overlapping the bounds.
     void tileCells();
+    // Shows the header views of exactly the sections whose header overlaps the bounds.
+    void tileHeaders();
     bool hasRow(const NSIndexPath& indexPath);
     void selectOnly(const NSIndexPath& indexPath);
     void selectFromTap(const NSIndexPath& indexPath);
@@ -104,7 +111,11 @@ private:
     UITableViewCellSeparatorStyle separatorStyle_ = UITableViewCellSeparatorStyle::SingleLine;
     ReusableCellSet<UITableViewCell> cells_;
     std::optional<NSIndexPath> selected_;
-    // Per section, the top of each row and, last, the section's end; read when needed.
+    // Per section, the top of each row and, last, the section's end; read when needed,
+    // with the height of each section's header (above its first row).
     std::optional<std::vector<std::vector<CGFloat>>> rowEdges_;
+    std::vector<CGFloat> headerHeights_;
+    // The header views shown, by section.
+    std::map<long, std::shared_ptr<UIView>> headers_;
     bool tiling_ = false;
 };

@@ -6,7 +6,10 @@
 #include "platform/graphics/CGGeometry.h"
 #include "platform/uikit/UIScrollViewDelegate.h"
 
+#include <memory>
+
 class UITableView;
+class UIView;
 
 // The scroll view delegate is a virtual base, so that one object may be the delegate of
 // table and collection views alike.
@@ -15,6 +18,15 @@ public:
     // The row's height; absent, every row has the table's rowHeight.
     virtual CGFloat tableViewHeightForRowAtIndexPath(UITableView& tableView,
                                                      const NSIndexPath& indexPath);
+    // The view above a section's rows and the room it takes; absent, or of no height, the
+    // section has no header.
+    virtual std::shared_ptr<UIView> tableViewViewForHeaderInSection(UITableView& tableView,
+                                                                    long section) {
+        return nullptr;
+    }
+    virtual CGFloat tableViewHeightForHeaderInSection(UITableView& tableView, long section) {
+        return 0;
+    }
     // A tap selected the row (also when it was selected already).
     virtual void tableViewDidSelectRowAtIndexPath(UITableView& tableView,
                                                   const NSIndexPath& indexPath) {}

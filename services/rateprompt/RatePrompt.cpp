@@ -13,6 +13,7 @@
 #include "platform/uikit/UIDevice.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/uikit/WeakAction.h"
+#include "services/ServiceTextBundle.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,24 +42,6 @@ void store(const char* key, PlistValue value) {
 std::string infoString(const char* key) {
     auto value = NSBundle::mainBundle()->objectForInfoDictionaryKey(key);
     return value.string() ? *value.string() : std::string();
-}
-
-// The language the texts are wanted in: the first preferred language's code, with its
-// script when it names one ("zh-Hans-CN" -> "zh-Hans", "de-AT" -> "de"); "en" when the
-// user prefers none.
-std::string wantedTextLanguage() {
-    auto languages = NSLocale::preferredLanguages();
-    if (languages.empty() || languages.front().empty()) {
-        return "en";
-    }
-    auto parts = NSString::componentsSeparatedByString(languages.front(), "-");
-    std::string language = parts[0];
-    if (parts.size() > 1 && parts[1].size() == 4 &&
-        std::all_of(parts[1].begin(), parts[1].end(),
-                    [](unsigned char c) { return std::isalpha(c); })) {
-        language += "-" + parts[1];
-    }
-    return language;
 }
 } // namespace
 
@@ -552,33 +535,15 @@ std::string RatePrompt::remindButtonLabel() {
 }
 
 std::shared_ptr<NSBundle> RatePrompt::textBundle() {
-    if (textBundle_) {
-        return textBundle_;
+    if (!textBundle_) {
+        textBundle_ = ServiceTextBundle::bundleNamed("RatePrompt", useAllAvailableLanguages_);
     }
-    auto main = NSBundle::mainBundle();
-    std::string path = main->pathForResourceOfType("RatePrompt", "bundle");
-    auto resources = NSBundle::bundleWithPath(path);
-    if (resources && useAllAvailableLanguages_) {
-        auto available = resources->localizations();
-        auto has = [&](const std::string& name) {
-            return std::find(available.begin(), available.end(), name) != available.end();
-        };
-        std::string language = wantedTextLanguage();
-        if (!has(language)) {
-            language = language.substr(0, language.find('-'));
-        }
-        if (has(language)) {
-            resources = NSBundle::bundleWithPath(path + "/" + language + ".lproj");
-        }
-    }
-    textBundle_ = resources ? resources : main;
     return textBundle_;
 }
 
 std::string RatePrompt::localizedStringForKeyWithDefault(const std::string& key,
                                                          const std::string& defaultText) {
-    std::string text = textBundle()->localizedStringForKeyValueTable(key, defaultText, "");
-    return NSBundle::mainBundle()->localizedStringForKeyValueTable(key, text, "");
+    return ServiceTextBundle::localizedString(*textBundle(), key, defaultText);
 }
 
 std::string RatePrompt::ratingsURL() const {

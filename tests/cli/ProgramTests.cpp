@@ -384,11 +384,14 @@ TEST_F(ProgramTest, TheBundledDemoRunsWithoutAScript) {
     EXPECT_NE(result.out.find("alert: Remind info: You can choose 5 photos at most"),
               std::string::npos);
     EXPECT_NE(result.out.find("screen: MixPhotosEditViewController"), std::string::npos);
-    // The settings screen has nothing to show yet: the demo does not go there.
-    EXPECT_EQ(result.out.find("screen: SettingsViewController"), std::string::npos);
-    EXPECT_FALSE(fs::exists(shots / "settings.png"));
-    for (const char* name : {"launch.png", "tip.png", "picker-dropdown.png", "picker-grid.png",
-                             "picker-five.png", "picker-alert.png", "picker-four.png"}) {
+    // The settings, and a suggestion sent from them into the home's outbox.
+    EXPECT_NE(result.out.find("screen: SettingsViewController"), std::string::npos);
+    EXPECT_NE(result.out.find("screen: MFMailComposeViewController"), std::string::npos);
+    EXPECT_NE(result.out.find("tip: Email sent successfully"), std::string::npos);
+    EXPECT_TRUE(fs::exists(home_ / "Outbox" / "mail-1.eml"));
+    for (const char* name :
+         {"launch.png", "tip.png", "settings.png", "settings-mail.png", "picker-dropdown.png",
+          "picker-grid.png", "picker-five.png", "picker-alert.png", "picker-four.png"}) {
         auto shot = UIImage::imageWithContentsOfFile((shots / name).string());
         ASSERT_TRUE(shot) << name;
         EXPECT_EQ(shot->cgImage()->width(), 750u);

@@ -5,6 +5,7 @@
 // autoload, and the view-hierarchy record sent with each request. The slot's calls are
 // made here as the slot makes them.
 #include "ads/core/ZADAdType.h"
+#include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSlot.h"
@@ -18,6 +19,7 @@
 #include "platform/base/NSThread.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIApplication.h"
@@ -32,6 +34,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <thread>
 
 using ::testing::ElementsAre;
@@ -83,6 +86,39 @@ public:
         environment.runUntilIdle();
     }
 
+    // Loads an ad whose active view the server wants measured, to its impression: the
+    // reporting borrows a core page, loaded here. That page's engine.
+    FakeWebViewEngine* showAdReportedToABorrowedCorePage() {
+        FakeWebViewEngine* adPage = FakeWebViewEngine::latest();
+        ZADSDKCoreController::sharedInstance();
+        corePage = FakeWebViewEngine::latest();
+        const auto controller = UIViewController::init();
+        banner->setRootViewController(controller);
+        banner->loadRequest(nullptr);
+        environment.runUntilIdle();
+        auto ad = ZADBannerAd::init();
+        ad->setAdHTML("<p>ad</p>");
+        ad->setAdBaseURL(NSURL::URLWithString("https://ads.test/ad"));
+        ad->setActiveViewConfigurations(PlistValue::Dictionary{{"rate", PlistValue(1)}});
+        banner->slot()->loadAdHeaders(ad, {});
+        environment.runUntilIdle();
+        adPage->finishLoad();
+        environment.runUntilIdle();
+        EXPECT_TRUE(banner->slot()->activeViewMonitor()) << "reporting starts at the impression";
+        EXPECT_TRUE(banner->slot()->SDKCoreWebView());
+        FakeWebViewEngine* lentPage = FakeWebViewEngine::latest();
+        lentPage->finishLoad();
+        environment.runUntilIdle();
+        return lentPage;
+    }
+
+    // The shared core page never loads here; ending its load lets a slot waiting on it go.
+    void endCorePageLoad() {
+        corePage->failLoad(NSURLErrorWithCode(NSURLErrorCannotConnectToHost,
+                                              ZADSDKCoreWebView::SDKCoreURLString()));
+        environment.runUntilIdle();
+    }
+
     // As the slot reports an ad shown: its page has loaded, so its ad view shows.
     void reportLoadedAd() {
         banner->adView()->setHidden(false);
@@ -94,6 +130,7 @@ public:
     TestHome home;
     std::shared_ptr<RecordingBannerDelegate> delegate = std::make_shared<RecordingBannerDelegate>();
     std::shared_ptr<ZADBannerView> banner;
+    FakeWebViewEngine* corePage = nullptr;
 };
 
 TEST_F(BannerViewTest, StartsWithItsSizeAsFrameAndTheSlotsAdViewInside) {
@@ -279,15 +316,32 @@ TEST_F(BannerViewTest, LoadingWithoutARootViewControllerFailsAsAnInvalidRequest)
     EXPECT_THAT(delegate->heard, ElementsAre("failed 0", "failed 0"));
 }
 
+// A banner loads before the application places it: the request describes it by its size
+// all the same, also after a change of size.
+TEST_F(BannerViewTest, ABannerOutsideAWindowIsDescribedByItsSize) {
+    for (const ZADAdSize size : {kZADAdSizeBanner, kZADAdSizeMediumRectangle}) {
+        banner->setAdSize(size);
+        environment.runUntilIdle();
+        const auto parameters = banner->slot()->requestParameters().value();
+        const CGSize expected = ZADAdSizeGetCGSize(size);
+        for (const char* key : {"ad_frame", "ad_bounds"}) {
+            const PlistValue& rectangle = parameters.at(key);
+            EXPECT_EQ(rectangle["w"], PlistValue(expected.width)) << key;
+            EXPECT_EQ(rectangle["h"], PlistValue(expected.height)) << key;
+        }
+    }
+}
+
 // The slot asks the banner where it sits at the start of a load and sends it with the
-// request.
+// request, with where its ad stands on the screen.
 TEST_F(BannerViewTest, ALoadSendsWhereTheBannerSits) {
     CapturedLog log;
     ZADSDKCoreController::sharedInstance();
-    FakeWebViewEngine* corePage = FakeWebViewEngine::latest();
+    corePage = FakeWebViewEngine::latest();
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
     window->addSubview(UIView::initWithFrame(CGRectZero));
     window->addSubview(banner);
+    banner->setFrame(CGRectMake(10, 100, 320, 50));
     // Held weakly: the application keeps its controller.
     const auto controller = UIViewController::init();
     banner->setRootViewController(controller);
@@ -305,10 +359,49 @@ TEST_F(BannerViewTest, ALoadSendsWhereTheBannerSits) {
                         {"is_hidden", PlistValue(false)},
                         {"clips_to_bounds", PlistValue(false)}})})}});
     EXPECT_EQ(parameters->at("view_hierarchy"), expected);
-    // The core page never loads here; ending its load lets the waiting slot go.
-    corePage->failLoad(
-        NSURLErrorWithCode(NSURLErrorCannotConnectToHost, ZADSDKCoreWebView::SDKCoreURLString()));
+    // And where its ad stands on the screen.
+    EXPECT_EQ(parameters->at("ad_pos"),
+              PlistValue(PlistValue::Dictionary{{"x", PlistValue(10.0)},
+                                                {"y", PlistValue(100.0)},
+                                                {"width", PlistValue(320.0)},
+                                                {"height", PlistValue(50.0)},
+                                                {"visible", PlistValue(false)}}))
+        << "the ad view stays hidden until its first ad";
+    endCorePageLoad();
+}
+
+// A banner that goes away while its ad's active view is reported ends that reporting: the
+// core page it borrowed hears the ad's last (unloaded) state.
+TEST_F(BannerViewTest, ABannerGoingAwaySendsItsAdsLastActiveViewState) {
+    CapturedLog log;
+    FakeWebViewEngine* lentPage = showAdReportedToABorrowedCorePage();
+    const auto unloadedStates = [&] {
+        return std::count_if(
+            lentPage->scripts.begin(), lentPage->scripts.end(), [](const std::string& script) {
+                return script.find("ROZU_updateActiveView(") != std::string::npos &&
+                       script.find(R"("doneReasonCode":"u")") != std::string::npos;
+            });
+    };
+    EXPECT_EQ(unloadedStates(), 0);
+
+    banner.reset();
     environment.runUntilIdle();
+    EXPECT_EQ(unloadedStates(), 1);
+    endCorePageLoad();
+}
+
+// As at the process's exit: the core controller that lent the page is gone before the
+// banner; the page is not given back to a new one made for the purpose.
+TEST_F(BannerViewTest, ABannerOutlivingTheCoreControllerMakesNoNewOne) {
+    CapturedLog log;
+    showAdReportedToABorrowedCorePage();
+    endCorePageLoad();
+    ZADSDKCoreController::resetForTesting();
+    environment.runUntilIdle();
+    FakeWebViewEngine::install();
+    banner.reset();
+    environment.runUntilIdle();
+    EXPECT_EQ(FakeWebViewEngine::latest(), nullptr) << "a new controller makes its core page";
 }
 
 TEST_F(BannerViewTest, LoadingWithAnInvalidAdSizeFailsWithTheSizeMessage) {

@@ -6,9 +6,11 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/UIApplication.h"
 #include "tests/platform/foundation/LoopbackServer.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/PageCommands.h"
 #include "tests/support/ads/render/RecordingOpener.h"
 #include "tests/support/ads/render/RecordingZMSGHandler.h"
 #include "tests/support/ads/render/ScriptedAdView.h"
@@ -18,9 +20,11 @@
 #include <algorithm>
 #include <mutex>
 
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -332,12 +336,18 @@ TEST_F(AdViewDelegateTest, APageCannotHaveDeeplinkPlusLinksFollowedWithoutEnd) {
     EXPECT_EQ(opener->calls.size(), cap + 1);
 }
 
-TEST_F(AdViewDelegateTest, AFinishedLoadIsRemembered) {
+TEST_F(AdViewDelegateTest, AFinishedLoadIsRememberedAndTellsThePageItsOrientation) {
     EXPECT_FALSE(delegate->hasLoadedAtLeastOnce());
     engine->navigate("https://ads.test/page", UIWebViewNavigationType::Other);
     engine->finishLoad();
     environment.runUntilIdle();
     EXPECT_TRUE(delegate->hasLoadedAtLeastOnce());
+    // The application's orientation, with the event a page listens for.
+    EXPECT_EQ(adView->orientation(),
+              static_cast<int64_t>(UIApplication::sharedApplication()->statusBarOrientation()));
+    EXPECT_THAT(commandsRunIn(*engine, /*withOrientation=*/true),
+                ElementsAre(AllOf(StartsWith("window.__defineGetter__('orientation',"),
+                                  HasSubstr("initEvent('orientationchange'"))));
 }
 
 TEST_F(AdViewDelegateTest, TheOpenerForgetsTheAdWhenTheDelegateEnds) {

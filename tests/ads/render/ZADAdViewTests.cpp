@@ -15,7 +15,9 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/quartzcore/CALayer.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIEvent.h"
 #include "platform/uikit/UITouch.h"
 #include "platform/uikit/UIViewController.h"
@@ -301,6 +303,22 @@ TEST_F(AdViewTest, TheWebViewFollowsTheViewsSize) {
     EXPECT_TRUE(adView->isHidden());
     adView->setFrame(CGRectMake(0, 0, 320, 50));
     EXPECT_EQ(adView->webView()->frame(), CGRectMake(0, 0, 320, 50));
+}
+
+TEST_F(AdViewTest, TheAdIsClearBehindItsPageAndANewPageClearsWhatTheOldOneLeft) {
+    const auto alphaOf = [](const std::shared_ptr<UIColor>& color) {
+        return color ? color->cgColor().a : 0.0;
+    };
+    // A web view that were opaque would have its page painted on white.
+    EXPECT_FALSE(adView->webView()->isOpaque());
+    EXPECT_FALSE(adView->isOpaque());
+    EXPECT_EQ(alphaOf(adView->webView()->backgroundColor()), 0.0);
+
+    adView->setBackgroundColor(UIColor::redColor());
+    adView->layer()->setBackgroundColor(CGColorMake(1, 0, 0, 1));
+    startLoad();
+    EXPECT_EQ(alphaOf(adView->webView()->backgroundColor()), 0.0);
+    EXPECT_FALSE(adView->layer()->backgroundColor().has_value());
 }
 
 TEST_F(AdViewTest, BannersHoldMediaBackOnlyWhenTheSettingIsTrue) {

@@ -1,11 +1,17 @@
 // The ad view on the real engine: engine events sent while the ad's page loads reach the
 // page's ROZU_ReceiveMessage after the load, in order and with every value as it was sent,
-// however it tries to break out of the call; the window learns its orientation.
+// however it tries to break out of the call; the window learns its orientation; a page
+// without a background of its own shows what lies behind the ad.
 #include "ads/core/NSString+ZADJSONAdditions.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADAdViewDelegate.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIColor.h"
+#include "platform/uikit/UIImage.h"
+#include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewRenderer.h"
+#include "platform/webkit/UIWebView.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/webkit/MainContextWait.h"
 
@@ -96,6 +102,24 @@ TEST_F(AdViewEngineTest, TheWindowTakesTheOrientationAndHearsOfTheChange) {
     ASSERT_TRUE(
         turnMainContextUntil([&] { return evaluate("window.orientation").integerValue() == 180; }));
     EXPECT_EQ(evaluate("orientationChanges").integerValue(), 1);
+}
+
+TEST_F(AdViewEngineTest, APageWithoutABackgroundShowsWhatLiesBehindTheAd) {
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 50));
+    window->setBackgroundColor(UIColor::redColor());
+    window->addSubview(adView);
+    adView->loadHTMLStringBaseURL(
+        R"(<body style="margin:0"><div style="width:20px;height:20px;background:#0000ff"></div>)",
+        NSURL::URLWithString("https://ads.test/ad"));
+    const auto pixel = [&](size_t x, size_t y) {
+        return ViewRenderer::snapshotWindow(*window, 1)->cgImage()->pixelAt(x, y);
+    };
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        return counter->finished > 0 && adView->webView()->pageSnapshot() &&
+               pixel(10, 10) == 0xff0000ffu;
+    }));
+    // Not the white an opaque page is painted on.
+    EXPECT_EQ(pixel(200, 25), 0xffff0000u);
 }
 
 } // namespace

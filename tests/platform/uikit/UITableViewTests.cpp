@@ -48,6 +48,16 @@ public:
                    ? UITableViewDelegate::tableViewHeightForRowAtIndexPath(table, path)
                    : found->second;
     }
+    std::shared_ptr<UIView> tableViewViewForHeaderInSection(UITableView&, long section) override {
+        ++headersMade;
+        auto header = UIView::initWithFrame(CGRectZero);
+        header->setAccessibilityLabel("Header " + std::to_string(section));
+        return header;
+    }
+    CGFloat tableViewHeightForHeaderInSection(UITableView&, long section) override {
+        const auto found = headerHeights.find(section);
+        return found == headerHeights.end() ? 0 : found->second;
+    }
     void tableViewDidSelectRowAtIndexPath(UITableView&, const NSIndexPath& path) override {
         log.push_back("select " + std::to_string(path.section()) + "." +
                       std::to_string(path.row()));
@@ -62,7 +72,9 @@ public:
     }();
     long titledBelow = 1000;
     std::map<long, CGFloat> heights;
+    std::map<long, CGFloat> headerHeights;
     int made = 0;
+    int headersMade = 0;
     Log log;
 };
 
@@ -141,6 +153,42 @@ TEST_F(UITableViewTest, HeightsAndSectionsPlaceTheRows) {
               NSIndexPath::indexPathForRowInSection(0, 2));
     EXPECT_EQ(table->indexPathForRowAtPoint(CGPointMake(10, 224)), std::nullopt);
     EXPECT_EQ(table->contentSize().height, 224);
+}
+
+TEST_F(UITableViewTest, SectionHeadersStandAboveTheirRowsAndScrollWithThem) {
+    rows->counts = {2, 0, 3, 10};
+    rows->headerHeights = {{0, 30}, {1, 20}, {3, 25}};
+    table->reloadData();
+    // Section 0's header, its rows, section 1's empty section under its header, section 2
+    // without one, then section 3's.
+    EXPECT_EQ(table->rectForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(0, 0)),
+              CGRectMake(0, 30, 320, 44));
+    EXPECT_EQ(table->rectForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(0, 2)),
+              CGRectMake(0, 138, 320, 44));
+    EXPECT_EQ(table->rectForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(0, 3)),
+              CGRectMake(0, 295, 320, 44));
+    EXPECT_EQ(table->contentSize().height, 30 + 88 + 20 + 132 + 25 + 440);
+    ASSERT_TRUE(table->headerViewForSection(0));
+    EXPECT_EQ(table->headerViewForSection(0)->frame(), CGRectMake(0, 0, 320, 30));
+    EXPECT_EQ(table->headerViewForSection(1)->frame(), CGRectMake(0, 118, 320, 20));
+    EXPECT_FALSE(table->headerViewForSection(2));
+    EXPECT_EQ(table->headerViewForSection(3)->frame(), CGRectMake(0, 270, 320, 25));
+    EXPECT_EQ(table->headerViewForSection(0)->superview(), table);
+    // A point on a header is no row.
+    EXPECT_EQ(table->indexPathForRowAtPoint(CGPointMake(10, 10)), std::nullopt);
+
+    // Scrolled past, a header leaves the table; back in view, it is asked for again.
+    auto first = table->headerViewForSection(0);
+    table->setContentOffset(CGPointMake(0, 200));
+    EXPECT_FALSE(table->headerViewForSection(0));
+    EXPECT_FALSE(first->superview());
+    table->setContentOffset(CGPointMake(0, 0));
+    EXPECT_TRUE(table->headerViewForSection(0));
+    EXPECT_EQ(rows->headersMade, 5);
+    // A reload asks for every visible header afresh.
+    table->reloadData();
+    EXPECT_EQ(rows->headersMade, 8);
+    EXPECT_EQ(TouchInjector::viewsWithLabel(window, "Header 0").size(), 1u);
 }
 
 TEST_F(UITableViewTest, ReusedCellsShowOnlyWhatTheirNewRowSets) {

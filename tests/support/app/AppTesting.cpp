@@ -3,6 +3,7 @@
 #include "app/AppClasses.h"
 #include "app/MixPhotosEditViewController.h"
 #include "app/RZCommonConfig.h"
+#include "app/SendEmailManager.h"
 #include "editor/PEImageEditorTheme.h"
 #include "editor/PEPreviewGate.h"
 #include "editor/tools/filter/PEFilterTool.h"
@@ -16,6 +17,7 @@ void setUpAppTesting() {
     registerAppClasses();
     TestIsolation::addReset([] {
         RZCommonConfig::resetForTesting();
+        SendEmailManager::resetForTesting();
         MixPhotosEditViewController::resetForTesting();
         // The free collage screen opens the image editor.
         PEImageEditorTheme::resetForTesting();

@@ -6,6 +6,7 @@
 #include "services/moreapps/MAAppViewCell.h"
 #include "services/moreapps/MAIconLoader.h"
 #include "services/rateprompt/RatePrompt.h"
+#include "services/settings/SettingsLocalizeUtil.h"
 #include "services/storelookup/StoreLookupService.h"
 #include "tests/support/TestIsolation.h"
 #include "tests/support/ads/formats/AdsFormatsTesting.h"
@@ -21,6 +22,7 @@ void setUpServicesTesting() {
         RatePrompt::resetForTesting();
         CVAdvertiseController::resetForTesting();
         AdServerHost::resetForTesting();
+        SettingsLocalizeUtil::resetForTesting();
         StoreLookupService::resetForTesting();
         MAAppViewCell::resetForTesting();
         MAIconLoader::resetForTesting();

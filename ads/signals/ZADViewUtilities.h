@@ -1,0 +1,19 @@
+// Where a view stands on the screen, in the form the core page reads from an ad request.
+#pragma once
+
+#include "platform/foundation/PlistValue.h"
+
+#include <optional>
+
+class UIScreen;
+class UIView;
+
+class ZADViewUtilities {
+public:
+    // {"x", "y", "width", "height"} of the view's frame in screen coordinates, and
+    // "visible": the view is not hidden and some of the frame lies right of the screen's
+    // left edge and below its top, starting no further than the application frame's width
+    // across and its height down. None for a view without a superview or a window.
+    static std::optional<PlistValue::Dictionary> positionOfViewInScreen(const UIView& view,
+                                                                        const UIScreen& screen);
+};

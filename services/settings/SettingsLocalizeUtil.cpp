@@ -1,0 +1,23 @@
+#include "services/settings/SettingsLocalizeUtil.h"
+
+#include "platform/base/ResettableSingleton.h"
+#include "platform/foundation/NSBundle.h"
+#include "services/ServiceTextBundle.h"
+
+namespace {
+ResettableSingleton<NSBundle>& stringsBundle() {
+    static ResettableSingleton<NSBundle> bundle;
+    return bundle;
+}
+} // namespace
+
+std::string SettingsLocalizeUtil::localizedStringForKeyWithDefault(const std::string& key,
+                                                                   const std::string& defaultText) {
+    auto bundle =
+        stringsBundle().instance([] { return ServiceTextBundle::bundleNamed("Settings", true); });
+    return ServiceTextBundle::localizedString(*bundle, key, defaultText);
+}
+
+void SettingsLocalizeUtil::resetForTesting() {
+    stringsBundle().reset();
+}

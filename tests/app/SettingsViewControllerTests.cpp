@@ -1,0 +1,285 @@
+#include "app/RZCommonConfig.h"
+#include "app/SettingsViewController.h"
+#include "harness/TouchInjector.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/foundation/NSLocale.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/messageui/MFMailComposeViewController.h"
+#include "platform/uikit/UIAlertController.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIDevice.h"
+#include "platform/uikit/UILabel.h"
+#include "platform/uikit/UINavigationController.h"
+#include "platform/uikit/UITableView.h"
+#include "platform/uikit/UITableViewCell.h"
+#include "platform/uikit/UIWindow.h"
+#include "services/advertise/CVAdvertiseController.h"
+#include "services/rateprompt/RatePrompt.h"
+#include "services/settings/SettingsLocalizeUtil.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/app/ShownTips.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+// An ad controller whose native ads come from the test.
+class NativeAdvertiser : public CVAdvertiseController {
+public:
+    void deliver(const std::shared_ptr<UIView>& view) { nativeExpressDidArrive(view); }
+};
+
+// A stand-in for the more-apps list, found by the list's name.
+class MAAppsViewController : public UIViewController {
+    NS_OBJECT(MAAppsViewController)
+public:
+    static std::shared_ptr<MAAppsViewController> alloc() { return make<MAAppsViewController>(); }
+};
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class SettingsViewControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NSLocale::setOverride("en_US", {"en-US"});
+        CVAdvertiseController::installShareInstance(advertiser);
+        auto config = RZCommonConfig::shareInstance();
+        config->setProAppId("1187402671");
+        config->setFadebackEmail("feedback@mixphotos.example");
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        CVAdvertiseController::installShareInstance(nullptr);
+        NSLocale::clearOverride();
+    }
+
+    void show() {
+        settings = SettingsViewController::init();
+        navigation = UINavigationController::initWithRootViewController(settings);
+        window->setRootViewController(navigation);
+        environment.runUntilIdle();
+    }
+    static void setVersionOnline(bool online) {
+        NSUserDefaults::standardUserDefaults()->setBoolForKey(online, kCurrVersionShangXianKey);
+    }
+    // The rows' titles, section by section, as the table shows them.
+    Rows shownRows() {
+        Rows rows;
+        auto table = settings->tableView();
+        for (long section = 0; section < table->numberOfSections(); ++section) {
+            rows.emplace_back();
+            for (long row = 0; row < table->numberOfRowsInSection(section); ++row) {
+                rows.back().push_back(settings->titleForIndexPath(
+                    NSIndexPath::indexPathForRowInSection(row, section)));
+            }
+        }
+        return rows;
+    }
+    std::vector<std::string> headers() {
+        std::vector<std::string> texts;
+        auto table = settings->tableView();
+        for (long section = 0; section < table->numberOfSections(); ++section) {
+            auto header = table->headerViewForSection(section);
+            auto label =
+                header ? std::dynamic_pointer_cast<UILabel>(header->subviews().at(0)) : nullptr;
+            texts.push_back(label ? label->text() : "(none)");
+        }
+        return texts;
+    }
+    double rowHeight(long row, long section) {
+        return settings->tableView()
+            ->rectForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(row, section))
+            .size.height;
+    }
+    void tap(const std::string& label) {
+        auto views = TouchInjector::viewsWithLabel(window, label);
+        ASSERT_EQ(views.size(), 1u) << label;
+        TouchInjector::tapAt(TouchInjector::tapPointOfView(*views.front()));
+        environment.fastForwardBy(UIViewController::kTransitionDuration);
+    }
+    static bool holds(const UIView& view, const std::shared_ptr<UIView>& subview) {
+        for (const auto& child : view.subviews()) {
+            if (child == subview) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    TaskEnvironment environment;
+    TestHome home;
+    std::shared_ptr<NativeAdvertiser> advertiser = std::make_shared<NativeAdvertiser>();
+    std::shared_ptr<UIWindow> window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
+    std::shared_ptr<SettingsViewController> settings;
+    std::shared_ptr<UINavigationController> navigation;
+};
+
+TEST_F(SettingsViewControllerTest, RowsFollowTheNativeAdAndTheMoreAppsConditions) {
+    struct Case {
+        bool wantsMoreApps;
+        bool versionOnline;
+        bool nativeAd;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {true, false, false, {{"Upgrade to Pro Version"}, {"Rate Us", "Suggestions"}}},
+        {false, true, false, {{"Upgrade to Pro Version"}, {"Rate Us", "Suggestions"}}},
+        {true, true, false, {{"Upgrade to Pro Version"}, {"Rate Us", "Suggestions", "More Apps"}}},
+        {true,
+         true,
+         true,
+         {{"Upgrade to Pro Version", "native"}, {"Rate Us", "Suggestions", "More Apps"}}},
+        {false, false, true, {{"Upgrade to Pro Version", "native"}, {"Rate Us", "Suggestions"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wantsMoreApps << c.versionOnline << c.nativeAd);
+        RZCommonConfig::shareInstance()->setShouldShowMoreAppsInSettings(c.wantsMoreApps);
+        setVersionOnline(c.versionOnline);
+        show();
+        if (c.nativeAd) {
+            advertiser->deliver(UIView::initWithFrame(CGRectMake(0, 0, 375, 80)));
+        }
+        EXPECT_EQ(settings->sections(), (std::vector<long>{SettingsViewController::Purchase,
+                                                           SettingsViewController::General}));
+        EXPECT_EQ(shownRows(), c.rows);
+        EXPECT_EQ(headers(), (std::vector<std::string>{"Purchase", "General"}));
+        EXPECT_EQ(rowHeight(0, 0), 45);
+        EXPECT_EQ(rowHeight(1, 0), c.nativeAd ? 80 : 0);
+        EXPECT_EQ(rowHeight(0, 1), 45);
+        // Under the two headers of 30 points.
+        EXPECT_EQ(settings->tableView()->contentSize().height,
+                  60 + 45 * double(c.rows[0].size() + c.rows[1].size()) + (c.nativeAd ? 35 : 0));
+    }
+}
+
+TEST_F(SettingsViewControllerTest, TheTableStartsBelowTheBarAndEndsAboveTheBanner) {
+    show();
+    auto table = settings->tableView();
+    EXPECT_EQ(table->frame(), settings->view()->bounds());
+    auto header = table->headerViewForSection(0);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->convertRectToView(header->bounds(), nullptr), CGRectMake(0, 64, 375, 30));
+    settings->setAdEdgeInsets(UIEdgeInsetsMake(0, 0, 50, 0));
+    EXPECT_EQ(table->contentInset(), UIEdgeInsetsMake(64, 0, 50, 0));
+}
+
+TEST_F(SettingsViewControllerTest, TheNativeRowAndTheTextRowsNeverShareACellsContent) {
+    setVersionOnline(true);
+    show();
+    auto check = [&](const std::shared_ptr<UIView>& ad) {
+        ASSERT_TRUE(ad->superview());
+        for (const auto& cell : settings->tableView()->visibleCells()) {
+            const bool native = holds(*cell, ad);
+            const std::string title = cell->textLabel()->text();
+            SCOPED_TRACE(title);
+            EXPECT_EQ(native, title.empty());
+            EXPECT_EQ(cell->accessoryType(),
+                      native ? UITableViewCellAccessoryType::None
+                             : UITableViewCellAccessoryType::DisclosureIndicator);
+        }
+    };
+    // The screen holds the ad in the container the ad controller wraps it in.
+    advertiser->deliver(UIView::initWithFrame(CGRectMake(0, 0, 375, 80)));
+    auto first = settings->nativeAdView();
+    check(first);
+    EXPECT_EQ(first->autoresizingMask(),
+              UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
+    // Reloads hand the cells out again in another order; a new ad takes the old one's place.
+    settings->reloadTableViewData();
+    check(first);
+    advertiser->deliver(UIView::initWithFrame(CGRectMake(0, 0, 375, 80)));
+    auto second = settings->nativeAdView();
+    ASSERT_NE(second, first);
+    check(second);
+    EXPECT_FALSE(first->superview());
+    // Selecting the ad's row does nothing.
+    settings->tableViewDidSelectRowAtIndexPath(*settings->tableView(),
+                                               NSIndexPath::indexPathForRowInSection(1, 0));
+    EXPECT_TRUE(UIApplication::sharedApplication()->openedURLs().empty());
+}
+
+TEST_F(SettingsViewControllerTest, UpgradeOpensThePaidEditionAndRatingMarksTheVersionRated) {
+    RatePrompt::sharedInstance()->setAppStoreID(1187402256);
+    show();
+    tap("Upgrade to Pro Version");
+    EXPECT_EQ(UIApplication::sharedApplication()->openedURLs(),
+              (std::vector<std::string>{"itms-apps://apps.store.example/app/id1187402671"}));
+    EXPECT_FALSE(settings->tableView()->indexPathForSelectedRow());
+    tap("Rate Us");
+    EXPECT_TRUE(RatePrompt::sharedInstance()->ratedThisVersion());
+    EXPECT_EQ(UIApplication::sharedApplication()->openedURLs().size(), 2u);
+}
+
+TEST_F(SettingsViewControllerTest, MoreAppsPushesTheListFoundByName) {
+    setVersionOnline(true);
+    show();
+    if (!NSClassFromString("MAAppsViewController")) {
+        tap("More Apps");
+        // Without the list in the program, the row does nothing.
+        EXPECT_EQ(navigation->topViewController(), settings);
+        ClassRegistry::shared().add<MAAppsViewController, UIViewController>();
+    }
+    tap("More Apps");
+    auto list = navigation->topViewController();
+    ASSERT_NE(list, settings);
+    EXPECT_EQ(list->className(), "MAAppsViewController");
+    EXPECT_EQ(list->title(), "More Apps");
+}
+
+TEST_F(SettingsViewControllerTest, TheFeedbackSubjectNamesAppVersionCountryDeviceAndSystem) {
+    struct Case {
+        const char* locale;
+        const char* language;
+        UIUserInterfaceIdiom idiom;
+        const char* subject;
+    };
+    const Case cases[] = {
+        {"en_US", "en-US", UIUserInterfaceIdiom::Phone,
+         "Suggestions-MixPhotos(V19),US,iPhone/iPod,10.3.3"},
+        {"de_DE", "de-DE", UIUserInterfaceIdiom::Pad,
+         "Vorschl\xC3\xA4ge-MixPhotos(V19),DE,iPad,10.3.3"},
+        {"zh_Hans_CN", "zh-Hans-CN", UIUserInterfaceIdiom::TV,
+         "\xE6\x84\x8F\xE8\xA7\x81\xE5\x8F\x8D\xE9\xA6\x88-MixPhotos(V19),CN,Apple TV,10.3.3"},
+        {"en", "en", UIUserInterfaceIdiom::CarPlay, "Suggestions-MixPhotos(V19),,CarPlay,10.3.3"},
+        {"en_GB", "en-GB", UIUserInterfaceIdiom::Unspecified,
+         "Suggestions-MixPhotos(V19),GB,,10.3.3"},
+    };
+    for (const auto& c : cases) {
+        SettingsLocalizeUtil::resetForTesting();
+        NSLocale::setOverride(c.locale, {c.language});
+        UIDevice::currentDevice()->setUserInterfaceIdiom(c.idiom);
+        EXPECT_EQ(SettingsViewController::feedbackMailSubject(), c.subject) << c.locale;
+    }
+}
+
+TEST_F(SettingsViewControllerTest, SuggestionsOpenTheMailWithTheSubjectAndSendLeavesItInTheOutbox) {
+    show();
+    tap("Suggestions");
+    auto composer = std::dynamic_pointer_cast<MFMailComposeViewController>(
+        navigation->presentedViewController());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->subject(), "Suggestions-MixPhotos(V19),US,iPhone/iPod,10.3.3");
+    EXPECT_EQ(composer->toRecipients(), (std::vector<std::string>{"feedback@mixphotos.example"}));
+    tap("Send");
+    EXPECT_TRUE(fs::exists(fs::path(home.path()) / "Outbox" / "mail-1.eml"));
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_EQ(shownTips(), (std::vector<std::string>{"Email sent successfully"}));
+}
+
+TEST_F(SettingsViewControllerTest, WithoutAMailAccountSuggestionsGiveTheAlert) {
+    std::ofstream(fs::path(home.path()) / "Library/Preferences/MessageUI.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+           "<key>canSendMail</key><false/></dict></plist>";
+    show();
+    tap("Suggestions");
+    auto alert =
+        std::dynamic_pointer_cast<UIAlertController>(navigation->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "Unable to send email. Please set up your mail account.");
+}
+} // namespace

@@ -1,0 +1,199 @@
+#include "harness/TouchInjector.h"
+#include "platform/foundation/EventLog.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSPathUtilities.h"
+#include "platform/messageui/MFMailComposeViewController.h"
+#include "platform/messageui/MFMessageComposeViewController.h"
+#include "platform/uikit/UILabel.h"
+#include "platform/uikit/UITextView.h"
+#include "platform/uikit/UIWindow.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct MailResult {
+    MFMailComposeResult result;
+    std::shared_ptr<NSError> error;
+};
+
+class RecordingDelegate : public MFMailComposeViewControllerDelegate,
+                          public MFMessageComposeViewControllerDelegate {
+public:
+    std::vector<MailResult> mails;
+    std::vector<MessageComposeResult> messages;
+    void
+    mailComposeControllerDidFinishWithResultError(MFMailComposeViewController&,
+                                                  MFMailComposeResult result,
+                                                  const std::shared_ptr<NSError>& error) override {
+        mails.push_back({result, error});
+    }
+    void messageComposeViewControllerDidFinishWithResult(MFMessageComposeViewController&,
+                                                         MessageComposeResult result) override {
+        messages.push_back(result);
+    }
+};
+
+class ComposeSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window->setRootViewController(UIViewController::init());
+        window->makeKeyAndVisible();
+    }
+    void present(const std::shared_ptr<UIViewController>& sheet) {
+        window->rootViewController()->presentViewControllerAnimatedCompletion(sheet, false,
+                                                                              nullptr);
+        environment.runUntilIdle();
+    }
+    void tap(const std::string& label) {
+        auto views = TouchInjector::viewsWithLabel(window, label);
+        ASSERT_EQ(views.size(), 1u) << label;
+        TouchInjector::tapAt(TouchInjector::tapPointOfView(*views.front()));
+        environment.runUntilIdle();
+    }
+    std::vector<std::string> labelTexts(const std::shared_ptr<UIViewController>& sheet) {
+        std::vector<std::string> texts;
+        for (const auto& view : sheet->view()->subviews()) {
+            if (auto label = std::dynamic_pointer_cast<UILabel>(view)) {
+                texts.push_back(label->text());
+            }
+        }
+        return texts;
+    }
+    std::string outbox(const std::string& name) const {
+        return (fs::path(home.path()) / "Outbox" / name).string();
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void writeSettings(const std::string& body) {
+        std::ofstream(fs::path(home.path()) / "Library/Preferences/MessageUI.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" << body
+            << "</plist>";
+    }
+    std::shared_ptr<MFMailComposeViewController> mail() {
+        auto composer = MFMailComposeViewController::init();
+        composer->setMailComposeDelegate(delegate);
+        composer->setSubject("Suggestions-MixPhotos(V19)");
+        composer->setToRecipients({"feedback@mixphotos.example", "second@mixphotos.example"});
+        composer->setMessageBodyIsHTML("<p>Hello</p>", true);
+        return composer;
+    }
+
+    TaskEnvironment environment;
+    TestHome home;
+    std::shared_ptr<UIWindow> window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+};
+
+TEST_F(ComposeSheetTest, TheMailSheetShowsItsFieldsAndSendLeavesTheMailInTheOutbox) {
+    auto composer = mail();
+    present(composer);
+    EXPECT_EQ(labelTexts(composer),
+              (std::vector<std::string>{"To: feedback@mixphotos.example, second@mixphotos.example",
+                                        "Subject: Suggestions-MixPhotos(V19)"}));
+    tap("Send");
+    ASSERT_EQ(delegate->mails.size(), 1u);
+    EXPECT_EQ(delegate->mails[0].result, MFMailComposeResult::Sent);
+    EXPECT_FALSE(delegate->mails[0].error);
+    EXPECT_EQ(read(outbox("mail-1.eml")),
+              "To: feedback@mixphotos.example, second@mixphotos.example\r\n"
+              "Subject: Suggestions-MixPhotos(V19)\r\n"
+              "MIME-Version: 1.0\r\n"
+              "Content-Type: text/html; charset=UTF-8\r\n\r\n"
+              "<p>Hello</p>");
+    EXPECT_EQ(EventLog::entries().back(), "saved: " + outbox("mail-1.eml"));
+    // A second mail never overwrites the first.
+    tap("Send");
+    EXPECT_TRUE(fs::exists(outbox("mail-2.eml")));
+    EXPECT_EQ(read(outbox("mail-1.eml")).size(), read(outbox("mail-2.eml")).size());
+}
+
+TEST_F(ComposeSheetTest, ALineBreakInTheSubjectCannotAddAHeader) {
+    auto composer = mail();
+    composer->setSubject("Hi\r\nBcc: everyone@example.org");
+    composer->setMessageBodyIsHTML("plain", false);
+    const std::string text = composer->messageText();
+    EXPECT_NE(text.find("Subject: Hi  Bcc: everyone@example.org\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("\nBcc:"), std::string::npos);
+    EXPECT_NE(text.find("Content-Type: text/plain"), std::string::npos);
+}
+
+TEST_F(ComposeSheetTest, CancelWritesNothing) {
+    present(mail());
+    tap("Cancel");
+    ASSERT_EQ(delegate->mails.size(), 1u);
+    EXPECT_EQ(delegate->mails[0].result, MFMailComposeResult::Cancelled);
+    EXPECT_FALSE(fs::exists(fs::path(home.path()) / "Outbox" / "mail-1.eml"));
+}
+
+TEST_F(ComposeSheetTest, AnOutboxThatCannotBeWrittenFailsTheMail) {
+    std::ofstream(fs::path(home.path()) / "Outbox") << "a file where the folder should be";
+    present(mail());
+    tap("Send");
+    ASSERT_EQ(delegate->mails.size(), 1u);
+    EXPECT_EQ(delegate->mails[0].result, MFMailComposeResult::Failed);
+    ASSERT_TRUE(delegate->mails[0].error);
+    EXPECT_EQ(delegate->mails[0].error->code(), 1);
+}
+
+TEST_F(ComposeSheetTest, TheMessageSheetSendsItsEditedBody) {
+    auto composer = MFMessageComposeViewController::init();
+    composer->setMessageComposeDelegate(delegate);
+    composer->setRecipients({"+15550100"});
+    composer->setBody("Look at this");
+    present(composer);
+    EXPECT_EQ(labelTexts(composer), (std::vector<std::string>{"To: +15550100"}));
+    // What the user typed is what goes.
+    std::shared_ptr<UITextView> body;
+    for (const auto& view : composer->view()->subviews()) {
+        if (auto text = std::dynamic_pointer_cast<UITextView>(view)) {
+            body = text;
+        }
+    }
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->text(), "Look at this");
+    body->setText("Look at this collage");
+    tap("Send");
+    EXPECT_EQ(delegate->messages, (std::vector<MessageComposeResult>{MessageComposeResult::Sent}));
+    EXPECT_EQ(read(outbox("message-1.txt")), "To: +15550100\n\nLook at this collage");
+    // A body the app sets later replaces what the sheet shows.
+    composer->setBody("Another");
+    EXPECT_EQ(body->text(), "Another");
+}
+
+TEST_F(ComposeSheetTest, WhetherMailAndMessagesCanBeSentIsASettingOfTheHome) {
+    struct Case {
+        const char* settings; // null: no file
+        bool mail;
+        bool text;
+    };
+    const Case cases[] = {
+        {nullptr, true, true},
+        {"<dict><key>canSendMail</key><false/></dict>", false, true},
+        {"<dict><key>canSendText</key><false/><key>canSendMail</key><true/></dict>", true, false},
+        {"<dict><key>canSendMail</key><string>no</string></dict>", true, true},
+        {"<dict><key>canSendMail", true, true}, // damaged
+    };
+    for (const auto& c : cases) {
+        fs::remove(fs::path(home.path()) / "Library/Preferences/MessageUI.plist");
+        if (c.settings) {
+            writeSettings(c.settings);
+        }
+        const std::string name = c.settings ? c.settings : "(none)";
+        EXPECT_EQ(MFMailComposeViewController::canSendMail(), c.mail) << name;
+        EXPECT_EQ(MFMessageComposeViewController::canSendText(), c.text) << name;
+    }
+}
+} // namespace
