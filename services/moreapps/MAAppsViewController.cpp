@@ -268,7 +268,6 @@ void MAAppsViewController::presentAppObjectAtIndexPath(const NSIndexPath& indexP
 void MAAppsViewController::viewDidLoad() {
     UITableViewController::viewDidLoad();
     tableView()->setRowHeight(MAAppViewCell::kRowHeight);
-    updateTitle();
 }
 
 void MAAppsViewController::viewWillAppear(bool animated) {
