@@ -4,7 +4,6 @@
 #include "app/SendEmailManager.h"
 #include "app/categories/UIColor+Hex.h"
 #include "app/categories/UIViewController+NavigationTitle.h"
-#include "platform/base/ClassRegistry.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSLog.h"
@@ -21,6 +20,7 @@
 #include "platform/uikit/UITableView.h"
 #include "platform/uikit/UITableViewCell.h"
 #include "platform/uikit/WeakAction.h"
+#include "services/moreapps/MAAppsViewController.h"
 #include "services/settings/SettingsLocalizeUtil.h"
 
 namespace {
@@ -304,17 +304,16 @@ void SettingsViewController::goBack() {
 }
 
 void SettingsViewController::showMoreApps() {
-    // The list is a service of its own; the settings find it by name.
-    const Class* listClass = NSClassFromString("MAAppsViewController");
-    auto list =
-        listClass ? std::dynamic_pointer_cast<UIViewController>(listClass->alloc()) : nullptr;
-    auto navigation = navigationController();
-    if (!list || !navigation) {
-        NSLog("SettingsViewController: no more-apps list to show");
-        return;
+    const std::string configured = RZCommonConfig::shareInstance()->artistId();
+    const int64_t artistId =
+        configured.empty() ? kDefaultArtistId : NSString::integerValue(configured);
+    auto list = MAAppsViewController::init();
+    list->setPageTitle(moreAppsTitle());
+    list->loadAppsWithArtistIdExceptAppIdsCompletionBlock(
+        artistId, {RZCommonConfig::shareInstance()->currentAppID()}, nullptr);
+    if (auto navigation = navigationController()) {
+        navigation->pushViewControllerAnimated(list, true);
     }
-    list->setTitle(moreAppsTitle());
-    navigation->pushViewControllerAnimated(list, true);
 }
 
 std::string SettingsViewController::deviceModelName() {

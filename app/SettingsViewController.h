@@ -23,6 +23,8 @@ public:
     enum SectionKind : long { Product = 0, Purchase = 1, General = 2 };
     // The title of the native ad's row (not localised).
     static constexpr const char* kNativeRowTitle = "native";
+    // The maker's store artist when the configuration names none.
+    static constexpr int64_t kDefaultArtistId = 1187400013;
 
     static std::shared_ptr<SettingsViewController> init() { return make<SettingsViewController>(); }
     static std::shared_ptr<SettingsViewController> alloc() { return init(); }

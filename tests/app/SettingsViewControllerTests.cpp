@@ -1,7 +1,6 @@
 #include "app/RZCommonConfig.h"
 #include "app/SettingsViewController.h"
 #include "harness/TouchInjector.h"
-#include "platform/base/ClassRegistry.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/messageui/MFMailComposeViewController.h"
@@ -14,8 +13,11 @@
 #include "platform/uikit/UITableViewCell.h"
 #include "platform/uikit/UIWindow.h"
 #include "services/advertise/CVAdvertiseController.h"
+#include "services/moreapps/MAAppsViewController.h"
 #include "services/rateprompt/RatePrompt.h"
+#include "services/storelookup/StoreLookupService.h"
 #include "services/settings/SettingsLocalizeUtil.h"
+#include "tests/support/LoopbackStore.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/app/ShownTips.h"
@@ -32,13 +34,6 @@ namespace {
 class NativeAdvertiser : public CVAdvertiseController {
 public:
     void deliver(const std::shared_ptr<UIView>& view) { nativeExpressDidArrive(view); }
-};
-
-// A stand-in for the more-apps list, found by the list's name.
-class MAAppsViewController : public UIViewController {
-    NS_OBJECT(MAAppsViewController)
-public:
-    static std::shared_ptr<MAAppsViewController> alloc() { return make<MAAppsViewController>(); }
 };
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -215,20 +210,38 @@ TEST_F(SettingsViewControllerTest, UpgradeOpensThePaidEditionAndRatingMarksTheVe
     EXPECT_EQ(UIApplication::sharedApplication()->openedURLs().size(), 2u);
 }
 
-TEST_F(SettingsViewControllerTest, MoreAppsPushesTheListFoundByName) {
-    setVersionOnline(true);
-    show();
-    if (!NSClassFromString("MAAppsViewController")) {
+// The list asks the store for the maker's apps (a built-in maker when none is configured),
+// all but this one.
+TEST_F(SettingsViewControllerTest, MoreAppsOpensTheMakersOtherApps) {
+    struct Case {
+        std::string configured;
+        std::string asked;
+    };
+    const Case cases[] = {{"", "1187400013"}, {"1187400099", "1187400099"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.configured);
+        LoopbackStore store;
+        ASSERT_TRUE(store.start());
+        store.setAnswer({200, R"({"resultCount": 0, "results": []})"});
+        StoreLookupService::setBaseURL(store.baseURL());
+        RZCommonConfig::shareInstance()->setArtistId(c.configured);
+        setVersionOnline(true);
+        show();
         tap("More Apps");
-        // Without the list in the program, the row does nothing.
-        EXPECT_EQ(navigation->topViewController(), settings);
-        ClassRegistry::shared().add<MAAppsViewController, UIViewController>();
+        auto list = std::dynamic_pointer_cast<MAAppsViewController>(navigation->topViewController());
+        ASSERT_NE(list, nullptr);
+        environment.runUntilIdle();
+        EXPECT_EQ(list->title(), "More Apps");
+        // Beside the rating prompt's own lookup of this app.
+        const auto requests = store.requests();
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                                [&](const std::string& request) {
+                                    return request.find("&id=" + c.asked + "&") !=
+                                           std::string::npos;
+                                }),
+                  1)
+            << ::testing::PrintToString(requests);
     }
-    tap("More Apps");
-    auto list = navigation->topViewController();
-    ASSERT_NE(list, settings);
-    EXPECT_EQ(list->className(), "MAAppsViewController");
-    EXPECT_EQ(list->title(), "More Apps");
 }
 
 TEST_F(SettingsViewControllerTest, TheFeedbackSubjectNamesAppVersionCountryDeviceAndSystem) {

@@ -26,10 +26,10 @@ TEST(StoreCatalogTest, TheBundledCatalogAnswersTheAppsLookups) {
     ASSERT_FALSE(catalog.hasError()) << catalog.error()->localizedDescription();
     const auto& store = catalog.value();
 
-    auto artist = names(store.lookup("1187400001", "", kBase));
+    auto artist = names(store.lookup("1187400013", "", kBase));
     ASSERT_GE(artist.size(), 6U);
     EXPECT_EQ(artist.front(), "Zivido Studio");
-    EXPECT_EQ(names(store.lookup("1187402257", "", kBase)),
+    EXPECT_EQ(names(store.lookup("1187402671", "", kBase)),
               std::vector<std::string>{"MixPhotos Collage Pro"});
     EXPECT_EQ(names(store.lookup("", "com.zivido.stickers,com.zivido.sketchpad", kBase)),
               (std::vector<std::string>{"Sticker Studio", "Sketch Pad Lite"}));
@@ -38,7 +38,7 @@ TEST(StoreCatalogTest, TheBundledCatalogAnswersTheAppsLookups) {
     EXPECT_TRUE(names(store.search("", kBase)).empty());
 
     // Every app's icon is served by this server.
-    for (const auto& app : nlohmann::json::parse(store.lookup("1187400001", "", kBase))["results"]) {
+    for (const auto& app : nlohmann::json::parse(store.lookup("1187400013", "", kBase))["results"]) {
         if (!app.contains("artworkUrl100")) {
             continue;
         }
