@@ -110,8 +110,10 @@ TEST_F(InterstitialTest, ItShowsOnceAndItsCloseButtonTakesItDown) {
     EXPECT_FALSE(pageHeard("onhide"));
 
     screen->closeButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
-    environment.fastForwardBy(1);
+    // The page hears it before its screen goes (and the ad view with it).
+    environment.runUntilIdle();
     EXPECT_TRUE(pageHeard("onhide"));
+    environment.fastForwardBy(1);
     EXPECT_FALSE(stage->root->presentedViewController());
     EXPECT_THAT(delegate->heard,
                 ElementsAre("received", "will present", "will dismiss", "did dismiss"));

@@ -21,6 +21,13 @@ namespace {
 
 class ViewControllerTest : public ::testing::Test {
 protected:
+    // A screen left up owns itself: it is taken down, as the application would.
+    void TearDown() override {
+        if (screen && screen->ownsItself()) {
+            screen->relinquishScreenWithCompletion(nullptr);
+            environment.fastForwardBy(1);
+        }
+    }
     void SetUp() override {
         stage->listenToSlot(stage);
         screen = ZADViewController::init();
