@@ -1,9 +1,11 @@
 #include "ads/formats/ZADFormatsClasses.h"
 
 #include "ads/formats/ZADBannerView.h"
+#include "ads/formats/ZADInterstitial.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/uikit/UIView.h"
 
 void registerAdsFormatsClasses() {
     ClassRegistry::shared().add<ZADBannerView, UIView>();
+    ClassRegistry::shared().add<ZADInterstitial, NSObject>();
 }

@@ -7,6 +7,7 @@
 #include "ads/render/ZADDefaultZMSGHandler.h"
 #include "ads/render/ZADNotification.h"
 #include "ads/render/ZADOpener.h"
+#include "ads/render/ZADOrientationZMSGHandler.h"
 #include "ads/render/ZADUnavailableZMSGHandler.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADDevice.h"
@@ -80,8 +81,7 @@ ZADAdViewDelegate::ZADAdViewDelegate(std::shared_ptr<ZADOpener> opener)
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADCSIZMSGHandler", {"instrument"}),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADRewardBasedVideoAdZMSGHandler",
                                                         {"reward"}),
-        ZADUnavailableZMSGHandler::initWithNameMessages("ZADOrientationZMSGHandler",
-                                                        {"forceOrientation"}),
+        ZADOrientationZMSGHandler::init(),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADVideoMetadataZMSGHandler",
                                                         {"videoMeta"}),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADAdRefreshZMSGHandler", {"refresh"}),

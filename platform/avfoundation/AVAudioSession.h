@@ -8,6 +8,13 @@
 #include "platform/base/NSObject.h"
 
 #include <memory>
+#include <string>
+
+inline constexpr const char* AVAudioSessionCategorySoloAmbient =
+    "AVAudioSessionCategorySoloAmbient";
+inline constexpr const char* AVAudioSessionCategoryRecord = "AVAudioSessionCategoryRecord";
+inline constexpr const char* AVAudioSessionCategoryPlayAndRecord =
+    "AVAudioSessionCategoryPlayAndRecord";
 
 class AVAudioSession : public NSObject {
     NS_OBJECT(AVAudioSession)
@@ -16,7 +23,15 @@ public:
 
     float outputVolume() const { return 1.0f; }
     AVAudioSessionRouteDescription currentRoute() const;
+    // How the application uses sound; only a state here. Setting it always succeeds.
+    const std::string& category() const { return category_; }
+    bool setCategory(std::string category) {
+        category_ = std::move(category);
+        return true;
+    }
 
 private:
     AVAudioSession() = default;
+
+    std::string category_ = AVAudioSessionCategorySoloAmbient;
 };

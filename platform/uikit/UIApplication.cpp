@@ -73,7 +73,7 @@ void UIApplication::rotateToInterfaceOrientation(UIInterfaceOrientation orientat
         }
     }
     // The time a turn takes on the device; the views here take their new frames at once.
-    constexpr double kRotationDuration = 0.4;
+    constexpr double kRotationDuration = kStatusBarRotationDuration;
     const UIInterfaceOrientation from = orientation_;
     const auto allWindows = windows();
     for (const auto& window : allWindows) {

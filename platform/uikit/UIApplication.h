@@ -52,6 +52,15 @@ public:
     std::vector<std::shared_ptr<UIWindow>> windows() const;
 
     UIInterfaceOrientation statusBarOrientation() const { return orientation_; }
+    // How long the status bar takes to turn with the interface.
+    double statusBarOrientationAnimationDuration() const { return kStatusBarRotationDuration; }
+    // Whether the status bar is hidden; here it is only a state that screenshots leave out.
+    bool isStatusBarHidden() const { return statusBarHidden_; }
+    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    // Whether the device may lock its screen while the user does not touch it; only a
+    // state here, kept for those who turn it off for a while and back.
+    bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+    void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
     // The status bar's place: the top 20 points across the screen.
     CGRect statusBarFrame() const;
     // Turns the interface, as turning the device does: the screen becomes taller than wide
@@ -97,6 +106,7 @@ public:
     int exitCode() const { return exitCode_; }
 
 private:
+    static constexpr double kStatusBarRotationDuration = 0.4;
     UIApplication() = default;
 
     void post(const char* name);
@@ -109,6 +119,8 @@ private:
     std::vector<std::weak_ptr<UIWindow>> windows_;
     std::vector<std::string> openedURLs_;
     UIInterfaceOrientation orientation_ = UIInterfaceOrientation::Portrait;
+    bool statusBarHidden_ = false;
+    bool idleTimerDisabled_ = false;
     std::map<UIBackgroundTaskIdentifier, std::function<void()>> backgroundTasks_;
     UIBackgroundTaskIdentifier lastBackgroundTask_ = UIBackgroundTaskInvalid;
     // Counts the stays in the background, so that a stay's expiry never ends a later one's.

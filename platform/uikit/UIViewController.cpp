@@ -3,14 +3,21 @@
 #include "platform/base/NSRunLoop.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIWindow.h"
 
+#include <algorithm>
+
 std::shared_ptr<UIViewController> UIViewController::init() {
     return make<UIViewController>();
+}
+
+UIInterfaceOrientation UIViewController::interfaceOrientation() const {
+    return UIApplication::sharedApplication()->statusBarOrientation();
 }
 
 std::shared_ptr<UIView> UIViewController::view() {
@@ -148,6 +155,12 @@ void UIViewController::notifyWillRotate(UIInterfaceOrientation orientation, doub
     // window's size when it shows again, and only what is on show hears of the turn.
     if (isViewLoaded() && view_->window()) {
         willRotateToInterfaceOrientationDuration(orientation, duration);
+        const CGSize screen = UIScreen::mainScreen()->bounds().size;
+        const double shorter = std::min(screen.width, screen.height);
+        const double longer = std::max(screen.width, screen.height);
+        viewWillTransitionToSizeWithTransitionCoordinator(
+            UIInterfaceOrientationIsPortrait(orientation) ? CGSizeMake(shorter, longer)
+                                                          : CGSizeMake(longer, shorter));
         for (const auto& child : visibleChildViewControllers()) {
             child->notifyWillRotate(orientation, duration);
         }
@@ -216,6 +229,7 @@ void UIViewController::presentViewControllerAnimatedCompletion(
     presentedViewController_ = controller;
     controller->presentingViewController_ = weakSelf<UIViewController>();
 
+    controller->beingPresented_ = true;
     auto presented = controller->view();
     presented->setFrame(window->bounds());
     window->addSubview(presented);
@@ -232,6 +246,7 @@ void UIViewController::presentViewControllerAnimatedCompletion(
             self->endAppearanceTransition();
         }
         controller->endAppearanceTransition();
+        controller->beingPresented_ = false;
         if (completion) {
             completion();
         }
@@ -266,6 +281,7 @@ void UIViewController::finishDismissal(bool animated, std::function<void()> comp
         view_->setFrame(window->bounds());
         beginAppearanceTransition(true, animated);
     }
+    controller->beingDismissed_ = true;
     controller->beginAppearanceTransition(false, animated);
     presentedViewController_.reset();
     controller->presentingViewController_.reset();
@@ -273,6 +289,7 @@ void UIViewController::finishDismissal(bool animated, std::function<void()> comp
     afterTransition(animated, [self, controller, coversPresenter, completion] {
         controller->view()->removeFromSuperview();
         controller->endAppearanceTransition();
+        controller->beingDismissed_ = false;
         if (coversPresenter) {
             self->endAppearanceTransition();
         }

@@ -2,6 +2,7 @@
 // other controllers modally.
 #pragma once
 
+#include "platform/graphics/CGGeometry.h"
 #include "platform/uikit/UIInterfaceOrientation.h"
 #include "platform/uikit/UIResponder.h"
 
@@ -52,6 +53,8 @@ public:
     virtual void willRotateToInterfaceOrientationDuration(UIInterfaceOrientation orientation,
                                                           double duration) {}
     virtual void didRotateFromInterfaceOrientation(UIInterfaceOrientation orientation) {}
+    // Before the screen on show takes a new size (a turn of the interface).
+    virtual void viewWillTransitionToSizeWithTransitionCoordinator(const CGSize& size) {}
     // Whether the interface turns with the device while this screen is the one on show
     // (the last full-screen one presented), and to which orientations (a mask); every
     // orientation unless a screen says otherwise.
@@ -59,21 +62,31 @@ public:
     virtual unsigned supportedInterfaceOrientations() const {
         return UIInterfaceOrientationMaskAll;
     }
+    // Whether the status bar hides while this screen is on show.
+    virtual bool prefersStatusBarHidden() const { return false; }
+    // The orientation the interface stands in (the application's).
+    UIInterfaceOrientation interfaceOrientation() const;
 
     // Modal presentation. Presenting from a controller that already presents one, or
     // whose view is not in a window, is refused with a log line (the completion does not
     // run), as the platform does.
-    void presentViewControllerAnimatedCompletion(std::shared_ptr<UIViewController> controller,
-                                                 bool animated, std::function<void()> completion);
+    virtual void
+    presentViewControllerAnimatedCompletion(std::shared_ptr<UIViewController> controller,
+                                            bool animated, std::function<void()> completion);
     // Dismisses what this controller presents, or this controller if it is presented;
     // with nothing to dismiss the completion runs at once.
-    void dismissViewControllerAnimatedCompletion(bool animated, std::function<void()> completion);
+    virtual void dismissViewControllerAnimatedCompletion(bool animated,
+                                                         std::function<void()> completion);
     std::shared_ptr<UIViewController> presentedViewController() const {
         return presentedViewController_;
     }
     std::shared_ptr<UIViewController> presentingViewController() const {
         return presentingViewController_.lock();
     }
+    // From the start of a presentation (or dismissal) of this controller until it has
+    // appeared (or disappeared): true in its appearance hooks of that transition.
+    bool isBeingPresented() const { return beingPresented_; }
+    bool isBeingDismissed() const { return beingDismissed_; }
     UIModalPresentationStyle modalPresentationStyle() const { return modalPresentationStyle_; }
     void setModalPresentationStyle(UIModalPresentationStyle style) {
         modalPresentationStyle_ = style;
@@ -142,4 +155,6 @@ private:
     std::vector<std::shared_ptr<UIViewController>> childViewControllers_;
     Appearance appearance_ = Appearance::Disappeared;
     bool appearanceAnimated_ = false;
+    bool beingPresented_ = false;
+    bool beingDismissed_ = false;
 };

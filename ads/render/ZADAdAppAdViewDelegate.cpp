@@ -1,0 +1,79 @@
+#include "ads/render/ZADAdAppAdViewDelegate.h"
+
+#include "ads/core/ZADAd.h"
+#include "ads/core/ZADAdType.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/render/ZADAdAppViewController.h"
+#include "ads/render/ZADMRAIDInterceptor.h"
+#include "ads/render/ZADUnavailableZMSGHandler.h"
+#include "ads/signals/ZADAbsoluteTime.h"
+#include "ads/signals/ZADStatisticDictionary.h"
+#include "platform/dispatch/dispatch.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/WeakAction.h"
+
+namespace {
+constexpr const char* kDisableClickPingKey =
+    "/zivido/ads/disable_interstitial_click_ping_on_click_navigation";
+} // namespace
+
+std::shared_ptr<ZADAdAppAdViewDelegate> ZADAdAppAdViewDelegate::initWithAdAppViewController(
+    const std::shared_ptr<ZADAdAppViewController>& controller) {
+    auto delegate = make<ZADAdAppAdViewDelegate>();
+    delegate->adAppViewController_ = controller;
+    // The ad page's own messages (custom close, its properties, app events) come with their
+    // handlers; until then they are logged and refused.
+    delegate->addZMSGHandler(ZADUnavailableZMSGHandler::initWithNameMessages(
+        "ZADAdAppZMSGHandler", {"customClose", "setInterstitialProperties"}));
+    auto slot = controller ? controller->slot() : nullptr;
+    if (slot && slot->adType() && slot->adType()->isInterstitial()) {
+        delegate->addZMSGHandler(ZADUnavailableZMSGHandler::initWithNameMessages(
+            "ZADAppEventZMSGHandler", {"appEvent"}));
+    }
+    return delegate;
+}
+
+bool ZADAdAppAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
+    ZADAdView& adView, const std::shared_ptr<NSURLRequest>& request,
+    UIWebViewNavigationType navigationType) {
+    if (navigationType == UIWebViewNavigationType::LinkClicked &&
+        NSUserDefaults::standardUserDefaults()->stringForKey(kDisableClickPingKey) != "1") {
+        auto controller = adAppViewController();
+        if (auto slot = controller ? controller->slot() : nullptr) {
+            dispatch_async(
+                dispatch_get_main_queue(),
+                weakCall(std::weak_ptr(slot), [](ZADSlot& slot) { slot.pingClickURLs(); }));
+        }
+    }
+    return ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(adView, request,
+                                                                             navigationType);
+}
+
+void ZADAdAppAdViewDelegate::adViewDidStartLoad(ZADAdView& adView) {
+    setLandingPageTime("tlanding_page_load_start", false);
+    ZADMRAIDInterceptor::enableCanInitWithRequest();
+    ZADAdViewDelegate::adViewDidStartLoad(adView);
+}
+
+void ZADAdAppAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView) {
+    setLandingPageTime("tlanding_page_load_end", true);
+    ZADMRAIDInterceptor::disableCanInitWithRequest();
+    ZADAdViewDelegate::adViewDidFinishLoad(adView);
+}
+
+void ZADAdAppAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,
+                                                        const std::shared_ptr<NSError>& error) {
+    ZADMRAIDInterceptor::disableCanInitWithRequest();
+    ZADAdViewDelegate::adViewDidFailLoadWithError(adView, error);
+}
+
+void ZADAdAppAdViewDelegate::setLandingPageTime(const char* key, bool overwrite) {
+    auto controller = adAppViewController();
+    auto slot = controller ? controller->slot() : nullptr;
+    auto statistics = slot && slot->ad() ? slot->ad()->statistics() : nullptr;
+    if (!statistics || (!overwrite && !statistics->objectForKeyedSubscript(key).isNull())) {
+        return;
+    }
+    statistics->setObjectForKeyShouldNotifyDelegate(
+        PlistValue(static_cast<int64_t>(ZADMonotonicTimeInMilliseconds())), key, true);
+}

@@ -1,0 +1,287 @@
+#include "ads/render/ZADAdAppViewController.h"
+
+#include "ads/core/ZADAd.h"
+#include "ads/core/ZADMRAIDEventHandling.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/render/ZADAdAppAdViewDelegate.h"
+#include "ads/render/ZADAdView.h"
+#include "ads/render/ZADIntrinsicImages.h"
+#include "ads/render/ZADOpener.h"
+#include "ads/render/ZADOrientationFunctions.h"
+#include "ads/render/ZADOverlayPresenting.h"
+#include "ads/signals/ZADApplication.h"
+#include "platform/avfoundation/AVAudioSession.h"
+#include "platform/foundation/NSURLRequest.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIControl.h"
+
+std::shared_ptr<ZADAdAppViewController>
+ZADAdAppViewController::initWithAdView(const std::shared_ptr<ZADAdView>& adView) {
+    auto controller = make<ZADAdAppViewController>();
+    controller->setUpWithAdView(adView);
+    return controller;
+}
+
+void ZADAdAppViewController::setUpWithAdView(const std::shared_ptr<ZADAdView>& adView) {
+    adView_ = adView;
+    if (!adView_) {
+        adView_ = ZADAdView::initWithFrame(CGRectZero);
+        adView_->setViewController(weakSelf<UIViewController>());
+    }
+    closeButton_ = UIButton::buttonWithType(UIButtonType::Custom);
+    closeButton_->setAccessibilityLabel(kCloseButtonAccessibilityLabel);
+    closeButton_->addTargetActionForControlEvents(self<ZADAdAppViewController>(),
+                                                  &ZADAdAppViewController::closeButtonPressed,
+                                                  UIControlEventTouchUpInside);
+}
+
+ZADAdAppViewController::~ZADAdAppViewController() {
+    if (!adView_) {
+        return;
+    }
+    if (adView_->viewController().get() == this) {
+        adView_->setViewController({});
+    }
+    if (adViewDelegate_) {
+        adViewDelegate_->opener()->setSlot({});
+        if (adView_->delegate() == adViewDelegate_) {
+            adView_->setDelegate({});
+        }
+    }
+}
+
+void ZADAdAppViewController::load(const std::shared_ptr<NSURL>& URL) {
+    if (!URL) {
+        return;
+    }
+    if (viewWasConfigured_ && adView_) {
+        adView_->loadRequest(NSURLRequest::requestWithURL(URL));
+    } else {
+        URLToLoad_ = URL;
+    }
+}
+
+void ZADAdAppViewController::loadHTMLBaseURL(const std::string& HTML,
+                                             const std::shared_ptr<NSURL>& baseURL) {
+    if (viewWasConfigured_ && adView_) {
+        adView_->loadHTMLStringBaseURL(HTML, baseURL);
+    } else {
+        HTMLToLoad_ = HTML;
+        HTMLBaseURLToLoad_ = baseURL;
+    }
+}
+
+void ZADAdAppViewController::setUseCustomClose(bool useCustomClose) {
+    if (useCustomClose == useCustomClose_) {
+        return;
+    }
+    useCustomClose_ = useCustomClose;
+    updateCloseButtonVisibilityAndImage();
+}
+
+void ZADAdAppViewController::setCustomClosePosition(long position) {
+    customClosePosition_ = position;
+    if (slotIsMRAIDEnabled()) {
+        positionMRAIDCloseButton();
+    }
+}
+
+bool ZADAdAppViewController::slotIsMRAIDEnabled() const {
+    auto slot = this->slot();
+    return slot && slot->isMRAIDEnabled();
+}
+
+void ZADAdAppViewController::positionMRAIDCloseButton() {
+    // A 50-point square at the named corner, edge centre or centre, kept there as the
+    // screen resizes.
+    const CGRect bounds = view()->bounds();
+    const double side = kMRAIDCloseButtonSide;
+    const long code = customClosePosition_;
+    const bool right = code == 0 || code == 4;
+    const bool centreX = code == 1 || code == 3 || code == 5;
+    const bool bottom = code == 4 || code == 5 || code == 6;
+    const bool centreY = code == 3;
+    const double x = right     ? CGRectGetMaxX(bounds) - side
+                     : centreX ? CGRectGetMidX(bounds) - side / 2
+                               : CGRectGetMinX(bounds);
+    const double y = centreY  ? CGRectGetMidY(bounds) - side / 2
+                     : bottom ? CGRectGetMaxY(bounds) - side
+                              : CGRectGetMinY(bounds);
+    unsigned mask =
+        right     ? UIViewAutoresizingFlexibleLeftMargin
+        : centreX ? UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin
+                  : UIViewAutoresizingFlexibleRightMargin;
+    mask |= centreY  ? UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin
+            : bottom ? UIViewAutoresizingFlexibleTopMargin
+                     : UIViewAutoresizingFlexibleBottomMargin;
+    closeButton_->setAutoresizingMask(mask);
+    closeButton_->setFrame(CGRectMake(x, y, side, side));
+}
+
+void ZADAdAppViewController::setAdOrientations(unsigned mask) {
+    // In split screen the application's window decides; a wish is dropped, not deferred.
+    if (ZADIsSplitScreenEnabled() || mask == adOrientations_) {
+        return;
+    }
+    adOrientations_ = mask;
+    if (viewHasAppearedAtLeastOnce_) {
+        if (presenter()) {
+            presenter()->setNeedsUpdateOrientation();
+        }
+        return;
+    }
+    if (viewWasConfigured_) {
+        return;
+    }
+    const unsigned long windowMask =
+        ZADApplication::sharedInstance()->mainWindowSupportedInterfaceOrientations();
+    const auto supported = [windowMask](unsigned long wanted) {
+        return (wanted & windowMask) != 0;
+    };
+    if (supported(mask)) {
+        setSupportedInterfaceOrientations(mask);
+    } else if ((mask & 24) != 0 && supported(24)) {
+        setSupportedInterfaceOrientations(24);
+    } else if ((mask & 6) != 0 && supported(6)) {
+        setSupportedInterfaceOrientations(6);
+    }
+}
+
+bool ZADAdAppViewController::isLoaded() const {
+    return adViewDelegate_ && adViewDelegate_->hasLoadedAtLeastOnce();
+}
+
+void ZADAdAppViewController::closeButtonPressed() {
+    relinquishScreenWithCompletion(nullptr);
+}
+
+void ZADAdAppViewController::configureView() {
+    auto root = view();
+    if (adView_) {
+        adView_->setFrame(root->bounds());
+        // It keeps the screen's size as the screen turns or resizes.
+        adView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                     UIViewAutoresizingFlexibleHeight);
+        adView_->setHidden(false);
+        root->addSubview(adView_);
+    }
+    updateCloseButtonVisibilityAndImage();
+    if (slotIsMRAIDEnabled()) {
+        positionMRAIDCloseButton();
+    } else {
+        closeButton_->setFrame(CGRectMake(0, 0, kCloseButtonSide, kCloseButtonSide));
+    }
+    adViewDelegate_ =
+        ZADAdAppAdViewDelegate::initWithAdAppViewController(self<ZADAdAppViewController>());
+    adViewDelegate_->opener()->setSlot(slot());
+    if (!adView_) {
+        return;
+    }
+    adView_->setDelegate(adViewDelegate_);
+    if (auto URL = std::move(URLToLoad_)) {
+        adView_->loadRequest(NSURLRequest::requestWithURL(URL));
+    } else if (HTMLToLoad_) {
+        adView_->loadHTMLStringBaseURL(*HTMLToLoad_, HTMLBaseURLToLoad_);
+        HTMLToLoad_.reset();
+        HTMLBaseURLToLoad_.reset();
+    }
+}
+
+void ZADAdAppViewController::updateCloseButtonVisibilityAndImage() {
+    if (!isViewLoaded()) {
+        return; // the view's building does it
+    }
+    const bool mraid = slotIsMRAIDEnabled();
+    if (useCustomClose_ && !mraid) {
+        closeButton_->removeFromSuperview();
+        return;
+    }
+    auto images = ZADIntrinsicImages::sharedInstance();
+    closeButton_->setImageForState(
+        useCustomClose_ ? images->transparentImage() : images->closeButton(), UIControlStateNormal);
+    auto root = view();
+    if (closeButton_->superview() == root) {
+        root->bringSubviewToFront(closeButton_);
+    } else {
+        root->addSubview(closeButton_);
+    }
+}
+
+void ZADAdAppViewController::viewWillAppear(bool animated) {
+    ZADViewController::viewWillAppear(animated);
+    if (!viewWasConfigured_) {
+        viewWasConfigured_ = true;
+        configureView();
+    }
+    viewHasAppearedAtLeastOnce_ = true;
+    if (adOrientations_ != 0 && presenter()) {
+        presenter()->setNeedsUpdateOrientation();
+    }
+    auto session = AVAudioSession::sharedInstance();
+    auto slot = this->slot();
+    if (session->category() == AVAudioSessionCategoryRecord && slot &&
+        slot->shouldChangeAudioSessionCategoryTo(AVAudioSessionCategoryPlayAndRecord)) {
+        std::string previous = session->category();
+        if (session->setCategory(AVAudioSessionCategoryPlayAndRecord)) {
+            originalAudioSessionCategory_ = std::move(previous);
+        }
+    }
+    if (slot) {
+        slot->interstitialViewWillAppear();
+    }
+}
+
+void ZADAdAppViewController::viewDidAppear(bool animated) {
+    ZADViewController::viewDidAppear(animated);
+    tellMRAIDVisibility(true);
+}
+
+void ZADAdAppViewController::viewWillDisappear(bool animated) {
+    ZADViewController::viewWillDisappear(animated);
+    if (auto slot = this->slot()) {
+        slot->interstitialViewWillDisappear();
+    }
+    tellMRAIDVisibility(false);
+}
+
+void ZADAdAppViewController::tellMRAIDVisibility(bool visible) const {
+    auto slot = this->slot();
+    if (slot && slot->ad()) {
+        if (auto handler = slot->ad()->MRAIDEventHandler()) {
+            handler->updateVisibility(visible);
+        }
+    }
+}
+
+void ZADAdAppViewController::relinquishScreenWithCompletion(std::function<void()> completion) {
+    if (auto original = std::move(originalAudioSessionCategory_)) {
+        originalAudioSessionCategory_.reset();
+        AVAudioSession::sharedInstance()->setCategory(*original);
+    }
+    ZADViewController::relinquishScreenWithCompletion(std::move(completion));
+}
+
+bool ZADAdAppViewController::shouldDismissOnApplicationEnteringForeground() {
+    // An ad with its own close control goes, so the user is never left without a way out.
+    return useCustomClose_ || ZADViewController::shouldDismissOnApplicationEnteringForeground();
+}
+
+void ZADAdAppViewController::didRotateFromInterfaceOrientation(UIInterfaceOrientation from) {
+    ZADViewController::didRotateFromInterfaceOrientation(from);
+    viewChangedToOrientation(forcedAdOrientation_ != 0 ? forcedAdOrientation_
+                                                       : static_cast<long>(interfaceOrientation()));
+}
+
+void ZADAdAppViewController::viewChangedToOrientation(long orientation) {
+    if (adView_) {
+        if (!orientationNotifiedToTheAdViewAtLeastOnce_) {
+            adView_->forceRotateHTMLToOrientation(orientation);
+        } else {
+            adView_->didRotateToOrientation(orientation);
+        }
+    }
+    if (auto slot = this->slot()) {
+        slot->notifyOrientationToMRAIDCreative();
+    }
+    orientationNotifiedToTheAdViewAtLeastOnce_ = true;
+}

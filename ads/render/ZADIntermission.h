@@ -1,0 +1,75 @@
+// The span of one interruption of the application by a slot's ad: from the first
+// full-screen participant that presents (an interstitial, an expanded ad, the in-app
+// browser, a store sheet) to the last that has given the screen back. Beginning posts
+// "kAdModalViewControllerWillPresentFullScreen" (which pauses every slot's reload), tells
+// the slot its screen is presented, keeps the device awake and hides the ad from its
+// rich-media page; ending gives back the idle timer and, when a participant changed it,
+// the status bar, tells the slot its screen is dismissed, posts
+// "kAdModalViewControllerDidDismissFullScreen" and tells the page whether the ad is seen.
+//
+// Participants are held weakly: one that goes away without giving the screen back is
+// dropped at the next participant call, and the intermission ends when none is left, at
+// the latest when the intermission itself goes, so a begun intermission always ends.
+// When the application returns to the foreground, participants that ask for it give up
+// the screen one after another: each one's turn waits until the one before has left.
+//
+// Main thread.
+#pragma once
+
+#include "ads/signals/ZADWeakReference.h"
+#include "platform/base/NSObject.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class ZADSlot;
+
+class ZADIntermission : public NSObject {
+    NS_OBJECT(ZADIntermission)
+public:
+    // Null without a slot.
+    static std::shared_ptr<ZADIntermission> initWithSlot(const std::shared_ptr<ZADSlot>& slot);
+    ~ZADIntermission() override;
+
+    // Participants are NSObjects that are ZADIntermitting; a null one is ignored.
+    void addParticipant(const std::shared_ptr<NSObject>& participant);
+    // The participant is about to hide the status bar: it comes back when the
+    // intermission ends.
+    void participantWillOverrideStatusBarVisibility(const std::shared_ptr<NSObject>& participant);
+    void participantWillRelinquishScreen(const std::shared_ptr<NSObject>& participant);
+    // Also the "will" step first, when the participant did not announce it.
+    void participantDidRelinquishScreen(const std::shared_ptr<NSObject>& participant);
+    void applicationWillEnterForegroundWithNotification();
+
+    const ZADWeakReference::Set& activeParticipants() const { return activeParticipants_; }
+    const ZADWeakReference::Set& deactivatingParticipants() const {
+        return deactivatingParticipants_;
+    }
+    std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
+
+private:
+    ZADIntermission() = default;
+
+    void cleanUpDeallocatedParticipants();
+    void begin();
+    void willEnd();
+    void didEnd();
+    // The notification (with `object`), the slot and the page hear that the ad is back.
+    void announceEnd(const std::shared_ptr<NSObject>& object);
+    // The foreground-return dismissals, one at a time, each on a later turn of the main
+    // queue, while no participant is leaving.
+    void suspendDeactivationQueue() { deactivationSuspended_ = true; }
+    void resumeDeactivationQueue();
+    void runNextDeactivation();
+
+    std::weak_ptr<ZADSlot> slot_;
+    ZADWeakReference::Set activeParticipants_;
+    ZADWeakReference::Set deactivatingParticipants_;
+    std::deque<std::function<void()>> deactivationQueue_;
+    bool deactivationSuspended_ = false;
+    bool deactivationScheduled_ = false;
+    bool publisherIdleTimerDisabled_ = false;
+    bool statusBarWasOriginallyHidden_ = false;
+    bool statusBarOverridden_ = false;
+};

@@ -1,0 +1,18 @@
+// What takes part in an intermission: a full-screen screen of an ad, or a stand-in for a
+// platform screen an ad put up. It knows its intermission while it shows, gives up the
+// screen when asked, and says whether it goes when the application comes back to the
+// foreground.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class ZADIntermission;
+
+class ZADIntermitting {
+public:
+    virtual ~ZADIntermitting() = default;
+    virtual std::shared_ptr<ZADIntermission> intermission() const = 0;
+    virtual void relinquishScreenWithCompletion(std::function<void()> completion) = 0;
+    virtual bool shouldDismissOnApplicationEnteringForeground() = 0;
+};

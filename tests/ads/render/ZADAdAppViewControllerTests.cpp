@@ -1,0 +1,151 @@
+// The ad app screen: its ad view and close button, custom close hiding and bringing back
+// the button, the page's orientation wishes (the handler's rules, the presenter turning the
+// screen by a transform or through the platform), the audio session while it is up.
+#include "ads/render/ZADAdAppViewController.h"
+#include "ads/render/ZADAdView.h"
+#include "ads/render/ZADModalOverlayPresenter.h"
+#include "ads/render/ZADOrientationZMSGHandler.h"
+#include "platform/avfoundation/AVAudioSession.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/graphics/CGAffineTransform.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIControl.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/FullScreenStage.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+class AdAppViewControllerTest : public ::testing::Test {
+protected:
+    // A screen left up owns itself: it is taken down, as the application would.
+    void TearDown() override {
+        if (screen && screen->ownsItself()) {
+            screen->relinquishScreenWithCompletion(nullptr);
+            environment.fastForwardBy(1);
+        }
+    }
+    void SetUp() override {
+        stage->listenToSlot(stage);
+        screen = ZADAdAppViewController::initWithAdView(nullptr);
+        screen->setSlot(stage->slot);
+    }
+    void present() {
+        ASSERT_TRUE(screen->presentFromViewControllerCompletion(stage->root, nullptr));
+        environment.fastForwardBy(1);
+    }
+    bool closeButtonShown() const { return screen->closeButton()->superview() == screen->view(); }
+    void forceOrientation(const char* orientation, const char* override = nullptr) {
+        ZADOrientationZMSGHandler::Parameters parameters{{"orientation", orientation}};
+        if (override) {
+            parameters["override"] = override;
+        }
+        handler->adViewDidReceiveForcedOrientationAction(screen->adView(), parameters);
+    }
+
+    TaskEnvironment environment;
+    std::shared_ptr<FullScreenStage> stage = std::make_shared<FullScreenStage>();
+    std::shared_ptr<ZADAdAppViewController> screen;
+    std::shared_ptr<ZADOrientationZMSGHandler> handler = ZADOrientationZMSGHandler::init();
+};
+
+TEST_F(AdAppViewControllerTest, TheAdFillsTheScreenAndTheCloseButtonTakesItDown) {
+    present();
+    EXPECT_EQ(screen->adView()->superview(), screen->view());
+    EXPECT_EQ(screen->adView()->frame(), screen->view()->bounds());
+    EXPECT_EQ(screen->adView()->viewController(), screen);
+    ASSERT_TRUE(closeButtonShown());
+    EXPECT_EQ(screen->closeButton()->frame(), CGRectMake(0, 0, 32, 32));
+    EXPECT_EQ(screen->closeButton()->accessibilityLabel(), "Close Advertisement");
+    EXPECT_TRUE(screen->closeButton()->imageForState(UIControlStateNormal));
+
+    screen->closeButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_THAT(stage->heard,
+                ElementsAre("kAdModalViewControllerWillPresentFullScreen", "will present",
+                            "will dismiss", "kAdModalViewControllerDidDismissFullScreen",
+                            "did dismiss"));
+}
+
+TEST_F(AdAppViewControllerTest, CustomCloseHidesTheButtonAndGoesInTheForeground) {
+    present();
+    screen->setUseCustomClose(true);
+    EXPECT_FALSE(closeButtonShown());
+    EXPECT_TRUE(screen->shouldDismissOnApplicationEnteringForeground());
+    screen->setUseCustomClose(false);
+    EXPECT_TRUE(closeButtonShown());
+
+    // An ad that draws its own close is taken down when the application comes back.
+    screen->setUseCustomClose(true);
+    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+        UIApplicationWillEnterForegroundNotification, nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+}
+
+TEST_F(AdAppViewControllerTest, ThePagesOrientationWishesFollowTheLockRules) {
+    struct Step {
+        const char* orientation;
+        const char* override;
+        unsigned wish;
+    };
+    // Locked to a side, the screen keeps it unless overridden; after "any" any wish goes.
+    const Step steps[] = {
+        {"landscape", nullptr, 24}, {"portrait", nullptr, 24},  {"portrait", "1", 6},
+        {"any", "1", 30},           {"landscape", nullptr, 24}, {"sideways", "1", 24},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.orientation) + (step.override ? " override" : ""));
+        forceOrientation(step.orientation, step.override);
+        EXPECT_EQ(screen->adOrientations(), step.wish);
+    }
+    // A page not on an ad app screen is not listened to.
+    auto banner = ZADAdView::initWithFrame(CGRectMake(0, 0, 320, 50));
+    handler->adViewDidReceiveForcedOrientationAction(banner, {{"orientation", "portrait"}});
+}
+
+TEST_F(AdAppViewControllerTest, AWishTheInterfaceDoesNotMeetTurnsTheScreenAQuarter) {
+    present();
+    forceOrientation("landscape");
+    auto root = screen->view();
+    EXPECT_EQ(screen->forcedAdOrientation(), 3);
+    EXPECT_EQ(screen->supportedInterfaceOrientations(), 2u); // the interface stays portrait
+    EXPECT_FALSE(CGAffineTransformIsIdentity(root->transform()));
+    EXPECT_EQ(screen->adView()->orientation(), 3);
+
+    // "any" never turns it.
+    forceOrientation("any", "1");
+    EXPECT_EQ(screen->forcedAdOrientation(), 0);
+    EXPECT_TRUE(CGAffineTransformIsIdentity(root->transform()));
+    EXPECT_EQ(screen->supportedInterfaceOrientations(), 30u);
+}
+
+TEST_F(AdAppViewControllerTest, KeptToTheApplicationsOrientationsThePlatformTurns) {
+    NSUserDefaults::standardUserDefaults()->setBoolForKey(
+        true, "/zivido/ads/view_controller_only_supports_application_orientation");
+    present();
+    forceOrientation("landscape");
+    environment.fastForwardBy(1);
+    EXPECT_EQ(screen->supportedInterfaceOrientations(), 24u);
+    EXPECT_TRUE(CGAffineTransformIsIdentity(screen->view()->transform()));
+    // The invisible screen came and went: the ad's screen is on top again.
+    EXPECT_EQ(stage->root->presentedViewController(), screen);
+    EXPECT_FALSE(screen->presentedViewController());
+}
+
+TEST_F(AdAppViewControllerTest, TheAudioSessionPlaysWhileTheScreenIsUp) {
+    auto session = AVAudioSession::sharedInstance();
+    session->setCategory(AVAudioSessionCategoryRecord);
+    present();
+    EXPECT_EQ(session->category(), AVAudioSessionCategoryPlayAndRecord);
+    screen->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_EQ(session->category(), AVAudioSessionCategoryRecord);
+    session->setCategory(AVAudioSessionCategorySoloAmbient);
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// An interstitial end to end against our own ad server on the real engine: the core page
+// answers the unit's request, the server's full-screen creative loads, shows over the
+// application's screen and hears "onshow", its close button takes it down (the page hears
+// "onhide") and the impression reached the server; a unit with no fill fails with code 1.
+#include "ads/core/ZADRequest.h"
+#include "ads/core/ZADRequestError.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/formats/ZADInterstitial.h"
+#include "ads/formats/ZADInterstitialDelegate.h"
+#include "ads/formats/ZADInterstitialViewController.h"
+#include "ads/render/ZADAdServer.h"
+#include "ads/render/ZADAdView.h"
+#include "platform/foundation/NSError.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIControl.h"
+#include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
+#include "tests/adserver/RunningAdServer.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/webkit/MainContextWait.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+class Heard : public ZADInterstitialDelegate {
+public:
+    void interstitialDidReceiveAd(ZADInterstitial&) override { lines.push_back("received"); }
+    void interstitialDidFailToReceiveAdWithError(ZADInterstitial&,
+                                                 const std::shared_ptr<NSError>& error) override {
+        lines.push_back("failed " + std::to_string(error->code()));
+    }
+    void interstitialWillPresentScreen(ZADInterstitial&) override {
+        lines.push_back("will present");
+    }
+    void interstitialWillDismissScreen(ZADInterstitial&) override {
+        lines.push_back("will dismiss");
+    }
+    void interstitialDidDismissScreen(ZADInterstitial&) override { lines.push_back("did dismiss"); }
+    std::vector<std::string> lines;
+};
+
+class InterstitialOnAdServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(server.error(), "");
+        ZADAdServer::setBaseURL(server.baseURL());
+        UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
+        window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
+        root = UIViewController::init();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+    }
+    std::shared_ptr<ZADInterstitial> load(const std::string& unit) {
+        auto interstitial = ZADInterstitial::initWithAdUnitID(unit);
+        interstitial->setDelegate(heard);
+        interstitial->loadRequest(ZADRequest::request());
+        EXPECT_TRUE(turnMainContextUntil([&] { return !heard->lines.empty(); }));
+        return interstitial;
+    }
+    // The engine events the creative's page has received, by name.
+    std::string pageEvents(ZADAdView& adView) {
+        return adView.stringByEvaluatingJavaScriptFromString(
+            "ROZU_events.map(function(e){return e.name;}).join(',')");
+    }
+
+    TaskEnvironment environment;
+    TestHome home;
+    RunningAdServer server;
+    std::shared_ptr<Heard> heard = std::make_shared<Heard>();
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UIViewController> root;
+};
+
+TEST_F(InterstitialOnAdServer, TheServersCreativeShowsAndItsCloseButtonTakesItDown) {
+    auto interstitial = load("default");
+    ASSERT_THAT(heard->lines, ElementsAre("received"));
+    ASSERT_TRUE(interstitial->isReady());
+    auto adView = interstitial->slot()->adView();
+    interstitial->presentFromRootViewController(root);
+    auto screen =
+        std::dynamic_pointer_cast<ZADInterstitialViewController>(root->presentedViewController());
+    ASSERT_TRUE(screen);
+    environment.fastForwardBy(1); // the presentation's transition
+    EXPECT_TRUE(turnMainContextUntil(
+        [&] { return pageEvents(*adView).find("onshow") != std::string::npos; }));
+    EXPECT_EQ(adView->frame().size, UIScreen::mainScreen()->bounds().size);
+
+    screen->closeButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    environment.fastForwardBy(1);
+    EXPECT_TRUE(turnMainContextUntil(
+        [&] { return pageEvents(*adView).find("onhide") != std::string::npos; }));
+    EXPECT_TRUE(turnMainContextUntil([&] { return !root->presentedViewController(); }));
+    EXPECT_THAT(heard->lines,
+                ElementsAre("received", "will present", "will dismiss", "did dismiss"));
+    EXPECT_TRUE(turnMainContextUntil([&] {
+        for (const auto& hit : server.hits()) {
+            if (hit.value("path", "") == "/zadpage/impression") {
+                return true;
+            }
+        }
+        return false;
+    })) << "the impression never reached the server";
+}
+
+TEST_F(InterstitialOnAdServer, AUnitWithoutFillFailsWithNoFill) {
+    auto interstitial = load("empty");
+    EXPECT_THAT(heard->lines, ElementsAre("failed " + std::to_string(ZADRequestError::NoFill)));
+    EXPECT_FALSE(interstitial->isReady());
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+// A stage for the engine's full-screen screens: an active application with a key window
+// whose root screen presents them, a slot whose screen events are written down with the
+// process's full-screen notifications, in one list.
+#pragma once
+
+#include "ads/core/ZADExtras.h"
+#include "ads/core/ZADRequest.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/core/ZADSlotAdEventDelegate.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/webkit/FakeWebViewEngine.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class FullScreenStage : public ZADSlotAdEventDelegate {
+public:
+    FullScreenStage() {
+        FakeWebViewEngine::install();
+        UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
+        window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
+        root = UIViewController::init();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        slot = ZADSlot::init();
+        adPage = FakeWebViewEngine::latest();
+        auto center = NSNotificationCenter::defaultCenter();
+        for (const char* name : {kAdModalViewControllerWillPresentFullScreen,
+                                 kAdModalViewControllerDidDismissFullScreen}) {
+            tokens.push_back(center->addObserverForNameObjectQueueUsingBlock(
+                name, nullptr, nullptr,
+                [this, name](const NSNotification&) { heard.push_back(name); }));
+        }
+    }
+    ~FullScreenStage() override {
+        for (const auto& token : tokens) {
+            NSNotificationCenter::defaultCenter()->removeObserver(token);
+        }
+    }
+    // The slot's owner is the test, which holds this stage.
+    void listenToSlot(const std::shared_ptr<FullScreenStage>& self) {
+        slot->setAdEventDelegate(self);
+    }
+
+    // A request carrying a ready ad of `adRecord`'s keys, its page and base filled in: a
+    // slot loads it without asking a server.
+    static std::shared_ptr<ZADRequest> readyAdRequest(PlistValue::Dictionary adRecord = {}) {
+        adRecord.emplace("ad_html", PlistValue("<p>ad</p>"));
+        adRecord.emplace("ad_base_url", PlistValue("https://ads.test/"));
+        auto extras = ZADExtras::init();
+        extras->setAdditionalParameters(
+            PlistValue::Dictionary{{"_ad", PlistValue(std::move(adRecord))}});
+        auto request = ZADRequest::request();
+        request->registerAdNetworkExtras(extras);
+        return request;
+    }
+    // The slot loads a ready interstitial page and takes it as its ad.
+    void loadReadyAd(TaskEnvironment& environment) {
+        slot->loadRequest(readyAdRequest());
+        environment.runUntilIdle();
+        adPage->finishLoad();
+        environment.runUntilIdle();
+    }
+
+    void slotWillPresentScreen(ZADSlot&) override { heard.push_back("will present"); }
+    void slotWillDismissScreen(ZADSlot&) override { heard.push_back("will dismiss"); }
+    void slotDidDismissScreen(ZADSlot&) override { heard.push_back("did dismiss"); }
+
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UIViewController> root;
+    std::shared_ptr<ZADSlot> slot;
+    FakeWebViewEngine* adPage = nullptr;
+    std::vector<std::string> heard;
+    std::vector<std::shared_ptr<NSObject>> tokens;
+};
