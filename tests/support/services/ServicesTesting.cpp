@@ -7,13 +7,23 @@
 #include "tests/support/TestIsolation.h"
 #include "tests/support/ads/formats/AdsFormatsTesting.h"
 
+namespace {
+// The placement controller with no ads behind it: tests of screens get a banner only when
+// they install a controller of their own, and never start the ad engine.
+class AdvertiserWithoutAds : public CVAdvertiseController {
+    NS_OBJECT(AdvertiserWithoutAds)
+public:
+    static std::shared_ptr<CVAdvertiseController> init() { return make<AdvertiserWithoutAds>(); }
+};
+} // namespace
+
 void setUpServicesTesting() {
     // The ad controller stands on the ad engine's banner view.
     setUpAdsFormatsTesting();
     registerServicesClasses();
     TestIsolation::addReset([] {
         RatePrompt::resetForTesting();
-        CVAdvertiseController::resetForTesting();
+        CVAdvertiseController::installShareInstance(AdvertiserWithoutAds::init());
         AdServerHost::resetForTesting();
     });
 }
