@@ -6,6 +6,7 @@
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
+#include "services/advertise/CVZAAdvertiseController.h"
 
 void AppDelegate::initialize() {
     RZCommonConfig::shareInstance()->setAdTestDevices(
@@ -19,6 +20,10 @@ void AppDelegate::initialize() {
     RZCommonConfig::shareInstance()->setVazerInterstitialAdID("pub-5830192746418207/4489517203");
     RZCommonConfig::shareInstance()->setVazerNativeExpressAdID("pub-5830192746418207/5966249845");
     RZCommonConfig::shareInstance()->initRateAppConfig();
+    CVZAAdvertiseController::setAdUnitIDs(
+        {[] { return RZCommonConfig::shareInstance()->vazerBannerAdID(); },
+         [] { return RZCommonConfig::shareInstance()->vazerInterstitialAdID(); },
+         [] { return RZCommonConfig::shareInstance()->vazerNativeExpressAdID(); }});
 }
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(UIApplication&,

@@ -14,7 +14,6 @@
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
 #include "services/advertise/AdServerHost.h"
-#include "services/advertise/CVZAAdvertiseController.h"
 #include "services/advertise/ScenarioAdLoads.h"
 #include "services/rateprompt/RatePrompt.h"
 #include "services/storelookup/StoreLookupService.h"
@@ -154,10 +153,6 @@ int main(int argc, char** argv) {
     auto adServer = AdServerHost::sharedInstance();
     if (!options->adServerURL.empty()) {
         adServer->setBaseURL(options->adServerURL);
-        // With a server of its own the app shows real banners; without one the screens keep
-        // the ad controller that holds none.
-        CVAdvertiseController::installShareInstance(CVZAAdvertiseController::initWithBannerAdUnit(
-            [] { return RZCommonConfig::shareInstance()->vazerBannerAdID(); }));
     }
     adServer->checkOnce([](const std::string& message) {
         std::fprintf(stderr, "mixphotos: %s\n", message.c_str());

@@ -21,6 +21,9 @@
 class ZADAdNetworkExtras;
 class ZADLocation;
 
+// The test-device identifier that stands for any simulator.
+inline constexpr const char* kZADSimulatorID = "Simulator";
+
 class ZADRequest : public NSObject {
     NS_OBJECT(ZADRequest)
 public:

@@ -56,7 +56,6 @@
 
 namespace {
 constexpr const char* kLoadAction = "load_ad_ios";
-constexpr const char* kZADSimulatorID = "Simulator";
 
 // Whether this process has said how to get test ads (its first load does).
 bool& testDeviceHintGiven() {

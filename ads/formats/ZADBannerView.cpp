@@ -217,7 +217,10 @@ void ZADBannerView::setFrame(const CGRect& frame) {
 
 void ZADBannerView::setBounds(const CGRect& bounds) {
     UIView::setBounds(bounds);
-    if (hasInitialized_ && !settingViewFrame_) {
+    // Moving the banner through the platform's frame setter comes here with its own size:
+    // that must not turn a smart or fluid size into a fixed one (and reload the ad).
+    if (hasInitialized_ && !settingViewFrame_ &&
+        CGRectStandardize(bounds).size != ZADAdSizeGetCGSize(adSize())) {
         setAdSizeFromExternalCGSize(bounds.size);
     }
 }

@@ -121,8 +121,6 @@ void ZADIntermission::begin() {
     publisherIdleTimerDisabled_ = application->isIdleTimerDisabled();
     application->setIdleTimerDisabled(true);
     statusBarWasOriginallyHidden_ = application->isStatusBarHidden();
-    // Each interruption restores only what its own participants changed.
-    statusBarOverridden_ = false;
     tellMRAIDVisibility(slot, false);
     NSNotificationCenter::defaultCenter()->addObserverSelectorNameObject(
         self<NSObject>(),

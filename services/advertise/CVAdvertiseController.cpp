@@ -1,8 +1,13 @@
 #include "services/advertise/CVAdvertiseController.h"
 
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
+#include "platform/uikit/UIWindow.h"
+#include "services/advertise/CVAdvertiseViewController.h"
+#include "services/advertise/CVZAAdvertiseController.h"
 
 namespace {
 std::shared_ptr<CVAdvertiseController>& installed() {
@@ -14,13 +19,9 @@ std::shared_ptr<CVAdvertiseController>& installed() {
 std::shared_ptr<CVAdvertiseController> CVAdvertiseController::shareInstance() {
     auto& controller = installed();
     if (!controller) {
-        controller = make<CVAdvertiseController>();
+        controller = CVZAAdvertiseController::init();
     }
     return controller;
-}
-
-void CVAdvertiseController::resetForTesting() {
-    installed().reset();
 }
 
 void CVAdvertiseController::installShareInstance(
@@ -28,56 +29,73 @@ void CVAdvertiseController::installShareInstance(
     installed() = std::move(controller);
 }
 
-void CVAdvertiseController::bannerDidArrive(const std::shared_ptr<UIView>& banner) {
-    if (!banner || !bannerHandler_) {
-        return;
+CVAdvertiseController::CVAdvertiseController()
+    : viewController_(CVAdvertiseViewController::init()) {}
+
+std::shared_ptr<UIViewController> CVAdvertiseController::topMostController() {
+    auto delegate = UIApplication::sharedApplication()->delegate();
+    auto window = delegate ? delegate->window() : nullptr;
+    auto top = window ? window->rootViewController() : nullptr;
+    while (top && top->presentedViewController()) {
+        top = top->presentedViewController();
     }
-    CGRect screen = UIScreen::mainScreen()->bounds();
-    CGSize size = banner->bounds().size;
-    auto container = UIView::initWithFrame(CGRectMake(0, 0, screen.size.width, size.height));
-    banner->setCenter(CGPointMake(screen.size.width / 2, size.height / 2));
-    container->addSubview(banner);
-    bannerHandler_(container);
+    return top;
 }
 
-void CVAdvertiseController::nativeExpressDidArrive(const std::shared_ptr<UIView>& nativeAd) {
-    if (!nativeAd || !nativeExpressHandler_) {
-        return;
+std::shared_ptr<UIView> CVAdvertiseController::showInBannerView(
+    const std::shared_ptr<UIView>& banner) {
+    const CGFloat width = UIScreen::mainScreen()->bounds().size.width;
+    const CGRect frame = banner->frame();
+    auto container = UIView::initWithFrame(CGRectMake(0, 0, width, frame.size.height));
+    // Centred across, kept where it was down: moved by its centre, its size untouched.
+    banner->setCenter(CGPointMake(width * 0.5, CGRectGetMidY(frame)));
+    banner->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin |
+                                UIViewAutoresizingFlexibleRightMargin);
+    container->addSubview(banner);
+    showBannerView_ = container;
+    return container;
+}
+
+void CVAdvertiseController::bannerViewDidLoad(const std::shared_ptr<UIView>& banner) {
+    auto container = showInBannerView(banner);
+    isBannerViewLoaded_ = true;
+    if (handler_) {
+        handler_(container);
     }
-    CGSize size = nativeAd->bounds().size;
+}
+
+void CVAdvertiseController::nativeExpressViewDidLoad(const std::shared_ptr<UIView>& adView,
+                                                     CGSize size) {
     auto container = UIView::initWithFrame(CGRectMake(0, 0, size.width, size.height));
     container->setBackgroundColor(UIColor::clearColor());
-    nativeAd->setCenter(CGPointMake(size.width / 2, size.height / 2));
-    container->addSubview(nativeAd);
-    nativeExpressHandler_(container);
+    if (adView) {
+        container->addSubview(adView);
+    }
+    nativeExpressAdView_ = container;
+    isNativeExpressAdViewLoaded_ = true;
+    if (nativeHandler_) {
+        nativeHandler_(container);
+    }
 }
 
 void CVAdvertiseController::initAdvertise() {
-    if (!holdsBanner()) {
-        loadBannerView();
-    }
-    if (!holdsNativeExpressAd()) {
-        loadNativeExpressAdView();
-    }
+    loadBannerView();
     loadInterstitial();
+    loadNativeExpressAdView();
 }
 
 void CVAdvertiseController::achieveBannerView(ViewHandler handler) {
-    bannerHandler_ = std::move(handler);
-    if (!holdsBanner()) {
-        loadBannerView();
-    }
-    if (auto banner = heldBanner()) {
-        bannerDidArrive(banner);
+    handler_ = std::move(handler);
+    loadBannerView();
+    if (isBannerViewLoaded_) {
+        handler_(showBannerView_);
     }
 }
 
 void CVAdvertiseController::achieveNativeExpressView(ViewHandler handler) {
-    nativeExpressHandler_ = std::move(handler);
-    if (!holdsNativeExpressAd()) {
-        loadNativeExpressAdView();
-    }
-    if (auto nativeAd = heldNativeExpressAd()) {
-        nativeExpressDidArrive(nativeAd);
+    nativeHandler_ = std::move(handler);
+    loadNativeExpressAdView();
+    if (isNativeExpressAdViewLoaded_) {
+        nativeHandler_(nativeExpressAdView_);
     }
 }

@@ -1,18 +1,22 @@
-// The app's ad placement controller: loads and holds one banner, one interstitial and one
-// native express ad and hands their views to the screens that ask. This base class has no
-// ad network behind it: it never holds an ad, so nothing is ever handed over and no
-// interstitial is ever ready; the loading operations are overridables for a concrete
-// controller.
+// The app's ad placement controller: its one contact with the ad engine. It keeps one banner,
+// one interstitial at a time and one native express ad loaded, wraps each received ad view in
+// a container and hands the containers to the screen that asked last. This base class holds
+// what the screens see; the loading operations are overridables the engine-backed controller
+// (CVZAAdvertiseController) fills. Main thread only.
 #pragma once
 
 #include "platform/base/NSObject.h"
+#include "platform/graphics/CGGeometry.h"
 
 #include <functional>
 #include <memory>
 
+class CVAdvertiseViewController;
 class UIView;
 class UIViewController;
 
+// Posted on the default centre with an NSNumber boolean: YES when an interstitial has loaded,
+// NO when the loaded one is being presented.
 inline constexpr const char* kAdvertiseZividoInterstitialNotification =
     "kAdvertiseZividoInterstitialNotification";
 
@@ -21,44 +25,58 @@ class CVAdvertiseController : public NSObject {
 public:
     using ViewHandler = std::function<void(const std::shared_ptr<UIView>&)>;
 
-    // Main thread only.
+    // The process-wide controller, the engine-backed one, created on first use.
     static std::shared_ptr<CVAdvertiseController> shareInstance();
-    // Puts a concrete controller (an ad network's) in place of the one shareInstance
-    // hands out; it must be done before any screen asks for ads.
+    // Puts another controller in its place (a test's), or forgets it with null.
     static void installShareInstance(std::shared_ptr<CVAdvertiseController> controller);
-    // Forgets the shared controller (between tests).
-    static void resetForTesting();
+    static void resetForTesting() { installShareInstance(nullptr); }
 
-    // Requests a banner and a native express ad when none is held, and a new interstitial.
+    // Starts or refreshes every ad: the banner and native express ad when none exists yet,
+    // and always a new interstitial, ready or not.
     void initAdvertise();
-    // Keeps the handler (replacing the last) and calls it with a banner container now
-    // and at every later banner arrival.
+    // Keeps the handler (replacing the last screen's) and calls it at once with the banner
+    // container when there is one, else later at the banner's arrival.
     void achieveBannerView(ViewHandler handler);
-    // The same for the native express ad.
+    // The same for the native express container.
     void achieveNativeExpressView(ViewHandler handler);
     // YES when the held interstitial is loaded and ready to present.
     virtual bool showInterstitialLoadingState() { return false; }
-    // Presents a ready interstitial from the controller (or the top-most one when null).
+    // Presents the ready interstitial from the controller (the top-most one when null).
     virtual void showInterstitial(const std::shared_ptr<UIViewController>& controller) {}
+    // The top-most presented controller of the application window.
+    static std::shared_ptr<UIViewController> topMostController();
+
+    const std::shared_ptr<CVAdvertiseViewController>& viewController() const {
+        return viewController_;
+    }
+    const std::shared_ptr<UIView>& showBannerView() const { return showBannerView_; }
+    bool isBannerViewLoaded() const { return isBannerViewLoaded_; }
+    const std::shared_ptr<UIView>& nativeExpressAdView() const { return nativeExpressAdView_; }
+    bool isNativeExpressAdViewLoaded() const { return isNativeExpressAdViewLoaded_; }
 
 protected:
-    CVAdvertiseController() = default;
+    CVAdvertiseController();
 
-    // A concrete controller reports arrivals: the kept handler gets a container as wide
-    // as the screen with the banner centred in it, or the native ad's view.
-    void bannerDidArrive(const std::shared_ptr<UIView>& banner);
-    void nativeExpressDidArrive(const std::shared_ptr<UIView>& nativeAd);
+    // A received banner: a new container around it goes to the screen that asked last.
+    void bannerViewDidLoad(const std::shared_ptr<UIView>& banner);
+    // A received native express ad: a clear container of the ad size's points holds it (the
+    // ad view keeps its own frame), kept and handed to the screen that asked last.
+    void nativeExpressViewDidLoad(const std::shared_ptr<UIView>& adView, CGSize size);
+    // A container as wide as the screen with the banner centred in it, kept as showBannerView.
+    std::shared_ptr<UIView> showInBannerView(const std::shared_ptr<UIView>& banner);
 
     virtual void loadBannerView() {}
     virtual void loadInterstitial() {}
     virtual void loadNativeExpressAdView() {}
-    // The loaded ads, if any.
-    virtual std::shared_ptr<UIView> heldBanner() const { return nullptr; }
-    virtual std::shared_ptr<UIView> heldNativeExpressAd() const { return nullptr; }
-    // Whether an ad object exists at all (loaded or still loading).
-    virtual bool holdsBanner() const { return heldBanner() != nullptr; }
-    virtual bool holdsNativeExpressAd() const { return heldNativeExpressAd() != nullptr; }
 
-    ViewHandler bannerHandler_;
-    ViewHandler nativeExpressHandler_;
+    const ViewHandler& handler() const { return handler_; }
+
+private:
+    std::shared_ptr<CVAdvertiseViewController> viewController_;
+    std::shared_ptr<UIView> showBannerView_;
+    bool isBannerViewLoaded_ = false;
+    std::shared_ptr<UIView> nativeExpressAdView_;
+    bool isNativeExpressAdViewLoaded_ = false;
+    ViewHandler handler_;
+    ViewHandler nativeHandler_;
 };

@@ -3,33 +3,132 @@
 #include "ads/core/ZADAdSize.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/formats/ZADBannerView.h"
-#include "platform/uikit/UIDevice.h"
-#include "platform/uikit/UIViewController.h"
+#include "ads/formats/ZADInterstitial.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSNumber.h"
+#include "platform/foundation/NSTimer.h"
+#include "services/advertise/CVAdvertiseViewController.h"
 
-std::shared_ptr<CVZAAdvertiseController>
-CVZAAdvertiseController::initWithBannerAdUnit(AdUnitSource bannerAdUnit) {
-    return make<CVZAAdvertiseController>(std::move(bannerAdUnit));
+namespace {
+CVZAAdvertiseController::AdUnitIDs& adUnitIDs() {
+    static CVZAAdvertiseController::AdUnitIDs ids;
+    return ids;
 }
 
-CVZAAdvertiseController::CVZAAdvertiseController(AdUnitSource bannerAdUnit)
-    : bannerAdUnit_(std::move(bannerAdUnit)), viewController_(UIViewController::init()) {}
+std::string read(const std::function<std::string()>& source) {
+    return source ? source() : std::string();
+}
+
+void postInterstitialReadiness(bool ready) {
+    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+        kAdvertiseZividoInterstitialNotification, NSNumber::numberWithBool(ready));
+}
+} // namespace
+
+void CVZAAdvertiseController::setAdUnitIDs(AdUnitIDs ids) {
+    adUnitIDs() = std::move(ids);
+}
+
+std::shared_ptr<CVZAAdvertiseController> CVZAAdvertiseController::init() {
+    return make<CVZAAdvertiseController>();
+}
+
+CVZAAdvertiseController::CVZAAdvertiseController()
+    : testDevices_{kTestDeviceID, kZADSimulatorID} {}
+
+CVZAAdvertiseController::~CVZAAdvertiseController() {
+    invalidateInterstitialErrorRetryTimer();
+}
+
+std::shared_ptr<ZADRequest> CVZAAdvertiseController::request() const {
+    auto request = ZADRequest::request();
+    request->setTestDevices(testDevices_);
+    return request;
+}
 
 void CVZAAdvertiseController::loadBannerView() {
-    bannerView_ = ZADBannerView::initWithAdSize(
-        UI_USER_INTERFACE_IDIOM() == UIUserInterfaceIdiom::Pad ? kZADAdSizeLeaderboard
-                                                               : kZADAdSizeBanner);
-    bannerView_->setAdUnitID(bannerAdUnit_ ? bannerAdUnit_() : "");
+    if (bannerView_) {
+        return;
+    }
+    bannerView_ = ZADBannerView::initWithAdSize(kZADAdSizeSmartBannerPortrait);
+    bannerView_->setAdUnitID(read(adUnitIDs().banner));
     bannerView_->setDelegate(
         std::static_pointer_cast<ZADBannerViewDelegate>(self<CVZAAdvertiseController>()));
-    bannerView_->setRootViewController(viewController_);
-    bannerView_->loadRequest(ZADRequest::request());
+    bannerView_->setRootViewController(viewController());
+    bannerView_->loadRequest(request());
 }
 
-std::shared_ptr<UIView> CVZAAdvertiseController::heldBanner() const {
-    return isBannerViewLoaded_ ? bannerView_ : nullptr;
+void CVZAAdvertiseController::loadInterstitial() {
+    interstitial_ = ZADInterstitial::initWithAdUnitID(read(adUnitIDs().interstitial));
+    interstitial_->setDelegate(
+        std::static_pointer_cast<ZADInterstitialDelegate>(self<CVZAAdvertiseController>()));
+    interstitial_->loadRequest(request());
+}
+
+void CVZAAdvertiseController::loadNativeExpressAdView() {
+    // The engine has no native express view yet: a configured unit waits for it, and only a
+    // missing one is worth a word (on every call, so it is seen).
+    if (read(adUnitIDs().nativeExpress).empty()) {
+        NSLog("nativeExpressAdId  be nil");
+    }
 }
 
 void CVZAAdvertiseController::adViewDidReceiveAd(ZADBannerView& bannerView) {
-    isBannerViewLoaded_ = true;
-    bannerDidArrive(bannerView.self<ZADBannerView>());
+    bannerViewDidLoad(bannerView.self<ZADBannerView>());
+}
+
+void CVZAAdvertiseController::adViewDidFailToReceiveAdWithError(
+    ZADBannerView&, const std::shared_ptr<NSError>&) {
+    NSLog("%s", "-[CVZAAdvertiseController adView:didFailToReceiveAdWithError:]");
+}
+
+bool CVZAAdvertiseController::showInterstitialLoadingState() {
+    return interstitial_ && interstitial_->isReady();
+}
+
+void CVZAAdvertiseController::showInterstitial(
+    const std::shared_ptr<UIViewController>& controller) {
+    auto from = controller ? controller : topMostController();
+    if (showInterstitialLoadingState()) {
+        interstitial_->presentFromRootViewController(from);
+    }
+}
+
+void CVZAAdvertiseController::interstitialDidReceiveAd(ZADInterstitial& interstitial) {
+    interstitial_ = interstitial.self<ZADInterstitial>();
+    postInterstitialReadiness(true);
+}
+
+void CVZAAdvertiseController::interstitialDidFailToReceiveAdWithError(
+    ZADInterstitial&, const std::shared_ptr<NSError>&) {
+    initInterstitialErrorRetryTimer();
+}
+
+void CVZAAdvertiseController::interstitialWillPresentScreen(ZADInterstitial&) {
+    postInterstitialReadiness(false);
+    loadInterstitial();
+}
+
+void CVZAAdvertiseController::initInterstitialErrorRetryTimer() {
+    invalidateInterstitialErrorRetryTimer();
+    std::weak_ptr<CVZAAdvertiseController> weakSelf = self<CVZAAdvertiseController>();
+    interstitialErrorRetryTimer_ = NSTimer::scheduledTimerWithTimeIntervalRepeatsBlock(
+        kInterstitialRetryInterval, false, [weakSelf](const std::shared_ptr<NSTimer>&) {
+            if (auto controller = weakSelf.lock()) {
+                controller->reloadInterstitialAds();
+            }
+        });
+}
+
+void CVZAAdvertiseController::invalidateInterstitialErrorRetryTimer() {
+    if (interstitialErrorRetryTimer_) {
+        interstitialErrorRetryTimer_->invalidate();
+        interstitialErrorRetryTimer_.reset();
+    }
+}
+
+void CVZAAdvertiseController::reloadInterstitialAds() {
+    invalidateInterstitialErrorRetryTimer();
+    loadInterstitial();
 }

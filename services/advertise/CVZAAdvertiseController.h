@@ -1,44 +1,78 @@
-// The ad placement controller over our ad engine, so far for the screens' banner only: it
-// makes one banner view (320 x 50 points on a phone, 728 x 90 on a tablet) and loads it
-// when a screen first asks for a banner (or the ads start), and hands the banner to the
-// screen that asked last every time an ad arrives. The banner refreshes by itself; a
-// failed load is retried by the banner on its refresh interval. Main thread only.
+// The placement controller over our ad engine: one banner view (a smart banner, created once
+// and refreshing by itself), one single-use interstitial at a time (a failed one retried
+// after 60 seconds, a presented one replaced at once) and one native express view. The ad
+// units are the app's configuration, read at each load. Main thread only.
 #pragma once
 
 #include "ads/formats/ZADBannerViewDelegate.h"
+#include "ads/formats/ZADInterstitialDelegate.h"
 #include "services/advertise/CVAdvertiseController.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-class UIViewController;
+class NSTimer;
 class ZADBannerView;
+class ZADInterstitial;
+class ZADRequest;
 
-class CVZAAdvertiseController : public CVAdvertiseController, public ZADBannerViewDelegate {
+class CVZAAdvertiseController : public CVAdvertiseController,
+                                public ZADBannerViewDelegate,
+                                public ZADInterstitialDelegate {
     NS_OBJECT(CVZAAdvertiseController)
 public:
-    // The banner's ad unit, read at each load (the app's configuration sets it at launch).
-    using AdUnitSource = std::function<std::string()>;
+    // Where the three ad units come from; each is read when its ad loads.
+    struct AdUnitIDs {
+        std::function<std::string()> banner;
+        std::function<std::string()> interstitial;
+        std::function<std::string()> nativeExpress;
+    };
+    static void setAdUnitIDs(AdUnitIDs ids);
 
-    static std::shared_ptr<CVZAAdvertiseController> initWithBannerAdUnit(AdUnitSource bannerAdUnit);
+    // Our ad test device, put into every request with the simulator's identifier.
+    static constexpr const char* kTestDeviceID = "3c9e51f07a2d48b6915e0d7c4fa2b863";
+    static constexpr double kInterstitialRetryInterval = 60.0;
 
-    // The banner view, once requested.
+    static std::shared_ptr<CVZAAdvertiseController> init();
+    ~CVZAAdvertiseController() override;
+
     const std::shared_ptr<ZADBannerView>& bannerView() const { return bannerView_; }
+    const std::shared_ptr<ZADInterstitial>& interstitial() const { return interstitial_; }
+    const std::vector<std::string>& testDevices() const { return testDevices_; }
+    const std::shared_ptr<NSTimer>& interstitialErrorRetryTimer() const {
+        return interstitialErrorRetryTimer_;
+    }
+
+    bool showInterstitialLoadingState() override;
+    void showInterstitial(const std::shared_ptr<UIViewController>& controller) override;
 
     void adViewDidReceiveAd(ZADBannerView& bannerView) override;
+    void adViewDidFailToReceiveAdWithError(ZADBannerView& bannerView,
+                                           const std::shared_ptr<NSError>& error) override;
+    void interstitialDidReceiveAd(ZADInterstitial& interstitial) override;
+    void interstitialDidFailToReceiveAdWithError(ZADInterstitial& interstitial,
+                                                 const std::shared_ptr<NSError>& error) override;
+    void interstitialWillPresentScreen(ZADInterstitial& interstitial) override;
+
+    // The retry timer's action: the next interstitial, now.
+    void reloadInterstitialAds();
 
 protected:
-    explicit CVZAAdvertiseController(AdUnitSource bannerAdUnit);
+    CVZAAdvertiseController();
 
     void loadBannerView() override;
-    std::shared_ptr<UIView> heldBanner() const override;
-    bool holdsBanner() const override { return bannerView_ != nullptr; }
+    void loadInterstitial() override;
+    void loadNativeExpressAdView() override;
 
 private:
-    AdUnitSource bannerAdUnit_;
-    // The hidden root view controller of the banner: the banner asks for one before a load.
-    std::shared_ptr<UIViewController> viewController_;
+    std::shared_ptr<ZADRequest> request() const;
+    void initInterstitialErrorRetryTimer();
+    void invalidateInterstitialErrorRetryTimer();
+
     std::shared_ptr<ZADBannerView> bannerView_;
-    bool isBannerViewLoaded_ = false;
+    std::shared_ptr<ZADInterstitial> interstitial_;
+    std::vector<std::string> testDevices_;
+    std::shared_ptr<NSTimer> interstitialErrorRetryTimer_;
 };

@@ -23,8 +23,10 @@ public:
         ratingEventsAtCheck = RatePrompt::sharedInstance()->eventCount();
         return false;
     }
-    void deliverBanner(const std::shared_ptr<UIView>& banner) { bannerDidArrive(banner); }
-    void deliverNativeAd(const std::shared_ptr<UIView>& view) { nativeExpressDidArrive(view); }
+    void deliverBanner(const std::shared_ptr<UIView>& banner) { bannerViewDidLoad(banner); }
+    void deliverNativeAd(const std::shared_ptr<UIView>& view) {
+        nativeExpressViewDidLoad(view, view->bounds().size);
+    }
 };
 
 class Screen : public BaseViewController {

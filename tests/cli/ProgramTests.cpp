@@ -72,7 +72,8 @@ protected:
     // A bundled scenario (empty: the default one) played on the demo's library in small, a
     // "nature" album of `photos` photos (the real one, Debian's photographs, is what `make
     // run` installs and uses); its shots land in dir_ / "shots".
-    ProgramRun playDemo(const std::string& scenario, int photos) {
+    ProgramRun playDemo(const std::string& scenario, int photos,
+                        const std::string& moreArguments = "") {
         fs::path library = dir_ / "library";
         for (int i = 0; i < photos; ++i) {
             writeBytes((library / "nature" / ("photo" + std::to_string(i) + ".jpg")).string(),
@@ -85,7 +86,7 @@ protected:
                          (fs::path(MP_PROGRAM_PATH).parent_path() / "demo" / scenario).string() +
                          "'";
         }
-        return run(arguments);
+        return run(arguments + moreArguments);
     }
 
     ProgramRun runScript(const std::string& script) {
@@ -539,8 +540,8 @@ TEST_F(AdProgramTest, TheMainMenuShowsTheServersBanner) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::string unit = "pub-5830192746418207/3012784561";
     for (const std::string& line :
-         {"ad: load " + unit + " banner 320x50\n", "ad: received " + unit + " banner 320x50\n",
-          "ad: impression " + unit + " banner 320x50\n"}) {
+         {"ad: load " + unit + " banner 375x50\n", "ad: received " + unit + " banner 375x50\n",
+          "ad: impression " + unit + " banner 375x50\n"}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << " in:\n" << result.out;
     }
     auto shot = UIImage::imageWithContentsOfFile((shots / "menu.png").string());
@@ -579,8 +580,10 @@ TEST_F(AdProgramTest, AScenarioThatEndsBeforeItsAdLoadFails) {
         << result.err;
 }
 
-TEST_F(ProgramTest, TheFreeCollageDemoSavesTheEditedCanvas) {
-    ProgramRun result = playDemo("free.scenario", 6);
+// Back at the photo picker after the save, the server's interstitial is shown over it
+// until its close control is tapped.
+TEST_F(AdProgramTest, TheFreeCollageDemoSavesTheEditedCanvasAndSeesTheInterstitial) {
+    ProgramRun result = playDemo("free.scenario", 6, " --ad-server " + server_.baseURL());
     const fs::path shots = dir_ / "shots";
     ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
     for (const char* screen : {"DavuVovEditViewController", "BackImageChooseViewController",
@@ -588,6 +591,14 @@ TEST_F(ProgramTest, TheFreeCollageDemoSavesTheEditedCanvas) {
         EXPECT_NE(result.out.find(std::string("screen: ") + screen), std::string::npos) << screen;
     }
     EXPECT_TRUE(fs::exists(shots / "free-filtered.png"));
+    const std::string interstitial = "pub-5830192746418207/4489517203";
+    for (const std::string& line :
+         {"ad: received " + interstitial + " interstitial\n",
+          std::string("screen: ZADInterstitialViewController\n"),
+          "ad: impression " + interstitial}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line;
+    }
+    EXPECT_TRUE(fs::exists(shots / "interstitial-closed.png"));
     // The canvas (355 x 543 points) at the screen's scale, as the editor saved it.
     auto saved = UIImage::imageWithContentsOfFile((home_ / "Album" / "IMG_0001.png").string());
     ASSERT_TRUE(saved);

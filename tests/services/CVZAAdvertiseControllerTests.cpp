@@ -1,19 +1,24 @@
-// The ad controller over the engine's banner view: the banner it makes on each kind of
-// device, and how arrivals reach the screens that asked (the banner's own loading has
-// tests of its own; here its page never answers, and arrivals are told as the banner
-// tells them).
+// The placement controller over the engine: the ads it makes and when, how arrivals reach
+// the screens that asked, the interstitial's notification and its retry (the formats' own
+// loading has tests of its own; here the engine's page never answers, and arrivals are told
+// as the formats tell them).
+#include "services/advertise/CVAdvertiseViewController.h"
 #include "services/advertise/CVZAAdvertiseController.h"
 
 #include "ads/core/ZADAdSize.h"
 #include "ads/core/ZADSDKCoreController.h"
 #include "ads/formats/ZADBannerView.h"
+#include "ads/formats/ZADInterstitial.h"
 #include "ads/render/ZADSDKCoreWebView.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIDevice.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
@@ -40,52 +45,54 @@ public:
     }
 
     std::shared_ptr<CVZAAdvertiseController> makeController() {
-        return CVZAAdvertiseController::initWithBannerAdUnit([this] {
-            ++unitReads;
-            return unit;
-        });
+        CVZAAdvertiseController::setAdUnitIDs({[this] {
+                                                    ++unitReads;
+                                                    return unit;
+                                                },
+                                                [this] { return interstitialUnit; },
+                                                [this] { return nativeUnit; }});
+        return CVZAAdvertiseController::init();
     }
 
     TaskEnvironment environment;
     TestHome home;
     FakeWebViewEngine* corePage = nullptr;
     std::string unit = "pub-1/2";
+    std::string interstitialUnit = "pub-1/3";
+    std::string nativeUnit = "pub-1/4";
     int unitReads = 0;
 };
 
-TEST_F(AdvertiseControllerTest, TheBannerHasTheDevicesSizeAndTheUnitConfiguredWhenItLoads) {
-    struct Case {
-        UIUserInterfaceIdiom idiom;
-        CGSize screen;
-        ZADAdSize size;
-    };
-    // The tablet first: the engine learns the screen's size once, when it starts.
-    const Case cases[] = {
-        {UIUserInterfaceIdiom::Pad, CGSizeMake(768, 1024), kZADAdSizeLeaderboard},
-        {UIUserInterfaceIdiom::Phone, CGSizeMake(375, 667), kZADAdSizeBanner},
-    };
-    for (const auto& [idiom, screenSize, size] : cases) {
-        SCOPED_TRACE(static_cast<int>(idiom));
-        UIDevice::currentDevice()->setUserInterfaceIdiom(idiom);
-        UIScreen::configureMainScreen(screenSize, 2);
-        auto controller = makeController();
-        unitReads = 0;
-        unit = "pub-1/" + std::to_string(static_cast<int>(idiom));
-        EXPECT_EQ(controller->bannerView(), nullptr) << "nothing loads before a screen asks";
-        controller->achieveBannerView([](const auto&) {});
-        environment.runUntilIdle();
-        const auto banner = controller->bannerView();
-        ASSERT_NE(banner, nullptr);
-        EXPECT_TRUE(ZADAdSizeIsEqual(banner->adSize(), size));
-        EXPECT_EQ(banner->adUnitID(), unit);
-        EXPECT_NE(banner->rootViewController(), nullptr);
-        EXPECT_EQ(banner->delegate(), controller);
-        // A second screen asking keeps the one banner.
-        controller->achieveBannerView([](const auto&) {});
-        controller->initAdvertise();
-        EXPECT_EQ(controller->bannerView(), banner);
-        EXPECT_EQ(unitReads, 1);
-    }
+TEST_F(AdvertiseControllerTest, TheSharedControllerIsTheEngineOneWithOurTestDevices) {
+    CVAdvertiseController::resetForTesting();
+    auto shared = std::dynamic_pointer_cast<CVZAAdvertiseController>(
+        CVAdvertiseController::shareInstance());
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(CVAdvertiseController::shareInstance(), shared);
+    EXPECT_EQ(shared->testDevices(),
+              (std::vector<std::string>{CVZAAdvertiseController::kTestDeviceID, "Simulator"}));
+    EXPECT_EQ(shared->bannerView(), nullptr) << "nothing loads before it is asked";
+    EXPECT_EQ(shared->interstitial(), nullptr);
+}
+
+TEST_F(AdvertiseControllerTest, TheBannerIsOneSmartBannerWithTheUnitConfiguredWhenItLoads) {
+    UIScreen::configureMainScreen(CGSizeMake(375, 667), 2);
+    auto controller = makeController();
+    unit = "pub-1/9";
+    controller->achieveBannerView([](const auto&) {});
+    environment.runUntilIdle();
+    const auto banner = controller->bannerView();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(ZADAdSizeIsEqual(banner->adSize(), kZADAdSizeSmartBannerPortrait));
+    EXPECT_EQ(banner->adUnitID(), unit);
+    EXPECT_EQ(banner->rootViewController(),
+              std::static_pointer_cast<UIViewController>(controller->viewController()));
+    EXPECT_EQ(banner->delegate(), controller);
+    // Another screen asking and a new start keep the one banner.
+    controller->achieveBannerView([](const auto&) {});
+    controller->initAdvertise();
+    EXPECT_EQ(controller->bannerView(), banner);
+    EXPECT_EQ(unitReads, 1);
 }
 
 TEST_F(AdvertiseControllerTest, EachArrivalGoesToTheScreenThatAskedLast) {
@@ -105,18 +112,93 @@ TEST_F(AdvertiseControllerTest, EachArrivalGoesToTheScreenThatAskedLast) {
     EXPECT_TRUE(heard.empty()) << "no banner has arrived yet";
 
     const auto banner = controller->bannerView();
+    banner->setFrame(CGRectMake(0, 7, 320, 50));
     controller->adViewDidReceiveAd(*banner);
     ASSERT_EQ(heard, std::vector<std::string>{"picker"});
-    // A container as wide as the screen and as high as the banner, the banner centred.
+    // A container as wide as the screen and as high as the banner, the banner centred
+    // across it and kept where it was down it.
     EXPECT_EQ(lastContainer->frame(), CGRectMake(0, 0, 375, 50));
     EXPECT_EQ(banner->superview(), lastContainer);
-    EXPECT_EQ(banner->frame(), CGRectMake(27.5, 0, 320, 50));
+    EXPECT_EQ(banner->frame(), CGRectMake(27.5, 7, 320, 50));
+    EXPECT_EQ(banner->autoresizingMask(),
+              UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
+    EXPECT_TRUE(controller->isBannerViewLoaded());
 
-    // Once a banner is there, a screen that asks gets it at once; a refresh reaches it again.
+    // Once a banner is there, a screen that asks gets it at once; a refresh builds a new
+    // container for it.
     controller->achieveBannerView(screen("menu"));
+    EXPECT_EQ(lastContainer, controller->showBannerView());
+    const auto first = lastContainer;
     controller->adViewDidReceiveAd(*banner);
     EXPECT_EQ(heard, (std::vector<std::string>{"picker", "menu", "menu"}));
+    EXPECT_NE(lastContainer, first);
     EXPECT_EQ(banner->superview(), lastContainer);
+
+    // A failure after a banner has loaded hands nothing and keeps the banner.
+    controller->adViewDidFailToReceiveAdWithError(
+        *banner, NSURLErrorWithCode(NSURLErrorTimedOut, "http://127.0.0.1/"));
+    EXPECT_EQ(heard.size(), 3u);
+    EXPECT_TRUE(controller->isBannerViewLoaded());
+}
+
+TEST_F(AdvertiseControllerTest, EveryStartReplacesTheInterstitialReadyOrNot) {
+    auto controller = makeController();
+    controller->initAdvertise();
+    const auto first = controller->interstitial();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->adUnitID(), interstitialUnit);
+    EXPECT_EQ(first->delegate(), controller);
+    EXPECT_FALSE(controller->showInterstitialLoadingState()) << "its page never answered";
+    controller->initAdvertise();
+    EXPECT_NE(controller->interstitial(), first);
+}
+
+TEST_F(AdvertiseControllerTest, TheInterstitialsReadinessIsPostedAndAPresentedOneIsReplacedAtOnce) {
+    auto controller = makeController();
+    std::vector<bool> posted;
+    auto observer = NSNotificationCenter::defaultCenter()->addObserverForNameObjectQueueUsingBlock(
+        kAdvertiseZividoInterstitialNotification, nullptr, nullptr,
+        [&](const NSNotification& note) {
+            auto number = std::dynamic_pointer_cast<NSNumber>(note.object());
+            ASSERT_NE(number, nullptr);
+            posted.push_back(number->boolValue());
+        });
+    controller->initAdvertise();
+    const auto loaded = controller->interstitial();
+    controller->interstitialDidReceiveAd(*loaded);
+    EXPECT_EQ(posted, std::vector<bool>{true});
+    controller->interstitialWillPresentScreen(*loaded);
+    EXPECT_EQ(posted, (std::vector<bool>{true, false}));
+    EXPECT_NE(controller->interstitial(), loaded) << "the next one is requested in the same step";
+    NSNotificationCenter::defaultCenter()->removeObserver(observer);
+}
+
+TEST_F(AdvertiseControllerTest, AFailedInterstitialIsRequestedAgainOnce60SecondsLater) {
+    auto controller = makeController();
+    controller->initAdvertise();
+    const auto failed = controller->interstitial();
+    const auto error = NSURLErrorWithCode(NSURLErrorTimedOut, "http://127.0.0.1/");
+    controller->interstitialDidFailToReceiveAdWithError(*failed, error);
+    environment.fastForwardBy(30);
+    // A second failure while the retry waits replaces the waiting retry: one request follows.
+    controller->interstitialDidFailToReceiveAdWithError(*failed, error);
+    environment.fastForwardBy(59);
+    EXPECT_EQ(controller->interstitial(), failed);
+    environment.fastForwardBy(1);
+    EXPECT_NE(controller->interstitial(), failed);
+    EXPECT_EQ(controller->interstitialErrorRetryTimer(), nullptr);
+}
+
+TEST_F(AdvertiseControllerTest, AMissingNativeExpressUnitIsLoggedOnEveryAskAndNothingIsHanded) {
+    nativeUnit.clear();
+    auto controller = makeController();
+    CapturedLog log;
+    bool handed = false;
+    controller->achieveNativeExpressView([&](const auto&) { handed = true; });
+    controller->achieveNativeExpressView([&](const auto&) { handed = true; });
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"nativeExpressAdId  be nil", "nativeExpressAdId  be nil"}));
+    EXPECT_FALSE(handed);
 }
 
 } // namespace

@@ -222,6 +222,10 @@ TEST_F(BannerViewTest, AFrameSetFromOutsideBecomesTheAdSize) {
     banner->setFrame(CGRectMake(0, 100, smart.width, smart.height));
     EXPECT_TRUE(ZADAdSizeIsEqual(banner->adSize(), kZADAdSizeSmartBannerPortrait));
     EXPECT_EQ(banner->frame().origin.y, 100);
+    // So does a move through the plain view's frame setter, which reaches the banner's
+    // bounds with the size it has.
+    static_cast<UIView&>(*banner).setFrame(CGRectMake(10, 120, smart.width, smart.height));
+    EXPECT_TRUE(ZADAdSizeIsEqual(banner->adSize(), kZADAdSizeSmartBannerPortrait));
 
     banner->setAdSize(ZADAdSizeMakeFluid(320, 80));
     banner->setFrame(CGRectMake(0, 0, 250, 40));

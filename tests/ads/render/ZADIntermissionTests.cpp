@@ -146,7 +146,7 @@ TEST_F(IntermissionTest, AParticipantThatGoesAwayEndsItAtTheNextCallOrWithTheInt
 
 TEST_F(IntermissionTest, TheStatusBarComesBackOnlyWhenAParticipantChangedIt) {
     auto application = UIApplication::sharedApplication();
-    for (bool overridden : {true, false}) {
+    for (bool overridden : {false, true}) {
         SCOPED_TRACE(overridden);
         application->setStatusBarHidden(false);
         auto screen = Participant::make(intermission);

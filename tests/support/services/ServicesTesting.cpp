@@ -12,6 +12,16 @@
 #include "tests/support/ads/formats/AdsFormatsTesting.h"
 #include "tests/support/harness/HarnessTesting.h"
 
+namespace {
+// The placement controller with no ads behind it: tests of screens get a banner only when
+// they install a controller of their own, and never start the ad engine.
+class AdvertiserWithoutAds : public CVAdvertiseController {
+    NS_OBJECT(AdvertiserWithoutAds)
+public:
+    static std::shared_ptr<CVAdvertiseController> init() { return make<AdvertiserWithoutAds>(); }
+};
+} // namespace
+
 void setUpServicesTesting() {
     // The ad controller stands on the ad engine's banner view.
     setUpAdsFormatsTesting();
@@ -20,7 +30,7 @@ void setUpServicesTesting() {
     registerServicesClasses();
     TestIsolation::addReset([] {
         RatePrompt::resetForTesting();
-        CVAdvertiseController::resetForTesting();
+        CVAdvertiseController::installShareInstance(AdvertiserWithoutAds::init());
         AdServerHost::resetForTesting();
         SettingsLocalizeUtil::resetForTesting();
         StoreLookupService::resetForTesting();
