@@ -6,7 +6,7 @@
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
-#include "services/advertise/CVZAAdvertiseController.h"
+#include "services/advertise/CVAdvertiseController.h"
 
 void AppDelegate::initialize() {
     RZCommonConfig::shareInstance()->setAdTestDevices(
@@ -20,10 +20,12 @@ void AppDelegate::initialize() {
     RZCommonConfig::shareInstance()->setVazerInterstitialAdID("pub-5830192746418207/4489517203");
     RZCommonConfig::shareInstance()->setVazerNativeExpressAdID("pub-5830192746418207/5966249845");
     RZCommonConfig::shareInstance()->initRateAppConfig();
-    CVZAAdvertiseController::setAdUnitIDs(
+    CVAdvertiseController::configure(
         {[] { return RZCommonConfig::shareInstance()->vazerBannerAdID(); },
          [] { return RZCommonConfig::shareInstance()->vazerInterstitialAdID(); },
-         [] { return RZCommonConfig::shareInstance()->vazerNativeExpressAdID(); }});
+         [] { return RZCommonConfig::shareInstance()->vazerNativeExpressAdID(); },
+         [] { return RZCommonConfig::shareInstance()->proAppId(); },
+         [] { RZCommonConfig::shareInstance()->gotoBuyProVersion(); }});
 }
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(UIApplication&,

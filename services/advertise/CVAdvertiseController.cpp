@@ -8,13 +8,32 @@
 #include "platform/uikit/UIWindow.h"
 #include "services/advertise/CVAdvertiseViewController.h"
 #include "services/advertise/CVZAAdvertiseController.h"
+#include "services/housebanner/CVProVersionBanner.h"
 
 namespace {
 std::shared_ptr<CVAdvertiseController>& installed() {
     static std::shared_ptr<CVAdvertiseController> controller;
     return controller;
 }
+
+CVAdvertiseController::Configuration& configured() {
+    static CVAdvertiseController::Configuration configuration;
+    return configuration;
+}
 } // namespace
+
+void CVAdvertiseController::configure(Configuration configuration) {
+    configured() = std::move(configuration);
+}
+
+const CVAdvertiseController::Configuration& CVAdvertiseController::configuration() {
+    return configured();
+}
+
+void CVAdvertiseController::resetForTesting() {
+    installShareInstance(nullptr);
+    configure({});
+}
 
 std::shared_ptr<CVAdvertiseController> CVAdvertiseController::shareInstance() {
     auto& controller = installed();
@@ -30,7 +49,13 @@ void CVAdvertiseController::installShareInstance(
 }
 
 CVAdvertiseController::CVAdvertiseController()
-    : viewController_(CVAdvertiseViewController::init()) {}
+    : viewController_(CVAdvertiseViewController::init()) {
+    const auto& configuration = configured();
+    if (configuration.proAppId) {
+        proVersionBanner_ = CVProVersionBanner::initWithProAppIdTapAction(
+            configuration.proAppId, configuration.gotoBuyProVersion);
+    }
+}
 
 std::shared_ptr<UIViewController> CVAdvertiseController::topMostController() {
     auto delegate = UIApplication::sharedApplication()->delegate();
@@ -78,10 +103,24 @@ void CVAdvertiseController::nativeExpressViewDidLoad(const std::shared_ptr<UIVie
     }
 }
 
+void CVAdvertiseController::bannerViewDidFail() {
+    if (isBannerViewLoaded_ || !proVersionBanner_) {
+        return;
+    }
+    auto houseBanner =
+        proVersionBanner_->bannerViewWithUpgradeProVersionForSize(CVProVersionBanner::bannerSize());
+    if (houseBanner && handler_) {
+        handler_(houseBanner);
+    }
+}
+
 void CVAdvertiseController::initAdvertise() {
     loadBannerView();
     loadInterstitial();
     loadNativeExpressAdView();
+    if (proVersionBanner_ && !proVersionBanner_->proVersionImage()) {
+        proVersionBanner_->loadProVersionData();
+    }
 }
 
 void CVAdvertiseController::achieveBannerView(ViewHandler handler) {
@@ -89,6 +128,8 @@ void CVAdvertiseController::achieveBannerView(ViewHandler handler) {
     loadBannerView();
     if (isBannerViewLoaded_) {
         handler_(showBannerView_);
+    } else if (proVersionBanner_ && proVersionBanner_->proVersionBannerSuperView()) {
+        handler_(proVersionBanner_->proVersionBannerSuperView());
     }
 }
 

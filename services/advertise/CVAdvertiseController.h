@@ -10,8 +10,10 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class CVAdvertiseViewController;
+class CVProVersionBanner;
 class UIView;
 class UIViewController;
 
@@ -25,11 +27,25 @@ class CVAdvertiseController : public NSObject {
 public:
     using ViewHandler = std::function<void(const std::shared_ptr<UIView>&)>;
 
+    // What the app's configuration tells the controller, each read when it is needed: the
+    // three ad units, the paid edition's store identifier (for the house banner) and how
+    // its store page is opened. Without a paid edition there is no house banner.
+    struct Configuration {
+        std::function<std::string()> bannerAdUnitID;
+        std::function<std::string()> interstitialAdUnitID;
+        std::function<std::string()> nativeExpressAdUnitID;
+        std::function<std::string()> proAppId;
+        std::function<void()> gotoBuyProVersion;
+    };
+    static void configure(Configuration configuration);
+    static const Configuration& configuration();
+
     // The process-wide controller, the engine-backed one, created on first use.
     static std::shared_ptr<CVAdvertiseController> shareInstance();
     // Puts another controller in its place (a test's), or forgets it with null.
     static void installShareInstance(std::shared_ptr<CVAdvertiseController> controller);
-    static void resetForTesting() { installShareInstance(nullptr); }
+    // Forgets the controller and the configuration.
+    static void resetForTesting();
 
     // Starts or refreshes every ad: the banner and native express ad when none exists yet,
     // and always a new interstitial, ready or not.
@@ -53,6 +69,8 @@ public:
     bool isBannerViewLoaded() const { return isBannerViewLoaded_; }
     const std::shared_ptr<UIView>& nativeExpressAdView() const { return nativeExpressAdView_; }
     bool isNativeExpressAdViewLoaded() const { return isNativeExpressAdViewLoaded_; }
+    // The paid edition's house banner, when the app has a paid edition.
+    const std::shared_ptr<CVProVersionBanner>& proVersionBanner() const { return proVersionBanner_; }
 
 protected:
     CVAdvertiseController();
@@ -62,6 +80,9 @@ protected:
     // A received native express ad: a clear container of the ad size's points holds it (the
     // ad view keeps its own frame), kept and handed to the screen that asked last.
     void nativeExpressViewDidLoad(const std::shared_ptr<UIView>& adView, CGSize size);
+    // A banner failure: before any banner has loaded, the house banner (when its picture is
+    // ready) goes to the screen that asked last; after one has, nothing changes.
+    void bannerViewDidFail();
     // A container as wide as the screen with the banner centred in it, kept as showBannerView.
     std::shared_ptr<UIView> showInBannerView(const std::shared_ptr<UIView>& banner);
 
@@ -73,6 +94,7 @@ protected:
 
 private:
     std::shared_ptr<CVAdvertiseViewController> viewController_;
+    std::shared_ptr<CVProVersionBanner> proVersionBanner_;
     std::shared_ptr<UIView> showBannerView_;
     bool isBannerViewLoaded_ = false;
     std::shared_ptr<UIView> nativeExpressAdView_;

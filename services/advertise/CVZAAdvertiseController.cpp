@@ -11,11 +11,6 @@
 #include "services/advertise/CVAdvertiseViewController.h"
 
 namespace {
-CVZAAdvertiseController::AdUnitIDs& adUnitIDs() {
-    static CVZAAdvertiseController::AdUnitIDs ids;
-    return ids;
-}
-
 std::string read(const std::function<std::string()>& source) {
     return source ? source() : std::string();
 }
@@ -25,10 +20,6 @@ void postInterstitialReadiness(bool ready) {
         kAdvertiseZividoInterstitialNotification, NSNumber::numberWithBool(ready));
 }
 } // namespace
-
-void CVZAAdvertiseController::setAdUnitIDs(AdUnitIDs ids) {
-    adUnitIDs() = std::move(ids);
-}
 
 std::shared_ptr<CVZAAdvertiseController> CVZAAdvertiseController::init() {
     return make<CVZAAdvertiseController>();
@@ -52,7 +43,7 @@ void CVZAAdvertiseController::loadBannerView() {
         return;
     }
     bannerView_ = ZADBannerView::initWithAdSize(kZADAdSizeSmartBannerPortrait);
-    bannerView_->setAdUnitID(read(adUnitIDs().banner));
+    bannerView_->setAdUnitID(read(configuration().bannerAdUnitID));
     bannerView_->setDelegate(
         std::static_pointer_cast<ZADBannerViewDelegate>(self<CVZAAdvertiseController>()));
     bannerView_->setRootViewController(viewController());
@@ -60,7 +51,7 @@ void CVZAAdvertiseController::loadBannerView() {
 }
 
 void CVZAAdvertiseController::loadInterstitial() {
-    interstitial_ = ZADInterstitial::initWithAdUnitID(read(adUnitIDs().interstitial));
+    interstitial_ = ZADInterstitial::initWithAdUnitID(read(configuration().interstitialAdUnitID));
     interstitial_->setDelegate(
         std::static_pointer_cast<ZADInterstitialDelegate>(self<CVZAAdvertiseController>()));
     interstitial_->loadRequest(request());
@@ -69,7 +60,7 @@ void CVZAAdvertiseController::loadInterstitial() {
 void CVZAAdvertiseController::loadNativeExpressAdView() {
     // The engine has no native express view yet: a configured unit waits for it, and only a
     // missing one is worth a word (on every call, so it is seen).
-    if (read(adUnitIDs().nativeExpress).empty()) {
+    if (read(configuration().nativeExpressAdUnitID).empty()) {
         NSLog("nativeExpressAdId  be nil");
     }
 }
@@ -81,6 +72,7 @@ void CVZAAdvertiseController::adViewDidReceiveAd(ZADBannerView& bannerView) {
 void CVZAAdvertiseController::adViewDidFailToReceiveAdWithError(
     ZADBannerView&, const std::shared_ptr<NSError>&) {
     NSLog("%s", "-[CVZAAdvertiseController adView:didFailToReceiveAdWithError:]");
+    bannerViewDidFail();
 }
 
 bool CVZAAdvertiseController::showInterstitialLoadingState() {

@@ -1,7 +1,8 @@
 // The placement controller over our ad engine: one banner view (a smart banner, created once
 // and refreshing by itself), one single-use interstitial at a time (a failed one retried
-// after 60 seconds, a presented one replaced at once) and one native express view. The ad
-// units are the app's configuration, read at each load. Main thread only.
+// after 60 seconds, a presented one replaced at once) and one native express view; the house
+// banner where no banner has loaded. The ad units are the app's configuration, read at each
+// load. Main thread only.
 #pragma once
 
 #include "ads/formats/ZADBannerViewDelegate.h"
@@ -23,14 +24,6 @@ class CVZAAdvertiseController : public CVAdvertiseController,
                                 public ZADInterstitialDelegate {
     NS_OBJECT(CVZAAdvertiseController)
 public:
-    // Where the three ad units come from; each is read when its ad loads.
-    struct AdUnitIDs {
-        std::function<std::string()> banner;
-        std::function<std::string()> interstitial;
-        std::function<std::string()> nativeExpress;
-    };
-    static void setAdUnitIDs(AdUnitIDs ids);
-
     // Our ad test device, put into every request with the simulator's identifier.
     static constexpr const char* kTestDeviceID = "3c9e51f07a2d48b6915e0d7c4fa2b863";
     static constexpr double kInterstitialRetryInterval = 60.0;

@@ -33,7 +33,9 @@ namespace {
 // An ad controller whose native ads come from the test.
 class NativeAdvertiser : public CVAdvertiseController {
 public:
-    void deliver(const std::shared_ptr<UIView>& view) { nativeExpressDidArrive(view); }
+    void deliver(const std::shared_ptr<UIView>& view) {
+        nativeExpressViewDidLoad(view, view->bounds().size);
+    }
 };
 
 using Rows = std::vector<std::vector<std::string>>;

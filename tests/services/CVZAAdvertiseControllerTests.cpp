@@ -4,18 +4,23 @@
 // as the formats tell them).
 #include "services/advertise/CVAdvertiseViewController.h"
 #include "services/advertise/CVZAAdvertiseController.h"
+#include "services/housebanner/CVProVersionBanner.h"
 
 #include "ads/core/ZADAdSize.h"
 #include "ads/core/ZADSDKCoreController.h"
 #include "ads/formats/ZADBannerView.h"
 #include "ads/formats/ZADInterstitial.h"
 #include "ads/render/ZADSDKCoreWebView.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIDevice.h"
+#include "platform/uikit/UIGraphics.h"
+#include "platform/uikit/UIImage.h"
+#include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
 #include "tests/support/CapturedLog.h"
@@ -45,13 +50,23 @@ public:
     }
 
     std::shared_ptr<CVZAAdvertiseController> makeController() {
-        CVZAAdvertiseController::setAdUnitIDs({[this] {
-                                                    ++unitReads;
-                                                    return unit;
-                                                },
-                                                [this] { return interstitialUnit; },
-                                                [this] { return nativeUnit; }});
+        CVAdvertiseController::configure({[this] {
+                                              ++unitReads;
+                                              return unit;
+                                          },
+                                          [this] { return interstitialUnit; },
+                                          [this] { return nativeUnit; }, [] { return "555"; },
+                                          [] {}});
         return CVZAAdvertiseController::init();
+    }
+    // The house banner's picture as an earlier launch left it, for a phone's banner.
+    static void cacheHouseBannerPicture() {
+        UIGraphicsBeginImageContextWithOptions(CGSizeMake(320, 50), true, 2);
+        auto picture = UIGraphicsGetImageFromCurrentImageContext();
+        UIGraphicsEndImageContext();
+        ASSERT_TRUE(NSData::writeToFileAtomically(
+            *UIImageJPEGRepresentation(picture, 0.7),
+            CVProVersionBanner::filePathInLibrary(CVProVersionBanner::kCacheFileName)));
     }
 
     TaskEnvironment environment;
@@ -139,6 +154,38 @@ TEST_F(AdvertiseControllerTest, EachArrivalGoesToTheScreenThatAskedLast) {
         *banner, NSURLErrorWithCode(NSURLErrorTimedOut, "http://127.0.0.1/"));
     EXPECT_EQ(heard.size(), 3u);
     EXPECT_TRUE(controller->isBannerViewLoaded());
+}
+
+TEST_F(AdvertiseControllerTest, ABannerFailureBeforeAnyBannerHandsOverTheHouseBannerIfItIsReady) {
+    UIScreen::configureMainScreen(CGSizeMake(375, 667), 2);
+    auto controller = makeController();
+    std::vector<std::shared_ptr<UIView>> handed;
+    const auto screen = [&](const std::shared_ptr<UIView>& container) {
+        handed.push_back(container);
+    };
+    controller->achieveBannerView(screen);
+    const auto banner = controller->bannerView();
+    const auto error = NSURLErrorWithCode(NSURLErrorTimedOut, "http://127.0.0.1/");
+    controller->adViewDidFailToReceiveAdWithError(*banner, error);
+    EXPECT_TRUE(handed.empty()) << "no house banner picture yet";
+
+    // With the picture an earlier launch cached, the start makes it ready without a lookup.
+    cacheHouseBannerPicture();
+    controller->initAdvertise();
+    ASSERT_NE(controller->proVersionBanner()->proVersionImage(), nullptr);
+    controller->adViewDidFailToReceiveAdWithError(*banner, error);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], controller->proVersionBanner()->proVersionBannerSuperView());
+    EXPECT_EQ(controller->proVersionBanner()->upgradeProVersionView()->frame().size,
+              CGSizeMake(320, 50));
+    // A screen asking later gets it at once, until a banner has arrived.
+    controller->achieveBannerView(screen);
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[1], handed[0]);
+    controller->adViewDidReceiveAd(*banner);
+    controller->adViewDidFailToReceiveAdWithError(*banner, error);
+    ASSERT_EQ(handed.size(), 3u);
+    EXPECT_EQ(handed[2], controller->showBannerView());
 }
 
 TEST_F(AdvertiseControllerTest, EveryStartReplacesTheInterstitialReadyOrNot) {

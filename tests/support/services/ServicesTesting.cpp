@@ -30,6 +30,7 @@ void setUpServicesTesting() {
     registerServicesClasses();
     TestIsolation::addReset([] {
         RatePrompt::resetForTesting();
+        CVAdvertiseController::resetForTesting();
         CVAdvertiseController::installShareInstance(AdvertiserWithoutAds::init());
         AdServerHost::resetForTesting();
         SettingsLocalizeUtil::resetForTesting();
