@@ -11,7 +11,7 @@
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIControl.h"
 #include "tests/support/TaskEnvironment.h"
-#include "tests/support/ads/render/FullScreenStage.h"
+#include "tests/support/ads/render/FullScreenTest.h"
 
 #include <gmock/gmock.h>
 
@@ -19,15 +19,8 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class AdAppViewControllerTest : public ::testing::Test {
+class AdAppViewControllerTest : public FullScreenTest<ZADAdAppViewController> {
 protected:
-    // A screen left up owns itself: it is taken down, as the application would.
-    void TearDown() override {
-        if (screen && screen->ownsItself()) {
-            screen->relinquishScreenWithCompletion(nullptr);
-            environment.fastForwardBy(1);
-        }
-    }
     void SetUp() override {
         stage->listenToSlot(stage);
         screen = ZADAdAppViewController::initWithAdView(nullptr);
@@ -46,9 +39,6 @@ protected:
         handler->adViewDidReceiveForcedOrientationAction(screen->adView(), parameters);
     }
 
-    TaskEnvironment environment;
-    std::shared_ptr<FullScreenStage> stage = std::make_shared<FullScreenStage>();
-    std::shared_ptr<ZADAdAppViewController> screen;
     std::shared_ptr<ZADOrientationZMSGHandler> handler = ZADOrientationZMSGHandler::init();
 };
 

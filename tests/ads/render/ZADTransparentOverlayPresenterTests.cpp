@@ -7,7 +7,7 @@
 #include "ads/render/ZADUnclickableView.h"
 #include "platform/uikit/UIColor.h"
 #include "tests/support/TaskEnvironment.h"
-#include "tests/support/ads/render/FullScreenStage.h"
+#include "tests/support/ads/render/FullScreenTest.h"
 
 #include <gmock/gmock.h>
 
@@ -15,15 +15,8 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class TransparentOverlayPresenterTest : public ::testing::Test {
+class TransparentOverlayPresenterTest : public FullScreenTest<ZADAdAppViewController> {
 protected:
-    // A screen left up owns itself: it is taken down, as the application would.
-    void TearDown() override {
-        if (screen && screen->ownsItself()) {
-            screen->relinquishScreenWithCompletion(nullptr);
-            environment.fastForwardBy(1);
-        }
-    }
     void SetUp() override {
         stage->listenToSlot(stage);
         screen = ZADAdAppViewController::initWithAdView(nullptr);
@@ -32,9 +25,6 @@ protected:
         screen->setPresenter(presenter);
     }
 
-    TaskEnvironment environment;
-    std::shared_ptr<FullScreenStage> stage = std::make_shared<FullScreenStage>();
-    std::shared_ptr<ZADAdAppViewController> screen;
     std::shared_ptr<ZADTransparentOverlayPresenter> presenter;
 };
 

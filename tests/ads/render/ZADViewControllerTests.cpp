@@ -10,7 +10,7 @@
 #include "platform/uikit/UIView.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
-#include "tests/support/ads/render/FullScreenStage.h"
+#include "tests/support/ads/render/FullScreenTest.h"
 
 #include <gmock/gmock.h>
 
@@ -19,24 +19,13 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class ViewControllerTest : public ::testing::Test {
+class ViewControllerTest : public FullScreenTest<ZADViewController> {
 protected:
-    // A screen left up owns itself: it is taken down, as the application would.
-    void TearDown() override {
-        if (screen && screen->ownsItself()) {
-            screen->relinquishScreenWithCompletion(nullptr);
-            environment.fastForwardBy(1);
-        }
-    }
     void SetUp() override {
         stage->listenToSlot(stage);
         screen = ZADViewController::init();
         screen->setSlot(stage->slot);
     }
-
-    TaskEnvironment environment;
-    std::shared_ptr<FullScreenStage> stage = std::make_shared<FullScreenStage>();
-    std::shared_ptr<ZADViewController> screen;
 };
 
 TEST_F(ViewControllerTest, PresentingJoinsTheIntermissionAndClosingLeavesIt) {
