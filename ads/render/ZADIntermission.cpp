@@ -37,8 +37,7 @@ ZADIntermission::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
 ZADIntermission::~ZADIntermission() {
     // Every begun intermission ends: with participants still showing, now. The object of
     // the notifications is gone already; their observers take them from any sender.
-    dropDeallocated(activeParticipants_);
-    dropDeallocated(deactivatingParticipants_);
+    // Participants that went first without leaving still count: their intermission began.
     const bool active = !activeParticipants_.empty();
     if (active) {
         willEnd();

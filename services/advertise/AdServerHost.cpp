@@ -51,11 +51,10 @@ void AdServerHost::checkOnce(std::function<void(const std::string& message)> rep
                 return;
             }
             dispatch_async(dispatch_get_main_queue(),
-                           weakCall(weak, [host, report](AdServerHost& self) {
-                               self.adsEnabled_ = false;
+                           weakCall(weak, [host, report](AdServerHost&) {
                                if (report) {
                                    report("the ad server's host " + host +
-                                          " does not resolve: the app runs without ads");
+                                          " does not resolve: no ad can load");
                                }
                            }));
         });

@@ -1,7 +1,7 @@
 // Where the ad engine finds its ad server (scheme://host[:port], the program's --ad-server;
-// by default our own example host, which does not resolve) and whether the app shows ads at all: it
-// does not once the server's host was found not to resolve. The host is looked up once, at launch,
-// off the main thread; the answer changes this object on the main thread.
+// by default our own example host, which does not resolve). The host is looked up once, at
+// launch, off the main thread, so that a user hears why no ad comes: ads are still asked
+// for, and fail.
 #pragma once
 
 #include "platform/base/NSObject.h"
@@ -24,11 +24,9 @@ public:
     // host checked here. Set before the check; the program sets it from its command line.
     static const std::string& baseURL();
     static void setBaseURL(std::string baseURL);
-    // True until the check finds the host does not resolve.
-    bool adsEnabled() const { return adsEnabled_; }
 
     // Looks the host up on a global queue, the first time only. When it does not resolve,
-    // ads are turned off and `report` hears why, once, on the main thread.
+    // `report` hears so, once, on the main thread.
     void checkOnce(std::function<void(const std::string& message)> report);
     // The system's resolver (SCNetworkReachability::nameResolves) unless replaced.
     void setResolver(Resolver resolver) { resolver_ = std::move(resolver); }
@@ -37,7 +35,6 @@ protected:
     AdServerHost();
 
 private:
-    bool adsEnabled_ = true;
     bool checked_ = false;
     Resolver resolver_;
 };

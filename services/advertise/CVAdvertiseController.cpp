@@ -126,6 +126,9 @@ void CVAdvertiseController::initAdvertise() {
 void CVAdvertiseController::achieveBannerView(ViewHandler handler) {
     handler_ = std::move(handler);
     loadBannerView();
+    if (!handler_) {
+        return;
+    }
     if (isBannerViewLoaded_) {
         handler_(showBannerView_);
     } else if (proVersionBanner_ && proVersionBanner_->proVersionBannerSuperView()) {
@@ -136,7 +139,7 @@ void CVAdvertiseController::achieveBannerView(ViewHandler handler) {
 void CVAdvertiseController::achieveNativeExpressView(ViewHandler handler) {
     nativeHandler_ = std::move(handler);
     loadNativeExpressAdView();
-    if (isNativeExpressAdViewLoaded_) {
+    if (isNativeExpressAdViewLoaded_ && nativeHandler_) {
         nativeHandler_(nativeExpressAdView_);
     }
 }

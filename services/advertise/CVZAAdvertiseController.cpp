@@ -51,6 +51,10 @@ void CVZAAdvertiseController::loadBannerView() {
 }
 
 void CVZAAdvertiseController::loadInterstitial() {
+    // Whoever shows that one is ready must hear it is gone.
+    if (interstitial_ && interstitial_->isReady()) {
+        postInterstitialReadiness(false);
+    }
     interstitial_ = ZADInterstitial::initWithAdUnitID(read(configuration().interstitialAdUnitID));
     interstitial_->setDelegate(
         std::static_pointer_cast<ZADInterstitialDelegate>(self<CVZAAdvertiseController>()));
@@ -99,7 +103,12 @@ void CVZAAdvertiseController::interstitialDidFailToReceiveAdWithError(
 
 void CVZAAdvertiseController::interstitialWillPresentScreen(ZADInterstitial&) {
     postInterstitialReadiness(false);
+    interstitial_.reset(); // told already: the next load must not tell again
     loadInterstitial();
+}
+
+void CVZAAdvertiseController::interstitialDidFailToPresentScreen(ZADInterstitial& interstitial) {
+    interstitialWillPresentScreen(interstitial);
 }
 
 void CVZAAdvertiseController::initInterstitialErrorRetryTimer() {

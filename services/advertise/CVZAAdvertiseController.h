@@ -48,6 +48,9 @@ public:
     void interstitialDidFailToReceiveAdWithError(ZADInterstitial& interstitial,
                                                  const std::shared_ptr<NSError>& error) override;
     void interstitialWillPresentScreen(ZADInterstitial& interstitial) override;
+    // A screen that could not go up used the interstitial all the same: none is ready any
+    // more, and the next one is asked for, as after a presentation.
+    void interstitialDidFailToPresentScreen(ZADInterstitial& interstitial) override;
 
     // The retry timer's action: the next interstitial, now.
     void reloadInterstitialAds();
@@ -58,9 +61,10 @@ protected:
     void loadBannerView() override;
     void loadInterstitial() override;
     void loadNativeExpressAdView() override;
+    // The request every ad loads with: our test devices.
+    virtual std::shared_ptr<ZADRequest> request() const;
 
 private:
-    std::shared_ptr<ZADRequest> request() const;
     void initInterstitialErrorRetryTimer();
     void invalidateInterstitialErrorRetryTimer();
 

@@ -9,15 +9,15 @@
 #include <vector>
 
 namespace {
-TEST(AdServerHost, AHostThatDoesNotResolveTurnsAdsOffAndSaysSoOnce) {
+TEST(AdServerHost, AHostThatDoesNotResolveIsReportedOnce) {
     const struct {
         const char* baseURL;
         bool resolves;
-        bool adsEnabled;
+        bool reported;
     } cases[] = {
-        {ZADAdServer::kDefaultBaseURL, false, false},
-        {"http://127.0.0.1:8080", true, true},
-        {"https://ads.example:8443", false, false},
+        {ZADAdServer::kDefaultBaseURL, false, true},
+        {"http://127.0.0.1:8080", true, false},
+        {"https://ads.example:8443", false, true},
     };
     for (const auto& c : cases) {
         TaskEnvironment environment;
@@ -32,15 +32,12 @@ TEST(AdServerHost, AHostThatDoesNotResolveTurnsAdsOffAndSaysSoOnce) {
         std::vector<std::string> reports;
         const auto report = [&reports](const std::string& message) { reports.push_back(message); };
         host->checkOnce(report);
-        // Until the answer is in, ads stay on.
-        EXPECT_TRUE(host->adsEnabled());
         environment.runUntilIdle();
         host->checkOnce(report);
         environment.runUntilIdle();
 
         EXPECT_EQ(asked.size(), 1u) << c.baseURL;
-        EXPECT_EQ(host->adsEnabled(), c.adsEnabled) << c.baseURL;
-        ASSERT_EQ(reports.size(), c.adsEnabled ? 0u : 1u) << c.baseURL;
+        ASSERT_EQ(reports.size(), c.reported ? 1u : 0u) << c.baseURL;
         if (!reports.empty()) {
             EXPECT_NE(reports[0].find(asked[0] + " does not resolve"), std::string::npos)
                 << reports[0];
@@ -62,7 +59,7 @@ TEST(AdServerHost, TheProgramsServerIsWhereTheEngineLoadsItsCorePage) {
     EXPECT_EQ(ZADSDKCoreWebView::SDKCoreURLString(), ZADAdServer::kDefaultBaseURL + path);
 }
 
-TEST(AdServerHost, AnAnswerArrivingAfterTheHostWasDroppedChangesNothing) {
+TEST(AdServerHost, AnAnswerArrivingAfterTheHostWasDroppedIsNotReported) {
     TaskEnvironment environment{TaskEnvironment::GlobalQueues::Manual};
     int reports = 0;
     AdServerHost::sharedInstance()->setResolver([](const std::string&) { return false; });
@@ -70,6 +67,5 @@ TEST(AdServerHost, AnAnswerArrivingAfterTheHostWasDroppedChangesNothing) {
     AdServerHost::resetForTesting();
     environment.runUntilIdle();
     EXPECT_EQ(reports, 0);
-    EXPECT_TRUE(AdServerHost::sharedInstance()->adsEnabled());
 }
 } // namespace

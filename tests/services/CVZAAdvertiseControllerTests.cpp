@@ -25,6 +25,7 @@
 #include "platform/uikit/UIViewController.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
@@ -33,6 +34,21 @@
 namespace {
 
 class ActiveApplication : public UIApplicationDelegate {};
+
+// The controller whose ads are ready at once: each request carries its ad, no server asked.
+class ControllerWithReadyAds : public CVZAAdvertiseController {
+    NS_OBJECT(ControllerWithReadyAds)
+public:
+    static std::shared_ptr<ControllerWithReadyAds> init() {
+        return make<ControllerWithReadyAds>();
+    }
+    void loadNextInterstitial() { loadInterstitial(); }
+
+protected:
+    std::shared_ptr<ZADRequest> request() const override {
+        return FullScreenStage::readyAdRequest();
+    }
+};
 
 class AdvertiseControllerTest : public ::testing::Test {
 public:
@@ -217,6 +233,42 @@ TEST_F(AdvertiseControllerTest, TheInterstitialsReadinessIsPostedAndAPresentedOn
     controller->interstitialWillPresentScreen(*loaded);
     EXPECT_EQ(posted, (std::vector<bool>{true, false}));
     EXPECT_NE(controller->interstitial(), loaded) << "the next one is requested in the same step";
+    NSNotificationCenter::defaultCenter()->removeObserver(observer);
+}
+
+// Whoever shows an "Ad" button while an interstitial is ready hears when it is ready no more:
+// when a new start replaces it, and when its screen could not go up (the next is asked for).
+TEST_F(AdvertiseControllerTest, AReadyInterstitialReplacedOrNotShownIsPostedAsNotReady) {
+    makeController();
+    auto controller = ControllerWithReadyAds::init();
+    std::vector<bool> posted;
+    auto observer = NSNotificationCenter::defaultCenter()->addObserverForNameObjectQueueUsingBlock(
+        kAdvertiseZividoInterstitialNotification, nullptr, nullptr,
+        [&](const NSNotification& note) {
+            posted.push_back(std::dynamic_pointer_cast<NSNumber>(note.object())->boolValue());
+        });
+    const auto loadReady = [&] {
+        controller->loadNextInterstitial();
+        environment.runUntilIdle();
+        FakeWebViewEngine::latest()->finishLoad();
+        environment.runUntilIdle();
+        EXPECT_TRUE(controller->showInterstitialLoadingState());
+    };
+    loadReady();
+    EXPECT_EQ(posted, std::vector<bool>{true});
+    controller->loadNextInterstitial();
+    EXPECT_EQ(posted, (std::vector<bool>{true, false}));
+
+    environment.runUntilIdle();
+    FakeWebViewEngine::latest()->finishLoad();
+    environment.runUntilIdle();
+    ASSERT_TRUE(controller->showInterstitialLoadingState());
+    const auto shown = controller->interstitial();
+    // A screen that is not on show cannot present it.
+    controller->showInterstitial(UIViewController::init());
+    environment.runUntilIdle();
+    EXPECT_EQ(posted, (std::vector<bool>{true, false, true, false}));
+    EXPECT_NE(controller->interstitial(), shown);
     NSNotificationCenter::defaultCenter()->removeObserver(observer);
 }
 

@@ -142,6 +142,16 @@ TEST_F(IntermissionTest, AParticipantThatGoesAwayEndsItAtTheNextCallOrWithTheInt
                 ElementsAre("kAdModalViewControllerWillPresentFullScreen", "slot will present",
                             "slot will dismiss", "kAdModalViewControllerDidDismissFullScreen",
                             "slot did dismiss"));
+    // Even when its participant went first, without a word.
+    heard->lines.clear();
+    other = ZADIntermission::initWithSlot(slot);
+    other->addParticipant(participant);
+    participant.reset();
+    other.reset();
+    EXPECT_THAT(heard->lines,
+                ElementsAre("kAdModalViewControllerWillPresentFullScreen", "slot will present",
+                            "slot will dismiss", "kAdModalViewControllerDidDismissFullScreen",
+                            "slot did dismiss"));
 }
 
 TEST_F(IntermissionTest, TheStatusBarComesBackOnlyWhenAParticipantChangedIt) {
