@@ -6,14 +6,19 @@
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIBarButtonItem.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIGraphics.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIToolbar.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewRenderer.h"
+#include "tests/support/ImageFixtures.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -120,6 +125,27 @@ TEST_F(UIToolbarTest, SystemItemsHaveTheirTitlesAndPictures) {
         ASSERT_TRUE(button->currentImage());
         EXPECT_EQ(button->currentImage()->size(), CGSizeMake(22, 22));
     }
+
+    // A disabled item's picture and title are drawn faded.
+    auto darkest = [&](const std::shared_ptr<UIBarButtonItem>& item) {
+        auto view = toolbar->viewForItem(item);
+        UIGraphicsBeginImageContextWithOptions(view->bounds().size, false, 1);
+        ViewRenderer::renderInContext(*view, UIGraphicsGetCurrentContext());
+        auto picture = UIGraphicsGetImageFromCurrentImageContext();
+        UIGraphicsEndImageContext();
+        uint32_t alpha = 0;
+        for (uint32_t pixel : pixelsOf(*picture->cgImage())) {
+            alpha = std::max(alpha, pixel >> 24);
+        }
+        return alpha;
+    };
+    const uint32_t enabledRefresh = darkest(refresh), enabledDone = darkest(done);
+    refresh->setEnabled(false);
+    done->setEnabled(false);
+    window->layoutIfNeeded();
+    EXPECT_GT(enabledRefresh, 200u);
+    EXPECT_LT(darkest(refresh), enabledRefresh / 2);
+    EXPECT_LT(darkest(done), enabledDone / 2);
 }
 
 } // namespace
