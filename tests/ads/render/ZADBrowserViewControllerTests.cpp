@@ -197,6 +197,14 @@ TEST_F(BrowserViewControllerTest, BackAndForwardGoOnlyWhereTheHistoryAllows) {
     EXPECT_THAT(page->calls, ElementsAre("back", "forward", "reload", "stop"));
 }
 
+TEST_F(BrowserViewControllerTest, ThePageHearsOfATurnOfTheInterface) {
+    present();
+    UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+        UIInterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(browser->adView()->orientation(),
+              static_cast<int64_t>(UIInterfaceOrientation::LandscapeRight));
+}
+
 TEST_F(BrowserViewControllerTest, DoneTakesTheBrowserDown) {
     present();
     browser->doneButton()->performAction();
