@@ -30,12 +30,12 @@ ZADBrowserViewController::~ZADBrowserViewController() {
 }
 
 void ZADBrowserViewController::viewDidLoad() {
-    UIViewController::viewDidLoad();
+    ZADViewController::viewDidLoad();
     view()->setBackgroundColor(UIColor::whiteColor());
 }
 
 void ZADBrowserViewController::viewWillAppear(bool animated) {
-    UIViewController::viewWillAppear(animated);
+    ZADViewController::viewWillAppear(animated);
     if (adView_) {
         return;
     }
@@ -75,7 +75,7 @@ void ZADBrowserViewController::viewWillAppear(bool animated) {
 
 void ZADBrowserViewController::didRotateFromInterfaceOrientation(
     UIInterfaceOrientation orientation) {
-    UIViewController::didRotateFromInterfaceOrientation(orientation);
+    ZADViewController::didRotateFromInterfaceOrientation(orientation);
     if (adView_) {
         adView_->didRotateToOrientation(
             static_cast<int64_t>(UIApplication::sharedApplication()->statusBarOrientation()));
@@ -206,7 +206,7 @@ void ZADBrowserViewController::openInSafari() {
     auto request = adView_ ? adView_->request() : nullptr;
     auto opener = ZADOpener::init();
     opener->setViewController(weakSelf<UIViewController>());
-    opener->setSlot(slot_);
+    opener->setSlot(slot());
     opener->openApp(request ? request->URL() : nullptr);
     if (auto statistics = adStatistics()) {
         statistics->setObjectForKeyShouldNotifyDelegate(PlistValue(true), "pcbo", true);
@@ -218,23 +218,7 @@ void ZADBrowserViewController::doneButtonPressed(UIBarButtonItem&) {
 }
 
 std::shared_ptr<ZADStatisticDictionary> ZADBrowserViewController::adStatistics() const {
-    auto slot = slot_.lock();
+    auto slot = this->slot();
     auto ad = slot ? slot->ad() : nullptr;
     return ad ? ad->statistics() : nullptr;
-}
-
-void ZADBrowserViewController::presentFromViewControllerCompletion(
-    const std::shared_ptr<UIViewController>& from, std::function<void()> completion) {
-    if (from) {
-        from->presentViewControllerAnimatedCompletion(self<UIViewController>(), true,
-                                                      std::move(completion));
-    }
-}
-
-void ZADBrowserViewController::relinquishScreenWithCompletion(std::function<void()> completion) {
-    if (auto presenting = presentingViewController()) {
-        presenting->dismissViewControllerAnimatedCompletion(true, std::move(completion));
-    } else if (completion) {
-        completion();
-    }
 }

@@ -10,9 +10,8 @@
 // Main thread.
 #pragma once
 
-#include "platform/uikit/UIViewController.h"
+#include "ads/render/ZADViewController.h"
 
-#include <functional>
 #include <memory>
 
 class NSURL;
@@ -22,10 +21,9 @@ class UIImage;
 class UIToolbar;
 class ZADAdView;
 class ZADAdViewDelegate;
-class ZADSlot;
 class ZADStatisticDictionary;
 
-class ZADBrowserViewController : public UIViewController {
+class ZADBrowserViewController : public ZADViewController {
     NS_OBJECT(ZADBrowserViewController)
 public:
     // The toolbar's height: on a phone in landscape the bar is lower.
@@ -64,16 +62,6 @@ public:
 
     // The slot's ad's statistics; null without a slot or an ad.
     std::shared_ptr<ZADStatisticDictionary> adStatistics() const;
-
-    // What a full-screen ad screen has: the slot whose ad it shows, the orientations it
-    // may take, and putting itself up and taking itself down.
-    std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
-    void setSlot(std::weak_ptr<ZADSlot> slot) { slot_ = std::move(slot); }
-    unsigned supportedInterfaceOrientations() const override { return supportedOrientations_; }
-    void setSupportedInterfaceOrientations(unsigned mask) { supportedOrientations_ = mask; }
-    void presentFromViewControllerCompletion(const std::shared_ptr<UIViewController>& from,
-                                             std::function<void()> completion);
-    void relinquishScreenWithCompletion(std::function<void()> completion);
 
     const std::shared_ptr<NSURL>& URLToLoad() const { return URLToLoad_; }
     const std::shared_ptr<NSURL>& referringURLToLoad() const { return referringURLToLoad_; }
@@ -114,6 +102,4 @@ private:
     std::shared_ptr<UIBarButtonItem> doneButton_;
     std::shared_ptr<UIBarButtonItem> spinnerContainingButton_;
     std::shared_ptr<UIActivityIndicatorView> spinner_;
-    std::weak_ptr<ZADSlot> slot_;
-    unsigned supportedOrientations_ = 30;
 };
