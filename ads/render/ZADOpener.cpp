@@ -2,10 +2,12 @@
 
 #include "ads/core/NSString+ZADURLEncoding.h"
 #include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBrowserViewController.h"
+#include "ads/render/ZADSupplementalAdAppViewController.h"
 #include "ads/signals/ZADApplication.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
@@ -159,13 +161,60 @@ void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSUR
 }
 
 void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::shared_ptr<NSURL>& URL,
-                                                                unsigned, bool) {
-    logUnavailable("openWebApp", URL ? URL->absoluteString() : "(null)");
+                                                                unsigned supportedOrientations,
+                                                                bool useCustomClose) {
+    auto from = openWebAppFrom(supportedOrientations);
+    if (!from || !URL) {
+        return;
+    }
+    if (!isWebURL(*URL)) {
+        NSLog("ZADOpener: %@ is no web page; the web app does not open", URL->absoluteString());
+        return;
+    }
+    auto overlay = overlayWithOrientationsUseCustomClose(supportedOrientations, useCustomClose);
+    overlay->load(URL);
+    overlay->presentFromViewControllerCompletion(from, nullptr);
+    didOpen();
 }
 
-void ZADOpener::openWebAppWithHTMLSupportedOrientationsUsingCustomClose(const std::string&,
-                                                                        unsigned, bool) {
-    logUnavailable("openWebAppWithHTML", "(HTML)");
+void ZADOpener::openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
+    const std::string& HTML, unsigned supportedOrientations, bool useCustomClose) {
+    auto from = openWebAppFrom(supportedOrientations);
+    if (!from) {
+        return;
+    }
+    auto overlay = overlayWithOrientationsUseCustomClose(supportedOrientations, useCustomClose);
+    overlay->loadHTMLBaseURL(HTML, nullptr);
+    overlay->presentFromViewControllerCompletion(from, nullptr);
+    didOpen();
+}
+
+std::shared_ptr<UIViewController> ZADOpener::openWebAppFrom(unsigned supportedOrientations) {
+    if (!shouldPerformOpenActionWithOrientations(supportedOrientations)) {
+        reportMRAIDErrorAction(
+            "Expanding an ad is not allowed until the user interacts with the ad.", "expand");
+        return nullptr;
+    }
+    return presentingViewController();
+}
+
+std::shared_ptr<ZADSupplementalAdAppViewController>
+ZADOpener::overlayWithOrientationsUseCustomClose(unsigned supportedOrientations,
+                                                 bool useCustomClose) const {
+    auto overlay = ZADSupplementalAdAppViewController::init();
+    overlay->setSupportedInterfaceOrientations(supportedOrientations);
+    overlay->setSlot(slot_);
+    overlay->setUseCustomClose(useCustomClose);
+    return overlay;
+}
+
+void ZADOpener::reportMRAIDErrorAction(const std::string& message,
+                                       const std::string& action) const {
+    auto slot = slot_.lock();
+    auto handler = slot && slot->ad() ? slot->ad()->MRAIDEventHandler() : nullptr;
+    if (handler) {
+        handler->handleErrorAction(message, action);
+    }
 }
 
 void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(unsigned, bool) {

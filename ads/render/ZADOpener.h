@@ -1,5 +1,5 @@
 // What carries out an ad's actions when the user acts on it: other applications and
-// links, the store page of an advertised app, the in-app browser. One belongs to each
+// links, the store page of an advertised app, the in-app browser, a full-screen web app. One belongs to each
 // ad-view delegate, which tells it, before routing a navigation, which URL, ad view and view
 // controller the action is about.
 //
@@ -16,9 +16,10 @@
 //
 // Screens are presented from the top-most screen of the key window when the ad's own
 // controller is not on screen (a banner's root screen need not be). Pages loaded in the
-// browser are web pages only: a file URL would read this machine's files. Actions not built
-// here (composers, web-app overlays, expanding, in-app purchases) are written to the log and
-// open nothing. Main thread.
+// browser or a web-app screen are web pages only: a file URL would read this machine's
+// files. A web-app screen an ad may not open yet tells the page why ("onError"). Actions not
+// built here (composers, expanding, in-app purchases) are written to the log and open
+// nothing. Main thread.
 #pragma once
 
 #include "platform/base/NSObject.h"
@@ -37,6 +38,7 @@ class UIViewController;
 class ZADAdView;
 class ZADAutoClickProtection;
 class ZADSlot;
+class ZADSupplementalAdAppViewController;
 
 class ZADOpener : public NSObject, public UIAlertViewDelegate {
     NS_OBJECT(ZADOpener)
@@ -104,6 +106,14 @@ protected:
     ZADOpener() = default;
 
 private:
+    // The screen a web app opens from once the gates let it; the page hears why not when
+    // the orientation or click gate closes.
+    std::shared_ptr<UIViewController> openWebAppFrom(unsigned supportedOrientations);
+    std::shared_ptr<ZADSupplementalAdAppViewController>
+    overlayWithOrientationsUseCustomClose(unsigned supportedOrientations,
+                                          bool useCustomClose) const;
+    // Sends the page "onError" through the ad's rich-media event handler.
+    void reportMRAIDErrorAction(const std::string& message, const std::string& action) const;
     void confirmClickToURLMessage(const std::shared_ptr<NSURL>& URL, const std::string& message);
     // The screen to present from: the ad's controller while it is on screen, otherwise the
     // top-most screen of the key window; null when there is neither.

@@ -6,6 +6,7 @@
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBrowserViewController.h"
 #include "ads/render/ZADOpener.h"
+#include "ads/render/ZADSupplementalAdAppViewController.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIAlertView.h"
@@ -161,10 +162,12 @@ TEST_F(OpenerTest, TheBrowserOpensOverTheTopMostScreenWhenTheAdsScreenIsOffScree
     EXPECT_EQ(browser->intermission(), stage->slot->intermission());
 }
 
-TEST_F(OpenerTest, TheBrowserOpensWebPagesOnly) {
+TEST_F(OpenerTest, TheBrowserAndWebAppsOpenWebPagesOnly) {
     for (const char* page : {"file:///etc/passwd", "javascript:alert(1)", "about:blank"}) {
         opener->openBrowserToURLSupportedOrientations(NSURL::URLWithString(page),
                                                       UIInterfaceOrientationMaskAll);
+        opener->openWebAppSupportedOrientationsUsingCustomClose(
+            NSURL::URLWithString(page), UIInterfaceOrientationMaskAll, false);
         environment.runUntilIdle();
         EXPECT_FALSE(stage->root->presentedViewController()) << page;
     }
@@ -172,3 +175,17 @@ TEST_F(OpenerTest, TheBrowserOpensWebPagesOnly) {
 }
 
 } // namespace
+
+TEST_F(OpenerTest, AWebAppOfHTMLOpensFullScreenWithTheAdsOrientationsAndClose) {
+    opener->openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
+        "<p>more</p>", UIInterfaceOrientationMaskLandscapeLeft, true);
+    environment.runUntilIdle();
+    auto webApp = std::dynamic_pointer_cast<ZADSupplementalAdAppViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(webApp);
+    EXPECT_EQ(webApp->supportedInterfaceOrientations(), UIInterfaceOrientationMaskLandscapeLeft);
+    EXPECT_TRUE(webApp->useCustomClose());
+    EXPECT_EQ(webApp->slot(), stage->slot);
+    EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
+                                          "will present", "click"));
+}
