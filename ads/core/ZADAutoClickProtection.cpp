@@ -42,8 +42,7 @@ void ZADAutoClickProtection::reportSpamOpenActionWithNavigationURLString(
             report.replace(at, placeholder.size(), escaped);
         }
         auto URL = NSURL::URLWithString(report);
-        if (!URL || !(zad_isSchemeEqualToStringCaseSensitive(*URL, "http", false) ||
-                      zad_isSchemeEqualToStringCaseSensitive(*URL, "https", false))) {
+        if (!URL || !zad_isWebURL(*URL)) {
             NSLog("ZADAutoClickProtection: a report URL that is not a web URL is not pinged");
             continue;
         }

@@ -21,15 +21,6 @@
 using namespace ZADNSURLUtilities;
 using namespace ZADURLEncoding;
 
-namespace {
-
-bool isWebURL(const NSURL& URL) {
-    return zad_isSchemeEqualToStringCaseSensitive(URL, "http", false) ||
-           zad_isSchemeEqualToStringCaseSensitive(URL, "https", false);
-}
-
-} // namespace
-
 bool ZADOpener::shouldPerformOpenAction() {
     if (!autoClickProtection_ || !autoClickProtection_->enabled()) {
         return true;
@@ -148,7 +139,7 @@ void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSUR
     if (!URL || !from) {
         return;
     }
-    if (!isWebURL(*URL)) {
+    if (!zad_isWebURL(*URL)) {
         NSLog("ZADOpener: %@ is no web page; the browser does not open", URL->absoluteString());
         return;
     }
@@ -167,7 +158,7 @@ void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::share
     if (!from || !URL) {
         return;
     }
-    if (!isWebURL(*URL)) {
+    if (!zad_isWebURL(*URL)) {
         NSLog("ZADOpener: %@ is no web page; the web app does not open", URL->absoluteString());
         return;
     }

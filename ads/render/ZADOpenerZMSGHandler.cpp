@@ -82,8 +82,7 @@ void ZADOpenerZMSGHandler::adViewDidReceiveClickNotification(const std::shared_p
         return;
     }
     // A page must not have the engine request anything but web addresses.
-    if (!zad_isSchemeEqualToStringCaseSensitive(*URL, "http", false) &&
-        !zad_isSchemeEqualToStringCaseSensitive(*URL, "https", false)) {
+    if (!zad_isWebURL(*URL)) {
         NSLog("ZADOpenerZMSGHandler: a click URL that is not a web URL is not pinged");
         return;
     }
