@@ -4,6 +4,8 @@
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdView.h"
 
+#include <utility>
+
 namespace {
 
 void tellState(const std::shared_ptr<ZADAdView>& adView, const char* state) {
@@ -26,11 +28,15 @@ void ZADSupplementalAdAppViewController::finishAppearing() {
         "onReadyEventReceived", PlistValue::Dictionary{{"js", PlistValue(ZADRequest::sdkVersion())}});
     tellState(adView(), "expanded");
     tellState(bannerAdView(), "expanded");
+    bannerToldExpanded_ = true;
 }
 
 void ZADSupplementalAdAppViewController::finishDismissal() {
     ZADAdAppViewController::finishDismissal();
-    tellState(bannerAdView(), "default");
+    // The dismissal finishes both when the screen disappears and when its presenter is done.
+    if (std::exchange(bannerToldExpanded_, false)) {
+        tellState(bannerAdView(), "default");
+    }
 }
 
 void ZADSupplementalAdAppViewController::viewDidAppear(bool animated) {

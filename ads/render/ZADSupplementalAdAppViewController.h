@@ -28,4 +28,7 @@ protected:
 private:
     // The page of the banner that opened this screen; null without one.
     std::shared_ptr<ZADAdView> bannerAdView() const;
+
+    // Whether the banner's page was told the ad is expanded and not yet that it is back.
+    bool bannerToldExpanded_ = false;
 };

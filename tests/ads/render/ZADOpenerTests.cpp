@@ -189,3 +189,50 @@ TEST_F(OpenerTest, AWebAppOfHTMLOpensFullScreenWithTheAdsOrientationsAndClose) {
     EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
                                           "will present", "click"));
 }
+
+// The names and states of the engine events a page was sent, in order.
+std::vector<std::string> events(const FakeWebViewEngine& page) {
+    std::vector<std::string> sent;
+    for (const auto& script : page.scripts) {
+        for (const char* name : {"onReadyEventReceived", "onAdVisibilityChanged", "onStateChanged"}) {
+            if (script.find(std::string("\"") + name + "\"") == std::string::npos) {
+                continue;
+            }
+            std::string event = name;
+            for (const char* detail : {"expanded", "default", "\"visible\":\"1\"",
+                                       "\"visible\":\"0\""}) {
+                if (script.find(detail) != std::string::npos) {
+                    event += std::string(" ") + detail;
+                }
+            }
+            sent.push_back(event);
+        }
+    }
+    return sent;
+}
+
+TEST_F(OpenerTest, AWebAppTellsItsOwnPageAndTheBannersWhileItIsUp) {
+    stage->slot->adView()->loadHTMLStringBaseURL("<p>ad</p>",
+                                                 NSURL::URLWithString("https://ads.test/"));
+    environment.runUntilIdle();
+    stage->adPage->finishLoad();
+    environment.runUntilIdle();
+    opener->openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
+        "<p>more</p>", UIInterfaceOrientationMaskAll, false);
+    environment.runUntilIdle();
+    auto* webAppPage = FakeWebViewEngine::latest();
+    ASSERT_NE(webAppPage, stage->adPage);
+
+    webAppPage->finishLoad();
+    environment.fastForwardBy(1);
+    auto webApp = std::static_pointer_cast<ZADSupplementalAdAppViewController>(
+        stage->root->presentedViewController());
+    webApp->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+
+    EXPECT_THAT(events(*webAppPage),
+                ElementsAre("onAdVisibilityChanged \"visible\":\"1\"", "onReadyEventReceived",
+                            "onStateChanged expanded", "onAdVisibilityChanged \"visible\":\"0\""));
+    EXPECT_THAT(events(*stage->adPage),
+                ElementsAre("onStateChanged expanded", "onStateChanged default"));
+}
