@@ -188,6 +188,8 @@ TEST_F(OpenerTest, AWebAppOfHTMLOpensFullScreenWithTheAdsOrientationsAndClose) {
     EXPECT_EQ(webApp->slot(), stage->slot);
     EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
                                           "will present", "click"));
+    webApp->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
 }
 
 // The names and states of the engine events a page was sent, in order.
