@@ -137,4 +137,9 @@ bool zad_isSchemeEqualToStringCaseSensitive(const NSURL& url, const std::string&
     return !url.scheme().empty() && isEqual(url.scheme(), scheme, caseSensitive);
 }
 
+bool zad_isWebURL(const NSURL& url) {
+    return zad_isSchemeEqualToStringCaseSensitive(url, "http", false) ||
+           zad_isSchemeEqualToStringCaseSensitive(url, "https", false);
+}
+
 } // namespace ZADNSURLUtilities

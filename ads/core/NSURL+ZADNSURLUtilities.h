@@ -50,5 +50,8 @@ bool zad_isHostEqualToStringCaseSensitive(const NSURL& url, const std::string& h
                                           bool caseSensitive);
 bool zad_isSchemeEqualToStringCaseSensitive(const NSURL& url, const std::string& scheme,
                                             bool caseSensitive);
+// Whether the URL is a web address ("http" or "https", in any case): what a page may have
+// the engine load or ping, unlike a file of this machine.
+bool zad_isWebURL(const NSURL& url);
 
 } // namespace ZADNSURLUtilities

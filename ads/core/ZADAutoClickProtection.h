@@ -1,12 +1,13 @@
 // Click-protection settings an ad brings: whether protection is on and where blocked
-// navigations are reported. Only the settings are kept here; the protection itself (which
-// navigations of an untouched ad are stopped) comes with the debug and protection tools.
+// navigations are reported. The opener enforces it (an untouched ad cannot navigate) and
+// reports each navigation it blocks here.
 #pragma once
 
 #include "platform/base/NSObject.h"
 #include "platform/foundation/PlistValue.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,16 @@ public:
     bool enabled() const { return enabled_; }
     // Templates holding "{NAVIGATION_URL}".
     const std::vector<std::string>& reportingURLs() const { return reportingURLs_; }
+
+    // A navigation was blocked. Without reporting templates the core page hears
+    // "navigationBlocked" with the ad's debug text and the URL; otherwise each template is
+    // pinged with the URL in it.
+    void reportSpamOpenActionWithAdDebugDialogStringNavigationURLString(
+        const std::optional<std::string>& adDebugDialogString,
+        const std::string& navigationURLString) const;
+    // Each template with every "{NAVIGATION_URL}" replaced by the escaped URL, pinged; only
+    // web URLs are pinged.
+    void reportSpamOpenActionWithNavigationURLString(const std::string& navigationURLString) const;
 
 private:
     ZADAutoClickProtection() = default;

@@ -20,6 +20,7 @@
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADAdViewActiveViewReporter.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
+#include "ads/render/ZADOpener.h"
 #include "ads/render/ZADCSITimeRecorder.h"
 #include "ads/render/ZADMRAIDInterceptor.h"
 #include "ads/render/ZADNotification.h"
@@ -640,6 +641,7 @@ void ZADSlot::processStandardAdResponse(const std::shared_ptr<ZADAd>& ad) {
         return;
     }
     willLoadAdHTMLInWebView();
+    adViewDelegate_->opener()->setAutoClickProtection(ad->autoClickProtection());
     adView_->loadHTMLStringBaseURL(html, ad->adBaseURL());
     setViewForAdUsingView(adView_);
 }

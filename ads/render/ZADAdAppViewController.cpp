@@ -6,6 +6,7 @@
 #include "ads/render/ZADAdAppAdViewDelegate.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADIntrinsicImages.h"
+#include "ads/render/ZADBannerAdViewDelegate.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADOrientationFunctions.h"
 #include "ads/render/ZADOverlayPresenting.h"
@@ -174,6 +175,11 @@ void ZADAdAppViewController::configureView() {
     adViewDelegate_ =
         ZADAdAppAdViewDelegate::initWithAdAppViewController(self<ZADAdAppViewController>());
     adViewDelegate_->opener()->setSlot(slot());
+    // Both openers of the ad guard its clicks alike.
+    if (auto slot = this->slot(); slot && slot->adViewDelegate()) {
+        adViewDelegate_->opener()->setAutoClickProtection(
+            slot->adViewDelegate()->opener()->autoClickProtection());
+    }
     if (!adView_) {
         return;
     }

@@ -164,7 +164,8 @@ public:
     std::shared_ptr<ZADAdViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ZADAdViewDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<UIViewController> viewController() const { return viewController_.lock(); }
-    void setViewController(std::weak_ptr<UIViewController> viewController) {
+    // Kinds of ad view may accept only their own kind of controller.
+    virtual void setViewController(std::weak_ptr<UIViewController> viewController) {
         viewController_ = std::move(viewController);
     }
     // Whether the user has touched the ad since it was last reset (clicks from touches
@@ -194,9 +195,10 @@ public:
 
 protected:
     ZADAdView() = default;
+    // What every factory of an ad view, or of a kind of it, runs on the new view.
+    void setUp(const CGRect& frame);
 
 private:
-    void setUp(const CGRect& frame);
     // Runs a script in the page from the main queue, while this view lives; the answer is
     // ignored.
     void runOnMainQueue(std::string script);

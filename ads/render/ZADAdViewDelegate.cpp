@@ -7,6 +7,7 @@
 #include "ads/render/ZADDefaultZMSGHandler.h"
 #include "ads/render/ZADNotification.h"
 #include "ads/render/ZADOpener.h"
+#include "ads/render/ZADOpenerZMSGHandler.h"
 #include "ads/render/ZADOrientationZMSGHandler.h"
 #include "ads/render/ZADUnavailableZMSGHandler.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
@@ -71,8 +72,7 @@ ZADAdViewDelegate::ZADAdViewDelegate(std::shared_ptr<ZADOpener> opener)
       parseQueue_(dispatch_queue_create(kParseQueueLabel, DISPATCH_QUEUE_SERIAL)) {
     zmsgHandlers_ = {
         ZADActiveViewZMSGHandler::init(),
-        ZADUnavailableZMSGHandler::initWithNameMessages("ZADOpenerZMSGHandler",
-                                                        {"click", "open", "fetchAppStore"}),
+        ZADOpenerZMSGHandler::initWithOpener(opener_),
         ZADDefaultZMSGHandler::init(),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADMRAIDZMSGHandler",
                                                         {"mraid", "mraidLoaded"}),

@@ -1,5 +1,5 @@
-// Written by tools/make-ad-art: the close mark of full-screen ads as Base64 PNG
-// text, 25 and 50 pixels square.
+// Written by tools/make-ad-art: the close mark of full-screen ads, 25 and 50 pixels
+// square, and the in-app browser's arrows, 27 and 54, as Base64 PNG text.
 #pragma once
 
 inline constexpr const char* kZADCloseButtonPNG1x =
@@ -67,3 +67,28 @@ inline constexpr const char* kZADCloseButtonPNG2x =
     "+ObIcgM3iE5skOV9D+I0eO5A8GtJb1A5jIgWwxusXVe1GWvmM5A0mDXOuDn3BchY1UyGO/"
     "pLDkVG+USe1DZkI+hFyA8AczRo06FZB8yAx1D/bGDXOb3coIauFJ9o/CpSc4s0Y886LmFwh/5qSc7P5vDm/"
     "gL63s5hW+Yh2fAAAAAElFTkSuQmCC";
+inline constexpr const char* kZADBrowserBackButtonPNG1x =
+    "iVBORw0KGgoAAAANSUhEUgAAABsAAAAbCAYAAACN1PRVAAAAAXNSR0IArs4c6QAAAHpJREFUSEtjYBgFgyQEZIHuAGGaA2"
+    "+gDd+B+ButLQRZ9AOI/"
+    "0MtpJnvPKAWgCz6CcR+tArDUYvIDtnhF3SuSMkblMxByZ1mYDM0H4GSeDPNbIEaTFefgeykW+KAhdyohVRPQ8M/"
+    "SOlWn8Hihm41NcxCurVBqJ76hqaBAEwuQDky4uAFAAAAAElFTkSuQmCC";
+inline constexpr const char* kZADBrowserBackButtonPNG2x =
+    "iVBORw0KGgoAAAANSUhEUgAAADYAAAA2CAYAAACMRWrdAAAAAXNSR0IArs4c6QAAAQ9JREFUaEPtmsENwjAMRQsjcOXMgT"
+    "GYgh3YjCkYhAtCIG6sALbUSLmQklJkO32RoiDRpv7vu2lN6DoaBCAAAQjMgMDCgcaVxLDv4zjK+HQQ088hbGSGq/"
+    "RX3y8yqtDQTUXdMlFJ3GEKVcspJhkxh4o6SV+PONftKZ+"
+    "cUsc0LUOmYknUQ0Rt3dpRCAxRUVzDKZwyJED6GcKvujROVeEyPBinDOFXXbpJp/"
+    "QtPC8SUz2lo9ZZKjpk04IwF5M+uxBlVWi6drLZVFTqTS4eKZ0Q5/rGmlvpT1pG/"
+    "SUK53DO8VLKc86xOcXQcK5F58JuI33znAu9o3kWhTvp96hpNxT33zbX+TvEEHq+"
+    "hwAEIAABzwTepRT1KkUidtYAAAAASUVORK5CYII=";
+inline constexpr const char* kZADBrowserForwardButtonPNG1x =
+    "iVBORw0KGgoAAAANSUhEUgAAABsAAAAbCAYAAACN1PRVAAAAAXNSR0IArs4c6QAAAHNJREFUSEtjYBgFdAwBWaBdIExzAL"
+    "LkGxB/B2JvWtsGsgxk0X8g/kEPCz2QLPwJZPvR2oejFlI9hId/"
+    "kILyHSg7wLKFK9XDEM3AZqhlIAs309IyuvmMbolk1CKy08vwCzq61md0ralBkUy3NgjZKWrkaAQAc99AOZUxAD8AAAAASU"
+    "VORK5CYII=";
+inline constexpr const char* kZADBrowserForwardButtonPNG2x =
+    "iVBORw0KGgoAAAANSUhEUgAAADYAAAA2CAYAAACMRWrdAAAAAXNSR0IArs4c6QAAARRJREFUaEPtmkEKwjAQRatHcOvahc"
+    "fwFN7Bm3kKD+JGRHHnFXQGWihSCmmm/DS+QAiUZib//akQxqZhQAACEIDAHxBYBWrcWKxjG+9s6zswtiyUi7rZ/"
+    "LTzbutOdprAxKeeqE7cQyluHSjuN9TWHlyU4iK0eSl6+XVu9VepcxHi/"
+    "JtyEUPiXvZ8H5FEFQNxKvK5eXEul6BqP86pyOfmxblcgqr9OKcin5sX53IJqvaPOee3Bb81LHaMifML7KQx50Vz0oFq2VR"
+    "lKVb5y4iopXxzOIVTQgKUnxB+UmqcSsIlfBmnhPCTUlfpVLVtpKGOpreTZL2xOS+"
+    "aTxN2sHlNKujCXi6uuc7fIQqrEI4DAQhAAAJJBL4rJvUqUFfKxgAAAABJRU5ErkJggg==";

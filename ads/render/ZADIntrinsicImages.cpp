@@ -33,6 +33,22 @@ std::shared_ptr<UIImage> ZADIntrinsicImages::closeButton() {
     return closeButton_;
 }
 
+std::shared_ptr<UIImage> ZADIntrinsicImages::browserBackButton() {
+    if (!browserBackButton_) {
+        browserBackButton_ = imageWithBase64EncodedString(chooseImageOrDoubleDensityImage(
+            kZADBrowserBackButtonPNG1x, kZADBrowserBackButtonPNG2x));
+    }
+    return browserBackButton_;
+}
+
+std::shared_ptr<UIImage> ZADIntrinsicImages::browserForwardButton() {
+    if (!browserForwardButton_) {
+        browserForwardButton_ = imageWithBase64EncodedString(chooseImageOrDoubleDensityImage(
+            kZADBrowserForwardButtonPNG1x, kZADBrowserForwardButtonPNG2x));
+    }
+    return browserForwardButton_;
+}
+
 std::shared_ptr<UIImage> ZADIntrinsicImages::transparentImage() {
     if (!transparentImage_) {
         UIGraphicsBeginImageContextWithOptions(CGSizeMake(10, 10), false,

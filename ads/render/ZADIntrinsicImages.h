@@ -1,7 +1,8 @@
 // The pictures the engine carries inside the program, made once on first use and kept:
-// the close mark of full-screen ads (25 pixels square, 50 on denser screens), drawn by our
-// picture generator and kept as Base64 PNG text, and a transparent picture for an
-// invisible close area. Main thread.
+// the close mark of full-screen ads (25 pixels square, 50 on denser screens) and the in-app
+// browser's back and forward arrows (27, and 54 on denser screens), drawn by our picture
+// generator and kept as Base64 PNG text, and a transparent picture for an invisible close
+// area. Main thread.
 #pragma once
 
 #include "platform/base/NSObject.h"
@@ -17,6 +18,8 @@ public:
     static std::shared_ptr<ZADIntrinsicImages> sharedInstance();
 
     std::shared_ptr<UIImage> closeButton();
+    std::shared_ptr<UIImage> browserBackButton();
+    std::shared_ptr<UIImage> browserForwardButton();
     // 10 by 10 points at the screen's scale, nothing drawn.
     std::shared_ptr<UIImage> transparentImage();
 
@@ -29,5 +32,7 @@ private:
     ZADIntrinsicImages() = default;
 
     std::shared_ptr<UIImage> closeButton_;
+    std::shared_ptr<UIImage> browserBackButton_;
+    std::shared_ptr<UIImage> browserForwardButton_;
     std::shared_ptr<UIImage> transparentImage_;
 };

@@ -1,27 +1,62 @@
 #include "ads/render/ZADOpener.h"
 
+#include "ads/core/NSString+ZADURLEncoding.h"
+#include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/core/ZADAd.h"
+#include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/render/ZADAdView.h"
+#include "ads/render/ZADBrowserViewController.h"
+#include "ads/render/ZADSupplementalAdAppViewController.h"
+#include "ads/signals/ZADApplication.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
 
-#include <map>
+using namespace ZADNSURLUtilities;
+using namespace ZADURLEncoding;
+
+bool ZADOpener::shouldPerformOpenAction() {
+    if (!autoClickProtection_ || !autoClickProtection_->enabled()) {
+        return true;
+    }
+    auto adView = adView_.lock();
+    if (adView && adView->isTouched()) {
+        return true;
+    }
+    autoClickProtection_->reportSpamOpenActionWithAdDebugDialogStringNavigationURLString(
+        adView ? adView->adDebugDialogString() : std::nullopt, navigationURL_);
+    return false;
+}
+
+bool ZADOpener::shouldPerformOpenActionWithOrientations(unsigned orientations) {
+    if ((orientations &
+         ZADApplication::sharedInstance()->mainWindowSupportedInterfaceOrientations()) == 0) {
+        return false;
+    }
+    return shouldPerformOpenAction();
+}
 
 void ZADOpener::openApp(const std::shared_ptr<NSURL>& URL) {
-    if (!URL) {
+    if (!URL || !shouldPerformOpenAction()) {
         return;
     }
-    if (confirmationMessageForURL(*URL)) {
-        NSLog("ZADOpener: %@ needs the user's confirmation, which is not available yet; "
-              "nothing opens",
-              URL->absoluteString());
+    if (auto message = confirmationMessageForURL(*URL);
+        message && !allowedAppURLs_.contains(URL->absoluteString())) {
+        confirmClickToURLMessage(URL, *message);
         return;
     }
-    didOpenExternalApp();
+    didOpen();
     if (auto slot = slot_.lock()) {
         slot->adWillLeaveApplication();
+    }
+    didOpenAnotherApplication_ = true;
+    if (auto slot = slot_.lock()) {
         slot->willLeaveAppDueToClick();
     }
     // After the click's own work has finished, as a tap's effects come before the switch.
@@ -50,26 +85,165 @@ std::optional<std::string> ZADOpener::confirmationMessageForURL(const NSURL& URL
     return *found->second.string();
 }
 
-void ZADOpener::didOpenExternalApp() {
+void ZADOpener::confirmClickToURLMessage(const std::shared_ptr<NSURL>& URL,
+                                         const std::string& message) {
+    const std::string text = URL->absoluteString();
+    const size_t colon = text.find(':');
+    auto alert = UIAlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
+        "", colon == std::string::npos ? text : text.substr(colon + 1), self<ZADOpener>(),
+        "Cancel", {message});
+    confirmationAlertURLs_[alert.get()] = URL;
+    alert->show();
+}
+
+void ZADOpener::alertViewClickedButtonAtIndex(UIAlertView& alertView, long buttonIndex) {
+    auto found = confirmationAlertURLs_.find(&alertView);
+    if (found == confirmationAlertURLs_.end()) {
+        return;
+    }
+    auto URL = found->second;
+    confirmationAlertURLs_.erase(found);
+    // The one other button follows the cancel button.
+    if (buttonIndex == alertView.cancelButtonIndex() + 1) {
+        allowedAppURLs_.insert(URL->absoluteString());
+        openApp(URL);
+    }
+}
+
+void ZADOpener::openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
+    const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL, bool) {
+    if (productID.empty()) {
+        openApp(fallbackURL);
+        return;
+    }
+    // No store sheet on this machine: the store application shows the product instead.
+    openApp(NSURL::URLWithString("itms-apps://app?id=" +
+                                 zad_stringByEscapingAsURLParameter(productID)));
+}
+
+void ZADOpener::fetchInAppStoreForProductID(const std::string& productID) {
+    logUnavailable("fetchInAppStoreForProductID", productID);
+}
+
+void ZADOpener::openInAppPurchaseQuantityReportingURLStringFormats(
+    const std::string& productID, long, const std::vector<std::string>&) {
+    logUnavailable("openInAppPurchase", productID);
+}
+
+void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSURL>& URL,
+                                                      unsigned supportedOrientations) {
+    if (!shouldPerformOpenActionWithOrientations(supportedOrientations)) {
+        return;
+    }
+    auto from = presentingViewController();
+    if (!URL || !from) {
+        return;
+    }
+    if (!zad_isWebURL(*URL)) {
+        NSLog("ZADOpener: %@ is no web page; the browser does not open", URL->absoluteString());
+        return;
+    }
+    auto browser = ZADBrowserViewController::init();
+    browser->setSupportedInterfaceOrientations(supportedOrientations);
+    browser->setSlot(slot_);
+    browser->loadReferringURL(URL, referringURL_);
+    browser->presentFromViewControllerCompletion(from, nullptr);
+    didOpen();
+}
+
+void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::shared_ptr<NSURL>& URL,
+                                                                unsigned supportedOrientations,
+                                                                bool useCustomClose) {
+    auto from = openWebAppFrom(supportedOrientations);
+    if (!from || !URL) {
+        return;
+    }
+    if (!zad_isWebURL(*URL)) {
+        NSLog("ZADOpener: %@ is no web page; the web app does not open", URL->absoluteString());
+        return;
+    }
+    auto overlay = overlayWithOrientationsUseCustomClose(supportedOrientations, useCustomClose);
+    overlay->load(URL);
+    overlay->presentFromViewControllerCompletion(from, nullptr);
+    didOpen();
+}
+
+void ZADOpener::openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
+    const std::string& HTML, unsigned supportedOrientations, bool useCustomClose) {
+    auto from = openWebAppFrom(supportedOrientations);
+    if (!from) {
+        return;
+    }
+    auto overlay = overlayWithOrientationsUseCustomClose(supportedOrientations, useCustomClose);
+    overlay->loadHTMLBaseURL(HTML, nullptr);
+    overlay->presentFromViewControllerCompletion(from, nullptr);
+    didOpen();
+}
+
+std::shared_ptr<UIViewController> ZADOpener::openWebAppFrom(unsigned supportedOrientations) {
+    if (!shouldPerformOpenActionWithOrientations(supportedOrientations)) {
+        reportMRAIDErrorAction(
+            "Expanding an ad is not allowed until the user interacts with the ad.", "expand");
+        return nullptr;
+    }
+    return presentingViewController();
+}
+
+std::shared_ptr<ZADSupplementalAdAppViewController>
+ZADOpener::overlayWithOrientationsUseCustomClose(unsigned supportedOrientations,
+                                                 bool useCustomClose) const {
+    auto overlay = ZADSupplementalAdAppViewController::init();
+    overlay->setSupportedInterfaceOrientations(supportedOrientations);
+    overlay->setSlot(slot_);
+    overlay->setUseCustomClose(useCustomClose);
+    return overlay;
+}
+
+void ZADOpener::reportMRAIDErrorAction(const std::string& message,
+                                       const std::string& action) const {
+    auto slot = slot_.lock();
+    auto handler = slot && slot->ad() ? slot->ad()->MRAIDEventHandler() : nullptr;
+    if (handler) {
+        handler->handleErrorAction(message, action);
+    }
+}
+
+void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(unsigned, bool) {
+    logUnavailable("expandToWebApp", navigationURL_);
+}
+
+void ZADOpener::openEmailComposer(const std::shared_ptr<NSURL>& URL) {
+    logUnavailable("openEmailComposer", URL ? URL->absoluteString() : "(null)");
+}
+
+void ZADOpener::openSmsComposer(const std::shared_ptr<NSURL>& URL) {
+    logUnavailable("openSmsComposer", URL ? URL->absoluteString() : "(null)");
+}
+
+std::shared_ptr<UIViewController> ZADOpener::presentingViewController() const {
+    auto controller = viewController_.lock();
+    if (!controller) {
+        return nullptr;
+    }
+    if (controller->isViewLoaded() && controller->view()->window() &&
+        !controller->presentedViewController()) {
+        return controller;
+    }
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    auto top = window ? window->rootViewController() : nullptr;
+    while (top && top->presentedViewController()) {
+        top = top->presentedViewController();
+    }
+    return top ? top : controller;
+}
+
+void ZADOpener::didOpen() {
     if (auto slot = slot_.lock()) {
         slot->adWasClicked();
         slot->pingClickURLs();
     }
 }
 
-void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSURL>& URL, unsigned) {
-    logUnavailable("openBrowserToURL", URL);
-}
-
-void ZADOpener::openEmailComposer(const std::shared_ptr<NSURL>& URL) {
-    logUnavailable("openEmailComposer", URL);
-}
-
-void ZADOpener::openSmsComposer(const std::shared_ptr<NSURL>& URL) {
-    logUnavailable("openSmsComposer", URL);
-}
-
-void ZADOpener::logUnavailable(const char* action, const std::shared_ptr<NSURL>& URL) const {
-    NSLog("ZADOpener: %@ %@ is not available yet; nothing opens", action,
-          URL ? URL->absoluteString() : std::string("(null)"));
+void ZADOpener::logUnavailable(const char* action, const std::string& subject) const {
+    NSLog("ZADOpener: %@ %@ is not available on this machine; nothing opens", action, subject);
 }

@@ -1,28 +1,46 @@
 // What carries out an ad's actions when the user acts on it: other applications and
-// links, the in-app browser, the mail and message composers. One belongs to each ad-view
-// delegate, which tells it, before routing a navigation, which URL, ad view and view
+// links, the store page of an advertised app, the in-app browser, a full-screen web app. One belongs to each
+// ad-view delegate, which tells it, before routing a navigation, which URL, ad view and view
 // controller the action is about.
 //
-// Opening another application records the click on the slot (its counters, the ad's click
-// pings, the leave-application events) and then hands the URL to the platform on a later
-// turn of the main queue. A scheme the user must confirm first ("tel", "facetime", or those
-// of "/zivido/ads/clickthrough_confirm_schemes") is not opened: the confirmation comes
-// with the full opener, as do the click gate and the other actions, which until then are
-// written to the log and open nothing. Main thread.
+// Every action first passes a gate. The click gate: with the ad's auto-click protection on,
+// an ad the user has not touched cannot navigate, and each blocked attempt is reported. The
+// orientation gate adds that the main window must allow one of the orientations a screen
+// asks for. An action that goes through records the click on the slot (its counters, the
+// ad's click pings) before it shows anything.
+//
+// Leaving for a scheme the user must confirm first ("tel", "facetime", or those of
+// "/zivido/ads/clickthrough_confirm_schemes") asks with an alert; a confirmed URL opens
+// without asking again for the opener's lifetime. The URL is handed to the platform on a
+// later turn of the main queue.
+//
+// Screens are presented from the top-most screen of the key window when the ad's own
+// controller is not on screen (a banner's root screen need not be). Pages loaded in the
+// browser or a web-app screen are web pages only: a file URL would read this machine's
+// files. A web-app screen an ad may not open yet tells the page why ("onError"). Actions not
+// built here (composers, expanding, in-app purchases) are written to the log and open
+// nothing. Main thread.
 #pragma once
 
 #include "platform/base/NSObject.h"
+#include "platform/uikit/UIAlertViewDelegate.h"
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 class NSURL;
+class UIAlertView;
 class UIViewController;
 class ZADAdView;
+class ZADAutoClickProtection;
 class ZADSlot;
+class ZADSupplementalAdAppViewController;
 
-class ZADOpener : public NSObject {
+class ZADOpener : public NSObject, public UIAlertViewDelegate {
     NS_OBJECT(ZADOpener)
 public:
     static std::shared_ptr<ZADOpener> init() { return make<ZADOpener>(); }
@@ -30,14 +48,37 @@ public:
     static constexpr const char* kClickthroughConfirmSchemesKey =
         "/zivido/ads/clickthrough_confirm_schemes";
 
+    // Gates.
+    bool shouldPerformOpenAction();
+    bool shouldPerformOpenActionWithOrientations(unsigned orientations);
+
     virtual void openApp(const std::shared_ptr<NSURL>& URL);
     // The button title that confirms leaving for the URL's scheme (as the URL spells it);
     // none when the scheme needs no confirmation.
     static std::optional<std::string> confirmationMessageForURL(const NSURL& URL);
+    // The advertised app's store page, opened outside the application; without a product
+    // identifier, the fallback URL.
+    virtual void openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
+        const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL,
+        bool shouldWaitForFetch);
+    virtual void fetchInAppStoreForProductID(const std::string& productID);
+    virtual void openInAppPurchaseQuantityReportingURLStringFormats(
+        const std::string& productID, long quantity,
+        const std::vector<std::string>& reportingURLStringFormats);
     virtual void openBrowserToURLSupportedOrientations(const std::shared_ptr<NSURL>& URL,
                                                        unsigned supportedOrientations);
+    virtual void openWebAppSupportedOrientationsUsingCustomClose(const std::shared_ptr<NSURL>& URL,
+                                                                 unsigned supportedOrientations,
+                                                                 bool useCustomClose);
+    virtual void openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
+        const std::string& HTML, unsigned supportedOrientations, bool useCustomClose);
+    virtual void expandToWebAppWithSupportedOrientationsUsingCustomClose(
+        unsigned supportedOrientations, bool useCustomClose);
     virtual void openEmailComposer(const std::shared_ptr<NSURL>& URL);
     virtual void openSmsComposer(const std::shared_ptr<NSURL>& URL);
+
+    // The confirmation alert's answer: its confirm button opens the URL behind it.
+    void alertViewClickedButtonAtIndex(UIAlertView& alertView, long buttonIndex) override;
 
     const std::string& navigationURL() const { return navigationURL_; }
     void setNavigationURL(std::string URL) { navigationURL_ = std::move(URL); }
@@ -51,18 +92,43 @@ public:
     void setAdView(std::weak_ptr<ZADAdView> adView) { adView_ = std::move(adView); }
     std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
     void setSlot(std::weak_ptr<ZADSlot> slot) { slot_ = std::move(slot); }
+    const std::shared_ptr<ZADAutoClickProtection>& autoClickProtection() const {
+        return autoClickProtection_;
+    }
+    void setAutoClickProtection(std::shared_ptr<ZADAutoClickProtection> protection) {
+        autoClickProtection_ = std::move(protection);
+    }
+    // Set when a click left the application.
+    bool didOpenAnotherApplication() const { return didOpenAnotherApplication_; }
+    void setDidOpenAnotherApplication(bool opened) { didOpenAnotherApplication_ = opened; }
 
 protected:
     ZADOpener() = default;
 
 private:
-    // The click led out of the application: the slot counts it and pings its click URLs.
-    void didOpenExternalApp();
-    void logUnavailable(const char* action, const std::shared_ptr<NSURL>& URL) const;
+    // The screen a web app opens from once the gates let it; the page hears why not when
+    // the orientation or click gate closes.
+    std::shared_ptr<UIViewController> openWebAppFrom(unsigned supportedOrientations);
+    std::shared_ptr<ZADSupplementalAdAppViewController>
+    overlayWithOrientationsUseCustomClose(unsigned supportedOrientations,
+                                          bool useCustomClose) const;
+    // Sends the page "onError" through the ad's rich-media event handler.
+    void reportMRAIDErrorAction(const std::string& message, const std::string& action) const;
+    void confirmClickToURLMessage(const std::shared_ptr<NSURL>& URL, const std::string& message);
+    // The screen to present from: the ad's controller while it is on screen, otherwise the
+    // top-most screen of the key window; null when there is neither.
+    std::shared_ptr<UIViewController> presentingViewController() const;
+    // The click was acted on: the slot counts it and pings its click URLs.
+    void didOpen();
+    void logUnavailable(const char* action, const std::string& subject) const;
 
+    std::map<const UIAlertView*, std::shared_ptr<NSURL>> confirmationAlertURLs_;
+    std::set<std::string> allowedAppURLs_;
+    bool didOpenAnotherApplication_ = false;
     std::string navigationURL_;
     std::shared_ptr<NSURL> referringURL_;
     std::weak_ptr<UIViewController> viewController_;
     std::weak_ptr<ZADAdView> adView_;
     std::weak_ptr<ZADSlot> slot_;
+    std::shared_ptr<ZADAutoClickProtection> autoClickProtection_;
 };

@@ -5,6 +5,7 @@
 #include "platform/base/NSRunLoop.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/EventLog.h"
+#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
@@ -17,9 +18,17 @@
 #include "platform/uikit/UIWindow.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace {
+// Schemes are ASCII and compared without regard to case.
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+    return text;
+}
+
 // Main thread only, as the application is.
 std::shared_ptr<UIApplication>& sharedInstance() {
     static std::shared_ptr<UIApplication> application;
@@ -133,14 +142,44 @@ void UIApplication::sendEvent(const std::shared_ptr<UIEvent>& event) {
     }
 }
 
+bool UIApplication::machineHandlesScheme(const std::string& scheme) {
+    static const std::set<std::string> handled = {"http", "https",    "mailto",   "sms",
+                                                  "tel",  "facetime", "itms-apps"};
+    return handled.contains(lowercase(scheme));
+}
+
 bool UIApplication::openURL(const std::string& url) {
-    if (!NSURL::URLWithString(url)) {
+    auto parsed = NSURL::URLWithString(url);
+    if (!parsed) {
         NSLog("UIApplication cannot open %@: it is not a URL", url);
         return false;
     }
+    if (!machineHandlesScheme(parsed->scheme())) {
+        NSLog("UIApplication cannot open %@: no application here handles \"%@\"", url,
+              parsed->scheme());
+        return false;
+    }
     openedURLs_.push_back(url);
-    EventLog::record("open-url", url);
-    return false;
+    EventLog::record("open", url);
+    return true;
+}
+
+bool UIApplication::canOpenURL(const std::string& url) const {
+    auto parsed = NSURL::URLWithString(url);
+    if (!parsed) {
+        return false;
+    }
+    const std::string scheme = lowercase(parsed->scheme());
+    const PlistValue declared =
+        NSBundle::mainBundle()->objectForInfoDictionaryKey("LSApplicationQueriesSchemes");
+    const auto* schemes = declared.array();
+    if (!schemes || std::none_of(schemes->begin(), schemes->end(), [&](const PlistValue& entry) {
+            return lowercase(entry.stringValue()) == scheme;
+        })) {
+        NSLog("UIApplication: this application may not ask about the scheme \"%@\"", scheme);
+        return false;
+    }
+    return machineHandlesScheme(scheme);
 }
 
 unsigned UIApplication::supportedInterfaceOrientationsForWindow(

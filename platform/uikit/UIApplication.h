@@ -1,5 +1,6 @@
 // The running application: its delegate, state, windows and the lifecycle notifications;
-// URLs it is asked to open are recorded, since nothing can open them here.
+// URLs it is asked to open are handed to the applications this machine has, in name: the
+// event log records each one opened.
 #pragma once
 
 #include "platform/graphics/CGGeometry.h"
@@ -75,10 +76,16 @@ public:
     // Hands an event to the windows of its touches (UIWindow::sendEvent).
     void sendEvent(const std::shared_ptr<UIEvent>& event);
 
-    // Nothing can open a URL here: a valid URL is logged and recorded, and the answer is NO.
+    // The schemes this machine has an application for: the web browser, mail, messages,
+    // the phone and the store. Nothing actually opens: what would is recorded instead.
+    static bool machineHandlesScheme(const std::string& scheme);
+    // A valid URL of a scheme the machine handles is recorded ("open: URL" in the event
+    // log) and the answer is YES; any other is refused with a log line, and NO.
     bool openURL(const std::string& url);
-    // For the same reason no URL can be opened.
-    bool canOpenURL(const std::string&) const { return false; }
+    // As on the platform, an application may only ask about the schemes its Info.plist
+    // declares ("LSApplicationQueriesSchemes"); asking about another is refused with a log
+    // line. YES for a valid URL of a declared scheme the machine handles.
+    bool canOpenURL(const std::string& url) const;
     // The orientations the window may take: its root view controller's; all of them for a
     // window without one (or no window).
     unsigned supportedInterfaceOrientationsForWindow(const std::shared_ptr<UIWindow>& window) const;

@@ -75,7 +75,11 @@ std::shared_ptr<UILabel> UIButton::titleLabel() const {
 }
 
 void UIButton::drawRect(const CGRect& rect) {
-    double pictureAlpha = isHighlighted() && adjustsImageWhenHighlighted_ ? 0.6 : 1.0;
+    // A disabled system button is drawn faded, its tinted title and its picture alike.
+    const double enabledAlpha =
+        buttonType_ == UIButtonType::System && !isEnabled() ? kDisabledSystemAlpha : 1.0;
+    double pictureAlpha =
+        (isHighlighted() && adjustsImageWhenHighlighted_ ? 0.6 : 1.0) * enabledAlpha;
     if (auto background = currentBackgroundImage()) {
         background->drawInRectBlendModeAlpha(rect, kCGBlendModeNormal, pictureAlpha);
     }
@@ -93,8 +97,12 @@ void UIButton::drawRect(const CGRect& rect) {
     auto color = currentTitleColor();
     if (!color) {
         color = buttonType_ == UIButtonType::System
-                    ? UIColor::colorWithRedGreenBlueAlpha(0, 0.478, 1, isEnabled() ? 1 : 0.35)
+                    ? UIColor::colorWithRedGreenBlueAlpha(0, 0.478, 1, 1)
                     : UIColor::whiteColor();
+    }
+    double red = 0, green = 0, blue = 0, alpha = 1;
+    if (enabledAlpha < 1 && color->getRedGreenBlueAlpha(&red, &green, &blue, &alpha)) {
+        color = color->colorWithAlphaComponent(alpha * enabledAlpha);
     }
     attributes.foregroundColor = color;
     CGSize titleSize =

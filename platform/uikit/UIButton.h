@@ -17,6 +17,9 @@ enum class UIButtonType { Custom = 0, System = 1 };
 class UIButton : public UIControl {
     NS_OBJECT(UIButton)
 public:
+    // How much of a disabled system button's drawing shows.
+    static constexpr double kDisabledSystemAlpha = 0.35;
+
     static std::shared_ptr<UIButton> buttonWithType(UIButtonType type);
     // A custom button.
     static std::shared_ptr<UIButton> initWithFrame(const CGRect& frame);

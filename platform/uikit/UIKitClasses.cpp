@@ -40,6 +40,7 @@
 #include "platform/uikit/UITapGestureRecognizer.h"
 #include "platform/uikit/UITextField.h"
 #include "platform/uikit/UITextView.h"
+#include "platform/uikit/UIToolbar.h"
 #include "platform/uikit/UITouch.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
@@ -86,6 +87,7 @@ void registerUIKitClasses() {
     registry.add<UITapGestureRecognizer, UIGestureRecognizer>();
     registry.add<UITextField, UIControl>();
     registry.add<UITextView, UIScrollView>();
+    registry.add<UIToolbar, UIView>();
     registry.add<UITouch, NSObject>();
     registry.add<UIView, UIResponder>();
     registry.add<UIViewController, UIResponder>();

@@ -3,23 +3,18 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/text/UIFont.h"
-#include "platform/uikit/NSStringDrawing.h"
 #include "platform/uikit/UIBarButtonItem.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIGraphics.h"
-#include "platform/uikit/UIImage.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UINavigationItem.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 constexpr double kSideMargin = 8;
-constexpr double kButtonPadding = 8;
 constexpr double kTitleSize = 17;
-constexpr double kButtonTitleSize = 17;
 } // namespace
 
 UINavigationBar::UINavigationBar()
@@ -123,54 +118,8 @@ void UINavigationBar::setTitleTextAttributes(NSTextAttributes attributes) {
     setNeedsLayout();
 }
 
-std::shared_ptr<UIButton> UINavigationBar::textButton(const std::string& title, bool bold) {
-    auto button = UIButton::buttonWithType(UIButtonType::System);
-    button->setTitleForState(title, UIControlStateNormal);
-    button->setTitleColorForState(tintColor_, UIControlStateNormal);
-    button->titleLabel()->setFont(bold ? UIFont::boldSystemFontOfSize(kButtonTitleSize)
-                                       : UIFont::systemFontOfSize(kButtonTitleSize));
-    NSTextAttributes attributes;
-    attributes.font = button->titleLabel()->font();
-    double width =
-        NSStringDrawing::sizeWithAttributes(title, attributes).width + 2 * kButtonPadding;
-    button->setFrame(CGRectMake(0, 0, std::ceil(width), kHeight));
-    return button;
-}
-
 std::shared_ptr<UIView> UINavigationBar::viewForItem(const std::shared_ptr<UIBarButtonItem>& item) {
-    if (!item) {
-        return nullptr;
-    }
-    if (auto custom = item->customView()) {
-        return custom;
-    }
-    std::shared_ptr<UIButton> button;
-    if (auto image = item->image()) {
-        button = UIButton::buttonWithType(UIButtonType::System);
-        button->setImageForState(image, UIControlStateNormal);
-        button->setFrame(CGRectMake(0, 0, std::max(kHeight, image->size().width), kHeight));
-    } else {
-        button = textButton(item->title(), item->style() == UIBarButtonItemStyle::Done);
-        if (auto tint = item->tintColor()) {
-            button->setTitleColorForState(tint, UIControlStateNormal);
-        }
-    }
-    button->setEnabled(item->isEnabled());
-    // The button is made anew on each layout; a change of the item asks for one.
-    item->setChangeHandler(relayoutHandler());
-    if (!item->accessibilityLabel().empty()) {
-        button->setAccessibilityLabel(item->accessibilityLabel());
-    }
-    std::weak_ptr<UIBarButtonItem> weakItem = item;
-    button->addTargetActionForControlEvents(
-        item,
-        [weakItem](UIControl&) {
-            if (auto target = weakItem.lock()) {
-                target->performAction();
-            }
-        },
-        UIControlEventTouchUpInside);
-    return button;
+    return item ? item->barButtonView(tintColor_, kHeight, relayoutHandler()) : nullptr;
 }
 
 void UINavigationBar::layoutSubviews() {
@@ -191,7 +140,7 @@ void UINavigationBar::layoutSubviews() {
         std::string title = back && !back->title().empty() ? back->title()
                             : backItem->title().empty()    ? "Back"
                                                            : backItem->title();
-        auto button = textButton("\u2039 " + title, false);
+        auto button = UIBarButtonItem::titleButton("\u2039 " + title, false, tintColor_, kHeight);
         // Named by its words, without the arrow drawn before them.
         button->setAccessibilityLabel(title);
         button->addTargetActionForControlEvents(

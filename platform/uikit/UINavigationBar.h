@@ -77,7 +77,6 @@ private:
     // The top item is told of the bar's changes, the others of none.
     void itemsChanged(const std::shared_ptr<UINavigationItem>& oldTop);
     std::shared_ptr<UIView> viewForItem(const std::shared_ptr<UIBarButtonItem>& item);
-    std::shared_ptr<UIButton> textButton(const std::string& title, bool bold);
     void tappedBack();
 
     std::vector<std::shared_ptr<UINavigationItem>> items_;

@@ -155,7 +155,7 @@ TEST_F(RZCommonConfigTest, RatingAlertWithTheAppSettingsAndItsAnswers) {
     ASSERT_TRUE(shownAlert());
     EXPECT_TRUE(shownAlert()->tapButtonWithTitle("Rate It Now"));
     EXPECT_EQ(UIApplication::sharedApplication()->openedURLs().back(), page);
-    EXPECT_EQ(EventLog::entries().back(), "open-url: " + page);
+    EXPECT_EQ(EventLog::entries().back(), "open: " + page);
     EXPECT_TRUE(config->isThisVersionRated());
     // Rated: no more prompts for this version.
     prompt->logEvent(false);

@@ -357,7 +357,7 @@ TEST_F(ProgramTest, TheMainMenusAppearanceBringsTheRatingAlertOnTheSecondLaunch)
     size_t secondMenu = result.out.find("screen: MainViewController", firstMenu + 1);
     ASSERT_NE(secondMenu, std::string::npos);
     EXPECT_GT(alert, secondMenu);
-    EXPECT_NE(result.out.find("open-url: itms-apps://", alert), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("open: itms-apps://", alert), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("RatePromptRatedVersionChecked = 1.9"), std::string::npos);
 }
 

@@ -353,7 +353,7 @@ TEST_F(RatePromptTest, ClassicAlertAnswers) {
         EXPECT_EQ(fresh->lastReminded().has_value(), answer == "remind");
         if (answer == "rate") {
             EXPECT_EQ(UIApplication::sharedApplication()->openedURLs().back(), kRatingsPage);
-            EXPECT_EQ(lastEvent(), std::string("open-url: ") + kRatingsPage);
+            EXPECT_EQ(lastEvent(), std::string("open: ") + kRatingsPage);
         }
         std::vector<std::string> expectedNotifications;
         for (const auto& call : c.calls) {

@@ -55,6 +55,7 @@ void FakeWebViewEngine::loadHTMLStringBaseURL(const std::string&, const std::str
 
 void FakeWebViewEngine::loadRequest(const NSURLRequest& request) {
     calls.push_back("request " + request.URL()->absoluteString());
+    requestHeaders = request.allHTTPHeaderFields();
     navigate(request.URL()->absoluteString(), UIWebViewNavigationType::Other);
 }
 

@@ -3,6 +3,7 @@
 // as run-loop tasks, as a real engine's come as events of the same main context.
 #pragma once
 
+#include "platform/foundation/NSHTTPHeaderFields.h"
 #include "platform/graphics/CGColor.h"
 #include "platform/webkit/WebViewEngine.h"
 #include "platform/webkit/WebViewEngineClient.h"
@@ -36,9 +37,15 @@ public:
     // The colour every picture of the page is filled with.
     CGColor pageColor = CGColorMake(1, 0, 0, 1);
 
+    // What the page's history allows; the test says.
+    bool backPossible = false;
+    bool forwardPossible = false;
+
     // What the view asked.
     std::vector<std::string> scripts;
     std::vector<std::string> calls;
+    // The header fields of the last request loaded.
+    NSHTTPHeaderFields requestHeaders;
     int snapshotRequests = 0;
     CGSize size{};
     double scale = 1;
@@ -49,8 +56,8 @@ public:
     void reload() override { calls.push_back("reload"); }
     void goBack() override { calls.push_back("back"); }
     void goForward() override { calls.push_back("forward"); }
-    bool canGoBack() const override { return false; }
-    bool canGoForward() const override { return false; }
+    bool canGoBack() const override { return backPossible; }
+    bool canGoForward() const override { return forwardPossible; }
     bool isLoading() const override { return loading_; }
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion) override;
     void setSize(const CGSize& newSize, double newScale) override {

@@ -19,6 +19,39 @@ public:
         record("browser/" + std::to_string(orientations), URL);
     }
     void openEmailComposer(const std::shared_ptr<NSURL>& URL) override { record("mail", URL); }
+    void openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
+        const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL,
+        bool shouldWaitForFetch) override {
+        record("store/" + productID + (shouldWaitForFetch ? "/wait" : ""), fallbackURL);
+    }
+    void fetchInAppStoreForProductID(const std::string& productID) override {
+        calls.push_back("fetch " + productID);
+    }
+    void openInAppPurchaseQuantityReportingURLStringFormats(
+        const std::string& productID, long quantity,
+        const std::vector<std::string>& reportingURLStringFormats) override {
+        std::string call = "purchase " + productID + " x" + std::to_string(quantity);
+        for (const auto& format : reportingURLStringFormats) {
+            call += " " + format;
+        }
+        calls.push_back(call);
+    }
+    void openWebAppSupportedOrientationsUsingCustomClose(const std::shared_ptr<NSURL>& URL,
+                                                         unsigned orientations,
+                                                         bool useCustomClose) override {
+        record("webapp/" + std::to_string(orientations) + (useCustomClose ? "/custom" : ""), URL);
+    }
+    void openWebAppWithHTMLSupportedOrientationsUsingCustomClose(const std::string& HTML,
+                                                                 unsigned orientations,
+                                                                 bool useCustomClose) override {
+        calls.push_back("webapp/" + std::to_string(orientations) +
+                        (useCustomClose ? "/custom " : " ") + HTML);
+    }
+    void expandToWebAppWithSupportedOrientationsUsingCustomClose(unsigned orientations,
+                                                                 bool useCustomClose) override {
+        calls.push_back("expand/" + std::to_string(orientations) +
+                        (useCustomClose ? "/custom" : ""));
+    }
     void openSmsComposer(const std::shared_ptr<NSURL>& URL) override { record("sms", URL); }
 
     std::vector<std::string> calls;

@@ -1,0 +1,63 @@
+// The handler of a page's click and open messages, which it turns into actions of the ad's
+// opener: "click" pings a click URL, "fetchAppStore" loads a store page ahead, and "open"
+// with its sub-action "a" opens the store page, an in-app purchase, the in-app browser (also
+// for "video"), a web-app overlay, the expanded ad, or, for "app", "call" and any other or
+// no sub-action, another application. An action without the parameter it needs does
+// nothing; whether an action may happen at all is the opener's decision. Main thread.
+#pragma once
+
+#include "ads/render/ZADZMSGHandler.h"
+
+#include <memory>
+
+class NSURL;
+class ZADOpener;
+
+class ZADOpenerZMSGHandler : public ZADZMSGHandler {
+    NS_OBJECT(ZADOpenerZMSGHandler)
+public:
+    static std::shared_ptr<ZADOpenerZMSGHandler> initWithOpener(std::shared_ptr<ZADOpener> opener) {
+        auto handler = make<ZADOpenerZMSGHandler>();
+        handler->opener_ = std::move(opener);
+        return handler;
+    }
+
+    const std::shared_ptr<ZADOpener>& opener() const { return opener_; }
+
+    const ActionTable& actionBlockDictionary() const override;
+
+    // The URL of "u"; null when it is absent or no URL.
+    static std::shared_ptr<NSURL> URLFromParams(const Parameters& parameters);
+    // The orientations "o" asks for: "p" portrait, "l" landscape, "c" the current pair,
+    // anything else (or nothing) all of them.
+    static unsigned orientationFromParams(const Parameters& parameters);
+    // Whether the creative draws its own close control ("custom_close" is "1").
+    static bool shouldUseCustomClose(const Parameters& parameters);
+
+private:
+    ZADOpenerZMSGHandler() = default;
+
+    void adViewDidReceiveClickNotification(const std::shared_ptr<ZADAdView>& adView,
+                                           const Parameters& parameters);
+    void adViewDidReceiveOpenNotification(const std::shared_ptr<ZADAdView>& adView,
+                                          const Parameters& parameters);
+    void adViewFetchInAppStore(const std::shared_ptr<ZADAdView>& adView,
+                               const Parameters& parameters);
+    void adViewActionOpenInAppStore(const std::shared_ptr<ZADAdView>& adView,
+                                    const Parameters& parameters);
+    void adViewActionOpenInAppPurchase(const std::shared_ptr<ZADAdView>& adView,
+                                       const Parameters& parameters);
+    void adViewActionOpenBrowser(const std::shared_ptr<ZADAdView>& adView,
+                                 const Parameters& parameters);
+    void adViewActionOpenWebApp(const std::shared_ptr<ZADAdView>& adView,
+                                const Parameters& parameters);
+    void adViewActionExpand(const std::shared_ptr<ZADAdView>& adView,
+                            const Parameters& parameters);
+    void adViewActionOpenApp(const std::shared_ptr<ZADAdView>& adView,
+                             const Parameters& parameters);
+    // The URL as it goes out for the ad's slot (carrying the click signal); unchanged
+    // without a slot.
+    std::shared_ptr<NSURL> gestureClickURL(const std::shared_ptr<NSURL>& URL) const;
+
+    std::shared_ptr<ZADOpener> opener_;
+};

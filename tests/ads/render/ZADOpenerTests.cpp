@@ -1,0 +1,240 @@
+// The opener on a stage with a key window: the click gate of auto-click protection, the
+// confirmation of schemes that leave for a call, and the in-app browser, which opens from
+// the top-most screen when the ad's own screen is not on screen and only for web pages.
+#include "ads/core/ZADAutoClickProtection.h"
+#include "ads/core/ZADSlotDelegate.h"
+#include "ads/render/ZADAdView.h"
+#include "ads/render/ZADBrowserViewController.h"
+#include "ads/render/ZADOpener.h"
+#include "ads/render/ZADSupplementalAdAppViewController.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/UIAlertView.h"
+#include "tests/platform/foundation/LoopbackServer.h"
+#include "tests/support/ads/render/FullScreenStage.h"
+
+#include <gmock/gmock.h>
+
+#include <mutex>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+// Writes down the clicks the slot hears of and the application it leaves.
+class ClickStage : public FullScreenStage, public ZADSlotDelegate {
+public:
+    void slotDidReceiveAdClick(ZADSlot&) override { heard.push_back("click"); }
+    void slotWillLeaveApplication(ZADSlot&) override { heard.push_back("will leave"); }
+};
+
+class OpenerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        stage->listenToSlot(stage);
+        stage->slot->setSlotDelegate(stage);
+        opener->setSlot(stage->slot);
+        opener->setViewController(stage->root);
+        opener->setAdView(stage->slot->adView());
+    }
+
+    std::vector<std::string> opened() {
+        environment.runUntilIdle();
+        return UIApplication::sharedApplication()->openedURLs();
+    }
+    std::shared_ptr<UIAlertView> shownAlert() const {
+        for (const auto& view : stage->window->subviews()) {
+            if (auto alert = std::dynamic_pointer_cast<UIAlertView>(view)) {
+                return alert;
+            }
+        }
+        return nullptr;
+    }
+
+    TaskEnvironment environment;
+    std::shared_ptr<ClickStage> stage = std::make_shared<ClickStage>();
+    std::shared_ptr<ZADOpener> opener = ZADOpener::init();
+};
+
+TEST_F(OpenerTest, AnUntouchedAdCannotNavigateWhileProtectionIsOnAndEachBlockIsReported) {
+    LoopbackServer server;
+    std::mutex mutex;
+    std::vector<std::string> reports;
+    server.server().Get("/spam", [&](const httplib::Request& request, httplib::Response&) {
+        std::lock_guard lock(mutex);
+        reports.push_back(request.get_param_value("u"));
+    });
+    ASSERT_TRUE(server.start());
+    const std::string navigation = "https://land.test/go?x=1";
+    opener->setNavigationURL(navigation);
+    const auto URL = NSURL::URLWithString("https://land.test/go");
+
+    struct Case {
+        const char* protection;
+        bool touched;
+        bool opens;
+    };
+    for (const Case& c : {Case{"none", false, true}, Case{"off", false, true},
+                          Case{"on", true, true}, Case{"on", false, false}}) {
+        const std::string label = std::string(c.protection) + (c.touched ? " touched" : "");
+        if (std::string(c.protection) == "none") {
+            opener->setAutoClickProtection(nullptr);
+        } else {
+            opener->setAutoClickProtection(ZADAutoClickProtection::initWithDictionary(
+                {{"enable_protection", PlistValue(std::string(c.protection) == "on")},
+                 {"reporting_urls", PlistValue(PlistValue::Array{PlistValue(
+                                        server.url("/spam?u={NAVIGATION_URL}"))})}}));
+        }
+        stage->slot->adView()->setTouched(c.touched);
+        const size_t before = opened().size();
+        stage->heard.clear();
+        opener->openApp(URL);
+        opener->openBrowserToURLSupportedOrientations(URL, UIInterfaceOrientationMaskAll);
+        EXPECT_EQ(opened().size(), before + (c.opens ? 1 : 0)) << label;
+        EXPECT_EQ(stage->root->presentedViewController() != nullptr, c.opens) << label;
+        if (!c.opens) {
+            EXPECT_THAT(stage->heard, IsEmpty()) << label;
+        }
+        if (auto browser = stage->root->presentedViewController()) {
+            std::static_pointer_cast<ZADBrowserViewController>(browser)
+                ->relinquishScreenWithCompletion(nullptr);
+            environment.runUntilIdle();
+        }
+    }
+    std::lock_guard lock(mutex);
+    // One report for each blocked action, carrying the navigation.
+    EXPECT_THAT(reports, ElementsAre(navigation, navigation));
+}
+
+TEST_F(OpenerTest, ACallIsConfirmedOnceAndThenOpensWithoutAsking) {
+    const auto call = NSURL::URLWithString("tel:5551234");
+    opener->openApp(call);
+    auto alert = shownAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(alert->message(), "5551234");
+    EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), "Cancel");
+    EXPECT_THAT(opened(), IsEmpty());
+    EXPECT_THAT(stage->heard, IsEmpty());
+
+    ASSERT_TRUE(alert->tapButtonWithTitle("Cancel"));
+    EXPECT_THAT(opened(), IsEmpty());
+
+    opener->openApp(call);
+    ASSERT_TRUE(shownAlert());
+    ASSERT_TRUE(shownAlert()->tapButtonWithTitle("Call"));
+    EXPECT_THAT(opened(), ElementsAre("tel:5551234"));
+    EXPECT_THAT(stage->heard, ElementsAre("click", "will leave"));
+    EXPECT_TRUE(opener->didOpenAnotherApplication());
+
+    opener->openApp(call);
+    EXPECT_FALSE(shownAlert());
+    EXPECT_THAT(opened(), ElementsAre("tel:5551234", "tel:5551234"));
+}
+
+TEST_F(OpenerTest, TheConfirmSettingReplacesTheBuiltInSchemes) {
+    NSUserDefaults::standardUserDefaults()->setObjectForKey(
+        PlistValue(PlistValue::Dictionary{{"sms", PlistValue("Text")}}),
+        ZADOpener::kClickthroughConfirmSchemesKey);
+    opener->openApp(NSURL::URLWithString("tel:5551234"));
+    EXPECT_FALSE(shownAlert());
+    EXPECT_THAT(opened(), ElementsAre("tel:5551234"));
+
+    opener->openApp(NSURL::URLWithString("sms:5551234"));
+    ASSERT_TRUE(shownAlert());
+    EXPECT_TRUE(shownAlert()->tapButtonWithTitle("Text"));
+    EXPECT_THAT(opened(), ElementsAre("tel:5551234", "sms:5551234"));
+}
+
+TEST_F(OpenerTest, TheBrowserOpensOverTheTopMostScreenWhenTheAdsScreenIsOffScreen) {
+    // A banner's root screen that is never put on screen.
+    auto offScreen = UIViewController::init();
+    opener->setViewController(offScreen);
+    opener->openBrowserToURLSupportedOrientations(NSURL::URLWithString("https://land.test/"),
+                                                  UIInterfaceOrientationMaskAll);
+    environment.runUntilIdle();
+    auto browser =
+        std::dynamic_pointer_cast<ZADBrowserViewController>(stage->root->presentedViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
+                                          "will present", "click"));
+    EXPECT_EQ(browser->intermission(), stage->slot->intermission());
+}
+
+TEST_F(OpenerTest, TheBrowserAndWebAppsOpenWebPagesOnly) {
+    for (const char* page : {"file:///etc/passwd", "javascript:alert(1)", "about:blank"}) {
+        opener->openBrowserToURLSupportedOrientations(NSURL::URLWithString(page),
+                                                      UIInterfaceOrientationMaskAll);
+        opener->openWebAppSupportedOrientationsUsingCustomClose(
+            NSURL::URLWithString(page), UIInterfaceOrientationMaskAll, false);
+        environment.runUntilIdle();
+        EXPECT_FALSE(stage->root->presentedViewController()) << page;
+    }
+    EXPECT_THAT(stage->heard, IsEmpty());
+}
+
+} // namespace
+
+TEST_F(OpenerTest, AWebAppOfHTMLOpensFullScreenWithTheAdsOrientationsAndClose) {
+    opener->openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
+        "<p>more</p>", UIInterfaceOrientationMaskLandscapeLeft, true);
+    environment.runUntilIdle();
+    auto webApp = std::dynamic_pointer_cast<ZADSupplementalAdAppViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(webApp);
+    EXPECT_EQ(webApp->supportedInterfaceOrientations(), UIInterfaceOrientationMaskLandscapeLeft);
+    EXPECT_TRUE(webApp->useCustomClose());
+    EXPECT_EQ(webApp->slot(), stage->slot);
+    EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
+                                          "will present", "click"));
+    webApp->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+}
+
+// The names and states of the engine events a page was sent, in order.
+std::vector<std::string> events(const FakeWebViewEngine& page) {
+    std::vector<std::string> sent;
+    for (const auto& script : page.scripts) {
+        for (const char* name : {"onReadyEventReceived", "onAdVisibilityChanged", "onStateChanged"}) {
+            if (script.find(std::string("\"") + name + "\"") == std::string::npos) {
+                continue;
+            }
+            std::string event = name;
+            for (const char* detail : {"expanded", "default", "\"visible\":\"1\"",
+                                       "\"visible\":\"0\""}) {
+                if (script.find(detail) != std::string::npos) {
+                    event += std::string(" ") + detail;
+                }
+            }
+            sent.push_back(event);
+        }
+    }
+    return sent;
+}
+
+TEST_F(OpenerTest, AWebAppTellsItsOwnPageAndTheBannersWhileItIsUp) {
+    stage->slot->adView()->loadHTMLStringBaseURL("<p>ad</p>",
+                                                 NSURL::URLWithString("https://ads.test/"));
+    environment.runUntilIdle();
+    stage->adPage->finishLoad();
+    environment.runUntilIdle();
+    opener->openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
+        "<p>more</p>", UIInterfaceOrientationMaskAll, false);
+    environment.runUntilIdle();
+    auto* webAppPage = FakeWebViewEngine::latest();
+    ASSERT_NE(webAppPage, stage->adPage);
+
+    webAppPage->finishLoad();
+    environment.fastForwardBy(1);
+    auto webApp = std::static_pointer_cast<ZADSupplementalAdAppViewController>(
+        stage->root->presentedViewController());
+    webApp->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+
+    EXPECT_THAT(events(*webAppPage),
+                ElementsAre("onAdVisibilityChanged \"visible\":\"1\"", "onReadyEventReceived",
+                            "onStateChanged expanded", "onAdVisibilityChanged \"visible\":\"0\""));
+    EXPECT_THAT(events(*stage->adPage),
+                ElementsAre("onStateChanged expanded", "onStateChanged default"));
+}

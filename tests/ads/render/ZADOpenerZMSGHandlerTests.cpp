@@ -1,0 +1,94 @@
+// The page's click and open messages: which opener call each one becomes, with which
+// orientations, custom close, fallback and purchase details, and which do nothing.
+#include "ads/render/ZADOpenerZMSGHandler.h"
+#include "platform/uikit/UIApplication.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/RecordingOpener.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+struct Case {
+    const char* message;
+    ZADZMSGHandler::Parameters parameters;
+    std::vector<std::string> calls;
+};
+
+class OpenerZMSGHandlerTest : public ::testing::Test {
+protected:
+    std::vector<std::string> send(const std::string& message,
+                                  const ZADZMSGHandler::Parameters& parameters) {
+        opener->calls.clear();
+        EXPECT_TRUE(handler->handleNotificationAdView(
+            ZADNotification::initWithNameParameters(message, parameters), nullptr));
+        return opener->calls;
+    }
+
+    TaskEnvironment environment;
+    std::shared_ptr<RecordingOpener> opener = RecordingOpener::init();
+    std::shared_ptr<ZADOpenerZMSGHandler> handler = ZADOpenerZMSGHandler::initWithOpener(opener);
+};
+
+TEST_F(OpenerZMSGHandlerTest, EachOpenActionBecomesItsOpenerCall) {
+    UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
+    const std::string u = "https://land.test/p";
+    const std::vector<Case> cases = {
+        {"open", {{"a", "browser"}, {"u", u}}, {"browser/30 " + u}},
+        {"open", {{"a", "browser"}, {"u", u}, {"o", "p"}}, {"browser/6 " + u}},
+        {"open", {{"a", "browser"}, {"u", u}, {"o", "l"}}, {"browser/24 " + u}},
+        {"open", {{"a", "browser"}, {"u", u}, {"o", "c"}}, {"browser/6 " + u}},
+        {"open", {{"a", "browser"}, {"u", u}, {"o", "sideways"}}, {"browser/30 " + u}},
+        {"open", {{"a", "video"}, {"u", u}}, {"browser/30 " + u}},
+        {"open", {{"a", "browser"}}, {}},
+        {"open", {{"a", "webapp"}, {"u", u}, {"custom_close", "1"}}, {"webapp/30/custom " + u}},
+        {"open", {{"a", "webapp"}, {"html", "<b>x</b>"}, {"o", "l"}}, {"webapp/24 <b>x</b>"}},
+        {"open", {{"a", "webapp"}, {"custom_close", "true"}}, {}},
+        {"open", {{"a", "expand"}, {"o", "p"}, {"custom_close", "true"}}, {"expand/6"}},
+        {"open", {{"a", "app"}, {"u", "tel:5551234"}}, {"app tel:5551234"}},
+        {"open", {{"a", "call"}, {"u", "tel:5551234"}}, {"app tel:5551234"}},
+        {"open", {{"a", "teleport"}, {"u", "myapp://x"}}, {"app myapp://x"}},
+        {"open", {{"u", u}}, {"app " + u}},
+        {"open", {{"a", "app"}}, {}},
+        {"open", {{"a", "in_app_store"}, {"product_id", "42"}, {"u", u}}, {"store/42/wait " + u}},
+        {"open",
+         {{"a", "in_app_store"}, {"product_id", "42"}, {"wait_for_fetch", "false"}},
+         {"store/42 (null)"}},
+        {"open",
+         {{"a", "in_app_store"}, {"product_id", "42"}, {"wait_for_fetch", "TRUE"}},
+         {"store/42 (null)"}},
+        {"open", {{"a", "in_app_store"}, {"u", u}}, {}},
+        {"open",
+         {{"a", "in_app_purchase"},
+          {"product_id", "gems"},
+          {"quantity", "3"},
+          {"report_urls", "https://r.test/a\n\n  https://r.test/b\n"}},
+         {"purchase gems x3 https://r.test/a https://r.test/b"}},
+        {"open", {{"a", "in_app_purchase"}, {"product_id", "gems"}, {"quantity", "11"}}, {}},
+        {"open", {{"a", "in_app_purchase"}, {"product_id", "gems"}}, {}},
+        {"open", {{"a", "in_app_purchase"}, {"quantity", "1"}}, {}},
+        {"fetchAppStore", {{"product_id", "42"}}, {"fetch 42"}},
+        {"fetchAppStore", {}, {}},
+    };
+    for (const auto& c : cases) {
+        std::string label = c.message;
+        for (const auto& [key, value] : c.parameters) {
+            label += " " + key + "=" + value;
+        }
+        EXPECT_EQ(send(c.message, c.parameters), c.calls) << label;
+    }
+}
+
+TEST_F(OpenerZMSGHandlerTest, AClickIsPingedOnlyForAWebURLAndOpensNothing) {
+    CapturedLog log;
+    EXPECT_THAT(send("click", {{"u", "file:///etc/passwd"}}), IsEmpty());
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("not a web URL is not pinged")));
+    EXPECT_THAT(send("click", {}), IsEmpty());
+}
+
+} // namespace
