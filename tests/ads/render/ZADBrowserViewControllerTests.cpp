@@ -21,6 +21,7 @@
 #include "platform/webkit/UIWebView.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/FullScreenTest.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
@@ -38,6 +39,7 @@ protected:
         window->setRootViewController(root);
         window->makeKeyAndVisible();
     }
+    void TearDown() override { takeDownScreenLeftUp(browser, environment); }
 
     // Puts the browser up from the root screen; its page is the latest scripted engine.
     void present() {

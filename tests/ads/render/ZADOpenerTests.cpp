@@ -12,6 +12,7 @@
 #include "platform/uikit/UIAlertView.h"
 #include "tests/platform/foundation/LoopbackServer.h"
 #include "tests/support/ads/render/FullScreenStage.h"
+#include "tests/support/ads/render/FullScreenTest.h"
 
 #include <gmock/gmock.h>
 
@@ -160,6 +161,7 @@ TEST_F(OpenerTest, TheBrowserOpensOverTheTopMostScreenWhenTheAdsScreenIsOffScree
     EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
                                           "will present", "click"));
     EXPECT_EQ(browser->intermission(), stage->slot->intermission());
+    takeDownScreenLeftUp(browser, environment);
 }
 
 TEST_F(OpenerTest, TheBrowserAndWebAppsOpenWebPagesOnly) {
