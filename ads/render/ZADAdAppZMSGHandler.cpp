@@ -35,15 +35,15 @@ void ZADAdAppZMSGHandler::adViewDidReceiveCustomCloseNotification(
     if (!controller) {
         return;
     }
-    auto found = parameters.find("custom_close");
-    controller->setUseCustomClose(found != parameters.end() && found->second == "1");
+    const std::string* customClose = valueForKey(parameters, "custom_close");
+    controller->setUseCustomClose(customClose && *customClose == "1");
 }
 
 void ZADAdAppZMSGHandler::adViewDidReceiveSetInterstitialPropertiesNotification(
     const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
     auto controller = adAppViewControllerOf(adView);
-    auto found = parameters.find("transparentBackground");
-    if (!controller || found == parameters.end()) {
+    const std::string* transparentBackground = valueForKey(parameters, "transparentBackground");
+    if (!controller || !transparentBackground) {
         return;
     }
     // The presenter is chosen before the screen goes up; a page cannot swap it under a
@@ -52,6 +52,6 @@ void ZADAdAppZMSGHandler::adViewDidReceiveSetInterstitialPropertiesNotification(
         NSLog("ZADAdAppZMSGHandler: setInterstitialProperties ignored: the ad is already shown");
         return;
     }
-    controller->setPresenter(found->second == "1" ? ZADTransparentOverlayPresenter::init()
-                                                  : nullptr);
+    controller->setPresenter(*transparentBackground == "1" ? ZADTransparentOverlayPresenter::init()
+                                                           : nullptr);
 }

@@ -23,16 +23,16 @@ void ZADAdRefreshZMSGHandler::adViewDidReceiveRefreshNotification(const std::sha
         return;
     }
     auto slot = opener_ ? opener_->slot() : nullptr;
-    auto found = parameters.find("action");
-    if (!slot || found == parameters.end()) {
+    const std::string* action = valueForKey(parameters, "action");
+    if (!slot || !action) {
         NSLog("ZADAdRefreshZMSGHandler: refresh ignored: %@",
               slot ? "no action" : "the ad has no slot");
         return;
     }
-    if (found->second == "pause") {
+    if (*action == "pause") {
         slot->setReloadable(false);
         slot->deactivateReloadTimer();
-    } else if (found->second == "resume") {
+    } else if (*action == "resume") {
         slot->setReloadable(true);
         slot->scheduleAdReloadTimer();
     }

@@ -28,8 +28,8 @@ bool ZADAppEventZMSGHandler::shouldBufferNotificationAdView(const ZADNotificatio
 
 void ZADAppEventZMSGHandler::adViewDidReceiveAppEventNotification(const std::shared_ptr<ZADAdView>&,
                                                                   const Parameters& parameters) {
-    auto name = parameters.find("name");
-    if (name == parameters.end()) {
+    const std::string* name = valueForKey(parameters, "name");
+    if (!name) {
         NSLog("ZADAppEventZMSGHandler: an app event without a name is dropped");
         return;
     }
@@ -38,8 +38,7 @@ void ZADAppEventZMSGHandler::adViewDidReceiveAppEventNotification(const std::sha
     if (!delegate) {
         return;
     }
-    auto info = parameters.find("info");
+    const std::string* info = valueForKey(parameters, "info");
     delegate->slotDidReceiveAppEventWithInfo(
-        *slot, name->second,
-        info == parameters.end() ? std::nullopt : std::optional<std::string>(info->second));
+        *slot, *name, info ? std::optional<std::string>(*info) : std::nullopt);
 }

@@ -9,15 +9,6 @@
 
 #include <cmath>
 
-namespace {
-
-const std::string* valueOf(const ZADZMSGHandler::Parameters& parameters, const char* key) {
-    auto found = parameters.find(key);
-    return found == parameters.end() ? nullptr : &found->second;
-}
-
-} // namespace
-
 const ZADZMSGHandler::ActionTable& ZADRewardBasedVideoAdZMSGHandler::actionBlockDictionary() const {
     static const ActionTable table = {
         {"reward", action(&ZADRewardBasedVideoAdZMSGHandler::adViewDidReceiveRewardNotification)},
@@ -59,7 +50,7 @@ ZADRewardBasedVideoAdZMSGHandler::finiteDecimalNumberFromString(const std::strin
 
 void ZADRewardBasedVideoAdZMSGHandler::adViewDidReceiveRewardNotification(
     const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
-    const std::string* action = valueOf(parameters, "action");
+    const std::string* action = valueForKey(parameters, "action");
     if (!action) {
         return;
     }
@@ -74,12 +65,12 @@ void ZADRewardBasedVideoAdZMSGHandler::adViewDidReceiveRewardNotification(
 
 void ZADRewardBasedVideoAdZMSGHandler::grantRewardWithParameters(
     const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
-    const std::string* type = valueOf(parameters, "type");
+    const std::string* type = valueForKey(parameters, "type");
     if (!type || type->empty()) {
         NSLog("ZADRewardBasedVideoAdZMSGHandler: a grant without a reward type grants nothing");
         return;
     }
-    const std::string* amountText = valueOf(parameters, "amount");
+    const std::string* amountText = valueForKey(parameters, "amount");
     const auto amount = amountText ? finiteDecimalNumberFromString(*amountText) : std::nullopt;
     if (!amount) {
         NSLog("ZADRewardBasedVideoAdZMSGHandler: a grant without a finite amount grants nothing");

@@ -154,14 +154,18 @@ TEST_F(BannerAdViewDelegateTest, ADelayNeverLiftedDoesNotHoldBackTheNextPage) {
 
 TEST_F(BannerAdViewDelegateTest, ThePagesDelayMessagesHoldBackOrCancelItsLoad) {
     const auto other = UIWebViewNavigationType::Other;
-    slot->setState(ZADSlot::Rendering);
-    engine->navigate("zmsg://ad/delayPageLoaded?start=1", other);
-    environment.runUntilIdle();
-    delegate->adViewDidFinishLoad(*slot->adView());
-    EXPECT_EQ(slot->state(), ZADSlot::Rendering);
-    engine->navigate("zmsg://ad/delayPageLoaded?stop=1", other);
-    environment.runUntilIdle();
-    EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+    // The page delays its load, finishes and lifts the delay: only then is it the ad.
+    const auto delayedLoad = [&] {
+        slot->setState(ZADSlot::Rendering);
+        engine->navigate("zmsg://ad/delayPageLoaded?start=1", other);
+        environment.runUntilIdle();
+        delegate->adViewDidFinishLoad(*slot->adView());
+        EXPECT_EQ(slot->state(), ZADSlot::Rendering);
+        engine->navigate("zmsg://ad/delayPageLoaded?stop=1", other);
+        environment.runUntilIdle();
+        EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+    };
+    delayedLoad();
 
     slot->setState(ZADSlot::Rendering);
     engine->navigate("zmsg://ad/delayPageLoaded?start=1", other);
@@ -171,14 +175,7 @@ TEST_F(BannerAdViewDelegateTest, ThePagesDelayMessagesHoldBackOrCancelItsLoad) {
 
     // The next page's delay counts from 0 again, with the delegate back.
     delegate->adViewDidStartLoad(*slot->adView());
-    slot->setState(ZADSlot::Rendering);
-    engine->navigate("zmsg://ad/delayPageLoaded?start=1", other);
-    environment.runUntilIdle();
-    delegate->adViewDidFinishLoad(*slot->adView());
-    EXPECT_EQ(slot->state(), ZADSlot::Rendering);
-    engine->navigate("zmsg://ad/delayPageLoaded?stop=1", other);
-    environment.runUntilIdle();
-    EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+    delayedLoad();
 }
 
 TEST_F(BannerAdViewDelegateTest, ThePageMayAddTheBannersOwnMessagesWhichHoldTheirPlace) {
