@@ -6,12 +6,12 @@
 // a plain screen whose platform web view already holds the same creative page, presented
 // without animation from the same root and rendered the same way. Wall-clock times, since
 // the engine works in processes of its own; "vsWebView" is our time over the anchor's.
+#include "AdBenchWindow.h"
 #include "AdEngineOnServer.h"
 #include "PlainCurlGet.h"
 #include "SideBySide.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
-#include "ads/formats/ZADFormatsClasses.h"
 #include "ads/formats/ZADInterstitial.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADInterstitialViewController.h"
@@ -25,9 +25,6 @@
 #include "platform/webkit/UIWebView.h"
 
 #include <benchmark/benchmark.h>
-#include <glib.h>
-
-#include <functional>
 
 namespace {
 
@@ -49,12 +46,6 @@ public:
     bool gone = false;
 };
 
-void turnMainContextUntil(const std::function<bool()>& done) {
-    while (!done()) {
-        g_main_context_iteration(g_main_context_default(), TRUE);
-    }
-}
-
 // The card's cream on the page, below its picture; a colour no other view of the window
 // has.
 constexpr CGPoint kProbe = {190, 303};
@@ -70,7 +61,7 @@ bool windowShowsCreative(UIWindow& window) {
 // picture, then renders the window.
 bool renderWhenPainted(UIWindow& window, UIWebView& webView) {
     const auto before = webView.pageSnapshot();
-    turnMainContextUntil(
+    AdBenchWindow::turnMainContextUntil(
         [&] { return webView.pageSnapshot() != nullptr && webView.pageSnapshot() != before; });
     return windowShowsCreative(window);
 }
@@ -79,9 +70,8 @@ bool renderWhenPainted(UIWindow& window, UIWebView& webView) {
 // page for the anchor, and the screen each side has up, for the process.
 struct InterstitialRig {
     AdEngineOnServer engine;
+    AdBenchWindow app;
     std::shared_ptr<ScreenWatcher> watcher = std::make_shared<ScreenWatcher>();
-    std::shared_ptr<UIViewController> root;
-    std::shared_ptr<UIWindow> window;
     std::shared_ptr<ZADInterstitial> interstitial;
     std::shared_ptr<ZADInterstitialViewController> interstitialScreen;
     std::shared_ptr<UIViewController> plainScreen;
@@ -93,12 +83,6 @@ struct InterstitialRig {
         if (!failure.empty()) {
             return;
         }
-        registerAdsFormatsClasses();
-        UIScreen::configureMainScreen(CGSizeMake(375, 667), 2);
-        window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
-        root = UIViewController::init();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
         creative = plainCurlGet(engine.server().baseURL() +
                                 "/ads?slotname=default&format=interstitial_mb");
         // The first round starts the engine: the core page and its constants.
@@ -115,7 +99,7 @@ struct InterstitialRig {
         interstitial->setDelegate(watcher);
         watcher->arrived = watcher->received = false;
         interstitial->loadRequest(ZADRequest::request());
-        turnMainContextUntil([&] { return watcher->arrived; });
+        AdBenchWindow::turnMainContextUntil([&] { return watcher->arrived; });
         return watcher->received && interstitial->isReady();
     }
 
@@ -128,8 +112,8 @@ struct InterstitialRig {
         auto adView = interstitial->slot()->adView();
         auto webView = adView ? adView->webView() : nullptr;
         watcher->gone = false;
-        interstitial->presentFromRootViewController(root);
-        return webView && !watcher->gone && renderWhenPainted(*window, *webView);
+        interstitial->presentFromRootViewController(app.root());
+        return webView && !watcher->gone && renderWhenPainted(*app.window(), *webView);
     }
 
     // Closes the interstitial as its close button does and loads the anchor's page into a
@@ -137,7 +121,7 @@ struct InterstitialRig {
     bool loadPlain() {
         if (interstitialScreen && !watcher->gone) {
             interstitialScreen->closeButtonPressed();
-            turnMainContextUntil([&] { return watcher->gone; });
+            AdBenchWindow::turnMainContextUntil([&] { return watcher->gone; });
         }
         interstitialScreen.reset();
         plainScreen = UIViewController::init();
@@ -147,7 +131,7 @@ struct InterstitialRig {
         watcher->arrived = watcher->received = false;
         plain->loadHTMLStringBaseURL(creative,
                                      NSURL::URLWithString(engine.server().baseURL() + "/ads"));
-        turnMainContextUntil([&] { return watcher->arrived; });
+        AdBenchWindow::turnMainContextUntil([&] { return watcher->arrived; });
         return watcher->received;
     }
 
@@ -155,15 +139,15 @@ struct InterstitialRig {
         if (!watcher->received) {
             return false;
         }
-        root->presentViewControllerAnimatedCompletion(plainScreen, false, nullptr);
-        return renderWhenPainted(*window, *plain);
+        app.root()->presentViewControllerAnimatedCompletion(plainScreen, false, nullptr);
+        return renderWhenPainted(*app.window(), *plain);
     }
 
     void takeDownPlain() {
-        if (root && root->presentedViewController()) {
+        if (app.root()->presentedViewController()) {
             bool down = false;
-            root->dismissViewControllerAnimatedCompletion(false, [&down] { down = true; });
-            turnMainContextUntil([&] { return down; });
+            app.root()->dismissViewControllerAnimatedCompletion(false, [&down] { down = true; });
+            AdBenchWindow::turnMainContextUntil([&] { return down; });
         }
     }
 };
