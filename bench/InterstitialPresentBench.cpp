@@ -50,6 +50,7 @@ public:
 // has.
 constexpr CGPoint kProbe = {190, 303};
 constexpr uint32_t kProbeColour = 0xfffffaf0u;
+
 bool windowShowsCreative(UIWindow& window) {
     const double scale = UIScreen::mainScreen()->scale();
     auto shot = ViewRenderer::snapshotWindow(window, scale);
