@@ -6,6 +6,7 @@
 // page loaded straight into a web view of the platform in the same window and rendered the
 // same way. Wall-clock times, since the engine works in processes of its own; "vsWebView"
 // is our time over the anchor's.
+#include "AdBenchWindow.h"
 #include "AdEngineOnServer.h"
 #include "PlainCurlGet.h"
 #include "SideBySide.h"
@@ -13,7 +14,6 @@
 #include "ads/core/ZADRequest.h"
 #include "ads/formats/ZADBannerView.h"
 #include "ads/formats/ZADBannerViewDelegate.h"
-#include "ads/formats/ZADFormatsClasses.h"
 #include "ads/render/ZADAdView.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIImage.h"
@@ -24,9 +24,6 @@
 #include "platform/webkit/UIWebView.h"
 
 #include <benchmark/benchmark.h>
-#include <glib.h>
-
-#include <functional>
 
 namespace {
 
@@ -45,17 +42,11 @@ public:
     bool received = false;
 };
 
-void turnMainContextUntil(const std::function<bool()>& done) {
-    while (!done()) {
-        g_main_context_iteration(g_main_context_default(), TRUE);
-    }
-}
-
 // Waits for a picture of the web view's page other than `before`, then renders the
 // window; whether the render holds the page's pixels (the page's colour at `probe`).
 bool renderWhenPainted(UIWindow& window, UIWebView& webView, const std::shared_ptr<UIImage>& before,
                        CGPoint probe) {
-    turnMainContextUntil(
+    AdBenchWindow::turnMainContextUntil(
         [&] { return webView.pageSnapshot() != nullptr && webView.pageSnapshot() != before; });
     const double scale = UIScreen::mainScreen()->scale();
     auto shot = ViewRenderer::snapshotWindow(window, scale);
@@ -68,9 +59,8 @@ bool renderWhenPainted(UIWindow& window, UIWebView& webView, const std::shared_p
 // view, for the process.
 struct BannerRig {
     AdEngineOnServer engine;
+    AdBenchWindow app;
     std::shared_ptr<ArrivalCounter> counter = std::make_shared<ArrivalCounter>();
-    std::shared_ptr<UIViewController> root;
-    std::shared_ptr<UIWindow> window;
     std::shared_ptr<ZADBannerView> banner;
     std::shared_ptr<UIWebView> plain;
     std::string creative;
@@ -80,21 +70,15 @@ struct BannerRig {
         if (!failure.empty()) {
             return;
         }
-        registerAdsFormatsClasses();
-        UIScreen::configureMainScreen(CGSizeMake(375, 667), 2);
-        window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
-        root = UIViewController::init();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
         banner = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
         banner->setAdUnitID("default");
-        banner->setRootViewController(root);
+        banner->setRootViewController(app.root());
         banner->setDelegate(counter);
         banner->setFrame(CGRectMake(0, 0, 320, 50));
-        window->addSubview(banner);
+        app.window()->addSubview(banner);
         plain = UIWebView::initWithFrame(CGRectMake(0, 100, 320, 50));
         plain->setDelegate(std::static_pointer_cast<UIWebViewDelegate>(counter));
-        window->addSubview(plain);
+        app.window()->addSubview(plain);
         creative = plainCurlGet(engine.server().baseURL() + "/ads?slotname=default&sz=320x50");
         // The first load starts the engine: the core page and its constants.
         if (!loadBanner() || creative.empty() || !loadPlain()) {
@@ -107,10 +91,10 @@ struct BannerRig {
         const auto before = webView ? webView->pageSnapshot() : nullptr;
         counter->arrived = counter->received = false;
         banner->loadRequest(ZADRequest::request());
-        turnMainContextUntil([&] { return counter->arrived; });
+        AdBenchWindow::turnMainContextUntil([&] { return counter->arrived; });
         webView = banner->adView()->webView();
         return counter->received && webView &&
-               renderWhenPainted(*window, *webView, before, CGPointMake(12, 25));
+               renderWhenPainted(*app.window(), *webView, before, CGPointMake(12, 25));
     }
 
     bool loadPlain() {
@@ -118,9 +102,9 @@ struct BannerRig {
         counter->arrived = counter->received = false;
         plain->loadHTMLStringBaseURL(creative,
                                      NSURL::URLWithString(engine.server().baseURL() + "/ads"));
-        turnMainContextUntil([&] { return counter->arrived; });
+        AdBenchWindow::turnMainContextUntil([&] { return counter->arrived; });
         return counter->received &&
-               renderWhenPainted(*window, *plain, before, CGPointMake(12, 125));
+               renderWhenPainted(*app.window(), *plain, before, CGPointMake(12, 125));
     }
 };
 

@@ -1,21 +1,37 @@
 // Our work and the anchor library's, timed in the same loop: the benchmark counts ours;
 // the anchor runs beside it with the timer paused. The result is our time over its time,
-// the ratio a benchmark reports as its "vs..." counter.
+// the ratio a benchmark reports as its "vs..." counter. Where each run needs untimed work of
+// its own first (a fresh object to show, the last one taken down), `prepareOurs` and
+// `prepareAnchor` do it with the timer paused.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <type_traits>
 
-template <class Ours, class Anchor>
-double timeSideBySide(benchmark::State& state, Ours ours, Anchor anchor) {
+struct Unprepared {
+    void operator()() const {}
+};
+
+template <class Ours, class Anchor, class PrepareOurs = Unprepared,
+          class PrepareAnchor = Unprepared>
+double timeSideBySide(benchmark::State& state, Ours ours, Anchor anchor,
+                      PrepareOurs prepareOurs = {}, PrepareAnchor prepareAnchor = {}) {
     using Clock = std::chrono::steady_clock;
     Clock::duration oursTime{}, anchorTime{};
     for (auto _ : state) {
+        // Pausing costs the timer too; a side without preparation pays nothing for it.
+        if constexpr (!std::is_same_v<PrepareOurs, Unprepared>) {
+            state.PauseTiming();
+            prepareOurs();
+            state.ResumeTiming();
+        }
         auto start = Clock::now();
         ours();
         oursTime += Clock::now() - start;
         state.PauseTiming();
+        prepareAnchor();
         start = Clock::now();
         anchor();
         anchorTime += Clock::now() - start;

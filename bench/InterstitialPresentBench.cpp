@@ -1,0 +1,176 @@
+// A ready interstitial's presentation to its first pixels on screen, on the real engine
+// against our ad server in-process on loopback: from presentFromRootViewController through
+// the ad screen going up and the ad page, loaded while off screen, painted into the window,
+// to a render of the window that shows the page. Each run loads a fresh interstitial (one
+// presents only once) and closes it afterwards, both untimed. Side by side with the anchor:
+// a plain screen whose platform web view already holds the same creative page, presented
+// without animation from the same root and rendered the same way. Wall-clock times, since
+// the engine works in processes of its own; "vsWebView" is our time over the anchor's.
+#include "AdBenchWindow.h"
+#include "AdEngineOnServer.h"
+#include "PlainCurlGet.h"
+#include "SideBySide.h"
+#include "ads/core/ZADRequest.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/formats/ZADInterstitial.h"
+#include "ads/formats/ZADInterstitialDelegate.h"
+#include "ads/formats/ZADInterstitialViewController.h"
+#include "ads/render/ZADAdView.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIImage.h"
+#include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewRenderer.h"
+#include "platform/webkit/UIWebView.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class ScreenWatcher : public ZADInterstitialDelegate, public UIWebViewDelegate {
+public:
+    void interstitialDidReceiveAd(ZADInterstitial&) override { arrived = received = true; }
+    void interstitialDidFailToReceiveAdWithError(ZADInterstitial&,
+                                                 const std::shared_ptr<NSError>&) override {
+        arrived = true;
+    }
+    void interstitialDidFailToPresentScreen(ZADInterstitial&) override { gone = true; }
+    void interstitialDidDismissScreen(ZADInterstitial&) override { gone = true; }
+    void webViewDidFinishLoad(UIWebView&) override { arrived = received = true; }
+    void webViewDidFailLoadWithError(UIWebView&, const std::shared_ptr<NSError>&) override {
+        arrived = true;
+    }
+    bool arrived = false;
+    bool received = false;
+    bool gone = false;
+};
+
+// The card's cream on the page, below its picture; a colour no other view of the window
+// has.
+constexpr CGPoint kProbe = {190, 303};
+constexpr uint32_t kProbeColour = 0xfffffaf0u;
+
+bool windowShowsCreative(UIWindow& window) {
+    const double scale = UIScreen::mainScreen()->scale();
+    auto shot = ViewRenderer::snapshotWindow(window, scale);
+    return shot && shot->cgImage()->pixelAt(static_cast<size_t>(kProbe.x * scale),
+                                            static_cast<size_t>(kProbe.y * scale)) == kProbeColour;
+}
+
+// A page loaded off screen is first painted when it joins the window: waits for that
+// picture, then renders the window.
+bool renderWhenPainted(UIWindow& window, UIWebView& webView) {
+    const auto before = webView.pageSnapshot();
+    AdBenchWindow::turnMainContextUntil(
+        [&] { return webView.pageSnapshot() != nullptr && webView.pageSnapshot() != before; });
+    return windowShowsCreative(window);
+}
+
+// The engine on our server, a window with a root screen to present from, the creative's
+// page for the anchor, and the screen each side has up, for the process.
+struct InterstitialRig {
+    AdEngineOnServer engine;
+    AdBenchWindow app;
+    std::shared_ptr<ScreenWatcher> watcher = std::make_shared<ScreenWatcher>();
+    std::shared_ptr<ZADInterstitial> interstitial;
+    std::shared_ptr<ZADInterstitialViewController> interstitialScreen;
+    std::shared_ptr<UIViewController> plainScreen;
+    std::shared_ptr<UIWebView> plain;
+    std::string creative;
+    std::string failure;
+
+    explicit InterstitialRig(benchmark::State& state) : engine(state), failure(engine.failure()) {
+        if (!failure.empty()) {
+            return;
+        }
+        creative = plainCurlGet(engine.server().baseURL() +
+                                "/ads?slotname=default&format=interstitial_mb");
+        // The first round starts the engine: the core page and its constants.
+        if (creative.empty() || !loadInterstitial() || !presentInterstitial() || !loadPlain() ||
+            !presentPlain()) {
+            failure = "the first interstitial or the creative's own page showed nothing";
+        }
+    }
+
+    // Takes down what the anchor left up and loads a fresh interstitial.
+    bool loadInterstitial() {
+        takeDownPlain();
+        interstitial = ZADInterstitial::initWithAdUnitID("default");
+        interstitial->setDelegate(watcher);
+        watcher->arrived = watcher->received = false;
+        interstitial->loadRequest(ZADRequest::request());
+        AdBenchWindow::turnMainContextUntil([&] { return watcher->arrived; });
+        return watcher->received && interstitial->isReady();
+    }
+
+    bool presentInterstitial() {
+        if (!interstitial->isReady()) {
+            return false;
+        }
+        // The interstitial lets go of its screen once it has asked it up.
+        interstitialScreen = interstitial->viewController();
+        auto adView = interstitial->slot()->adView();
+        auto webView = adView ? adView->webView() : nullptr;
+        watcher->gone = false;
+        interstitial->presentFromRootViewController(app.root());
+        return webView && !watcher->gone && renderWhenPainted(*app.window(), *webView);
+    }
+
+    // Closes the interstitial as its close button does and loads the anchor's page into a
+    // fresh screen.
+    bool loadPlain() {
+        if (interstitialScreen && !watcher->gone) {
+            interstitialScreen->closeButtonPressed();
+            AdBenchWindow::turnMainContextUntil([&] { return watcher->gone; });
+        }
+        interstitialScreen.reset();
+        plainScreen = UIViewController::init();
+        plain = UIWebView::initWithFrame(plainScreen->view()->bounds());
+        plain->setDelegate(std::static_pointer_cast<UIWebViewDelegate>(watcher));
+        plainScreen->view()->addSubview(plain);
+        watcher->arrived = watcher->received = false;
+        plain->loadHTMLStringBaseURL(creative,
+                                     NSURL::URLWithString(engine.server().baseURL() + "/ads"));
+        AdBenchWindow::turnMainContextUntil([&] { return watcher->arrived; });
+        return watcher->received;
+    }
+
+    bool presentPlain() {
+        if (!watcher->received) {
+            return false;
+        }
+        app.root()->presentViewControllerAnimatedCompletion(plainScreen, false, nullptr);
+        return renderWhenPainted(*app.window(), *plain);
+    }
+
+    void takeDownPlain() {
+        if (app.root()->presentedViewController()) {
+            bool down = false;
+            app.root()->dismissViewControllerAnimatedCompletion(false, [&down] { down = true; });
+            AdBenchWindow::turnMainContextUntil([&] { return down; });
+        }
+    }
+};
+
+void BM_InterstitialPresentToPixels(benchmark::State& state) {
+    // Never destroyed: the engine's web views must not end after the main loop has.
+    static auto* rig = new InterstitialRig(state);
+    if (!rig->failure.empty()) {
+        state.SkipWithError(rig->failure.c_str());
+        return;
+    }
+    bool allShown = true;
+    state.counters["vsWebView"] = timeSideBySide(
+        state, [&] { allShown = rig->presentInterstitial() && allShown; },
+        [&] { allShown = rig->presentPlain() && allShown; },
+        [&] { allShown = rig->loadInterstitial() && allShown; },
+        [&] { allShown = rig->loadPlain() && allShown; });
+    if (!allShown) {
+        state.SkipWithError("a presentation ended without the creative's pixels on screen");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InterstitialPresentToPixels)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
+
+} // namespace
