@@ -13,6 +13,7 @@
 #include "platform/uikit/UIWindow.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/render/FullScreenTest.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,10 @@ protected:
         ASSERT_NE(landingPage, adPage);
     }
 
-    void TearDown() override { ScriptedCorePage::end(*corePage, environment); }
+    void TearDown() override {
+        takeDownScreenLeftUp(browser, environment);
+        ScriptedCorePage::end(*corePage, environment);
+    }
 
     PlistValue statistic(const std::string& key) const {
         return statistics->objectForKeyedSubscript(key);
