@@ -4,9 +4,8 @@
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdAppViewController.h"
-#include "ads/render/ZADAdAppZMSGHandler.h"
-#include "ads/render/ZADAppEventZMSGHandler.h"
 #include "ads/render/ZADMRAIDInterceptor.h"
+#include "ads/render/ZADUnavailableZMSGHandler.h"
 #include "ads/signals/ZADAbsoluteTime.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/dispatch/dispatch.h"
@@ -22,10 +21,14 @@ std::shared_ptr<ZADAdAppAdViewDelegate> ZADAdAppAdViewDelegate::initWithAdAppVie
     const std::shared_ptr<ZADAdAppViewController>& controller) {
     auto delegate = make<ZADAdAppAdViewDelegate>();
     delegate->adAppViewController_ = controller;
-    delegate->addZMSGHandler(ZADAdAppZMSGHandler::init());
+    // The ad page's own messages (custom close, its properties, app events) come with their
+    // handlers; until then they are logged and refused.
+    delegate->addZMSGHandler(ZADUnavailableZMSGHandler::initWithNameMessages(
+        "ZADAdAppZMSGHandler", {"customClose", "setInterstitialProperties"}));
     auto slot = controller ? controller->slot() : nullptr;
     if (slot && slot->adType() && slot->adType()->isInterstitial()) {
-        delegate->addZMSGHandler(ZADAppEventZMSGHandler::initWithSlot(slot));
+        delegate->addZMSGHandler(ZADUnavailableZMSGHandler::initWithNameMessages(
+            "ZADAppEventZMSGHandler", {"appEvent"}));
     }
     return delegate;
 }
