@@ -131,11 +131,7 @@ CGSize BaseViewController::sizeOfAdsView() const {
 std::shared_ptr<UIViewController> BaseViewController::topMostController() const {
     auto application = UIApplication::sharedApplication();
     auto window = application->delegate() ? application->delegate()->window() : nullptr;
-    auto top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) {
-        top = top->presentedViewController();
-    }
-    return top;
+    return UIViewController::topMostPresentedBy(window ? window->rootViewController() : nullptr);
 }
 
 void BaseViewController::increaseViewAppearCountForShowFullscreenAd() {

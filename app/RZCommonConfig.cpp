@@ -134,10 +134,8 @@ void RZCommonConfig::gotoBuyProVersion() {
 void RZCommonConfig::showTipViewWithMessage(const std::string& message) {
     auto application = UIApplication::sharedApplication();
     auto window = application->delegate() ? application->delegate()->window() : nullptr;
-    auto top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) {
-        top = top->presentedViewController();
-    }
+    auto top =
+        UIViewController::topMostPresentedBy(window ? window->rootViewController() : nullptr);
     if (top) {
         CZ::showTipToView(message, top->view());
     }

@@ -85,11 +85,8 @@ void SendEmailManager::compose(const std::string& subject, std::vector<std::stri
 
 std::shared_ptr<UIViewController> SendEmailManager::topMostController() const {
     const auto windows = UIApplication::sharedApplication()->windows();
-    auto top = windows.empty() ? nullptr : windows.front()->rootViewController();
-    while (top && top->presentedViewController()) {
-        top = top->presentedViewController();
-    }
-    return top;
+    return UIViewController::topMostPresentedBy(
+        windows.empty() ? nullptr : windows.front()->rootViewController());
 }
 
 void SendEmailManager::mailComposeControllerDidFinishWithResultError(

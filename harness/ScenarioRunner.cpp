@@ -47,10 +47,8 @@ std::string controllerTree(const UIViewController& controller, const std::string
 // alert controller, or else the front-most classic alert view.
 ErrorOr<CGPoint> alertButtonPoint(const std::string& title) {
     auto window = UIApplication::sharedApplication()->keyWindow();
-    auto top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) {
-        top = top->presentedViewController();
-    }
+    auto top =
+        UIViewController::topMostPresentedBy(window ? window->rootViewController() : nullptr);
     std::shared_ptr<AlertPanelView> panel;
     std::string alertTitle;
     if (auto alert = std::dynamic_pointer_cast<UIAlertController>(top)) {

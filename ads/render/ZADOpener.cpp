@@ -230,10 +230,8 @@ std::shared_ptr<UIViewController> ZADOpener::presentingViewController() const {
         return controller;
     }
     auto window = UIApplication::sharedApplication()->keyWindow();
-    auto top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) {
-        top = top->presentedViewController();
-    }
+    auto top =
+        UIViewController::topMostPresentedBy(window ? window->rootViewController() : nullptr);
     return top ? top : controller;
 }
 

@@ -60,11 +60,7 @@ std::shared_ptr<UIWindow> ZADTransparentOverlayPresenter::windowForPresentation(
 
 std::shared_ptr<UIViewController> ZADTransparentOverlayPresenter::presentationViewController() {
     auto window = windowForPresentation(presentedViewController());
-    auto top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) {
-        top = top->presentedViewController();
-    }
-    return top;
+    return UIViewController::topMostPresentedBy(window ? window->rootViewController() : nullptr);
 }
 
 bool ZADTransparentOverlayPresenter::presentFromViewControllerCompletion(

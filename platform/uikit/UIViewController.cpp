@@ -298,3 +298,11 @@ void UIViewController::finishDismissal(bool animated, std::function<void()> comp
         }
     });
 }
+
+std::shared_ptr<UIViewController>
+UIViewController::topMostPresentedBy(std::shared_ptr<UIViewController> root) {
+    while (root && root->presentedViewController_) {
+        root = root->presentedViewController_;
+    }
+    return root;
+}

@@ -83,6 +83,10 @@ public:
     std::shared_ptr<UIViewController> presentingViewController() const {
         return presentingViewController_.lock();
     }
+    // The last controller of the chain `root` presents (root itself when it presents none);
+    // null for a null root.
+    static std::shared_ptr<UIViewController>
+    topMostPresentedBy(std::shared_ptr<UIViewController> root);
     // From the start of a presentation (or dismissal) of this controller until it has
     // appeared (or disappeared): true in its appearance hooks of that transition.
     bool isBeingPresented() const { return beingPresented_; }

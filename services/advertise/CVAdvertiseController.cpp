@@ -60,11 +60,7 @@ CVAdvertiseController::CVAdvertiseController()
 std::shared_ptr<UIViewController> CVAdvertiseController::topMostController() {
     auto delegate = UIApplication::sharedApplication()->delegate();
     auto window = delegate ? delegate->window() : nullptr;
-    auto top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) {
-        top = top->presentedViewController();
-    }
-    return top;
+    return UIViewController::topMostPresentedBy(window ? window->rootViewController() : nullptr);
 }
 
 std::shared_ptr<UIView> CVAdvertiseController::showInBannerView(

@@ -379,10 +379,8 @@ void RatePrompt::promptForRating() {
     std::string text = ratedAnyVersion() ? updateMessage() : message();
     auto application = UIApplication::sharedApplication();
     auto window = application->delegate() ? application->delegate()->window() : nullptr;
-    auto top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) {
-        top = top->presentedViewController();
-    }
+    auto top =
+        UIViewController::topMostPresentedBy(window ? window->rootViewController() : nullptr);
     std::weak_ptr<RatePrompt> weak = weakSelf<RatePrompt>();
     if (top && useUIAlertControllerIfAvailable_) {
         auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
