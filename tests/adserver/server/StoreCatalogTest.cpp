@@ -38,7 +38,8 @@ TEST(StoreCatalogTest, TheBundledCatalogAnswersTheAppsLookups) {
     EXPECT_TRUE(names(store.search("", kBase)).empty());
 
     // Every app's icon is served by this server.
-    for (const auto& app : nlohmann::json::parse(store.lookup("1187400013", "", kBase))["results"]) {
+    const auto answer = nlohmann::json::parse(store.lookup("1187400013", "", kBase));
+    for (const auto& app : answer["results"]) {
         if (!app.contains("artworkUrl100")) {
             continue;
         }
