@@ -20,6 +20,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/mediaplayer/MPVolumeView.h"
+#include "platform/messageui/MFMessageComposeViewController.h"
 #include "platform/storekit/SKPaymentQueue.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIDevice.h"
@@ -516,6 +517,10 @@ CGRect ZADDevice::standardizedOrientedApplicationFrame() const {
 }
 
 // Audio, radio, carrier.
+
+bool ZADDevice::canText() const {
+    return MFMessageComposeViewController::canSendText();
+}
 
 float ZADDevice::audioVolume() const {
     return read([](const ZADDevice& self) { return self.audioVolume_; });

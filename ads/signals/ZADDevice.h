@@ -13,8 +13,7 @@
 //
 // Any thread: every field lives on the device's serial queue; changes are queued, reads
 // wait, so a read sees what its thread changed before; the volume view, a view, lives on
-// the main thread. Kept out: the bluetooth state (no monitor), and the text and phone-call
-// abilities (no request carries them).
+// the main thread. Kept out: the bluetooth state (no monitor).
 #pragma once
 
 #include "platform/base/NSObject.h"
@@ -113,9 +112,9 @@ public:
     CGRect standardizedOrientedApplicationFrame() const;
 
     // What a rich-media ad may offer: phone calls count as possible, as on every supported
-    // system; texts need a message composer, which this platform has none of.
+    // system; texts only where the home has a message service set up.
     bool canMakePhoneCalls() const { return true; }
-    bool canText() const { return false; }
+    bool canText() const;
 
     // Audio, radio, carrier.
     float audioVolume() const;

@@ -256,8 +256,8 @@ TEST_F(SlotAdEventsTest, AClickOnTheBannersPageIsCountedOncePingedAndLeavesTheAp
     const auto clicks = [&] { return ad->statistics()->objectForKeyedSubscript("pcc"); };
 
     // A web link leaves through the opener, as the slot's click URL.
-    EXPECT_FALSE(adPage->navigate("https://other.test/a/b/c/d?ai=1",
-                                  UIWebViewNavigationType::LinkClicked));
+    EXPECT_FALSE(
+        adPage->navigate("https://other.test/a/b/c/d?ai=1", UIWebViewNavigationType::LinkClicked));
     EXPECT_EQ(hitCounts(), (std::map<std::string, int>{{"click", 1}, {"impression", 1}}));
     EXPECT_THAT(owner->heard, ElementsAre("click", "will leave"));
     EXPECT_EQ(clicks().integerValue(), 1);
@@ -296,8 +296,7 @@ TEST_F(SlotAdEventsTest, ThePagesTrackAndUntrackStartAndStopItsOwnReporting) {
 
     // Untracking stops the ad's own reporting, whatever unit it names: the page hears no
     // more.
-    adPage->navigate("zmsg://ad/untrackActiveViewUnit?hashCode=7",
-                     UIWebViewNavigationType::Other);
+    adPage->navigate("zmsg://ad/untrackActiveViewUnit?hashCode=7", UIWebViewNavigationType::Other);
     environment.runUntilIdle();
     EXPECT_FALSE(reporter->isReporting());
     EXPECT_FALSE(slot->sendActiveViewMessagesToAdView());
@@ -444,6 +443,8 @@ TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors
         << lastScriptWith("onScreenInfoChanged");
     EXPECT_NE(lastScriptWith("onDeviceFeaturesReceived").find("\"storePicture\":true"),
               std::string::npos);
+    // The test home has no message settings: a message service counts as set up.
+    EXPECT_NE(lastScriptWith("onDeviceFeaturesReceived").find("\"sms\":true"), std::string::npos);
 
     slot->activeViewVisibilityChanged(true);
     EXPECT_TRUE(slot->monitoredViewVisible());
