@@ -95,7 +95,9 @@ void ZADSDKCoreWebView::addObserverForOneTimeNotification(
     auto self = this->self<ZADSDKCoreWebView>();
     dispatch_async(lockQueue_, [self, observer] {
         auto& observers = self->SDKCoreObservers_;
-        if (std::find(observers.begin(), observers.end(), observer) == observers.end()) {
+        std::erase_if(observers, [](const auto& kept) { return kept.expired(); });
+        if (std::none_of(observers.begin(), observers.end(),
+                         [&](const auto& kept) { return kept.lock() == observer; })) {
             observers.push_back(observer);
         }
         if (self->state_ == Loaded || self->state_ == LoadFailed) {
@@ -106,7 +108,12 @@ void ZADSDKCoreWebView::addObserverForOneTimeNotification(
 
 void ZADSDKCoreWebView::removeObserver(
     const std::shared_ptr<ZADSDKCoreWebViewNotification>& observer) {
-    dispatch_sync(lockQueue_, [&] { std::erase(SDKCoreObservers_, observer); });
+    dispatch_sync(lockQueue_, [&] {
+        std::erase_if(SDKCoreObservers_, [&](const auto& kept) {
+            auto held = kept.lock();
+            return !held || held == observer;
+        });
+    });
 }
 
 void ZADSDKCoreWebView::notifyObserversOnLockQueue() {
@@ -114,9 +121,11 @@ void ZADSDKCoreWebView::notifyObserversOnLockQueue() {
         return;
     }
     auto self = this->self<ZADSDKCoreWebView>();
-    for (auto& observer : SDKCoreObservers_) {
-        dispatch_async(dispatch_get_main_queue(), [self, observer] {
-            observer->didFinishLoadingSDKCoreInSDKCoreWebView(*self);
+    for (auto& kept : SDKCoreObservers_) {
+        dispatch_async(dispatch_get_main_queue(), [self, kept] {
+            if (auto observer = kept.lock()) {
+                observer->didFinishLoadingSDKCoreInSDKCoreWebView(*self);
+            }
         });
     }
     SDKCoreObservers_.clear();

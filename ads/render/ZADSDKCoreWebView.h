@@ -56,8 +56,10 @@ public:
     // the observer (which may be null).
     void
     refreshSDKCoreAndNotifyObserver(const std::shared_ptr<ZADSDKCoreWebViewNotification>& observer);
-    // Any thread. The observer is held until it has heard of one load's end: at once when
-    // the page has loaded or failed, else when the load under way ends. Null is ignored.
+    // Any thread. The observer hears of one load's end: at once when the page has loaded or
+    // failed, else when the load under way ends. It is kept weakly: the usual observer is
+    // the controller that owns this page, and a page that never ends its load must not
+    // keep its owner. Null is ignored.
     void addObserverForOneTimeNotification(
         const std::shared_ptr<ZADSDKCoreWebViewNotification>& observer);
     void removeObserver(const std::shared_ptr<ZADSDKCoreWebViewNotification>& observer);
@@ -128,7 +130,7 @@ private:
     State state_ = NotLoaded;
     bool hasSDKCoreLoadedAtLeastOnce_ = false;
     std::deque<std::string> pendingJSCommands_;
-    std::vector<std::shared_ptr<ZADSDKCoreWebViewNotification>> SDKCoreObservers_;
+    std::vector<std::weak_ptr<ZADSDKCoreWebViewNotification>> SDKCoreObservers_;
     std::map<uint64_t, std::weak_ptr<ZADActiveViewObserver>> activeViewObservers_;
     std::set<uint64_t> runningActiveViewObserverIdentifiers_;
 };

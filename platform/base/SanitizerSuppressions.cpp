@@ -33,6 +33,12 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" const char* __lsan_default_options() {
     return "print_suppressions=0";
 }
+
+// The undefined-behaviour checker runs with the address checker; its suppressions (the
+// file says why) come from the source tree.
+extern "C" const char* __ubsan_default_options() {
+    return "suppressions=" MP_UBSAN_SUPPRESSIONS;
+}
 #endif
 
 #if defined(__SANITIZE_THREAD__)

@@ -263,6 +263,19 @@ TEST_F(SDKCoreWebViewTest, ObserversHearOfOneLoadEndOnly) {
     EXPECT_EQ(late->states.size(), 1u);
 }
 
+// The page's owner listens to it; a load that never ends must not keep the two alive.
+TEST_F(SDKCoreWebViewTest, AnObserverIsNotKeptByThePageItWaitsOn) {
+    auto observer = std::make_shared<RecordingObserver>();
+    std::weak_ptr<RecordingObserver> watched = observer;
+    startLoad(observer);
+    observer.reset();
+    EXPECT_TRUE(watched.expired());
+
+    engine->finishLoad();
+    environment.runUntilIdle(); // the gone observer is passed over
+    EXPECT_EQ(webView->state(), ZADSDKCoreWebView::Loaded);
+}
+
 struct NavigationCase {
     const char* when; // "idle", "loading", "loaded"
     std::string url;
