@@ -4,6 +4,7 @@
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UIScreen.h"
@@ -305,4 +306,10 @@ UIViewController::topMostPresentedBy(std::shared_ptr<UIViewController> root) {
         root = root->presentedViewController_;
     }
     return root;
+}
+
+std::shared_ptr<UIViewController> UIViewController::topMostPresentedInApplicationWindow() {
+    auto delegate = UIApplication::sharedApplication()->delegate();
+    auto window = delegate ? delegate->window() : nullptr;
+    return topMostPresentedBy(window ? window->rootViewController() : nullptr);
 }

@@ -87,6 +87,8 @@ public:
     // null for a null root.
     static std::shared_ptr<UIViewController>
     topMostPresentedBy(std::shared_ptr<UIViewController> root);
+    // The same from the root of the application delegate's window; null without one.
+    static std::shared_ptr<UIViewController> topMostPresentedInApplicationWindow();
     // From the start of a presentation (or dismissal) of this controller until it has
     // appeared (or disappeared): true in its appearance hooks of that transition.
     bool isBeingPresented() const { return beingPresented_; }
