@@ -209,6 +209,22 @@ void UIViewController::afterTransition(bool animated, std::function<void()> step
     }
 }
 
+void UIViewController::turnToAnOrientationOf(const UIViewController& controller) {
+    auto application = UIApplication::sharedApplication();
+    const unsigned supported = controller.supportedInterfaceOrientations();
+    if (UIInterfaceOrientationMaskContains(supported, application->statusBarOrientation())) {
+        return;
+    }
+    for (auto orientation :
+         {UIInterfaceOrientation::Portrait, UIInterfaceOrientation::PortraitUpsideDown,
+          UIInterfaceOrientation::LandscapeRight, UIInterfaceOrientation::LandscapeLeft}) {
+        if (UIInterfaceOrientationMaskContains(supported, orientation)) {
+            application->rotateToInterfaceOrientation(orientation);
+            return;
+        }
+    }
+}
+
 void UIViewController::presentViewControllerAnimatedCompletion(
     std::shared_ptr<UIViewController> controller, bool animated, std::function<void()> completion) {
     if (!controller) {
@@ -239,6 +255,9 @@ void UIViewController::presentViewControllerAnimatedCompletion(
     controller->beginAppearanceTransition(true, animated);
     if (coversPresenter) {
         beginAppearanceTransition(false, animated);
+        // Once the new screen's view is built and it is about to appear, it hears of the
+        // turn as a screen on show.
+        turnToAnOrientationOf(*controller);
     }
     auto self = this->self<UIViewController>();
     afterTransition(animated, [self, controller, coversPresenter, completion] {
@@ -286,6 +305,10 @@ void UIViewController::finishDismissal(bool animated, std::function<void()> comp
     controller->beginAppearanceTransition(false, animated);
     presentedViewController_.reset();
     controller->presentingViewController_.reset();
+    if (coversPresenter && window) {
+        // The screen on show again may not stand as the one that went made the interface.
+        turnToAnOrientationOf(*this);
+    }
     auto self = this->self<UIViewController>();
     afterTransition(animated, [self, controller, coversPresenter, completion] {
         controller->view()->removeFromSuperview();

@@ -150,6 +150,10 @@ private:
     // Called by the root view when it has entered or left a window.
     void rootViewDidMoveToWindow(bool inWindow);
     void finishDismissal(bool animated, std::function<void()> completion);
+    // Turns the interface, when the controller cannot stand as it does, to the first
+    // orientation the controller can: for a screen presented over the others, and for the
+    // one a full-screen dismissal uncovers.
+    static void turnToAnOrientationOf(const UIViewController& controller);
 
     std::shared_ptr<UIView> view_;
     std::string title_;
