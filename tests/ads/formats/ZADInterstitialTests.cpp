@@ -141,6 +141,17 @@ TEST_F(InterstitialTest, ItShowsOnceAndItsCloseButtonTakesItDown) {
                 ElementsAre("failed " + std::to_string(ZADRequestError::InterstitialAlreadyUsed)));
 }
 
+// Whoever presents it as any full-screen screen, it keeps its interstitial alive while up.
+TEST_F(InterstitialTest, ItsScreenPresentedAsAnyFullScreenScreenHoldsTheInterstitial) {
+    loadReadyAd();
+    std::shared_ptr<ZADViewController> screen = interstitial->viewController();
+    ASSERT_TRUE(screen->presentFromViewControllerCompletion(stage->root, nullptr));
+    environment.fastForwardBy(1);
+    EXPECT_EQ(interstitial->viewController()->placement(), interstitial);
+    screen->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+}
+
 TEST_F(InterstitialTest, APresentationThePlatformRefusesIsAFailureOnly) {
     loadReadyAd();
     delegate->heard.clear();
