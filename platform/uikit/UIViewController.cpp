@@ -306,7 +306,8 @@ void UIViewController::finishDismissal(bool animated, std::function<void()> comp
     presentedViewController_.reset();
     controller->presentingViewController_.reset();
     if (coversPresenter && window) {
-        // The screen on show again may not stand as the one that went made the interface.
+        // The screen on show again may not stand in the orientation the one that went
+        // turned the interface to.
         turnToAnOrientationOf(*this);
     }
     auto self = this->self<UIViewController>();
