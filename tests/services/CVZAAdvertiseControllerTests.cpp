@@ -76,8 +76,10 @@ public:
         ZADSDKCoreController::sharedInstance();
         corePage = FakeWebViewEngine::latest();
     }
-    // The core page never loads here; ending its load lets the waiting banner go. An
-    // interstitial's screen left up goes as the application would take it down.
+    // The core page never loads here; ending its load lets the waiting ads go. An ad asked
+    // for while it failed loads it again, and that load is ended too: a page still loading
+    // and the engine waiting for it would hold each other past the test. An interstitial's
+    // screen left up goes as the application would take it down.
     void TearDown() override {
         NSNotificationCenter::defaultCenter()->removeObserver(postedObserver);
         if (auto screen = std::dynamic_pointer_cast<ZADViewController>(
@@ -86,9 +88,12 @@ public:
             screen->relinquishScreenWithCompletion(nullptr);
             environment.fastForwardBy(1);
         }
-        corePage->failLoad(NSURLErrorWithCode(NSURLErrorCannotConnectToHost,
-                                              ZADSDKCoreWebView::SDKCoreURLString()));
-        environment.runUntilIdle();
+        for (int attempt = 0; attempt < 3 && (attempt == 0 || corePage->isLoading()); ++attempt) {
+            corePage->failLoad(NSURLErrorWithCode(NSURLErrorCannotConnectToHost,
+                                                  ZADSDKCoreWebView::SDKCoreURLString()));
+            environment.runUntilIdle();
+        }
+        EXPECT_FALSE(corePage->isLoading());
     }
 
     std::shared_ptr<CVZAAdvertiseController> makeController() {
