@@ -69,7 +69,9 @@ public:
 
     // Modal presentation. Presenting from a controller that already presents one, or
     // whose view is not in a window, is refused with a log line (the completion does not
-    // run), as the platform does.
+    // run), as the platform does. A full-screen controller whose orientations leave out
+    // the interface's turns it to one of them; its dismissal turns it back when the
+    // controller on show again cannot stand as it is.
     virtual void
     presentViewControllerAnimatedCompletion(std::shared_ptr<UIViewController> controller,
                                             bool animated, std::function<void()> completion);
