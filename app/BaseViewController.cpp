@@ -6,9 +6,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/quartzcore/CALayer.h"
 #include "platform/quartzcore/CATransition.h"
-#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIView.h"
-#include "platform/uikit/UIWindow.h"
 #include "platform/uikit/WeakAction.h"
 #include "services/advertise/CVAdvertiseController.h"
 #include "services/rateprompt/RatePrompt.h"
@@ -126,12 +124,6 @@ void BaseViewController::setAdViewHiden(bool hidden) {
 
 CGSize BaseViewController::sizeOfAdsView() const {
     return bannerView_ ? bannerView_->frame().size : CGSizeZero;
-}
-
-std::shared_ptr<UIViewController> BaseViewController::topMostController() const {
-    auto application = UIApplication::sharedApplication();
-    auto window = application->delegate() ? application->delegate()->window() : nullptr;
-    return UIViewController::topMostPresentedBy(window ? window->rootViewController() : nullptr);
 }
 
 void BaseViewController::increaseViewAppearCountForShowFullscreenAd() {

@@ -44,7 +44,6 @@ public:
     void transitionWithTypeForView(const std::string& type, const std::shared_ptr<UIView>& view);
     void setAdViewHiden(bool hidden);
     CGSize sizeOfAdsView() const;
-    std::shared_ptr<UIViewController> topMostController() const;
 
     // The appearance count shared by every such screen, kept across launches.
     void increaseViewAppearCountForShowFullscreenAd();

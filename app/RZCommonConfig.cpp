@@ -8,7 +8,6 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIViewController.h"
-#include "platform/uikit/UIWindow.h"
 #include "platform/uikit/WeakAction.h"
 #include "services/advertise/CVAdvertiseController.h"
 #include "services/rateprompt/RatePrompt.h"
@@ -132,11 +131,7 @@ void RZCommonConfig::gotoBuyProVersion() {
 }
 
 void RZCommonConfig::showTipViewWithMessage(const std::string& message) {
-    auto application = UIApplication::sharedApplication();
-    auto window = application->delegate() ? application->delegate()->window() : nullptr;
-    auto top =
-        UIViewController::topMostPresentedBy(window ? window->rootViewController() : nullptr);
-    if (top) {
+    if (auto top = UIViewController::topMostPresentedInApplicationWindow()) {
         CZ::showTipToView(message, top->view());
     }
 }

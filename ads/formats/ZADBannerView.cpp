@@ -306,8 +306,7 @@ std::optional<CGRect> ZADBannerView::frameInInterface() {
 
 std::optional<PlistValue::Dictionary>
 ZADBannerView::coordinatesOfContentInScreen(UIScreen& screen) {
-    const auto& view = adView();
-    return view ? ZADViewUtilities::positionOfViewInScreen(*view, screen) : std::nullopt;
+    return ZADViewUtilities::positionOfViewInScreen(adView().get(), screen);
 }
 
 std::shared_ptr<UIView> ZADBannerView::swipeToViewControllerView() {

@@ -12,6 +12,7 @@
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADLogger.h"
 #include "ads/signals/ZADRunOnMainThread.h"
+#include "ads/signals/ZADViewUtilities.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
@@ -209,6 +210,12 @@ bool ZADInterstitial::slotShouldProcessAdResponseError(ZADSlot& slot,
 
 std::string ZADInterstitial::connectorClassForAd(const ZADAd&) {
     return "ZADMAdNetworkConnectorInterstitial";
+}
+
+std::optional<PlistValue::Dictionary>
+ZADInterstitial::coordinatesOfContentInScreen(UIScreen& screen) {
+    return ZADViewUtilities::positionOfViewInScreen(slot_ ? slot_->adView().get() : nullptr,
+                                                    screen);
 }
 
 // The slot's events.

@@ -50,7 +50,6 @@ class ZADInterstitial : public NSObject,
 public:
     static std::shared_ptr<ZADInterstitial> initWithAdUnitID(std::string adUnitID);
     static std::shared_ptr<ZADInterstitial> init() { return initWithAdUnitID(""); }
-    static std::shared_ptr<ZADInterstitial> alloc() { return init(); }
     ~ZADInterstitial() override;
 
     static constexpr const char* kNotReadyMessage = "Cannot present interstitial. It is not ready.";
@@ -86,6 +85,7 @@ public:
     bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
                                           std::shared_ptr<NSError>& error) override;
     std::string connectorClassForAd(const ZADAd& ad) override;
+    std::optional<PlistValue::Dictionary> coordinatesOfContentInScreen(UIScreen& screen) override;
     void slotFinishedLoadingAdContent(ZADSlot& slot) override;
     void slotDidFailToLoadAdContentWithError(ZADSlot& slot,
                                              const std::shared_ptr<NSError>& error) override;

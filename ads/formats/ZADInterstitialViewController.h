@@ -15,10 +15,9 @@ public:
 
     // Nothing without a placement to keep.
     bool presentFromViewControllerCompletion(const std::shared_ptr<UIViewController>& from,
-                                             std::function<void()> completion);
+                                             std::function<void()> completion) override;
     void relinquishScreenWithCompletion(std::function<void()> completion) override;
     void viewWillTransitionToSizeWithTransitionCoordinator(const CGSize& size) override;
-    bool isLoaded() const;
     const std::shared_ptr<NSObject>& placement() const { return placement_; }
 
 protected:

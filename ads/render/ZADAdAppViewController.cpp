@@ -5,8 +5,8 @@
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdAppAdViewDelegate.h"
 #include "ads/render/ZADAdView.h"
-#include "ads/render/ZADIntrinsicImages.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
+#include "ads/render/ZADIntrinsicImages.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADOrientationFunctions.h"
 #include "ads/render/ZADOverlayPresenting.h"
@@ -269,7 +269,19 @@ void ZADAdAppViewController::relinquishScreenWithCompletion(std::function<void()
 
 bool ZADAdAppViewController::shouldDismissOnApplicationEnteringForeground() {
     // An ad with its own close control goes, so the user is never left without a way out.
-    return useCustomClose_ || ZADViewController::shouldDismissOnApplicationEnteringForeground();
+    if (useCustomClose_) {
+        return true;
+    }
+    // The user comes back from the app the ad sent them to and finds the ad still up; the
+    // next return to the foreground closes it as usual.
+    if (isLoaded()) {
+        if (const auto& opener = adViewDelegate_->opener();
+            opener && opener->didOpenAnotherApplication()) {
+            opener->setDidOpenAnotherApplication(false);
+            return false;
+        }
+    }
+    return ZADViewController::shouldDismissOnApplicationEnteringForeground();
 }
 
 void ZADAdAppViewController::didRotateFromInterfaceOrientation(UIInterfaceOrientation from) {

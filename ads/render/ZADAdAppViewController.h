@@ -2,7 +2,8 @@
 // rich-media ad, and (as its subclass) the interstitial's screen. One ad view fills it,
 // with a close button in its top-left corner (the ad's own close control replaces it when
 // the page says it draws one: a rich-media ad keeps an invisible button there, any other
-// ad none, and goes when the application returns to the foreground). It follows the ad's
+// ad none, and goes when the application returns to the foreground; an ad without it that
+// sent the user to another app stays up the first time they come back). It follows the ad's
 // orientation wishes through its presenter, switches the audio session from record-only
 // to play-and-record while up (and back when it goes), and tells the page its orientation
 // and the rich-media creative whether it is seen.

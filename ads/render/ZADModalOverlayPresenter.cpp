@@ -28,6 +28,8 @@ bool ZADModalOverlayPresenter::presentFromViewControllerCompletion(
     if (!from || !screen) {
         return false;
     }
+    auto application = UIApplication::sharedApplication();
+    const bool statusBarWasHidden = application->isStatusBarHidden();
     hideStatusBar();
     stopObservingForeground();
     appForegroundObserver_ =
@@ -41,6 +43,11 @@ bool ZADModalOverlayPresenter::presentFromViewControllerCompletion(
         return true;
     }
     stopObservingForeground();
+    // The screen's intermission puts the status bar back as it ends; without one, nothing
+    // else would.
+    if (!screen->intermission()) {
+        application->setStatusBarHidden(statusBarWasHidden);
+    }
     return false;
 }
 

@@ -31,8 +31,8 @@ public:
     // Puts the screen up from `from`; the completion runs once it is up. False when it did
     // not go up: no screen to present from (logged), a presenter that is not ready, or a
     // refusal of the platform.
-    bool presentFromViewControllerCompletion(const std::shared_ptr<UIViewController>& from,
-                                             std::function<void()> completion);
+    virtual bool presentFromViewControllerCompletion(const std::shared_ptr<UIViewController>& from,
+                                                     std::function<void()> completion);
     // Takes the screen down; the completion runs once it is down. Close buttons and the
     // foreground return end here.
     void relinquishScreenWithCompletion(std::function<void()> completion) override;

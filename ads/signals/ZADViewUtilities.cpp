@@ -5,16 +5,16 @@
 #include "platform/uikit/UIWindow.h"
 
 std::optional<PlistValue::Dictionary>
-ZADViewUtilities::positionOfViewInScreen(const UIView& view, const UIScreen& screen) {
-    const auto superview = view.superview();
-    if (!superview || !view.window()) {
+ZADViewUtilities::positionOfViewInScreen(const UIView* view, const UIScreen& screen) {
+    const auto superview = view ? view->superview() : nullptr;
+    if (!superview || !view->window()) {
         return std::nullopt;
     }
-    const CGRect frame = view.frame();
+    const CGRect frame = view->frame();
     // Window coordinates here are the screen's: a window's own frame is part of the trip.
     const CGRect onScreen = superview->convertRectToView(frame, nullptr);
     const CGSize usable = screen.applicationFrame().size;
-    const bool visible = !view.isHidden() && onScreen.origin.x + frame.size.width > 0 &&
+    const bool visible = !view->isHidden() && onScreen.origin.x + frame.size.width > 0 &&
                          onScreen.origin.x <= usable.width && onScreen.origin.y <= usable.height &&
                          onScreen.origin.y + frame.size.height > 0;
     return PlistValue::Dictionary{{"x", PlistValue(onScreen.origin.x)},

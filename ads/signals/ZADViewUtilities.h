@@ -13,7 +13,7 @@ public:
     // {"x", "y", "width", "height"} of the view's frame in screen coordinates, and
     // "visible": the view is not hidden and some of the frame lies right of the screen's
     // left edge and below its top, starting no further than the application frame's width
-    // across and its height down. None for a view without a superview or a window.
-    static std::optional<PlistValue::Dictionary> positionOfViewInScreen(const UIView& view,
+    // across and its height down. None for no view, or one without a superview or a window.
+    static std::optional<PlistValue::Dictionary> positionOfViewInScreen(const UIView* view,
                                                                         const UIScreen& screen);
 };

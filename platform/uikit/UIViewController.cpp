@@ -4,6 +4,7 @@
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UIScreen.h"
@@ -208,6 +209,22 @@ void UIViewController::afterTransition(bool animated, std::function<void()> step
     }
 }
 
+void UIViewController::turnToAnOrientationOf(const UIViewController& controller) {
+    auto application = UIApplication::sharedApplication();
+    const unsigned supported = controller.supportedInterfaceOrientations();
+    if (UIInterfaceOrientationMaskContains(supported, application->statusBarOrientation())) {
+        return;
+    }
+    for (auto orientation :
+         {UIInterfaceOrientation::Portrait, UIInterfaceOrientation::PortraitUpsideDown,
+          UIInterfaceOrientation::LandscapeRight, UIInterfaceOrientation::LandscapeLeft}) {
+        if (UIInterfaceOrientationMaskContains(supported, orientation)) {
+            application->rotateToInterfaceOrientation(orientation);
+            return;
+        }
+    }
+}
+
 void UIViewController::presentViewControllerAnimatedCompletion(
     std::shared_ptr<UIViewController> controller, bool animated, std::function<void()> completion) {
     if (!controller) {
@@ -238,6 +255,9 @@ void UIViewController::presentViewControllerAnimatedCompletion(
     controller->beginAppearanceTransition(true, animated);
     if (coversPresenter) {
         beginAppearanceTransition(false, animated);
+        // Once the new screen's view is built and it is about to appear, it hears of the
+        // turn as a screen on show.
+        turnToAnOrientationOf(*controller);
     }
     auto self = this->self<UIViewController>();
     afterTransition(animated, [self, controller, coversPresenter, completion] {
@@ -285,6 +305,11 @@ void UIViewController::finishDismissal(bool animated, std::function<void()> comp
     controller->beginAppearanceTransition(false, animated);
     presentedViewController_.reset();
     controller->presentingViewController_.reset();
+    if (coversPresenter && window) {
+        // The screen on show again may not stand in the orientation the one that went
+        // turned the interface to.
+        turnToAnOrientationOf(*this);
+    }
     auto self = this->self<UIViewController>();
     afterTransition(animated, [self, controller, coversPresenter, completion] {
         controller->view()->removeFromSuperview();
@@ -305,4 +330,10 @@ UIViewController::topMostPresentedBy(std::shared_ptr<UIViewController> root) {
         root = root->presentedViewController_;
     }
     return root;
+}
+
+std::shared_ptr<UIViewController> UIViewController::topMostPresentedInApplicationWindow() {
+    auto delegate = UIApplication::sharedApplication()->delegate();
+    auto window = delegate ? delegate->window() : nullptr;
+    return topMostPresentedBy(window ? window->rootViewController() : nullptr);
 }

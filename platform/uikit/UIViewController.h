@@ -69,7 +69,9 @@ public:
 
     // Modal presentation. Presenting from a controller that already presents one, or
     // whose view is not in a window, is refused with a log line (the completion does not
-    // run), as the platform does.
+    // run), as the platform does. A full-screen controller whose orientations leave out
+    // the interface's turns it to one of them; its dismissal turns it back when the
+    // controller on show again cannot stand as it is.
     virtual void
     presentViewControllerAnimatedCompletion(std::shared_ptr<UIViewController> controller,
                                             bool animated, std::function<void()> completion);
@@ -87,6 +89,8 @@ public:
     // null for a null root.
     static std::shared_ptr<UIViewController>
     topMostPresentedBy(std::shared_ptr<UIViewController> root);
+    // The same from the root of the application delegate's window; null without one.
+    static std::shared_ptr<UIViewController> topMostPresentedInApplicationWindow();
     // From the start of a presentation (or dismissal) of this controller until it has
     // appeared (or disappeared): true in its appearance hooks of that transition.
     bool isBeingPresented() const { return beingPresented_; }
@@ -148,6 +152,10 @@ private:
     // Called by the root view when it has entered or left a window.
     void rootViewDidMoveToWindow(bool inWindow);
     void finishDismissal(bool animated, std::function<void()> completion);
+    // Turns the interface, when the controller cannot stand as it does, to the first
+    // orientation the controller can: for a screen presented over the others, and for the
+    // one a full-screen dismissal uncovers.
+    static void turnToAnOrientationOf(const UIViewController& controller);
 
     std::shared_ptr<UIView> view_;
     std::string title_;

@@ -1,11 +1,8 @@
 #include "services/advertise/CVAdvertiseController.h"
 
-#include "platform/uikit/UIApplication.h"
-#include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
-#include "platform/uikit/UIWindow.h"
 #include "services/advertise/CVAdvertiseViewController.h"
 #include "services/advertise/CVZAAdvertiseController.h"
 #include "services/housebanner/CVProVersionBanner.h"
@@ -58,13 +55,11 @@ CVAdvertiseController::CVAdvertiseController()
 }
 
 std::shared_ptr<UIViewController> CVAdvertiseController::topMostController() {
-    auto delegate = UIApplication::sharedApplication()->delegate();
-    auto window = delegate ? delegate->window() : nullptr;
-    return UIViewController::topMostPresentedBy(window ? window->rootViewController() : nullptr);
+    return UIViewController::topMostPresentedInApplicationWindow();
 }
 
-std::shared_ptr<UIView> CVAdvertiseController::showInBannerView(
-    const std::shared_ptr<UIView>& banner) {
+std::shared_ptr<UIView>
+CVAdvertiseController::showInBannerView(const std::shared_ptr<UIView>& banner) {
     const CGFloat width = UIScreen::mainScreen()->bounds().size.width;
     const CGRect frame = banner->frame();
     auto container = UIView::initWithFrame(CGRectMake(0, 0, width, frame.size.height));

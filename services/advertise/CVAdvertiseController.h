@@ -1,6 +1,7 @@
-// The app's ad placement controller: its one contact with the ad engine. It keeps one banner,
-// one interstitial at a time and one native express ad loaded, wraps each received ad view in
-// a container and hands the containers to the screen that asked last. This base class holds
+// The app's ad placement controller: its one contact with the ad engine. It keeps one banner
+// and one interstitial at a time loaded (and a native express ad, where the engine-backed
+// controller loads one), wraps each received ad view in a container and hands the containers
+// to the screen that asked last. This base class holds
 // what the screens see; the loading operations are overridables the engine-backed controller
 // (CVZAAdvertiseController) fills. Main thread only.
 #pragma once
@@ -70,7 +71,9 @@ public:
     const std::shared_ptr<UIView>& nativeExpressAdView() const { return nativeExpressAdView_; }
     bool isNativeExpressAdViewLoaded() const { return isNativeExpressAdViewLoaded_; }
     // The paid edition's house banner, when the app has a paid edition.
-    const std::shared_ptr<CVProVersionBanner>& proVersionBanner() const { return proVersionBanner_; }
+    const std::shared_ptr<CVProVersionBanner>& proVersionBanner() const {
+        return proVersionBanner_;
+    }
 
 protected:
     CVAdvertiseController();

@@ -25,8 +25,7 @@ std::shared_ptr<CVZAAdvertiseController> CVZAAdvertiseController::init() {
     return make<CVZAAdvertiseController>();
 }
 
-CVZAAdvertiseController::CVZAAdvertiseController()
-    : testDevices_{kTestDeviceID, kZADSimulatorID} {}
+CVZAAdvertiseController::CVZAAdvertiseController() : testDevices_{kTestDeviceID, kZADSimulatorID} {}
 
 CVZAAdvertiseController::~CVZAAdvertiseController() {
     invalidateInterstitialErrorRetryTimer();
@@ -51,6 +50,8 @@ void CVZAAdvertiseController::loadBannerView() {
 }
 
 void CVZAAdvertiseController::loadInterstitial() {
+    // A retry still waiting would throw this one away, ready or not, when it fires.
+    invalidateInterstitialErrorRetryTimer();
     // Whoever shows that one is ready must hear it is gone.
     if (interstitial_ && interstitial_->isReady()) {
         postInterstitialReadiness(false);
@@ -73,8 +74,8 @@ void CVZAAdvertiseController::adViewDidReceiveAd(ZADBannerView& bannerView) {
     bannerViewDidLoad(bannerView.self<ZADBannerView>());
 }
 
-void CVZAAdvertiseController::adViewDidFailToReceiveAdWithError(
-    ZADBannerView&, const std::shared_ptr<NSError>&) {
+void CVZAAdvertiseController::adViewDidFailToReceiveAdWithError(ZADBannerView&,
+                                                                const std::shared_ptr<NSError>&) {
     NSLog("%s", "-[CVZAAdvertiseController adView:didFailToReceiveAdWithError:]");
     bannerViewDidFail();
 }
@@ -130,6 +131,5 @@ void CVZAAdvertiseController::invalidateInterstitialErrorRetryTimer() {
 }
 
 void CVZAAdvertiseController::reloadInterstitialAds() {
-    invalidateInterstitialErrorRetryTimer();
     loadInterstitial();
 }

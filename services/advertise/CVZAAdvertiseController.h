@@ -1,8 +1,9 @@
 // The placement controller over our ad engine: one banner view (a smart banner, created once
-// and refreshing by itself), one single-use interstitial at a time (a failed one retried
-// after 60 seconds, a presented one replaced at once) and one native express view; the house
-// banner where no banner has loaded. The ad units are the app's configuration, read at each
-// load. Main thread only.
+// and refreshing by itself) and one single-use interstitial at a time (a failed one retried
+// after 60 seconds, a presented one replaced at once, any new load cancelling a waiting
+// retry); the house banner where no banner has loaded. The engine has no native express view
+// yet: only the container the base class builds for one is here, and nothing is loaded for
+// it. The ad units are the app's configuration, read at each load. Main thread only.
 #pragma once
 
 #include "ads/formats/ZADBannerViewDelegate.h"

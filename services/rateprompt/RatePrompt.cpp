@@ -11,7 +11,6 @@
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIDevice.h"
-#include "platform/uikit/UIWindow.h"
 #include "platform/uikit/WeakAction.h"
 #include "services/ServiceTextBundle.h"
 
@@ -377,10 +376,7 @@ void RatePrompt::promptForRating() {
         return;
     }
     std::string text = ratedAnyVersion() ? updateMessage() : message();
-    auto application = UIApplication::sharedApplication();
-    auto window = application->delegate() ? application->delegate()->window() : nullptr;
-    auto top =
-        UIViewController::topMostPresentedBy(window ? window->rootViewController() : nullptr);
+    auto top = UIViewController::topMostPresentedInApplicationWindow();
     std::weak_ptr<RatePrompt> weak = weakSelf<RatePrompt>();
     if (top && useUIAlertControllerIfAvailable_) {
         auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(

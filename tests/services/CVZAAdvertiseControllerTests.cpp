@@ -1,7 +1,7 @@
 // The placement controller over the engine: the ads it makes and when, how arrivals reach
-// the screens that asked, the interstitial's notification and its retry (the formats' own
-// loading has tests of its own; here the engine's page never answers, and arrivals are told
-// as the formats tell them).
+// the screens that asked, the interstitial's notification, showing it and its retry (the
+// formats' own loading has tests of its own; here the engine's page never answers: arrivals
+// are told as the formats tell them, or come from requests that carry their ad).
 #include "services/advertise/CVAdvertiseViewController.h"
 #include "services/advertise/CVZAAdvertiseController.h"
 #include "services/housebanner/CVProVersionBanner.h"
@@ -10,6 +10,7 @@
 #include "ads/core/ZADSDKCoreController.h"
 #include "ads/formats/ZADBannerView.h"
 #include "ads/formats/ZADInterstitial.h"
+#include "ads/formats/ZADInterstitialViewController.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -23,30 +24,45 @@
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
-#include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ActiveApplication : public UIApplicationDelegate {};
+// The application whose window shows `root`.
+class ActiveApplication : public UIApplicationDelegate {
+public:
+    explicit ActiveApplication(std::shared_ptr<UIWindow> window) : window_(std::move(window)) {}
+    std::shared_ptr<UIWindow> window() const override { return window_; }
 
-// The controller whose ads are ready at once: each request carries its ad, no server asked.
+private:
+    std::shared_ptr<UIWindow> window_;
+};
+
+// The controller whose ads are ready at once: each request carries its ad, no server asked,
+// with a refresh interval for the banner.
 class ControllerWithReadyAds : public CVZAAdvertiseController {
     NS_OBJECT(ControllerWithReadyAds)
 public:
-    static std::shared_ptr<ControllerWithReadyAds> init() {
-        return make<ControllerWithReadyAds>();
-    }
+    static std::shared_ptr<ControllerWithReadyAds> init() { return make<ControllerWithReadyAds>(); }
     void loadNextInterstitial() { loadInterstitial(); }
 
 protected:
     std::shared_ptr<ZADRequest> request() const override {
-        return FullScreenStage::readyAdRequest();
+        auto request = FullScreenStage::readyAdRequest();
+        auto extras =
+            std::dynamic_pointer_cast<ZADExtras>(request->adNetworkExtrasFor("ZADExtras"));
+        auto parameters = extras->additionalParameters().value_or(PlistValue::Dictionary{});
+        parameters["_adHeaders"] =
+            PlistValue(PlistValue::Dictionary{{"x-rozu-refresh-rate", PlistValue("30")}});
+        extras->setAdditionalParameters(std::move(parameters));
+        return request;
     }
 };
 
@@ -54,15 +70,30 @@ class AdvertiseControllerTest : public ::testing::Test {
 public:
     void SetUp() override {
         FakeWebViewEngine::install();
-        UIApplication::sharedApplication()->launch(std::make_shared<ActiveApplication>());
+        UIApplication::sharedApplication()->launch(std::make_shared<ActiveApplication>(window));
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
         ZADSDKCoreController::sharedInstance();
         corePage = FakeWebViewEngine::latest();
     }
-    // The core page never loads here; ending its load lets the waiting banner go.
+    // The core page never loads here; ending its load lets the waiting ads go. An ad asked
+    // for while it failed loads it again, and that load is ended too: a page still loading
+    // and the engine waiting for it would hold each other past the test. An interstitial's
+    // screen left up goes as the application would take it down.
     void TearDown() override {
-        corePage->failLoad(NSURLErrorWithCode(NSURLErrorCannotConnectToHost,
-                                              ZADSDKCoreWebView::SDKCoreURLString()));
-        environment.runUntilIdle();
+        NSNotificationCenter::defaultCenter()->removeObserver(postedObserver);
+        if (auto screen = std::dynamic_pointer_cast<ZADViewController>(
+                UIViewController::topMostPresentedBy(root));
+            screen && screen->ownsItself()) {
+            screen->relinquishScreenWithCompletion(nullptr);
+            environment.fastForwardBy(1);
+        }
+        for (int attempt = 0; attempt < 3 && (attempt == 0 || corePage->isLoading()); ++attempt) {
+            corePage->failLoad(NSURLErrorWithCode(NSURLErrorCannotConnectToHost,
+                                                  ZADSDKCoreWebView::SDKCoreURLString()));
+            environment.runUntilIdle();
+        }
+        EXPECT_FALSE(corePage->isLoading());
     }
 
     std::shared_ptr<CVZAAdvertiseController> makeController() {
@@ -75,6 +106,24 @@ public:
                                           [] {}});
         return CVZAAdvertiseController::init();
     }
+    std::shared_ptr<ControllerWithReadyAds> makeControllerWithReadyAds() {
+        makeController();
+        return ControllerWithReadyAds::init();
+    }
+    // The controller's next interstitial, its page loaded: ready.
+    void loadReadyInterstitial(ControllerWithReadyAds& controller) {
+        controller.loadNextInterstitial();
+        finishLatestPage();
+        ASSERT_TRUE(controller.showInterstitialLoadingState());
+    }
+    // The page of the ad view made last finishes loading.
+    void finishLatestPage() {
+        environment.runUntilIdle();
+        FakeWebViewEngine::latest()->finishLoad();
+        environment.runUntilIdle();
+    }
+    // What the interstitial notification carried, in order.
+    std::vector<bool> posted;
     // The house banner's picture as an earlier launch left it, for a phone's banner.
     static void cacheHouseBannerPicture() {
         UIGraphicsBeginImageContextWithOptions(CGSizeMake(320, 50), true, 2);
@@ -87,6 +136,16 @@ public:
 
     TaskEnvironment environment;
     TestHome home;
+    std::shared_ptr<UIWindow> window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
+    std::shared_ptr<UIViewController> root = UIViewController::init();
+    std::shared_ptr<NSObject> postedObserver =
+        NSNotificationCenter::defaultCenter()->addObserverForNameObjectQueueUsingBlock(
+            kAdvertiseZividoInterstitialNotification, nullptr, nullptr,
+            [this](const NSNotification& note) {
+                auto number = std::dynamic_pointer_cast<NSNumber>(note.object());
+                ASSERT_NE(number, nullptr);
+                posted.push_back(number->boolValue());
+            });
     FakeWebViewEngine* corePage = nullptr;
     std::string unit = "pub-1/2";
     std::string interstitialUnit = "pub-1/3";
@@ -96,8 +155,8 @@ public:
 
 TEST_F(AdvertiseControllerTest, TheSharedControllerIsTheEngineOneWithOurTestDevices) {
     CVAdvertiseController::resetForTesting();
-    auto shared = std::dynamic_pointer_cast<CVZAAdvertiseController>(
-        CVAdvertiseController::shareInstance());
+    auto shared =
+        std::dynamic_pointer_cast<CVZAAdvertiseController>(CVAdvertiseController::shareInstance());
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(CVAdvertiseController::shareInstance(), shared);
     EXPECT_EQ(shared->testDevices(),
@@ -216,52 +275,60 @@ TEST_F(AdvertiseControllerTest, EveryStartReplacesTheInterstitialReadyOrNot) {
     EXPECT_NE(controller->interstitial(), first);
 }
 
-TEST_F(AdvertiseControllerTest, TheInterstitialsReadinessIsPostedAndAPresentedOneIsReplacedAtOnce) {
-    auto controller = makeController();
-    std::vector<bool> posted;
-    auto observer = NSNotificationCenter::defaultCenter()->addObserverForNameObjectQueueUsingBlock(
-        kAdvertiseZividoInterstitialNotification, nullptr, nullptr,
-        [&](const NSNotification& note) {
-            auto number = std::dynamic_pointer_cast<NSNumber>(note.object());
-            ASSERT_NE(number, nullptr);
-            posted.push_back(number->boolValue());
-        });
-    controller->initAdvertise();
-    const auto loaded = controller->interstitial();
-    controller->interstitialDidReceiveAd(*loaded);
+TEST_F(AdvertiseControllerTest, AShownInterstitialIsPostedAsNotReadyAndTheNextIsAskedForAtOnce) {
+    auto controller = makeControllerWithReadyAds();
+    loadReadyInterstitial(*controller);
     EXPECT_EQ(posted, std::vector<bool>{true});
-    controller->interstitialWillPresentScreen(*loaded);
+    const auto shown = controller->interstitial();
+
+    controller->showInterstitial(root);
+    auto screen =
+        std::dynamic_pointer_cast<ZADInterstitialViewController>(root->presentedViewController());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->placement(), shown);
+    EXPECT_TRUE(shown->hasBeenUsed());
     EXPECT_EQ(posted, (std::vector<bool>{true, false}));
-    EXPECT_NE(controller->interstitial(), loaded) << "the next one is requested in the same step";
-    NSNotificationCenter::defaultCenter()->removeObserver(observer);
+    // The next one is asked for in the same step, while the shown one is up; its YES follows
+    // when it loads.
+    ASSERT_NE(controller->interstitial(), nullptr);
+    EXPECT_NE(controller->interstitial(), shown);
+    finishLatestPage();
+    EXPECT_TRUE(controller->showInterstitialLoadingState());
+    EXPECT_EQ(posted, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(AdvertiseControllerTest, WithoutAScreenTheInterstitialGoesOverTheTopMostOne) {
+    auto controller = makeControllerWithReadyAds();
+    auto over = UIViewController::init();
+    root->presentViewControllerAnimatedCompletion(over, false, nullptr);
+    loadReadyInterstitial(*controller);
+    controller->showInterstitial(nullptr);
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<ZADInterstitialViewController>(over->presentedViewController()));
 }
 
 // Whoever shows an "Ad" button while an interstitial is ready hears when it is ready no more:
 // when a new start replaces it, and when its screen could not go up (the next is asked for).
+// The banner's refreshes, stopped while a screen tried to go up, go on.
 TEST_F(AdvertiseControllerTest, AReadyInterstitialReplacedOrNotShownIsPostedAsNotReady) {
-    makeController();
-    auto controller = ControllerWithReadyAds::init();
-    std::vector<bool> posted;
-    auto observer = NSNotificationCenter::defaultCenter()->addObserverForNameObjectQueueUsingBlock(
-        kAdvertiseZividoInterstitialNotification, nullptr, nullptr,
-        [&](const NSNotification& note) {
-            posted.push_back(std::dynamic_pointer_cast<NSNumber>(note.object())->boolValue());
-        });
-    const auto loadReady = [&] {
-        controller->loadNextInterstitial();
-        environment.runUntilIdle();
-        FakeWebViewEngine::latest()->finishLoad();
-        environment.runUntilIdle();
-        EXPECT_TRUE(controller->showInterstitialLoadingState());
-    };
-    loadReady();
+    auto controller = makeControllerWithReadyAds();
+    int banners = 0;
+    controller->achieveBannerView([&](const std::shared_ptr<UIView>& container) {
+        ++banners;
+        root->view()->addSubview(container);
+    });
+    finishLatestPage();
+    ASSERT_EQ(banners, 1);
+    const auto bannerSlot = controller->bannerView()->slot();
+    FakeWebViewEngine* bannerPage = FakeWebViewEngine::latest();
+    ASSERT_TRUE(bannerSlot->isReloadTimerScheduled());
+
+    loadReadyInterstitial(*controller);
     EXPECT_EQ(posted, std::vector<bool>{true});
     controller->loadNextInterstitial();
     EXPECT_EQ(posted, (std::vector<bool>{true, false}));
 
-    environment.runUntilIdle();
-    FakeWebViewEngine::latest()->finishLoad();
-    environment.runUntilIdle();
+    finishLatestPage();
     ASSERT_TRUE(controller->showInterstitialLoadingState());
     const auto shown = controller->interstitial();
     // A screen that is not on show cannot present it.
@@ -269,12 +336,18 @@ TEST_F(AdvertiseControllerTest, AReadyInterstitialReplacedOrNotShownIsPostedAsNo
     environment.runUntilIdle();
     EXPECT_EQ(posted, (std::vector<bool>{true, false, true, false}));
     EXPECT_NE(controller->interstitial(), shown);
-    NSNotificationCenter::defaultCenter()->removeObserver(observer);
+
+    ASSERT_TRUE(bannerSlot->isReloadTimerScheduled());
+    environment.fastForwardBy(bannerSlot->reloadInterval());
+    bannerPage->finishLoad();
+    environment.runUntilIdle();
+    EXPECT_EQ(banners, 2) << "the banner refreshed";
 }
 
 TEST_F(AdvertiseControllerTest, AFailedInterstitialIsRequestedAgainOnce60SecondsLater) {
-    auto controller = makeController();
-    controller->initAdvertise();
+    // The retry's own ad neither fails nor finishes: nothing else may replace it.
+    auto controller = makeControllerWithReadyAds();
+    controller->loadNextInterstitial();
     const auto failed = controller->interstitial();
     const auto error = NSURLErrorWithCode(NSURLErrorTimedOut, "http://127.0.0.1/");
     controller->interstitialDidFailToReceiveAdWithError(*failed, error);
@@ -284,8 +357,26 @@ TEST_F(AdvertiseControllerTest, AFailedInterstitialIsRequestedAgainOnce60Seconds
     environment.fastForwardBy(59);
     EXPECT_EQ(controller->interstitial(), failed);
     environment.fastForwardBy(1);
-    EXPECT_NE(controller->interstitial(), failed);
+    const auto retried = controller->interstitial();
+    EXPECT_NE(retried, failed);
     EXPECT_EQ(controller->interstitialErrorRetryTimer(), nullptr);
+    environment.fastForwardBy(300);
+    EXPECT_EQ(controller->interstitial(), retried) << "no second request";
+}
+
+TEST_F(AdvertiseControllerTest, ANewLoadCancelsAWaitingRetryThatWouldThrowAwayTheReadyOne) {
+    auto controller = makeControllerWithReadyAds();
+    controller->loadNextInterstitial();
+    const auto error = NSURLErrorWithCode(NSURLErrorTimedOut, "http://127.0.0.1/");
+    controller->interstitialDidFailToReceiveAdWithError(*controller->interstitial(), error);
+    environment.fastForwardBy(30);
+
+    loadReadyInterstitial(*controller);
+    const auto ready = controller->interstitial();
+    EXPECT_EQ(controller->interstitialErrorRetryTimer(), nullptr);
+    environment.fastForwardBy(60);
+    EXPECT_EQ(controller->interstitial(), ready);
+    EXPECT_TRUE(controller->showInterstitialLoadingState());
 }
 
 TEST_F(AdvertiseControllerTest, AMissingNativeExpressUnitIsLoggedOnEveryAskAndNothingIsHanded) {

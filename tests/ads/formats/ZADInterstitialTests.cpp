@@ -1,8 +1,8 @@
 // The interstitial over a real slot on the scripted web-view engine: single use, when it
-// is ready, presenting it over the application's screen (the page hears "onshow", then
-// "onhide" as its close button takes it down, the delegate hears the screen come and go
-// in order), presentations that fail (reported as failures only), the split-screen fit
-// rule and a window that shrinks under the ad.
+// is ready, where its content stands on the screen, presenting it over the application's screen
+// (the page hears "onshow", then "onhide" as its close button takes it down, the delegate hears the
+// screen come and go in order), presentations that fail (reported as failures only), the
+// split-screen fit rule and a window that shrinks under the ad.
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
@@ -15,6 +15,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIControl.h"
+#include "platform/uikit/UIScreen.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
@@ -94,9 +95,12 @@ TEST_F(InterstitialTest, ItShowsOnceAndItsCloseButtonTakesItDown) {
     environment.runUntilIdle();
     EXPECT_THAT(log.lines(), Contains("<Zivido> Cannot present interstitial. It is not ready."));
     EXPECT_FALSE(interstitial->hasBeenUsed());
+    auto& mainScreen = *UIScreen::mainScreen();
+    EXPECT_FALSE(interstitial->coordinatesOfContentInScreen(mainScreen)) << "no slot yet";
 
     loadReadyAd();
     ASSERT_TRUE(interstitial->isReady());
+    EXPECT_FALSE(interstitial->coordinatesOfContentInScreen(mainScreen)) << "not on screen";
     EXPECT_THAT(delegate->heard, ElementsAre("received"));
     interstitial->presentFromRootViewController(stage->root);
     environment.fastForwardBy(1);
@@ -106,6 +110,12 @@ TEST_F(InterstitialTest, ItShowsOnceAndItsCloseButtonTakesItDown) {
         stage->root->presentedViewController());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->placement(), interstitial);
+    // Up, the ad's content covers the screen and says so.
+    const auto position = interstitial->coordinatesOfContentInScreen(mainScreen);
+    ASSERT_TRUE(position);
+    EXPECT_EQ(position->at("width"), PlistValue(mainScreen.bounds().size.width));
+    EXPECT_EQ(position->at("height"), PlistValue(mainScreen.bounds().size.height));
+    EXPECT_EQ(position->at("visible"), PlistValue(true));
     EXPECT_TRUE(pageHeard("onshow"));
     EXPECT_FALSE(pageHeard("onhide"));
 
@@ -129,6 +139,17 @@ TEST_F(InterstitialTest, ItShowsOnceAndItsCloseButtonTakesItDown) {
     environment.runUntilIdle();
     EXPECT_THAT(delegate->heard,
                 ElementsAre("failed " + std::to_string(ZADRequestError::InterstitialAlreadyUsed)));
+}
+
+// Whoever presents it as any full-screen screen, it keeps its interstitial alive while up.
+TEST_F(InterstitialTest, ItsScreenPresentedAsAnyFullScreenScreenHoldsTheInterstitial) {
+    loadReadyAd();
+    std::shared_ptr<ZADViewController> screen = interstitial->viewController();
+    ASSERT_TRUE(screen->presentFromViewControllerCompletion(stage->root, nullptr));
+    environment.fastForwardBy(1);
+    EXPECT_EQ(interstitial->viewController()->placement(), interstitial);
+    screen->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
 }
 
 TEST_F(InterstitialTest, APresentationThePlatformRefusesIsAFailureOnly) {

@@ -1,23 +1,41 @@
 // The ad app screen: its ad view and close button, custom close hiding and bringing back
-// the button, the page's orientation wishes (the handler's rules, the presenter turning the
-// screen by a transform or through the platform), the audio session while it is up.
+// the button, staying up for a user back from the app the ad opened, the page's orientation
+// wishes (the handler's rules, the presenter turning the screen by a transform or through
+// the platform, and the application standing as its own screen can once the ad goes), the
+// audio session while it is up.
+#include "ads/render/ZADAdAppAdViewDelegate.h"
 #include "ads/render/ZADAdAppViewController.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADModalOverlayPresenter.h"
+#include "ads/render/ZADOpener.h"
 #include "ads/render/ZADOrientationZMSGHandler.h"
 #include "platform/avfoundation/AVAudioSession.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/CGAffineTransform.h"
+#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIControl.h"
+#include "platform/uikit/UIScreen.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/FullScreenTest.h"
+#include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
 
 namespace {
+
+// A screen of the application that stands upright only.
+class PortraitScreen : public UIViewController {
+public:
+    static std::shared_ptr<PortraitScreen> init() { return make<PortraitScreen>(); }
+    unsigned supportedInterfaceOrientations() const override {
+        return UIInterfaceOrientationMaskPortrait;
+    }
+    PortraitScreen() = default;
+};
 
 class AdAppViewControllerTest : public FullScreenTest<ZADAdAppViewController> {
 protected:
@@ -77,6 +95,28 @@ TEST_F(AdAppViewControllerTest, CustomCloseHidesTheButtonAndGoesInTheForeground)
     EXPECT_FALSE(stage->root->presentedViewController());
 }
 
+TEST_F(AdAppViewControllerTest, AnAdThatSentTheUserToAnotherAppIsStillUpWhenTheyComeBack) {
+    auto page = FakeWebViewEngine::latest();
+    screen->loadHTMLBaseURL("<p>ad</p>", NSURL::URLWithString("https://ads.test/"));
+    present();
+    auto comeBack = [this] {
+        NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+            UIApplicationWillEnterForegroundNotification, nullptr);
+        environment.fastForwardBy(1);
+        return stage->root->presentedViewController() == screen;
+    };
+    const auto& opener = screen->adViewDelegate()->opener();
+    // Before its page has loaded, the ad goes as any other.
+    opener->setDidOpenAnotherApplication(true);
+    EXPECT_TRUE(screen->shouldDismissOnApplicationEnteringForeground());
+    opener->setDidOpenAnotherApplication(true);
+    page->finishLoad();
+
+    EXPECT_TRUE(comeBack()) << "the ad that opened another app stays";
+    EXPECT_FALSE(opener->didOpenAnotherApplication());
+    EXPECT_FALSE(comeBack()) << "the next return closes it";
+}
+
 TEST_F(AdAppViewControllerTest, ThePagesOrientationWishesFollowTheLockRules) {
     struct Step {
         const char* orientation;
@@ -117,14 +157,30 @@ TEST_F(AdAppViewControllerTest, AWishTheInterfaceDoesNotMeetTurnsTheScreenAQuart
 TEST_F(AdAppViewControllerTest, KeptToTheApplicationsOrientationsThePlatformTurns) {
     NSUserDefaults::standardUserDefaults()->setBoolForKey(
         true, "/zivido/ads/view_controller_only_supports_application_orientation");
-    present();
+    // The application's screen stands upright only.
+    auto upright = PortraitScreen::init();
+    stage->window->setRootViewController(upright);
+    auto application = UIApplication::sharedApplication();
+    ASSERT_TRUE(screen->presentFromViewControllerCompletion(upright, nullptr));
+    environment.fastForwardBy(1);
     forceOrientation("landscape");
     environment.fastForwardBy(1);
     EXPECT_EQ(screen->supportedInterfaceOrientations(), 24u);
     EXPECT_TRUE(CGAffineTransformIsIdentity(screen->view()->transform()));
-    // The invisible screen came and went: the ad's screen is on top again.
-    EXPECT_EQ(stage->root->presentedViewController(), screen);
+    // The invisible screen came and went, and the interface turned with it: the ad's screen
+    // is on top again, sideways, and its page heard so.
+    EXPECT_EQ(upright->presentedViewController(), screen);
     EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_EQ(application->statusBarOrientation(), UIInterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(screen->view()->frame().size, UIScreen::mainScreen()->bounds().size);
+    EXPECT_EQ(screen->adView()->orientation(), 3);
+
+    // Closed, it leaves the application standing as its own screen can.
+    screen->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_EQ(application->statusBarOrientation(), UIInterfaceOrientation::Portrait);
+    EXPECT_EQ(upright->view()->frame().size, UIScreen::mainScreen()->bounds().size);
+    EXPECT_LT(upright->view()->frame().size.width, upright->view()->frame().size.height);
 }
 
 TEST_F(AdAppViewControllerTest, TheAudioSessionPlaysWhileTheScreenIsUp) {

@@ -1,7 +1,8 @@
 // The base of full-screen ad screens with the default (modal) presenter: presenting joins
 // the slot's intermission and hides the status bar, taking the screen down (by its own
 // relinquish or by a plain platform dismissal) leaves it once, a refused presentation
-// leaves it at once, and the screen's destruction records the landing page's end.
+// leaves it at once with the status bar as it was, and the screen's destruction records
+// the landing page's end.
 #include "ads/core/ZADAd.h"
 #include "ads/render/ZADIntermission.h"
 #include "ads/render/ZADModalOverlayPresenter.h"
@@ -101,6 +102,25 @@ TEST_F(ViewControllerTest, ARefusedPresentationNeverLeavesTheIntermissionOpen) {
     EXPECT_THAT(log.lines(),
                 testing::Contains("<Zivido> No UIViewController supplied to the ad. Cannot "
                                   "continue."));
+}
+
+TEST_F(ViewControllerTest, ARefusedPresentationLeavesTheStatusBarAsItWas) {
+    auto application = UIApplication::sharedApplication();
+    auto offscreen = UIViewController::init();
+    // With its slot's intermission and without one (a screen of no slot).
+    for (bool withSlot : {true, false}) {
+        SCOPED_TRACE(withSlot ? "with slot" : "without slot");
+        auto refused = ZADViewController::init();
+        if (withSlot) {
+            refused->setSlot(stage->slot);
+        }
+        for (bool hidden : {false, true}) {
+            application->setStatusBarHidden(hidden);
+            EXPECT_FALSE(refused->presentFromViewControllerCompletion(offscreen, nullptr));
+            EXPECT_EQ(application->isStatusBarHidden(), hidden);
+        }
+    }
+    application->setStatusBarHidden(false);
 }
 
 TEST_F(ViewControllerTest, OrientationsAndTheDestructionRecord) {

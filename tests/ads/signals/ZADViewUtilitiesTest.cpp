@@ -17,7 +17,7 @@ protected:
     }
 
     std::optional<PlistValue::Dictionary> position() const {
-        return ZADViewUtilities::positionOfViewInScreen(*view, *UIScreen::mainScreen());
+        return ZADViewUtilities::positionOfViewInScreen(view.get(), *UIScreen::mainScreen());
     }
 
     TaskEnvironment environment;
@@ -64,13 +64,15 @@ TEST_F(ViewUtilitiesTest, AViewIsVisibleWhileAnyOfItStartsOnTheUsableScreen) {
     }
 }
 
-TEST_F(ViewUtilitiesTest, AViewOutsideAWindowOrWithoutASuperviewHasNoPosition) {
+TEST_F(ViewUtilitiesTest, NoViewOrOneOutsideAWindowOrWithoutASuperviewHasNoPosition) {
     container->removeFromSuperview();
     EXPECT_FALSE(position()) << "no window";
     view->removeFromSuperview();
     EXPECT_FALSE(position()) << "no superview";
     // A window itself has no superview.
-    EXPECT_FALSE(ZADViewUtilities::positionOfViewInScreen(*window, *UIScreen::mainScreen()));
+    EXPECT_FALSE(ZADViewUtilities::positionOfViewInScreen(window.get(), *UIScreen::mainScreen()));
+    EXPECT_FALSE(ZADViewUtilities::positionOfViewInScreen(nullptr, *UIScreen::mainScreen()))
+        << "no view";
 }
 
 } // namespace

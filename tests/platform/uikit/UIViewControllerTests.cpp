@@ -67,6 +67,18 @@ private:
     unsigned orientations_;
 };
 
+// A recording screen that stands only in the orientations it names.
+class OrientedScreen : public Screen {
+    NS_OBJECT(OrientedScreen)
+public:
+    OrientedScreen(std::string name, std::vector<std::string>& log, unsigned orientations)
+        : Screen(std::move(name), log), orientations_(orientations) {}
+    unsigned supportedInterfaceOrientations() const override { return orientations_; }
+
+private:
+    unsigned orientations_;
+};
+
 class UIViewControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -279,5 +291,43 @@ TEST_F(UIViewControllerTest, TheScreenOnShowDecidesWhetherTheInterfaceTurns) {
         root->dismissViewControllerAnimatedCompletion(false, nullptr);
         app->rotateToInterfaceOrientation(UIInterfaceOrientation::Portrait);
     }
+}
+
+TEST_F(UIViewControllerTest,
+       AFullScreenScreenTurnsTheInterfaceItCannotStandInAndItsGoingTurnsItBack) {
+    auto app = UIApplication::sharedApplication();
+    auto upright =
+        std::make_shared<OrientedScreen>("upright", log, UIInterfaceOrientationMaskPortrait);
+    window->setRootViewController(upright);
+    auto sideways = std::make_shared<OrientedScreen>("sideways", log,
+                                                     UIInterfaceOrientationMaskLandscapeRight |
+                                                         UIInterfaceOrientationMaskLandscapeLeft);
+    log.clear();
+
+    upright->presentViewControllerAnimatedCompletion(sideways, false, nullptr);
+    EXPECT_EQ(app->statusBarOrientation(), UIInterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(UIScreen::mainScreen()->bounds(), CGRectMake(0, 0, 667, 375));
+    EXPECT_EQ(sideways->view()->frame(), CGRectMake(0, 0, 667, 375));
+    // Its view is built and about to appear when it hears of the turn.
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "sideways:load", "sideways:willAppear", "upright:willDisappear",
+                       "upright:willRotate3@375", "sideways:willRotate3@375",
+                       "upright:didRotateFrom1@667", "sideways:didRotateFrom1@667",
+                       "upright:didDisappear", "sideways:didAppear"}));
+
+    log.clear();
+    upright->dismissViewControllerAnimatedCompletion(false, nullptr);
+    EXPECT_EQ(app->statusBarOrientation(), UIInterfaceOrientation::Portrait);
+    EXPECT_EQ(upright->view()->frame(), CGRectMake(0, 0, 375, 667));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"upright:willAppear", "sideways:willDisappear",
+                                        "upright:willRotate1@667", "upright:didRotateFrom3@375",
+                                        "sideways:didDisappear", "upright:didAppear"}));
+
+    // Over the screen, without covering it, nothing turns.
+    sideways->setModalPresentationStyle(UIModalPresentationStyle::OverFullScreen);
+    upright->presentViewControllerAnimatedCompletion(sideways, false, nullptr);
+    EXPECT_EQ(app->statusBarOrientation(), UIInterfaceOrientation::Portrait);
+    upright->dismissViewControllerAnimatedCompletion(false, nullptr);
 }
 } // namespace
