@@ -663,7 +663,12 @@ void ZADSlot::processCustomRenderingAdResponse(const std::shared_ptr<ZADAd>& ad)
 }
 
 void ZADSlot::setPlacement(const std::shared_ptr<NSObject>& placement) {
+    const bool moved = placement_.lock() != placement;
     placement_ = placement;
+    // The page's messages that waited for a placement are offered again.
+    if (moved && adView_) {
+        adView_->didMoveToPlacement(placement);
+    }
     if (placement && pendingCustomRenderingAd_) {
         renderPendingCustomRenderingAd();
     }

@@ -3,12 +3,14 @@
 #include "ads/core/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADActiveViewZMSGHandler.h"
+#include "ads/render/ZADAdRefreshZMSGHandler.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADDefaultZMSGHandler.h"
 #include "ads/render/ZADNotification.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADOpenerZMSGHandler.h"
 #include "ads/render/ZADOrientationZMSGHandler.h"
+#include "ads/render/ZADRewardBasedVideoAdZMSGHandler.h"
 #include "ads/render/ZADUnavailableZMSGHandler.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADDevice.h"
@@ -79,12 +81,11 @@ ZADAdViewDelegate::ZADAdViewDelegate(std::shared_ptr<ZADOpener> opener)
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADVideoPlayerZMSGHandler", {"video"}),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADPrecacheZMSGHandler", {"precache"}),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADCSIZMSGHandler", {"instrument"}),
-        ZADUnavailableZMSGHandler::initWithNameMessages("ZADRewardBasedVideoAdZMSGHandler",
-                                                        {"reward"}),
+        ZADRewardBasedVideoAdZMSGHandler::init(),
         ZADOrientationZMSGHandler::init(),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADVideoMetadataZMSGHandler",
                                                         {"videoMeta"}),
-        ZADUnavailableZMSGHandler::initWithNameMessages("ZADAdRefreshZMSGHandler", {"refresh"}),
+        ZADAdRefreshZMSGHandler::initWithOpener(opener_),
     };
 }
 

@@ -17,15 +17,6 @@
 
 using ZADNSURLUtilities::zad_isSchemeEqualToStringCaseSensitive;
 
-namespace {
-
-const std::string* valueOf(const ZADZMSGHandler::Parameters& parameters, const char* key) {
-    auto found = parameters.find(key);
-    return found == parameters.end() ? nullptr : &found->second;
-}
-
-} // namespace
-
 const ZADZMSGHandler::ActionTable& ZADDefaultZMSGHandler::actionBlockDictionary() const {
     static const ActionTable table = {
         {"httpTrack", action(&ZADDefaultZMSGHandler::adViewDidReceiveHTTPTrackNotification)},
@@ -40,7 +31,7 @@ const ZADZMSGHandler::ActionTable& ZADDefaultZMSGHandler::actionBlockDictionary(
 
 int64_t ZADDefaultZMSGHandler::integerForKeyFromDictionaryWithDefaultValue(
     const std::string& key, const Parameters& dictionary, int64_t defaultValue) {
-    const std::string* value = valueOf(dictionary, key.c_str());
+    const std::string* value = valueForKey(dictionary, key.c_str());
     if (!value) {
         return defaultValue;
     }
@@ -84,7 +75,7 @@ std::string ZADDefaultZMSGHandler::logLineForPageText(const std::string& text) {
 
 void ZADDefaultZMSGHandler::adViewDidReceiveHTTPTrackNotification(const std::shared_ptr<ZADAdView>&,
                                                                   const Parameters& parameters) {
-    const std::string* text = valueOf(parameters, "u");
+    const std::string* text = valueForKey(parameters, "u");
     auto url = text ? NSURL::URLWithString(*text) : nullptr;
     if (!url || !(zad_isSchemeEqualToStringCaseSensitive(*url, "http", false) ||
                   zad_isSchemeEqualToStringCaseSensitive(*url, "https", false))) {
@@ -96,7 +87,7 @@ void ZADDefaultZMSGHandler::adViewDidReceiveHTTPTrackNotification(const std::sha
 
 void ZADDefaultZMSGHandler::adViewDidReceiveLogNotification(const std::shared_ptr<ZADAdView>&,
                                                             const Parameters& parameters) {
-    const std::string* text = valueOf(parameters, "string");
+    const std::string* text = valueForKey(parameters, "string");
     ZADLogger::sharedInstance()->logPublicMessage(logLineForPageText(text ? *text : "(null)"));
 }
 
@@ -121,7 +112,7 @@ void ZADDefaultZMSGHandler::adViewDidReceiveVibrateNotification(const std::share
 void ZADDefaultZMSGHandler::adViewDidReceiveCanOpenURLsNotification(
     const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
     std::vector<std::string> urls;
-    if (const std::string* list = valueOf(parameters, "urls")) {
+    if (const std::string* list = valueForKey(parameters, "urls")) {
         for (auto& piece : NSString::componentsSeparatedByString(*list, ",")) {
             if (piece.empty()) {
                 continue;

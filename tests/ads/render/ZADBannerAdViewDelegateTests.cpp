@@ -16,13 +16,6 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class TestBannerAdViewDelegate : public ZADBannerAdViewDelegate {
-public:
-    TestBannerAdViewDelegate(const std::shared_ptr<ZADSlot>& slot,
-                             std::shared_ptr<ZADOpener> opener)
-        : ZADBannerAdViewDelegate(slot, std::move(opener)) {}
-};
-
 class BannerAdViewDelegateTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -30,7 +23,7 @@ protected:
         slot = ZADSlot::init();
         engine = FakeWebViewEngine::latest();
         ASSERT_NE(engine, nullptr);
-        delegate = std::make_shared<TestBannerAdViewDelegate>(slot, opener);
+        delegate = ZADBannerAdViewDelegate::initWithSlotOpener(slot, opener);
         slot->adView()->setDelegate(delegate);
         // The page shown, and long enough since the engine started.
         ASSERT_TRUE(engine->navigate("https://ads.test/ad", UIWebViewNavigationType::Other));
@@ -47,7 +40,7 @@ protected:
     std::shared_ptr<RecordingOpener> opener = RecordingOpener::init();
     std::shared_ptr<ZADSlot> slot;
     FakeWebViewEngine* engine = nullptr;
-    std::shared_ptr<TestBannerAdViewDelegate> delegate;
+    std::shared_ptr<ZADBannerAdViewDelegate> delegate;
 };
 
 TEST_F(BannerAdViewDelegateTest, AClickIsATouchedAdsNavigationWellAfterItLoaded) {
@@ -157,6 +150,32 @@ TEST_F(BannerAdViewDelegateTest, ADelayNeverLiftedDoesNotHoldBackTheNextPage) {
     delegate->adViewDidStartLoad(*slot->adView());
     delegate->adViewDidFinishLoad(*slot->adView());
     EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+}
+
+TEST_F(BannerAdViewDelegateTest, ThePagesDelayMessagesHoldBackOrCancelItsLoad) {
+    const auto other = UIWebViewNavigationType::Other;
+    // The page delays its load, finishes and lifts the delay: only then is it the ad.
+    const auto delayedLoad = [&] {
+        slot->setState(ZADSlot::Rendering);
+        engine->navigate("zmsg://ad/delayPageLoaded?start=1", other);
+        environment.runUntilIdle();
+        delegate->adViewDidFinishLoad(*slot->adView());
+        EXPECT_EQ(slot->state(), ZADSlot::Rendering);
+        engine->navigate("zmsg://ad/delayPageLoaded?stop=1", other);
+        environment.runUntilIdle();
+        EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+    };
+    delayedLoad();
+
+    slot->setState(ZADSlot::Rendering);
+    engine->navigate("zmsg://ad/delayPageLoaded?start=1", other);
+    engine->navigate("zmsg://ad/delayPageLoaded?cancel=1", other);
+    environment.runUntilIdle();
+    EXPECT_EQ(slot->state(), ZADSlot::Failed);
+
+    // The next page's delay counts from 0 again, with the delegate back.
+    delegate->adViewDidStartLoad(*slot->adView());
+    delayedLoad();
 }
 
 TEST_F(BannerAdViewDelegateTest, ThePageMayAddTheBannersOwnMessagesWhichHoldTheirPlace) {
