@@ -1,5 +1,6 @@
 #include "ads/render/ZADBannerAdViewDelegate.h"
 
+#include "ads/core/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlot.h"
@@ -8,12 +9,12 @@
 #include "ads/render/ZADAppEventZMSGHandler.h"
 #include "ads/render/ZADDelayPageLoadZMSGHandler.h"
 #include "ads/render/ZADOpener.h"
-#include "ads/render/ZADUnavailableZMSGHandler.h"
+#include "ads/render/ZADSwipeToViewControllerZMSGHandler.h"
 #include "ads/signals/ZADAbsoluteTime.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 
-#include <glib.h>
+using ZADNSURLUtilities::zad_isWebURL;
 
 std::shared_ptr<ZADBannerAdViewDelegate>
 ZADBannerAdViewDelegate::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
@@ -37,9 +38,7 @@ ZADBannerAdViewDelegate::ZADBannerAdViewDelegate(std::weak_ptr<ZADSlot> slot,
     this->opener()->setSlot(slot_);
     addZMSGHandler(ZADAppEventZMSGHandler::initWithSlot(slot_));
     addZMSGHandler(ZADAdAppZMSGHandler::init());
-    addZMSGHandler(ZADUnavailableZMSGHandler::initWithNameMessages(
-        "ZADSwipeToViewControllerZMSGHandler",
-        {"enableSwipeToViewController", "disableSwipeToViewController"}));
+    addZMSGHandler(ZADSwipeToViewControllerZMSGHandler::initWithSlot(slot_));
 }
 
 bool ZADBannerAdViewDelegate::isClick(UIWebViewNavigationType navigationType) const {
@@ -77,7 +76,7 @@ bool ZADBannerAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
     auto current = adView.request();
     opener()->setReferringURL(current ? current->URL() : nullptr);
     auto clickURL = slot->gestureClickURLWithURL(request->URL());
-    if (g_ascii_strncasecmp(clickURL->scheme().c_str(), "http", 4) == 0) {
+    if (zad_isWebURL(*clickURL)) {
         // Leaving the application counts the click there, with its pings: one click is
         // counted once.
         opener()->openApp(clickURL);

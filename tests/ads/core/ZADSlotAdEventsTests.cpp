@@ -256,8 +256,8 @@ TEST_F(SlotAdEventsTest, AClickOnTheBannersPageIsCountedOncePingedAndLeavesTheAp
     const auto clicks = [&] { return ad->statistics()->objectForKeyedSubscript("pcc"); };
 
     // A web link leaves through the opener, as the slot's click URL.
-    EXPECT_FALSE(adPage->navigate("https://other.test/a/b/c/d?ai=1",
-                                  UIWebViewNavigationType::LinkClicked));
+    EXPECT_FALSE(
+        adPage->navigate("https://other.test/a/b/c/d?ai=1", UIWebViewNavigationType::LinkClicked));
     EXPECT_EQ(hitCounts(), (std::map<std::string, int>{{"click", 1}, {"impression", 1}}));
     EXPECT_THAT(owner->heard, ElementsAre("click", "will leave"));
     EXPECT_EQ(clicks().integerValue(), 1);
@@ -283,6 +283,21 @@ TEST_F(SlotAdEventsTest, AClickOnTheBannersPageIsCountedOncePingedAndLeavesTheAp
     EXPECT_EQ(application->openedURLs().size(), opened + 1);
 }
 
+TEST_F(SlotAdEventsTest, ATouchOfOneAdMakesNoClicksOfTheNext) {
+    show(trackedAd());
+    slot->adView()->setTouched(true);
+    auto next = trackedAd();
+    show(next);
+    EXPECT_FALSE(slot->adView()->isTouched());
+    environment.fastForwardBy(1);
+    const auto opened = UIApplication::sharedApplication()->openedURLs().size();
+    // Untouched, the page's own navigation is no click: it loads in the view.
+    EXPECT_TRUE(adPage->navigate("https://other.test/x", UIWebViewNavigationType::LinkClicked));
+    EXPECT_TRUE(next->statistics()->objectForKeyedSubscript("pcc").isNull());
+    EXPECT_EQ(UIApplication::sharedApplication()->openedURLs().size(), opened);
+    EXPECT_EQ(hitCounts()["click"], 0);
+}
+
 TEST_F(SlotAdEventsTest, ThePagesTrackAndUntrackStartAndStopItsOwnReporting) {
     show(trackedAd());
     messagesToAdPage();
@@ -296,8 +311,7 @@ TEST_F(SlotAdEventsTest, ThePagesTrackAndUntrackStartAndStopItsOwnReporting) {
 
     // Untracking stops the ad's own reporting, whatever unit it names: the page hears no
     // more.
-    adPage->navigate("zmsg://ad/untrackActiveViewUnit?hashCode=7",
-                     UIWebViewNavigationType::Other);
+    adPage->navigate("zmsg://ad/untrackActiveViewUnit?hashCode=7", UIWebViewNavigationType::Other);
     environment.runUntilIdle();
     EXPECT_FALSE(reporter->isReporting());
     EXPECT_FALSE(slot->sendActiveViewMessagesToAdView());
@@ -465,6 +479,15 @@ TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors
     slot->loadAdHeaders(trackedAd(), {});
     UIApplication::sharedApplication()->rotateToInterfaceOrientation(
         UIInterfaceOrientation::Portrait);
+    EXPECT_THAT(messagesToAdPage(), IsEmpty());
+}
+
+TEST_F(SlotAdEventsTest, AnMRAIDReadinessAfterTheAdViewHasGoneTellsNoPage) {
+    show(trackedAd());
+    messagesToAdPage();
+    slot->invalidate();
+    ASSERT_EQ(slot->adView(), nullptr);
+    slot->MRAIDAdDidLoad();
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 }
 
