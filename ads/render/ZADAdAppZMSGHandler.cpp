@@ -52,6 +52,8 @@ void ZADAdAppZMSGHandler::adViewDidReceiveSetInterstitialPropertiesNotification(
         NSLog("ZADAdAppZMSGHandler: setInterstitialProperties ignored: the ad is already shown");
         return;
     }
-    controller->setPresenter(*transparentBackground == "1" ? ZADTransparentOverlayPresenter::init()
-                                                           : nullptr);
+    // Any other value sets no presenter: one chosen by someone else stays.
+    if (*transparentBackground == "1") {
+        controller->setPresenter(ZADTransparentOverlayPresenter::init());
+    }
 }

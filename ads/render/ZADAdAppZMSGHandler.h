@@ -1,8 +1,9 @@
 // The handler of a full-screen ad page's own settings: "customClose" (the page draws its
 // own close control when "custom_close" is "1") and "setInterstitialProperties" (a
-// "transparentBackground" of "1" shows the screen see-through, any other value the usual
-// way; too late once the screen is up). Both wait until the ad view has its screen, and
-// do nothing on any other screen than a full-screen ad app's. Main thread.
+// "transparentBackground" of "1" shows the screen see-through; any other value sets no
+// presenter, leaving the one the screen has; too late once the screen is up). Both wait until the
+// ad view has its screen, and do nothing on any other screen than a full-screen ad app's. Main
+// thread.
 #pragma once
 
 #include "ads/render/ZADZMSGHandler.h"

@@ -19,7 +19,10 @@ const ZADZMSGHandler::ActionTable& ZADAdRefreshZMSGHandler::actionBlockDictionar
 
 void ZADAdRefreshZMSGHandler::adViewDidReceiveRefreshNotification(const std::shared_ptr<ZADAdView>&,
                                                                   const Parameters& parameters) {
-    if (NSUserDefaults::standardUserDefaults()->boolForKey(kRefreshProtectionKey)) {
+    // Only a true boolean protects: a text or a number of the setting does not.
+    const PlistValue protection =
+        NSUserDefaults::standardUserDefaults()->objectForKey(kRefreshProtectionKey);
+    if (protection.type() == PlistValue::Type::Boolean && protection.boolValue()) {
         return;
     }
     auto slot = opener_ ? opener_->slot() : nullptr;

@@ -14,6 +14,7 @@ ZADDelayPageLoadZMSGHandler::initWithDelegate(std::weak_ptr<ZADDelayLoadDelegate
 void ZADDelayPageLoadZMSGHandler::restartWithDelegate(
     std::weak_ptr<ZADDelayLoadDelegate> delegate) {
     delayCount_ = 0;
+    ++page_;
     delegate_ = std::move(delegate);
 }
 
@@ -28,12 +29,16 @@ void ZADDelayPageLoadZMSGHandler::handleDelayLoadWithParameters(const std::share
                                                                 const Parameters& parameters) {
     dispatch_async(dispatch_get_main_queue(),
                    weakCall(weakSelf<ZADDelayPageLoadZMSGHandler>(),
-                            [parameters](ZADDelayPageLoadZMSGHandler& handler) {
-                                handler.applyDelayLoadParameters(parameters);
+                            [parameters, page = page_](ZADDelayPageLoadZMSGHandler& handler) {
+                                handler.applyDelayLoadParameters(parameters, page);
                             }));
 }
 
-void ZADDelayPageLoadZMSGHandler::applyDelayLoadParameters(const Parameters& parameters) {
+void ZADDelayPageLoadZMSGHandler::applyDelayLoadParameters(const Parameters& parameters,
+                                                           uint64_t page) {
+    if (page != page_) {
+        return;
+    }
     const int64_t oldDelay = delayCount_;
     if (parameters.contains("start")) {
         ++delayCount_;

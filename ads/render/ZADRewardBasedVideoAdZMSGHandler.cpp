@@ -72,8 +72,9 @@ void ZADRewardBasedVideoAdZMSGHandler::grantRewardWithParameters(
     }
     const std::string* amountText = valueForKey(parameters, "amount");
     const auto amount = amountText ? finiteDecimalNumberFromString(*amountText) : std::nullopt;
-    if (!amount) {
-        NSLog("ZADRewardBasedVideoAdZMSGHandler: a grant without a finite amount grants nothing");
+    if (!amount || *amount < 0) {
+        NSLog("ZADRewardBasedVideoAdZMSGHandler: a grant without a finite amount of at least 0 "
+              "grants nothing");
         return;
     }
     if (auto delegate = adView ? adView->rewardBasedVideoAdZMSGHandlerDelegate() : nullptr) {

@@ -1,7 +1,8 @@
 // The handler of "reward": "action" "video_start" tells the ad view's rewarded-video
 // delegate that the video started; "grant" gives it a reward of the kind "type" and the
 // decimal "amount". A grant without a kind, or whose amount is not a finite decimal
-// number, grants nothing and is logged: a page cannot hand out a reward nobody can count.
+// number of at least 0, grants nothing and is logged: a page cannot hand out a reward
+// nobody can count, nor take one back.
 // Other actions do nothing. Main thread.
 #pragma once
 

@@ -6,7 +6,7 @@
 #include "ads/render/ZADModalOverlayPresenter.h"
 #include "ads/render/ZADTransparentOverlayPresenter.h"
 #include "tests/support/TaskEnvironment.h"
-#include "tests/support/ads/render/FullScreenStage.h"
+#include "tests/support/ads/render/FullScreenTest.h"
 #include "tests/support/ads/render/ScriptedAdView.h"
 
 #include <gmock/gmock.h>
@@ -18,7 +18,7 @@ using ::testing::SizeIs;
 
 namespace {
 
-class AdAppZMSGHandlerTest : public ::testing::Test {
+class AdAppZMSGHandlerTest : public FullScreenTest<ZADAdAppViewController> {
 protected:
     void SetUp() override {
         screen = ZADAdAppViewController::initWithAdView(nullptr);
@@ -40,9 +40,6 @@ protected:
         return presenter ? "another" : "none";
     }
 
-    TaskEnvironment environment;
-    std::shared_ptr<FullScreenStage> stage = std::make_shared<FullScreenStage>();
-    std::shared_ptr<ZADAdAppViewController> screen;
     std::shared_ptr<ZADAdAppZMSGHandler> handler = ZADAdAppZMSGHandler::init();
 };
 
@@ -87,18 +84,21 @@ TEST_F(AdAppZMSGHandlerTest, OnAnyOtherScreenTheMessagesDoNothing) {
 
 TEST_F(AdAppZMSGHandlerTest, ThePresentationIsChosenOnlyBeforeTheScreenIsUp) {
     struct Case {
+        bool presenterBefore;
         std::optional<const char*> transparentBackground;
         const char* presenter;
     };
     const Case cases[] = {
-        {"1", "ZADTransparentOverlayPresenter"},
-        {"0", "none"},
-        {"yes", "none"},
-        // Without the parameter the presenter set before stays.
-        {std::nullopt, "ZADModalOverlayPresenter"},
+        {true, "1", "ZADTransparentOverlayPresenter"},
+        {false, "1", "ZADTransparentOverlayPresenter"},
+        // Any other value sets no presenter: the one set before stays.
+        {true, "0", "ZADModalOverlayPresenter"},
+        {true, "yes", "ZADModalOverlayPresenter"},
+        {false, "0", "none"},
+        {true, std::nullopt, "ZADModalOverlayPresenter"},
     };
     for (const auto& c : cases) {
-        screen->setPresenter(ZADModalOverlayPresenter::init());
+        screen->setPresenter(c.presenterBefore ? ZADModalOverlayPresenter::init() : nullptr);
         ZADNotification::Parameters parameters;
         if (c.transparentBackground) {
             parameters["transparentBackground"] = *c.transparentBackground;
@@ -112,8 +112,6 @@ TEST_F(AdAppZMSGHandlerTest, ThePresentationIsChosenOnlyBeforeTheScreenIsUp) {
     environment.fastForwardBy(1);
     send("setInterstitialProperties", {{"transparentBackground", "1"}}, screen->adView());
     EXPECT_EQ(presenterName(), "ZADModalOverlayPresenter");
-    screen->relinquishScreenWithCompletion(nullptr);
-    environment.fastForwardBy(1);
 }
 
 } // namespace

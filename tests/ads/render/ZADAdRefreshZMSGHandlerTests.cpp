@@ -38,23 +38,27 @@ TEST_F(AdRefreshZMSGHandlerTest, ThePagePausesAndResumesTheReloadUnlessProtected
     struct Case {
         const char* name;
         bool pausedBefore;
-        bool protection;
+        PlistValue protection;
         ZADNotification::Parameters parameters;
         bool reloading;
     };
     const Case cases[] = {
-        {"pause", false, false, {{"action", "pause"}}, false},
-        {"resume", true, false, {{"action", "resume"}}, true},
-        {"pause when protected", false, true, {{"action", "pause"}}, true},
-        {"resume when protected", true, true, {{"action", "resume"}}, false},
-        {"another action", false, false, {{"action", "stop"}}, true},
-        {"no action", true, false, {}, false},
+        {"pause", false, PlistValue(), {{"action", "pause"}}, false},
+        {"resume", true, PlistValue(), {{"action", "resume"}}, true},
+        {"pause when protected", false, PlistValue(true), {{"action", "pause"}}, true},
+        {"resume when protected", true, PlistValue(true), {{"action", "resume"}}, false},
+        {"pause when protection is off", false, PlistValue(false), {{"action", "pause"}}, false},
+        // Only the boolean true protects, not a text or number that reads as one.
+        {"protection as text", false, PlistValue("true"), {{"action", "pause"}}, false},
+        {"protection as number", false, PlistValue(1), {{"action", "pause"}}, false},
+        {"another action", false, PlistValue(), {{"action", "stop"}}, true},
+        {"no action", true, PlistValue(), {}, false},
     };
     auto slot = stage->slot;
     for (const auto& c : cases) {
         slot->setReloadable(!c.pausedBefore);
         c.pausedBefore ? slot->deactivateReloadTimer() : slot->scheduleAdReloadTimer();
-        NSUserDefaults::standardUserDefaults()->setBoolForKey(
+        NSUserDefaults::standardUserDefaults()->setObjectForKey(
             c.protection, ZADAdRefreshZMSGHandler::kRefreshProtectionKey);
         EXPECT_TRUE(handler->handleNotificationAdView(
             ZADNotification::initWithNameParameters("refresh", c.parameters), nullptr));

@@ -3,6 +3,7 @@
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
+#include "ads/render/ZADDelayPageLoadZMSGHandler.h"
 #include "ads/render/ZADUnavailableZMSGHandler.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "tests/support/TaskEnvironment.h"
@@ -176,6 +177,29 @@ TEST_F(BannerAdViewDelegateTest, ThePagesDelayMessagesHoldBackOrCancelItsLoad) {
     // The next page's delay counts from 0 again, with the delegate back.
     delegate->adViewDidStartLoad(*slot->adView());
     delayedLoad();
+}
+
+TEST_F(BannerAdViewDelegateTest, ALateDelayMessageOfTheLastPageDoesNotTouchTheNextOne) {
+    auto delay =
+        std::dynamic_pointer_cast<ZADDelayPageLoadZMSGHandler>(delegate->zmsgHandlers().back());
+    ASSERT_NE(delay, nullptr);
+    const auto send = [&](const char* key) {
+        delay->handleNotificationAdView(
+            ZADNotification::initWithNameParameters("delayPageLoaded", {{key, "1"}}),
+            slot->adView());
+    };
+    for (const char* key : {"cancel", "start"}) {
+        SCOPED_TRACE(key);
+        slot->setState(ZADSlot::Rendering);
+        // The old page's message is taken, but the next page starts before it counts.
+        send(key);
+        delegate->adViewDidStartLoad(*slot->adView());
+        environment.runUntilIdle();
+        EXPECT_EQ(delay->delayCount(), 0);
+        EXPECT_FALSE(delegate->isLoadDelayed());
+        delegate->adViewDidFinishLoad(*slot->adView());
+        EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+    }
 }
 
 TEST_F(BannerAdViewDelegateTest, ThePageMayAddTheBannersOwnMessagesWhichHoldTheirPlace) {

@@ -1,5 +1,6 @@
 // The page's rewarded-video messages: the video's start and the grants the ad view's
-// delegate hears, and grants a page cannot count (no kind, no finite amount) refused.
+// delegate hears, and grants a page cannot count (no kind, no finite amount, a negative
+// one) refused.
 #include "ads/render/ZADAdReward.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADRewardBasedVideoAdZMSGHandler.h"
@@ -60,6 +61,7 @@ TEST_F(RewardBasedVideoAdZMSGHandlerTest, TheVideosStartAndCountableGrantsReachT
         {{{"action", "grant"}, {"type", "coins"}, {"amount", "10"}}, {"coins 10"}},
         {{{"action", "grant"}, {"type", "lives"}, {"amount", " 2.5 "}}, {"lives 2.5"}},
         {{{"action", "grant"}, {"type", "coins"}, {"amount", "1e2"}}, {"coins 100"}},
+        {{{"action", "grant"}, {"type", "coins"}, {"amount", "0"}}, {"coins 0"}},
         {{{"action", "skip"}, {"type", "coins"}, {"amount", "10"}}, {}},
         {{{"type", "coins"}, {"amount", "10"}}, {}},
     };
@@ -84,6 +86,8 @@ TEST_F(RewardBasedVideoAdZMSGHandlerTest, AGrantWithoutAKindOrAFiniteAmountGrant
         {{"action", "grant"}, {"type", "coins"}, {"amount", "1e999"}},
         {{"action", "grant"}, {"type", "coins"}, {"amount", "0x10"}},
         {{"action", "grant"}, {"type", "coins"}, {"amount", "1..2"}},
+        {{"action", "grant"}, {"type", "coins"}, {"amount", "-1"}},
+        {{"action", "grant"}, {"type", "coins"}, {"amount", "-0.5"}},
     };
     for (const auto& parameters : cases) {
         CapturedLog log;
