@@ -485,6 +485,8 @@ TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors
 TEST_F(SlotAdEventsTest, AnMRAIDReadinessAfterTheAdViewHasGoneTellsNoPage) {
     show(trackedAd());
     messagesToAdPage();
+    // Held here, so that what the page was sent can still be read.
+    auto adView = slot->adView();
     slot->invalidate();
     ASSERT_EQ(slot->adView(), nullptr);
     slot->MRAIDAdDidLoad();
