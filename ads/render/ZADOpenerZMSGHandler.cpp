@@ -65,8 +65,7 @@ bool ZADOpenerZMSGHandler::shouldUseCustomClose(const Parameters& parameters) {
     return text && *text == "1";
 }
 
-std::shared_ptr<NSURL>
-ZADOpenerZMSGHandler::gestureClickURL(const std::shared_ptr<NSURL>& URL) const {
+std::shared_ptr<NSURL> ZADOpenerZMSGHandler::gestureClickURL(const std::shared_ptr<NSURL>& URL) const {
     auto slot = opener_->slot();
     return slot ? slot->gestureClickURLWithURL(URL) : URL;
 }
@@ -92,10 +91,10 @@ void ZADOpenerZMSGHandler::adViewFetchInAppStore(const std::shared_ptr<ZADAdView
     }
 }
 
-void ZADOpenerZMSGHandler::adViewDidReceiveOpenNotification(
-    const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
-    using Member =
-        void (ZADOpenerZMSGHandler::*)(const std::shared_ptr<ZADAdView>&, const Parameters&);
+void ZADOpenerZMSGHandler::adViewDidReceiveOpenNotification(const std::shared_ptr<ZADAdView>& adView,
+                                                            const Parameters& parameters) {
+    using Member = void (ZADOpenerZMSGHandler::*)(const std::shared_ptr<ZADAdView>&,
+                                                  const Parameters&);
     static const std::map<std::string, Member> subActions = {
         {"in_app_store", &ZADOpenerZMSGHandler::adViewActionOpenInAppStore},
         {"in_app_purchase", &ZADOpenerZMSGHandler::adViewActionOpenInAppPurchase},
