@@ -99,7 +99,9 @@ public:
     void setSize(CGSize size) { size_ = size; }
     // The response's header fields (the fetcher's are lowercased).
     const PlistValue::Dictionary& responseHeaders() const { return responseHeaders_; }
-    void setResponseHeaders(PlistValue::Dictionary headers) { responseHeaders_ = std::move(headers); }
+    void setResponseHeaders(PlistValue::Dictionary headers) {
+        responseHeaders_ = std::move(headers);
+    }
     const std::optional<PlistValue::Dictionary>& activeViewConfigurations() const {
         return activeViewConfigurations_;
     }
@@ -113,11 +115,20 @@ public:
     const std::optional<PlistValue::Dictionary>& swipeToViewControllerConfigurations() const {
         return swipeToViewControllerConfigurations_;
     }
-    void setSwipeToViewControllerConfigurations(std::optional<PlistValue::Dictionary> configurations) {
+    void
+    setSwipeToViewControllerConfigurations(std::optional<PlistValue::Dictionary> configurations) {
         swipeToViewControllerConfigurations_ = std::move(configurations);
     }
+    // What the ad's page chose for its swipe: the direction (0 none, 1 top to bottom, 2
+    // bottom to top) and whether the ad itself is dragged along.
+    int64_t swipeDirection() const { return swipeDirection_; }
+    void setSwipeDirection(int64_t direction) { swipeDirection_ = direction; }
+    bool isAdDraggable() const { return adDraggable_; }
+    void setAdDraggable(bool draggable) { adDraggable_ = draggable; }
     const std::optional<std::string>& debugDialogString() const { return debugDialogString_; }
-    void setDebugDialogString(std::optional<std::string> text) { debugDialogString_ = std::move(text); }
+    void setDebugDialogString(std::optional<std::string> text) {
+        debugDialogString_ = std::move(text);
+    }
     // "320x50": the size the slot takes on.
     const std::optional<std::string>& customAdSizeString() const { return customAdSizeString_; }
     void setCustomAdSizeString(std::optional<std::string> text) {
@@ -139,7 +150,8 @@ protected:
     ZADAd();
     virtual void readDictionary(const PlistValue::Dictionary& dictionary);
     // A new record of that kind filled from the dictionary.
-    template <class Ad> static std::shared_ptr<Ad> filledFrom(const PlistValue::Dictionary& dictionary) {
+    template <class Ad>
+    static std::shared_ptr<Ad> filledFrom(const PlistValue::Dictionary& dictionary) {
         auto ad = Ad::init();
         static_cast<ZADAd&>(*ad).readDictionary(dictionary);
         return ad;
@@ -160,6 +172,8 @@ private:
     std::optional<PlistValue::Dictionary> activeViewConfigurations_;
     int64_t impressionDefinition_ = 0;
     std::optional<PlistValue::Dictionary> swipeToViewControllerConfigurations_;
+    int64_t swipeDirection_ = 0;
+    bool adDraggable_ = false;
     uint64_t responseType_ = Failure;
     std::weak_ptr<ZADMRAIDEventHandling> MRAIDEventHandler_;
     double reloadInterval_ = 0;

@@ -20,10 +20,10 @@
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADAdViewActiveViewReporter.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
-#include "ads/render/ZADOpener.h"
 #include "ads/render/ZADCSITimeRecorder.h"
 #include "ads/render/ZADMRAIDInterceptor.h"
 #include "ads/render/ZADNotification.h"
+#include "ads/render/ZADOpener.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/signals/NSTimer+ZADWeakTargetAdditions.h"
 #include "ads/signals/ZADAbsoluteTime.h"
@@ -591,8 +591,9 @@ void ZADSlot::processAdResponse(const std::shared_ptr<ZADAd>& ad) {
         recorder->endTimingVariableWithName("nwl_ios");
         recorder->startTimingVariableWithName("awr_ios");
     }
-    // The old ad's active-view reporting ends with it.
+    // The old ad's active-view reporting and swipe end with it.
     finishActiveViewReporting();
+    disableSwipeToViewController();
     switch (type) {
     case ZADAd::HTML:
     case ZADAd::Native:
@@ -663,10 +664,24 @@ void ZADSlot::processCustomRenderingAdResponse(const std::shared_ptr<ZADAd>& ad)
 }
 
 void ZADSlot::setPlacement(const std::shared_ptr<NSObject>& placement) {
+    const bool moved = placement_.lock() != placement;
     placement_ = placement;
+    // The page's messages that waited for a placement are offered again.
+    if (moved && adView_) {
+        adView_->didMoveToPlacement(placement);
+    }
     if (placement && pendingCustomRenderingAd_) {
         renderPendingCustomRenderingAd();
     }
+}
+
+void ZADSlot::enableSwipeToViewController() {
+    auto delegate = slotDelegate();
+    swipeToViewControllerEnabled_ = delegate && delegate->swipeToViewControllerView();
+}
+
+void ZADSlot::disableSwipeToViewController() {
+    swipeToViewControllerEnabled_ = false;
 }
 
 void ZADSlot::renderPendingCustomRenderingAd() {
@@ -916,6 +931,10 @@ void ZADSlot::willLoadAdHTMLInWebView() {
 void ZADSlot::didLoadAdHTMLInWebView() {
     auto loaded = loadingAd_;
     finishedLoadingAdResponse(loaded);
+    // A touch of an earlier ad must not make this one's navigations clicks.
+    if (adView_) {
+        adView_->setTouched(false);
+    }
     timeLastLoaded_ = ZADMonotonicTimeInMilliseconds();
     // Telling the application puts the ad's statistics on the next request.
     if (loaded) {
@@ -1351,6 +1370,9 @@ void ZADSlot::notifyOrientationToMRAIDCreative() {
 }
 
 void ZADSlot::notifyDeviceFeatures() {
+    if (!adView_) {
+        return;
+    }
     auto device = ZADDevice::sharedInstance();
     // There is no calendar on this platform to add an event to.
     adView_->postJSNotificationUserInfo("onDeviceFeaturesReceived",
@@ -1364,6 +1386,9 @@ void ZADSlot::notifyDeviceFeatures() {
 }
 
 void ZADSlot::SDKDidBecomeReady() {
+    if (!adView_) {
+        return;
+    }
     adView_->postJSNotificationUserInfo(
         "onReadyEventReceived",
         PlistValue::Dictionary{{"js", PlistValue(ZADRequest::sdkVersion())}});

@@ -197,6 +197,12 @@ public:
     void setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType, bool reload);
     // Where a custom-rendered ad is shown (held weakly); a pending one is rendered there.
     void setPlacement(const std::shared_ptr<NSObject>& placement);
+    // The ad's page switches its swipe to a full-screen view controller on and off. On only
+    // with a view of the owner's to carry the gesture; processing the next response switches
+    // it off.
+    void enableSwipeToViewController();
+    void disableSwipeToViewController();
+    bool swipeToViewControllerEnabled() const { return swipeToViewControllerEnabled_; }
     // The ad page's content has a new size: the owner hears it for a fluid ad, and the
     // ad's own custom size (its "320x50" text) for any other.
     void updateContentSize(const CGSize& size);
@@ -430,6 +436,7 @@ private:
     bool slotHasAttemptedAnAdRequestAtLeastOnce_ = false;
     bool hasAutoRefreshed_ = false;
     bool reloadable_ = false;
+    bool swipeToViewControllerEnabled_ = false;
     bool manualImpressionsEnabled_ = false;
 
     // Impressions and active view.

@@ -72,6 +72,9 @@ public:
                                                       std::shared_ptr<NSError>& error) {
         return std::nullopt;
     }
+    // The ad's page sent the application an event, with its text when it has one.
+    virtual void slotDidReceiveAppEventWithInfo(ZADSlot& slot, const std::string& name,
+                                                const std::optional<std::string>& info) {}
     // The ad's content has a new size.
     virtual void slotContentSizeDidChange(ZADSlot& slot, const CGSize& size) {}
 };

@@ -4,8 +4,9 @@
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdAppViewController.h"
+#include "ads/render/ZADAdAppZMSGHandler.h"
+#include "ads/render/ZADAppEventZMSGHandler.h"
 #include "ads/render/ZADMRAIDInterceptor.h"
-#include "ads/render/ZADUnavailableZMSGHandler.h"
 #include "ads/signals/ZADAbsoluteTime.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/dispatch/dispatch.h"
@@ -21,14 +22,10 @@ std::shared_ptr<ZADAdAppAdViewDelegate> ZADAdAppAdViewDelegate::initWithAdAppVie
     const std::shared_ptr<ZADAdAppViewController>& controller) {
     auto delegate = make<ZADAdAppAdViewDelegate>();
     delegate->adAppViewController_ = controller;
-    // The ad page's own messages (custom close, its properties, app events) come with their
-    // handlers; until then they are logged and refused.
-    delegate->addZMSGHandler(ZADUnavailableZMSGHandler::initWithNameMessages(
-        "ZADAdAppZMSGHandler", {"customClose", "setInterstitialProperties"}));
+    delegate->addZMSGHandler(ZADAdAppZMSGHandler::init());
     auto slot = controller ? controller->slot() : nullptr;
     if (slot && slot->adType() && slot->adType()->isInterstitial()) {
-        delegate->addZMSGHandler(ZADUnavailableZMSGHandler::initWithNameMessages(
-            "ZADAppEventZMSGHandler", {"appEvent"}));
+        delegate->addZMSGHandler(ZADAppEventZMSGHandler::initWithSlot(slot));
     }
     return delegate;
 }

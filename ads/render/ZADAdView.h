@@ -50,6 +50,7 @@ class ZADAdViewActiveViewReporter;
 class ZADAdViewDelegate;
 class ZADAdViewState;
 class ZADAdViewTouchGestureRecognizer;
+class ZADRewardBasedVideoAdZMSGHandlerDelegate;
 class ZADDebugOptionsMenuSheet;
 class ZADVideoController;
 class ZADWebViewCacheSet;
@@ -163,6 +164,15 @@ public:
 
     std::shared_ptr<ZADAdViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ZADAdViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Who hears of the page's rewarded-video messages (held weakly).
+    std::shared_ptr<ZADRewardBasedVideoAdZMSGHandlerDelegate>
+    rewardBasedVideoAdZMSGHandlerDelegate() const {
+        return rewardBasedVideoAdZMSGHandlerDelegate_.lock();
+    }
+    void setRewardBasedVideoAdZMSGHandlerDelegate(
+        std::weak_ptr<ZADRewardBasedVideoAdZMSGHandlerDelegate> delegate) {
+        rewardBasedVideoAdZMSGHandlerDelegate_ = std::move(delegate);
+    }
     std::shared_ptr<UIViewController> viewController() const { return viewController_.lock(); }
     // Kinds of ad view may accept only their own kind of controller.
     virtual void setViewController(std::weak_ptr<UIViewController> viewController) {
@@ -238,5 +248,6 @@ private:
     int64_t orientation_ = 0;
     std::shared_ptr<ZADAdViewActiveViewReporter> activeViewReporter_;
     std::weak_ptr<ZADAdViewDelegate> delegate_;
+    std::weak_ptr<ZADRewardBasedVideoAdZMSGHandlerDelegate> rewardBasedVideoAdZMSGHandlerDelegate_;
     std::shared_ptr<ZADVideoController> videoController_;
 };

@@ -3,17 +3,17 @@
 #include "ads/core/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADActiveViewZMSGHandler.h"
+#include "ads/render/ZADAdRefreshZMSGHandler.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADDefaultZMSGHandler.h"
 #include "ads/render/ZADNotification.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADOpenerZMSGHandler.h"
 #include "ads/render/ZADOrientationZMSGHandler.h"
+#include "ads/render/ZADRewardBasedVideoAdZMSGHandler.h"
 #include "ads/render/ZADUnavailableZMSGHandler.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADDevice.h"
-#include "ads/signals/ZADRunOnMainThread.h"
-#include "platform/base/Clock.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -25,6 +25,8 @@
 #include "platform/uikit/WeakAction.h"
 
 #include <glib.h>
+
+#include <algorithm>
 
 using namespace ZADNSURLUtilities;
 
@@ -47,8 +49,7 @@ std::vector<ZADClickTrackerCollection::URLOrText> webURLs(const std::vector<std:
     std::vector<ZADClickTrackerCollection::URLOrText> urls;
     for (const auto& text : texts) {
         auto url = NSURL::URLWithString(text);
-        if (!url || !(zad_isSchemeEqualToStringCaseSensitive(*url, "http", false) ||
-                      zad_isSchemeEqualToStringCaseSensitive(*url, "https", false))) {
+        if (!url || !zad_isWebURL(*url)) {
             NSLog("ZADAdViewDelegate: a deeplink+ tracking URL that is not a web URL is not "
                   "pinged");
             continue;
@@ -79,12 +80,11 @@ ZADAdViewDelegate::ZADAdViewDelegate(std::shared_ptr<ZADOpener> opener)
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADVideoPlayerZMSGHandler", {"video"}),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADPrecacheZMSGHandler", {"precache"}),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADCSIZMSGHandler", {"instrument"}),
-        ZADUnavailableZMSGHandler::initWithNameMessages("ZADRewardBasedVideoAdZMSGHandler",
-                                                        {"reward"}),
+        ZADRewardBasedVideoAdZMSGHandler::init(),
         ZADOrientationZMSGHandler::init(),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADVideoMetadataZMSGHandler",
                                                         {"videoMeta"}),
-        ZADUnavailableZMSGHandler::initWithNameMessages("ZADAdRefreshZMSGHandler", {"refresh"}),
+        ZADAdRefreshZMSGHandler::initWithOpener(opener_),
     };
 }
 
@@ -125,8 +125,12 @@ bool ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
                 zad_absoluteStringWithoutFragmentComponent(*current->URL())) {
             return false;
         }
+        // Any "http..." scheme: the browser, not another application, refuses what is no
+        // web page.
         if (scheme.starts_with("http") && slotIsMRAIDEnabled()) {
-            opener_->openBrowserToURLSupportedOrientations(URL, UIInterfaceOrientationMaskAll);
+            if (appOpeningLimiter_.admit()) {
+                opener_->openBrowserToURLSupportedOrientations(URL, UIInterfaceOrientationMaskAll);
+            }
             return false;
         }
     }
@@ -135,11 +139,15 @@ bool ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
         return false;
     }
     if (scheme == "mailto") {
-        opener_->openEmailComposer(URL);
+        if (appOpeningLimiter_.admit()) {
+            opener_->openEmailComposer(URL);
+        }
         return false;
     }
     if (scheme == "sms") {
-        opener_->openSmsComposer(URL);
+        if (appOpeningLimiter_.admit()) {
+            opener_->openSmsComposer(URL);
+        }
         return false;
     }
     if (scheme == "file") {
@@ -156,8 +164,12 @@ bool ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
             return false;
         }
     }
-    if (scheme != "http" && scheme != "https") {
-        opener_->openApp(URL);
+    if (!zad_isWebURL(*URL)) {
+        // Schemes that ask the user first ("tel") count too: a page must not stack up
+        // confirmations.
+        if (appOpeningLimiter_.admit()) {
+            opener_->openApp(URL);
+        }
         return false;
     }
     if (!adView.URL() || adView.URL()->absoluteString() != URL->absoluteString()) {
@@ -240,17 +252,9 @@ void ZADAdViewDelegate::handleDeeplinkPlusURL(const std::shared_ptr<NSURL>& URL)
     if (!URL || lowercase(URL->host()) != "navigate") {
         return;
     }
-    const double now = Clock::current().monotonicNow();
-    if (deeplinksInPeriod_ == 0 || now - deeplinkPeriodStart_ >= kDeeplinkPlusPeriod) {
-        deeplinkPeriodStart_ = now;
-        deeplinksInPeriod_ = 0;
-    }
-    if (deeplinksInPeriod_ == kMaximumDeeplinkPlusLinksPerPeriod) {
-        NSLog("ZADAdViewDelegate: dropped a deeplink+ link: %lu were followed in %@ s",
-              static_cast<unsigned long>(kMaximumDeeplinkPlusLinksPerPeriod), kDeeplinkPlusPeriod);
+    if (!deeplinkPlusLimiter_.admit()) {
         return;
     }
-    ++deeplinksInPeriod_;
     const auto primaryText = zad_parameterValueForKey(*URL, "primaryUrl");
     auto primary = primaryText ? NSURL::URLWithString(*primaryText) : nullptr;
     if (!primary) {
@@ -281,10 +285,18 @@ void ZADAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView) {
 }
 
 void ZADAdViewDelegate::adViewDidMoveToPlacement(ZADAdView&, const std::shared_ptr<NSObject>&) {
-    auto keepAlive = self<ZADAdViewDelegate>();
-    ZADRunOnMainThread([keepAlive] {
-        for (const auto& handler : keepAlive->zmsgHandlers_) {
-            handler->flushBuffer();
-        }
-    });
+    const bool anyWaiting =
+        std::any_of(zmsgHandlers_.begin(), zmsgHandlers_.end(),
+                    [](const auto& handler) { return !handler->bufferedNotifications().empty(); });
+    if (!anyWaiting) {
+        return;
+    }
+    dispatch_async(dispatch_get_main_queue(),
+                   weakCall(weakSelf<ZADAdViewDelegate>(), [](ZADAdViewDelegate& delegate) {
+                       // A copy: a handler's action may add handlers meanwhile.
+                       const Handlers handlers = delegate.zmsgHandlers_;
+                       for (const auto& handler : handlers) {
+                           handler->flushBuffer();
+                       }
+                   }));
 }

@@ -14,11 +14,15 @@
 // as user info. A page's messages are handled in the order it sent them. A page cannot
 // flood the engine: a message longer than kMaximumZMSGURLLength, or one that finds
 // kMaximumPendingZMSGMessages messages (or kMaximumPendingZMSGBytes of them) still waiting
-// to be handled, is dropped and logged.
+// to be handled, is dropped and logged. Nor can it loop through other applications: of the
+// navigations that leave for one (app links, composers, the rich-media browser; deeplink+
+// links have a cap of their own) at most kMaximumAppOpeningsPerPeriod are followed in any
+// kAppOpeningPeriod, the rest refused and logged.
 //
 // Main thread; the opener and the handlers live as long as the delegate.
 #pragma once
 
+#include "ads/signals/ZADRateLimiter.h"
 #include "platform/base/NSObject.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/webkit/UIWebViewDelegate.h"
@@ -49,6 +53,8 @@ public:
     static constexpr size_t kMaximumDeeplinkPlusLinksPerPeriod = 4;
     static constexpr double kDeeplinkPlusPeriod = 10;
     static constexpr const char* kDeeplinkPlusEnabledKey = "/zivido/ads/deeplinkplus_enabled";
+    static constexpr size_t kMaximumAppOpeningsPerPeriod = 8;
+    static constexpr double kAppOpeningPeriod = 10;
 
     static std::shared_ptr<ZADAdViewDelegate> init() { return make<ZADAdViewDelegate>(); }
     ~ZADAdViewDelegate() override;
@@ -79,7 +85,9 @@ public:
     virtual void adViewDidFinishLoad(ZADAdView& adView);
     virtual void adViewDidFailLoadWithError(ZADAdView& adView,
                                             const std::shared_ptr<NSError>& error) {}
-    // Messages the handlers held until the ad had a placement are offered again.
+    // Messages the handlers held until the ad had a placement are offered again, on a later
+    // turn of the main queue: the ad's owner may still be setting itself up when it places
+    // the ad.
     virtual void adViewDidMoveToPlacement(ZADAdView& adView,
                                           const std::shared_ptr<NSObject>& placement);
     virtual void adViewContentSizeDidChange(ZADAdView& adView, const CGSize& size) {}
@@ -113,7 +121,9 @@ private:
     size_t pendingMessages_ = 0;
     size_t pendingBytes_ = 0;
     size_t droppedMessages_ = 0;
-    double deeplinkPeriodStart_ = 0;
-    size_t deeplinksInPeriod_ = 0;
+    ZADRateLimiter deeplinkPlusLimiter_{"ZADAdViewDelegate: deeplink+ links",
+                                        kMaximumDeeplinkPlusLinksPerPeriod, kDeeplinkPlusPeriod};
+    ZADRateLimiter appOpeningLimiter_{"ZADAdViewDelegate: navigations into other applications",
+                                      kMaximumAppOpeningsPerPeriod, kAppOpeningPeriod};
     bool hasLoadedAtLeastOnce_ = false;
 };

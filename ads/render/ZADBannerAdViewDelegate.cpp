@@ -1,35 +1,44 @@
 #include "ads/render/ZADBannerAdViewDelegate.h"
 
+#include "ads/core/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/render/ZADAdAppZMSGHandler.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADAppEventZMSGHandler.h"
+#include "ads/render/ZADDelayPageLoadZMSGHandler.h"
 #include "ads/render/ZADOpener.h"
-#include "ads/render/ZADUnavailableZMSGHandler.h"
+#include "ads/render/ZADSwipeToViewControllerZMSGHandler.h"
 #include "ads/signals/ZADAbsoluteTime.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 
-#include <glib.h>
+using ZADNSURLUtilities::zad_isWebURL;
 
 std::shared_ptr<ZADBannerAdViewDelegate>
 ZADBannerAdViewDelegate::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
-    return make<ZADBannerAdViewDelegate>(slot, ZADOpener::init());
+    return initWithSlotOpener(slot, ZADOpener::init());
+}
+
+std::shared_ptr<ZADBannerAdViewDelegate>
+ZADBannerAdViewDelegate::initWithSlotOpener(const std::shared_ptr<ZADSlot>& slot,
+                                            std::shared_ptr<ZADOpener> opener) {
+    auto delegate = make<ZADBannerAdViewDelegate>(slot, std::move(opener));
+    // Last in the order; it tells this delegate of the page's delays, so it is made once
+    // the delegate is.
+    delegate->delayPageLoadHandler_ = ZADDelayPageLoadZMSGHandler::initWithDelegate(delegate);
+    delegate->addZMSGHandler(delegate->delayPageLoadHandler_);
+    return delegate;
 }
 
 ZADBannerAdViewDelegate::ZADBannerAdViewDelegate(std::weak_ptr<ZADSlot> slot,
                                                  std::shared_ptr<ZADOpener> opener)
     : ZADAdViewDelegate(std::move(opener)), slot_(std::move(slot)) {
     this->opener()->setSlot(slot_);
-    addZMSGHandler(
-        ZADUnavailableZMSGHandler::initWithNameMessages("ZADAppEventZMSGHandler", {"appEvent"}));
-    addZMSGHandler(ZADUnavailableZMSGHandler::initWithNameMessages(
-        "ZADAdAppZMSGHandler", {"customClose", "setInterstitialProperties"}));
-    addZMSGHandler(ZADUnavailableZMSGHandler::initWithNameMessages(
-        "ZADSwipeToViewControllerZMSGHandler",
-        {"enableSwipeToViewController", "disableSwipeToViewController"}));
-    addZMSGHandler(ZADUnavailableZMSGHandler::initWithNameMessages("ZADDelayPageLoadZMSGHandler",
-                                                                   {"delayPageLoaded"}));
+    addZMSGHandler(ZADAppEventZMSGHandler::initWithSlot(slot_));
+    addZMSGHandler(ZADAdAppZMSGHandler::init());
+    addZMSGHandler(ZADSwipeToViewControllerZMSGHandler::initWithSlot(slot_));
 }
 
 bool ZADBannerAdViewDelegate::isClick(UIWebViewNavigationType navigationType) const {
@@ -67,7 +76,7 @@ bool ZADBannerAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
     auto current = adView.request();
     opener()->setReferringURL(current ? current->URL() : nullptr);
     auto clickURL = slot->gestureClickURLWithURL(request->URL());
-    if (g_ascii_strncasecmp(clickURL->scheme().c_str(), "http", 4) == 0) {
+    if (zad_isWebURL(*clickURL)) {
         // Leaving the application counts the click there, with its pings: one click is
         // counted once.
         opener()->openApp(clickURL);
@@ -78,9 +87,13 @@ bool ZADBannerAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
 }
 
 void ZADBannerAdViewDelegate::adViewDidStartLoad(ZADAdView& adView) {
-    // A delay is the page's own: a new page starts without one.
+    // A delay is the page's own: a new page starts without one, even when the last page
+    // never lifted or cancelled its own.
     loadFinished_ = false;
     loadDelayed_ = false;
+    if (delayPageLoadHandler_) {
+        delayPageLoadHandler_->restartWithDelegate(weakSelf<ZADBannerAdViewDelegate>());
+    }
     ZADAdViewDelegate::adViewDidStartLoad(adView);
 }
 

@@ -3,10 +3,10 @@
 //
 // A page that finishes while the slot renders is its valid ad (the view is shown); a page
 // that fails while the slot renders it fails the load with the network request error (the
-// ad view passes on a cancelled page load only when "use_cancelled_url_error" says so). A page may hold back
-// the end of its load (the page-load delay): the finish counts only once the delay is back
-// to 0, and a cancelled delay fails the load unless the ad is already valid. Each page
-// starts without a delay, so a delay that was never lifted cannot hold back the next ad.
+// ad view passes on a cancelled page load only when "use_cancelled_url_error" says so). A page may
+// hold back the end of its load (the page-load delay): the finish counts only once the delay is
+// back to 0, and a cancelled delay fails the load unless the ad is already valid. Each page starts
+// without a delay, so a delay that was never lifted cannot hold back the next ad.
 //
 // A navigation is a click when the user has touched the ad view, at least 0.15 s after
 // the ad loaded, outside a back, forward or reload, while the slot is not rendering, did
@@ -15,23 +15,31 @@
 // opener, which counts the click, pings the ad's click URLs and leaves the application;
 // any other click (an "about:" page) is only counted on the slot.
 //
+// The banner's own page messages are handled here: app events, the ad app's custom close
+// and properties, and the page-load delay, whose count this delegate hears.
+//
 // Main thread; the slot is held weakly.
 #pragma once
 
 #include "ads/render/ZADAdViewDelegate.h"
+#include "ads/render/ZADDelayLoadDelegate.h"
 
 #include <memory>
 
+class ZADDelayPageLoadZMSGHandler;
 class ZADSlot;
 class ZADZMSGHandler;
 
-class ZADBannerAdViewDelegate : public ZADAdViewDelegate {
+class ZADBannerAdViewDelegate : public ZADAdViewDelegate, public ZADDelayLoadDelegate {
     NS_OBJECT(ZADBannerAdViewDelegate)
 public:
     static constexpr double kMinimumSecondsFromLoadToClick = 0.15;
 
     static std::shared_ptr<ZADBannerAdViewDelegate>
     initWithSlot(const std::shared_ptr<ZADSlot>& slot);
+    // With the opener its clicks go to.
+    static std::shared_ptr<ZADBannerAdViewDelegate>
+    initWithSlotOpener(const std::shared_ptr<ZADSlot>& slot, std::shared_ptr<ZADOpener> opener);
 
     bool isClick(UIWebViewNavigationType navigationType) const;
 
@@ -48,8 +56,8 @@ public:
 
     // The page-load delay's handler tells of its count.
     void loadHandlerDidChangeDelayFromTo(ZADZMSGHandler& handler, int64_t oldDelay,
-                                         int64_t newDelay);
-    void loadHandlerDidCancel(ZADZMSGHandler& handler);
+                                         int64_t newDelay) override;
+    void loadHandlerDidCancel(ZADZMSGHandler& handler) override;
 
     std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
     bool isLoadDelayed() const { return loadDelayed_; }
@@ -63,6 +71,7 @@ private:
     void failRenderingLoad();
 
     std::weak_ptr<ZADSlot> slot_;
+    std::shared_ptr<ZADDelayPageLoadZMSGHandler> delayPageLoadHandler_;
     bool loadDelayed_ = false;
     bool loadFinished_ = false;
 };

@@ -21,7 +21,7 @@
 #include "platform/uikit/WeakAction.h"
 #include "platform/webkit/UIWebView.h"
 
-using ZADNSURLUtilities::zad_isSchemeEqualToStringCaseSensitive;
+using ZADNSURLUtilities::zad_isWebURL;
 
 ZADBrowserViewController::~ZADBrowserViewController() {
     if (adView_) {
@@ -87,8 +87,7 @@ void ZADBrowserViewController::loadReferringURL(const std::shared_ptr<NSURL>& UR
     if (!URL) {
         return;
     }
-    if (!zad_isSchemeEqualToStringCaseSensitive(*URL, "http", false) &&
-        !zad_isSchemeEqualToStringCaseSensitive(*URL, "https", false)) {
+    if (!zad_isWebURL(*URL)) {
         NSLog("ZADBrowserViewController: refused to load %@: the browser shows only web pages",
               URL->absoluteString());
         return;

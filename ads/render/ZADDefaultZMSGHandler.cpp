@@ -2,6 +2,7 @@
 
 #include "ads/core/NSURL+ZADNSURLUtilities.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADViewController.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADLogger.h"
@@ -15,16 +16,7 @@
 #include <cstdio>
 #include <vector>
 
-using ZADNSURLUtilities::zad_isSchemeEqualToStringCaseSensitive;
-
-namespace {
-
-const std::string* valueOf(const ZADZMSGHandler::Parameters& parameters, const char* key) {
-    auto found = parameters.find(key);
-    return found == parameters.end() ? nullptr : &found->second;
-}
-
-} // namespace
+using ZADNSURLUtilities::zad_isWebURL;
 
 const ZADZMSGHandler::ActionTable& ZADDefaultZMSGHandler::actionBlockDictionary() const {
     static const ActionTable table = {
@@ -40,7 +32,7 @@ const ZADZMSGHandler::ActionTable& ZADDefaultZMSGHandler::actionBlockDictionary(
 
 int64_t ZADDefaultZMSGHandler::integerForKeyFromDictionaryWithDefaultValue(
     const std::string& key, const Parameters& dictionary, int64_t defaultValue) {
-    const std::string* value = valueOf(dictionary, key.c_str());
+    const std::string* value = valueForKey(dictionary, key.c_str());
     if (!value) {
         return defaultValue;
     }
@@ -84,19 +76,31 @@ std::string ZADDefaultZMSGHandler::logLineForPageText(const std::string& text) {
 
 void ZADDefaultZMSGHandler::adViewDidReceiveHTTPTrackNotification(const std::shared_ptr<ZADAdView>&,
                                                                   const Parameters& parameters) {
-    const std::string* text = valueOf(parameters, "u");
+    const std::string* text = valueForKey(parameters, "u");
     auto url = text ? NSURL::URLWithString(*text) : nullptr;
-    if (!url || !(zad_isSchemeEqualToStringCaseSensitive(*url, "http", false) ||
-                  zad_isSchemeEqualToStringCaseSensitive(*url, "https", false))) {
-        NSLog("ZADDefaultZMSGHandler: httpTrack without a web URL is not pinged");
+    if (!url || !zad_isWebURL(*url)) {
+        if (logLimiter_.admit()) {
+            NSLog("ZADDefaultZMSGHandler: httpTrack without a web URL is not pinged");
+        }
         return;
     }
-    ZADClickTrackerCollection::sharedInstance()->trackURL(url);
+    auto trackers = ZADClickTrackerCollection::sharedInstance();
+    if (trackers->trackers().size() >= kMaximumRunningClickTrackers) {
+        if (logLimiter_.admit()) {
+            NSLog("ZADDefaultZMSGHandler: httpTrack dropped: %lu click trackers are running",
+                  static_cast<unsigned long>(kMaximumRunningClickTrackers));
+        }
+        return;
+    }
+    trackers->trackURL(url);
 }
 
 void ZADDefaultZMSGHandler::adViewDidReceiveLogNotification(const std::shared_ptr<ZADAdView>&,
                                                             const Parameters& parameters) {
-    const std::string* text = valueOf(parameters, "string");
+    if (!logLimiter_.admit()) {
+        return;
+    }
+    const std::string* text = valueForKey(parameters, "string");
     ZADLogger::sharedInstance()->logPublicMessage(logLineForPageText(text ? *text : "(null)"));
 }
 
@@ -105,6 +109,9 @@ void ZADDefaultZMSGHandler::adViewDidReceiveTouchNotification(const std::shared_
     const int64_t x = integerForKeyFromDictionaryWithDefaultValue("tx", parameters, -1);
     const int64_t y = integerForKeyFromDictionaryWithDefaultValue("ty", parameters, -1);
     const int64_t duration = integerForKeyFromDictionaryWithDefaultValue("td", parameters, -1);
+    if (!logLimiter_.admit()) {
+        return;
+    }
     dispatch_async(dispatch_get_main_queue(), [x, y, duration] {
         NSLog("ZADDefaultZMSGHandler: the page reported a touch at (%lld, %lld) of %lld ms; no "
               "click signals are collected yet",
@@ -115,20 +122,24 @@ void ZADDefaultZMSGHandler::adViewDidReceiveTouchNotification(const std::shared_
 
 void ZADDefaultZMSGHandler::adViewDidReceiveVibrateNotification(const std::shared_ptr<ZADAdView>&,
                                                                 const Parameters&) {
-    NSLog("ZADDefaultZMSGHandler: this device cannot vibrate");
+    if (logLimiter_.admit()) {
+        NSLog("ZADDefaultZMSGHandler: this device cannot vibrate");
+    }
 }
 
 void ZADDefaultZMSGHandler::adViewDidReceiveCanOpenURLsNotification(
     const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
     std::vector<std::string> urls;
-    if (const std::string* list = valueOf(parameters, "urls")) {
+    if (const std::string* list = valueForKey(parameters, "urls")) {
         for (auto& piece : NSString::componentsSeparatedByString(*list, ",")) {
             if (piece.empty()) {
                 continue;
             }
             if (urls.size() == kMaximumOpenableURLQueries) {
-                NSLog("ZADDefaultZMSGHandler: canOpenURLs asks only about the first %lu URLs",
-                      static_cast<unsigned long>(kMaximumOpenableURLQueries));
+                if (logLimiter_.admit()) {
+                    NSLog("ZADDefaultZMSGHandler: canOpenURLs asks only about the first %lu URLs",
+                          static_cast<unsigned long>(kMaximumOpenableURLQueries));
+                }
                 break;
             }
             urls.push_back(std::move(piece));
@@ -147,8 +158,12 @@ void ZADDefaultZMSGHandler::adViewDidReceiveCanOpenURLsNotification(
     });
 }
 
-void ZADDefaultZMSGHandler::adViewDidReceiveCloseNotification(const std::shared_ptr<ZADAdView>&,
-                                                              const Parameters&) {
-    // Only a full-screen ad gives up its screen, and none is shown by this engine yet.
-    NSLog("ZADDefaultZMSGHandler: close: no full-screen ad to close");
+void ZADDefaultZMSGHandler::adViewDidReceiveCloseNotification(
+    const std::shared_ptr<ZADAdView>& adView, const Parameters&) {
+    // Only a full-screen ad gives up its screen; a banner's page closes nothing.
+    auto screen =
+        adView ? std::dynamic_pointer_cast<ZADViewController>(adView->viewController()) : nullptr;
+    if (screen) {
+        screen->relinquishScreenWithCompletion(nullptr);
+    }
 }

@@ -3,14 +3,19 @@
 // log as one line: line breaks and other control characters are shown escaped, and text
 // beyond kMaximumLogLength is cut), "touch" ("tx", "ty", "td"), "vibrate", "canOpenURLs"
 // (the page hears, as "openableURLs", which of the comma-separated "urls" an application
-// can open; at most kMaximumOpenableURLQueries are asked) and "close".
+// can open; at most kMaximumOpenableURLQueries are asked) and "close" (a full-screen ad's
+// screen is taken down; a banner's page closes nothing).
 //
-// Left for the pieces they need: the click-signal collector that touch reports feed, the
-// device's vibration, and the full-screen controllers that "close" ends; until then those
-// messages are logged. Main thread.
+// A page cannot flood the engine through them: while kMaximumRunningClickTrackers click
+// trackers are running a new "httpTrack" is dropped, and of the log lines its messages
+// make at most kMaximumLogLinesPerPeriod are written in any kLogPeriod.
+//
+// Left for the pieces they need: the click-signal collector that touch reports feed and
+// the device's vibration; until then those messages are logged. Main thread.
 #pragma once
 
 #include "ads/render/ZADZMSGHandler.h"
+#include "ads/signals/ZADRateLimiter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +27,9 @@ class ZADDefaultZMSGHandler : public ZADZMSGHandler {
 public:
     static constexpr size_t kMaximumLogLength = 4096;
     static constexpr size_t kMaximumOpenableURLQueries = 64;
+    static constexpr size_t kMaximumRunningClickTrackers = 32;
+    static constexpr size_t kMaximumLogLinesPerPeriod = 16;
+    static constexpr double kLogPeriod = 10;
 
     static std::shared_ptr<ZADDefaultZMSGHandler> init() { return make<ZADDefaultZMSGHandler>(); }
 
@@ -50,4 +58,7 @@ private:
                                                  const Parameters& parameters);
     void adViewDidReceiveCloseNotification(const std::shared_ptr<ZADAdView>& adView,
                                            const Parameters& parameters);
+
+    ZADRateLimiter logLimiter_{"ZADDefaultZMSGHandler: log lines of the ad page",
+                               kMaximumLogLinesPerPeriod, kLogPeriod};
 };

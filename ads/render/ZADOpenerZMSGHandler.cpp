@@ -20,11 +20,6 @@ namespace {
 constexpr long kMinimumQuantity = 1;
 constexpr long kMaximumQuantity = 10;
 
-const std::string* parameter(const ZADZMSGHandler::Parameters& parameters, const char* key) {
-    auto found = parameters.find(key);
-    return found == parameters.end() ? nullptr : &found->second;
-}
-
 } // namespace
 
 const ZADZMSGHandler::ActionTable& ZADOpenerZMSGHandler::actionBlockDictionary() const {
@@ -37,12 +32,12 @@ const ZADZMSGHandler::ActionTable& ZADOpenerZMSGHandler::actionBlockDictionary()
 }
 
 std::shared_ptr<NSURL> ZADOpenerZMSGHandler::URLFromParams(const Parameters& parameters) {
-    const auto* text = parameter(parameters, "u");
+    const auto* text = valueForKey(parameters, "u");
     return text ? NSURL::URLWithString(*text) : nullptr;
 }
 
 unsigned ZADOpenerZMSGHandler::orientationFromParams(const Parameters& parameters) {
-    const auto* text = parameter(parameters, "o");
+    const auto* text = valueForKey(parameters, "o");
     constexpr unsigned portrait =
         UIInterfaceOrientationMaskPortrait | UIInterfaceOrientationMaskPortraitUpsideDown;
     constexpr unsigned landscape =
@@ -66,7 +61,7 @@ unsigned ZADOpenerZMSGHandler::orientationFromParams(const Parameters& parameter
 }
 
 bool ZADOpenerZMSGHandler::shouldUseCustomClose(const Parameters& parameters) {
-    const auto* text = parameter(parameters, "custom_close");
+    const auto* text = valueForKey(parameters, "custom_close");
     return text && *text == "1";
 }
 
@@ -91,7 +86,7 @@ void ZADOpenerZMSGHandler::adViewDidReceiveClickNotification(const std::shared_p
 
 void ZADOpenerZMSGHandler::adViewFetchInAppStore(const std::shared_ptr<ZADAdView>&,
                                                  const Parameters& parameters) {
-    if (const auto* productID = parameter(parameters, "product_id")) {
+    if (const auto* productID = valueForKey(parameters, "product_id")) {
         opener_->fetchInAppStoreForProductID(*productID);
     }
 }
@@ -110,7 +105,7 @@ void ZADOpenerZMSGHandler::adViewDidReceiveOpenNotification(const std::shared_pt
         {"call", &ZADOpenerZMSGHandler::adViewActionOpenApp},
         {"app", &ZADOpenerZMSGHandler::adViewActionOpenApp},
     };
-    const auto* subAction = parameter(parameters, "a");
+    const auto* subAction = valueForKey(parameters, "a");
     auto found = subAction ? subActions.find(*subAction) : subActions.end();
     (this->*(found == subActions.end() ? &ZADOpenerZMSGHandler::adViewActionOpenApp
                                        : found->second))(adView, parameters);
@@ -118,28 +113,28 @@ void ZADOpenerZMSGHandler::adViewDidReceiveOpenNotification(const std::shared_pt
 
 void ZADOpenerZMSGHandler::adViewActionOpenInAppStore(const std::shared_ptr<ZADAdView>&,
                                                       const Parameters& parameters) {
-    const auto* productID = parameter(parameters, "product_id");
+    const auto* productID = valueForKey(parameters, "product_id");
     if (!productID) {
         return;
     }
-    const auto* wait = parameter(parameters, "wait_for_fetch");
+    const auto* wait = valueForKey(parameters, "wait_for_fetch");
     opener_->openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
         *productID, URLFromParams(parameters), !wait || *wait == "true");
 }
 
 void ZADOpenerZMSGHandler::adViewActionOpenInAppPurchase(const std::shared_ptr<ZADAdView>&,
                                                          const Parameters& parameters) {
-    const auto* productID = parameter(parameters, "product_id");
+    const auto* productID = valueForKey(parameters, "product_id");
     if (!productID) {
         return;
     }
-    const auto* quantityText = parameter(parameters, "quantity");
+    const auto* quantityText = valueForKey(parameters, "quantity");
     const long quantity = quantityText ? std::strtol(quantityText->c_str(), nullptr, 10) : 0;
     if (quantity < kMinimumQuantity || quantity > kMaximumQuantity) {
         return;
     }
     std::vector<std::string> reportURLs;
-    if (const auto* reports = parameter(parameters, "report_urls")) {
+    if (const auto* reports = valueForKey(parameters, "report_urls")) {
         std::istringstream pieces(*reports);
         for (std::string piece; pieces >> piece;) {
             reportURLs.push_back(piece);
@@ -161,7 +156,7 @@ void ZADOpenerZMSGHandler::adViewActionOpenWebApp(const std::shared_ptr<ZADAdVie
     const bool customClose = shouldUseCustomClose(parameters);
     if (auto URL = URLFromParams(parameters)) {
         opener_->openWebAppSupportedOrientationsUsingCustomClose(URL, orientations, customClose);
-    } else if (const auto* HTML = parameter(parameters, "html")) {
+    } else if (const auto* HTML = valueForKey(parameters, "html")) {
         opener_->openWebAppWithHTMLSupportedOrientationsUsingCustomClose(*HTML, orientations,
                                                                          customClose);
     }

@@ -7,6 +7,7 @@
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADRequestError.h"
+#include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/render/ZADSDKCoreZMSGHandlerDelegate.h"
 #include "platform/dispatch/dispatch.h"
@@ -225,9 +226,12 @@ void ZADSDKCoreZMSGHandler::reply(bool success, const std::shared_ptr<ZADAd>& ad
 }
 
 std::string ZADSDKCoreZMSGHandler::replyCommandForReply(const PlistValue::Dictionary& reply) {
-    auto json = ZADJSONAdditions::zad_JSONStringPretty(reply, false);
-    return "ROZU_ReceiveMessage('fetchHttpRequestCompleted', " +
-           (json.hasError() ? std::string() : json.value()) + ")";
+    constexpr const char* kReplyName = "fetchHttpRequestCompleted";
+    auto command = ZADAdView::JSCommandForNotificationNameUserInfo(kReplyName, reply);
+    // A reply that cannot be written as JSON still ends the page's wait, without its details.
+    return command.hasError()
+               ? ZADAdView::JSCommandForNotificationNameUserInfo(kReplyName, std::nullopt).value()
+               : std::move(command).value();
 }
 
 std::optional<std::string>

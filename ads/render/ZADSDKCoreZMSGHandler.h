@@ -49,9 +49,9 @@ public:
     void failedToFetchAdForRequestIDWithErrorResponseCode(
         const std::shared_ptr<ZADAd>& ad, const std::optional<std::string>& fetchRequestID,
         const std::shared_ptr<NSError>& error, long responseCode);
-    // The script that answers a relay: "ROZU_ReceiveMessage('fetchHttpRequestCompleted', "
-    // and the reply as compact JSON (nothing between the brackets' comma and end when it
-    // cannot be written).
+    // The script that answers a relay: the page's message "fetchHttpRequestCompleted" with
+    // the reply, in the ad view's bridge call text; without the reply when it cannot be
+    // written as JSON.
     static std::string replyCommandForReply(const PlistValue::Dictionary& reply);
 
     // Relay bookkeeping. Registering under an id that has a fetcher is ignored; removing

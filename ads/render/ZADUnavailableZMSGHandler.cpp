@@ -11,8 +11,10 @@ ZADUnavailableZMSGHandler::initWithNameMessages(std::string name,
             message,
             [message = std::string(message)](ZADZMSGHandler& self,
                                              const std::shared_ptr<ZADAdView>&, const Parameters&) {
-                NSLog("%@: refused the message %@: not available yet",
-                      static_cast<ZADUnavailableZMSGHandler&>(self).name(), message);
+                auto& handler = static_cast<ZADUnavailableZMSGHandler&>(self);
+                if (handler.logLimiter_.admit()) {
+                    NSLog("%@: refused the message %@: not available yet", handler.name(), message);
+                }
             });
     }
     return handler;

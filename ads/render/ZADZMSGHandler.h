@@ -55,6 +55,12 @@ public:
         return bufferedNotifications_;
     }
 
+    // The message's parameter, null when the page did not send it.
+    static const std::string* valueForKey(const Parameters& parameters, const char* key) {
+        auto found = parameters.find(key);
+        return found == parameters.end() ? nullptr : &found->second;
+    }
+
     // The handler class's table, built once.
     virtual const ActionTable& actionBlockDictionary() const;
 

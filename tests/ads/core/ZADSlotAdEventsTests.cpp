@@ -283,6 +283,21 @@ TEST_F(SlotAdEventsTest, AClickOnTheBannersPageIsCountedOncePingedAndLeavesTheAp
     EXPECT_EQ(application->openedURLs().size(), opened + 1);
 }
 
+TEST_F(SlotAdEventsTest, ATouchOfOneAdMakesNoClicksOfTheNext) {
+    show(trackedAd());
+    slot->adView()->setTouched(true);
+    auto next = trackedAd();
+    show(next);
+    EXPECT_FALSE(slot->adView()->isTouched());
+    environment.fastForwardBy(1);
+    const auto opened = UIApplication::sharedApplication()->openedURLs().size();
+    // Untouched, the page's own navigation is no click: it loads in the view.
+    EXPECT_TRUE(adPage->navigate("https://other.test/x", UIWebViewNavigationType::LinkClicked));
+    EXPECT_TRUE(next->statistics()->objectForKeyedSubscript("pcc").isNull());
+    EXPECT_EQ(UIApplication::sharedApplication()->openedURLs().size(), opened);
+    EXPECT_EQ(hitCounts()["click"], 0);
+}
+
 TEST_F(SlotAdEventsTest, ThePagesTrackAndUntrackStartAndStopItsOwnReporting) {
     show(trackedAd());
     messagesToAdPage();
@@ -466,6 +481,17 @@ TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors
     slot->loadAdHeaders(trackedAd(), {});
     UIApplication::sharedApplication()->rotateToInterfaceOrientation(
         UIInterfaceOrientation::Portrait);
+    EXPECT_THAT(messagesToAdPage(), IsEmpty());
+}
+
+TEST_F(SlotAdEventsTest, AnMRAIDReadinessAfterTheAdViewHasGoneTellsNoPage) {
+    show(trackedAd());
+    messagesToAdPage();
+    // Held here, so that what the page was sent can still be read.
+    auto adView = slot->adView();
+    slot->invalidate();
+    ASSERT_EQ(slot->adView(), nullptr);
+    slot->MRAIDAdDidLoad();
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 }
 

@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 
 using ::testing::AllOf;
@@ -245,10 +246,32 @@ TEST_F(AdViewDelegateTest, MovingToAPlacementHandsOverTheMessagesHeldForIt) {
     // Held messages are taken: they become no notification.
     EXPECT_THAT(*journal, IsEmpty());
     delegate->adViewDidMoveToPlacement(*adView, nullptr);
+    environment.runUntilIdle();
     EXPECT_THAT(*journal, IsEmpty());
     placed = true;
     delegate->adViewDidMoveToPlacement(*adView, adView);
+    // On a later step: the ad's owner places it while it is still setting itself up.
+    EXPECT_THAT(*journal, IsEmpty());
+    environment.runUntilIdle();
     EXPECT_THAT(*journal, ElementsAre("held:m i=1", "held:m i=2"));
+}
+
+TEST_F(AdViewDelegateTest, HandlersAddedWhileHeldMessagesAreHandedOverDoNotUpsetTheHandOver) {
+    bool placed = false;
+    auto handler = addRecorder("held", {"m"});
+    handler->holdBack = [&](const ZADNotification&) {
+        // Enough new handlers that the list must grow while it is being walked.
+        for (int i = 0; placed && i < 64; ++i) {
+            addRecorder("late", {"other"});
+        }
+        return !placed;
+    };
+    engine->navigate("zmsg://ad/m?i=1", UIWebViewNavigationType::Other);
+    environment.runUntilIdle();
+    placed = true;
+    delegate->adViewDidMoveToPlacement(*adView, adView);
+    environment.runUntilIdle();
+    EXPECT_THAT(*journal, ElementsAre("held:m i=1"));
 }
 
 TEST_F(AdViewDelegateTest, ADeeplinkPlusLinkOpensItsPrimaryOrFallbackAppAndPingsItsTracking) {
@@ -327,12 +350,36 @@ TEST_F(AdViewDelegateTest, APageCannotHaveDeeplinkPlusLinksFollowedWithoutEnd) {
                          UIWebViewNavigationType::Other);
     }
     EXPECT_EQ(opener->calls.size(), cap);
-    EXPECT_EQ(log.lines().size(), 3u);
+    // The flood is logged once, not once a link.
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("deeplink+ links: refused")));
     // A link of another host does not count.
     engine->navigate("deeplink+://other", UIWebViewNavigationType::Other);
     environment.fastForwardBy(ZADAdViewDelegate::kDeeplinkPlusPeriod);
     engine->navigate(link + "later%3A%2F%2Fy", UIWebViewNavigationType::Other);
     EXPECT_EQ(opener->calls.back(), "app later://y");
+    EXPECT_EQ(opener->calls.size(), cap + 1);
+}
+
+TEST_F(AdViewDelegateTest, APageCannotLeaveForOtherApplicationsWithoutEnd) {
+    CapturedLog log;
+    delegate->MRAID = true;
+    const size_t cap = ZADAdViewDelegate::kMaximumAppOpeningsPerPeriod;
+    // Every way out of the application counts against one cap, confirmations included.
+    const char* ways[] = {"tel:1", "mailto:a@ads.test", "sms:2", "market://x",
+                          "https://ads.test/b"};
+    for (size_t i = 0; i < cap * 3; ++i) {
+        EXPECT_FALSE(
+            engine->navigate(ways[i % std::size(ways)], UIWebViewNavigationType::LinkClicked));
+    }
+    EXPECT_EQ(opener->calls.size(), cap);
+    EXPECT_THAT(log.lines(),
+                ElementsAre(HasSubstr("navigations into other applications: refused")));
+    // Pages of its own still load.
+    EXPECT_TRUE(engine->navigate("https://ads.test/b", UIWebViewNavigationType::Other));
+
+    environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+    engine->navigate("tel:9", UIWebViewNavigationType::LinkClicked);
+    EXPECT_EQ(opener->calls.back(), "app tel:9");
     EXPECT_EQ(opener->calls.size(), cap + 1);
 }
 

@@ -3,6 +3,7 @@
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
+#include "ads/render/ZADDelayPageLoadZMSGHandler.h"
 #include "ads/render/ZADUnavailableZMSGHandler.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "tests/support/TaskEnvironment.h"
@@ -16,13 +17,6 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class TestBannerAdViewDelegate : public ZADBannerAdViewDelegate {
-public:
-    TestBannerAdViewDelegate(const std::shared_ptr<ZADSlot>& slot,
-                             std::shared_ptr<ZADOpener> opener)
-        : ZADBannerAdViewDelegate(slot, std::move(opener)) {}
-};
-
 class BannerAdViewDelegateTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -30,7 +24,7 @@ protected:
         slot = ZADSlot::init();
         engine = FakeWebViewEngine::latest();
         ASSERT_NE(engine, nullptr);
-        delegate = std::make_shared<TestBannerAdViewDelegate>(slot, opener);
+        delegate = ZADBannerAdViewDelegate::initWithSlotOpener(slot, opener);
         slot->adView()->setDelegate(delegate);
         // The page shown, and long enough since the engine started.
         ASSERT_TRUE(engine->navigate("https://ads.test/ad", UIWebViewNavigationType::Other));
@@ -47,7 +41,7 @@ protected:
     std::shared_ptr<RecordingOpener> opener = RecordingOpener::init();
     std::shared_ptr<ZADSlot> slot;
     FakeWebViewEngine* engine = nullptr;
-    std::shared_ptr<TestBannerAdViewDelegate> delegate;
+    std::shared_ptr<ZADBannerAdViewDelegate> delegate;
 };
 
 TEST_F(BannerAdViewDelegateTest, AClickIsATouchedAdsNavigationWellAfterItLoaded) {
@@ -157,6 +151,55 @@ TEST_F(BannerAdViewDelegateTest, ADelayNeverLiftedDoesNotHoldBackTheNextPage) {
     delegate->adViewDidStartLoad(*slot->adView());
     delegate->adViewDidFinishLoad(*slot->adView());
     EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+}
+
+TEST_F(BannerAdViewDelegateTest, ThePagesDelayMessagesHoldBackOrCancelItsLoad) {
+    const auto other = UIWebViewNavigationType::Other;
+    // The page delays its load, finishes and lifts the delay: only then is it the ad.
+    const auto delayedLoad = [&] {
+        slot->setState(ZADSlot::Rendering);
+        engine->navigate("zmsg://ad/delayPageLoaded?start=1", other);
+        environment.runUntilIdle();
+        delegate->adViewDidFinishLoad(*slot->adView());
+        EXPECT_EQ(slot->state(), ZADSlot::Rendering);
+        engine->navigate("zmsg://ad/delayPageLoaded?stop=1", other);
+        environment.runUntilIdle();
+        EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+    };
+    delayedLoad();
+
+    slot->setState(ZADSlot::Rendering);
+    engine->navigate("zmsg://ad/delayPageLoaded?start=1", other);
+    engine->navigate("zmsg://ad/delayPageLoaded?cancel=1", other);
+    environment.runUntilIdle();
+    EXPECT_EQ(slot->state(), ZADSlot::Failed);
+
+    // The next page's delay counts from 0 again, with the delegate back.
+    delegate->adViewDidStartLoad(*slot->adView());
+    delayedLoad();
+}
+
+TEST_F(BannerAdViewDelegateTest, ALateDelayMessageOfTheLastPageDoesNotTouchTheNextOne) {
+    auto delay =
+        std::dynamic_pointer_cast<ZADDelayPageLoadZMSGHandler>(delegate->zmsgHandlers().back());
+    ASSERT_NE(delay, nullptr);
+    const auto send = [&](const char* key) {
+        delay->handleNotificationAdView(
+            ZADNotification::initWithNameParameters("delayPageLoaded", {{key, "1"}}),
+            slot->adView());
+    };
+    for (const char* key : {"cancel", "start"}) {
+        SCOPED_TRACE(key);
+        slot->setState(ZADSlot::Rendering);
+        // The old page's message is taken, but the next page starts before it counts.
+        send(key);
+        delegate->adViewDidStartLoad(*slot->adView());
+        environment.runUntilIdle();
+        EXPECT_EQ(delay->delayCount(), 0);
+        EXPECT_FALSE(delegate->isLoadDelayed());
+        delegate->adViewDidFinishLoad(*slot->adView());
+        EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+    }
 }
 
 TEST_F(BannerAdViewDelegateTest, ThePageMayAddTheBannersOwnMessagesWhichHoldTheirPlace) {

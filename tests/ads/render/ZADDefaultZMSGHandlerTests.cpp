@@ -1,15 +1,20 @@
-// The general messages of ad pages: pings, log lines, touch reports and the question which
-// URLs the device can open, with what a hostile page might put in them.
+// The general messages of ad pages: pings, log lines, touch reports, the question which
+// URLs the device can open and closing a full-screen ad, with what a hostile page might put
+// in them or how often it might send them.
+#include "ads/render/ZADAdAppViewController.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADDefaultZMSGHandler.h"
+#include "ads/signals/ZADClickTrackerCollection.h"
 #include "tests/platform/foundation/LoopbackServer.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/FullScreenTest.h"
 #include "tests/support/ads/render/PageCommands.h"
 #include "tests/support/ads/render/ScriptedAdView.h"
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <mutex>
 
 using ::testing::Contains;
@@ -170,6 +175,87 @@ TEST_F(DefaultZMSGHandlerTest, AnAnswerForAnAdViewThatHasGoneIsNotSent) {
     adView.reset();
     environment.runUntilIdle();
     EXPECT_THAT(openableURLsAnswers(), IsEmpty());
+}
+
+TEST_F(DefaultZMSGHandlerTest, AFloodOfPingsRunsOnlySoManyClickTrackersAtOnce) {
+    LoopbackServer server;
+    std::atomic<size_t> hits = 0;
+    server.server().Get("/track", [&](const httplib::Request&, httplib::Response&) { ++hits; });
+    ASSERT_TRUE(server.start());
+    const size_t cap = ZADDefaultZMSGHandler::kMaximumRunningClickTrackers;
+    auto trackers = ZADClickTrackerCollection::sharedInstance();
+    CapturedLog log;
+    for (size_t i = 0; i < cap * 4; ++i) {
+        send("httpTrack", {{"u", server.url("/track")}});
+    }
+    EXPECT_EQ(trackers->trackers().size(), cap);
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("httpTrack dropped")));
+    EXPECT_EQ(log.lines().size(), ZADDefaultZMSGHandler::kMaximumLogLinesPerPeriod + 1);
+    environment.runUntilIdle();
+    EXPECT_EQ(hits, cap);
+    // Once they have finished, pings run again.
+    ASSERT_TRUE(trackers->trackers().empty());
+    send("httpTrack", {{"u", server.url("/track")}});
+    environment.runUntilIdle();
+    EXPECT_EQ(hits, cap + 1);
+}
+
+TEST_F(DefaultZMSGHandlerTest, AFloodOfMessagesWritesOnlySoManyLogLines) {
+    const size_t cap = ZADDefaultZMSGHandler::kMaximumLogLinesPerPeriod;
+    const std::pair<const char*, ZADNotification::Parameters> floods[] = {
+        {"log", {{"string", "spam"}}},
+        {"touch", {{"tx", "1"}}},
+        {"vibrate", {}},
+        {"httpTrack", {{"u", "file:///etc/passwd"}}},
+    };
+    for (const auto& [name, parameters] : floods) {
+        SCOPED_TRACE(name);
+        auto flooded = ZADDefaultZMSGHandler::init();
+        CapturedLog log;
+        for (size_t i = 0; i < cap * 10; ++i) {
+            flooded->handleNotificationAdView(
+                ZADNotification::initWithNameParameters(name, parameters), adView);
+        }
+        environment.runUntilIdle();
+        // The page's lines, and one that says the rest were refused.
+        ASSERT_EQ(log.lines().size(), cap + 1);
+        EXPECT_THAT(log.lines(), Contains(HasSubstr("log lines of the ad page: refused")));
+        // The next period writes again, first telling how many were refused.
+        environment.fastForwardBy(ZADDefaultZMSGHandler::kLogPeriod);
+        flooded->handleNotificationAdView(ZADNotification::initWithNameParameters(name, parameters),
+                                          adView);
+        environment.runUntilIdle();
+        EXPECT_EQ(log.lines().size(), cap + 3);
+        EXPECT_THAT(log.lines()[cap + 1], HasSubstr(std::to_string(cap * 9) + " were refused"));
+    }
+}
+
+// "close" from the page of a full-screen ad and from a banner's.
+using DefaultZMSGHandlerCloseTest = FullScreenTest<ZADAdAppViewController>;
+
+TEST_F(DefaultZMSGHandlerCloseTest, AFullScreenAdClosesABannerDoesNot) {
+    auto handler = ZADDefaultZMSGHandler::init();
+    const auto close = [&](const std::shared_ptr<ZADAdView>& adView) {
+        EXPECT_TRUE(handler->handleNotificationAdView(
+            ZADNotification::initWithNameParameters("close", {}), adView));
+        environment.fastForwardBy(1);
+    };
+    screen = ZADAdAppViewController::initWithAdView(nullptr);
+    screen->setSlot(stage->slot);
+    ASSERT_TRUE(screen->presentFromViewControllerCompletion(stage->root, nullptr));
+    environment.fastForwardBy(1);
+    ASSERT_TRUE(screen->ownsItself());
+
+    ScriptedAdView banner;
+    banner.adView->setViewController(stage->root);
+    close(banner.adView);
+    close(nullptr);
+    EXPECT_TRUE(screen->ownsItself());
+    EXPECT_EQ(stage->root->presentedViewController(), screen);
+
+    close(screen->adView());
+    EXPECT_FALSE(screen->ownsItself());
+    EXPECT_EQ(stage->root->presentedViewController(), nullptr);
 }
 
 } // namespace

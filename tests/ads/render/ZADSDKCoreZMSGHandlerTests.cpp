@@ -62,12 +62,12 @@ protected:
     }
     // The relay answers the page was given, decoded.
     std::vector<PlistValue> replies() const {
-        const std::string prefix = "ROZU_ReceiveMessage('fetchHttpRequestCompleted', ";
+        const std::string prefix = "ROZU_ReceiveMessage(\"fetchHttpRequestCompleted\", ";
         std::vector<PlistValue> decoded;
         for (const auto& command : commandsRunIn(*engine)) {
-            if (command.starts_with(prefix) && command.ends_with(")")) {
+            if (command.starts_with(prefix) && command.ends_with(");")) {
                 auto json = ZADJSONAdditions::zad_decodedJSONObject(
-                    command.substr(prefix.size(), command.size() - prefix.size() - 1));
+                    command.substr(prefix.size(), command.size() - prefix.size() - 2));
                 decoded.push_back(json.hasError() ? PlistValue("unreadable") : json.value());
             }
         }
@@ -171,9 +171,10 @@ TEST(SDKCoreRelayReplyTest, TheReplyIsOneJSONArgument) {
     EXPECT_EQ(
         ZADSDKCoreZMSGHandler::replyCommandForReply(
             {{"success", "true"}, {"response", PlistValue::Dictionary{{"body", "')"}}}}),
-        R"js(ROZU_ReceiveMessage('fetchHttpRequestCompleted', {"response":{"body":"')"},"success":"true"}))js");
+        R"js(ROZU_ReceiveMessage("fetchHttpRequestCompleted", {"response":{"body":"')"},"success":"true"});)js");
+    // A reply that is no JSON still ends the page's wait.
     EXPECT_EQ(ZADSDKCoreZMSGHandler::replyCommandForReply({{"bad", "\xFF"}}),
-              "ROZU_ReceiveMessage('fetchHttpRequestCompleted', )");
+              R"js(ROZU_ReceiveMessage("fetchHttpRequestCompleted");)js");
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#include "ads/render/ZADAdRefreshZMSGHandler.h"
+
+#include "ads/core/ZADSlot.h"
+#include "ads/render/ZADOpener.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSUserDefaults.h"
+
+std::shared_ptr<ZADAdRefreshZMSGHandler>
+ZADAdRefreshZMSGHandler::initWithOpener(std::shared_ptr<ZADOpener> opener) {
+    return make<ZADAdRefreshZMSGHandler>(std::move(opener));
+}
+
+const ZADZMSGHandler::ActionTable& ZADAdRefreshZMSGHandler::actionBlockDictionary() const {
+    static const ActionTable table = {
+        {"refresh", action(&ZADAdRefreshZMSGHandler::adViewDidReceiveRefreshNotification)},
+    };
+    return table;
+}
+
+void ZADAdRefreshZMSGHandler::adViewDidReceiveRefreshNotification(const std::shared_ptr<ZADAdView>&,
+                                                                  const Parameters& parameters) {
+    // Only a true boolean protects: a text or a number of the setting does not.
+    const PlistValue protection =
+        NSUserDefaults::standardUserDefaults()->objectForKey(kRefreshProtectionKey);
+    if (protection.type() == PlistValue::Type::Boolean && protection.boolValue()) {
+        return;
+    }
+    auto slot = opener_ ? opener_->slot() : nullptr;
+    const std::string* action = valueForKey(parameters, "action");
+    if (!slot || !action) {
+        NSLog("ZADAdRefreshZMSGHandler: refresh ignored: %@",
+              slot ? "no action" : "the ad has no slot");
+        return;
+    }
+    if (*action == "pause") {
+        slot->setReloadable(false);
+        slot->deactivateReloadTimer();
+    } else if (*action == "resume") {
+        slot->setReloadable(true);
+        slot->scheduleAdReloadTimer();
+    }
+}
