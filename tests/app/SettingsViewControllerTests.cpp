@@ -154,6 +154,11 @@ TEST_F(SettingsViewControllerTest, RowsFollowTheNativeAdAndTheMoreAppsConditions
         EXPECT_EQ(rowHeight(0, 0), 45);
         EXPECT_EQ(rowHeight(1, 0), c.nativeAd ? 80 : 0);
         EXPECT_EQ(rowHeight(0, 1), 45);
+        // Text rows are of the title-left, detail-right style.
+        auto cell = settings->tableView()->cellForRowAtIndexPath(
+            NSIndexPath::indexPathForRowInSection(0, 1));
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(cell->detailTextLabel());
         // Under the two headers of 30 points.
         EXPECT_EQ(settings->tableView()->contentSize().height,
                   60 + 45 * double(c.rows[0].size() + c.rows[1].size()) + (c.nativeAd ? 35 : 0));
