@@ -661,4 +661,18 @@ TEST_F(ProgramTest, TheSettingsDemoShowsTheHouseBannerTheOtherAppsAndSendsASugge
         EXPECT_NEAR(int((pixel >> shift) & 0xff), 244, 6) << std::hex << pixel;
     }
 }
+
+// The demo's second launch: the rating prompt comes, and is declined for this version.
+TEST_F(ProgramTest, TheRatingDemoDeclinesThePromptOfTheSecondLaunch) {
+    RunningAdServer server(RunningAdServer::bundled("inventory"),
+                           RunningAdServer::bundled("store"));
+    ASSERT_EQ(server.error(), "");
+    const std::string services =
+        " --ad-server " + server.baseURL() + " --store-url " + server.baseURL();
+    ASSERT_EQ(playDemo("settings-prepare.scenario", 6, services).exitCode, 0);
+    ProgramRun second = playDemo("rating.scenario", 6, services);
+    ASSERT_EQ(second.exitCode, 0) << second.err << second.out;
+    EXPECT_NE(second.out.find("alert-button: No, Thanks"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir_ / "shots" / "rating-prompt.png"));
+}
 } // namespace
