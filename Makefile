@@ -25,11 +25,19 @@ build-release: configure-release
 
 # The demo talks to the bundled ad server, started on a free loopback port and stopped
 # when the app ends: the template collage's road (the default scenario), then on the same
-# home and server the free collage's, then the image editor's tools.
+# home and server the rating prompt of the second launch, declined, the free collage's
+# road, then the image editor's tools; last the settings' road, two launches on a home of
+# its own, the second with a banner unit that has no ad to give. Both homes start fresh,
+# so that every run plays the same.
 run: deps-demo build-release
-	scripts/run-with-ad-server build/release -- --script build/release/demo/free.scenario \
+	rm -rf home build/release/settings-home
+	scripts/run-with-ad-server build/release -- --script build/release/demo/rating.scenario \
+	    -- --script build/release/demo/free.scenario \
 	    -- --script build/release/demo/tools.scenario \
-	    -- --script build/release/demo/editing.scenario
+	    -- --script build/release/demo/editing.scenario \
+	    -- --home build/release/settings-home --script build/release/demo/settings-prepare.scenario \
+	    -- --home build/release/settings-home --banner-unit empty-refreshing \
+	       --script build/release/demo/settings.scenario
 
 test-release: configure-release
 	cmake --build build/release -j $(JOBS)

@@ -1,5 +1,7 @@
 #include "adserver/AdServer.h"
 
+#include "platform/foundation/NSString.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -78,9 +80,7 @@ bool isAppSchemeURL(const std::string& target) {
     if (!std::regex_match(target, match, scheme)) {
         return false;
     }
-    std::string name = match[1];
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string name = NSString::lowercaseString(match[1]);
     return name != "http" && name != "https" && name != "javascript" && name != "data" &&
            name != "file";
 }
@@ -523,13 +523,12 @@ void AdServer::addStoreRoutes() {
     auto& server = *server_;
     // "/lookup" as the more-apps list asks, "/US/lookup" as the rating prompt and the house
     // banner do.
-    server.Get(R"((/[A-Za-z]{2,3})?/lookup)",
-               [this](const httplib::Request& request, httplib::Response& response) {
-                   response.set_content(store_->lookup(request.get_param_value("id"),
-                                                       request.get_param_value("bundleId"),
-                                                       baseURL()),
-                                        "application/json");
-               });
+    server.Get(R"((/[A-Za-z]{2,3})?/lookup)", [this](const httplib::Request& request,
+                                                     httplib::Response& response) {
+        response.set_content(store_->lookup(request.get_param_value("id"),
+                                            request.get_param_value("bundleId"), baseURL()),
+                             "application/json");
+    });
     server.Get("/search", [this](const httplib::Request& request, httplib::Response& response) {
         response.set_content(store_->search(request.get_param_value("term"), baseURL()),
                              "application/json");

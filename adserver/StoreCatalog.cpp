@@ -1,7 +1,8 @@
 #include "adserver/StoreCatalog.h"
 
+#include "platform/foundation/NSString.h"
+
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -17,12 +18,6 @@ std::vector<std::string> split(const std::string& text) {
         }
     }
     return pieces;
-}
-
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 std::string member(const nlohmann::json& record, const char* key) {
@@ -99,9 +94,10 @@ std::string StoreCatalog::lookup(const std::string& ids, const std::string& bund
 
 std::string StoreCatalog::search(const std::string& term, const std::string& baseURL) const {
     nlohmann::json results = nlohmann::json::array();
-    const std::string wanted = lowercase(term);
+    const std::string wanted = NSString::lowercaseString(term);
     for (const auto& app : apps_) {
-        if (!wanted.empty() && lowercase(member(app, "trackName")).find(wanted) != std::string::npos) {
+        if (!wanted.empty() &&
+            NSString::lowercaseString(member(app, "trackName")).find(wanted) != std::string::npos) {
             results.push_back(app);
         }
     }
@@ -114,8 +110,7 @@ const std::string* StoreCatalog::icon(const std::string& name) const {
 }
 
 std::string StoreCatalog::answer(const nlohmann::json& results, const std::string& baseURL) const {
-    std::string text =
-        nlohmann::json{{"resultCount", results.size()}, {"results", results}}.dump();
+    std::string text = nlohmann::json{{"resultCount", results.size()}, {"results", results}}.dump();
     const std::string mark = "{base}";
     for (size_t at = text.find(mark); at != std::string::npos;
          at = text.find(mark, at + baseURL.size())) {

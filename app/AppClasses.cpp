@@ -13,6 +13,7 @@
 #include "app/PhotosPickerCollectionViewCell.h"
 #include "app/PhotosSelectedView.h"
 #include "app/RZCommonConfig.h"
+#include "app/RZInterstitialButton.h"
 #include "app/SendEmailManager.h"
 #include "app/SettingsViewController.h"
 #include "app/output/AppOutputClasses.h"
@@ -40,6 +41,7 @@ void registerAppClasses() {
     registry.add<PhotosPickerCollectionViewCell, UICollectionViewCell>();
     registry.add<PhotosSelectedView, UIView>();
     registry.add<RZCommonConfig, NSObject>();
+    registry.add<RZInterstitialButton, UIButton>();
     registry.add<SendEmailManager, NSObject>();
     registry.add<SettingsViewController, BaseViewController>();
 }

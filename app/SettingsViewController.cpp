@@ -1,6 +1,7 @@
 #include "app/SettingsViewController.h"
 
 #include "app/RZCommonConfig.h"
+#include "app/RZInterstitialButton.h"
 #include "app/SendEmailManager.h"
 #include "app/categories/UIColor+Hex.h"
 #include "app/categories/UIViewController+NavigationTitle.h"
@@ -56,10 +57,16 @@ void SettingsViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     NavigationTitle::useWhiteTitle(*this);
     setTitle(NSBundle::mainBundle()->localizedStringForKeyValueTable("user.Settings", "", ""));
-    if (auto navigation = navigationController()) {
+    auto navigation = navigationController();
+    if (navigation) {
         navigation->navigationBar()->setBarTintColor(Hex::colorWithHexString("#35c5d2"));
     }
     addBarButtonItem();
+    // A system button in the bar takes the bar's tint, as the back item does.
+    navigationItem()->setRightBarButtonItem(UIBarButtonItem::initWithCustomView(
+        RZInterstitialButton::buttonWithTypeViewControllerTextColor(
+            1, self<SettingsViewController>(),
+            navigation ? navigation->navigationBar()->tintColor() : nullptr)));
     tableView_ = UITableView::initWithFrameStyle(view()->bounds(), UITableViewStyle::Plain);
     tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
                                     UIViewAutoresizingFlexibleHeight);
@@ -218,8 +225,8 @@ SettingsViewController::tableViewCellForRowAtIndexPath(UITableView& tableView,
     const char* identifier = native ? kNativeCellIdentifier : kCellIdentifier;
     auto cell = tableView.dequeueReusableCellWithIdentifier(identifier);
     if (!cell) {
-        cell = UITableViewCell::initWithStyleReuseIdentifier(UITableViewCellStyle::Default,
-                                                             identifier);
+        cell =
+            UITableViewCell::initWithStyleReuseIdentifier(UITableViewCellStyle::Value1, identifier);
     }
     if (native) {
         if (auto ad = nativeAdView()) {

@@ -1,7 +1,8 @@
 // The settings screen, pushed from the main menu: a table of the paid edition's upgrade
 // and the native ad under "Purchase", then rating the app, a suggestion by mail and the
-// maker's other apps under "General". A row is known by its (localised) title; what a
-// selected row does is found by comparing its title with the same texts.
+// maker's other apps under "General"; the bar carries the "Ad" button of the interstitial.
+// A row is known by its (localised) title; what a selected row does is found by comparing
+// its title with the same texts.
 #pragma once
 
 #include "app/BaseViewController.h"

@@ -199,6 +199,11 @@ ErrorOr<ProgramOptions> ProgramOptions::parse(int argc, char** argv, const std::
          "loopback host. Default: the app's own (without\n"
          "it, or when its host does not resolve, no ads)")
         ->check(serviceBase);
+    text("--banner-unit", options.bannerUnit, "UNIT",
+         "The ad unit the banner asks the ad server for,\n"
+         "in place of the app's own (the bundled server's\n"
+         "unit empty answers with no ad). Default: the\n"
+         "app's own");
 
     try {
         app.parse(argc, argv);

@@ -28,6 +28,8 @@ struct ProgramOptions {
     std::string storeURL;
     // The ad server the ad engine talks to, scheme://host[:port]; empty: the app's default.
     std::string adServerURL;
+    // The ad unit the app's banner asks for in place of its own; empty: its own.
+    std::string bannerUnit;
     // Set by a relaunch, through the environment: the scenario line to go on from (1-based).
     int resumeAtLine = 1;
     static constexpr const char* kResumeVariable = "MIXPHOTOS_RESUME_AT_LINE";

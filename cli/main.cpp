@@ -160,5 +160,11 @@ int main(int argc, char** argv) {
     EventLog::setPrintsToStandardOutput(true);
     registerAppClasses();
     runner.startAfterLaunch(std::move(script).value());
-    return UIApplicationMain(argc, argv, "", NSStringFromClass("AppDelegate"));
+    // Naming the delegate's class sets the app's configuration up; the banner's unit is
+    // replaced after that, before the first screen asks for a banner.
+    const std::string delegateClass = NSStringFromClass("AppDelegate");
+    if (!options->bannerUnit.empty()) {
+        RZCommonConfig::shareInstance()->setVazerBannerAdID(options->bannerUnit);
+    }
+    return UIApplicationMain(argc, argv, "", delegateClass);
 }

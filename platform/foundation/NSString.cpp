@@ -360,6 +360,16 @@ std::string NSString::uppercaseString(const std::string& text) {
     return out;
 }
 
+std::string NSString::lowercaseString(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
 std::string NSString::stringByReplacingOccurrencesOfStringWithString(
     const std::string& text, const std::string& target, const std::string& replacement) {
     if (target.empty()) {

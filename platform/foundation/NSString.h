@@ -47,7 +47,9 @@ struct NSString {
     static bool boolValue(const std::string& text);
 
     static std::string stringByTrimmingWhitespaceAndNewlines(const std::string& text);
+    // ASCII letters only; other bytes (UTF-8 sequences) are kept as they are.
     static std::string uppercaseString(const std::string& text);
+    static std::string lowercaseString(const std::string& text);
     static std::string stringByReplacingOccurrencesOfStringWithString(
         const std::string& text, const std::string& target, const std::string& replacement);
     static std::vector<std::string> componentsSeparatedByString(const std::string& text,

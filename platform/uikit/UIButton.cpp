@@ -1,5 +1,6 @@
 #include "platform/uikit/UIButton.h"
 
+#include "platform/quartzcore/CALayer.h"
 #include "platform/text/UIFont.h"
 #include "platform/uikit/NSStringDrawing.h"
 #include "platform/uikit/UIColor.h"
@@ -7,10 +8,10 @@
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
 
-#include <algorithm>
+#include "platform/uikit/UIGraphics.h"
+#include "platform/uikit/ViewRenderer.h"
 
-#include "platform/uikit/UIColor.h"
-#include "platform/uikit/UIImage.h"
+#include <algorithm>
 
 std::shared_ptr<UIButton> UIButton::buttonWithType(UIButtonType type) {
     auto button = make<UIButton>();
@@ -40,6 +41,22 @@ void UIButton::setTitleColorForState(std::shared_ptr<UIColor> color, unsigned st
 
 std::shared_ptr<UIColor> UIButton::titleColorForState(unsigned state) const {
     return titleColors_.get(state);
+}
+
+void UIButton::setTitleShadowColorForState(std::shared_ptr<UIColor> color, unsigned state) {
+    titleShadowColors_.set(std::move(color), state);
+}
+
+std::shared_ptr<UIColor> UIButton::titleShadowColorForState(unsigned state) const {
+    return titleShadowColors_.get(state);
+}
+
+std::shared_ptr<UIColor> UIButton::effectiveTitleColor() const {
+    if (auto color = currentTitleColor()) {
+        return color;
+    }
+    return buttonType_ == UIButtonType::System ? UIColor::colorWithRedGreenBlueAlpha(0, 0.478, 1, 1)
+                                               : UIColor::whiteColor();
 }
 
 void UIButton::setImageForState(std::shared_ptr<UIImage> image, unsigned state) {
@@ -74,6 +91,11 @@ std::shared_ptr<UILabel> UIButton::titleLabel() const {
     return titleLabel_;
 }
 
+void UIButton::layoutSubviews() {
+    UIControl::layoutSubviews();
+    titleLabel()->setTextColor(effectiveTitleColor());
+}
+
 void UIButton::drawRect(const CGRect& rect) {
     // A disabled system button is drawn faded, its tinted title and its picture alike.
     const double enabledAlpha =
@@ -94,12 +116,7 @@ void UIButton::drawRect(const CGRect& rect) {
     auto label = titleLabel();
     NSTextAttributes attributes;
     attributes.font = label->font();
-    auto color = currentTitleColor();
-    if (!color) {
-        color = buttonType_ == UIButtonType::System
-                    ? UIColor::colorWithRedGreenBlueAlpha(0, 0.478, 1, 1)
-                    : UIColor::whiteColor();
-    }
+    auto color = effectiveTitleColor();
     double red = 0, green = 0, blue = 0, alpha = 1;
     if (enabledAlpha < 1 && color->getRedGreenBlueAlpha(&red, &green, &blue, &alpha)) {
         color = color->colorWithAlphaComponent(alpha * enabledAlpha);
@@ -122,5 +139,15 @@ void UIButton::drawRect(const CGRect& rect) {
                        rect.origin.y + (rect.size.height - titleSize.height) / 2, titleSize.width,
                        titleSize.height),
             attributes);
+    }
+    if (label->layer()->borderWidth() > 0) {
+        if (auto context = UIGraphicsGetCurrentContext()) {
+            const CGRect frame = label->frame();
+            CGContextSaveGState(context);
+            CGContextTranslateCTM(context, rect.origin.x + frame.origin.x,
+                                  rect.origin.y + frame.origin.y);
+            ViewRenderer::paintBorder(*label->layer(), label->bounds(), context);
+            CGContextRestoreGState(context);
+        }
     }
 }

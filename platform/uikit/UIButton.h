@@ -31,8 +31,11 @@ public:
     // own gives the Normal state's; setting an empty value removes the state's own.
     void setTitleForState(std::string title, unsigned state);
     std::string titleForState(unsigned state) const;
-    void setTitleColorForState(std::shared_ptr<UIColor> color, unsigned state);
+    virtual void setTitleColorForState(std::shared_ptr<UIColor> color, unsigned state);
     std::shared_ptr<UIColor> titleColorForState(unsigned state) const;
+    // Kept per state for subclasses that shade their title; the button draws no shadow.
+    virtual void setTitleShadowColorForState(std::shared_ptr<UIColor> color, unsigned state);
+    std::shared_ptr<UIColor> titleShadowColorForState(unsigned state) const;
     void setImageForState(std::shared_ptr<UIImage> image, unsigned state);
     std::shared_ptr<UIImage> imageForState(unsigned state) const;
     void setBackgroundImageForState(std::shared_ptr<UIImage> image, unsigned state);
@@ -52,21 +55,31 @@ public:
     // The label set, else the current title.
     std::string accessibilityLabel() const override;
 
-    // The label whose font and alignment the title is drawn with (its text and colour
-    // come from the current state).
+    // The label whose font and alignment the title is drawn with (its text comes from the
+    // current state). Each layout gives it the current state's title colour, the type's
+    // own when the state has none; its border is drawn around its frame.
     std::shared_ptr<UILabel> titleLabel() const;
 
+    void layoutSubviews() override;
+
     // Background image filling the bounds, then the image and the title side by side,
-    // centred; a highlighted button's pictures are dimmed when it adjusts them.
+    // centred, then the title label's border; a highlighted button's pictures are dimmed
+    // when it adjusts them.
     void drawRect(const CGRect& rect) override;
 
 protected:
     UIButton() = default;
+    // For subclasses of a type other than custom.
+    explicit UIButton(UIButtonType type) : buttonType_(type) {}
 
 private:
     UIButtonType buttonType_ = UIButtonType::Custom;
     UIControlStateValues<std::string> titles_;
+    // The current state's title colour, else the type's own.
+    std::shared_ptr<UIColor> effectiveTitleColor() const;
+
     UIControlStateValues<std::shared_ptr<UIColor>> titleColors_;
+    UIControlStateValues<std::shared_ptr<UIColor>> titleShadowColors_;
     UIControlStateValues<std::shared_ptr<UIImage>> images_;
     UIControlStateValues<std::shared_ptr<UIImage>> backgroundImages_;
     bool adjustsImageWhenHighlighted_ = true;

@@ -139,6 +139,20 @@ void UITableView::setBounds(const CGRect& bounds) {
     tileCells();
 }
 
+void UITableView::setTableFooterView(std::shared_ptr<UIView> view) {
+    if (tableFooterView_ == view) {
+        return;
+    }
+    if (tableFooterView_) {
+        tableFooterView_->removeFromSuperview();
+    }
+    tableFooterView_ = std::move(view);
+    if (tableFooterView_) {
+        addSubview(tableFooterView_);
+    }
+    setNeedsLayout();
+}
+
 void UITableView::layoutSubviews() {
     tileCells();
 }
@@ -168,8 +182,13 @@ void UITableView::tileCells() {
             }
         }
     }
-    setContentSize(
-        CGSizeMake(visible.size.width, rowEdges_->empty() ? 0 : rowEdges_->back().back()));
+    const CGFloat rowsEnd = rowEdges_->empty() ? 0 : rowEdges_->back().back();
+    CGFloat footerHeight = 0;
+    if (tableFooterView_) {
+        footerHeight = tableFooterView_->frame().size.height;
+        tableFooterView_->setFrame(CGRectMake(0, rowsEnd, visible.size.width, footerHeight));
+    }
+    setContentSize(CGSizeMake(visible.size.width, rowsEnd + footerHeight));
     const auto dataSource = dataSource_.lock();
     cells_.tile(
         *this, frames, [&](const NSIndexPath& indexPath) -> std::shared_ptr<UITableViewCell> {

@@ -70,6 +70,9 @@ public:
     std::vector<std::shared_ptr<UITableViewCell>> visibleCells() const;
     // The header view of a visible section, else null.
     std::shared_ptr<UIView> headerViewForSection(long section) const;
+    // A view below the last section, as wide as the table at its own height.
+    std::shared_ptr<UIView> tableFooterView() const { return tableFooterView_; }
+    void setTableFooterView(std::shared_ptr<UIView> view);
     // The row at the point (content coordinates), if any.
     std::optional<NSIndexPath> indexPathForRowAtPoint(const CGPoint& point);
     // Content coordinates; empty for a row it does not have.
@@ -117,5 +120,6 @@ private:
     std::vector<CGFloat> headerHeights_;
     // The header views shown, by section.
     std::map<long, std::shared_ptr<UIView>> headers_;
+    std::shared_ptr<UIView> tableFooterView_;
     bool tiling_ = false;
 };

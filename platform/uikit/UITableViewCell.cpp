@@ -27,7 +27,7 @@ UITableViewCell::initWithStyleReuseIdentifier(UITableViewCellStyle style,
     return makeWithStyleReuseIdentifier<UITableViewCell>(style, std::move(reuseIdentifier));
 }
 
-void UITableViewCell::setUp(UITableViewCellStyle, std::string reuseIdentifier) {
+void UITableViewCell::setUp(UITableViewCellStyle style, std::string reuseIdentifier) {
     reuseIdentifier_ = std::move(reuseIdentifier);
     setFrame(CGRectMake(0, 0, kDefaultWidth, kDefaultHeight));
     setBackgroundColor(UIColor::whiteColor());
@@ -39,12 +39,38 @@ void UITableViewCell::setUp(UITableViewCellStyle, std::string reuseIdentifier) {
     contentView_->addSubview(imageView_);
     textLabel_ = UILabel::initWithFrame(CGRectZero);
     contentView_->addSubview(textLabel_);
+    if (style == UITableViewCellStyle::Value1) {
+        detailTextLabel_ = UILabel::initWithFrame(CGRectZero);
+        detailTextLabel_->setTextColor(UIColor::colorWithRedGreenBlueAlpha(0.56, 0.56, 0.58, 1));
+        detailTextLabel_->setTextAlignment(NSTextAlignment::Right);
+        contentView_->addSubview(detailTextLabel_);
+    }
     setNeedsLayout();
 }
 
 void UITableViewCell::setAccessoryType(UITableViewCellAccessoryType type) {
     accessoryType_ = type;
     setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void UITableViewCell::setAccessoryView(std::shared_ptr<UIView> view) {
+    if (accessoryView_ == view) {
+        return;
+    }
+    if (accessoryView_) {
+        accessoryView_->removeFromSuperview();
+    }
+    accessoryView_ = std::move(view);
+    if (accessoryView_) {
+        addSubview(accessoryView_);
+    }
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void UITableViewCell::setSeparatorInset(const UIEdgeInsets& inset) {
+    separatorInset_ = inset;
     setNeedsDisplay();
 }
 
@@ -80,6 +106,9 @@ void UITableViewCell::prepareForReuse() {
         textLabel_->setText("");
         imageView_->setImage(nullptr);
     }
+    if (detailTextLabel_) {
+        detailTextLabel_->setText("");
+    }
     setAccessoryType(UITableViewCellAccessoryType::None);
     setSelected(false);
     setHighlighted(false);
@@ -95,10 +124,16 @@ void UITableViewCell::layoutSubviews() {
         return;
     }
     const CGSize size = bounds().size;
-    const CGFloat accessory =
-        accessoryType_ == UITableViewCellAccessoryType::None ? 0 : kAccessoryWidth;
-    const CGRect content = CGRectMake(0, 0, std::max<CGFloat>(0, size.width - accessory),
-                                      std::max<CGFloat>(0, size.height - separatorHeight()));
+    const CGFloat rowHeight = std::max<CGFloat>(0, size.height - separatorHeight());
+    CGFloat accessory = accessoryType_ == UITableViewCellAccessoryType::None ? 0 : kAccessoryWidth;
+    if (accessoryView_) {
+        const CGSize own = accessoryView_->frame().size;
+        accessoryView_->setFrame(CGRectMake(size.width - kMargin - own.width,
+                                            (rowHeight - own.height) / 2, own.width, own.height));
+        accessory = own.width + kMargin;
+    }
+    const CGRect content =
+        CGRectMake(0, 0, std::max<CGFloat>(0, size.width - accessory), rowHeight);
     contentView_->setFrame(content);
     // The image at its own size (shrunk to the row's height), centred on the row.
     CGFloat textLeft = kMargin;
@@ -112,9 +147,17 @@ void UITableViewCell::layoutSubviews() {
     } else {
         imageView_->setFrame(CGRectZero);
     }
-    textLabel_->setFrame(CGRectMake(textLeft, 0,
-                                    std::max<CGFloat>(0, content.size.width - textLeft - kMargin),
-                                    content.size.height));
+    CGFloat textRight = content.size.width - kMargin;
+    if (detailTextLabel_) {
+        const CGFloat width = std::min(
+            detailTextLabel_->sizeThatFits(CGSizeMake(content.size.width, content.size.height))
+                .width,
+            std::max<CGFloat>(0, textRight - textLeft));
+        detailTextLabel_->setFrame(CGRectMake(textRight - width, 0, width, content.size.height));
+        textRight -= width > 0 ? width + kMargin : 0;
+    }
+    textLabel_->setFrame(
+        CGRectMake(textLeft, 0, std::max<CGFloat>(0, textRight - textLeft), content.size.height));
 }
 
 void UITableViewCell::drawRect(const CGRect&) {
@@ -129,14 +172,16 @@ void UITableViewCell::drawRect(const CGRect&) {
     }
     const CGFloat middle = (size.height - separatorHeight()) / 2;
     const CGFloat right = size.width - kMargin;
-    if (accessoryType_ == UITableViewCellAccessoryType::DisclosureIndicator) {
+    // The row's own accessory view stands in for the accessory's drawing.
+    const auto drawn = accessoryView_ ? UITableViewCellAccessoryType::None : accessoryType_;
+    if (drawn == UITableViewCellAccessoryType::DisclosureIndicator) {
         CGContextSetStrokeColorWithColor(context, kChevronColor);
         CGContextSetLineWidth(context, 2);
         CGContextMoveToPoint(context, right - 8, middle - 6.5);
         CGContextAddLineToPoint(context, right, middle);
         CGContextAddLineToPoint(context, right - 8, middle + 6.5);
         CGContextStrokePath(context);
-    } else if (accessoryType_ == UITableViewCellAccessoryType::Checkmark) {
+    } else if (drawn == UITableViewCellAccessoryType::Checkmark) {
         CGContextSetStrokeColorWithColor(context, kCheckmarkColor);
         CGContextSetLineWidth(context, 2);
         CGContextMoveToPoint(context, right - 14, middle);
@@ -146,7 +191,10 @@ void UITableViewCell::drawRect(const CGRect&) {
     }
     if (showsSeparator_) {
         CGContextSetFillColorWithColor(context, kSeparatorColor);
-        CGContextFillRect(context, CGRectMake(kMargin, size.height - separatorHeight(),
-                                              size.width - kMargin, separatorHeight()));
+        const CGFloat left = separatorInset_.left;
+        CGContextFillRect(
+            context, CGRectMake(left, size.height - separatorHeight(),
+                                std::max<CGFloat>(0, size.width - left - separatorInset_.right),
+                                separatorHeight()));
     }
 }

@@ -1,5 +1,6 @@
 // A row of a table view: a content view holding an image at the left and a one-line text
-// label, an accessory drawn at the right edge, the selected and highlighted states (shown
+// label (in the value-1 style also a grey detail label at the right), an accessory drawn at
+// the right edge or a view of the row's own there, the selected and highlighted states (shown
 // as a grey background unless the selection style is None), and a separator along the
 // bottom when its table draws separators.
 //
@@ -8,6 +9,7 @@
 // platform's own cell clears: what a reused row shows is only what its data source sets).
 #pragma once
 
+#include "platform/uikit/UIEdgeInsets.h"
 #include "platform/uikit/UIView.h"
 
 #include <string>
@@ -15,7 +17,8 @@
 class UIImageView;
 class UILabel;
 
-enum class UITableViewCellStyle { Default };
+// Value1: the title at the left, the detail at the right.
+enum class UITableViewCellStyle { Default, Value1 };
 enum class UITableViewCellAccessoryType { None, DisclosureIndicator, Checkmark };
 enum class UITableViewCellSelectionStyle { None, Blue, Gray, Default };
 
@@ -39,9 +42,18 @@ public:
     // The system font at 17 points, black.
     std::shared_ptr<UILabel> textLabel() const { return textLabel_; }
     std::shared_ptr<UIImageView> imageView() const { return imageView_; }
+    // The grey right-aligned detail of the value-1 style; null in the default style.
+    std::shared_ptr<UILabel> detailTextLabel() const { return detailTextLabel_; }
 
     UITableViewCellAccessoryType accessoryType() const { return accessoryType_; }
     void setAccessoryType(UITableViewCellAccessoryType type);
+    // A view at the right edge, at its own size and centred on the row, in place of the
+    // accessory type's drawing; kept when the cell is reused.
+    std::shared_ptr<UIView> accessoryView() const { return accessoryView_; }
+    void setAccessoryView(std::shared_ptr<UIView> view);
+    // Where the separator runs: from the left inset to the width less the right inset.
+    UIEdgeInsets separatorInset() const { return separatorInset_; }
+    void setSeparatorInset(const UIEdgeInsets& inset);
     UITableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
     void setSelectionStyle(UITableViewCellSelectionStyle style);
     bool isSelected() const { return selected_; }
@@ -82,6 +94,9 @@ private:
     std::shared_ptr<UIView> contentView_;
     std::shared_ptr<UILabel> textLabel_;
     std::shared_ptr<UIImageView> imageView_;
+    std::shared_ptr<UILabel> detailTextLabel_;
+    std::shared_ptr<UIView> accessoryView_;
+    UIEdgeInsets separatorInset_{0, kMargin, 0, 0};
     UITableViewCellAccessoryType accessoryType_ = UITableViewCellAccessoryType::None;
     UITableViewCellSelectionStyle selectionStyle_ = UITableViewCellSelectionStyle::Default;
     bool selected_ = false;

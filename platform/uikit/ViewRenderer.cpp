@@ -90,20 +90,6 @@ void paintLayerTree(const CALayer& layer, const CGContextRef& context) {
     CGContextRestoreGState(context);
 }
 
-void paintBorder(const CALayer& layer, const CGRect& bounds, const CGContextRef& context) {
-    double width = layer.borderWidth();
-    if (width <= 0) {
-        return;
-    }
-    CGRect inset = CGRectInset(bounds, width / 2, width / 2);
-    CGContextSaveGState(context);
-    CGContextAddPath(context, outline(inset, std::max(0.0, layer.cornerRadius() - width / 2)));
-    CGContextSetStrokeColorWithColor(context, layer.borderColor());
-    CGContextSetLineWidth(context, width);
-    CGContextStrokePath(context);
-    CGContextRestoreGState(context);
-}
-
 void paintView(const UIView& view, const CGContextRef& context);
 
 // Moves from the superview's coordinates into the subview's bounds coordinates.
@@ -145,7 +131,7 @@ void paintContent(const UIView& view, const CALayer& layer, const CGContextRef& 
         paintView(*subview, context);
         CGContextRestoreGState(context);
     }
-    paintBorder(layer, area, context);
+    ViewRenderer::paintBorder(layer, area, context);
 }
 
 void paintView(const UIView& view, const CGContextRef& context) {
@@ -224,4 +210,19 @@ std::shared_ptr<UIImage> ViewRenderer::snapshotWindow(const UIWindow& window, do
     auto image = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     return image;
+}
+
+void ViewRenderer::paintBorder(const CALayer& layer, const CGRect& bounds,
+                               const CGContextRef& context) {
+    double width = layer.borderWidth();
+    if (width <= 0) {
+        return;
+    }
+    CGRect inset = CGRectInset(bounds, width / 2, width / 2);
+    CGContextSaveGState(context);
+    CGContextAddPath(context, outline(inset, std::max(0.0, layer.cornerRadius() - width / 2)));
+    CGContextSetStrokeColorWithColor(context, layer.borderColor());
+    CGContextSetLineWidth(context, width);
+    CGContextStrokePath(context);
+    CGContextRestoreGState(context);
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class CALayer;
 class UIImage;
 class UIView;
 class UIWindow;
@@ -18,4 +19,8 @@ public:
     // The window as the screen shows it, at the given scale (0: the screen's); the key
     // window with the keyboard over it while the keyboard is up.
     static std::shared_ptr<UIImage> snapshotWindow(const UIWindow& window, double scale);
+    // A layer's border stroked inside `bounds` (in the context's current coordinates),
+    // rounded by its corner radius.
+    static void paintBorder(const CALayer& layer, const CGRect& bounds,
+                            const CGContextRef& context);
 };

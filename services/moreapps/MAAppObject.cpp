@@ -7,16 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 using Field = StoreLookupService;
-
-std::string uppercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 bool contains(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -52,7 +45,8 @@ std::shared_ptr<MAAppObject> MAAppObject::initWithResult(const nlohmann::json& r
     if (!genres.empty()) {
         app->genre_ = genres.front();
     }
-    app->formattedPrice_ = uppercase(Field::stringField(result, "formattedPrice").value_or(""));
+    app->formattedPrice_ =
+        NSString::uppercaseString(Field::stringField(result, "formattedPrice").value_or(""));
     app->iconURL_ = Field::stringField(result, "artworkUrl100").value_or("");
     if (app->iconURL_.empty()) {
         app->iconURL_ = Field::stringField(result, "artworkUrl512").value_or("");
@@ -63,8 +57,7 @@ std::shared_ptr<MAAppObject> MAAppObject::initWithResult(const nlohmann::json& r
     app->isUniversal_ = contains(Field::stringsField(result, "features"), "iosUniversal");
     // A missing minimum counts as met.
     const bool systemIsRecentEnough =
-        NSString::compareOptions(app->minimumOsVersion_,
-                                 UIDevice::currentDevice()->systemVersion(),
+        NSString::compareOptions(app->minimumOsVersion_, UIDevice::currentDevice()->systemVersion(),
                                  NSNumericSearch) != NSOrderedDescending;
     app->isCompatible_ = systemIsRecentEnough && fitsDevice(result, app->isUniversal_);
     return app;

@@ -123,8 +123,7 @@ size_t MAAppViewCell::starIndexForRating(double userRating) {
     return static_cast<size_t>(halfStars);
 }
 
-const std::array<std::shared_ptr<UIImage>, MAAppViewCell::kStarSteps>&
-MAAppViewCell::starImages() {
+const std::array<std::shared_ptr<UIImage>, MAAppViewCell::kStarSteps>& MAAppViewCell::starImages() {
     auto& stars = SharedState::shared().stars;
     if (!stars) {
         stars = cutStarStrip();
@@ -138,6 +137,7 @@ std::shared_ptr<UIImage> MAAppViewCell::cachedIconForURL(const std::string& url)
 
 void MAAppViewCell::build() {
     setSelectionStyle(UITableViewCellSelectionStyle::Gray);
+    setSeparatorInset(UIEdgeInsetsZero);
     const CGFloat width = bounds().size.width;
     auto content = contentView();
 
@@ -188,7 +188,7 @@ void MAAppViewCell::build() {
             }
         },
         UIControlEventTouchUpInside);
-    content->addSubview(purchaseButton_);
+    setAccessoryView(purchaseButton_);
 }
 
 std::shared_ptr<UIButton> MAAppViewCell::makePriceButton(const CGRect& frame) {
@@ -245,27 +245,27 @@ void MAAppViewCell::loadIcon() {
     std::weak_ptr<MAAppViewCell> weak = self<MAAppViewCell>();
     const CGSize size = iconView_->bounds().size;
     const double scale = UIScreen::mainScreen()->scale();
-    dispatch_async(
-        dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
-        [weak, url, size, scale, mask = MAIconLoader::iconMask(),
-         icons = SharedState::shared().icons] {
-            auto icon = MAIconLoader::loadMaskedIcon(url, size, scale, mask);
-            if (!icon) {
-                return;
-            }
-            icons->setObjectForKey(icon, url);
-            dispatch_async(dispatch_get_main_queue(), [weak, url, icon] {
-                auto cell = weak.lock();
-                // A reused cell that shows another app by now keeps that app's icon.
-                if (!cell || !cell->appObject_ || cell->appObject_->iconURL() != url) {
-                    return;
-                }
-                auto iconView = cell->iconView_;
-                UIViewAnimation::transitionWithViewDurationOptionsAnimationsCompletion(
-                    iconView, kFadeDuration, UIViewAnimationOptionTransitionCrossDissolve,
-                    [iconView, icon] { iconView->setImage(icon); }, nullptr);
-            });
-        });
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
+                   [weak, url, size, scale, mask = MAIconLoader::iconMask(),
+                    icons = SharedState::shared().icons] {
+                       auto icon = MAIconLoader::loadMaskedIcon(url, size, scale, mask);
+                       if (!icon) {
+                           return;
+                       }
+                       icons->setObjectForKey(icon, url);
+                       dispatch_async(dispatch_get_main_queue(), [weak, url, icon] {
+                           auto cell = weak.lock();
+                           // A reused cell that shows another app by now keeps that app's icon.
+                           if (!cell || !cell->appObject_ || cell->appObject_->iconURL() != url) {
+                               return;
+                           }
+                           auto iconView = cell->iconView_;
+                           UIViewAnimation::transitionWithViewDurationOptionsAnimationsCompletion(
+                               iconView, kFadeDuration,
+                               UIViewAnimationOptionTransitionCrossDissolve,
+                               [iconView, icon] { iconView->setImage(icon); }, nullptr);
+                       });
+                   });
 }
 
 void MAAppViewCell::purchaseButtonTapped() {
@@ -275,8 +275,8 @@ void MAAppViewCell::purchaseButtonTapped() {
             continue;
         }
         const CGRect frame = this->frame();
-        auto indexPath = table->indexPathForRowAtPoint(
-            CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)));
+        auto indexPath =
+            table->indexPathForRowAtPoint(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)));
         if (auto delegate = table->delegate(); delegate && indexPath) {
             delegate->tableViewAccessoryButtonTappedForRowWithIndexPath(*table, *indexPath);
         }

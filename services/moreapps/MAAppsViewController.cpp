@@ -6,6 +6,7 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURLConnection.h"
 #include "platform/storekit/SKStoreProductViewController.h"
+#include "platform/uikit/UIColor.h"
 #include "platform/uikit/UINavigationBar.h"
 #include "platform/uikit/UINavigationController.h"
 #include "services/moreapps/MAAppObject.h"
@@ -15,7 +16,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 
 namespace {
 std::string joined(const std::vector<std::string>& texts) {
@@ -24,15 +24,6 @@ std::string joined(const std::vector<std::string>& texts) {
         text += (text.empty() ? "" : ",") + piece;
     }
     return text;
-}
-
-std::optional<int64_t> integerOf(const std::string& text) {
-    int64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || text.empty()) {
-        return std::nullopt;
-    }
-    return value;
 }
 } // namespace
 
@@ -68,8 +59,8 @@ void MAAppsViewController::loadAppsWithPathDefaultTitleCompletionBlock(
 }
 
 void MAAppsViewController::loadAppsWithPathDefaultTitleExceptAppIdsCompletionBlock(
-    const std::string& path, const std::string& defaultTitle,
-    std::vector<std::string> exceptAppIds, CompletionBlock completion) {
+    const std::string& path, const std::string& defaultTitle, std::vector<std::string> exceptAppIds,
+    CompletionBlock completion) {
     isLoading_ = true;
     defaultTitle_ = defaultTitle;
     updateTitle();
@@ -99,9 +90,8 @@ void MAAppsViewController::loadAppsWithAppIdsCompletionBlock(const std::vector<s
     for (const auto& identifier : appIds) {
         escaped.push_back(StoreLookupService::percentEscaped(identifier));
     }
-    loadAppsWithPathDefaultTitleCompletionBlock("lookup?id=" + joined(escaped),
-                                                NSLocalizedString("Results", ""),
-                                                std::move(completion));
+    loadAppsWithPathDefaultTitleCompletionBlock(
+        "lookup?id=" + joined(escaped), NSLocalizedString("Results", ""), std::move(completion));
 }
 
 void MAAppsViewController::loadAppsWithBundleIdsCompletionBlock(
@@ -180,9 +170,7 @@ void MAAppsViewController::answerArrived(const nlohmann::json* results,
     }
     std::vector<int64_t> exceptions;
     for (const auto& text : exceptAppIds) {
-        if (auto identifier = integerOf(text)) {
-            exceptions.push_back(*identifier);
-        }
+        exceptions.push_back(NSString::integerValue(text));
     }
     std::vector<std::shared_ptr<MAAppObject>> apps;
     for (const auto& result : *results) {
@@ -259,8 +247,8 @@ void MAAppsViewController::presentAppObjectAtIndexPath(const NSIndexPath& indexP
         }
     }
     auto sheet = SKStoreProductViewController::init();
-    sheet->setDelegate(std::dynamic_pointer_cast<SKStoreProductViewControllerDelegate>(
-        shared_from_this()));
+    sheet->setDelegate(
+        std::dynamic_pointer_cast<SKStoreProductViewControllerDelegate>(shared_from_this()));
     sheet->loadProductWithParametersCompletionBlock(std::move(parameters), nullptr);
     presentViewControllerAnimatedCompletion(sheet, true, nullptr);
 }
@@ -268,6 +256,10 @@ void MAAppsViewController::presentAppObjectAtIndexPath(const NSIndexPath& indexP
 void MAAppsViewController::viewDidLoad() {
     UITableViewController::viewDidLoad();
     tableView()->setRowHeight(MAAppViewCell::kRowHeight);
+    // No empty separator rows below the last app.
+    auto footer = UIView::initWithFrame(CGRectMake(0, 0, tableView()->bounds().size.width, 1));
+    footer->setBackgroundColor(UIColor::whiteColor());
+    tableView()->setTableFooterView(footer);
 }
 
 void MAAppsViewController::viewWillAppear(bool animated) {

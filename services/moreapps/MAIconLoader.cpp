@@ -5,6 +5,7 @@
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/uikit/UIGraphics.h"
 #include "platform/uikit/UIImage.h"
+#include "services/storelookup/StoreLookupService.h"
 
 #include <algorithm>
 
@@ -56,21 +57,21 @@ void MAIconLoader::resetForTesting() {
 std::shared_ptr<UIImage> MAIconLoader::loadMaskedIcon(const std::string& url, CGSize size,
                                                       double scale, const CGImageRef& mask) {
     auto address = NSURL::URLWithString(url);
-    // The store's answer says where its pictures are: on the web, never in local files.
-    const std::string scheme = address ? address->scheme() : "";
-    if ((scheme != "https" && scheme != "http") || !mask) {
+    // The store's answer says where its pictures are: on the web, never in local files, and
+    // in the clear only from this machine.
+    if (!address || !StoreLookupService::allowsAddress(*address) || !mask) {
         return nullptr;
     }
     auto request = NSURLRequest::requestWithURLCachePolicyTimeoutInterval(
         address, NSURLRequestCachePolicy::ReturnCacheDataElseLoad, kTimeoutInterval);
-    auto data = NSURLConnection::sendSynchronousRequestReturningResponseError(request, nullptr,
-                                                                              nullptr);
+    auto data =
+        NSURLConnection::sendSynchronousRequestReturningResponseError(request, nullptr, nullptr);
     auto picture = data ? UIImage::imageWithData(*data) : nullptr;
     return picture ? maskedIcon(*picture, size, scale, mask) : nullptr;
 }
 
-std::shared_ptr<UIImage> MAIconLoader::maskedIcon(const UIImage& picture, CGSize size,
-                                                  double scale, const CGImageRef& mask) {
+std::shared_ptr<UIImage> MAIconLoader::maskedIcon(const UIImage& picture, CGSize size, double scale,
+                                                  const CGImageRef& mask) {
     UIGraphicsBeginImageContextWithOptions(size, true, scale);
     if (!UIGraphicsGetCurrentContext()) {
         UIGraphicsEndImageContext();

@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 namespace {
@@ -19,11 +18,6 @@ std::string& storedBaseURL() {
     return url;
 }
 
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 } // namespace
 
 const std::string& StoreLookupService::baseURL() {
@@ -38,25 +32,30 @@ void StoreLookupService::resetForTesting() {
     storedBaseURL() = kDefaultBaseURL;
 }
 
+bool StoreLookupService::allowsAddress(const NSURL& url) {
+    const std::string scheme = NSString::lowercaseString(url.scheme());
+    return !url.host().empty() && (scheme == "https" || (scheme == "http" && url.isLoopbackHost()));
+}
+
 ErrorOr<std::shared_ptr<NSURLRequest>>
 StoreLookupService::requestForPath(const std::string& baseURL, const std::string& pathAndQuery,
                                    NSURLRequestCachePolicy cachePolicy, double timeout,
                                    const std::string& who) {
     auto base = NSURL::URLWithString(baseURL);
-    std::string scheme = base ? lowercase(base->scheme()) : "";
+    std::string scheme = base ? NSString::lowercaseString(base->scheme()) : "";
     if (!base || (scheme != "https" && scheme != "http") || base->host().empty()) {
-        return makeError(NSURLErrorDomain, NSURLErrorUnsupportedURL,
-                         NSString::stringWithFormat(
-                             "%@ cannot use %@ as the lookup service: it must be an "
-                             "http or https URL with a host",
-                             who, baseURL));
+        return makeError(
+            NSURLErrorDomain, NSURLErrorUnsupportedURL,
+            NSString::stringWithFormat("%@ cannot use %@ as the lookup service: it must be an "
+                                       "http or https URL with a host",
+                                       who, baseURL));
     }
-    if (scheme == "http" && !base->isLoopbackHost()) {
-        return makeError(NSURLErrorDomain, NSURLErrorUnsupportedURL,
-                         NSString::stringWithFormat(
-                             "%@ refuses the lookup service %@: plain http is allowed "
-                             "only for loopback hosts (127.0.0.0/8, localhost, ::1)",
-                             who, baseURL));
+    if (!allowsAddress(*base)) {
+        return makeError(
+            NSURLErrorDomain, NSURLErrorUnsupportedURL,
+            NSString::stringWithFormat("%@ refuses the lookup service %@: plain http is allowed "
+                                       "only for loopback hosts (127.0.0.0/8, localhost, ::1)",
+                                       who, baseURL));
     }
     std::string root = baseURL;
     while (!root.empty() && root.back() == '/') {
@@ -65,10 +64,11 @@ StoreLookupService::requestForPath(const std::string& baseURL, const std::string
     const std::string text = root + pathAndQuery;
     auto url = NSURL::URLWithString(text);
     if (!url) {
-        return makeError(NSURLErrorDomain, NSURLErrorBadURL, who + " cannot build a lookup URL from " + text);
+        return makeError(NSURLErrorDomain, NSURLErrorBadURL,
+                         who + " cannot build a lookup URL from " + text);
     }
-    auto request = NSMutableURLRequest::requestWithURLCachePolicyTimeoutInterval(url, cachePolicy,
-                                                                                 timeout);
+    auto request =
+        NSMutableURLRequest::requestWithURLCachePolicyTimeoutInterval(url, cachePolicy, timeout);
     // A longer answer would be refused by the parser: it is not read past that.
     request->setMaximumBodySize(NSJSONSerialization::kMaxLength);
     return std::shared_ptr<NSURLRequest>(std::move(request));
@@ -88,8 +88,8 @@ StoreLookupService::resultsOfAnswer(const std::shared_ptr<NSURLResponse>& respon
                          NSString::stringWithFormat("The server returned a %@ error", status));
     }
     std::shared_ptr<NSError> parseError;
-    auto answer = NSJSONSerialization::JSONObjectWithData(data.value_or(std::vector<uint8_t>()),
-                                                          &parseError);
+    auto answer =
+        NSJSONSerialization::JSONObjectWithData(data.value_or(std::vector<uint8_t>()), &parseError);
     if (!answer) {
         return parseError;
     }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class NSURL;
 class NSURLResponse;
 
 // An answer of an HTTP status outside 2xx: the status is the code.
@@ -31,6 +32,10 @@ public:
     static const std::string& baseURL();
     static void setBaseURL(std::string url);
     static void resetForTesting();
+
+    // Whether the service's answers, and the pictures they name, may be fetched from the
+    // address: https from any host, plain http only from a loopback host.
+    static bool allowsAddress(const NSURL& url);
 
     // A GET request for `pathAndQuery` ("/us/lookup?id=1") below `baseURL` (its trailing
     // slashes dropped). A base that is no http(s) URL with a host, or plain http to
@@ -54,7 +59,8 @@ public:
     static std::optional<std::string> stringField(const nlohmann::json& record,
                                                   const std::string& key);
     // Integers, and texts of digits (the service writes some identifiers either way).
-    static std::optional<int64_t> integerField(const nlohmann::json& record, const std::string& key);
+    static std::optional<int64_t> integerField(const nlohmann::json& record,
+                                               const std::string& key);
     static std::optional<double> numberField(const nlohmann::json& record, const std::string& key);
     // An array member's texts, in order; other elements are skipped.
     static std::vector<std::string> stringsField(const nlohmann::json& record,

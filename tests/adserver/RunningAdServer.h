@@ -17,9 +17,11 @@ public:
         return std::filesystem::path(MP_ADSERVER_DIR) / folder;
     }
 
-    explicit RunningAdServer(std::filesystem::path inventory = bundled("inventory")) {
-        auto started =
-            AdServerThread::start({bundled("site"), inventory, folder_.file("hits.jsonl")});
+    // With a store folder, the server also answers the store's lookups from it.
+    explicit RunningAdServer(std::filesystem::path inventory = bundled("inventory"),
+                             std::filesystem::path store = {}) {
+        auto started = AdServerThread::start(
+            {bundled("site"), inventory, folder_.file("hits.jsonl"), "127.0.0.1", store});
         if (started.hasError()) {
             error_ = started.error()->localizedDescription();
             return;

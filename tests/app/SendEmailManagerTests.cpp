@@ -74,13 +74,25 @@ TEST_F(SendEmailManagerTest, TheFeedbackMailGoesToTheFeedbackAddressWithTheSubje
     EXPECT_EQ(window->subviews().size(), 1u);
 }
 
-TEST_F(SendEmailManagerTest, ACancelledMailShowsNothing) {
-    manager->sendFadebackEmail("Hi");
-    settle();
-    tap("Cancel");
-    EXPECT_FALSE(root->presentedViewController());
-    EXPECT_TRUE(shownTips().empty());
-    EXPECT_FALSE(fs::exists(outbox("mail-1.eml")));
+TEST_F(SendEmailManagerTest, ACancelledOrSavedMailShowsNothing) {
+    for (bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved" : "cancelled");
+        manager->sendFadebackEmail("Hi");
+        settle();
+        ASSERT_TRUE(composer());
+        if (saved) {
+            // The composer has no draft button: its delegate is told as a draft's would be.
+            manager->mailComposeControllerDidFinishWithResultError(
+                *composer(), MFMailComposeResult::Saved, nullptr);
+            settle();
+        } else {
+            tap("Cancel");
+        }
+        EXPECT_FALSE(root->presentedViewController());
+        EXPECT_TRUE(shownTips().empty());
+        EXPECT_EQ(window->subviews().size(), 1u);
+        EXPECT_FALSE(fs::exists(outbox("mail-1.eml")));
+    }
 }
 
 TEST_F(SendEmailManagerTest, AMailThatCannotBeWrittenShowsTheFailure) {

@@ -1,22 +1,28 @@
 #include "app/RZCommonConfig.h"
+#include "app/RZInterstitialButton.h"
 #include "app/SettingsViewController.h"
 #include "harness/TouchInjector.h"
 #include "platform/foundation/NSLocale.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/messageui/MFMailComposeViewController.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIBarButtonItem.h"
 #include "platform/uikit/UIDevice.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UINavigationController.h"
+#include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UITableView.h"
 #include "platform/uikit/UITableViewCell.h"
 #include "platform/uikit/UIWindow.h"
 #include "services/advertise/CVAdvertiseController.h"
+#include "services/moreapps/MAAppObject.h"
 #include "services/moreapps/MAAppsViewController.h"
 #include "services/rateprompt/RatePrompt.h"
-#include "services/storelookup/StoreLookupService.h"
 #include "services/settings/SettingsLocalizeUtil.h"
+#include "services/storelookup/StoreLookupService.h"
 #include "tests/support/LoopbackStore.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
@@ -148,6 +154,11 @@ TEST_F(SettingsViewControllerTest, RowsFollowTheNativeAdAndTheMoreAppsConditions
         EXPECT_EQ(rowHeight(0, 0), 45);
         EXPECT_EQ(rowHeight(1, 0), c.nativeAd ? 80 : 0);
         EXPECT_EQ(rowHeight(0, 1), 45);
+        // Text rows are of the title-left, detail-right style.
+        auto cell = settings->tableView()->cellForRowAtIndexPath(
+            NSIndexPath::indexPathForRowInSection(0, 1));
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(cell->detailTextLabel());
         // Under the two headers of 30 points.
         EXPECT_EQ(settings->tableView()->contentSize().height,
                   60 + 45 * double(c.rows[0].size() + c.rows[1].size()) + (c.nativeAd ? 35 : 0));
@@ -200,6 +211,22 @@ TEST_F(SettingsViewControllerTest, TheNativeRowAndTheTextRowsNeverShareACellsCon
     EXPECT_TRUE(UIApplication::sharedApplication()->openedURLs().empty());
 }
 
+// The bar's "Ad" button shows while an interstitial is ready and presents it from here.
+TEST_F(SettingsViewControllerTest, TheBarCarriesTheInterstitialButton) {
+    show();
+    auto item = settings->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(item);
+    auto button = std::dynamic_pointer_cast<RZInterstitialButton>(item->customView());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->type(), 1);
+    EXPECT_EQ(button->viewControllerForPresentingAd(), settings);
+    EXPECT_TRUE(button->isHidden());
+    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+        kAdvertiseZividoInterstitialNotification, NSNumber::numberWithBool(true));
+    environment.runUntilIdle();
+    EXPECT_EQ(TouchInjector::viewsWithLabel(window, "Ad").size(), 1u);
+}
+
 TEST_F(SettingsViewControllerTest, UpgradeOpensThePaidEditionAndRatingMarksTheVersionRated) {
     RatePrompt::sharedInstance()->setAppStoreID(1187402256);
     show();
@@ -220,20 +247,30 @@ TEST_F(SettingsViewControllerTest, MoreAppsOpensTheMakersOtherApps) {
         std::string asked;
     };
     const Case cases[] = {{"", "1187400013"}, {"1187400099", "1187400099"}};
+    // The maker's apps as the store lists them, this one among them.
+    const std::string answer = R"({"resultCount": 2, "results": [
+        {"kind": "software", "trackId": 1187402256, "trackName": "MixPhotos Collage",
+         "features": ["iosUniversal"]},
+        {"kind": "software", "trackId": 1187402301, "trackName": "Puzzle Frames",
+         "features": ["iosUniversal"]}]})";
+    RatePrompt::sharedInstance()->setAppStoreID(1187402256);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.configured);
         LoopbackStore store;
         ASSERT_TRUE(store.start());
-        store.setAnswer({200, R"({"resultCount": 0, "results": []})"});
+        store.setAnswer({200, answer});
         StoreLookupService::setBaseURL(store.baseURL());
         RZCommonConfig::shareInstance()->setArtistId(c.configured);
         setVersionOnline(true);
         show();
         tap("More Apps");
-        auto list = std::dynamic_pointer_cast<MAAppsViewController>(navigation->topViewController());
+        auto list =
+            std::dynamic_pointer_cast<MAAppsViewController>(navigation->topViewController());
         ASSERT_NE(list, nullptr);
         environment.runUntilIdle();
         EXPECT_EQ(list->title(), "More Apps");
+        ASSERT_EQ(list->compatibleAppsArray().size(), 1u);
+        EXPECT_EQ(list->compatibleAppsArray()[0]->appId(), 1187402301);
         // Beside the rating prompt's own lookup of this app.
         const auto requests = store.requests();
         EXPECT_EQ(std::count_if(requests.begin(), requests.end(),

@@ -249,6 +249,7 @@ TEST_F(ProgramTest, HelpAndVersionAnswerAndExitZero) {
             {"--shots DIR", "Where screenshots go"},
             {"--store-url URL", "lookup service"},
             {"--ad-server URL", "The ad server"},
+            {"--banner-unit UNIT", "The ad unit the banner"},
             {"--version", "Print the version"},
         };
         for (const auto& [option, explanation] : options) {
@@ -592,10 +593,9 @@ TEST_F(AdProgramTest, TheFreeCollageDemoSavesTheEditedCanvasAndSeesTheInterstiti
     }
     EXPECT_TRUE(fs::exists(shots / "free-filtered.png"));
     const std::string interstitial = "pub-5830192746418207/4489517203";
-    for (const std::string& line :
-         {"ad: received " + interstitial + " interstitial\n",
-          std::string("screen: ZADInterstitialViewController\n"),
-          "ad: impression " + interstitial}) {
+    for (const std::string& line : {"ad: received " + interstitial + " interstitial\n",
+                                    std::string("screen: ZADInterstitialViewController\n"),
+                                    "ad: impression " + interstitial}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line;
     }
     EXPECT_TRUE(fs::exists(shots / "interstitial-closed.png"));
@@ -621,5 +621,58 @@ TEST_F(ProgramTest, TheToolsDemoSavesThePictureEveryToolChanged) {
     EXPECT_GT(saved->cgImage()->width(), 710u);
     EXPECT_GT(saved->cgImage()->height(), 1086u);
     EXPECT_EQ(saved->cgImage()->pixelAt(0, 0) >> 24, 0u);
+}
+
+// The settings road, two launches on one home against our ad server and its store: the
+// first keeps the paid edition's house banner in the home; the second, whose banner unit
+// has no ad, shows the maker's other apps and a store sheet, sends a suggestion into the
+// outbox, and ends with the house banner in the banner's place.
+TEST_F(ProgramTest, TheSettingsDemoShowsTheHouseBannerTheOtherAppsAndSendsASuggestion) {
+    RunningAdServer server(RunningAdServer::bundled("inventory"),
+                           RunningAdServer::bundled("store"));
+    ASSERT_EQ(server.error(), "");
+    const std::string services =
+        " --ad-server " + server.baseURL() + " --store-url " + server.baseURL();
+    ProgramRun first = playDemo("settings-prepare.scenario", 6, services);
+    ASSERT_EQ(first.exitCode, 0) << first.err << first.out;
+    EXPECT_TRUE(fs::exists(home_ / "Library" / "ProVersionBannerImageName.jpg"));
+
+    ProgramRun second =
+        playDemo("settings.scenario", 6, services + " --banner-unit empty-refreshing");
+    ASSERT_EQ(second.exitCode, 0) << second.err << second.out;
+    EXPECT_NE(second.out.find("ad: failed empty-refreshing"), std::string::npos);
+    EXPECT_NE(second.out.find("screen: SKStoreProductViewController"), std::string::npos);
+    EXPECT_TRUE(fs::exists(home_ / "Outbox" / "mail-1.eml"));
+    const fs::path shots = dir_ / "shots";
+    for (const char* name : {"more-apps.png", "more-apps-store.png", "settings-suggestion.png",
+                             "settings-house-banner.png", "menu-house-banner.png"}) {
+        auto shot = UIImage::imageWithContentsOfFile((shots / name).string());
+        ASSERT_TRUE(shot) << name;
+        EXPECT_EQ(shot->cgImage()->width(), 750u);
+        EXPECT_EQ(shot->cgImage()->height(), 1334u);
+    }
+    // The house banner's light grey (244 of 255) at the foot of the white settings, beside
+    // its icon.
+    auto settings =
+        UIImage::imageWithContentsOfFile((shots / "settings-house-banner.png").string());
+    ASSERT_TRUE(settings);
+    const uint32_t pixel = settings->cgImage()->pixelAt(2 * 32, 2 * 620);
+    for (int shift : {16, 8, 0}) {
+        EXPECT_NEAR(int((pixel >> shift) & 0xff), 244, 6) << std::hex << pixel;
+    }
+}
+
+// The demo's second launch: the rating prompt comes, and is declined for this version.
+TEST_F(ProgramTest, TheRatingDemoDeclinesThePromptOfTheSecondLaunch) {
+    RunningAdServer server(RunningAdServer::bundled("inventory"),
+                           RunningAdServer::bundled("store"));
+    ASSERT_EQ(server.error(), "");
+    const std::string services =
+        " --ad-server " + server.baseURL() + " --store-url " + server.baseURL();
+    ASSERT_EQ(playDemo("settings-prepare.scenario", 6, services).exitCode, 0);
+    ProgramRun second = playDemo("rating.scenario", 6, services);
+    ASSERT_EQ(second.exitCode, 0) << second.err << second.out;
+    EXPECT_NE(second.out.find("alert-button: No, Thanks"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir_ / "shots" / "rating-prompt.png"));
 }
 } // namespace

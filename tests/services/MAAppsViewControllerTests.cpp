@@ -63,14 +63,17 @@ TEST_F(MAAppsViewControllerTest, RequestTexts) {
         const char* target;
     };
     const Case cases[] = {
-        {"artist", "en_US",
-         [](auto& c) { c.loadAppsWithArtistIdCompletionBlock(77, nullptr); },
+        {"artist", "en_US", [](auto& c) { c.loadAppsWithArtistIdCompletionBlock(77, nullptr); },
          "/lookup?id=77&entity=software&country=US&l=en"},
         {"app ids", "de_DE",
-         [](auto& c) { c.loadAppsWithAppIdsCompletionBlock({"1", "2"}, nullptr); },
+         [](auto& c) {
+             c.loadAppsWithAppIdsCompletionBlock({"1", "2"}, nullptr);
+         },
          "/lookup?id=1,2&entity=software&country=DE&l=de"},
         {"bundle ids", "en_US",
-         [](auto& c) { c.loadAppsWithBundleIdsCompletionBlock({"a.b", "c.d"}, nullptr); },
+         [](auto& c) {
+             c.loadAppsWithBundleIdsCompletionBlock({"a.b", "c.d"}, nullptr);
+         },
          "/lookup?bundleId=a.b,c.d&entity=software&country=US&l=en"},
         {"search term escaped", "en_US",
          [](auto& c) { c.loadAppsWithSearchTermCompletionBlock("photo & collage", nullptr); },
@@ -106,8 +109,8 @@ TEST_F(MAAppsViewControllerTest, FiltersTheArtistsApps) {
     loadArtist({200, storeAnswer(results)});
     ASSERT_EQ(outcomes, std::vector<bool>{true});
     EXPECT_EQ(controller->appsArray().size(), 4U) << "the exception and the duplicate left out";
-    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Puzzle Frames", "Sketch Pad",
-                                                      "Sticker Studio"}));
+    EXPECT_EQ(shownNames(),
+              (std::vector<std::string>{"Puzzle Frames", "Sketch Pad", "Sticker Studio"}));
     EXPECT_EQ(controller->title(), "Zivido") << "the artist's name, not a row";
     EXPECT_EQ(controller->tableView()->numberOfRowsInSection(0), 3);
 
@@ -124,15 +127,26 @@ TEST_F(MAAppsViewControllerTest, FiltersTheArtistsApps) {
 }
 
 TEST_F(MAAppsViewControllerTest, TitlesOfALoad) {
-    store.setAnswer({200, storeAnswer({}), true});
-    controller->loadAppsWithSearchTermCompletionBlock("collage", nullptr);
-    environment.runMainLoopUntilIdle();
-    EXPECT_EQ(controller->title(), "Loading...");
-    EXPECT_TRUE(controller->isLoading());
+    {
+        // An answer held back until its store goes: the title says so meanwhile.
+        LoopbackStore slow;
+        ASSERT_TRUE(slow.start());
+        slow.setAnswer({200, storeAnswer({}), true});
+        controller->setBaseURL(slow.baseURL());
+        controller->loadAppsWithSearchTermCompletionBlock("collage", nullptr);
+        environment.runMainLoopUntilIdle();
+        EXPECT_EQ(controller->title(), "Loading...");
+        EXPECT_TRUE(controller->isLoading());
+    }
+    environment.runUntilIdle();
+    // The next load says "Loading..." again, then its default title once answered.
+    controller->setBaseURL(store.baseURL());
     store.setAnswer({200, storeAnswer({})});
-    // The slow answer is released when the store goes; a new load answers at once.
     controller->loadAppsWithAppIdsCompletionBlock({"1"}, nullptr);
-    environment.runMainLoopUntilIdle();
+    EXPECT_EQ(controller->title(), "Loading...");
+    environment.runUntilIdle();
+    EXPECT_FALSE(controller->isLoading());
+    EXPECT_EQ(controller->title(), "Results");
 }
 
 TEST_F(MAAppsViewControllerTest, AFailedLoadIsAnErrorTitledError) {
@@ -146,9 +160,13 @@ TEST_F(MAAppsViewControllerTest, AFailedLoadIsAnErrorTitledError) {
     const Case cases[] = {
         {"not found", {404, oneApp}, HTTPResponseErrorDomain, 404},
         {"server error", {500, ""}, HTTPResponseErrorDomain, 500},
-        {"no results", {200, R"({"resultCount":0})"}, StoreLookupErrorDomain,
+        {"no results",
+         {200, R"({"resultCount":0})"},
+         StoreLookupErrorDomain,
          StoreLookupErrorNoResults},
-        {"results not a list", {200, R"({"results":{}})"}, StoreLookupErrorDomain,
+        {"results not a list",
+         {200, R"({"results":{}})"},
+         StoreLookupErrorDomain,
          StoreLookupErrorNoResults},
         {"not JSON", {200, "<html>"}, nullptr, 0},
     };
@@ -185,30 +203,31 @@ TEST_F(MAAppsViewControllerTest, ARowOpensTheStoreSheet) {
     controller->setCampaignToken("spring");
     environment.runUntilIdle();
 
-    auto cell = std::dynamic_pointer_cast<MAAppViewCell>(
-        controller->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(1, 0)));
+    auto cell =
+        std::dynamic_pointer_cast<MAAppViewCell>(controller->tableView()->cellForRowAtIndexPath(
+            NSIndexPath::indexPathForRowInSection(1, 0)));
     ASSERT_TRUE(cell);
     ASSERT_TRUE(TouchInjector::tapAt(TouchInjector::tapPointOfView(*cell->purchaseButton())));
     environment.fastForwardBy(UIViewController::kTransitionDuration);
-    auto sheet =
-        std::dynamic_pointer_cast<SKStoreProductViewController>(controller->presentedViewController());
+    auto sheet = std::dynamic_pointer_cast<SKStoreProductViewController>(
+        controller->presentedViewController());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(viewed, std::vector<int64_t>{2});
-    EXPECT_EQ(sheet->parameters(),
-              (SKStoreProductViewController::Parameters{
-                  {SKStoreProductParameterITunesItemIdentifier, "2"},
-                  {SKStoreProductParameterAffiliateToken, "aff"},
-                  {SKStoreProductParameterCampaignToken, "spring"}}));
+    EXPECT_EQ(sheet->parameters(), (SKStoreProductViewController::Parameters{
+                                       {SKStoreProductParameterITunesItemIdentifier, "2"},
+                                       {SKStoreProductParameterAffiliateToken, "aff"},
+                                       {SKStoreProductParameterCampaignToken, "spring"}}));
 
-    const auto done = TouchInjector::viewsWithLabel(window, SKStoreProductViewController::kDoneTitle);
+    const auto done =
+        TouchInjector::viewsWithLabel(window, SKStoreProductViewController::kDoneTitle);
     ASSERT_EQ(done.size(), 1U);
     ASSERT_TRUE(TouchInjector::tapAt(TouchInjector::tapPointOfView(*done[0])));
     environment.fastForwardBy(UIViewController::kTransitionDuration);
     EXPECT_FALSE(controller->presentedViewController());
 
     // A tap on the row itself opens it as well.
-    auto first = controller->tableView()->cellForRowAtIndexPath(
-        NSIndexPath::indexPathForRowInSection(0, 0));
+    auto first =
+        controller->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(0, 0));
     ASSERT_TRUE(TouchInjector::tapAt(TouchInjector::tapPointOfView(*first->contentView())));
     environment.fastForwardBy(UIViewController::kTransitionDuration);
     EXPECT_EQ(viewed, (std::vector<int64_t>{2, 1}));

@@ -154,6 +154,7 @@ TEST(NSStringTransformTest, TrimReplaceSplitUppercase) {
     EXPECT_EQ(NSString::stringByTrimmingWhitespaceAndNewlines(" \t\n a b \r\n"), "a b");
     EXPECT_EQ(NSString::stringByTrimmingWhitespaceAndNewlines(" \n "), "");
     EXPECT_EQ(NSString::uppercaseString("abc-\xC3\xA9z"), "ABC-\xC3\xA9Z");
+    EXPECT_EQ(NSString::lowercaseString("ABC-\xC3\x89Z"), "abc-\xC3\x89z");
     EXPECT_EQ(NSString::stringByReplacingOccurrencesOfStringWithString("aXbXXc", "X", "--"),
               "a--b----c");
     EXPECT_EQ(NSString::stringByReplacingOccurrencesOfStringWithString("aaa", "aa", "b"), "ba");

@@ -293,4 +293,52 @@ TEST_F(UITableViewTest, RowsDrawSeparatorsSelectionAndAccessories) {
     EXPECT_EQ(pixel(20, 43.5), white);
 }
 
+// A value-1 row: the title at the left, the detail at the right before the row's own
+// accessory view, which stands in for the drawn accessory; its separator follows its inset.
+TEST_F(UITableViewTest, Value1RowsAccessoryViewsSeparatorInsetsAndTheFooter) {
+    window->setBackgroundColor(UIColor::whiteColor());
+    auto cell = UITableViewCell::initWithStyleReuseIdentifier(UITableViewCellStyle::Value1, "v");
+    cell->setFrame(CGRectMake(0, 0, 320, 44));
+    cell->textLabel()->setText("Title");
+    ASSERT_TRUE(cell->detailTextLabel());
+    cell->detailTextLabel()->setText("Detail");
+    auto accessory = UIView::initWithFrame(CGRectMake(0, 0, 56, 26));
+    cell->setAccessoryType(UITableViewCellAccessoryType::DisclosureIndicator);
+    cell->setAccessoryView(accessory);
+    cell->layoutIfNeeded();
+    EXPECT_EQ(accessory->superview(), cell);
+    EXPECT_EQ(accessory->frame(), CGRectMake(320 - 15 - 56, 9, 56, 26));
+    EXPECT_EQ(cell->contentView()->frame().size.width, 320 - 56 - 15);
+    const CGRect detail = cell->detailTextLabel()->frame();
+    EXPECT_EQ(CGRectGetMaxX(detail), cell->contentView()->frame().size.width - 15);
+    EXPECT_LT(CGRectGetMaxX(cell->textLabel()->frame()), detail.origin.x);
+    EXPECT_FALSE(UITableViewCell::initWithStyleReuseIdentifier(UITableViewCellStyle::Default, "d")
+                     ->detailTextLabel());
+    // Reuse keeps the accessory view and clears the detail.
+    cell->prepareForReuse();
+    EXPECT_EQ(cell->accessoryView(), accessory);
+    EXPECT_EQ(cell->detailTextLabel()->text(), "");
+
+    // Rows of the table with separators across the whole width, and a footer below them.
+    struct Inset : Rows {
+        std::shared_ptr<UITableViewCell>
+        tableViewCellForRowAtIndexPath(UITableView& table, const NSIndexPath& path) override {
+            auto row = Rows::tableViewCellForRowAtIndexPath(table, path);
+            row->setSeparatorInset(UIEdgeInsetsZero);
+            return row;
+        }
+    };
+    auto inset = std::make_shared<Inset>();
+    inset->counts = {2};
+    table->setDataSource(inset);
+    auto footer = UIView::initWithFrame(CGRectMake(0, 0, 10, 1));
+    table->setTableFooterView(footer);
+    table->reloadData();
+    table->layoutIfNeeded();
+    EXPECT_EQ(footer->frame(), CGRectMake(0, 88, 320, 1));
+    EXPECT_EQ(table->contentSize(), CGSizeMake(320, 89));
+    auto shot = ViewRenderer::snapshotWindow(*window, 2);
+    EXPECT_EQ(shot->cgImage()->pixelAt(2 * 5, size_t(2 * 43.5)), 0xffc8c7ccu);
+}
+
 } // namespace
