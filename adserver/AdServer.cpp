@@ -524,13 +524,12 @@ void AdServer::addStoreRoutes() {
     auto& server = *server_;
     // "/lookup" as the more-apps list asks, "/US/lookup" as the rating prompt and the house
     // banner do.
-    server.Get(R"((/[A-Za-z]{2,3})?/lookup)",
-               [this](const httplib::Request& request, httplib::Response& response) {
-                   response.set_content(store_->lookup(request.get_param_value("id"),
-                                                       request.get_param_value("bundleId"),
-                                                       baseURL()),
-                                        "application/json");
-               });
+    server.Get(R"((/[A-Za-z]{2,3})?/lookup)", [this](const httplib::Request& request,
+                                                     httplib::Response& response) {
+        response.set_content(store_->lookup(request.get_param_value("id"),
+                                            request.get_param_value("bundleId"), baseURL()),
+                             "application/json");
+    });
     server.Get("/search", [this](const httplib::Request& request, httplib::Response& response) {
         response.set_content(store_->search(request.get_param_value("term"), baseURL()),
                              "application/json");
