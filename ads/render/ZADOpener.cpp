@@ -60,9 +60,8 @@ void ZADOpener::openApp(const std::shared_ptr<NSURL>& URL) {
         slot->willLeaveAppDueToClick();
     }
     // After the click's own work has finished, as a tap's effects come before the switch.
-    dispatch_async(dispatch_get_main_queue(), [URL] {
-        UIApplication::sharedApplication()->openURL(URL->absoluteString());
-    });
+    dispatch_async(dispatch_get_main_queue(),
+                   [URL] { UIApplication::sharedApplication()->openURL(URL->absoluteString()); });
 }
 
 std::optional<std::string> ZADOpener::confirmationMessageForURL(const NSURL& URL) {
@@ -90,8 +89,8 @@ void ZADOpener::confirmClickToURLMessage(const std::shared_ptr<NSURL>& URL,
     const std::string text = URL->absoluteString();
     const size_t colon = text.find(':');
     auto alert = UIAlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
-        "", colon == std::string::npos ? text : text.substr(colon + 1), self<ZADOpener>(),
-        "Cancel", {message});
+        "", colon == std::string::npos ? text : text.substr(colon + 1), self<ZADOpener>(), "Cancel",
+        {message});
     confirmationAlertURLs_[alert.get()] = URL;
     alert->show();
 }
@@ -147,8 +146,7 @@ void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSUR
     browser->setSupportedInterfaceOrientations(supportedOrientations);
     browser->setSlot(slot_);
     browser->loadReferringURL(URL, referringURL_);
-    browser->presentFromViewControllerCompletion(from, nullptr);
-    didOpen();
+    presentThenDidOpen(browser, from);
 }
 
 void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::shared_ptr<NSURL>& URL,
@@ -164,8 +162,7 @@ void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::share
     }
     auto overlay = overlayWithOrientationsUseCustomClose(supportedOrientations, useCustomClose);
     overlay->load(URL);
-    overlay->presentFromViewControllerCompletion(from, nullptr);
-    didOpen();
+    presentThenDidOpen(overlay, from);
 }
 
 void ZADOpener::openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
@@ -176,8 +173,7 @@ void ZADOpener::openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
     }
     auto overlay = overlayWithOrientationsUseCustomClose(supportedOrientations, useCustomClose);
     overlay->loadHTMLBaseURL(HTML, nullptr);
-    overlay->presentFromViewControllerCompletion(from, nullptr);
-    didOpen();
+    presentThenDidOpen(overlay, from);
 }
 
 std::shared_ptr<UIViewController> ZADOpener::openWebAppFrom(unsigned supportedOrientations) {
@@ -233,6 +229,13 @@ std::shared_ptr<UIViewController> ZADOpener::presentingViewController() const {
     auto top =
         UIViewController::topMostPresentedBy(window ? window->rootViewController() : nullptr);
     return top ? top : controller;
+}
+
+void ZADOpener::presentThenDidOpen(const std::shared_ptr<ZADViewController>& screen,
+                                   const std::shared_ptr<UIViewController>& from) {
+    if (screen->presentFromViewControllerCompletion(from, nullptr)) {
+        didOpen();
+    }
 }
 
 void ZADOpener::didOpen() {

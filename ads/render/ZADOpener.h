@@ -1,13 +1,14 @@
 // What carries out an ad's actions when the user acts on it: other applications and
-// links, the store page of an advertised app, the in-app browser, a full-screen web app. One belongs to each
-// ad-view delegate, which tells it, before routing a navigation, which URL, ad view and view
-// controller the action is about.
+// links, the store page of an advertised app, the in-app browser, a full-screen web app. One
+// belongs to each ad-view delegate, which tells it, before routing a navigation, which URL, ad view
+// and view controller the action is about.
 //
 // Every action first passes a gate. The click gate: with the ad's auto-click protection on,
 // an ad the user has not touched cannot navigate, and each blocked attempt is reported. The
 // orientation gate adds that the main window must allow one of the orientations a screen
 // asks for. An action that goes through records the click on the slot (its counters, the
-// ad's click pings) before it shows anything.
+// ad's click pings): one that leaves the app, before it leaves; one that shows a screen,
+// once the platform took the screen (a refused screen is no click).
 //
 // Leaving for a scheme the user must confirm first ("tel", "facetime", or those of
 // "/zivido/ads/clickthrough_confirm_schemes") asks with an alert; a confirmed URL opens
@@ -39,6 +40,7 @@ class ZADAdView;
 class ZADAutoClickProtection;
 class ZADSlot;
 class ZADSupplementalAdAppViewController;
+class ZADViewController;
 
 class ZADOpener : public NSObject, public UIAlertViewDelegate {
     NS_OBJECT(ZADOpener)
@@ -72,8 +74,9 @@ public:
                                                                  bool useCustomClose);
     virtual void openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
         const std::string& HTML, unsigned supportedOrientations, bool useCustomClose);
-    virtual void expandToWebAppWithSupportedOrientationsUsingCustomClose(
-        unsigned supportedOrientations, bool useCustomClose);
+    virtual void
+    expandToWebAppWithSupportedOrientationsUsingCustomClose(unsigned supportedOrientations,
+                                                            bool useCustomClose);
     virtual void openEmailComposer(const std::shared_ptr<NSURL>& URL);
     virtual void openSmsComposer(const std::shared_ptr<NSURL>& URL);
 
@@ -118,6 +121,9 @@ private:
     // The screen to present from: the ad's controller while it is on screen, otherwise the
     // top-most screen of the key window; null when there is neither.
     std::shared_ptr<UIViewController> presentingViewController() const;
+    // Puts the screen up from `from`; only a screen the platform took counts as the click.
+    void presentThenDidOpen(const std::shared_ptr<ZADViewController>& screen,
+                            const std::shared_ptr<UIViewController>& from);
     // The click was acted on: the slot counts it and pings its click URLs.
     void didOpen();
     void logUnavailable(const char* action, const std::string& subject) const;

@@ -5,6 +5,7 @@
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBrowserViewController.h"
+#include "ads/render/ZADIntermission.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADSupplementalAdAppViewController.h"
 #include "platform/foundation/NSURL.h"
@@ -16,6 +17,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <mutex>
 
 using ::testing::ElementsAre;
@@ -84,8 +86,8 @@ TEST_F(OpenerTest, AnUntouchedAdCannotNavigateWhileProtectionIsOnAndEachBlockIsR
         } else {
             opener->setAutoClickProtection(ZADAutoClickProtection::initWithDictionary(
                 {{"enable_protection", PlistValue(std::string(c.protection) == "on")},
-                 {"reporting_urls", PlistValue(PlistValue::Array{PlistValue(
-                                        server.url("/spam?u={NAVIGATION_URL}"))})}}));
+                 {"reporting_urls", PlistValue(PlistValue::Array{
+                                        PlistValue(server.url("/spam?u={NAVIGATION_URL}"))})}}));
         }
         stage->slot->adView()->setTouched(c.touched);
         const size_t before = opened().size();
@@ -176,8 +178,6 @@ TEST_F(OpenerTest, TheBrowserAndWebAppsOpenWebPagesOnly) {
     EXPECT_THAT(stage->heard, IsEmpty());
 }
 
-} // namespace
-
 TEST_F(OpenerTest, AWebAppOfHTMLOpensFullScreenWithTheAdsOrientationsAndClose) {
     opener->openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
         "<p>more</p>", UIInterfaceOrientationMaskLandscapeLeft, true);
@@ -198,13 +198,14 @@ TEST_F(OpenerTest, AWebAppOfHTMLOpensFullScreenWithTheAdsOrientationsAndClose) {
 std::vector<std::string> events(const FakeWebViewEngine& page) {
     std::vector<std::string> sent;
     for (const auto& script : page.scripts) {
-        for (const char* name : {"onReadyEventReceived", "onAdVisibilityChanged", "onStateChanged"}) {
+        for (const char* name :
+             {"onReadyEventReceived", "onAdVisibilityChanged", "onStateChanged"}) {
             if (script.find(std::string("\"") + name + "\"") == std::string::npos) {
                 continue;
             }
             std::string event = name;
-            for (const char* detail : {"expanded", "default", "\"visible\":\"1\"",
-                                       "\"visible\":\"0\""}) {
+            for (const char* detail :
+                 {"expanded", "default", "\"visible\":\"1\"", "\"visible\":\"0\""}) {
                 if (script.find(detail) != std::string::npos) {
                     event += std::string(" ") + detail;
                 }
@@ -240,3 +241,30 @@ TEST_F(OpenerTest, AWebAppTellsItsOwnPageAndTheBannersWhileItIsUp) {
     EXPECT_THAT(events(*stage->adPage),
                 ElementsAre("onStateChanged expanded", "onStateChanged default"));
 }
+
+// A screen the platform refuses (nothing on show to present it from) is no click: the slot
+// hears nothing, nothing is pinged, and the slot is left with no intermission waiting.
+TEST_F(OpenerTest, ARefusedScreenRecordsNoClick) {
+    // The key window's screen has been taken off it, and the ad's own is not on show.
+    stage->root->view()->removeFromSuperview();
+    auto offScreen = UIViewController::init();
+    opener->setViewController(offScreen);
+    const auto page = NSURL::URLWithString("https://land.test/");
+    opener->openBrowserToURLSupportedOrientations(page, UIInterfaceOrientationMaskAll);
+    opener->openWebAppSupportedOrientationsUsingCustomClose(page, UIInterfaceOrientationMaskAll,
+                                                            false);
+    opener->openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
+        "<p>more</p>", UIInterfaceOrientationMaskAll, false);
+    environment.fastForwardBy(1);
+    const auto count = [&](const char* what) {
+        return std::count(stage->heard.begin(), stage->heard.end(), what);
+    };
+    EXPECT_EQ(count("click"), 0) << ::testing::PrintToString(stage->heard);
+    EXPECT_EQ(count("kAdModalViewControllerWillPresentFullScreen"),
+              count("kAdModalViewControllerDidDismissFullScreen"));
+    if (auto intermission = stage->slot->intermission()) {
+        EXPECT_TRUE(intermission->activeParticipants().empty());
+    }
+}
+
+} // namespace
