@@ -1,25 +1,28 @@
 #include "ads/render/ZADOpener.h"
 
-#include "ads/core/NSString+ZADURLEncoding.h"
 #include "ads/core/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBrowserViewController.h"
+#include "ads/render/ZADOverlayProxy.h"
+#include "ads/render/ZADSKStoreProductViewControllerDelegate.h"
 #include "ads/render/ZADSupplementalAdAppViewController.h"
 #include "ads/signals/ZADApplication.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 
+#include <cstdlib>
+
 using namespace ZADNSURLUtilities;
-using namespace ZADURLEncoding;
 
 bool ZADOpener::shouldPerformOpenAction() {
     if (!autoClickProtection_ || !autoClickProtection_->enabled()) {
@@ -110,18 +113,89 @@ void ZADOpener::alertViewClickedButtonAtIndex(UIAlertView& alertView, long butto
 }
 
 void ZADOpener::openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
-    const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL, bool) {
-    if (productID.empty()) {
-        openApp(fallbackURL);
+    const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL,
+    bool shouldWaitForFetch) {
+    if (!shouldPerformOpenAction()) {
         return;
     }
-    // No store sheet on this machine: the store application shows the product instead.
-    openApp(NSURL::URLWithString("itms-apps://app?id=" +
-                                 zad_stringByEscapingAsURLParameter(productID)));
+    if (auto cached = cachedStoreProductViewController_.extract(productID)) {
+        auto sheet = std::move(cached.mapped());
+        attachToSlot(sheet);
+        presentStoreSheet(sheet);
+        return;
+    }
+    auto sheet = SKStoreProductViewController::init();
+    attachToSlot(sheet);
+    // The load's answer holds the sheet until it comes: a sheet waiting for it is on no
+    // screen yet.
+    loadProductCompletion(
+        sheet, productID,
+        [weak = weakSelf<ZADOpener>(), sheet, fallbackURL, shouldWaitForFetch](bool loaded) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            if (loaded) {
+                if (shouldWaitForFetch) {
+                    self->presentStoreSheet(sheet);
+                }
+                return;
+            }
+            auto presenting = sheet->presentingViewController();
+            if (presenting && presenting->presentedViewController() == sheet) {
+                if (auto delegate = sheet->delegate()) {
+                    delegate->productViewControllerDidFinish(*sheet);
+                }
+                self->openApp(fallbackURL);
+            }
+        });
+    if (!shouldWaitForFetch) {
+        presentStoreSheet(sheet);
+    }
 }
 
 void ZADOpener::fetchInAppStoreForProductID(const std::string& productID) {
-    logUnavailable("fetchInAppStoreForProductID", productID);
+    if (cachedStoreProductViewController_.contains(productID)) {
+        return;
+    }
+    auto sheet = SKStoreProductViewController::init();
+    loadProductCompletion(sheet, productID,
+                          [weak = weakSelf<ZADOpener>(), sheet, productID](bool loaded) {
+                              auto self = weak.lock();
+                              if (self && loaded) {
+                                  self->cachedStoreProductViewController_[productID] = sheet;
+                              }
+                          });
+}
+
+void ZADOpener::attachToSlot(const std::shared_ptr<SKStoreProductViewController>& sheet) const {
+    ZADOverlayProxy::initWithViewController(sheet)->setSlot(slot_);
+    sheet->setDelegate(ZADSKStoreProductViewControllerDelegate::sharedInstance());
+}
+
+void ZADOpener::loadProductCompletion(const std::shared_ptr<SKStoreProductViewController>& sheet,
+                                      const std::string& productID,
+                                      std::function<void(bool loaded)> completion) {
+    // The store's item identifier is the identifier's whole-number value.
+    const long long item = std::strtoll(productID.c_str(), nullptr, 10);
+    sheet->loadProductWithParametersCompletionBlock(
+        {{SKStoreProductParameterITunesItemIdentifier, std::to_string(item)}},
+        [completion = std::move(completion)](bool loaded, const std::shared_ptr<NSError>&) {
+            completion(loaded);
+        });
+}
+
+void ZADOpener::presentStoreSheet(const std::shared_ptr<SKStoreProductViewController>& sheet) {
+    auto proxy = ZADOverlayProxy::overlayProxyForViewController(sheet);
+    auto from = presentingViewController();
+    if (!proxy || !from) {
+        return;
+    }
+    proxy->presentFromViewControllerCompletion(from, [weak = weakSelf<ZADOpener>()] {
+        if (auto self = weak.lock()) {
+            self->didOpen();
+        }
+    });
 }
 
 void ZADOpener::openInAppPurchaseQuantityReportingURLStringFormats(

@@ -26,6 +26,7 @@
 #include "platform/base/NSObject.h"
 #include "platform/uikit/UIAlertViewDelegate.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +35,7 @@
 #include <vector>
 
 class NSURL;
+class SKStoreProductViewController;
 class UIAlertView;
 class UIViewController;
 class ZADAdView;
@@ -58,11 +60,14 @@ public:
     // The button title that confirms leaving for the URL's scheme (as the URL spells it);
     // none when the scheme needs no confirmation.
     static std::optional<std::string> confirmationMessageForURL(const NSURL& URL);
-    // The advertised app's store page, opened outside the application; without a product
-    // identifier, the fallback URL.
+    // The advertised app's store sheet over the application: one fetched ahead for the
+    // product (used once), else a new one, shown at once or, when waiting for the fetch,
+    // once it has loaded. A sheet shown at once that then fails to load is taken down and
+    // the fallback URL opens outside; a failure while waiting opens nothing.
     virtual void openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
         const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL,
         bool shouldWaitForFetch);
+    // Loads the product's store sheet ahead of a click and keeps it when it loaded.
     virtual void fetchInAppStoreForProductID(const std::string& productID);
     virtual void openInAppPurchaseQuantityReportingURLStringFormats(
         const std::string& productID, long quantity,
@@ -121,6 +126,14 @@ private:
     // The screen to present from: the ad's controller while it is on screen, otherwise the
     // top-most screen of the key window; null when there is neither.
     std::shared_ptr<UIViewController> presentingViewController() const;
+    // Gives a store sheet about to be shown its overlay proxy in the slot and the shared
+    // store-sheet delegate.
+    void attachToSlot(const std::shared_ptr<SKStoreProductViewController>& sheet) const;
+    static void loadProductCompletion(const std::shared_ptr<SKStoreProductViewController>& sheet,
+                                      const std::string& productID,
+                                      std::function<void(bool loaded)> completion);
+    // Presents the sheet through its proxy; the click counts once it is up.
+    void presentStoreSheet(const std::shared_ptr<SKStoreProductViewController>& sheet);
     // Puts the screen up from `from`; only a screen the platform took counts as the click.
     void presentThenDidOpen(const std::shared_ptr<ZADViewController>& screen,
                             const std::shared_ptr<UIViewController>& from);
@@ -137,4 +150,7 @@ private:
     std::weak_ptr<ZADAdView> adView_;
     std::weak_ptr<ZADSlot> slot_;
     std::shared_ptr<ZADAutoClickProtection> autoClickProtection_;
+    // Store sheets loaded ahead, by product identifier.
+    std::map<std::string, std::shared_ptr<SKStoreProductViewController>>
+        cachedStoreProductViewController_;
 };

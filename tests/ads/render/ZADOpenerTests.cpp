@@ -10,6 +10,7 @@
 #include "ads/render/ZADSupplementalAdAppViewController.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/uikit/UIAlertView.h"
 #include "tests/platform/foundation/LoopbackServer.h"
 #include "tests/support/ads/render/FullScreenStage.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <mutex>
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -265,6 +267,75 @@ TEST_F(OpenerTest, ARefusedScreenRecordsNoClick) {
     if (auto intermission = stage->slot->intermission()) {
         EXPECT_TRUE(intermission->activeParticipants().empty());
     }
+}
+
+// The store sheet: shown at once or once loaded, taken down by its Done through its proxy,
+// and when it cannot load, taken down with the store's own link opened instead, unless
+// the click was waiting for the load.
+TEST_F(OpenerTest, TheStoreSheetShowsTheProductAndFallsBackWhenItCannotLoad) {
+    const auto fallback = NSURL::URLWithString("itms-apps://app?id=42");
+    struct Case {
+        const char* product;
+        bool wait;
+        bool shownBeforeTheLoad;
+        bool shownAfter;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"42", false, true, true, {}},
+        {"42", true, false, true, {}},
+        {"forty-two", false, true, false, {"itms-apps://app?id=42"}},
+        {"forty-two", true, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.product) + (c.wait ? " waiting" : ""));
+        stage->heard.clear();
+        const size_t before = opened().size();
+        opener->openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(c.product, fallback,
+                                                                         c.wait);
+        EXPECT_EQ(stage->root->presentedViewController() != nullptr, c.shownBeforeTheLoad);
+        environment.fastForwardBy(1);
+        auto sheet = std::dynamic_pointer_cast<SKStoreProductViewController>(
+            stage->root->presentedViewController());
+        EXPECT_EQ(sheet != nullptr, c.shownAfter);
+        auto all = opened();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + before, all.end()), c.opened);
+        if (!sheet) {
+            // A sheet taken down was a click (it showed); one never shown was not.
+            EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"),
+                      c.shownBeforeTheLoad ? 2 : 0);
+            continue;
+        }
+        EXPECT_EQ(sheet->productDescription(), "Product 42");
+        EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
+                                              "will present", "click"));
+        sheet->finish();
+        environment.fastForwardBy(1);
+        EXPECT_FALSE(stage->root->presentedViewController());
+        EXPECT_THAT(stage->heard, Contains("kAdModalViewControllerDidDismissFullScreen"));
+    }
+}
+
+// A sheet fetched ahead shows at once, without waiting, and serves one click: the next
+// click for the product loads a new sheet.
+TEST_F(OpenerTest, AStoreSheetFetchedAheadServesOneClick) {
+    opener->fetchInAppStoreForProductID("42");
+    opener->fetchInAppStoreForProductID("7");
+    environment.runUntilIdle();
+    std::shared_ptr<UIViewController> first;
+    for (int click = 0; click < 2; ++click) {
+        opener->openInAppStoreWithProductIDFallbackURLShouldWaitForFetch("42", nullptr, true);
+        auto sheet = stage->root->presentedViewController();
+        EXPECT_EQ(sheet != nullptr, click == 0) << click;
+        environment.fastForwardBy(1);
+        sheet = stage->root->presentedViewController();
+        ASSERT_TRUE(std::dynamic_pointer_cast<SKStoreProductViewController>(sheet));
+        EXPECT_NE(sheet, first);
+        first = sheet;
+        std::static_pointer_cast<SKStoreProductViewController>(sheet)->finish();
+        environment.fastForwardBy(1);
+    }
+    EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"), 2);
 }
 
 } // namespace
