@@ -6,14 +6,20 @@
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBrowserViewController.h"
+#include "ads/render/ZADMailComposeDelegateProxy.h"
+#include "ads/render/ZADMessageComposeDelegateProxy.h"
 #include "ads/render/ZADOverlayProxy.h"
 #include "ads/render/ZADSKStoreProductViewControllerDelegate.h"
 #include "ads/render/ZADSupplementalAdAppViewController.h"
+#include "ads/render/ZADViewController.h"
 #include "ads/signals/ZADApplication.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/messageui/MFMailComposeViewController.h"
+#include "platform/messageui/MFMessageComposeViewController.h"
 #include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
@@ -282,12 +288,150 @@ void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(unsigned
     logUnavailable("expandToWebApp", navigationURL_);
 }
 
+namespace {
+
+// The link's text after its scheme and colon, up to any "?", percent-decoded when it can be.
+std::string addressOf(const NSURL& URL) {
+    const std::string text = URL.absoluteString();
+    const size_t start = text.find(':') + 1;
+    const size_t question = text.find('?', start);
+    const std::string address =
+        text.substr(start, question == std::string::npos ? std::string::npos : question - start);
+    return NSString::stringByRemovingPercentEncoding(address).value_or(address);
+}
+
+std::vector<std::string> splitAtCommas(const std::string& text) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
+        pieces.push_back(text.substr(start, comma - start));
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+// The link's query, keys lower-cased; nothing when the link has no "?".
+std::map<std::string, std::string> composerParameters(const NSURL& URL) {
+    if (URL.absoluteString().find('?') == std::string::npos) {
+        return {};
+    }
+    return zad_dictionaryFromQueryParametersAndConvertKeysToLowercase(URL, true);
+}
+
+} // namespace
+
 void ZADOpener::openEmailComposer(const std::shared_ptr<NSURL>& URL) {
-    logUnavailable("openEmailComposer", URL ? URL->absoluteString() : "(null)");
+    if (!shouldPerformOpenAction() || !URL || !viewController() ||
+        !MFMailComposeViewController::canSendMail()) {
+        return;
+    }
+    auto composer = MFMailComposeViewController::init();
+    ZADOverlayProxy::initWithViewController(composer)->setSlot(slot_);
+    ZADMailComposeDelegateProxy::associatedDelegateProxyForController(composer)
+        ->setMailComposeDelegate(self<ZADOpener>());
+    composer->setToRecipients({addressOf(*URL)});
+    const auto parameters = composerParameters(*URL);
+    if (auto cc = parameters.find("cc"); cc != parameters.end()) {
+        composer->setCcRecipients(splitAtCommas(cc->second));
+    }
+    if (auto bcc = parameters.find("bcc"); bcc != parameters.end()) {
+        composer->setBccRecipients(splitAtCommas(bcc->second));
+    }
+    if (auto subject = parameters.find("subject"); subject != parameters.end()) {
+        composer->setSubject(subject->second);
+    }
+    if (auto body = parameters.find("body"); body != parameters.end()) {
+        composer->setMessageBodyIsHTML(body->second, false);
+    }
+    presentComposerController(composer);
 }
 
 void ZADOpener::openSmsComposer(const std::shared_ptr<NSURL>& URL) {
-    logUnavailable("openSmsComposer", URL ? URL->absoluteString() : "(null)");
+    if (!shouldPerformOpenAction() || !URL || !viewController() ||
+        !MFMessageComposeViewController::canSendText()) {
+        return;
+    }
+    auto composer = MFMessageComposeViewController::init();
+    ZADOverlayProxy::initWithViewController(composer)->setSlot(slot_);
+    ZADMessageComposeDelegateProxy::associatedDelegateProxyForController(composer)
+        ->setMessageComposeDelegate(self<ZADOpener>());
+    composer->setRecipients(splitAtCommas(addressOf(*URL)));
+    // This machine's message composer has no subject line: only the body is taken.
+    const auto parameters = composerParameters(*URL);
+    if (auto body = parameters.find("body"); body != parameters.end()) {
+        composer->setBody(body->second);
+    }
+    presentComposerController(composer);
+}
+
+void ZADOpener::presentComposerController(const std::shared_ptr<UIViewController>& controller) {
+    if (!controller || !shouldPerformOpenAction()) {
+        return;
+    }
+    if (auto screen = std::dynamic_pointer_cast<ZADViewController>(viewController());
+        screen && !screen->view()->isUserInteractionEnabled()) {
+        dispatch_after(kComposerRetrySeconds, dispatch_get_main_queue(),
+                       [weak = weakSelf<ZADOpener>(), controller] {
+                           if (auto self = weak.lock()) {
+                               self->presentComposerController(controller);
+                           }
+                       });
+        return;
+    }
+    auto proxy = ZADOverlayProxy::overlayProxyForViewController(controller);
+    if (!proxy) {
+        proxy = ZADOverlayProxy::initWithViewController(controller);
+        proxy->setSlot(slot_);
+    }
+    auto from = presentingViewController();
+    if (!from) {
+        return;
+    }
+    proxy->setOpener(self<ZADOpener>());
+    proxy->presentFromViewControllerCompletion(from, nullptr);
+    // A composer the platform refused never showed: no click.
+    if (controller->presentingViewController()) {
+        didOpen();
+    } else {
+        proxy->setOpener(nullptr);
+    }
+}
+
+void ZADOpener::mailComposeControllerDidFinishWithResultError(
+    MFMailComposeViewController& controller, MFMailComposeResult, const std::shared_ptr<NSError>&) {
+    auto composer = controller.self<MFMailComposeViewController>();
+    dispatch_async(dispatch_get_main_queue(), [composer] {
+        endComposer(composer, [composer] {
+            if (auto proxy = std::dynamic_pointer_cast<ZADMailComposeDelegateProxy>(
+                    composer->mailComposeDelegate())) {
+                proxy->stopProxying();
+            }
+        });
+    });
+}
+
+void ZADOpener::messageComposeViewControllerDidFinishWithResult(
+    MFMessageComposeViewController& controller, MessageComposeResult) {
+    auto composer = controller.self<MFMessageComposeViewController>();
+    dispatch_async(dispatch_get_main_queue(), [composer] {
+        endComposer(composer, [composer] {
+            if (auto proxy = std::dynamic_pointer_cast<ZADMessageComposeDelegateProxy>(
+                    composer->messageComposeDelegate())) {
+                proxy->stopProxying();
+            }
+        });
+    });
+}
+
+void ZADOpener::endComposer(const std::shared_ptr<UIViewController>& composer,
+                            std::function<void()> then) {
+    if (auto proxy = ZADOverlayProxy::overlayProxyForViewController(composer)) {
+        proxy->relinquishScreenWithCompletion(std::move(then));
+    } else if (auto presenting = composer->presentingViewController()) {
+        presenting->dismissViewControllerAnimatedCompletion(true, std::move(then));
+    } else {
+        then();
+    }
 }
 
 std::shared_ptr<UIViewController> ZADOpener::presentingViewController() const {

@@ -19,11 +19,13 @@
 // controller is not on screen (a banner's root screen need not be). Pages loaded in the
 // browser or a web-app screen are web pages only: a file URL would read this machine's
 // files. A web-app screen an ad may not open yet tells the page why ("onError"). Actions not
-// built here (composers, expanding, in-app purchases) are written to the log and open
-// nothing. Main thread.
+// built here (expanding, in-app purchases) are written to the log and open nothing. Main
+// thread.
 #pragma once
 
 #include "platform/base/NSObject.h"
+#include "platform/messageui/MFMailComposeViewControllerDelegate.h"
+#include "platform/messageui/MFMessageComposeViewControllerDelegate.h"
 #include "platform/uikit/UIAlertViewDelegate.h"
 
 #include <functional>
@@ -34,6 +36,7 @@
 #include <string>
 #include <vector>
 
+class NSError;
 class NSURL;
 class SKStoreProductViewController;
 class UIAlertView;
@@ -44,13 +47,18 @@ class ZADSlot;
 class ZADSupplementalAdAppViewController;
 class ZADViewController;
 
-class ZADOpener : public NSObject, public UIAlertViewDelegate {
+class ZADOpener : public NSObject,
+                  public UIAlertViewDelegate,
+                  public MFMailComposeViewControllerDelegate,
+                  public MFMessageComposeViewControllerDelegate {
     NS_OBJECT(ZADOpener)
 public:
     static std::shared_ptr<ZADOpener> init() { return make<ZADOpener>(); }
 
     static constexpr const char* kClickthroughConfirmSchemesKey =
         "/zivido/ads/clickthrough_confirm_schemes";
+    // How long a composer waits for the ad's screen to take touches again.
+    static constexpr double kComposerRetrySeconds = 0.25;
 
     // Gates.
     bool shouldPerformOpenAction();
@@ -82,8 +90,26 @@ public:
     virtual void
     expandToWebAppWithSupportedOrientationsUsingCustomClose(unsigned supportedOrientations,
                                                             bool useCustomClose);
+    // A mail composer for a "mailto:" link: the text before any "?" is the one recipient;
+    // the query (keys in any case) gives "cc" and "bcc" (lists split at ","), "subject"
+    // and a plain-text "body". Nothing without a mail service.
     virtual void openEmailComposer(const std::shared_ptr<NSURL>& URL);
+    // A text-message composer for an "sms:" link: the text before any "?" split at "," are
+    // the recipients; the query gives the "body". Nothing without a message service.
     virtual void openSmsComposer(const std::shared_ptr<NSURL>& URL);
+    // Presents a composer over the app through its overlay proxy, which keeps this opener
+    // alive while the composer is up. While the ad's own screen takes no touches (it is
+    // still coming up or going), the presentation is tried again every 250 ms.
+    void presentComposerController(const std::shared_ptr<UIViewController>& controller);
+
+    // The composers' ends: each takes its composer down on a later turn of the main queue,
+    // and its delegate proxy then lets go.
+    void
+    mailComposeControllerDidFinishWithResultError(MFMailComposeViewController& controller,
+                                                  MFMailComposeResult result,
+                                                  const std::shared_ptr<NSError>& error) override;
+    void messageComposeViewControllerDidFinishWithResult(MFMessageComposeViewController& controller,
+                                                         MessageComposeResult result) override;
 
     // The confirmation alert's answer: its confirm button opens the URL behind it.
     void alertViewClickedButtonAtIndex(UIAlertView& alertView, long buttonIndex) override;
@@ -137,6 +163,9 @@ private:
     // Puts the screen up from `from`; only a screen the platform took counts as the click.
     void presentThenDidOpen(const std::shared_ptr<ZADViewController>& screen,
                             const std::shared_ptr<UIViewController>& from);
+    // Takes the composer down (through its overlay proxy when it has one), then runs `then`.
+    static void endComposer(const std::shared_ptr<UIViewController>& composer,
+                            std::function<void()> then);
     // The click was acted on: the slot counts it and pings its click URLs.
     void didOpen();
     void logUnavailable(const char* action, const std::string& subject) const;

@@ -8,8 +8,11 @@
 #include "ads/render/ZADIntermission.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADSupplementalAdAppViewController.h"
+#include "ads/render/ZADViewController.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/messageui/MFMailComposeViewController.h"
+#include "platform/messageui/MFMessageComposeViewController.h"
 #include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/uikit/UIAlertView.h"
 #include "tests/platform/foundation/LoopbackServer.h"
@@ -336,6 +339,81 @@ TEST_F(OpenerTest, AStoreSheetFetchedAheadServesOneClick) {
         environment.fastForwardBy(1);
     }
     EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"), 2);
+}
+
+// Mail and message links fill their composers as the links say; the composer's end takes
+// it down through its proxy (the slot's intermission ends) and lets its delegate proxy go.
+TEST_F(OpenerTest, MailAndMessageLinksFillTheirComposersWhichTheirEndTakesDown) {
+    opener->openEmailComposer(NSURL::URLWithString(
+        "mailto:a@x.test,b@x.test?cc=c1@x.test,c2@x.test&Subject=Hi%20there&body=Hello"));
+    auto mail = std::dynamic_pointer_cast<MFMailComposeViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(mail);
+    EXPECT_THAT(mail->toRecipients(), ElementsAre("a@x.test,b@x.test"));
+    EXPECT_THAT(mail->ccRecipients(), ElementsAre("c1@x.test", "c2@x.test"));
+    EXPECT_THAT(mail->bccRecipients(), IsEmpty());
+    EXPECT_EQ(mail->subject(), "Hi there");
+    EXPECT_EQ(mail->messageBody(), "Hello");
+    EXPECT_FALSE(mail->isHTML());
+    EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
+                                          "will present", "click"));
+    std::weak_ptr<MFMailComposeViewControllerDelegate> mailProxy = mail->mailComposeDelegate();
+    ASSERT_FALSE(mailProxy.expired());
+    environment.fastForwardBy(1);
+    mail->mailComposeDelegate()->mailComposeControllerDidFinishWithResultError(
+        *mail, MFMailComposeResult::Sent, nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_THAT(stage->heard, Contains("kAdModalViewControllerDidDismissFullScreen"));
+    std::weak_ptr<MFMailComposeViewController> mailGone = mail;
+    mail.reset();
+    EXPECT_TRUE(mailProxy.expired());
+    EXPECT_TRUE(mailGone.expired());
+
+    // Without a "?" the whole text is the address; a message link's numbers are split.
+    opener->openSmsComposer(NSURL::URLWithString("sms:5551,5552?body=See%20you"));
+    auto message = std::dynamic_pointer_cast<MFMessageComposeViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(message);
+    EXPECT_THAT(message->recipients(), ElementsAre("5551", "5552"));
+    EXPECT_EQ(message->body(), "See you");
+    environment.fastForwardBy(1);
+    message->messageComposeDelegate()->messageComposeViewControllerDidFinishWithResult(
+        *message, MessageComposeResult::Cancelled);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_FALSE(message->messageComposeDelegate());
+
+    opener->openEmailComposer(NSURL::URLWithString("mailto:solo@x.test"));
+    mail = std::dynamic_pointer_cast<MFMailComposeViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(mail);
+    EXPECT_THAT(mail->toRecipients(), ElementsAre("solo@x.test"));
+    EXPECT_EQ(mail->subject(), "");
+    mail->mailComposeDelegate()->mailComposeControllerDidFinishWithResultError(
+        *mail, MFMailComposeResult::Cancelled, nullptr);
+    environment.fastForwardBy(1);
+}
+
+// While the ad's screen takes no touches (it is still coming up), a composer waits, and
+// comes up on the first try after the screen takes them again.
+TEST_F(OpenerTest, AComposerWaitsWhileTheAdsScreenTakesNoTouches) {
+    auto screen = ZADViewController::init();
+    screen->view()->setUserInteractionEnabled(false);
+    opener->setViewController(screen);
+    opener->openSmsComposer(NSURL::URLWithString("sms:5551"));
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_THAT(stage->heard, IsEmpty());
+    screen->view()->setUserInteractionEnabled(true);
+    environment.fastForwardBy(ZADOpener::kComposerRetrySeconds);
+    auto message = std::dynamic_pointer_cast<MFMessageComposeViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(message);
+    EXPECT_THAT(stage->heard, Contains("click"));
+    message->messageComposeDelegate()->messageComposeViewControllerDidFinishWithResult(
+        *message, MessageComposeResult::Cancelled);
+    environment.fastForwardBy(1);
 }
 
 } // namespace
