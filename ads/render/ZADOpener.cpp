@@ -8,6 +8,7 @@
 #include "ads/render/ZADBrowserViewController.h"
 #include "ads/render/ZADMailComposeDelegateProxy.h"
 #include "ads/render/ZADMessageComposeDelegateProxy.h"
+#include "ads/render/ZADOpenerDelegate.h"
 #include "ads/render/ZADOverlayProxy.h"
 #include "ads/render/ZADSKStoreProductViewControllerDelegate.h"
 #include "ads/render/ZADSupplementalAdAppViewController.h"
@@ -60,7 +61,7 @@ void ZADOpener::openApp(const std::shared_ptr<NSURL>& URL) {
         confirmClickToURLMessage(URL, *message);
         return;
     }
-    didOpen();
+    didOpenExternalApp();
     if (auto slot = slot_.lock()) {
         slot->adWillLeaveApplication();
     }
@@ -199,7 +200,7 @@ void ZADOpener::presentStoreSheet(const std::shared_ptr<SKStoreProductViewContro
     }
     proxy->presentFromViewControllerCompletion(from, [weak = weakSelf<ZADOpener>()] {
         if (auto self = weak.lock()) {
-            self->didOpen();
+            self->didOpenInApp();
         }
     });
 }
@@ -215,7 +216,7 @@ void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSUR
         return;
     }
     auto from = presentingViewController();
-    if (!URL || !from) {
+    if (!canOpenContent(URL) || !from) {
         return;
     }
     if (!zad_isWebURL(*URL)) {
@@ -233,7 +234,7 @@ void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::share
                                                                 unsigned supportedOrientations,
                                                                 bool useCustomClose) {
     auto from = openWebAppFrom(supportedOrientations);
-    if (!from || !URL) {
+    if (!from || !canOpenContent(URL)) {
         return;
     }
     if (!zad_isWebURL(*URL)) {
@@ -321,7 +322,7 @@ std::map<std::string, std::string> composerParameters(const NSURL& URL) {
 } // namespace
 
 void ZADOpener::openEmailComposer(const std::shared_ptr<NSURL>& URL) {
-    if (!shouldPerformOpenAction() || !URL || !viewController() ||
+    if (!shouldPerformOpenAction() || !canOpenContent(URL) ||
         !MFMailComposeViewController::canSendMail()) {
         return;
     }
@@ -347,7 +348,7 @@ void ZADOpener::openEmailComposer(const std::shared_ptr<NSURL>& URL) {
 }
 
 void ZADOpener::openSmsComposer(const std::shared_ptr<NSURL>& URL) {
-    if (!shouldPerformOpenAction() || !URL || !viewController() ||
+    if (!shouldPerformOpenAction() || !canOpenContent(URL) ||
         !MFMessageComposeViewController::canSendText()) {
         return;
     }
@@ -391,7 +392,7 @@ void ZADOpener::presentComposerController(const std::shared_ptr<UIViewController
     proxy->presentFromViewControllerCompletion(from, nullptr);
     // A composer the platform refused never showed: no click.
     if (controller->presentingViewController()) {
-        didOpen();
+        didOpenInApp();
     } else {
         proxy->setOpener(nullptr);
     }
@@ -452,7 +453,7 @@ std::shared_ptr<UIViewController> ZADOpener::presentingViewController() const {
 void ZADOpener::presentThenDidOpen(const std::shared_ptr<ZADViewController>& screen,
                                    const std::shared_ptr<UIViewController>& from) {
     if (screen->presentFromViewControllerCompletion(from, nullptr)) {
-        didOpen();
+        didOpenInApp();
     }
 }
 
@@ -460,6 +461,20 @@ void ZADOpener::didOpen() {
     if (auto slot = slot_.lock()) {
         slot->adWasClicked();
         slot->pingClickURLs();
+    }
+}
+
+void ZADOpener::didOpenInApp() {
+    didOpen();
+    if (auto delegate = delegate_.lock()) {
+        delegate->didOpenInApplication(*this);
+    }
+}
+
+void ZADOpener::didOpenExternalApp() {
+    didOpen();
+    if (auto delegate = delegate_.lock()) {
+        delegate->didLeaveApplication(*this);
     }
 }
 

@@ -1,7 +1,8 @@
 // What carries out an ad's actions when the user acts on it: other applications and
-// links, the store page of an advertised app, the in-app browser, a full-screen web app. One
-// belongs to each ad-view delegate, which tells it, before routing a navigation, which URL, ad view
-// and view controller the action is about.
+// links, the store sheet of an advertised app, the in-app browser, a full-screen web app,
+// mail and message composers. One belongs to each ad-view delegate, which tells it, before
+// routing a navigation, which URL, ad view and view controller the action is about; its
+// delegate, when it has one, hears whether a click left the app or opened inside it.
 //
 // Every action first passes a gate. The click gate: with the ad's auto-click protection on,
 // an ad the user has not touched cannot navigate, and each blocked attempt is reported. The
@@ -43,6 +44,7 @@ class UIAlertView;
 class UIViewController;
 class ZADAdView;
 class ZADAutoClickProtection;
+class ZADOpenerDelegate;
 class ZADSlot;
 class ZADSupplementalAdAppViewController;
 class ZADViewController;
@@ -61,6 +63,10 @@ public:
     static constexpr double kComposerRetrySeconds = 0.25;
 
     // Gates.
+    // Whether there is something to show and a screen to show it from.
+    template <class Content> bool canOpenContent(const std::shared_ptr<Content>& content) const {
+        return content && viewController();
+    }
     bool shouldPerformOpenAction();
     bool shouldPerformOpenActionWithOrientations(unsigned orientations);
 
@@ -125,6 +131,8 @@ public:
     std::shared_ptr<ZADAdView> adView() const { return adView_.lock(); }
     void setAdView(std::weak_ptr<ZADAdView> adView) { adView_ = std::move(adView); }
     std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
+    std::shared_ptr<ZADOpenerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<ZADOpenerDelegate> delegate) { delegate_ = std::move(delegate); }
     void setSlot(std::weak_ptr<ZADSlot> slot) { slot_ = std::move(slot); }
     const std::shared_ptr<ZADAutoClickProtection>& autoClickProtection() const {
         return autoClickProtection_;
@@ -168,6 +176,9 @@ private:
                             std::function<void()> then);
     // The click was acted on: the slot counts it and pings its click URLs.
     void didOpen();
+    // Then the delegate hears that something opened inside the app, or that the user left.
+    void didOpenInApp();
+    void didOpenExternalApp();
     void logUnavailable(const char* action, const std::string& subject) const;
 
     std::map<const UIAlertView*, std::shared_ptr<NSURL>> confirmationAlertURLs_;
@@ -178,6 +189,7 @@ private:
     std::weak_ptr<UIViewController> viewController_;
     std::weak_ptr<ZADAdView> adView_;
     std::weak_ptr<ZADSlot> slot_;
+    std::weak_ptr<ZADOpenerDelegate> delegate_;
     std::shared_ptr<ZADAutoClickProtection> autoClickProtection_;
     // Store sheets loaded ahead, by product identifier.
     std::map<std::string, std::shared_ptr<SKStoreProductViewController>>

@@ -7,6 +7,7 @@
 #include "ads/render/ZADBrowserViewController.h"
 #include "ads/render/ZADIntermission.h"
 #include "ads/render/ZADOpener.h"
+#include "ads/render/ZADOpenerDelegate.h"
 #include "ads/render/ZADSupplementalAdAppViewController.h"
 #include "ads/render/ZADViewController.h"
 #include "platform/foundation/NSURL.h"
@@ -414,6 +415,27 @@ TEST_F(OpenerTest, AComposerWaitsWhileTheAdsScreenTakesNoTouches) {
     message->messageComposeDelegate()->messageComposeViewControllerDidFinishWithResult(
         *message, MessageComposeResult::Cancelled);
     environment.fastForwardBy(1);
+}
+
+// The opener's delegate hears where each acted-on click went: out of the app, or into a
+// screen inside it.
+TEST_F(OpenerTest, TheDelegateHearsWhetherAClickLeftOrOpenedInside) {
+    class Delegate : public ZADOpenerDelegate {
+    public:
+        void didLeaveApplication(ZADOpener&) override { heard.push_back("left"); }
+        void didOpenInApplication(ZADOpener&) override { heard.push_back("inside"); }
+        std::vector<std::string> heard;
+    };
+    auto delegate = std::make_shared<Delegate>();
+    opener->setDelegate(delegate);
+    opener->openApp(NSURL::URLWithString("https://land.test/out"));
+    opener->openBrowserToURLSupportedOrientations(NSURL::URLWithString("https://land.test/in"),
+                                                  UIInterfaceOrientationMaskAll);
+    environment.runUntilIdle();
+    EXPECT_THAT(delegate->heard, ElementsAre("left", "inside"));
+    takeDownScreenLeftUp(
+        std::static_pointer_cast<ZADBrowserViewController>(stage->root->presentedViewController()),
+        environment);
 }
 
 } // namespace
