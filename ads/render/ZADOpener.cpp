@@ -6,6 +6,7 @@
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBrowserViewController.h"
+#include "ads/render/ZADExpandedAdAppViewController.h"
 #include "ads/render/ZADMailComposeDelegateProxy.h"
 #include "ads/render/ZADMessageComposeDelegateProxy.h"
 #include "ads/render/ZADOpenerDelegate.h"
@@ -266,13 +267,19 @@ std::shared_ptr<UIViewController> ZADOpener::openWebAppFrom(unsigned supportedOr
     return presentingViewController();
 }
 
+void ZADOpener::configureOverlayOrientationsUsingCustomClose(ZADAdAppViewController& overlay,
+                                                             unsigned supportedOrientations,
+                                                             bool useCustomClose) const {
+    overlay.setSupportedInterfaceOrientations(supportedOrientations);
+    overlay.setSlot(slot_);
+    overlay.setUseCustomClose(useCustomClose);
+}
+
 std::shared_ptr<ZADSupplementalAdAppViewController>
 ZADOpener::overlayWithOrientationsUseCustomClose(unsigned supportedOrientations,
                                                  bool useCustomClose) const {
     auto overlay = ZADSupplementalAdAppViewController::init();
-    overlay->setSupportedInterfaceOrientations(supportedOrientations);
-    overlay->setSlot(slot_);
-    overlay->setUseCustomClose(useCustomClose);
+    configureOverlayOrientationsUsingCustomClose(*overlay, supportedOrientations, useCustomClose);
     return overlay;
 }
 
@@ -285,8 +292,39 @@ void ZADOpener::reportMRAIDErrorAction(const std::string& message,
     }
 }
 
-void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(unsigned, bool) {
-    logUnavailable("expandToWebApp", navigationURL_);
+void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(
+    unsigned supportedOrientations, bool useCustomClose) {
+    auto from = openWebAppFrom(supportedOrientations);
+    auto adView = adView_.lock();
+    if (!from || !canOpenContent(adView)) {
+        return;
+    }
+    // An ad already shown full screen does not expand (only a resized one would, and no ad
+    // is resized on this machine yet).
+    if (std::dynamic_pointer_cast<ZADViewController>(viewController())) {
+        return;
+    }
+    auto expanded = ZADExpandedAdAppViewController::initWithAdView(adView);
+    configureOverlayOrientationsUsingCustomClose(*expanded, supportedOrientations, useCustomClose);
+    std::weak_ptr<ZADAdView> weakAdView = adView;
+    expanded->setDismissalCompletion([weakAdView] {
+        if (auto adView = weakAdView.lock()) {
+            adView->dispatchSDKEventParameters("collapsed", std::nullopt);
+            adView->dispatchSDKEventParameters(
+                "onStateChanged", PlistValue::Dictionary{{"state", PlistValue("default")}});
+        }
+    });
+    const bool presented = expanded->presentFromViewControllerCompletion(from, [weakAdView] {
+        if (auto adView = weakAdView.lock()) {
+            adView->dispatchSDKEventParameters(
+                "onStateChanged", PlistValue::Dictionary{{"state", PlistValue("expanded")}});
+        }
+    });
+    // A screen the platform refused never showed: no click.
+    if (presented) {
+        adView->dispatchSDKEventParameters("expanding", std::nullopt);
+        didOpenInApp();
+    }
 }
 
 namespace {

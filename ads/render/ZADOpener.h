@@ -20,8 +20,7 @@
 // controller is not on screen (a banner's root screen need not be). Pages loaded in the
 // browser or a web-app screen are web pages only: a file URL would read this machine's
 // files. A web-app screen an ad may not open yet tells the page why ("onError"). Actions not
-// built here (expanding, in-app purchases) are written to the log and open nothing. Main
-// thread.
+// built here (in-app purchases) are written to the log and open nothing. Main thread.
 #pragma once
 
 #include "platform/base/NSObject.h"
@@ -42,6 +41,7 @@ class NSURL;
 class SKStoreProductViewController;
 class UIAlertView;
 class UIViewController;
+class ZADAdAppViewController;
 class ZADAdView;
 class ZADAutoClickProtection;
 class ZADOpenerDelegate;
@@ -151,6 +151,10 @@ private:
     // The screen a web app opens from once the gates let it; the page hears why not when
     // the orientation or click gate closes.
     std::shared_ptr<UIViewController> openWebAppFrom(unsigned supportedOrientations);
+    // The full-screen screen's orientations, slot and close control.
+    void configureOverlayOrientationsUsingCustomClose(ZADAdAppViewController& overlay,
+                                                      unsigned supportedOrientations,
+                                                      bool useCustomClose) const;
     std::shared_ptr<ZADSupplementalAdAppViewController>
     overlayWithOrientationsUseCustomClose(unsigned supportedOrientations,
                                           bool useCustomClose) const;

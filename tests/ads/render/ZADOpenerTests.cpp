@@ -5,6 +5,7 @@
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBrowserViewController.h"
+#include "ads/render/ZADExpandedAdAppViewController.h"
 #include "ads/render/ZADIntermission.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADOpenerDelegate.h"
@@ -16,6 +17,7 @@
 #include "platform/messageui/MFMessageComposeViewController.h"
 #include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIImageView.h"
 #include "tests/platform/foundation/LoopbackServer.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/FullScreenTest.h"
@@ -204,8 +206,8 @@ TEST_F(OpenerTest, AWebAppOfHTMLOpensFullScreenWithTheAdsOrientationsAndClose) {
 std::vector<std::string> events(const FakeWebViewEngine& page) {
     std::vector<std::string> sent;
     for (const auto& script : page.scripts) {
-        for (const char* name :
-             {"onReadyEventReceived", "onAdVisibilityChanged", "onStateChanged"}) {
+        for (const char* name : {"onReadyEventReceived", "onAdVisibilityChanged", "onStateChanged",
+                                 "expanding", "collapsed"}) {
             if (script.find(std::string("\"") + name + "\"") == std::string::npos) {
                 continue;
             }
@@ -436,6 +438,86 @@ TEST_F(OpenerTest, TheDelegateHearsWhetherAClickLeftOrOpenedInside) {
     takeDownScreenLeftUp(
         std::static_pointer_cast<ZADBrowserViewController>(stage->root->presentedViewController()),
         environment);
+}
+
+// A banner expands into a screen of its own: its ad view moves there and a picture of it
+// stays in its place; when the screen goes the ad view comes back as it was. The page
+// hears each step.
+class ExpandTest : public OpenerTest {
+protected:
+    void SetUp() override {
+        OpenerTest::SetUp();
+        banner->setFrame(CGRectMake(20, 600, 320, 50));
+        place->addSubview(banner);
+        stage->root->view()->addSubview(place);
+        banner->loadHTMLStringBaseURL("<p>ad</p>", NSURL::URLWithString("https://ads.test/"));
+        environment.runUntilIdle();
+        stage->adPage->finishLoad();
+        environment.runUntilIdle();
+        banner->setViewController(stage->root);
+    }
+
+    std::shared_ptr<UIView> place = UIView::initWithFrame(stage->window->bounds());
+    std::shared_ptr<ZADAdView> banner = stage->slot->adView();
+};
+
+TEST_F(ExpandTest, TheBannersAdViewExpandsAndComesBackWhereItWas) {
+    const auto delegate = banner->delegate();
+    ASSERT_TRUE(delegate);
+    opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
+                                                                    false);
+    auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(expanded);
+    environment.fastForwardBy(1);
+    EXPECT_NE(banner->delegate(), delegate);
+    EXPECT_TRUE(banner->isDescendantOfView(expanded->view().get()));
+    EXPECT_EQ(banner->viewController(), expanded);
+    ASSERT_TRUE(expanded->renderedBanner());
+    EXPECT_EQ(expanded->renderedBanner()->superview(), place);
+    EXPECT_EQ(expanded->renderedBanner()->frame(), CGRectMake(20, 600, 320, 50));
+    EXPECT_TRUE(expanded->isLoaded());
+    EXPECT_THAT(stage->heard, Contains("click"));
+
+    expanded->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_EQ(banner->superview(), place);
+    EXPECT_EQ(banner->frame(), CGRectMake(20, 600, 320, 50));
+    EXPECT_EQ(banner->viewController(), stage->root);
+    EXPECT_EQ(banner->delegate(), delegate);
+    std::weak_ptr<UIImageView> picture = expanded->renderedBanner();
+    expanded.reset();
+    EXPECT_TRUE(picture.expired()) << "the picture leaves the banner's place with its screen";
+    EXPECT_THAT(events(*stage->adPage), ElementsAre("expanding", "onStateChanged expanded",
+                                                    "collapsed", "onStateChanged default"));
+}
+
+TEST_F(ExpandTest, AnAdViewThatMovedOnIsNotTakenBackButTheScreenStillGoes) {
+    opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
+                                                                    false);
+    auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(expanded);
+    environment.fastForwardBy(1);
+    auto elsewhere = UIViewController::init();
+    banner->setViewController(elsewhere);
+    expanded->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_NE(banner->superview(), place);
+    EXPECT_EQ(banner->viewController(), elsewhere);
+}
+
+// An ad on a full-screen screen of its own does not expand.
+TEST_F(ExpandTest, AnAdOnAFullScreenScreenDoesNotExpand) {
+    auto screen = ZADViewController::init();
+    opener->setViewController(screen);
+    opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
+                                                                    false);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_EQ(banner->superview(), place);
+    EXPECT_THAT(stage->heard, IsEmpty());
 }
 
 } // namespace
