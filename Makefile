@@ -26,18 +26,23 @@ build-release: configure-release
 # The demo talks to the bundled ad server, started on a free loopback port and stopped
 # when the app ends: the template collage's road (the default scenario), then on the same
 # home and server the rating prompt of the second launch, declined, the free collage's
-# road, then the image editor's tools; last the settings' road, two launches on a home of
-# its own, the second with a banner unit that has no ad to give. Both homes start fresh,
-# so that every run plays the same.
+# road, the image editor's tools and a tap on the banner; last the settings' road, two
+# launches on a home of its own, the second with a banner unit that has no ad to give.
+# Both homes are the demo's own and start fresh, so that every run plays the same.
+DEMO = build/release/demo
+DEMO_HOME = build/release/demo-home
+SETTINGS_HOME = build/release/settings-home
 run: deps-demo build-release
-	rm -rf home build/release/settings-home
-	scripts/run-with-ad-server build/release -- --script build/release/demo/rating.scenario \
-	    -- --script build/release/demo/free.scenario \
-	    -- --script build/release/demo/tools.scenario \
-	    -- --script build/release/demo/editing.scenario \
-	    -- --home build/release/settings-home --script build/release/demo/settings-prepare.scenario \
-	    -- --home build/release/settings-home --banner-unit empty-refreshing \
-	       --script build/release/demo/settings.scenario
+	rm -rf $(DEMO_HOME) $(SETTINGS_HOME)
+	scripts/run-with-ad-server build/release --home $(DEMO_HOME) \
+	    -- --home $(DEMO_HOME) --script $(DEMO)/rating.scenario \
+	    -- --home $(DEMO_HOME) --script $(DEMO)/free.scenario \
+	    -- --home $(DEMO_HOME) --script $(DEMO)/tools.scenario \
+	    -- --home $(DEMO_HOME) --script $(DEMO)/editing.scenario \
+	    -- --home $(DEMO_HOME) --script $(DEMO)/clicks.scenario \
+	    -- --home $(SETTINGS_HOME) --script $(DEMO)/settings-prepare.scenario \
+	    -- --home $(SETTINGS_HOME) --banner-unit empty-refreshing \
+	       --script $(DEMO)/settings.scenario
 
 test-release: configure-release
 	cmake --build build/release -j $(JOBS)

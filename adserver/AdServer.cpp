@@ -408,11 +408,12 @@ void AdServer::answerAd(const httplib::Request& request, httplib::Response& resp
     for (const auto& [name, value] : unit.headers()) {
         response.set_header(name.c_str(), replacedAll(value, "{base}", base));
     }
-    // A creative gets the script every ad page of ours shares.
-    const std::string body = unit.bodyFile()
-                                 ? inventory_->file(*unit.bodyFile())
-                                 : filled(inventory_->creative(inventory_->sizeFor(request.params)),
-                                          {{"ad_page_script", site_.at("ad-page.js")}});
+    // A creative, the size keys' or the unit's own, gets the script every ad page of ours
+    // shares.
+    const std::string body =
+        filled(unit.bodyFile() ? inventory_->file(*unit.bodyFile())
+                               : inventory_->creative(inventory_->sizeFor(request.params)),
+               {{"ad_page_script", site_.at("ad-page.js")}});
     if (unit.brokenOff()) {
         // The length promised is the whole body's; half of it comes, then the connection ends.
         const std::string half = body.substr(0, body.size() / 2);

@@ -3,9 +3,7 @@
 #include "ads/signals/ZADApplication.h"
 #include "platform/uikit/NSLayoutConstraint.h"
 #include "platform/uikit/UIApplication.h"
-#include "platform/uikit/UIGraphics.h"
 #include "platform/uikit/UIImage.h"
-#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/uikit/ViewRenderer.h"
@@ -91,21 +89,7 @@ CGRect zad_visibleBounds(const UIView& view) {
 }
 
 std::shared_ptr<UIImage> zad_render(const UIView& view) {
-    // Views draw at the screen's scale; the picture has that many pixels per point.
-    const double scale = UIScreen::mainScreen()->scale();
-    const CGSize size = view.bounds().size;
-    if (!(size.width > 0 && size.height > 0)) {
-        return nullptr;
-    }
-    UIGraphicsBeginImageContext(CGSizeMake(size.width * scale, size.height * scale));
-    std::shared_ptr<UIImage> image;
-    if (const CGContextRef context = UIGraphicsGetCurrentContext()) {
-        CGContextScaleCTM(context, scale, scale);
-        ViewRenderer::renderInContext(view, context);
-        image = UIGraphicsGetImageFromCurrentImageContext();
-    }
-    UIGraphicsEndImageContext();
-    return image;
+    return ViewRenderer::snapshotView(view);
 }
 
 } // namespace ZADMobileAdsAdditions

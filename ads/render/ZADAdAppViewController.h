@@ -90,8 +90,11 @@ protected:
     void viewWillDisappear(bool animated) override;
     void didRotateFromInterfaceOrientation(UIInterfaceOrientation orientation) override;
 
+    // Places the ad view in the screen, with its close button and delegate, and loads the
+    // kept page; once, when the view first appears.
+    virtual void configureView();
+
 private:
-    void configureView();
     void updateCloseButtonVisibilityAndImage();
     bool slotIsMRAIDEnabled() const;
     void tellMRAIDVisibility(bool visible) const;

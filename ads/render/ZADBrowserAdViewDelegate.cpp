@@ -5,7 +5,6 @@
 #include "ads/render/ZADBrowserViewController.h"
 #include "ads/signals/ZADAbsoluteTime.h"
 #include "ads/signals/ZADStatisticDictionary.h"
-#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 
@@ -27,12 +26,6 @@ bool ZADBrowserAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
     ZADAdView& adView, const std::shared_ptr<NSURLRequest>& request,
     UIWebViewNavigationType navigationType) {
     const auto URL = request ? request->URL() : nullptr;
-    if (hasScheme(URL, "file")) {
-        NSLog("ZADBrowserAdViewDelegate: refused to load %@: the browser shows web pages, "
-              "never local files",
-              URL->absoluteString());
-        return false;
-    }
     auto browser = browserControllerForAdView(adView);
     if (browser && (navigationType == UIWebViewNavigationType::LinkClicked ||
                     navigationType == UIWebViewNavigationType::FormSubmitted)) {

@@ -2,8 +2,8 @@
 // counts the landing page's clicked and submitted navigations by scheme ("plpnc" for http,
 // "plpsnc" for https), times the landing page's first start ("tlanding_page_load_start")
 // and its last finish ("tlanding_page_load_end") in the ad's statistics, and keeps the
-// browser's toolbar in step with each load. Only web pages load in the browser: a "file"
-// URL, which would read the device's own files, is refused with a log line.
+// browser's toolbar in step with each load. Local files never load: the ad-view
+// delegate's routing refuses them.
 #pragma once
 
 #include "ads/render/ZADAdViewDelegate.h"

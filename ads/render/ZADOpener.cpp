@@ -1,25 +1,36 @@
 #include "ads/render/ZADOpener.h"
 
-#include "ads/core/NSString+ZADURLEncoding.h"
 #include "ads/core/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBrowserViewController.h"
+#include "ads/render/ZADExpandedAdAppViewController.h"
+#include "ads/render/ZADMailComposeDelegateProxy.h"
+#include "ads/render/ZADMessageComposeDelegateProxy.h"
+#include "ads/render/ZADOpenerDelegate.h"
+#include "ads/render/ZADOverlayProxy.h"
+#include "ads/render/ZADSKStoreProductViewControllerDelegate.h"
 #include "ads/render/ZADSupplementalAdAppViewController.h"
+#include "ads/render/ZADViewController.h"
 #include "ads/signals/ZADApplication.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/messageui/MFMailComposeViewController.h"
+#include "platform/messageui/MFMessageComposeViewController.h"
+#include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 
+#include <cstdlib>
+
 using namespace ZADNSURLUtilities;
-using namespace ZADURLEncoding;
 
 bool ZADOpener::shouldPerformOpenAction() {
     if (!autoClickProtection_ || !autoClickProtection_->enabled()) {
@@ -51,7 +62,7 @@ void ZADOpener::openApp(const std::shared_ptr<NSURL>& URL) {
         confirmClickToURLMessage(URL, *message);
         return;
     }
-    didOpen();
+    didOpenExternalApp();
     if (auto slot = slot_.lock()) {
         slot->adWillLeaveApplication();
     }
@@ -60,9 +71,8 @@ void ZADOpener::openApp(const std::shared_ptr<NSURL>& URL) {
         slot->willLeaveAppDueToClick();
     }
     // After the click's own work has finished, as a tap's effects come before the switch.
-    dispatch_async(dispatch_get_main_queue(), [URL] {
-        UIApplication::sharedApplication()->openURL(URL->absoluteString());
-    });
+    dispatch_async(dispatch_get_main_queue(),
+                   [URL] { UIApplication::sharedApplication()->openURL(URL->absoluteString()); });
 }
 
 std::optional<std::string> ZADOpener::confirmationMessageForURL(const NSURL& URL) {
@@ -90,8 +100,8 @@ void ZADOpener::confirmClickToURLMessage(const std::shared_ptr<NSURL>& URL,
     const std::string text = URL->absoluteString();
     const size_t colon = text.find(':');
     auto alert = UIAlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
-        "", colon == std::string::npos ? text : text.substr(colon + 1), self<ZADOpener>(),
-        "Cancel", {message});
+        "", colon == std::string::npos ? text : text.substr(colon + 1), self<ZADOpener>(), "Cancel",
+        {message});
     confirmationAlertURLs_[alert.get()] = URL;
     alert->show();
 }
@@ -111,18 +121,89 @@ void ZADOpener::alertViewClickedButtonAtIndex(UIAlertView& alertView, long butto
 }
 
 void ZADOpener::openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
-    const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL, bool) {
-    if (productID.empty()) {
-        openApp(fallbackURL);
+    const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL,
+    bool shouldWaitForFetch) {
+    if (!shouldPerformOpenAction()) {
         return;
     }
-    // No store sheet on this machine: the store application shows the product instead.
-    openApp(NSURL::URLWithString("itms-apps://app?id=" +
-                                 zad_stringByEscapingAsURLParameter(productID)));
+    if (auto cached = cachedStoreProductViewController_.extract(productID)) {
+        auto sheet = std::move(cached.mapped());
+        attachToSlot(sheet);
+        presentStoreSheet(sheet);
+        return;
+    }
+    auto sheet = SKStoreProductViewController::init();
+    attachToSlot(sheet);
+    // The load's answer holds the sheet until it comes: a sheet waiting for it is on no
+    // screen yet.
+    loadProductCompletion(
+        sheet, productID,
+        [weak = weakSelf<ZADOpener>(), sheet, fallbackURL, shouldWaitForFetch](bool loaded) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            if (loaded) {
+                if (shouldWaitForFetch) {
+                    self->presentStoreSheet(sheet);
+                }
+                return;
+            }
+            auto presenting = sheet->presentingViewController();
+            if (presenting && presenting->presentedViewController() == sheet) {
+                if (auto delegate = sheet->delegate()) {
+                    delegate->productViewControllerDidFinish(*sheet);
+                }
+                self->openApp(fallbackURL);
+            }
+        });
+    if (!shouldWaitForFetch) {
+        presentStoreSheet(sheet);
+    }
 }
 
 void ZADOpener::fetchInAppStoreForProductID(const std::string& productID) {
-    logUnavailable("fetchInAppStoreForProductID", productID);
+    if (cachedStoreProductViewController_.contains(productID)) {
+        return;
+    }
+    auto sheet = SKStoreProductViewController::init();
+    loadProductCompletion(sheet, productID,
+                          [weak = weakSelf<ZADOpener>(), sheet, productID](bool loaded) {
+                              auto self = weak.lock();
+                              if (self && loaded) {
+                                  self->cachedStoreProductViewController_[productID] = sheet;
+                              }
+                          });
+}
+
+void ZADOpener::attachToSlot(const std::shared_ptr<SKStoreProductViewController>& sheet) const {
+    ZADOverlayProxy::initWithViewController(sheet)->setSlot(slot_);
+    sheet->setDelegate(ZADSKStoreProductViewControllerDelegate::sharedInstance());
+}
+
+void ZADOpener::loadProductCompletion(const std::shared_ptr<SKStoreProductViewController>& sheet,
+                                      const std::string& productID,
+                                      std::function<void(bool loaded)> completion) {
+    // The store's item identifier is the identifier's whole-number value.
+    const long long item = std::strtoll(productID.c_str(), nullptr, 10);
+    sheet->loadProductWithParametersCompletionBlock(
+        {{SKStoreProductParameterITunesItemIdentifier, std::to_string(item)}},
+        [completion = std::move(completion)](bool loaded, const std::shared_ptr<NSError>&) {
+            completion(loaded);
+        });
+}
+
+void ZADOpener::presentStoreSheet(const std::shared_ptr<SKStoreProductViewController>& sheet) {
+    auto proxy = ZADOverlayProxy::overlayProxyForViewController(sheet);
+    auto from = presentingViewController();
+    if (!proxy || !from) {
+        return;
+    }
+    proxy->presentFromViewControllerCompletion(from, [weak = weakSelf<ZADOpener>()] {
+        if (auto self = weak.lock()) {
+            self->didOpenInApp();
+        }
+    });
 }
 
 void ZADOpener::openInAppPurchaseQuantityReportingURLStringFormats(
@@ -136,7 +217,7 @@ void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSUR
         return;
     }
     auto from = presentingViewController();
-    if (!URL || !from) {
+    if (!canOpenContent(URL) || !from) {
         return;
     }
     if (!zad_isWebURL(*URL)) {
@@ -147,15 +228,14 @@ void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSUR
     browser->setSupportedInterfaceOrientations(supportedOrientations);
     browser->setSlot(slot_);
     browser->loadReferringURL(URL, referringURL_);
-    browser->presentFromViewControllerCompletion(from, nullptr);
-    didOpen();
+    presentThenDidOpen(browser, from);
 }
 
 void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::shared_ptr<NSURL>& URL,
                                                                 unsigned supportedOrientations,
                                                                 bool useCustomClose) {
     auto from = openWebAppFrom(supportedOrientations);
-    if (!from || !URL) {
+    if (!from || !canOpenContent(URL)) {
         return;
     }
     if (!zad_isWebURL(*URL)) {
@@ -164,8 +244,7 @@ void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::share
     }
     auto overlay = overlayWithOrientationsUseCustomClose(supportedOrientations, useCustomClose);
     overlay->load(URL);
-    overlay->presentFromViewControllerCompletion(from, nullptr);
-    didOpen();
+    presentThenDidOpen(overlay, from);
 }
 
 void ZADOpener::openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
@@ -176,8 +255,7 @@ void ZADOpener::openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
     }
     auto overlay = overlayWithOrientationsUseCustomClose(supportedOrientations, useCustomClose);
     overlay->loadHTMLBaseURL(HTML, nullptr);
-    overlay->presentFromViewControllerCompletion(from, nullptr);
-    didOpen();
+    presentThenDidOpen(overlay, from);
 }
 
 std::shared_ptr<UIViewController> ZADOpener::openWebAppFrom(unsigned supportedOrientations) {
@@ -189,13 +267,19 @@ std::shared_ptr<UIViewController> ZADOpener::openWebAppFrom(unsigned supportedOr
     return presentingViewController();
 }
 
+void ZADOpener::configureOverlayOrientationsUsingCustomClose(ZADAdAppViewController& overlay,
+                                                             unsigned supportedOrientations,
+                                                             bool useCustomClose) const {
+    overlay.setSupportedInterfaceOrientations(supportedOrientations);
+    overlay.setSlot(slot_);
+    overlay.setUseCustomClose(useCustomClose);
+}
+
 std::shared_ptr<ZADSupplementalAdAppViewController>
 ZADOpener::overlayWithOrientationsUseCustomClose(unsigned supportedOrientations,
                                                  bool useCustomClose) const {
     auto overlay = ZADSupplementalAdAppViewController::init();
-    overlay->setSupportedInterfaceOrientations(supportedOrientations);
-    overlay->setSlot(slot_);
-    overlay->setUseCustomClose(useCustomClose);
+    configureOverlayOrientationsUsingCustomClose(*overlay, supportedOrientations, useCustomClose);
     return overlay;
 }
 
@@ -208,16 +292,185 @@ void ZADOpener::reportMRAIDErrorAction(const std::string& message,
     }
 }
 
-void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(unsigned, bool) {
-    logUnavailable("expandToWebApp", navigationURL_);
+void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(
+    unsigned supportedOrientations, bool useCustomClose) {
+    auto from = openWebAppFrom(supportedOrientations);
+    auto adView = adView_.lock();
+    if (!from || !canOpenContent(adView)) {
+        return;
+    }
+    // An ad already shown full screen does not expand (only a resized one would, and no ad
+    // is resized on this machine yet).
+    if (std::dynamic_pointer_cast<ZADViewController>(viewController())) {
+        return;
+    }
+    auto expanded = ZADExpandedAdAppViewController::initWithAdView(adView);
+    configureOverlayOrientationsUsingCustomClose(*expanded, supportedOrientations, useCustomClose);
+    std::weak_ptr<ZADAdView> weakAdView = adView;
+    expanded->setDismissalCompletion([weakAdView] {
+        if (auto adView = weakAdView.lock()) {
+            adView->dispatchSDKEventParameters("collapsed", std::nullopt);
+            adView->dispatchSDKEventParameters(
+                "onStateChanged", PlistValue::Dictionary{{"state", PlistValue("default")}});
+        }
+    });
+    const bool presented = expanded->presentFromViewControllerCompletion(from, [weakAdView] {
+        if (auto adView = weakAdView.lock()) {
+            adView->dispatchSDKEventParameters(
+                "onStateChanged", PlistValue::Dictionary{{"state", PlistValue("expanded")}});
+        }
+    });
+    // A screen the platform refused never showed: no click.
+    if (presented) {
+        adView->dispatchSDKEventParameters("expanding", std::nullopt);
+        didOpenInApp();
+    }
 }
 
+namespace {
+
+// The link's text after its scheme and colon, up to any "?", percent-decoded when it can be.
+std::string addressOf(const NSURL& URL) {
+    const std::string text = URL.absoluteString();
+    const size_t start = text.find(':') + 1;
+    const size_t question = text.find('?', start);
+    const std::string address =
+        text.substr(start, question == std::string::npos ? std::string::npos : question - start);
+    return NSString::stringByRemovingPercentEncoding(address).value_or(address);
+}
+
+std::vector<std::string> splitAtCommas(const std::string& text) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
+        pieces.push_back(text.substr(start, comma - start));
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+// The link's query, keys lower-cased; nothing when the link has no "?".
+std::map<std::string, std::string> composerParameters(const NSURL& URL) {
+    if (URL.absoluteString().find('?') == std::string::npos) {
+        return {};
+    }
+    return zad_dictionaryFromQueryParametersAndConvertKeysToLowercase(URL, true);
+}
+
+} // namespace
+
 void ZADOpener::openEmailComposer(const std::shared_ptr<NSURL>& URL) {
-    logUnavailable("openEmailComposer", URL ? URL->absoluteString() : "(null)");
+    if (!shouldPerformOpenAction() || !canOpenContent(URL) ||
+        !MFMailComposeViewController::canSendMail()) {
+        return;
+    }
+    auto composer = MFMailComposeViewController::init();
+    ZADOverlayProxy::initWithViewController(composer)->setSlot(slot_);
+    ZADMailComposeDelegateProxy::associatedDelegateProxyForController(composer)
+        ->setMailComposeDelegate(self<ZADOpener>());
+    composer->setToRecipients({addressOf(*URL)});
+    const auto parameters = composerParameters(*URL);
+    if (auto cc = parameters.find("cc"); cc != parameters.end()) {
+        composer->setCcRecipients(splitAtCommas(cc->second));
+    }
+    if (auto bcc = parameters.find("bcc"); bcc != parameters.end()) {
+        composer->setBccRecipients(splitAtCommas(bcc->second));
+    }
+    if (auto subject = parameters.find("subject"); subject != parameters.end()) {
+        composer->setSubject(subject->second);
+    }
+    if (auto body = parameters.find("body"); body != parameters.end()) {
+        composer->setMessageBodyIsHTML(body->second, false);
+    }
+    presentComposerController(composer);
 }
 
 void ZADOpener::openSmsComposer(const std::shared_ptr<NSURL>& URL) {
-    logUnavailable("openSmsComposer", URL ? URL->absoluteString() : "(null)");
+    if (!shouldPerformOpenAction() || !canOpenContent(URL) ||
+        !MFMessageComposeViewController::canSendText()) {
+        return;
+    }
+    auto composer = MFMessageComposeViewController::init();
+    ZADOverlayProxy::initWithViewController(composer)->setSlot(slot_);
+    ZADMessageComposeDelegateProxy::associatedDelegateProxyForController(composer)
+        ->setMessageComposeDelegate(self<ZADOpener>());
+    composer->setRecipients(splitAtCommas(addressOf(*URL)));
+    // This machine's message composer has no subject line: only the body is taken.
+    const auto parameters = composerParameters(*URL);
+    if (auto body = parameters.find("body"); body != parameters.end()) {
+        composer->setBody(body->second);
+    }
+    presentComposerController(composer);
+}
+
+void ZADOpener::presentComposerController(const std::shared_ptr<UIViewController>& controller) {
+    if (!controller || !shouldPerformOpenAction()) {
+        return;
+    }
+    if (auto screen = std::dynamic_pointer_cast<ZADViewController>(viewController());
+        screen && !screen->view()->isUserInteractionEnabled()) {
+        dispatch_after(kComposerRetrySeconds, dispatch_get_main_queue(),
+                       [weak = weakSelf<ZADOpener>(), controller] {
+                           if (auto self = weak.lock()) {
+                               self->presentComposerController(controller);
+                           }
+                       });
+        return;
+    }
+    auto proxy = ZADOverlayProxy::overlayProxyForViewController(controller);
+    if (!proxy) {
+        proxy = ZADOverlayProxy::initWithViewController(controller);
+        proxy->setSlot(slot_);
+    }
+    auto from = presentingViewController();
+    if (!from) {
+        return;
+    }
+    proxy->setOpener(self<ZADOpener>());
+    proxy->presentFromViewControllerCompletion(from, nullptr);
+    // A composer the platform refused never showed: no click.
+    if (controller->presentingViewController()) {
+        didOpenInApp();
+    } else {
+        proxy->setOpener(nullptr);
+    }
+}
+
+void ZADOpener::mailComposeControllerDidFinishWithResultError(
+    MFMailComposeViewController& controller, MFMailComposeResult, const std::shared_ptr<NSError>&) {
+    auto composer = controller.self<MFMailComposeViewController>();
+    dispatch_async(dispatch_get_main_queue(), [composer] {
+        endComposer(composer, [composer] {
+            if (auto proxy = std::dynamic_pointer_cast<ZADMailComposeDelegateProxy>(
+                    composer->mailComposeDelegate())) {
+                proxy->stopProxying();
+            }
+        });
+    });
+}
+
+void ZADOpener::messageComposeViewControllerDidFinishWithResult(
+    MFMessageComposeViewController& controller, MessageComposeResult) {
+    auto composer = controller.self<MFMessageComposeViewController>();
+    dispatch_async(dispatch_get_main_queue(), [composer] {
+        endComposer(composer, [composer] {
+            if (auto proxy = std::dynamic_pointer_cast<ZADMessageComposeDelegateProxy>(
+                    composer->messageComposeDelegate())) {
+                proxy->stopProxying();
+            }
+        });
+    });
+}
+
+void ZADOpener::endComposer(const std::shared_ptr<UIViewController>& composer,
+                            std::function<void()> then) {
+    if (auto proxy = ZADOverlayProxy::overlayProxyForViewController(composer)) {
+        proxy->relinquishScreenWithCompletion(std::move(then));
+    } else if (auto presenting = composer->presentingViewController()) {
+        presenting->dismissViewControllerAnimatedCompletion(true, std::move(then));
+    } else {
+        then();
+    }
 }
 
 std::shared_ptr<UIViewController> ZADOpener::presentingViewController() const {
@@ -235,10 +488,31 @@ std::shared_ptr<UIViewController> ZADOpener::presentingViewController() const {
     return top ? top : controller;
 }
 
+void ZADOpener::presentThenDidOpen(const std::shared_ptr<ZADViewController>& screen,
+                                   const std::shared_ptr<UIViewController>& from) {
+    if (screen->presentFromViewControllerCompletion(from, nullptr)) {
+        didOpenInApp();
+    }
+}
+
 void ZADOpener::didOpen() {
     if (auto slot = slot_.lock()) {
         slot->adWasClicked();
         slot->pingClickURLs();
+    }
+}
+
+void ZADOpener::didOpenInApp() {
+    didOpen();
+    if (auto delegate = delegate_.lock()) {
+        delegate->didOpenInApplication(*this);
+    }
+}
+
+void ZADOpener::didOpenExternalApp() {
+    didOpen();
+    if (auto delegate = delegate_.lock()) {
+        delegate->didLeaveApplication(*this);
     }
 }
 

@@ -1,13 +1,15 @@
 // What carries out an ad's actions when the user acts on it: other applications and
-// links, the store page of an advertised app, the in-app browser, a full-screen web app. One belongs to each
-// ad-view delegate, which tells it, before routing a navigation, which URL, ad view and view
-// controller the action is about.
+// links, the store sheet of an advertised app, the in-app browser, a full-screen web app,
+// mail and message composers. One belongs to each ad-view delegate, which tells it, before
+// routing a navigation, which URL, ad view and view controller the action is about; its
+// delegate, when it has one, hears whether a click left the app or opened inside it.
 //
 // Every action first passes a gate. The click gate: with the ad's auto-click protection on,
 // an ad the user has not touched cannot navigate, and each blocked attempt is reported. The
 // orientation gate adds that the main window must allow one of the orientations a screen
 // asks for. An action that goes through records the click on the slot (its counters, the
-// ad's click pings) before it shows anything.
+// ad's click pings): one that leaves the app, before it leaves; one that shows a screen,
+// once the platform took the screen (a refused screen is no click).
 //
 // Leaving for a scheme the user must confirm first ("tel", "facetime", or those of
 // "/zivido/ads/clickthrough_confirm_schemes") asks with an alert; a confirmed URL opens
@@ -18,13 +20,15 @@
 // controller is not on screen (a banner's root screen need not be). Pages loaded in the
 // browser or a web-app screen are web pages only: a file URL would read this machine's
 // files. A web-app screen an ad may not open yet tells the page why ("onError"). Actions not
-// built here (composers, expanding, in-app purchases) are written to the log and open
-// nothing. Main thread.
+// built here (in-app purchases) are written to the log and open nothing. Main thread.
 #pragma once
 
 #include "platform/base/NSObject.h"
+#include "platform/messageui/MFMailComposeViewControllerDelegate.h"
+#include "platform/messageui/MFMessageComposeViewControllerDelegate.h"
 #include "platform/uikit/UIAlertViewDelegate.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,23 +36,37 @@
 #include <string>
 #include <vector>
 
+class NSError;
 class NSURL;
+class SKStoreProductViewController;
 class UIAlertView;
 class UIViewController;
+class ZADAdAppViewController;
 class ZADAdView;
 class ZADAutoClickProtection;
+class ZADOpenerDelegate;
 class ZADSlot;
 class ZADSupplementalAdAppViewController;
+class ZADViewController;
 
-class ZADOpener : public NSObject, public UIAlertViewDelegate {
+class ZADOpener : public NSObject,
+                  public UIAlertViewDelegate,
+                  public MFMailComposeViewControllerDelegate,
+                  public MFMessageComposeViewControllerDelegate {
     NS_OBJECT(ZADOpener)
 public:
     static std::shared_ptr<ZADOpener> init() { return make<ZADOpener>(); }
 
     static constexpr const char* kClickthroughConfirmSchemesKey =
         "/zivido/ads/clickthrough_confirm_schemes";
+    // How long a composer waits for the ad's screen to take touches again.
+    static constexpr double kComposerRetrySeconds = 0.25;
 
     // Gates.
+    // Whether there is something to show and a screen to show it from.
+    template <class Content> bool canOpenContent(const std::shared_ptr<Content>& content) const {
+        return content && viewController();
+    }
     bool shouldPerformOpenAction();
     bool shouldPerformOpenActionWithOrientations(unsigned orientations);
 
@@ -56,11 +74,14 @@ public:
     // The button title that confirms leaving for the URL's scheme (as the URL spells it);
     // none when the scheme needs no confirmation.
     static std::optional<std::string> confirmationMessageForURL(const NSURL& URL);
-    // The advertised app's store page, opened outside the application; without a product
-    // identifier, the fallback URL.
+    // The advertised app's store sheet over the application: one fetched ahead for the
+    // product (used once), else a new one, shown at once or, when waiting for the fetch,
+    // once it has loaded. A sheet shown at once that then fails to load is taken down and
+    // the fallback URL opens outside; a failure while waiting opens nothing.
     virtual void openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
         const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL,
         bool shouldWaitForFetch);
+    // Loads the product's store sheet ahead of a click and keeps it when it loaded.
     virtual void fetchInAppStoreForProductID(const std::string& productID);
     virtual void openInAppPurchaseQuantityReportingURLStringFormats(
         const std::string& productID, long quantity,
@@ -72,10 +93,29 @@ public:
                                                                  bool useCustomClose);
     virtual void openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
         const std::string& HTML, unsigned supportedOrientations, bool useCustomClose);
-    virtual void expandToWebAppWithSupportedOrientationsUsingCustomClose(
-        unsigned supportedOrientations, bool useCustomClose);
+    virtual void
+    expandToWebAppWithSupportedOrientationsUsingCustomClose(unsigned supportedOrientations,
+                                                            bool useCustomClose);
+    // A mail composer for a "mailto:" link: the text before any "?" is the one recipient;
+    // the query (keys in any case) gives "cc" and "bcc" (lists split at ","), "subject"
+    // and a plain-text "body". Nothing without a mail service.
     virtual void openEmailComposer(const std::shared_ptr<NSURL>& URL);
+    // A text-message composer for an "sms:" link: the text before any "?" split at "," are
+    // the recipients; the query gives the "body". Nothing without a message service.
     virtual void openSmsComposer(const std::shared_ptr<NSURL>& URL);
+    // Presents a composer over the app through its overlay proxy, which keeps this opener
+    // alive while the composer is up. While the ad's own screen takes no touches (it is
+    // still coming up or going), the presentation is tried again every 250 ms.
+    void presentComposerController(const std::shared_ptr<UIViewController>& controller);
+
+    // The composers' ends: each takes its composer down on a later turn of the main queue,
+    // and its delegate proxy then lets go.
+    void
+    mailComposeControllerDidFinishWithResultError(MFMailComposeViewController& controller,
+                                                  MFMailComposeResult result,
+                                                  const std::shared_ptr<NSError>& error) override;
+    void messageComposeViewControllerDidFinishWithResult(MFMessageComposeViewController& controller,
+                                                         MessageComposeResult result) override;
 
     // The confirmation alert's answer: its confirm button opens the URL behind it.
     void alertViewClickedButtonAtIndex(UIAlertView& alertView, long buttonIndex) override;
@@ -91,6 +131,8 @@ public:
     std::shared_ptr<ZADAdView> adView() const { return adView_.lock(); }
     void setAdView(std::weak_ptr<ZADAdView> adView) { adView_ = std::move(adView); }
     std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
+    std::shared_ptr<ZADOpenerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<ZADOpenerDelegate> delegate) { delegate_ = std::move(delegate); }
     void setSlot(std::weak_ptr<ZADSlot> slot) { slot_ = std::move(slot); }
     const std::shared_ptr<ZADAutoClickProtection>& autoClickProtection() const {
         return autoClickProtection_;
@@ -109,6 +151,10 @@ private:
     // The screen a web app opens from once the gates let it; the page hears why not when
     // the orientation or click gate closes.
     std::shared_ptr<UIViewController> openWebAppFrom(unsigned supportedOrientations);
+    // The full-screen screen's orientations, slot and close control.
+    void configureOverlayOrientationsUsingCustomClose(ZADAdAppViewController& overlay,
+                                                      unsigned supportedOrientations,
+                                                      bool useCustomClose) const;
     std::shared_ptr<ZADSupplementalAdAppViewController>
     overlayWithOrientationsUseCustomClose(unsigned supportedOrientations,
                                           bool useCustomClose) const;
@@ -118,8 +164,25 @@ private:
     // The screen to present from: the ad's controller while it is on screen, otherwise the
     // top-most screen of the key window; null when there is neither.
     std::shared_ptr<UIViewController> presentingViewController() const;
+    // Gives a store sheet about to be shown its overlay proxy in the slot and the shared
+    // store-sheet delegate.
+    void attachToSlot(const std::shared_ptr<SKStoreProductViewController>& sheet) const;
+    static void loadProductCompletion(const std::shared_ptr<SKStoreProductViewController>& sheet,
+                                      const std::string& productID,
+                                      std::function<void(bool loaded)> completion);
+    // Presents the sheet through its proxy; the click counts once it is up.
+    void presentStoreSheet(const std::shared_ptr<SKStoreProductViewController>& sheet);
+    // Puts the screen up from `from`; only a screen the platform took counts as the click.
+    void presentThenDidOpen(const std::shared_ptr<ZADViewController>& screen,
+                            const std::shared_ptr<UIViewController>& from);
+    // Takes the composer down (through its overlay proxy when it has one), then runs `then`.
+    static void endComposer(const std::shared_ptr<UIViewController>& composer,
+                            std::function<void()> then);
     // The click was acted on: the slot counts it and pings its click URLs.
     void didOpen();
+    // Then the delegate hears that something opened inside the app, or that the user left.
+    void didOpenInApp();
+    void didOpenExternalApp();
     void logUnavailable(const char* action, const std::string& subject) const;
 
     std::map<const UIAlertView*, std::shared_ptr<NSURL>> confirmationAlertURLs_;
@@ -130,5 +193,9 @@ private:
     std::weak_ptr<UIViewController> viewController_;
     std::weak_ptr<ZADAdView> adView_;
     std::weak_ptr<ZADSlot> slot_;
+    std::weak_ptr<ZADOpenerDelegate> delegate_;
     std::shared_ptr<ZADAutoClickProtection> autoClickProtection_;
+    // Store sheets loaded ahead, by product identifier.
+    std::map<std::string, std::shared_ptr<SKStoreProductViewController>>
+        cachedStoreProductViewController_;
 };

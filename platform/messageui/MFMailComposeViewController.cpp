@@ -16,6 +16,16 @@ void MFMailComposeViewController::setToRecipients(std::vector<std::string> recip
     refresh();
 }
 
+void MFMailComposeViewController::setCcRecipients(std::vector<std::string> recipients) {
+    ccRecipients_ = std::move(recipients);
+    refresh();
+}
+
+void MFMailComposeViewController::setBccRecipients(std::vector<std::string> recipients) {
+    bccRecipients_ = std::move(recipients);
+    refresh();
+}
+
 void MFMailComposeViewController::setMessageBodyIsHTML(std::string body, bool isHTML) {
     body_ = std::move(body);
     isHTML_ = isHTML;
@@ -27,7 +37,16 @@ std::string MFMailComposeViewController::sheetTitle() const {
 }
 
 std::vector<std::pair<std::string, std::string>> MFMailComposeViewController::fields() const {
-    return {{"To", headerValue(recipientList(toRecipients_))}, {"Subject", headerValue(subject_)}};
+    std::vector<std::pair<std::string, std::string>> shown = {
+        {"To", headerValue(recipientList(toRecipients_))}};
+    for (const auto& [name, recipients] :
+         {std::pair{"Cc", &ccRecipients_}, std::pair{"Bcc", &bccRecipients_}}) {
+        if (!recipients->empty()) {
+            shown.emplace_back(name, headerValue(recipientList(*recipients)));
+        }
+    }
+    shown.emplace_back("Subject", headerValue(subject_));
+    return shown;
 }
 
 std::string MFMailComposeViewController::messageText() const {

@@ -32,6 +32,11 @@ public:
     void setSubject(std::string subject);
     const std::vector<std::string>& toRecipients() const { return toRecipients_; }
     void setToRecipients(std::vector<std::string> recipients);
+    // Shown and written only when there are any.
+    const std::vector<std::string>& ccRecipients() const { return ccRecipients_; }
+    void setCcRecipients(std::vector<std::string> recipients);
+    const std::vector<std::string>& bccRecipients() const { return bccRecipients_; }
+    void setBccRecipients(std::vector<std::string> recipients);
     const std::string& messageBody() const { return body_; }
     bool isHTML() const { return isHTML_; }
     void setMessageBodyIsHTML(std::string body, bool isHTML);
@@ -54,6 +59,8 @@ private:
     std::weak_ptr<MFMailComposeViewControllerDelegate> delegate_;
     std::string subject_;
     std::vector<std::string> toRecipients_;
+    std::vector<std::string> ccRecipients_;
+    std::vector<std::string> bccRecipients_;
     std::string body_;
     bool isHTML_ = false;
 };

@@ -25,18 +25,22 @@ void SKStoreProductViewController::loadProductWithParametersCompletionBlock(
     Parameters parameters, LoadCompletion completion) {
     parameters_ = std::move(parameters);
     showProduct();
-    const bool found = parameters_.count(SKStoreProductParameterITunesItemIdentifier) != 0 &&
-                       !parameters_.at(SKStoreProductParameterITunesItemIdentifier).empty();
+    // Store items are numbered from 1: any other identifier names no product.
+    const auto identifier = parameters_.find(SKStoreProductParameterITunesItemIdentifier);
+    const bool found = identifier != parameters_.end() && !identifier->second.empty() &&
+                       identifier->second.find_first_not_of("0123456789") == std::string::npos &&
+                       identifier->second.find_first_not_of('0') != std::string::npos;
     if (!completion) {
         return;
     }
     std::shared_ptr<NSError> error;
     if (!found) {
         error = makeError(SKErrorDomain, SKErrorStoreProductNotAvailable,
-                          "The product is not available: no item identifier was given");
+                          "The product is not available: no item of that identifier");
     }
-    dispatch_async(dispatch_get_main_queue(),
-                   [completion = std::move(completion), found, error] { completion(found, error); });
+    dispatch_async(dispatch_get_main_queue(), [completion = std::move(completion), found, error] {
+        completion(found, error);
+    });
 }
 
 std::string SKStoreProductViewController::productDescription() const {
@@ -84,8 +88,8 @@ void SKStoreProductViewController::loadView() {
     bar->addSubview(done);
     root->addSubview(bar);
 
-    productLabel_ = UILabel::initWithFrame(CGRectMake(
-        kMargin, kBarHeight + kMargin, screen.size.width - 2 * kMargin, 120));
+    productLabel_ = UILabel::initWithFrame(
+        CGRectMake(kMargin, kBarHeight + kMargin, screen.size.width - 2 * kMargin, 120));
     productLabel_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     productLabel_->setNumberOfLines(0);
     productLabel_->setTextAlignment(NSTextAlignment::Center);

@@ -47,8 +47,8 @@ public:
     }
 
     // Shows the product the parameters name. The completion (may be empty) hears on the
-    // main queue, later, whether there was one: parameters without an item identifier are
-    // an error and the sheet shows that no product is available.
+    // main queue, later, whether there was one: parameters without an item identifier, or
+    // with one that is not a store item's number (a whole number from 1), are an error.
     void loadProductWithParametersCompletionBlock(Parameters parameters, LoadCompletion completion);
     const Parameters& parameters() const { return parameters_; }
     // What the sheet shows of the product, one line per parameter given.

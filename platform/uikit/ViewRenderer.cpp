@@ -186,6 +186,24 @@ void ViewRenderer::renderInContext(const UIView& view, const CGContextRef& conte
     }
 }
 
+std::shared_ptr<UIImage> ViewRenderer::snapshotView(const UIView& view) {
+    // Views draw at the screen's scale; the picture has that many pixels per point.
+    const double scale = UIScreen::mainScreen()->scale();
+    const CGSize size = view.bounds().size;
+    if (!(size.width > 0 && size.height > 0)) {
+        return nullptr;
+    }
+    UIGraphicsBeginImageContext(CGSizeMake(size.width * scale, size.height * scale));
+    std::shared_ptr<UIImage> image;
+    if (const CGContextRef context = UIGraphicsGetCurrentContext()) {
+        CGContextScaleCTM(context, scale, scale);
+        renderInContext(view, context);
+        image = UIGraphicsGetImageFromCurrentImageContext();
+    }
+    UIGraphicsEndImageContext();
+    return image;
+}
+
 std::shared_ptr<UIImage> ViewRenderer::snapshotWindow(const UIWindow& window, double scale) {
     UIView::requireMainThread("ViewRenderer::snapshotWindow");
     // As before every frame the screen shows, pending layout is done first.

@@ -16,6 +16,9 @@ public:
     // The view and its subviews in the view's own (bounds) coordinates, as the platform's
     // layer rendering does; the view's own position and transform are not applied.
     static void renderInContext(const UIView& view, const CGContextRef& context);
+    // A picture of the view and its subviews (as renderInContext paints them), its size the
+    // view's bounds at the screen's scale; null for a view without area.
+    static std::shared_ptr<UIImage> snapshotView(const UIView& view);
     // The window as the screen shows it, at the given scale (0: the screen's); the key
     // window with the keyboard over it while the keyboard is up.
     static std::shared_ptr<UIImage> snapshotWindow(const UIWindow& window, double scale);

@@ -7,12 +7,14 @@
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIScrollView.h"
+#include "platform/uikit/UITouch.h"
 #include "platform/webkit/WebKitEngine.h"
 
 #include <glib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -220,6 +222,55 @@ void UIWebView::drawRect(const CGRect& rect) {
 
 void UIWebView::didMoveToWindow() {
     refreshSnapshot();
+}
+
+void UIWebView::touchesBeganWithEvent(const UITouchSet& touches, const UIEvent*) {
+    // A second finger makes it no tap.
+    tapStart_ = touches.size() == 1 && !tapStart_
+                    ? std::optional((*touches.begin())->locationInView(this))
+                    : std::nullopt;
+}
+
+void UIWebView::touchesMovedWithEvent(const UITouchSet& touches, const UIEvent*) {
+    if (!tapStart_ || touches.size() != 1) {
+        tapStart_.reset();
+        return;
+    }
+    const CGPoint now = (*touches.begin())->locationInView(this);
+    if (std::hypot(now.x - tapStart_->x, now.y - tapStart_->y) > UITouch::kTapMovementAllowance) {
+        tapStart_.reset();
+    }
+}
+
+void UIWebView::touchesEndedWithEvent(const UITouchSet& touches, const UIEvent* event) {
+    touchesMovedWithEvent(touches, event);
+    if (!tapStart_) {
+        return;
+    }
+    const CGPoint at = (*touches.begin())->locationInView(this);
+    tapStart_.reset();
+    if (!engine_) {
+        return;
+    }
+    // The page lays out in the view's points, so they are the page's client coordinates.
+    char point[64];
+    std::snprintf(point, sizeof point, "%.3f, %.3f", at.x, at.y);
+    engine_->evaluateJavaScript(
+        std::string("(function (x, y) {"
+                    "  var target = document.elementFromPoint(x, y);"
+                    "  if (!target) { return; }"
+                    "  var init = { bubbles: true, cancelable: true, view: window, clientX: x,"
+                    "               clientY: y, button: 0, detail: 1 };"
+                    "  ['mousedown', 'mouseup', 'click'].forEach(function (type) {"
+                    "    target.dispatchEvent(new MouseEvent(type, init));"
+                    "  });"
+                    "})(") +
+            point + ")",
+        [](ErrorOr<std::string>) {});
+}
+
+void UIWebView::touchesCancelledWithEvent(const UITouchSet&, const UIEvent*) {
+    tapStart_.reset();
 }
 
 bool UIWebView::engineShouldStartNavigation(const std::shared_ptr<NSURLRequest>& request,

@@ -20,6 +20,9 @@
 //   picture has the main screen's scale: on a 2x screen the page is painted with four
 //   pixels a point, as crisp as the platform shows it, not enlarged from one. The scroll view's
 //   content size is the page's document size; moving the scroll view does not scroll the page.
+// - A finger's tap (one finger that lands and lifts without travelling) is a click of the
+//   page where it lifted: the element there gets mousedown, mouseup and click, as from a
+//   mouse, so links follow and handlers run. Other gestures do nothing to the page.
 // - Page scaling, data detectors and the media flags are kept but change nothing.
 #pragma once
 
@@ -30,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class NSError;
@@ -120,6 +124,10 @@ protected:
     UIWebView();
 
     void didMoveToWindow() override;
+    void touchesBeganWithEvent(const UITouchSet& touches, const UIEvent* event) override;
+    void touchesMovedWithEvent(const UITouchSet& touches, const UIEvent* event) override;
+    void touchesEndedWithEvent(const UITouchSet& touches, const UIEvent* event) override;
+    void touchesCancelledWithEvent(const UITouchSet& touches, const UIEvent* event) override;
 
 private:
     bool engineShouldStartNavigation(const std::shared_ptr<NSURLRequest>& request,
@@ -148,6 +156,9 @@ private:
     // How many of the delegate's navigation decisions are under way.
     int navigationDecisions_ = 0;
     std::shared_ptr<UIImage> snapshot_;
+    // Where the finger of a possible tap landed, in this view's coordinates; none while
+    // no tap is under way (none began, more than one finger, or it travelled).
+    std::optional<CGPoint> tapStart_;
     bool snapshotRequested_ = false;
     bool snapshotStale_ = false;
     bool scalesPageToFit_ = false;

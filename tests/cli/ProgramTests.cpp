@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -604,6 +605,33 @@ TEST_F(AdProgramTest, TheFreeCollageDemoSavesTheEditedCanvasAndSeesTheInterstiti
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->cgImage()->width(), 710u);
     EXPECT_EQ(saved->cgImage()->height(), 1086u);
+}
+// A tap on the main menu's banner opens its landing page in the in-app browser: the click
+// is pinged to the unit's click tracking, the click URL and both landing pages are
+// fetched, and Done brings the menu back.
+TEST_F(AdProgramTest, TheClicksDemoOpensTheBannersLandingPageInTheBrowser) {
+    ProgramRun result = playDemo("clicks.scenario", 0, " --ad-server " + server_.baseURL());
+    const fs::path shots = dir_ / "shots";
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    EXPECT_NE(result.out.find("screen: ZADBrowserViewController\n"), std::string::npos);
+    for (const char* shot :
+         {"clicks-menu", "clicks-landing", "clicks-link", "clicks-back", "clicks-closed"}) {
+        EXPECT_TRUE(fs::exists(shots / (std::string(shot) + ".png"))) << shot;
+    }
+    std::vector<std::string> clicks;
+    for (const auto& hit : server_.hits()) {
+        const std::string path = hit["path"];
+        if (path == "/zadpage/ping" || path == "/zadpage/click" || path.starts_with("/landing/")) {
+            clicks.push_back(path + " " + hit["query"].value("id", hit["query"].value("dest", "")) +
+                             " " + std::to_string(hit["status"].get<int>()));
+        }
+    }
+    // The ping leaves on a queue of its own: it may come before or after the page's load.
+    std::sort(clicks.begin(), clicks.end());
+    EXPECT_EQ(clicks, (std::vector<std::string>{"/landing/quillfern-journal  200",
+                                                "/landing/tidepool-sketch  200",
+                                                "/zadpage/click /landing/tidepool-sketch 302",
+                                                "/zadpage/ping click-default 204"}));
 }
 // The tools' demo ends with the canvas turned a little by the rotate tool: the saved
 // picture is the turned canvas's bounding box, larger both ways, its corners transparent.

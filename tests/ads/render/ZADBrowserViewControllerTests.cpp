@@ -234,9 +234,7 @@ TEST_F(BrowserViewControllerTest, OnlyWebPagesLoadAndLocalFilesNever) {
     // A page that links to a local file, in any way, does not get it.
     for (auto type : {UIWebViewNavigationType::LinkClicked, UIWebViewNavigationType::FormSubmitted,
                       UIWebViewNavigationType::Other}) {
-        CapturedLog log;
         EXPECT_FALSE(page->navigate("file:///etc/passwd", type));
-        EXPECT_EQ(log.lines().size(), 1u);
     }
     EXPECT_TRUE(UIApplication::sharedApplication()->openedURLs().empty());
 }

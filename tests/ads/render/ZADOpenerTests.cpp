@@ -5,19 +5,29 @@
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBrowserViewController.h"
+#include "ads/render/ZADExpandedAdAppViewController.h"
+#include "ads/render/ZADIntermission.h"
 #include "ads/render/ZADOpener.h"
+#include "ads/render/ZADOpenerDelegate.h"
 #include "ads/render/ZADSupplementalAdAppViewController.h"
+#include "ads/render/ZADViewController.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/messageui/MFMailComposeViewController.h"
+#include "platform/messageui/MFMessageComposeViewController.h"
+#include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIImageView.h"
 #include "tests/platform/foundation/LoopbackServer.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/FullScreenTest.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <mutex>
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -84,8 +94,8 @@ TEST_F(OpenerTest, AnUntouchedAdCannotNavigateWhileProtectionIsOnAndEachBlockIsR
         } else {
             opener->setAutoClickProtection(ZADAutoClickProtection::initWithDictionary(
                 {{"enable_protection", PlistValue(std::string(c.protection) == "on")},
-                 {"reporting_urls", PlistValue(PlistValue::Array{PlistValue(
-                                        server.url("/spam?u={NAVIGATION_URL}"))})}}));
+                 {"reporting_urls", PlistValue(PlistValue::Array{
+                                        PlistValue(server.url("/spam?u={NAVIGATION_URL}"))})}}));
         }
         stage->slot->adView()->setTouched(c.touched);
         const size_t before = opened().size();
@@ -176,8 +186,6 @@ TEST_F(OpenerTest, TheBrowserAndWebAppsOpenWebPagesOnly) {
     EXPECT_THAT(stage->heard, IsEmpty());
 }
 
-} // namespace
-
 TEST_F(OpenerTest, AWebAppOfHTMLOpensFullScreenWithTheAdsOrientationsAndClose) {
     opener->openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
         "<p>more</p>", UIInterfaceOrientationMaskLandscapeLeft, true);
@@ -198,13 +206,14 @@ TEST_F(OpenerTest, AWebAppOfHTMLOpensFullScreenWithTheAdsOrientationsAndClose) {
 std::vector<std::string> events(const FakeWebViewEngine& page) {
     std::vector<std::string> sent;
     for (const auto& script : page.scripts) {
-        for (const char* name : {"onReadyEventReceived", "onAdVisibilityChanged", "onStateChanged"}) {
+        for (const char* name : {"onReadyEventReceived", "onAdVisibilityChanged", "onStateChanged",
+                                 "expanding", "collapsed"}) {
             if (script.find(std::string("\"") + name + "\"") == std::string::npos) {
                 continue;
             }
             std::string event = name;
-            for (const char* detail : {"expanded", "default", "\"visible\":\"1\"",
-                                       "\"visible\":\"0\""}) {
+            for (const char* detail :
+                 {"expanded", "default", "\"visible\":\"1\"", "\"visible\":\"0\""}) {
                 if (script.find(detail) != std::string::npos) {
                     event += std::string(" ") + detail;
                 }
@@ -240,3 +249,275 @@ TEST_F(OpenerTest, AWebAppTellsItsOwnPageAndTheBannersWhileItIsUp) {
     EXPECT_THAT(events(*stage->adPage),
                 ElementsAre("onStateChanged expanded", "onStateChanged default"));
 }
+
+// A screen the platform refuses (nothing on show to present it from) is no click: the slot
+// hears nothing, nothing is pinged, and the slot is left with no intermission waiting.
+TEST_F(OpenerTest, ARefusedScreenRecordsNoClick) {
+    // The key window's screen has been taken off it, and the ad's own is not on show.
+    stage->root->view()->removeFromSuperview();
+    auto offScreen = UIViewController::init();
+    opener->setViewController(offScreen);
+    const auto page = NSURL::URLWithString("https://land.test/");
+    opener->openBrowserToURLSupportedOrientations(page, UIInterfaceOrientationMaskAll);
+    opener->openWebAppSupportedOrientationsUsingCustomClose(page, UIInterfaceOrientationMaskAll,
+                                                            false);
+    opener->openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
+        "<p>more</p>", UIInterfaceOrientationMaskAll, false);
+    environment.fastForwardBy(1);
+    const auto count = [&](const char* what) {
+        return std::count(stage->heard.begin(), stage->heard.end(), what);
+    };
+    EXPECT_EQ(count("click"), 0) << ::testing::PrintToString(stage->heard);
+    EXPECT_EQ(count("kAdModalViewControllerWillPresentFullScreen"),
+              count("kAdModalViewControllerDidDismissFullScreen"));
+    if (auto intermission = stage->slot->intermission()) {
+        EXPECT_TRUE(intermission->activeParticipants().empty());
+    }
+}
+
+// The store sheet: shown at once or once loaded, taken down by its Done through its proxy,
+// and when it cannot load, taken down with the store's own link opened instead, unless
+// the click was waiting for the load.
+TEST_F(OpenerTest, TheStoreSheetShowsTheProductAndFallsBackWhenItCannotLoad) {
+    const auto fallback = NSURL::URLWithString("itms-apps://app?id=42");
+    struct Case {
+        const char* product;
+        bool wait;
+        bool shownBeforeTheLoad;
+        bool shownAfter;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"42", false, true, true, {}},
+        {"42", true, false, true, {}},
+        {"forty-two", false, true, false, {"itms-apps://app?id=42"}},
+        {"forty-two", true, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.product) + (c.wait ? " waiting" : ""));
+        stage->heard.clear();
+        const size_t before = opened().size();
+        opener->openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(c.product, fallback,
+                                                                         c.wait);
+        EXPECT_EQ(stage->root->presentedViewController() != nullptr, c.shownBeforeTheLoad);
+        environment.fastForwardBy(1);
+        auto sheet = std::dynamic_pointer_cast<SKStoreProductViewController>(
+            stage->root->presentedViewController());
+        EXPECT_EQ(sheet != nullptr, c.shownAfter);
+        auto all = opened();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + before, all.end()), c.opened);
+        if (!sheet) {
+            // A sheet taken down was a click (it showed); one never shown was not.
+            EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"),
+                      c.shownBeforeTheLoad ? 2 : 0);
+            continue;
+        }
+        EXPECT_EQ(sheet->productDescription(), "Product 42");
+        EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
+                                              "will present", "click"));
+        sheet->finish();
+        environment.fastForwardBy(1);
+        EXPECT_FALSE(stage->root->presentedViewController());
+        EXPECT_THAT(stage->heard, Contains("kAdModalViewControllerDidDismissFullScreen"));
+    }
+}
+
+// A sheet fetched ahead shows at once, without waiting, and serves one click: the next
+// click for the product loads a new sheet.
+TEST_F(OpenerTest, AStoreSheetFetchedAheadServesOneClick) {
+    opener->fetchInAppStoreForProductID("42");
+    opener->fetchInAppStoreForProductID("7");
+    environment.runUntilIdle();
+    std::shared_ptr<UIViewController> first;
+    for (int click = 0; click < 2; ++click) {
+        opener->openInAppStoreWithProductIDFallbackURLShouldWaitForFetch("42", nullptr, true);
+        auto sheet = stage->root->presentedViewController();
+        EXPECT_EQ(sheet != nullptr, click == 0) << click;
+        environment.fastForwardBy(1);
+        sheet = stage->root->presentedViewController();
+        ASSERT_TRUE(std::dynamic_pointer_cast<SKStoreProductViewController>(sheet));
+        EXPECT_NE(sheet, first);
+        first = sheet;
+        std::static_pointer_cast<SKStoreProductViewController>(sheet)->finish();
+        environment.fastForwardBy(1);
+    }
+    EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"), 2);
+}
+
+// Mail and message links fill their composers as the links say; the composer's end takes
+// it down through its proxy (the slot's intermission ends) and lets its delegate proxy go.
+TEST_F(OpenerTest, MailAndMessageLinksFillTheirComposersWhichTheirEndTakesDown) {
+    opener->openEmailComposer(NSURL::URLWithString(
+        "mailto:a@x.test,b@x.test?cc=c1@x.test,c2@x.test&Subject=Hi%20there&body=Hello"));
+    auto mail = std::dynamic_pointer_cast<MFMailComposeViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(mail);
+    EXPECT_THAT(mail->toRecipients(), ElementsAre("a@x.test,b@x.test"));
+    EXPECT_THAT(mail->ccRecipients(), ElementsAre("c1@x.test", "c2@x.test"));
+    EXPECT_THAT(mail->bccRecipients(), IsEmpty());
+    EXPECT_EQ(mail->subject(), "Hi there");
+    EXPECT_EQ(mail->messageBody(), "Hello");
+    EXPECT_FALSE(mail->isHTML());
+    EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
+                                          "will present", "click"));
+    std::weak_ptr<MFMailComposeViewControllerDelegate> mailProxy = mail->mailComposeDelegate();
+    ASSERT_FALSE(mailProxy.expired());
+    environment.fastForwardBy(1);
+    mail->mailComposeDelegate()->mailComposeControllerDidFinishWithResultError(
+        *mail, MFMailComposeResult::Sent, nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_THAT(stage->heard, Contains("kAdModalViewControllerDidDismissFullScreen"));
+    std::weak_ptr<MFMailComposeViewController> mailGone = mail;
+    mail.reset();
+    EXPECT_TRUE(mailProxy.expired());
+    EXPECT_TRUE(mailGone.expired());
+
+    // Without a "?" the whole text is the address; a message link's numbers are split.
+    opener->openSmsComposer(NSURL::URLWithString("sms:5551,5552?body=See%20you"));
+    auto message = std::dynamic_pointer_cast<MFMessageComposeViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(message);
+    EXPECT_THAT(message->recipients(), ElementsAre("5551", "5552"));
+    EXPECT_EQ(message->body(), "See you");
+    environment.fastForwardBy(1);
+    message->messageComposeDelegate()->messageComposeViewControllerDidFinishWithResult(
+        *message, MessageComposeResult::Cancelled);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_FALSE(message->messageComposeDelegate());
+
+    opener->openEmailComposer(NSURL::URLWithString("mailto:solo@x.test"));
+    mail = std::dynamic_pointer_cast<MFMailComposeViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(mail);
+    EXPECT_THAT(mail->toRecipients(), ElementsAre("solo@x.test"));
+    EXPECT_EQ(mail->subject(), "");
+    mail->mailComposeDelegate()->mailComposeControllerDidFinishWithResultError(
+        *mail, MFMailComposeResult::Cancelled, nullptr);
+    environment.fastForwardBy(1);
+}
+
+// While the ad's screen takes no touches (it is still coming up), a composer waits, and
+// comes up on the first try after the screen takes them again.
+TEST_F(OpenerTest, AComposerWaitsWhileTheAdsScreenTakesNoTouches) {
+    auto screen = ZADViewController::init();
+    screen->view()->setUserInteractionEnabled(false);
+    opener->setViewController(screen);
+    opener->openSmsComposer(NSURL::URLWithString("sms:5551"));
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_THAT(stage->heard, IsEmpty());
+    screen->view()->setUserInteractionEnabled(true);
+    environment.fastForwardBy(ZADOpener::kComposerRetrySeconds);
+    auto message = std::dynamic_pointer_cast<MFMessageComposeViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(message);
+    EXPECT_THAT(stage->heard, Contains("click"));
+    message->messageComposeDelegate()->messageComposeViewControllerDidFinishWithResult(
+        *message, MessageComposeResult::Cancelled);
+    environment.fastForwardBy(1);
+}
+
+// The opener's delegate hears where each acted-on click went: out of the app, or into a
+// screen inside it.
+TEST_F(OpenerTest, TheDelegateHearsWhetherAClickLeftOrOpenedInside) {
+    class Delegate : public ZADOpenerDelegate {
+    public:
+        void didLeaveApplication(ZADOpener&) override { heard.push_back("left"); }
+        void didOpenInApplication(ZADOpener&) override { heard.push_back("inside"); }
+        std::vector<std::string> heard;
+    };
+    auto delegate = std::make_shared<Delegate>();
+    opener->setDelegate(delegate);
+    opener->openApp(NSURL::URLWithString("https://land.test/out"));
+    opener->openBrowserToURLSupportedOrientations(NSURL::URLWithString("https://land.test/in"),
+                                                  UIInterfaceOrientationMaskAll);
+    environment.runUntilIdle();
+    EXPECT_THAT(delegate->heard, ElementsAre("left", "inside"));
+    takeDownScreenLeftUp(
+        std::static_pointer_cast<ZADBrowserViewController>(stage->root->presentedViewController()),
+        environment);
+}
+
+// A banner expands into a screen of its own: its ad view moves there and a picture of it
+// stays in its place; when the screen goes the ad view comes back as it was. The page
+// hears each step.
+class ExpandTest : public OpenerTest {
+protected:
+    void SetUp() override {
+        OpenerTest::SetUp();
+        banner->setFrame(CGRectMake(20, 600, 320, 50));
+        place->addSubview(banner);
+        stage->root->view()->addSubview(place);
+        banner->loadHTMLStringBaseURL("<p>ad</p>", NSURL::URLWithString("https://ads.test/"));
+        environment.runUntilIdle();
+        stage->adPage->finishLoad();
+        environment.runUntilIdle();
+        banner->setViewController(stage->root);
+    }
+
+    std::shared_ptr<UIView> place = UIView::initWithFrame(stage->window->bounds());
+    std::shared_ptr<ZADAdView> banner = stage->slot->adView();
+};
+
+TEST_F(ExpandTest, TheBannersAdViewExpandsAndComesBackWhereItWas) {
+    const auto delegate = banner->delegate();
+    ASSERT_TRUE(delegate);
+    opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
+                                                                    false);
+    auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(expanded);
+    environment.fastForwardBy(1);
+    EXPECT_NE(banner->delegate(), delegate);
+    EXPECT_TRUE(banner->isDescendantOfView(expanded->view().get()));
+    EXPECT_EQ(banner->viewController(), expanded);
+    ASSERT_TRUE(expanded->renderedBanner());
+    EXPECT_EQ(expanded->renderedBanner()->superview(), place);
+    EXPECT_EQ(expanded->renderedBanner()->frame(), CGRectMake(20, 600, 320, 50));
+    EXPECT_TRUE(expanded->isLoaded());
+    EXPECT_THAT(stage->heard, Contains("click"));
+
+    expanded->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_EQ(banner->superview(), place);
+    EXPECT_EQ(banner->frame(), CGRectMake(20, 600, 320, 50));
+    EXPECT_EQ(banner->viewController(), stage->root);
+    EXPECT_EQ(banner->delegate(), delegate);
+    std::weak_ptr<UIImageView> picture = expanded->renderedBanner();
+    expanded.reset();
+    EXPECT_TRUE(picture.expired()) << "the picture leaves the banner's place with its screen";
+    EXPECT_THAT(events(*stage->adPage), ElementsAre("expanding", "onStateChanged expanded",
+                                                    "collapsed", "onStateChanged default"));
+}
+
+TEST_F(ExpandTest, AnAdViewThatMovedOnIsNotTakenBackButTheScreenStillGoes) {
+    opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
+                                                                    false);
+    auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(expanded);
+    environment.fastForwardBy(1);
+    auto elsewhere = UIViewController::init();
+    banner->setViewController(elsewhere);
+    expanded->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_NE(banner->superview(), place);
+    EXPECT_EQ(banner->viewController(), elsewhere);
+}
+
+// An ad on a full-screen screen of its own does not expand.
+TEST_F(ExpandTest, AnAdOnAFullScreenScreenDoesNotExpand) {
+    auto screen = ZADViewController::init();
+    opener->setViewController(screen);
+    opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
+                                                                    false);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_EQ(banner->superview(), place);
+    EXPECT_THAT(stage->heard, IsEmpty());
+}
+
+} // namespace

@@ -2,11 +2,14 @@
 // orientations, custom close, fallback and purchase details, and which do nothing.
 #include "ads/render/ZADOpenerZMSGHandler.h"
 #include "platform/uikit/UIApplication.h"
+#include "tests/platform/foundation/LoopbackServer.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/RecordingOpener.h"
 
 #include <gmock/gmock.h>
+
+#include <mutex>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -62,6 +65,11 @@ TEST_F(OpenerZMSGHandlerTest, EachOpenActionBecomesItsOpenerCall) {
         {"open",
          {{"a", "in_app_store"}, {"product_id", "42"}, {"wait_for_fetch", "TRUE"}},
          {"store/42 (null)"}},
+        {"open",
+         {{"a", "in_app_store"}, {"product_id", "42"}, {"wait_for_fetch", "true"}},
+         {"store/42/wait (null)"}},
+        {"open", {{"a", "video"}}, {}},
+        {"open", {{"a", "call"}}, {}},
         {"open", {{"a", "in_app_store"}, {"u", u}}, {}},
         {"open",
          {{"a", "in_app_purchase"},
@@ -85,6 +93,21 @@ TEST_F(OpenerZMSGHandlerTest, EachOpenActionBecomesItsOpenerCall) {
 }
 
 TEST_F(OpenerZMSGHandlerTest, AClickIsPingedOnlyForAWebURLAndOpensNothing) {
+    LoopbackServer server;
+    std::mutex mutex;
+    std::vector<std::string> pinged;
+    server.server().Get("/click", [&](const httplib::Request& request, httplib::Response&) {
+        std::lock_guard lock(mutex);
+        pinged.push_back(request.target);
+    });
+    ASSERT_TRUE(server.start());
+    EXPECT_THAT(send("click", {{"u", server.url("/click?id=7")}}), IsEmpty());
+    environment.runUntilIdle();
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_THAT(pinged, ElementsAre("/click?id=7"));
+    }
+
     CapturedLog log;
     EXPECT_THAT(send("click", {{"u", "file:///etc/passwd"}}), IsEmpty());
     EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("not a web URL is not pinged")));

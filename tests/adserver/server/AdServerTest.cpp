@@ -122,6 +122,30 @@ TEST_F(AdServerTest, AnAdUnitChoosesTheAnswersBehaviour) {
     }
 }
 
+// The click units answer their own creatives, each with the shared script filled in and
+// the message its tap sends; the default banner asks for the in-app browser.
+TEST_F(AdServerTest, TheClickUnitsAnswerCreativesThatSendTheirAction) {
+    const struct {
+        const char* unit;
+        const char* message;
+    } cases[] = {
+        {"default", R"(ROZU_send("open", { a: "browser")"},
+        {"click-browser", R"(ROZU_send("open", { a: "browser")"},
+        {"click-outside", R"(ROZU_send("open", { a: "app")"},
+        {"click-store", R"(ROZU_send("open", { a: "in_app_store")"},
+        {"click-app-event", R"(ROZU_send("appEvent")"},
+    };
+    for (const auto& c : cases) {
+        auto result = get(std::string(AdServer::kAdPath) + "?sz=320x50&slotname=" + c.unit);
+        ASSERT_TRUE(result) << c.unit;
+        EXPECT_EQ(result->status, 200) << c.unit;
+        EXPECT_NE(result->body.find("data-size=\"320x50\""), std::string::npos) << c.unit;
+        EXPECT_NE(result->body.find("window.ROZU_send = function"), std::string::npos) << c.unit;
+        EXPECT_EQ(result->body.find("{{"), std::string::npos) << c.unit;
+        EXPECT_NE(result->body.find(c.message), std::string::npos) << c.unit;
+    }
+}
+
 TEST_F(AdServerTest, RedirectingUnitsHopBeforeTheAdAndKeepTheRequestsParameters) {
     std::string target =
         std::string(AdServer::kAdPath) + "?slotname=redirects&request_id=7&sz=728x90";

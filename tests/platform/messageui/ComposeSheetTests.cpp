@@ -120,6 +120,25 @@ TEST_F(ComposeSheetTest, TheMailSheetShowsItsFieldsAndSendLeavesTheMailInTheOutb
     EXPECT_EQ(read(outbox("mail-1.eml")).size(), read(outbox("mail-2.eml")).size());
 }
 
+// Copy and blind-copy recipients are shown and written after the main ones, only when
+// there are any.
+TEST_F(ComposeSheetTest, CopyRecipientsAreShownAndWrittenWhenGiven) {
+    auto composer = mail();
+    composer->setCcRecipients({"c1@example.org", "c2@example.org"});
+    composer->setBccRecipients({"b@example.org"});
+    present(composer);
+    EXPECT_EQ(labelTexts(composer),
+              (std::vector<std::string>{"To: feedback@mixphotos.example, second@mixphotos.example",
+                                        "Cc: c1@example.org, c2@example.org", "Bcc: b@example.org",
+                                        "Subject: Suggestions-MixPhotos(V19)"}));
+    tap("Send");
+    EXPECT_EQ(read(outbox("mail-1.eml")).substr(0, read(outbox("mail-1.eml")).find("MIME")),
+              "To: feedback@mixphotos.example, second@mixphotos.example\r\n"
+              "Cc: c1@example.org, c2@example.org\r\n"
+              "Bcc: b@example.org\r\n"
+              "Subject: Suggestions-MixPhotos(V19)\r\n");
+}
+
 TEST_F(ComposeSheetTest, ALineBreakInTheSubjectCannotAddAHeader) {
     auto composer = mail();
     composer->setSubject("Hi\r\nBcc: everyone@example.org");

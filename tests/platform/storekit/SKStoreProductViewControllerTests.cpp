@@ -57,9 +57,16 @@ TEST_F(SKStoreProductViewControllerTest, LoadsWhatTheParametersName) {
           {SKStoreProductParameterAffiliateToken, "aff"}},
          true,
          "Product 42\nAffiliate token aff\nCampaign token spring"},
-        {"no identifier", {{SKStoreProductParameterAffiliateToken, "aff"}}, false,
+        {"no identifier",
+         {{SKStoreProductParameterAffiliateToken, "aff"}},
+         false,
          "Affiliate token aff"},
         {"nothing", {}, false, "No product available"},
+        {"not a number",
+         {{SKStoreProductParameterITunesItemIdentifier, "4x2"}},
+         false,
+         "Product 4x2"},
+        {"zero", {{SKStoreProductParameterITunesItemIdentifier, "00"}}, false, "Product 00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,8 +5,10 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/uikit/UIColor.h"
+#include "platform/uikit/UIEvent.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIScrollView.h"
+#include "platform/uikit/UITouch.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/uikit/ViewRenderer.h"
 #include "platform/webkit/UIWebView.h"
@@ -248,6 +250,52 @@ TEST_F(UIWebViewTest, ThePagesPicturesAreDrawnAsTheViewsContent) {
     EXPECT_EQ(engine().snapshotRequests, 3);
     shot = ViewRenderer::snapshotWindow(*window, 1);
     EXPECT_EQ(shot->cgImage()->pixelAt(12, 12), 0xff0000ffu);
+}
+
+// A finger's tap clicks the page where it lifted, in the view's points; a finger that
+// travels, or two fingers, click nothing.
+TEST_F(UIWebViewTest, ATapClicksThePageWhereTheFingerLifted) {
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 100, 100));
+    webView->setFrame(CGRectMake(20, 30, 40, 30));
+    window->addSubview(webView);
+    environment.runUntilIdle();
+    double now = 1;
+    // Each finger's path, in window points; all land together and lift together.
+    const auto play = [&](const std::vector<std::vector<CGPoint>>& paths) {
+        engine().scripts.clear();
+        std::vector<std::shared_ptr<UITouch>> fingers;
+        for (const auto& path : paths) {
+            fingers.push_back(UITouch::initWithWindowLocationTimestamp(window, path[0], now));
+        }
+        const auto send = [&] {
+            UITouchSet set(fingers.begin(), fingers.end());
+            window->sendEvent(UIEvent::initWithTouchesTimestamp(set, now));
+        };
+        send();
+        for (size_t step = 1; step < paths[0].size(); ++step) {
+            now += 0.05;
+            const bool last = step + 1 == paths[0].size();
+            for (size_t i = 0; i < fingers.size(); ++i) {
+                fingers[i]->setPhaseLocationTimestamp(
+                    last ? UITouchPhase::Ended : UITouchPhase::Moved, paths[i][step], now);
+            }
+            send();
+        }
+        now += 1;
+        environment.runUntilIdle();
+        std::vector<std::string> clicks;
+        for (const auto& script : engine().scripts) {
+            if (script.find("'click'") != std::string::npos) {
+                clicks.push_back(script.substr(script.rfind('(')));
+            }
+        }
+        return clicks;
+    };
+    EXPECT_THAT(play({{{25, 35}, {25, 35}}}), ElementsAre("(5.000, 5.000)"));
+    // Within the allowance a finger still taps, where it lifted.
+    EXPECT_THAT(play({{{50, 50}, {54, 52}, {56, 54}}}), ElementsAre("(36.000, 24.000)"));
+    EXPECT_THAT(play({{{25, 35}, {45, 35}, {25, 35}}}), IsEmpty());
+    EXPECT_THAT(play({{{25, 35}, {25, 35}}, {{40, 40}, {40, 40}}}), IsEmpty());
 }
 
 } // namespace
