@@ -690,8 +690,9 @@ TEST_F(ProgramTest, TheSettingsDemoShowsTheHouseBannerTheOtherAppsAndSendsASugge
     }
 }
 
-// The demo's second launch: the rating prompt comes, and is declined for this version.
-TEST_F(ProgramTest, TheRatingDemoDeclinesThePromptOfTheSecondLaunch) {
+// The demo's second launch: the rating prompt comes and the app is rated, so the third
+// launch, as many uses on, asks nothing.
+TEST_F(ProgramTest, TheRatingDemoRatesTheAppAtTheSecondLaunch) {
     RunningAdServer server(RunningAdServer::bundled("inventory"),
                            RunningAdServer::bundled("store"));
     ASSERT_EQ(server.error(), "");
@@ -700,7 +701,14 @@ TEST_F(ProgramTest, TheRatingDemoDeclinesThePromptOfTheSecondLaunch) {
     ASSERT_EQ(playDemo("settings-prepare.scenario", 6, services).exitCode, 0);
     ProgramRun second = playDemo("rating.scenario", 6, services);
     ASSERT_EQ(second.exitCode, 0) << second.err << second.out;
-    EXPECT_NE(second.out.find("alert-button: No, Thanks"), std::string::npos);
+    EXPECT_NE(second.out.find("alert-button: Rate It Now"), std::string::npos);
     EXPECT_TRUE(fs::exists(dir_ / "shots" / "rating-prompt.png"));
+    for (int launch = 3; launch <= 5; ++launch) {
+        ProgramRun later = run(
+            "--home '" + home_.string() + "' --script '" +
+            writeScript("wait 1.5\nexpect-screen MainViewController\n").string() + "'" + services);
+        EXPECT_EQ(later.exitCode, 0) << launch;
+        EXPECT_EQ(later.out.find("alert: Rate MixPhotos"), std::string::npos) << launch;
+    }
 }
 } // namespace
