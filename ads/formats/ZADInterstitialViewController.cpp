@@ -25,6 +25,11 @@ bool ZADInterstitialViewController::presentFromViewControllerCompletion(
     return ZADAdAppViewController::presentFromViewControllerCompletion(from, std::move(completion));
 }
 
+bool ZADInterstitialViewController::isLoaded() const {
+    auto slot = this->slot();
+    return slot && slot->state() == ZADSlot::ValidAd;
+}
+
 void ZADInterstitialViewController::finishAppearing() {
     ZADAdAppViewController::finishAppearing();
     if (adView()) {

@@ -18,6 +18,9 @@ public:
                                              std::function<void()> completion) override;
     void relinquishScreenWithCompletion(std::function<void()> completion) override;
     void viewWillTransitionToSizeWithTransitionCoordinator(const CGSize& size) override;
+    // The slot loaded the page before this screen existed: loaded while the slot holds a
+    // valid ad.
+    bool isLoaded() const override;
     const std::shared_ptr<NSObject>& placement() const { return placement_; }
 
 protected:

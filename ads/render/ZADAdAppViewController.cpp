@@ -273,8 +273,9 @@ bool ZADAdAppViewController::shouldDismissOnApplicationEnteringForeground() {
         return true;
     }
     // The user comes back from the app the ad sent them to and finds the ad still up; the
-    // next return to the foreground closes it as usual.
-    if (isLoaded()) {
+    // next return to the foreground closes it as usual. A screen that answers for its page
+    // itself may be loaded before its view (and the ad view's delegate) is built.
+    if (isLoaded() && adViewDelegate_) {
         if (const auto& opener = adViewDelegate_->opener();
             opener && opener->didOpenAnotherApplication()) {
             opener->setDidOpenAnotherApplication(false);

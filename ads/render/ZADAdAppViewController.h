@@ -61,8 +61,9 @@ public:
     }
     long forcedAdOrientation() const { return forcedAdOrientation_; }
     void setForcedAdOrientation(long orientation) { forcedAdOrientation_ = orientation; }
-    // Whether the ad view's delegate has loaded a page.
-    bool isLoaded() const;
+    // Whether the ad's page is loaded here: by default, whether the ad view's delegate has
+    // loaded one; a screen that takes over an already loaded ad view answers for itself.
+    virtual bool isLoaded() const;
 
     const std::shared_ptr<ZADAdView>& adView() const { return adView_; }
     void setAdView(std::shared_ptr<ZADAdView> adView) { adView_ = std::move(adView); }

@@ -19,7 +19,7 @@ public:
     ~ZADExpandedAdAppViewController() override;
 
     // The banner's page is loaded already.
-    bool isLoaded() const { return true; }
+    bool isLoaded() const override { return true; }
     // The picture left in the banner's place while the ad view is here.
     const std::shared_ptr<UIImageView>& renderedBanner() const { return renderedBanner_; }
 

@@ -152,8 +152,10 @@ void UIViewController::beginAppearanceTransition(bool isAppearing, bool animated
 }
 
 void UIViewController::notifyWillRotate(UIInterfaceOrientation orientation, double duration) {
-    // A screen covered by a full-screen presentation is out of the window: it takes the
-    // window's size when it shows again, and only what is on show hears of the turn.
+    // Only screens whose views are in the window hear of the turn. One covered by a
+    // full-screen presentation leaves the window when that presentation ends, and takes the
+    // window's size when it shows again; until then (as in the turn a screen being presented
+    // makes) it is still in the window and hears the turn too.
     if (isViewLoaded() && view_->window()) {
         willRotateToInterfaceOrientationDuration(orientation, duration);
         const CGSize screen = UIScreen::mainScreen()->bounds().size;

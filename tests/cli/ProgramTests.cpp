@@ -216,6 +216,7 @@ TEST_F(ProgramTest, MalformedOptionsStopWithExitCodeTwo) {
          "--photos-access: wants granted, denied, restricted or ask, not: maybe"},
         {"--home", "--home: 1 required DIR missing"},
         {"--shots ''", "--shots: needs a value"},
+        {"--banner-unit ''", "--banner-unit: needs a value"},
         {"--bogus 1", "--bogus"},
         {"stray", "The following argument was not expected: stray"},
     };

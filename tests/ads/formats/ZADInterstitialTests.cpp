@@ -1,8 +1,9 @@
 // The interstitial over a real slot on the scripted web-view engine: single use, when it
 // is ready, where its content stands on the screen, presenting it over the application's screen
 // (the page hears "onshow", then "onhide" as its close button takes it down, the delegate hears the
-// screen come and go in order), presentations that fail (reported as failures only), the
-// split-screen fit rule and a window that shrinks under the ad.
+// screen come and go in order), staying up for a user back from the app the ad opened,
+// presentations that fail (reported as failures only), the split-screen fit rule and a window that
+// shrinks under the ad.
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
@@ -10,7 +11,9 @@
 #include "ads/formats/ZADInterstitial.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADInterstitialViewController.h"
+#include "ads/render/ZADAdAppAdViewDelegate.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADOpener.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIButton.h"
@@ -150,6 +153,24 @@ TEST_F(InterstitialTest, ItsScreenPresentedAsAnyFullScreenScreenHoldsTheIntersti
     EXPECT_EQ(interstitial->viewController()->placement(), interstitial);
     screen->relinquishScreenWithCompletion(nullptr);
     environment.fastForwardBy(1);
+}
+
+// The slot loaded the page before the screen existed; a link in the ad that opened another
+// app still leaves it up the first time the user comes back.
+TEST_F(InterstitialTest, AnAdThatSentTheUserToAnotherAppIsStillUpWhenTheyComeBack) {
+    loadReadyAd();
+    // Loaded already, its screen is asked before its view is built.
+    EXPECT_TRUE(interstitial->viewController()->shouldDismissOnApplicationEnteringForeground());
+    interstitial->presentFromRootViewController(stage->root);
+    environment.fastForwardBy(1);
+    auto screen = std::dynamic_pointer_cast<ZADInterstitialViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(screen);
+    const auto& opener = screen->adViewDelegate()->opener();
+    opener->setDidOpenAnotherApplication(true);
+    EXPECT_TRUE(stage->stillUpAfterComingBack(environment, screen));
+    EXPECT_FALSE(opener->didOpenAnotherApplication());
+    EXPECT_FALSE(stage->stillUpAfterComingBack(environment, screen));
 }
 
 TEST_F(InterstitialTest, APresentationThePlatformRefusesIsAFailureOnly) {

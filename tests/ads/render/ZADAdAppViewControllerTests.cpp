@@ -99,12 +99,7 @@ TEST_F(AdAppViewControllerTest, AnAdThatSentTheUserToAnotherAppIsStillUpWhenThey
     auto page = FakeWebViewEngine::latest();
     screen->loadHTMLBaseURL("<p>ad</p>", NSURL::URLWithString("https://ads.test/"));
     present();
-    auto comeBack = [this] {
-        NSNotificationCenter::defaultCenter()->postNotificationNameObject(
-            UIApplicationWillEnterForegroundNotification, nullptr);
-        environment.fastForwardBy(1);
-        return stage->root->presentedViewController() == screen;
-    };
+    auto comeBack = [this] { return stage->stillUpAfterComingBack(environment, screen); };
     const auto& opener = screen->adViewDelegate()->opener();
     // Before its page has loaded, the ad goes as any other.
     opener->setDidOpenAnotherApplication(true);

@@ -3,6 +3,7 @@
 // the top-most screen when the ad's own screen is not on screen and only for web pages.
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/render/ZADAdAppAdViewDelegate.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBrowserViewController.h"
 #include "ads/render/ZADExpandedAdAppViewController.h"
@@ -506,6 +507,20 @@ TEST_F(ExpandTest, AnAdViewThatMovedOnIsNotTakenBackButTheScreenStillGoes) {
     EXPECT_FALSE(stage->root->presentedViewController());
     EXPECT_NE(banner->superview(), place);
     EXPECT_EQ(banner->viewController(), elsewhere);
+}
+
+// The banner loaded the page before the screen existed; a link in the expanded ad that
+// opened another app still leaves it up the first time the user comes back.
+TEST_F(ExpandTest, AnExpandedAdThatSentTheUserToAnotherAppIsStillUpWhenTheyComeBack) {
+    opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
+                                                                    false);
+    auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(expanded);
+    environment.fastForwardBy(1);
+    expanded->adViewDelegate()->opener()->setDidOpenAnotherApplication(true);
+    EXPECT_TRUE(stage->stillUpAfterComingBack(environment, expanded));
+    EXPECT_FALSE(stage->stillUpAfterComingBack(environment, expanded));
 }
 
 // An ad on a full-screen screen of its own does not expand.

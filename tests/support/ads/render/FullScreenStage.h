@@ -69,6 +69,15 @@ public:
         environment.runUntilIdle();
     }
 
+    // The application comes back to the foreground; whether `screen` is still up then.
+    bool stillUpAfterComingBack(TaskEnvironment& environment,
+                                const std::shared_ptr<UIViewController>& screen) const {
+        NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+            UIApplicationWillEnterForegroundNotification, nullptr);
+        environment.fastForwardBy(1);
+        return root->presentedViewController() == screen;
+    }
+
     void slotWillPresentScreen(ZADSlot&) override { heard.push_back("will present"); }
     void slotWillDismissScreen(ZADSlot&) override { heard.push_back("will dismiss"); }
     void slotDidDismissScreen(ZADSlot&) override { heard.push_back("did dismiss"); }
