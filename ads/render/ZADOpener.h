@@ -59,8 +59,10 @@ public:
 
     static constexpr const char* kClickthroughConfirmSchemesKey =
         "/zivido/ads/clickthrough_confirm_schemes";
-    // How long a composer waits for the ad's screen to take touches again.
+    // How long a composer waits for the ad's screen to take touches again, and how many
+    // times it tries again before it gives up (a screen may never take touches again).
     static constexpr double kComposerRetrySeconds = 0.25;
+    static constexpr size_t kMaximumComposerRetries = 40;
 
     // Gates.
     // Whether there is something to show and a screen to show it from.
@@ -105,7 +107,10 @@ public:
     virtual void openSmsComposer(const std::shared_ptr<NSURL>& URL);
     // Presents a composer over the app through its overlay proxy, which keeps this opener
     // alive while the composer is up. While the ad's own screen takes no touches (it is
-    // still coming up or going), the presentation is tried again every 250 ms.
+    // still coming up or going), the presentation is tried again every 250 ms, at most
+    // kMaximumComposerRetries times (then logged). A composer that does not come up (the
+    // click refused, no screen to present from, the platform's refusal, the opener gone
+    // or the retries spent) is let go of, with its delegate proxy.
     void presentComposerController(const std::shared_ptr<UIViewController>& controller);
 
     // The composers' ends: each takes its composer down on a later turn of the main queue,
@@ -175,9 +180,13 @@ private:
     // Puts the screen up from `from`; only a screen the platform took counts as the click.
     void presentThenDidOpen(const std::shared_ptr<ZADViewController>& screen,
                             const std::shared_ptr<UIViewController>& from);
+    void presentComposerControllerAfterRetries(const std::shared_ptr<UIViewController>& controller,
+                                               size_t retries);
     // Takes the composer down (through its overlay proxy when it has one), then runs `then`.
     static void endComposer(const std::shared_ptr<UIViewController>& composer,
                             std::function<void()> then);
+    // The composer's delegate proxy (mail or message) lets go of it and of itself.
+    static void releaseComposer(const std::shared_ptr<UIViewController>& composer);
     // The click was acted on: the slot counts it and pings its click URLs.
     void didOpen();
     // Then the delegate hears that something opened inside the app, or that the user left.

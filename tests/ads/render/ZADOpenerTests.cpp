@@ -7,6 +7,7 @@
 #include "ads/render/ZADBrowserViewController.h"
 #include "ads/render/ZADExpandedAdAppViewController.h"
 #include "ads/render/ZADIntermission.h"
+#include "ads/render/ZADMessageComposeDelegateProxy.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADOpenerDelegate.h"
 #include "ads/render/ZADSupplementalAdAppViewController.h"
@@ -19,12 +20,14 @@
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIImageView.h"
 #include "tests/platform/foundation/LoopbackServer.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/FullScreenTest.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
 using ::testing::Contains;
@@ -417,6 +420,66 @@ TEST_F(OpenerTest, AComposerWaitsWhileTheAdsScreenTakesNoTouches) {
     message->messageComposeDelegate()->messageComposeViewControllerDidFinishWithResult(
         *message, MessageComposeResult::Cancelled);
     environment.fastForwardBy(1);
+}
+
+// A composer that does not come up is let go of, with its delegate proxy, whatever kept
+// it from coming up; a screen that never takes touches again is not waited for without end.
+TEST_F(OpenerTest, AComposerThatDoesNotComeUpIsLetGo) {
+    auto screenWithoutTouches = ZADViewController::init();
+    screenWithoutTouches->view()->setUserInteractionEnabled(false);
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> after;
+        bool logged;
+    } cases[] = {
+        {"the click is refused",
+         [&] {
+             opener->setAutoClickProtection(
+                 ZADAutoClickProtection::initWithDictionary({{"enable_protection", true}}));
+         },
+         nullptr, false},
+        {"no screen to present from", [&] { opener->setViewController({}); }, nullptr, false},
+        {"the platform refuses",
+         [&] {
+             stage->root->view()->removeFromSuperview();
+             opener->setViewController(UIViewController::init());
+         },
+         nullptr, false},
+        {"the opener goes while it waits", [&] { opener->setViewController(screenWithoutTouches); },
+         [&] { opener.reset(); }, false},
+        {"the ad's screen never takes touches again",
+         [&] { opener->setViewController(screenWithoutTouches); }, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage = std::make_shared<ClickStage>();
+        opener = ZADOpener::init();
+        SetUp();
+        c.before();
+        auto composer = MFMessageComposeViewController::init();
+        std::weak_ptr<ZADMessageComposeDelegateProxy> proxy =
+            ZADMessageComposeDelegateProxy::associatedDelegateProxyForController(composer);
+        proxy.lock()->setMessageComposeDelegate(opener);
+        std::weak_ptr<MFMessageComposeViewController> composerGone = composer;
+        CapturedLog log;
+        opener->presentComposerController(composer);
+        composer.reset();
+        if (c.after) {
+            c.after();
+        }
+        environment.fastForwardBy(ZADOpener::kComposerRetrySeconds *
+                                  (ZADOpener::kMaximumComposerRetries + 2));
+        EXPECT_FALSE(stage->root->presentedViewController());
+        EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"), 0);
+        EXPECT_TRUE(proxy.expired());
+        EXPECT_TRUE(composerGone.expired());
+        EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                                [](const std::string& line) {
+                                    return line.find("composer is not shown") != std::string::npos;
+                                }),
+                  c.logged ? 1 : 0);
+    }
 }
 
 // The opener's delegate hears where each acted-on click went: out of the app, or into a
