@@ -28,6 +28,7 @@
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace ZADNSURLUtilities;
@@ -126,8 +127,11 @@ void ZADOpener::openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
     if (!shouldPerformOpenAction()) {
         return;
     }
-    if (auto cached = cachedStoreProductViewController_.extract(productID)) {
-        auto sheet = std::move(cached.mapped());
+    if (auto cached = std::find_if(cachedStoreSheets_.begin(), cachedStoreSheets_.end(),
+                                   [&](const auto& entry) { return entry.first == productID; });
+        cached != cachedStoreSheets_.end()) {
+        auto sheet = std::move(cached->second);
+        cachedStoreSheets_.erase(cached);
         attachToSlot(sheet);
         presentStoreSheet(sheet);
         return;
@@ -163,16 +167,30 @@ void ZADOpener::openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
 }
 
 void ZADOpener::fetchInAppStoreForProductID(const std::string& productID) {
-    if (cachedStoreProductViewController_.contains(productID)) {
+    const bool cached = std::any_of(cachedStoreSheets_.begin(), cachedStoreSheets_.end(),
+                                    [&](const auto& entry) { return entry.first == productID; });
+    // A page must not have the engine load (and keep) sheets without end.
+    if (cached || storeSheetsLoading_.contains(productID) ||
+        storeSheetsLoading_.size() >= kMaximumCachedStoreSheets) {
         return;
     }
+    storeSheetsLoading_.insert(productID);
     auto sheet = SKStoreProductViewController::init();
     loadProductCompletion(sheet, productID,
                           [weak = weakSelf<ZADOpener>(), sheet, productID](bool loaded) {
                               auto self = weak.lock();
-                              if (self && loaded) {
-                                  self->cachedStoreProductViewController_[productID] = sheet;
+                              if (!self) {
+                                  return;
                               }
+                              self->storeSheetsLoading_.erase(productID);
+                              if (!loaded) {
+                                  return;
+                              }
+                              auto& cache = self->cachedStoreSheets_;
+                              if (cache.size() == kMaximumCachedStoreSheets) {
+                                  cache.erase(cache.begin());
+                              }
+                              cache.emplace_back(productID, sheet);
                           });
 }
 

@@ -63,6 +63,7 @@ public:
     // times it tries again before it gives up (a screen may never take touches again).
     static constexpr double kComposerRetrySeconds = 0.25;
     static constexpr size_t kMaximumComposerRetries = 40;
+    static constexpr size_t kMaximumCachedStoreSheets = 4;
 
     // Gates.
     // Whether there is something to show and a screen to show it from.
@@ -83,7 +84,9 @@ public:
     virtual void openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
         const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL,
         bool shouldWaitForFetch);
-    // Loads the product's store sheet ahead of a click and keeps it when it loaded.
+    // Loads the product's store sheet ahead of a click and keeps it when it loaded. At most
+    // kMaximumCachedStoreSheets are kept (a newer one replaces the oldest) and as many load
+    // at once; a product already kept or loading starts no second load.
     virtual void fetchInAppStoreForProductID(const std::string& productID);
     virtual void openInAppPurchaseQuantityReportingURLStringFormats(
         const std::string& productID, long quantity,
@@ -204,7 +207,9 @@ private:
     std::weak_ptr<ZADSlot> slot_;
     std::weak_ptr<ZADOpenerDelegate> delegate_;
     std::shared_ptr<ZADAutoClickProtection> autoClickProtection_;
-    // Store sheets loaded ahead, by product identifier.
-    std::map<std::string, std::shared_ptr<SKStoreProductViewController>>
-        cachedStoreProductViewController_;
+    // Store sheets loaded ahead, by product identifier, oldest first; and the products
+    // whose sheets are loading ahead.
+    std::vector<std::pair<std::string, std::shared_ptr<SKStoreProductViewController>>>
+        cachedStoreSheets_;
+    std::set<std::string> storeSheetsLoading_;
 };

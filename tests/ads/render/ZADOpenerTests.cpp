@@ -347,6 +347,48 @@ TEST_F(OpenerTest, AStoreSheetFetchedAheadServesOneClick) {
     EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"), 2);
 }
 
+// A page cannot have sheets loaded and kept without end: only so many are kept (a newer
+// one replaces the oldest), and asking again for a product still loading loads nothing new.
+TEST_F(OpenerTest, OnlySoManyStoreSheetsAreKeptAndNoneIsLoadedTwice) {
+    const size_t kept = ZADOpener::kMaximumCachedStoreSheets;
+    const auto fetch = [&](size_t product) {
+        opener->fetchInAppStoreForProductID(std::to_string(product));
+    };
+    // Whether a click that waits for the load finds the sheet kept: it shows at once.
+    const auto isKept = [&](size_t product) {
+        opener->openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(std::to_string(product),
+                                                                         nullptr, true);
+        const bool atOnce = stage->root->presentedViewController() != nullptr;
+        environment.fastForwardBy(1);
+        if (auto sheet = std::dynamic_pointer_cast<SKStoreProductViewController>(
+                stage->root->presentedViewController())) {
+            sheet->finish();
+        }
+        environment.fastForwardBy(1);
+        return atOnce;
+    };
+    // "2" asked for again and again while it loads takes one place only.
+    fetch(1);
+    for (size_t i = 0; i < kept * 2; ++i) {
+        fetch(2);
+    }
+    environment.runUntilIdle();
+    for (size_t product = 3; product <= kept; ++product) {
+        fetch(product);
+        environment.runUntilIdle();
+    }
+    EXPECT_TRUE(isKept(1));
+    // Past the bound a newer sheet replaces the oldest.
+    for (size_t product = kept + 1; product <= kept + 2; ++product) {
+        fetch(product);
+        environment.runUntilIdle();
+    }
+    EXPECT_FALSE(isKept(2));
+    for (size_t product = 3; product <= kept + 2; ++product) {
+        EXPECT_TRUE(isKept(product)) << product;
+    }
+}
+
 // Mail and message links fill their composers as the links say; the composer's end takes
 // it down through its proxy (the slot's intermission ends) and lets its delegate proxy go.
 TEST_F(OpenerTest, MailAndMessageLinksFillTheirComposersWhichTheirEndTakesDown) {
