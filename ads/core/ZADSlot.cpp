@@ -926,6 +926,11 @@ void ZADSlot::willStartAdRendering() {
 
 void ZADSlot::willLoadAdHTMLInWebView() {
     willStartAdRendering();
+    // The new page's own scripts run before it has finished loading: a touch of the ad
+    // before must not pass them as the user's.
+    if (adView_) {
+        adView_->setTouched(false);
+    }
 }
 
 void ZADSlot::didLoadAdHTMLInWebView() {

@@ -73,7 +73,7 @@ ZADAdViewDelegate::ZADAdViewDelegate(std::shared_ptr<ZADOpener> opener)
       parseQueue_(dispatch_queue_create(kParseQueueLabel, DISPATCH_QUEUE_SERIAL)) {
     zmsgHandlers_ = {
         ZADActiveViewZMSGHandler::init(),
-        ZADOpenerZMSGHandler::initWithOpener(opener_),
+        ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener_, appOpeningLimiter_),
         ZADDefaultZMSGHandler::init(),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADMRAIDZMSGHandler",
                                                         {"mraid", "mraidLoaded"}),
@@ -128,7 +128,7 @@ bool ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
         // Any "http..." scheme: the browser, not another application, refuses what is no
         // web page.
         if (scheme.starts_with("http") && slotIsMRAIDEnabled()) {
-            if (appOpeningLimiter_.admit()) {
+            if (appOpeningLimiter_->admit()) {
                 opener_->openBrowserToURLSupportedOrientations(URL, UIInterfaceOrientationMaskAll);
             }
             return false;
@@ -139,13 +139,13 @@ bool ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
         return false;
     }
     if (scheme == "mailto") {
-        if (appOpeningLimiter_.admit()) {
+        if (appOpeningLimiter_->admit()) {
             opener_->openEmailComposer(URL);
         }
         return false;
     }
     if (scheme == "sms") {
-        if (appOpeningLimiter_.admit()) {
+        if (appOpeningLimiter_->admit()) {
             opener_->openSmsComposer(URL);
         }
         return false;
@@ -167,7 +167,7 @@ bool ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
     if (!zad_isWebURL(*URL)) {
         // Schemes that ask the user first ("tel") count too: a page must not stack up
         // confirmations.
-        if (appOpeningLimiter_.admit()) {
+        if (appOpeningLimiter_->admit()) {
             opener_->openApp(URL);
         }
         return false;

@@ -15,9 +15,10 @@
 // flood the engine: a message longer than kMaximumZMSGURLLength, or one that finds
 // kMaximumPendingZMSGMessages messages (or kMaximumPendingZMSGBytes of them) still waiting
 // to be handled, is dropped and logged. Nor can it loop through other applications: of the
-// navigations that leave for one (app links, composers, the rich-media browser; deeplink+
-// links have a cap of their own) at most kMaximumAppOpeningsPerPeriod are followed in any
-// kAppOpeningPeriod, the rest refused and logged.
+// navigations that leave for one (app links, composers, the rich-media browser, the
+// page's "open" messages, a banner's clicks; deeplink+ links have a cap of their own) at
+// most kMaximumAppOpeningsPerPeriod are followed in any kAppOpeningPeriod, the rest
+// refused and logged.
 //
 // Main thread; the opener and the handlers live as long as the delegate.
 #pragma once
@@ -102,6 +103,9 @@ protected:
     // Whether the opener's slot shows a rich-media (MRAID) ad, whose clicked web links
     // open the in-app browser.
     virtual bool slotIsMRAIDEnabled() const;
+    // The cap on navigations into other applications, shared by everything of this
+    // delegate that leaves (its handlers' "open" messages and its subclasses' clicks too).
+    ZADRateLimiter& appOpeningLimiter() { return *appOpeningLimiter_; }
 
 private:
     using Handlers = std::vector<std::shared_ptr<ZADZMSGHandler>>;
@@ -123,7 +127,8 @@ private:
     size_t droppedMessages_ = 0;
     ZADRateLimiter deeplinkPlusLimiter_{"ZADAdViewDelegate: deeplink+ links",
                                         kMaximumDeeplinkPlusLinksPerPeriod, kDeeplinkPlusPeriod};
-    ZADRateLimiter appOpeningLimiter_{"ZADAdViewDelegate: navigations into other applications",
-                                      kMaximumAppOpeningsPerPeriod, kAppOpeningPeriod};
+    std::shared_ptr<ZADRateLimiter> appOpeningLimiter_ =
+        std::make_shared<ZADRateLimiter>("ZADAdViewDelegate: navigations into other applications",
+                                         kMaximumAppOpeningsPerPeriod, kAppOpeningPeriod);
     bool hasLoadedAtLeastOnce_ = false;
 };

@@ -21,9 +21,10 @@ const ZADZMSGHandler::ActionTable& ZADAppEventZMSGHandler::actionBlockDictionary
 bool ZADAppEventZMSGHandler::shouldBufferNotificationAdView(const ZADNotification&,
                                                             const std::shared_ptr<ZADAdView>&) {
     // Without a slot no placement will ever come: the event is handled (and goes nowhere)
-    // rather than held for good.
+    // rather than held for good. Once placed, an event still waits behind those held
+    // before it, until they are offered again: the owner hears them in the page's order.
     auto slot = slot_.lock();
-    return slot && !slot->placement();
+    return slot && (!slot->placement() || !bufferedNotifications().empty());
 }
 
 void ZADAppEventZMSGHandler::adViewDidReceiveAppEventNotification(const std::shared_ptr<ZADAdView>&,

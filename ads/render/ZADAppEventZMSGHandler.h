@@ -1,7 +1,8 @@
 // The handler of "appEvent": the page sends the application an event ("name", with an
 // optional "info") through the slot's delegate. Events wait until the slot has a
-// placement, so that one sent while the ad loads reaches its owner once it is placed. An
-// event without a name is logged and dropped.
+// placement, so that one sent while the ad loads reaches its owner once it is placed, and
+// a later one waits behind them until they are offered again, so that the owner hears
+// them in the page's order. An event without a name is logged and dropped.
 //
 // Main thread; the slot is held weakly.
 #pragma once

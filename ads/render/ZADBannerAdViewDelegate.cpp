@@ -73,6 +73,10 @@ bool ZADBannerAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
     if (!click || !allowed) {
         return allowed;
     }
+    // A page that navigates in a loop once touched must not make each navigation a click.
+    if (!appOpeningLimiter().admit()) {
+        return false;
+    }
     auto current = adView.request();
     opener()->setReferringURL(current ? current->URL() : nullptr);
     auto clickURL = slot->gestureClickURLWithURL(request->URL());

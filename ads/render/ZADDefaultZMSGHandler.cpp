@@ -160,10 +160,12 @@ void ZADDefaultZMSGHandler::adViewDidReceiveCanOpenURLsNotification(
 
 void ZADDefaultZMSGHandler::adViewDidReceiveCloseNotification(
     const std::shared_ptr<ZADAdView>& adView, const Parameters&) {
-    // Only a full-screen ad gives up its screen; a banner's page closes nothing.
+    // Only a full-screen ad gives up its screen; a banner's page closes nothing. A screen
+    // made but not yet up (its page still loading) has nothing to give up: taking it down
+    // then would leave its later presentation empty.
     auto screen =
         adView ? std::dynamic_pointer_cast<ZADViewController>(adView->viewController()) : nullptr;
-    if (screen) {
+    if (screen && (screen->ownsItself() || screen->presentingViewController())) {
         screen->relinquishScreenWithCompletion(nullptr);
     }
 }

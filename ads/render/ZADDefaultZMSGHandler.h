@@ -4,7 +4,8 @@
 // beyond kMaximumLogLength is cut), "touch" ("tx", "ty", "td"), "vibrate", "canOpenURLs"
 // (the page hears, as "openableURLs", which of the comma-separated "urls" an application
 // can open; at most kMaximumOpenableURLQueries are asked) and "close" (a full-screen ad's
-// screen is taken down; a banner's page closes nothing).
+// screen is taken down once it is up; a screen not yet shown and a banner's page close
+// nothing).
 //
 // A page cannot flood the engine through them: while kMaximumRunningClickTrackers click
 // trackers are running a new "httpTrack" is dropped, and of the log lines its messages

@@ -28,6 +28,7 @@
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace ZADNSURLUtilities;
@@ -126,8 +127,11 @@ void ZADOpener::openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
     if (!shouldPerformOpenAction()) {
         return;
     }
-    if (auto cached = cachedStoreProductViewController_.extract(productID)) {
-        auto sheet = std::move(cached.mapped());
+    if (auto cached = std::find_if(cachedStoreSheets_.begin(), cachedStoreSheets_.end(),
+                                   [&](const auto& entry) { return entry.first == productID; });
+        cached != cachedStoreSheets_.end()) {
+        auto sheet = std::move(cached->second);
+        cachedStoreSheets_.erase(cached);
         attachToSlot(sheet);
         presentStoreSheet(sheet);
         return;
@@ -163,16 +167,30 @@ void ZADOpener::openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
 }
 
 void ZADOpener::fetchInAppStoreForProductID(const std::string& productID) {
-    if (cachedStoreProductViewController_.contains(productID)) {
+    const bool cached = std::any_of(cachedStoreSheets_.begin(), cachedStoreSheets_.end(),
+                                    [&](const auto& entry) { return entry.first == productID; });
+    // A page must not have the engine load (and keep) sheets without end.
+    if (cached || storeSheetsLoading_.contains(productID) ||
+        storeSheetsLoading_.size() >= kMaximumCachedStoreSheets) {
         return;
     }
+    storeSheetsLoading_.insert(productID);
     auto sheet = SKStoreProductViewController::init();
     loadProductCompletion(sheet, productID,
                           [weak = weakSelf<ZADOpener>(), sheet, productID](bool loaded) {
                               auto self = weak.lock();
-                              if (self && loaded) {
-                                  self->cachedStoreProductViewController_[productID] = sheet;
+                              if (!self) {
+                                  return;
                               }
+                              self->storeSheetsLoading_.erase(productID);
+                              if (!loaded) {
+                                  return;
+                              }
+                              auto& cache = self->cachedStoreSheets_;
+                              if (cache.size() == kMaximumCachedStoreSheets) {
+                                  cache.erase(cache.begin());
+                              }
+                              cache.emplace_back(productID, sheet);
                           });
 }
 
@@ -404,15 +422,32 @@ void ZADOpener::openSmsComposer(const std::shared_ptr<NSURL>& URL) {
 }
 
 void ZADOpener::presentComposerController(const std::shared_ptr<UIViewController>& controller) {
-    if (!controller || !shouldPerformOpenAction()) {
+    presentComposerControllerAfterRetries(controller, 0);
+}
+
+void ZADOpener::presentComposerControllerAfterRetries(
+    const std::shared_ptr<UIViewController>& controller, size_t retries) {
+    if (!controller) {
+        return;
+    }
+    if (!shouldPerformOpenAction()) {
+        releaseComposer(controller);
         return;
     }
     if (auto screen = std::dynamic_pointer_cast<ZADViewController>(viewController());
         screen && !screen->view()->isUserInteractionEnabled()) {
+        if (retries == kMaximumComposerRetries) {
+            NSLog("ZADOpener: the composer is not shown: the ad's screen took no touches for %@ s",
+                  kComposerRetrySeconds * static_cast<double>(kMaximumComposerRetries));
+            releaseComposer(controller);
+            return;
+        }
         dispatch_after(kComposerRetrySeconds, dispatch_get_main_queue(),
-                       [weak = weakSelf<ZADOpener>(), controller] {
+                       [weak = weakSelf<ZADOpener>(), controller, retries] {
                            if (auto self = weak.lock()) {
-                               self->presentComposerController(controller);
+                               self->presentComposerControllerAfterRetries(controller, retries + 1);
+                           } else {
+                               releaseComposer(controller);
                            }
                        });
         return;
@@ -424,6 +459,7 @@ void ZADOpener::presentComposerController(const std::shared_ptr<UIViewController
     }
     auto from = presentingViewController();
     if (!from) {
+        releaseComposer(controller);
         return;
     }
     proxy->setOpener(self<ZADOpener>());
@@ -433,6 +469,7 @@ void ZADOpener::presentComposerController(const std::shared_ptr<UIViewController
         didOpenInApp();
     } else {
         proxy->setOpener(nullptr);
+        releaseComposer(controller);
     }
 }
 
@@ -440,12 +477,7 @@ void ZADOpener::mailComposeControllerDidFinishWithResultError(
     MFMailComposeViewController& controller, MFMailComposeResult, const std::shared_ptr<NSError>&) {
     auto composer = controller.self<MFMailComposeViewController>();
     dispatch_async(dispatch_get_main_queue(), [composer] {
-        endComposer(composer, [composer] {
-            if (auto proxy = std::dynamic_pointer_cast<ZADMailComposeDelegateProxy>(
-                    composer->mailComposeDelegate())) {
-                proxy->stopProxying();
-            }
-        });
+        endComposer(composer, [composer] { releaseComposer(composer); });
     });
 }
 
@@ -453,12 +485,7 @@ void ZADOpener::messageComposeViewControllerDidFinishWithResult(
     MFMessageComposeViewController& controller, MessageComposeResult) {
     auto composer = controller.self<MFMessageComposeViewController>();
     dispatch_async(dispatch_get_main_queue(), [composer] {
-        endComposer(composer, [composer] {
-            if (auto proxy = std::dynamic_pointer_cast<ZADMessageComposeDelegateProxy>(
-                    composer->messageComposeDelegate())) {
-                proxy->stopProxying();
-            }
-        });
+        endComposer(composer, [composer] { releaseComposer(composer); });
     });
 }
 
@@ -470,6 +497,19 @@ void ZADOpener::endComposer(const std::shared_ptr<UIViewController>& composer,
         presenting->dismissViewControllerAnimatedCompletion(true, std::move(then));
     } else {
         then();
+    }
+}
+
+void ZADOpener::releaseComposer(const std::shared_ptr<UIViewController>& composer) {
+    std::shared_ptr<ZADComposeDelegateProxy> proxy;
+    if (auto mail = std::dynamic_pointer_cast<MFMailComposeViewController>(composer)) {
+        proxy = std::dynamic_pointer_cast<ZADMailComposeDelegateProxy>(mail->mailComposeDelegate());
+    } else if (auto message = std::dynamic_pointer_cast<MFMessageComposeViewController>(composer)) {
+        proxy = std::dynamic_pointer_cast<ZADMessageComposeDelegateProxy>(
+            message->messageComposeDelegate());
+    }
+    if (proxy) {
+        proxy->stopProxying();
     }
 }
 

@@ -59,8 +59,11 @@ public:
 
     static constexpr const char* kClickthroughConfirmSchemesKey =
         "/zivido/ads/clickthrough_confirm_schemes";
-    // How long a composer waits for the ad's screen to take touches again.
+    // How long a composer waits for the ad's screen to take touches again, and how many
+    // times it tries again before it gives up (a screen may never take touches again).
     static constexpr double kComposerRetrySeconds = 0.25;
+    static constexpr size_t kMaximumComposerRetries = 40;
+    static constexpr size_t kMaximumCachedStoreSheets = 4;
 
     // Gates.
     // Whether there is something to show and a screen to show it from.
@@ -81,7 +84,9 @@ public:
     virtual void openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
         const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL,
         bool shouldWaitForFetch);
-    // Loads the product's store sheet ahead of a click and keeps it when it loaded.
+    // Loads the product's store sheet ahead of a click and keeps it when it loaded. At most
+    // kMaximumCachedStoreSheets are kept (a newer one replaces the oldest) and as many load
+    // at once; a product already kept or loading starts no second load.
     virtual void fetchInAppStoreForProductID(const std::string& productID);
     virtual void openInAppPurchaseQuantityReportingURLStringFormats(
         const std::string& productID, long quantity,
@@ -105,7 +110,10 @@ public:
     virtual void openSmsComposer(const std::shared_ptr<NSURL>& URL);
     // Presents a composer over the app through its overlay proxy, which keeps this opener
     // alive while the composer is up. While the ad's own screen takes no touches (it is
-    // still coming up or going), the presentation is tried again every 250 ms.
+    // still coming up or going), the presentation is tried again every 250 ms, at most
+    // kMaximumComposerRetries times (then logged). A composer that does not come up (the
+    // click refused, no screen to present from, the platform's refusal, the opener gone
+    // or the retries spent) is let go of, with its delegate proxy.
     void presentComposerController(const std::shared_ptr<UIViewController>& controller);
 
     // The composers' ends: each takes its composer down on a later turn of the main queue,
@@ -175,9 +183,13 @@ private:
     // Puts the screen up from `from`; only a screen the platform took counts as the click.
     void presentThenDidOpen(const std::shared_ptr<ZADViewController>& screen,
                             const std::shared_ptr<UIViewController>& from);
+    void presentComposerControllerAfterRetries(const std::shared_ptr<UIViewController>& controller,
+                                               size_t retries);
     // Takes the composer down (through its overlay proxy when it has one), then runs `then`.
     static void endComposer(const std::shared_ptr<UIViewController>& composer,
                             std::function<void()> then);
+    // The composer's delegate proxy (mail or message) lets go of it and of itself.
+    static void releaseComposer(const std::shared_ptr<UIViewController>& composer);
     // The click was acted on: the slot counts it and pings its click URLs.
     void didOpen();
     // Then the delegate hears that something opened inside the app, or that the user left.
@@ -195,7 +207,9 @@ private:
     std::weak_ptr<ZADSlot> slot_;
     std::weak_ptr<ZADOpenerDelegate> delegate_;
     std::shared_ptr<ZADAutoClickProtection> autoClickProtection_;
-    // Store sheets loaded ahead, by product identifier.
-    std::map<std::string, std::shared_ptr<SKStoreProductViewController>>
-        cachedStoreProductViewController_;
+    // Store sheets loaded ahead, by product identifier, oldest first; and the products
+    // whose sheets are loading ahead.
+    std::vector<std::pair<std::string, std::shared_ptr<SKStoreProductViewController>>>
+        cachedStoreSheets_;
+    std::set<std::string> storeSheetsLoading_;
 };

@@ -65,7 +65,8 @@ bool ZADOpenerZMSGHandler::shouldUseCustomClose(const Parameters& parameters) {
     return text && *text == "1";
 }
 
-std::shared_ptr<NSURL> ZADOpenerZMSGHandler::gestureClickURL(const std::shared_ptr<NSURL>& URL) const {
+std::shared_ptr<NSURL>
+ZADOpenerZMSGHandler::gestureClickURL(const std::shared_ptr<NSURL>& URL) const {
     auto slot = opener_->slot();
     return slot ? slot->gestureClickURLWithURL(URL) : URL;
 }
@@ -81,7 +82,9 @@ void ZADOpenerZMSGHandler::adViewDidReceiveClickNotification(const std::shared_p
         NSLog("ZADOpenerZMSGHandler: a click URL that is not a web URL is not pinged");
         return;
     }
-    ZADClickTrackerCollection::sharedInstance()->trackURL(gestureClickURL(URL));
+    if (clickPingLimiter_.admit()) {
+        ZADClickTrackerCollection::sharedInstance()->trackURL(gestureClickURL(URL));
+    }
 }
 
 void ZADOpenerZMSGHandler::adViewFetchInAppStore(const std::shared_ptr<ZADAdView>&,
@@ -91,24 +94,32 @@ void ZADOpenerZMSGHandler::adViewFetchInAppStore(const std::shared_ptr<ZADAdView
     }
 }
 
-void ZADOpenerZMSGHandler::adViewDidReceiveOpenNotification(const std::shared_ptr<ZADAdView>& adView,
-                                                            const Parameters& parameters) {
-    using Member = void (ZADOpenerZMSGHandler::*)(const std::shared_ptr<ZADAdView>&,
-                                                  const Parameters&);
-    static const std::map<std::string, Member> subActions = {
-        {"in_app_store", &ZADOpenerZMSGHandler::adViewActionOpenInAppStore},
-        {"in_app_purchase", &ZADOpenerZMSGHandler::adViewActionOpenInAppPurchase},
-        {"browser", &ZADOpenerZMSGHandler::adViewActionOpenBrowser},
-        {"webapp", &ZADOpenerZMSGHandler::adViewActionOpenWebApp},
-        {"expand", &ZADOpenerZMSGHandler::adViewActionExpand},
-        {"video", &ZADOpenerZMSGHandler::adViewActionOpenBrowser},
-        {"call", &ZADOpenerZMSGHandler::adViewActionOpenApp},
-        {"app", &ZADOpenerZMSGHandler::adViewActionOpenApp},
+void ZADOpenerZMSGHandler::adViewDidReceiveOpenNotification(
+    const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
+    using Member =
+        void (ZADOpenerZMSGHandler::*)(const std::shared_ptr<ZADAdView>&, const Parameters&);
+    struct SubAction {
+        Member member;
+        bool leaves; // for another application or a screen over this one
     };
-    const auto* subAction = valueForKey(parameters, "a");
-    auto found = subAction ? subActions.find(*subAction) : subActions.end();
-    (this->*(found == subActions.end() ? &ZADOpenerZMSGHandler::adViewActionOpenApp
-                                       : found->second))(adView, parameters);
+    static const std::map<std::string, SubAction> subActions = {
+        {"in_app_store", {&ZADOpenerZMSGHandler::adViewActionOpenInAppStore, true}},
+        {"in_app_purchase", {&ZADOpenerZMSGHandler::adViewActionOpenInAppPurchase, false}},
+        {"browser", {&ZADOpenerZMSGHandler::adViewActionOpenBrowser, true}},
+        {"webapp", {&ZADOpenerZMSGHandler::adViewActionOpenWebApp, true}},
+        {"expand", {&ZADOpenerZMSGHandler::adViewActionExpand, false}},
+        {"video", {&ZADOpenerZMSGHandler::adViewActionOpenBrowser, true}},
+        {"call", {&ZADOpenerZMSGHandler::adViewActionOpenApp, true}},
+        {"app", {&ZADOpenerZMSGHandler::adViewActionOpenApp, true}},
+    };
+    static constexpr SubAction otherApplication{&ZADOpenerZMSGHandler::adViewActionOpenApp, true};
+    const auto* name = valueForKey(parameters, "a");
+    auto found = name ? subActions.find(*name) : subActions.end();
+    const SubAction& subAction = found == subActions.end() ? otherApplication : found->second;
+    if (subAction.leaves && !appOpeningLimiter_->admit()) {
+        return;
+    }
+    (this->*subAction.member)(adView, parameters);
 }
 
 void ZADOpenerZMSGHandler::adViewActionOpenInAppStore(const std::shared_ptr<ZADAdView>&,

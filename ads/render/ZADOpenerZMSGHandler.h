@@ -3,11 +3,16 @@
 // with its sub-action "a" opens the store page, an in-app purchase, the in-app browser (also
 // for "video"), a web-app overlay, the expanded ad, or, for "app", "call" and any other or
 // no sub-action, another application. An action without the parameter it needs does
-// nothing; whether an action may happen at all is the opener's decision. Main thread.
+// nothing; whether an action may happen at all is the opener's decision. A page cannot
+// loop through them: the "open" messages that leave (all but "expand" and
+// "in_app_purchase") go under the shared cap on navigations into other applications, and
+// "click" pings under a cap of their own; the rest are refused and logged. Main thread.
 #pragma once
 
 #include "ads/render/ZADZMSGHandler.h"
+#include "ads/signals/ZADRateLimiter.h"
 
+#include <cstddef>
 #include <memory>
 
 class NSURL;
@@ -16,9 +21,18 @@ class ZADOpener;
 class ZADOpenerZMSGHandler : public ZADZMSGHandler {
     NS_OBJECT(ZADOpenerZMSGHandler)
 public:
-    static std::shared_ptr<ZADOpenerZMSGHandler> initWithOpener(std::shared_ptr<ZADOpener> opener) {
+    // At most kMaximumClickPingsPerPeriod "click" pings go out in any kClickPingPeriod.
+    static constexpr size_t kMaximumClickPingsPerPeriod = 8;
+    static constexpr double kClickPingPeriod = 10;
+
+    // `appOpeningLimiter` caps the "open" messages that leave for another application or
+    // a screen over it; it is the ad-view delegate's, shared with its other navigations.
+    static std::shared_ptr<ZADOpenerZMSGHandler>
+    initWithOpenerAppOpeningLimiter(std::shared_ptr<ZADOpener> opener,
+                                    std::shared_ptr<ZADRateLimiter> appOpeningLimiter) {
         auto handler = make<ZADOpenerZMSGHandler>();
         handler->opener_ = std::move(opener);
+        handler->appOpeningLimiter_ = std::move(appOpeningLimiter);
         return handler;
     }
 
@@ -51,8 +65,7 @@ private:
                                  const Parameters& parameters);
     void adViewActionOpenWebApp(const std::shared_ptr<ZADAdView>& adView,
                                 const Parameters& parameters);
-    void adViewActionExpand(const std::shared_ptr<ZADAdView>& adView,
-                            const Parameters& parameters);
+    void adViewActionExpand(const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters);
     void adViewActionOpenApp(const std::shared_ptr<ZADAdView>& adView,
                              const Parameters& parameters);
     // The URL as it goes out for the ad's slot (carrying the click signal); unchanged
@@ -60,4 +73,7 @@ private:
     std::shared_ptr<NSURL> gestureClickURL(const std::shared_ptr<NSURL>& URL) const;
 
     std::shared_ptr<ZADOpener> opener_;
+    std::shared_ptr<ZADRateLimiter> appOpeningLimiter_;
+    ZADRateLimiter clickPingLimiter_{"ZADOpenerZMSGHandler: click pings",
+                                     kMaximumClickPingsPerPeriod, kClickPingPeriod};
 };

@@ -26,7 +26,7 @@ bool ZADZMSGHandler::handleNotificationAdView(const std::shared_ptr<ZADNotificat
         found->second(*this, adView, notification->parameters());
     } else if (bufferedNotifications_.size() < kMaximumBufferedNotifications) {
         bufferedNotifications_.emplace_back(notification, adView);
-    } else {
+    } else if (dropLogLimiter_.admit()) {
         NSLog("%@: dropped the message %@: %lu messages already wait", className(),
               notification->name(), static_cast<unsigned long>(kMaximumBufferedNotifications));
     }

@@ -4,10 +4,12 @@
 // A handler may hold a message back until the ad is ready for it (shouldBufferNotification);
 // flushBuffer offers the held messages again, oldest first. A page could send messages that
 // are never wanted, so at most kMaximumBufferedNotifications wait: a newer one beyond
-// that is dropped and logged. Main thread.
+// that is dropped and logged (at most kMaximumDropLogLinesPerPeriod lines in any
+// kDropLogPeriod, then how many more were dropped). Main thread.
 #pragma once
 
 #include "ads/render/ZADNotification.h"
+#include "ads/signals/ZADRateLimiter.h"
 #include "platform/base/NSObject.h"
 
 #include <cstddef>
@@ -32,6 +34,8 @@ public:
     using BufferedNotification =
         std::pair<std::shared_ptr<ZADNotification>, std::weak_ptr<ZADAdView>>;
     static constexpr size_t kMaximumBufferedNotifications = 64;
+    static constexpr size_t kMaximumDropLogLinesPerPeriod = 4;
+    static constexpr double kDropLogPeriod = 10;
 
     // The message of a zmsg request, handled as handleNotificationAdView does; false for
     // any other request.
@@ -79,4 +83,6 @@ protected:
 
 private:
     std::vector<BufferedNotification> bufferedNotifications_;
+    ZADRateLimiter dropLogLimiter_{"ZADZMSGHandler: messages dropped from a full buffer",
+                                   kMaximumDropLogLinesPerPeriod, kDropLogPeriod};
 };

@@ -8,6 +8,7 @@
 #include "ads/signals/ZADAbsoluteTime.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/messageui/MFMailComposeViewController.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIBarButtonItem.h"
 #include "platform/uikit/UIWindow.h"
@@ -97,6 +98,13 @@ TEST_F(BrowserStatisticsTest, ClickedAndSubmittedNavigationsCountByScheme) {
         EXPECT_EQ(statistic("plpnc").integerValue(), step.http);
         EXPECT_EQ(statistic("plpsnc").integerValue(), step.https);
     }
+    // The mail link's composer came up over the browser: the user cancels it.
+    auto mail = std::dynamic_pointer_cast<MFMailComposeViewController>(
+        UIViewController::topMostPresentedBy(root));
+    ASSERT_TRUE(mail);
+    mail->mailComposeDelegate()->mailComposeControllerDidFinishWithResultError(
+        *mail, MFMailComposeResult::Cancelled, nullptr);
+    environment.fastForwardBy(1);
 }
 
 TEST_F(BrowserStatisticsTest, TheLandingPageIsTimedFromItsFirstStartToItsLastFinish) {

@@ -2,6 +2,7 @@
 // clicks pinged each time, the screen and leave-application events, the click URLs it
 // rewrites, active-view reporting and where its states go, and what an MRAID creative is
 // told. The ad page is the scripted web-view engine; tracking URLs go to a loopback server.
+#include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADInterstitialAd.h"
 #include "ads/core/ZADRequest.h"
@@ -287,10 +288,24 @@ TEST_F(SlotAdEventsTest, ATouchOfOneAdMakesNoClicksOfTheNext) {
     show(trackedAd());
     slot->adView()->setTouched(true);
     auto next = trackedAd();
-    show(next);
+    next->setAutoClickProtection(
+        ZADAutoClickProtection::initWithDictionary({{"enable_protection", PlistValue(true)}}));
+    const auto opened = UIApplication::sharedApplication()->openedURLs().size();
+    // The next page's inline script asks to open an app while the page is still loading.
+    slot->loadRequest(ZADRequest::request());
+    environment.runUntilIdle();
+    slot->loadAdHeaders(next, {});
+    environment.runUntilIdle();
+    EXPECT_FALSE(slot->adView()->isTouched());
+    adPage->navigate("zmsg://ad/open?a=app&u=https%3A%2F%2Fother.test%2Finline",
+                     UIWebViewNavigationType::Other);
+    environment.runUntilIdle();
+    EXPECT_EQ(UIApplication::sharedApplication()->openedURLs().size(), opened);
+    adPage->finishLoad();
+    environment.runUntilIdle();
+    ASSERT_EQ(slot->state(), ZADSlot::ValidAd);
     EXPECT_FALSE(slot->adView()->isTouched());
     environment.fastForwardBy(1);
-    const auto opened = UIApplication::sharedApplication()->openedURLs().size();
     // Untouched, the page's own navigation is no click: it loads in the view.
     EXPECT_TRUE(adPage->navigate("https://other.test/x", UIWebViewNavigationType::LinkClicked));
     EXPECT_TRUE(next->statistics()->objectForKeyedSubscript("pcc").isNull());

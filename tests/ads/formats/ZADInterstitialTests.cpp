@@ -1,9 +1,9 @@
 // The interstitial over a real slot on the scripted web-view engine: single use, when it
 // is ready, where its content stands on the screen, presenting it over the application's screen
 // (the page hears "onshow", then "onhide" as its close button takes it down, the delegate hears the
-// screen come and go in order), staying up for a user back from the app the ad opened,
-// presentations that fail (reported as failures only), the split-screen fit rule and a window that
-// shrinks under the ad.
+// screen come and go in order; a page that asks to close before it is shown closes nothing),
+// staying up for a user back from the app the ad opened, presentations that fail (reported
+// as failures only), the split-screen fit rule and a window that shrinks under the ad.
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
@@ -91,6 +91,34 @@ protected:
     std::shared_ptr<ZADInterstitial> interstitial;
     FakeWebViewEngine* page = nullptr;
 };
+
+TEST_F(InterstitialTest, APageClosingBeforeItsScreenIsShownClosesNothing) {
+    loadReadyAd();
+    ASSERT_TRUE(interstitial->isReady());
+    const auto close = [&] {
+        page->navigate("zmsg://ad/close", UIWebViewNavigationType::Other);
+        environment.runUntilIdle();
+    };
+    // Its page, still waiting to be shown, asks to close: the screen stays whole.
+    close();
+    EXPECT_FALSE(pageHeard("onhide"));
+    environment.fastForwardBy(1);
+    interstitial->presentFromRootViewController(stage->root);
+    environment.fastForwardBy(1);
+    auto screen = std::dynamic_pointer_cast<ZADInterstitialViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->adView());
+    EXPECT_TRUE(pageHeard("onshow"));
+    EXPECT_THAT(delegate->heard, ElementsAre("received", "will present"));
+    // Up, it closes (the page hears it before its screen goes, and the page with it).
+    close();
+    EXPECT_TRUE(pageHeard("onhide"));
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_THAT(delegate->heard,
+                ElementsAre("received", "will present", "will dismiss", "did dismiss"));
+}
 
 TEST_F(InterstitialTest, ItShowsOnceAndItsCloseButtonTakesItDown) {
     CapturedLog log;

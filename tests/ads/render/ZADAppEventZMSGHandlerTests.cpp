@@ -1,5 +1,6 @@
 // The page's app events: delivered to the slot's owner with their name and text, held
-// until the slot has a placement and then delivered once, dropped without a name.
+// until the slot has a placement and then delivered once and in the page's order, dropped
+// without a name.
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/render/ZADAdView.h"
@@ -76,6 +77,25 @@ TEST_F(AppEventZMSGHandlerTest, AnEventBeforeThePlacementIsDeliveredOnceWhenItIs
     environment.runUntilIdle();
     pageSends("?name=late");
     EXPECT_THAT(owner->heard, ElementsAre("early (no info)", "late (no info)"));
+}
+
+TEST_F(AppEventZMSGHandlerTest, AnEventAfterThePlacementWaitsBehindTheHeldOnes) {
+    auto handler = ZADAppEventZMSGHandler::initWithSlot(slot);
+    const auto send = [&](const char* name) {
+        EXPECT_TRUE(handler->handleNotificationAdView(
+            ZADNotification::initWithNameParameters("appEvent", {{"name", name}}), slot->adView()));
+    };
+    send("first");
+    send("second");
+    // Placed, but the held events are not offered again yet.
+    slot->setPlacement(placement);
+    send("third");
+    EXPECT_THAT(owner->heard, IsEmpty());
+    handler->flushBuffer();
+    EXPECT_THAT(owner->heard,
+                ElementsAre("first (no info)", "second (no info)", "third (no info)"));
+    send("fourth");
+    EXPECT_EQ(owner->heard.back(), "fourth (no info)");
 }
 
 TEST(AppEventZMSGHandlerAloneTest, WithoutItsSlotAnEventGoesNowhere) {

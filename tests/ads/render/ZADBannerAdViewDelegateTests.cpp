@@ -1,5 +1,6 @@
-// The slot's web delegate: which navigations are the user's clicks and where they go, and
-// how a page's load, its delay and its failure end the slot's load.
+// The slot's web delegate: which navigations are the user's clicks and where they go (and
+// how many a looping page makes), and how a page's load, its delay and its failure end the slot's
+// load.
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
@@ -98,6 +99,26 @@ TEST_F(BannerAdViewDelegateTest, AClickOnAWebLinkLeavesTheAppAndTheAdStaysOnItsP
     ASSERT_NE(opener->referringURL(), nullptr);
     EXPECT_EQ(opener->referringURL()->absoluteString(), "https://ads.test/next");
     EXPECT_EQ(slot->adView()->request()->URL()->absoluteString(), "https://ads.test/next");
+}
+
+TEST_F(BannerAdViewDelegateTest, APageLoopingOnceTouchedMakesOnlySoManyClicks) {
+    renderAndFinish();
+    environment.fastForwardBy(1);
+    slot->adView()->setTouched(true);
+    const size_t cap = ZADAdViewDelegate::kMaximumAppOpeningsPerPeriod;
+    // A script sets the page's location again and again.
+    for (size_t i = 0; i < cap * 3; ++i) {
+        EXPECT_FALSE(engine->navigate("https://ads.test/loop?" + std::to_string(i),
+                                      UIWebViewNavigationType::Other));
+    }
+    ASSERT_EQ(opener->calls.size(), cap);
+    EXPECT_EQ(opener->calls.back(), "app https://ads.test/loop?" + std::to_string(cap - 1));
+    // The cap is the one of every navigation into another application.
+    EXPECT_FALSE(engine->navigate("tel:123", UIWebViewNavigationType::LinkClicked));
+    EXPECT_EQ(opener->calls.size(), cap);
+    environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+    EXPECT_FALSE(engine->navigate("https://ads.test/again", UIWebViewNavigationType::LinkClicked));
+    EXPECT_EQ(opener->calls.back(), "app https://ads.test/again");
 }
 
 TEST_F(BannerAdViewDelegateTest, ADelayedLoadIsTheValidAdOnlyOnceTheDelayIsLifted) {

@@ -8,6 +8,7 @@
 #include "ads/render/ZADBrowserViewController.h"
 #include "ads/render/ZADExpandedAdAppViewController.h"
 #include "ads/render/ZADIntermission.h"
+#include "ads/render/ZADMessageComposeDelegateProxy.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADOpenerDelegate.h"
 #include "ads/render/ZADSupplementalAdAppViewController.h"
@@ -20,12 +21,14 @@
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIImageView.h"
 #include "tests/platform/foundation/LoopbackServer.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/FullScreenTest.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
 using ::testing::Contains;
@@ -345,6 +348,48 @@ TEST_F(OpenerTest, AStoreSheetFetchedAheadServesOneClick) {
     EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"), 2);
 }
 
+// A page cannot have sheets loaded and kept without end: only so many are kept (a newer
+// one replaces the oldest), and asking again for a product still loading loads nothing new.
+TEST_F(OpenerTest, OnlySoManyStoreSheetsAreKeptAndNoneIsLoadedTwice) {
+    const size_t kept = ZADOpener::kMaximumCachedStoreSheets;
+    const auto fetch = [&](size_t product) {
+        opener->fetchInAppStoreForProductID(std::to_string(product));
+    };
+    // Whether a click that waits for the load finds the sheet kept: it shows at once.
+    const auto isKept = [&](size_t product) {
+        opener->openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(std::to_string(product),
+                                                                         nullptr, true);
+        const bool atOnce = stage->root->presentedViewController() != nullptr;
+        environment.fastForwardBy(1);
+        if (auto sheet = std::dynamic_pointer_cast<SKStoreProductViewController>(
+                stage->root->presentedViewController())) {
+            sheet->finish();
+        }
+        environment.fastForwardBy(1);
+        return atOnce;
+    };
+    // "2" asked for again and again while it loads takes one place only.
+    fetch(1);
+    for (size_t i = 0; i < kept * 2; ++i) {
+        fetch(2);
+    }
+    environment.runUntilIdle();
+    for (size_t product = 3; product <= kept; ++product) {
+        fetch(product);
+        environment.runUntilIdle();
+    }
+    EXPECT_TRUE(isKept(1));
+    // Past the bound a newer sheet replaces the oldest.
+    for (size_t product = kept + 1; product <= kept + 2; ++product) {
+        fetch(product);
+        environment.runUntilIdle();
+    }
+    EXPECT_FALSE(isKept(2));
+    for (size_t product = 3; product <= kept + 2; ++product) {
+        EXPECT_TRUE(isKept(product)) << product;
+    }
+}
+
 // Mail and message links fill their composers as the links say; the composer's end takes
 // it down through its proxy (the slot's intermission ends) and lets its delegate proxy go.
 TEST_F(OpenerTest, MailAndMessageLinksFillTheirComposersWhichTheirEndTakesDown) {
@@ -418,6 +463,66 @@ TEST_F(OpenerTest, AComposerWaitsWhileTheAdsScreenTakesNoTouches) {
     message->messageComposeDelegate()->messageComposeViewControllerDidFinishWithResult(
         *message, MessageComposeResult::Cancelled);
     environment.fastForwardBy(1);
+}
+
+// A composer that does not come up is let go of, with its delegate proxy, whatever kept
+// it from coming up; a screen that never takes touches again is not waited for without end.
+TEST_F(OpenerTest, AComposerThatDoesNotComeUpIsLetGo) {
+    auto screenWithoutTouches = ZADViewController::init();
+    screenWithoutTouches->view()->setUserInteractionEnabled(false);
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> after;
+        bool logged;
+    } cases[] = {
+        {"the click is refused",
+         [&] {
+             opener->setAutoClickProtection(
+                 ZADAutoClickProtection::initWithDictionary({{"enable_protection", true}}));
+         },
+         nullptr, false},
+        {"no screen to present from", [&] { opener->setViewController({}); }, nullptr, false},
+        {"the platform refuses",
+         [&] {
+             stage->root->view()->removeFromSuperview();
+             opener->setViewController(UIViewController::init());
+         },
+         nullptr, false},
+        {"the opener goes while it waits", [&] { opener->setViewController(screenWithoutTouches); },
+         [&] { opener.reset(); }, false},
+        {"the ad's screen never takes touches again",
+         [&] { opener->setViewController(screenWithoutTouches); }, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage = std::make_shared<ClickStage>();
+        opener = ZADOpener::init();
+        SetUp();
+        c.before();
+        auto composer = MFMessageComposeViewController::init();
+        std::weak_ptr<ZADMessageComposeDelegateProxy> proxy =
+            ZADMessageComposeDelegateProxy::associatedDelegateProxyForController(composer);
+        proxy.lock()->setMessageComposeDelegate(opener);
+        std::weak_ptr<MFMessageComposeViewController> composerGone = composer;
+        CapturedLog log;
+        opener->presentComposerController(composer);
+        composer.reset();
+        if (c.after) {
+            c.after();
+        }
+        environment.fastForwardBy(ZADOpener::kComposerRetrySeconds *
+                                  (ZADOpener::kMaximumComposerRetries + 2));
+        EXPECT_FALSE(stage->root->presentedViewController());
+        EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"), 0);
+        EXPECT_TRUE(proxy.expired());
+        EXPECT_TRUE(composerGone.expired());
+        EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                                [](const std::string& line) {
+                                    return line.find("composer is not shown") != std::string::npos;
+                                }),
+                  c.logged ? 1 : 0);
+    }
 }
 
 // The opener's delegate hears where each acted-on click went: out of the app, or into a

@@ -1,5 +1,7 @@
 // The page's click and open messages: which opener call each one becomes, with which
-// orientations, custom close, fallback and purchase details, and which do nothing.
+// orientations, custom close, fallback and purchase details, and which do nothing; and the
+// caps on a page that floods them.
+#include "ads/render/ZADAdViewDelegate.h"
 #include "ads/render/ZADOpenerZMSGHandler.h"
 #include "platform/uikit/UIApplication.h"
 #include "tests/platform/foundation/LoopbackServer.h"
@@ -9,6 +11,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 
 using ::testing::ElementsAre;
@@ -35,7 +39,12 @@ protected:
 
     TaskEnvironment environment;
     std::shared_ptr<RecordingOpener> opener = RecordingOpener::init();
-    std::shared_ptr<ZADOpenerZMSGHandler> handler = ZADOpenerZMSGHandler::initWithOpener(opener);
+    // As an ad-view delegate's.
+    std::shared_ptr<ZADRateLimiter> appOpeningLimiter = std::make_shared<ZADRateLimiter>(
+        "app openings", ZADAdViewDelegate::kMaximumAppOpeningsPerPeriod,
+        ZADAdViewDelegate::kAppOpeningPeriod);
+    std::shared_ptr<ZADOpenerZMSGHandler> handler =
+        ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener, appOpeningLimiter);
 };
 
 TEST_F(OpenerZMSGHandlerTest, EachOpenActionBecomesItsOpenerCall) {
@@ -89,7 +98,54 @@ TEST_F(OpenerZMSGHandlerTest, EachOpenActionBecomesItsOpenerCall) {
             label += " " + key + "=" + value;
         }
         EXPECT_EQ(send(c.message, c.parameters), c.calls) << label;
+        // Each case in a period of its own: the cap on openings is tested below.
+        environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
     }
+}
+
+TEST_F(OpenerZMSGHandlerTest, AFloodOfOpensIsCappedWithTheDelegatesOtherOpenings) {
+    UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
+    const size_t cap = ZADAdViewDelegate::kMaximumAppOpeningsPerPeriod;
+    const std::string u = "https://land.test/p";
+    const struct {
+        ZADZMSGHandler::Parameters parameters;
+        bool capped;
+    } cases[] = {
+        {{{"a", "app"}, {"u", u}}, true},
+        {{{"a", "call"}, {"u", "tel:5551234"}}, true},
+        {{{"a", "teleport"}, {"u", "myapp://x"}}, true},
+        {{{"u", u}}, true},
+        {{{"a", "browser"}, {"u", u}}, true},
+        {{{"a", "video"}, {"u", u}}, true},
+        {{{"a", "webapp"}, {"u", u}}, true},
+        {{{"a", "in_app_store"}, {"product_id", "42"}}, true},
+        // Neither leaves for another application.
+        {{{"a", "expand"}}, false},
+        {{{"a", "in_app_purchase"}, {"product_id", "gems"}, {"quantity", "1"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parameters.begin()->second);
+        environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+        CapturedLog log;
+        size_t calls = 0;
+        for (size_t i = 0; i < cap * 3; ++i) {
+            calls += send("open", c.parameters).size();
+        }
+        EXPECT_EQ(calls, c.capped ? cap : cap * 3);
+        const auto refusals =
+            std::count_if(log.lines().begin(), log.lines().end(), [](const std::string& line) {
+                return line.find("refused: already") != std::string::npos;
+            });
+        EXPECT_EQ(refusals, c.capped ? 1 : 0);
+    }
+    // The cap is the delegate's: its own openings use up what the page may open.
+    environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+    for (size_t i = 0; i < cap; ++i) {
+        ASSERT_TRUE(appOpeningLimiter->admit());
+    }
+    EXPECT_THAT(send("open", {{"a", "browser"}, {"u", u}}), IsEmpty());
+    environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+    EXPECT_THAT(send("open", {{"a", "browser"}, {"u", u}}), ElementsAre("browser/30 " + u));
 }
 
 TEST_F(OpenerZMSGHandlerTest, AClickIsPingedOnlyForAWebURLAndOpensNothing) {
@@ -112,6 +168,25 @@ TEST_F(OpenerZMSGHandlerTest, AClickIsPingedOnlyForAWebURLAndOpensNothing) {
     EXPECT_THAT(send("click", {{"u", "file:///etc/passwd"}}), IsEmpty());
     EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("not a web URL is not pinged")));
     EXPECT_THAT(send("click", {}), IsEmpty());
+}
+
+TEST_F(OpenerZMSGHandlerTest, AFloodOfClicksPingsOnlySoManyInAPeriod) {
+    LoopbackServer server;
+    std::atomic<size_t> hits = 0;
+    server.server().Get("/click", [&](const httplib::Request&, httplib::Response&) { ++hits; });
+    ASSERT_TRUE(server.start());
+    const size_t cap = ZADOpenerZMSGHandler::kMaximumClickPingsPerPeriod;
+    CapturedLog log;
+    for (size_t i = 0; i < cap * 4; ++i) {
+        send("click", {{"u", server.url("/click")}});
+    }
+    environment.runUntilIdle();
+    EXPECT_EQ(hits, cap);
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("click pings: refused")));
+    environment.fastForwardBy(ZADOpenerZMSGHandler::kClickPingPeriod);
+    send("click", {{"u", server.url("/click")}});
+    environment.runUntilIdle();
+    EXPECT_EQ(hits, cap + 1);
 }
 
 } // namespace

@@ -73,17 +73,28 @@ TEST_F(ZMSGHandlerBufferTest, AMessageForAnAdViewThatHasGoneIsDroppedAtTheFlush)
 TEST_F(ZMSGHandlerBufferTest, OnlyTheCappedNumberOfMessagesWaitTheRestAreDroppedAndLogged) {
     CapturedLog log;
     handler->holdBack = [](const ZADNotification&) { return true; };
-    const int sent = static_cast<int>(ZADZMSGHandler::kMaximumBufferedNotifications) + 3;
-    for (int i = 0; i < sent; ++i) {
-        EXPECT_TRUE(handler->handleNotificationAdView(message("m", i), adView));
+    const size_t logCap = ZADZMSGHandler::kMaximumDropLogLinesPerPeriod;
+    const size_t dropped = logCap * 10;
+    const size_t sent = ZADZMSGHandler::kMaximumBufferedNotifications + dropped;
+    for (size_t i = 0; i < sent; ++i) {
+        EXPECT_TRUE(handler->handleNotificationAdView(message("m", static_cast<int>(i)), adView));
     }
     ASSERT_EQ(handler->bufferedNotifications().size(),
               ZADZMSGHandler::kMaximumBufferedNotifications);
     EXPECT_EQ(heldIndices().front(), "0");
     EXPECT_EQ(heldIndices().back(),
               std::to_string(ZADZMSGHandler::kMaximumBufferedNotifications - 1));
-    ASSERT_EQ(log.lines().size(), 3u);
+    // A flood of drops writes only so many lines, and one that says the rest were refused.
+    ASSERT_EQ(log.lines().size(), logCap + 1);
     EXPECT_THAT(log.lines()[0], HasSubstr("dropped the message m"));
+    EXPECT_THAT(log.lines()[logCap], HasSubstr("refused"));
+    // The next period logs again, first telling how many lines were refused.
+    environment.fastForwardBy(ZADZMSGHandler::kDropLogPeriod);
+    EXPECT_TRUE(handler->handleNotificationAdView(message("m", 0), adView));
+    ASSERT_EQ(log.lines().size(), logCap + 3);
+    EXPECT_THAT(log.lines()[logCap + 1],
+                HasSubstr(std::to_string(dropped - logCap) + " were refused"));
+    EXPECT_THAT(log.lines()[logCap + 2], HasSubstr("dropped the message m"));
 }
 
 } // namespace
