@@ -3,20 +3,25 @@
 #include "platform/dispatch/dispatch.h"
 #include "platform/messageui/ComposeSheetViewController.h"
 
+namespace {
+constexpr const char* kProxyAssociationKey = "ZADComposeDelegateProxy";
+} // namespace
+
 void ZADComposeDelegateProxy::setSheet(std::shared_ptr<ComposeSheetViewController> sheet) {
-    if (sheet == sheet_) {
+    auto current = sheet_.lock();
+    if (sheet == current) {
         return;
     }
-    // Dropping the self-reference may be the last one.
+    // Dropping the composer's hold may be the last one.
     auto keepAlive = self<ZADComposeDelegateProxy>();
-    if (sheet_) {
-        detach(*sheet_);
-        strongSelf_.reset();
+    if (current) {
+        detach(*current);
+        current->setAssociatedObject(kProxyAssociationKey, nullptr);
     }
-    sheet_ = std::move(sheet);
-    if (sheet_) {
-        attach(*sheet_);
-        strongSelf_ = keepAlive;
+    sheet_ = sheet;
+    if (sheet) {
+        attach(*sheet);
+        sheet->setAssociatedObject(kProxyAssociationKey, keepAlive);
     }
 }
 
@@ -32,7 +37,8 @@ void ZADComposeDelegateProxy::dismissSheetThenStopProxying() {
         if (!self) {
             return;
         }
-        auto presenting = self->sheet_ ? self->sheet_->presentingViewController() : nullptr;
+        auto sheet = self->sheet();
+        auto presenting = sheet ? sheet->presentingViewController() : nullptr;
         if (!presenting) {
             self->stopProxying();
             return;

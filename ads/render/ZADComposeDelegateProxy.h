@@ -1,7 +1,9 @@
 // What the mail and the message composer's delegate proxies share. A composer holds its
-// delegate weakly, so the proxy holds itself while a composer is attached to it; with a
-// delegate of its own it leaves the composer's end to that delegate, without one it takes
-// the composer down itself and lets go. Main thread.
+// delegate weakly, so the composer keeps the proxy attached to it (as an object associated
+// with it) and the proxy knows the composer only weakly: the proxy lives as long as its
+// composer, also when the composer goes with the screen under it without having finished.
+// With a delegate of its own the proxy leaves the composer's end to that delegate, without
+// one it takes the composer down itself and lets go. Main thread.
 #pragma once
 
 #include "platform/base/NSObject.h"
@@ -20,9 +22,9 @@ public:
 protected:
     ZADComposeDelegateProxy() = default;
 
-    std::shared_ptr<ComposeSheetViewController> sheet() const { return sheet_; }
+    std::shared_ptr<ComposeSheetViewController> sheet() const { return sheet_.lock(); }
     // Another composer (or none): the current one is no longer told to call this proxy,
-    // and the proxy holds itself only while it has one.
+    // nor keeps it.
     void setSheet(std::shared_ptr<ComposeSheetViewController> sheet);
     // On a later turn of the main queue: the screen that presented the composer takes it
     // down, animated, and then the proxy stops proxying.
@@ -34,6 +36,5 @@ protected:
     virtual void forgetDelegate() = 0;
 
 private:
-    std::shared_ptr<ComposeSheetViewController> sheet_;
-    std::shared_ptr<ZADComposeDelegateProxy> strongSelf_;
+    std::weak_ptr<ComposeSheetViewController> sheet_;
 };

@@ -43,7 +43,7 @@ TEST_F(ComposeDelegateProxyTest, WithoutADelegateTheProxyTakesItsComposerDownAnd
     auto mail = MFMailComposeViewController::init();
     std::weak_ptr<ZADMailComposeDelegateProxy> mailProxy =
         ZADMailComposeDelegateProxy::associatedDelegateProxyForController(mail);
-    ASSERT_FALSE(mailProxy.expired()) << "the proxy holds itself while it has a composer";
+    ASSERT_FALSE(mailProxy.expired()) << "the composer keeps its proxy";
     EXPECT_EQ(mail->mailComposeDelegate(), mailProxy.lock());
     present(mail);
     mail->mailComposeDelegate()->mailComposeControllerDidFinishWithResultError(
@@ -63,6 +63,28 @@ TEST_F(ComposeDelegateProxyTest, WithoutADelegateTheProxyTakesItsComposerDownAnd
     environment.fastForwardBy(1);
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_TRUE(messageProxy.expired());
+}
+
+// A composer that never finishes but goes with the screen it stood on takes its proxy
+// along: nothing else holds either.
+TEST_F(ComposeDelegateProxyTest, AComposerGoneWithTheScreenUnderItTakesItsProxyAlong) {
+    auto under = UIViewController::init();
+    present(under);
+    std::weak_ptr<MFMailComposeViewController> mailGone;
+    std::weak_ptr<ZADMailComposeDelegateProxy> mailProxy;
+    {
+        auto mail = MFMailComposeViewController::init();
+        mailGone = mail;
+        mailProxy = ZADMailComposeDelegateProxy::associatedDelegateProxyForController(mail);
+        under->presentViewControllerAnimatedCompletion(mail, false, nullptr);
+        environment.fastForwardBy(1);
+    }
+    ASSERT_FALSE(mailProxy.expired()) << "kept by its composer while it is up";
+    root->dismissViewControllerAnimatedCompletion(false, nullptr);
+    environment.fastForwardBy(1);
+    under.reset();
+    EXPECT_TRUE(mailGone.expired());
+    EXPECT_TRUE(mailProxy.expired());
 }
 
 TEST_F(ComposeDelegateProxyTest, WithADelegateTheProxyOnlyForwardsTheEnd) {
