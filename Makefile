@@ -25,9 +25,10 @@ build-release: configure-release
 
 # The demo talks to the bundled ad server, started on a free loopback port and stopped
 # when the app ends: the template collage's road (the default scenario), then on the same
-# home and server the rating prompt of the second launch, declined, the free collage's
-# road, the image editor's tools and a tap on the banner; last the settings' road, two
-# launches on a home of its own, the second with a banner unit that has no ad to give.
+# home and server the rating prompt of the second launch, answered by rating the app, the
+# free collage's road, the image editor's tools and a tap on the banner; last the settings'
+# road, two launches on a home of its own, the second with a banner unit that has no ad to
+# give.
 # Both homes are the demo's own and start fresh, so that every run plays the same.
 DEMO = build/release/demo
 DEMO_HOME = build/release/demo-home

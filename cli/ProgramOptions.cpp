@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/CGContext.h"
+#include "services/storelookup/StoreLookupService.h"
 
 #include <CLI/CLI.hpp>
 
@@ -93,14 +94,11 @@ bool ProgramOptions::isServiceBaseURL(const std::string& text) {
     if (!url || url->host().empty() || !url->query().empty() || !url->fragment().empty()) {
         return false;
     }
-    std::string path = url->path();
-    std::string scheme = url->scheme();
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    bool https = scheme == "https";
-    // Plain http only on this machine's loopback; no user names in a service address.
-    bool http = scheme == "http" && url->isLoopbackHost();
-    return (https || http) && (path.empty() || path == "/") && text.find('@') == std::string::npos;
+    const std::string path = url->path();
+    // Plain http only on this machine's loopback, as the services themselves rule; no user
+    // names in a service address.
+    return StoreLookupService::allowsAddress(*url) && (path.empty() || path == "/") &&
+           text.find('@') == std::string::npos;
 }
 
 void ProgramOptions::relaunch(int resumeAtLine) const {
@@ -189,9 +187,10 @@ ErrorOr<ProgramOptions> ProgramOptions::parse(int argc, char** argv, const std::
                          value;
     };
     text("--store-url", options.storeURL, "URL",
-         "The store's lookup service the rating prompt\n"
-         "asks: scheme://host[:port], plain http only on a\n"
-         "loopback host. Default: the app's own")
+         "The store's lookup service the rating prompt,\n"
+         "the more-apps list and the paid edition's house\n"
+         "banner ask: scheme://host[:port], plain http only\n"
+         "on a loopback host. Default: the app's own")
         ->check(serviceBase);
     text("--ad-server", options.adServerURL, "URL",
          "The ad server the ad engine talks to:\n"

@@ -35,13 +35,6 @@
 namespace {
 using Dictionary = PlistValue::Dictionary;
 
-std::string lowercased(std::string text) {
-    for (auto& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 // The header's value when it is text.
 const std::string* textFor(const Dictionary& headers, const char* name) {
     const auto found = headers.find(name);
@@ -137,7 +130,8 @@ void ZADAdFetcher::resetForTesting() {
 
 std::optional<NSHTTPHeaderFields>
 ZADAdFetcher::requestHeadersForURL(const std::shared_ptr<NSURL>& url) {
-    if (!url || lowercased(url->scheme()) != "https" || !whitelistedDomains().count(url->host())) {
+    if (!url || NSString::lowercaseString(url->scheme()) != "https" ||
+        !whitelistedDomains().count(url->host())) {
         return std::nullopt;
     }
     auto token = ZADTokenDispenser::token();
@@ -373,7 +367,7 @@ ZADAdFetcher::adResponseTypeFromHeadersRequestError(const Dictionary& headers,
         return ZADAd::Failure;
     }
     if (const auto* format = textFor(headers, "x-rozu-ad-format");
-        format && lowercased(*format) == "native") {
+        format && NSString::lowercaseString(*format) == "native") {
         return ZADAd::Native;
     }
     if (boolFor(headers, "x-rozu-custom-rendering-allowed").value_or(false)) {
@@ -407,7 +401,7 @@ ZADAdFetcher::ZADURLsFromWhitespaceSeparatedString(const std::string& text) {
 void ZADAdFetcher::processHTTPHeaders(const Dictionary& given) {
     Dictionary headers;
     for (const auto& [name, value] : given) {
-        headers[lowercased(name)] = value;
+        headers[NSString::lowercaseString(name)] = value;
     }
     Dictionary merged = ad_->responseHeaders();
     for (const auto& [name, value] : headers) {
@@ -479,11 +473,11 @@ void ZADAdFetcher::processHTTPHeaders(const Dictionary& given) {
         defaults->setBoolForKey(false, kUseHTTPSKey);
     }
     if (const auto* status = textFor(headers, "x-rozu-oauth-token-status");
-        status && lowercased(*status) == "clear" && signedInAdsToken_) {
+        status && NSString::lowercaseString(*status) == "clear" && signedInAdsToken_) {
         ZADTokenDispenser::refreshToken(*std::exchange(signedInAdsToken_, std::nullopt));
     }
     if (const auto* fluid = textFor(headers, "x-rozu-fluid");
-        fluid && lowercased(*fluid) == "height") {
+        fluid && NSString::lowercaseString(*fluid) == "height") {
         ad_->setFluid(true);
     }
     if (const auto* queryID = textFor(headers, "x-rozu-zws-query-id")) {

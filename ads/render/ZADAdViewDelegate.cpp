@@ -17,6 +17,7 @@
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -33,14 +34,6 @@ using namespace ZADNSURLUtilities;
 namespace {
 
 constexpr const char* kParseQueueLabel = "com.zivido.vazer.zmsg-parsing";
-
-std::string lowercase(const std::string& text) {
-    std::string lower = text;
-    for (char& c : lower) {
-        c = g_ascii_tolower(c);
-    }
-    return lower;
-}
 
 // The web URLs among `texts`, at most `limit` of them: a page must not have the engine
 // request its files, or anything without end.
@@ -115,7 +108,7 @@ bool ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
     opener_->setNavigationURL(URL->absoluteString());
     opener_->setViewController(adView.viewController());
     opener_->setAdView(adView.self<ZADAdView>());
-    const std::string scheme = lowercase(URL->scheme());
+    const std::string scheme = NSString::lowercaseString(URL->scheme());
 
     if (navigationType == UIWebViewNavigationType::LinkClicked) {
         // A jump within the page shown is no page to load.
@@ -249,7 +242,7 @@ void ZADAdViewDelegate::deliverNotification(const std::shared_ptr<ZADNotificatio
 }
 
 void ZADAdViewDelegate::handleDeeplinkPlusURL(const std::shared_ptr<NSURL>& URL) {
-    if (!URL || lowercase(URL->host()) != "navigate") {
+    if (!URL || NSString::lowercaseString(URL->host()) != "navigate") {
         return;
     }
     if (!deeplinkPlusLimiter_.admit()) {

@@ -95,9 +95,7 @@ void ZADBannerAdViewDelegate::adViewDidStartLoad(ZADAdView& adView) {
     // never lifted or cancelled its own.
     loadFinished_ = false;
     loadDelayed_ = false;
-    if (delayPageLoadHandler_) {
-        delayPageLoadHandler_->restartWithDelegate(weakSelf<ZADBannerAdViewDelegate>());
-    }
+    delayPageLoadHandler_->restartWithDelegate(weakSelf<ZADBannerAdViewDelegate>());
     ZADAdViewDelegate::adViewDidStartLoad(adView);
 }
 

@@ -357,16 +357,6 @@ std::string addressOf(const NSURL& URL) {
     return NSString::stringByRemovingPercentEncoding(address).value_or(address);
 }
 
-std::vector<std::string> splitAtCommas(const std::string& text) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
-        pieces.push_back(text.substr(start, comma - start));
-    }
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
-
 // The link's query, keys lower-cased; nothing when the link has no "?".
 std::map<std::string, std::string> composerParameters(const NSURL& URL) {
     if (URL.absoluteString().find('?') == std::string::npos) {
@@ -389,10 +379,10 @@ void ZADOpener::openEmailComposer(const std::shared_ptr<NSURL>& URL) {
     composer->setToRecipients({addressOf(*URL)});
     const auto parameters = composerParameters(*URL);
     if (auto cc = parameters.find("cc"); cc != parameters.end()) {
-        composer->setCcRecipients(splitAtCommas(cc->second));
+        composer->setCcRecipients(NSString::componentsSeparatedByString(cc->second, ","));
     }
     if (auto bcc = parameters.find("bcc"); bcc != parameters.end()) {
-        composer->setBccRecipients(splitAtCommas(bcc->second));
+        composer->setBccRecipients(NSString::componentsSeparatedByString(bcc->second, ","));
     }
     if (auto subject = parameters.find("subject"); subject != parameters.end()) {
         composer->setSubject(subject->second);
@@ -412,7 +402,7 @@ void ZADOpener::openSmsComposer(const std::shared_ptr<NSURL>& URL) {
     ZADOverlayProxy::initWithViewController(composer)->setSlot(slot_);
     ZADMessageComposeDelegateProxy::associatedDelegateProxyForController(composer)
         ->setMessageComposeDelegate(self<ZADOpener>());
-    composer->setRecipients(splitAtCommas(addressOf(*URL)));
+    composer->setRecipients(NSString::componentsSeparatedByString(addressOf(*URL), ","));
     // This machine's message composer has no subject line: only the body is taken.
     const auto parameters = composerParameters(*URL);
     if (auto body = parameters.find("body"); body != parameters.end()) {
@@ -475,38 +465,34 @@ void ZADOpener::presentComposerControllerAfterRetries(
 
 void ZADOpener::mailComposeControllerDidFinishWithResultError(
     MFMailComposeViewController& controller, MFMailComposeResult, const std::shared_ptr<NSError>&) {
-    auto composer = controller.self<MFMailComposeViewController>();
-    dispatch_async(dispatch_get_main_queue(), [composer] {
-        endComposer(composer, [composer] { releaseComposer(composer); });
-    });
+    endComposer(controller.self<UIViewController>());
 }
 
 void ZADOpener::messageComposeViewControllerDidFinishWithResult(
     MFMessageComposeViewController& controller, MessageComposeResult) {
-    auto composer = controller.self<MFMessageComposeViewController>();
-    dispatch_async(dispatch_get_main_queue(), [composer] {
-        endComposer(composer, [composer] { releaseComposer(composer); });
-    });
+    endComposer(controller.self<UIViewController>());
 }
 
-void ZADOpener::endComposer(const std::shared_ptr<UIViewController>& composer,
-                            std::function<void()> then) {
-    if (auto proxy = ZADOverlayProxy::overlayProxyForViewController(composer)) {
-        proxy->relinquishScreenWithCompletion(std::move(then));
-    } else if (auto presenting = composer->presentingViewController()) {
-        presenting->dismissViewControllerAnimatedCompletion(true, std::move(then));
-    } else {
-        then();
-    }
+void ZADOpener::endComposer(const std::shared_ptr<UIViewController>& composer) {
+    dispatch_async(dispatch_get_main_queue(), [composer] {
+        auto release = [composer] { releaseComposer(composer); };
+        if (auto proxy = ZADOverlayProxy::overlayProxyForViewController(composer)) {
+            proxy->relinquishScreenWithCompletion(release);
+        } else if (auto presenting = composer->presentingViewController()) {
+            presenting->dismissViewControllerAnimatedCompletion(true, release);
+        } else {
+            release();
+        }
+    });
 }
 
 void ZADOpener::releaseComposer(const std::shared_ptr<UIViewController>& composer) {
     std::shared_ptr<ZADComposeDelegateProxy> proxy;
     if (auto mail = std::dynamic_pointer_cast<MFMailComposeViewController>(composer)) {
-        proxy = std::dynamic_pointer_cast<ZADMailComposeDelegateProxy>(mail->mailComposeDelegate());
+        proxy = std::dynamic_pointer_cast<ZADComposeDelegateProxy>(mail->mailComposeDelegate());
     } else if (auto message = std::dynamic_pointer_cast<MFMessageComposeViewController>(composer)) {
-        proxy = std::dynamic_pointer_cast<ZADMessageComposeDelegateProxy>(
-            message->messageComposeDelegate());
+        proxy =
+            std::dynamic_pointer_cast<ZADComposeDelegateProxy>(message->messageComposeDelegate());
     }
     if (proxy) {
         proxy->stopProxying();

@@ -185,9 +185,9 @@ private:
                             const std::shared_ptr<UIViewController>& from);
     void presentComposerControllerAfterRetries(const std::shared_ptr<UIViewController>& controller,
                                                size_t retries);
-    // Takes the composer down (through its overlay proxy when it has one), then runs `then`.
-    static void endComposer(const std::shared_ptr<UIViewController>& composer,
-                            std::function<void()> then);
+    // On a later turn: takes the composer down (through its overlay proxy when it has one),
+    // then lets go of it.
+    static void endComposer(const std::shared_ptr<UIViewController>& composer);
     // The composer's delegate proxy (mail or message) lets go of it and of itself.
     static void releaseComposer(const std::shared_ptr<UIViewController>& composer);
     // The click was acted on: the slot counts it and pings its click URLs.

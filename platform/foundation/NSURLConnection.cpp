@@ -4,6 +4,7 @@
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSMutableURLRequest.h"
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/URLLoader.h"
 
@@ -26,17 +27,11 @@ struct Outcome {
     std::shared_ptr<NSError> error;
 };
 
-std::string lowercased(std::string text) {
-    std::ranges::transform(text, text.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::optional<int> effectivePort(const NSURL& url) {
     if (url.port()) {
         return url.port();
     }
-    const std::string scheme = lowercased(url.scheme());
+    const std::string scheme = NSString::lowercaseString(url.scheme());
     if (scheme == "http") {
         return 80;
     }
@@ -49,8 +44,8 @@ std::optional<int> effectivePort(const NSURL& url) {
 // Whether a redirect stays where its credentials were meant to go: same scheme (so never
 // from https down to http), host and port.
 bool sameOrigin(const NSURL& from, const NSURL& to) {
-    return lowercased(from.scheme()) == lowercased(to.scheme()) &&
-           lowercased(from.host()) == lowercased(to.host()) &&
+    return NSString::lowercaseString(from.scheme()) == NSString::lowercaseString(to.scheme()) &&
+           NSString::lowercaseString(from.host()) == NSString::lowercaseString(to.host()) &&
            effectivePort(from) == effectivePort(to);
 }
 
@@ -158,10 +153,9 @@ void NSURLConnection::loadCurrentRequest() {
         },
         URLLoader::Redirects::Report,
         [connection](std::shared_ptr<NSURLResponse> response) {
-            dispatch_async(dispatch_get_main_queue(),
-                           [connection, response = std::move(response)] {
-                               connection->responseDidArrive(response);
-                           });
+            dispatch_async(dispatch_get_main_queue(), [connection, response = std::move(response)] {
+                connection->responseDidArrive(response);
+            });
         });
 }
 

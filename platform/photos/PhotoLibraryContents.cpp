@@ -1,5 +1,7 @@
 #include "platform/photos/PhotoLibraryContents.h"
 
+#include "platform/foundation/NSString.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -54,16 +56,10 @@ std::vector<Entry> listFolder(const fs::path& folder, const fs::path& boundary) 
     return entries;
 }
 
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // Albums are listed as people read titles: letters without regard to case.
 bool titleBefore(const PhotoLibraryContents::Album& a, const PhotoLibraryContents::Album& b) {
-    return std::tuple(lowercase(a.title), a.title, a.localIdentifier) <
-           std::tuple(lowercase(b.title), b.title, b.localIdentifier);
+    return std::tuple(NSString::lowercaseString(a.title), a.title, a.localIdentifier) <
+           std::tuple(NSString::lowercaseString(b.title), b.title, b.localIdentifier);
 }
 
 fs::path canonicalFolder(const std::string& folder) {

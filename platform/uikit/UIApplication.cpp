@@ -8,6 +8,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIEvent.h"
@@ -22,13 +23,6 @@
 #include <utility>
 
 namespace {
-// Schemes are ASCII and compared without regard to case.
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-    return text;
-}
-
 // Main thread only, as the application is.
 std::shared_ptr<UIApplication>& sharedInstance() {
     static std::shared_ptr<UIApplication> application;
@@ -145,7 +139,7 @@ void UIApplication::sendEvent(const std::shared_ptr<UIEvent>& event) {
 bool UIApplication::machineHandlesScheme(const std::string& scheme) {
     static const std::set<std::string> handled = {"http", "https",    "mailto",   "sms",
                                                   "tel",  "facetime", "itms-apps"};
-    return handled.contains(lowercase(scheme));
+    return handled.contains(NSString::lowercaseString(scheme));
 }
 
 bool UIApplication::openURL(const std::string& url) {
@@ -169,12 +163,12 @@ bool UIApplication::canOpenURL(const std::string& url) const {
     if (!parsed) {
         return false;
     }
-    const std::string scheme = lowercase(parsed->scheme());
+    const std::string scheme = NSString::lowercaseString(parsed->scheme());
     const PlistValue declared =
         NSBundle::mainBundle()->objectForInfoDictionaryKey("LSApplicationQueriesSchemes");
     const auto* schemes = declared.array();
     if (!schemes || std::none_of(schemes->begin(), schemes->end(), [&](const PlistValue& entry) {
-            return lowercase(entry.stringValue()) == scheme;
+            return NSString::lowercaseString(entry.stringValue()) == scheme;
         })) {
         NSLog("UIApplication: this application may not ask about the scheme \"%@\"", scheme);
         return false;

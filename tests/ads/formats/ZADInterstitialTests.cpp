@@ -120,6 +120,26 @@ TEST_F(InterstitialTest, APageClosingBeforeItsScreenIsShownClosesNothing) {
                 ElementsAre("received", "will present", "will dismiss", "did dismiss"));
 }
 
+// A page that asks for its own close control while it loads, before its screen exists,
+// has it once its screen is made: the message waits for the screen, then is handled.
+TEST_F(InterstitialTest, ACustomCloseAskedForWhileLoadingHoldsOnItsScreen) {
+    interstitial->loadRequest(FullScreenStage::readyAdRequest());
+    environment.runUntilIdle();
+    page = FakeWebViewEngine::latest();
+    page->navigate("zmsg://ad/customClose?custom_close=1", UIWebViewNavigationType::Other);
+    environment.runUntilIdle();
+    page->finishLoad();
+    environment.runUntilIdle();
+    interstitial->presentFromRootViewController(stage->root);
+    environment.fastForwardBy(1);
+    auto screen = std::dynamic_pointer_cast<ZADInterstitialViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->useCustomClose());
+    screen->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+}
+
 TEST_F(InterstitialTest, ItShowsOnceAndItsCloseButtonTakesItDown) {
     CapturedLog log;
     interstitial->presentFromRootViewController(stage->root);

@@ -563,6 +563,16 @@ protected:
         banner->setViewController(stage->root);
     }
 
+    // The page asks to expand; the screen that shows it, once up (null when none came).
+    std::shared_ptr<ZADExpandedAdAppViewController> expand() {
+        opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(
+            UIInterfaceOrientationMaskAll, false);
+        auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
+            stage->root->presentedViewController());
+        environment.fastForwardBy(1);
+        return expanded;
+    }
+
     std::shared_ptr<UIView> place = UIView::initWithFrame(stage->window->bounds());
     std::shared_ptr<ZADAdView> banner = stage->slot->adView();
 };
@@ -570,12 +580,8 @@ protected:
 TEST_F(ExpandTest, TheBannersAdViewExpandsAndComesBackWhereItWas) {
     const auto delegate = banner->delegate();
     ASSERT_TRUE(delegate);
-    opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
-                                                                    false);
-    auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
-        stage->root->presentedViewController());
+    auto expanded = expand();
     ASSERT_TRUE(expanded);
-    environment.fastForwardBy(1);
     EXPECT_NE(banner->delegate(), delegate);
     EXPECT_TRUE(banner->isDescendantOfView(expanded->view().get()));
     EXPECT_EQ(banner->viewController(), expanded);
@@ -599,12 +605,8 @@ TEST_F(ExpandTest, TheBannersAdViewExpandsAndComesBackWhereItWas) {
 }
 
 TEST_F(ExpandTest, AnAdViewThatMovedOnIsNotTakenBackButTheScreenStillGoes) {
-    opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
-                                                                    false);
-    auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
-        stage->root->presentedViewController());
+    auto expanded = expand();
     ASSERT_TRUE(expanded);
-    environment.fastForwardBy(1);
     auto elsewhere = UIViewController::init();
     banner->setViewController(elsewhere);
     expanded->relinquishScreenWithCompletion(nullptr);
@@ -617,12 +619,8 @@ TEST_F(ExpandTest, AnAdViewThatMovedOnIsNotTakenBackButTheScreenStillGoes) {
 // The banner loaded the page before the screen existed; a link in the expanded ad that
 // opened another app still leaves it up the first time the user comes back.
 TEST_F(ExpandTest, AnExpandedAdThatSentTheUserToAnotherAppIsStillUpWhenTheyComeBack) {
-    opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
-                                                                    false);
-    auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
-        stage->root->presentedViewController());
+    auto expanded = expand();
     ASSERT_TRUE(expanded);
-    environment.fastForwardBy(1);
     expanded->adViewDelegate()->opener()->setDidOpenAnotherApplication(true);
     EXPECT_TRUE(stage->stillUpAfterComingBack(environment, expanded));
     EXPECT_FALSE(stage->stillUpAfterComingBack(environment, expanded));
