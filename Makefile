@@ -6,8 +6,8 @@ LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache 
 CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DMP_WERROR=ON $(LAUNCHER)
 CTEST = ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-.PHONY: run test deps deps-demo configure-release build-release build-asan build-tsan \
-        test-release test-asan test-tsan bench format
+.PHONY: run test deps deps-demo configure-release check-layers build-release build-asan \
+        build-tsan test-release test-asan test-tsan bench format
 
 deps:
 	@scripts/install-deps
@@ -19,6 +19,11 @@ deps-demo:
 configure-release: deps
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@ln -sf build/release/compile_commands.json compile_commands.json
+
+# Every include obeys the libraries' declarations (see scripts/check-layers). It reads what
+# the release tree's configure step recorded and runs before any build of `make test`.
+check-layers: configure-release
+	scripts/check-layers build/release
 
 build-release: configure-release
 	cmake --build build/release -j $(JOBS) --target mixphotos ad-server
@@ -45,17 +50,17 @@ run: deps-demo build-release
 	    -- --home $(SETTINGS_HOME) --banner-unit empty-refreshing \
 	       --script $(DEMO)/settings.scenario
 
-test-release: configure-release
+test-release: check-layers
 	cmake --build build/release -j $(JOBS)
 	cd build/release && $(CTEST)
 
-test-asan: deps
+test-asan: check-layers
 	cmake -S . -B build/asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DMP_SANITIZE=ON
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && $(CTEST)
 
 # Only the test programs labelled "threaded" are built and run under ThreadSanitizer.
-test-tsan: deps
+test-tsan: check-layers
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DMP_TSAN=ON
 	cmake --build build/tsan -j $(JOBS) --target bundle \
 	    $$(cd build/tsan && ctest -N -L threaded | sed -n 's/^ *Test *#[0-9]*: \([a-z_]*\).*/\1/p' | sort -u)

@@ -3,7 +3,7 @@
 // records what was asked; serves the files (icons) the test put at their paths.
 #pragma once
 
-#include "tests/platform/foundation/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <map>
 #include <mutex>

@@ -7,7 +7,7 @@
 #include "adserver/AdServer.h"
 #include "platform/foundation/NSURL.h"
 #include "tests/adserver/RunningAdServer.h"
-#include "tests/platform/foundation/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/core/RecordingFetcherDelegate.h"
 

@@ -5,9 +5,9 @@
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/uikit/UIWindow.h"
 #include "tests/adserver/RunningAdServer.h"
-#include "tests/platform/webkit/RecordingWebViewDelegate.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/webkit/MainContextWait.h"
+#include "tests/support/webkit/RecordingWebViewDelegate.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "platform/foundation/NSMutableURLRequest.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/URLLoader.h"
-#include "tests/platform/foundation/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 
 #include <gtest/gtest.h>

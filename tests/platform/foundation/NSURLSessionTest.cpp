@@ -3,7 +3,7 @@
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSMutableURLRequest.h"
 #include "platform/foundation/NSURLError.h"
-#include "tests/platform/foundation/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/graphics/CGContext.h"
 
-#include "tests/platform/graphics/Pixels.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 

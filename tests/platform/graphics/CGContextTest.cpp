@@ -1,7 +1,7 @@
 #include "platform/graphics/CGContext.h"
 
-#include "tests/platform/graphics/Pixels.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/Pixels.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/uikit/UIBezierPath.h"
 
 #include "platform/uikit/UIGraphics.h"
-#include "tests/platform/graphics/Pixels.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "platform/uikit/UIGraphics.h"
 
 #include "platform/uikit/UIScreen.h"
-#include "tests/platform/graphics/Pixels.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -12,11 +12,11 @@
 #include "platform/uikit/UIWindow.h"
 #include "platform/uikit/ViewRenderer.h"
 #include "platform/webkit/UIWebView.h"
-#include "tests/platform/webkit/RecordingWebViewDelegate.h"
 #include "tests/platform/webkit/ScriptAnswerLog.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
+#include "tests/support/webkit/RecordingWebViewDelegate.h"
 
 #include <gmock/gmock.h>
 

@@ -14,11 +14,11 @@
 #include "platform/uikit/ViewRenderer.h"
 #include "platform/webkit/UIWebView.h"
 #include "platform/webkit/WebKitEngine.h"
-#include "tests/platform/foundation/LoopbackServer.h"
-#include "tests/platform/webkit/RecordingWebViewDelegate.h"
 #include "tests/platform/webkit/ScriptAnswerLog.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/webkit/MainContextWait.h"
+#include "tests/support/webkit/RecordingWebViewDelegate.h"
 
 #include <gio/gio.h>
 #include <glib.h>
