@@ -3,7 +3,7 @@
 #include <array>
 
 namespace {
-constexpr const char* kErrorDomain = "AdServerErrorDomain";
+constexpr const char* kUnitErrorDomain = "AdServerErrorDomain";
 
 // A whole number within [low, high] under `key`, or `fallback` when the key is absent.
 ErrorOr<int> boundedInteger(const nlohmann::json& entry, const char* key, int fallback, int low,
@@ -14,7 +14,7 @@ ErrorOr<int> boundedInteger(const nlohmann::json& entry, const char* key, int fa
     const auto& value = entry.at(key);
     if (!value.is_number_integer() || value.get<long long>() < low ||
         value.get<long long>() > high) {
-        return makeError(kErrorDomain, 1,
+        return makeError(kUnitErrorDomain, 1,
                          std::string("\"") + key + "\" wants a whole number from " +
                              std::to_string(low) + " to " + std::to_string(high));
     }
@@ -28,7 +28,7 @@ ErrorOr<nlohmann::json> checkedPageAnswer(const nlohmann::json& entry) {
     }
     const auto& page = entry.at("page");
     const auto refused = [](const std::string& why) {
-        return makeError(kErrorDomain, 1, "\"page\" " + why);
+        return makeError(kUnitErrorDomain, 1, "\"page\" " + why);
     };
     if (!page.is_object() || !page.contains("answer") || !page.at("answer").is_string()) {
         return refused("wants an object with an \"answer\"");
@@ -64,7 +64,7 @@ ErrorOr<nlohmann::json> checkedPageAnswer(const nlohmann::json& entry) {
 
 ErrorOr<AdUnit> AdUnit::fromJSON(const std::string& name, const nlohmann::json& entry) {
     const auto refused = [&name](const std::string& why) {
-        return makeError(kErrorDomain, 1, "ad unit " + name + ": " + why);
+        return makeError(kUnitErrorDomain, 1, "ad unit " + name + ": " + why);
     };
     if (!entry.is_object()) {
         return refused("wants an object");

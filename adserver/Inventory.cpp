@@ -7,10 +7,10 @@
 #include <sstream>
 
 namespace {
-constexpr const char* kErrorDomain = "AdServerErrorDomain";
+constexpr const char* kInventoryErrorDomain = "AdServerErrorDomain";
 
 std::shared_ptr<NSError> refused(const std::string& why) {
-    return makeError(kErrorDomain, 1, why);
+    return makeError(kInventoryErrorDomain, 1, why);
 }
 
 ErrorOr<std::string> readFile(const std::filesystem::path& path) {

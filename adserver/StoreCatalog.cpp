@@ -7,7 +7,7 @@
 #include <sstream>
 
 namespace {
-constexpr const char* kErrorDomain = "StoreCatalogErrorDomain";
+constexpr const char* kCatalogErrorDomain = "StoreCatalogErrorDomain";
 
 std::vector<std::string> split(const std::string& text) {
     std::vector<std::string> pieces;
@@ -33,12 +33,12 @@ ErrorOr<StoreCatalog> StoreCatalog::load(const std::filesystem::path& folder) {
     const auto path = folder / kCatalogName;
     std::ifstream file(path);
     if (!file) {
-        return makeError(kErrorDomain, 1, "cannot read " + path.string());
+        return makeError(kCatalogErrorDomain, 1, "cannot read " + path.string());
     }
     auto catalog = nlohmann::json::parse(file, nullptr, false);
     if (!catalog.is_object() || !catalog.contains("artist") || !catalog["artist"].is_object() ||
         !catalog.contains("apps") || !catalog["apps"].is_array()) {
-        return makeError(kErrorDomain, 1,
+        return makeError(kCatalogErrorDomain, 1,
                          path.string() + " is not a JSON object of an \"artist\" and its \"apps\"");
     }
     StoreCatalog loaded;
@@ -56,7 +56,7 @@ ErrorOr<StoreCatalog> StoreCatalog::load(const std::filesystem::path& folder) {
             const std::string url = member(app, key);
             const std::string prefix = std::string("{base}") + kIconsPath;
             if (url.rfind(prefix, 0) == 0 && !loaded.icons_.count(url.substr(prefix.size()))) {
-                return makeError(kErrorDomain, 1,
+                return makeError(kCatalogErrorDomain, 1,
                                  path.string() + ": the icon " + url + " is not in icons/");
             }
         }

@@ -48,7 +48,7 @@
 #include <numbers>
 
 namespace {
-constexpr const char* kCellIdentifier = "imagePickerCell";
+constexpr const char* kPickerCellIdentifier = "imagePickerCell";
 constexpr const char* kAlbumCellIdentifier = "MyReuseIdentifier";
 constexpr const char* kCounterKey = "gallery.select.%d Photos Selected";
 constexpr double kStripStep = 103;
@@ -194,7 +194,7 @@ void ImagePickerViewController::addPhotosCollectionView() {
     photosCollection_->setBackgroundColor(UIColor::whiteColor());
     photosCollection_->setTag(1);
     photosCollection_->registerClassForCellWithReuseIdentifier<PhotosPickerCollectionViewCell>(
-        kCellIdentifier);
+        kPickerCellIdentifier);
     photosCollection_->setDataSource(self<ImagePickerViewController>());
     photosCollection_->setDelegate(self<ImagePickerViewController>());
     view()->addSubview(photosCollection_);
@@ -426,7 +426,7 @@ std::shared_ptr<UICollectionViewCell>
 ImagePickerViewController::collectionViewCellForItemAtIndexPath(UICollectionView& collectionView,
                                                                 const NSIndexPath& indexPath) {
     auto cell = std::static_pointer_cast<PhotosPickerCollectionViewCell>(
-        collectionView.dequeueReusableCellWithReuseIdentifierForIndexPath(kCellIdentifier,
+        collectionView.dequeueReusableCellWithReuseIdentifierForIndexPath(kPickerCellIdentifier,
                                                                           indexPath));
     if (haveChangedList_) {
         cell->selectedImageView()->setHidden(true);

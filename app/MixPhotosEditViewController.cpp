@@ -40,7 +40,7 @@
 namespace {
 constexpr const char* kStyleCellIdentifier = "MixStyleCell";
 constexpr const char* kSliderTint = "#35c5d2";
-constexpr const char* kScreenGrey = "4b4a4a";
+constexpr const char* kEditScreenGrey = "4b4a4a";
 constexpr double kFloatingCopySide = 100;
 
 // Shared by every screen of this kind, as the strip's mark and a relayout need them.
@@ -50,13 +50,13 @@ long sharedCurrentStyleNumber = 1;
 // The style strip or a panel (100) above the mode buttons and their labels (50).
 constexpr double kBottomControlsHeight = 150;
 
-CGSize screenSize() {
+CGSize editScreenSize() {
     return UIScreen::mainScreen()->bounds().size;
 }
 
 // The frame every bottom panel and the style strip share.
 CGRect bottomPanelFrame() {
-    CGSize screen = screenSize();
+    CGSize screen = editScreenSize();
     return CGRectMake(0, screen.height - kBottomControlsHeight, screen.width, 100);
 }
 
@@ -84,7 +84,7 @@ CGRect collageFrame(CGSize screen) {
 // of its two shapes) at the screen's scale, and so any cell of any style, which all lie
 // within it.
 CGSize photoRequestSize() {
-    const CGSize screen = screenSize();
+    const CGSize screen = editScreenSize();
     const CGSize upright = collageFrame(CGSizeMake(std::min(screen.width, screen.height),
                                                    std::max(screen.width, screen.height)))
                                .size;
@@ -119,7 +119,7 @@ void MixPhotosEditViewController::resetForTesting() {
 void MixPhotosEditViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
     sharedSelectedStyleRow = 0;
-    view()->setBackgroundColor(Hex::colorWithHexString(kScreenGrey));
+    view()->setBackgroundColor(Hex::colorWithHexString(kEditScreenGrey));
     setTitle(NSLocalizedString("ZevaraDer", ""));
     NavigationTitle::useWhiteTitle(*this);
     addStyleCollection();
@@ -150,7 +150,7 @@ void MixPhotosEditViewController::addStyleCollection() {
 }
 
 void MixPhotosEditViewController::addModeButtons() {
-    CGSize screen = screenSize();
+    CGSize screen = editScreenSize();
     double third = screen.width / 3;
     const char* images[] = {"board_blue.png", "effect_white.png", "bg.png"};
     const auto editor = self<MixPhotosEditViewController>();
@@ -169,7 +169,7 @@ void MixPhotosEditViewController::addModeButtons() {
 }
 
 void MixPhotosEditViewController::addModeLabels() {
-    CGSize screen = screenSize();
+    CGSize screen = editScreenSize();
     double third = screen.width / 3;
     const char* keys[] = {"Format", "title.effect", "background"};
     for (long i = 0; i < 3; ++i) {
@@ -184,7 +184,7 @@ void MixPhotosEditViewController::addModeLabels() {
 
 void MixPhotosEditViewController::addBackgroundView() {
     // Placed anew on every turn (didRotateFromInterfaceOrientation), not by resizing.
-    backgrandView_ = UIView::initWithFrame(collageFrame(screenSize()));
+    backgrandView_ = UIView::initWithFrame(collageFrame(editScreenSize()));
     backgrandView_->setBackgroundColor(UIColor::whiteColor());
     backgrandView_->setUserInteractionEnabled(true);
     contentView_ = UIScrollView::initWithFrame(backgrandView_->bounds());
@@ -273,7 +273,7 @@ void MixPhotosEditViewController::removeCells() {
 }
 
 void MixPhotosEditViewController::didRotateFromInterfaceOrientation(UIInterfaceOrientation) {
-    backgrandView_->setFrame(collageFrame(screenSize()));
+    backgrandView_->setFrame(collageFrame(editScreenSize()));
     // Resizing would stretch a scaled view's scaled frame; the collage area is set to fill
     // the background again, under the border scale it keeps.
     CGSize background = backgrandView_->bounds().size;
@@ -325,7 +325,7 @@ void MixPhotosEditViewController::changeActionView(const UIButton& sender) {
 }
 
 void MixPhotosEditViewController::addLableAndSliderInBoottomVIew() {
-    double W = screenSize().width;
+    double W = editScreenSize().width;
     boottomEditView_ = UIView::initWithFrame(bottomPanelFrame());
     boottomEditView_->setBackgroundColor(UIColor::whiteColor());
     boottomEditView_->setAutoresizingMask(kBottomPanelResizing);
@@ -365,7 +365,7 @@ void MixPhotosEditViewController::addLableAndSliderInBoottomVIew() {
 }
 
 void MixPhotosEditViewController::addColorAndBackImageBoottomScrView() {
-    double W = screenSize().width;
+    double W = editScreenSize().width;
     boottomEditView_ = UIView::initWithFrame(bottomPanelFrame());
     boottomEditView_->setBackgroundColor(UIColor::blackColor());
     boottomEditView_->setAutoresizingMask(kBottomPanelResizing);
@@ -376,7 +376,7 @@ void MixPhotosEditViewController::addColorAndBackImageBoottomScrView() {
     colorRow->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     // Where the tiles end before the row does (a short list, a wide screen), the row shows
     // the screen's own grey, not the panel's black.
-    colorRow->setBackgroundColor(Hex::colorWithHexString(kScreenGrey));
+    colorRow->setBackgroundColor(Hex::colorWithHexString(kEditScreenGrey));
     colorArr_ = loadBundleColorList("MixPhotosEditViewController");
     colorRow->setContentSize(CGSizeMake(30.0 * static_cast<double>(colorArr_.size()), 0));
     for (size_t i = 0; i < colorArr_.size(); ++i) {

@@ -27,24 +27,24 @@
 namespace {
 // The native ad's row keeps cells of its own: a cell that held the ad never comes back as
 // a text row with the ad still in it, nor a text cell as the ad's row with its old title.
-constexpr const char* kCellIdentifier = "CellIdentifier";
+constexpr const char* kSettingsCellIdentifier = "CellIdentifier";
 constexpr const char* kNativeCellIdentifier = "NativeCellIdentifier";
 constexpr CGFloat kHeaderHeight = 30;
 
-std::string text(const std::string& key, const std::string& defaultText) {
+std::string settingsText(const std::string& key, const std::string& defaultText) {
     return SettingsLocalizeUtil::localizedStringForKeyWithDefault(key, defaultText);
 }
 std::string upgradeTitle() {
-    return text("Upgrade to Pro Version", "Upgrade to Pro Version");
+    return settingsText("Upgrade to Pro Version", "Upgrade to Pro Version");
 }
 std::string rateTitle() {
-    return text("setting.comment", "Rate Us");
+    return settingsText("setting.comment", "Rate Us");
 }
 std::string suggestionsTitle() {
-    return text("Suggections", "Suggections");
+    return settingsText("Suggections", "Suggections");
 }
 std::string moreAppsTitle() {
-    return text("More Apps", "More Apps");
+    return settingsText("More Apps", "More Apps");
 }
 
 std::string infoString(const char* key) {
@@ -222,7 +222,7 @@ SettingsViewController::tableViewCellForRowAtIndexPath(UITableView& tableView,
                                                        const NSIndexPath& indexPath) {
     const std::string title = titleForIndexPath(indexPath);
     const bool native = title == kNativeRowTitle;
-    const char* identifier = native ? kNativeCellIdentifier : kCellIdentifier;
+    const char* identifier = native ? kNativeCellIdentifier : kSettingsCellIdentifier;
     auto cell = tableView.dequeueReusableCellWithIdentifier(identifier);
     if (!cell) {
         cell =
@@ -254,13 +254,13 @@ std::shared_ptr<UIView> SettingsViewController::tableViewViewForHeaderInSection(
     if (section >= 0 && size_t(section) < sections_.size()) {
         switch (sections_[size_t(section)]) {
         case Product:
-            label->setText(text("user.Settings", "Settings"));
+            label->setText(settingsText("user.Settings", "Settings"));
             break;
         case Purchase:
-            label->setText(text("Buy", "Purchase"));
+            label->setText(settingsText("Buy", "Purchase"));
             break;
         case General:
-            label->setText(text("General", "General"));
+            label->setText(settingsText("General", "General"));
             break;
         default:
             break;

@@ -22,7 +22,7 @@ const PlistValue* valueFor(const Dictionary& dictionary, const char* key) {
     return found == dictionary.end() ? nullptr : &found->second;
 }
 
-std::string textFor(const Dictionary& dictionary, const char* key) {
+std::string entryText(const Dictionary& dictionary, const char* key) {
     const auto* value = valueFor(dictionary, key);
     return value && value->string() ? *value->string() : std::string();
 }
@@ -33,7 +33,7 @@ bool isNumber(const PlistValue& value) {
 }
 
 // What a number, a bool or a text says as a bool; nothing for other kinds.
-std::optional<bool> boolFor(const Dictionary& dictionary, const char* key) {
+std::optional<bool> entryBool(const Dictionary& dictionary, const char* key) {
     const auto* value = valueFor(dictionary, key);
     if (!value) {
         return std::nullopt;
@@ -123,13 +123,13 @@ void ZADAd::pingManualImpressionURLs() {
 }
 
 void ZADAd::readDictionary(const Dictionary& dictionary) {
-    const std::string html = textFor(dictionary, "ad_html");
-    auto baseURL = NSURL::URLWithString(textFor(dictionary, "ad_base_url"));
+    const std::string html = entryText(dictionary, "ad_html");
+    auto baseURL = NSURL::URLWithString(entryText(dictionary, "ad_base_url"));
     if (!html.empty() && baseURL) {
         adHTML_ = html;
         adBaseURL_ = std::move(baseURL);
     } else {
-        adURL_ = NSURL::URLWithString(textFor(dictionary, "ad_url"));
+        adURL_ = NSURL::URLWithString(entryText(dictionary, "ad_url"));
     }
     if (const auto* json = valueFor(dictionary, "ad_json"); json && json->dictionary() && adHTML_.empty()) {
         auto text = ZADJSONAdditions::zad_JSONStringPretty(*json->dictionary(), false);
@@ -140,14 +140,14 @@ void ZADAd::readDictionary(const Dictionary& dictionary) {
     if (const auto* adSize = valueFor(dictionary, "ad_size"); adSize && adSize->string()) {
         size_ = ZADAdSizeFromString(*adSize->string());
     }
-    if (const uint64_t mask = ZADOrientationMaskFromString(textFor(dictionary, "orientation"))) {
+    if (const uint64_t mask = ZADOrientationMaskFromString(entryText(dictionary, "orientation"))) {
         supportedOrientations_ = mask;
     }
     if (const auto* javaScript = valueFor(dictionary, "ad_is_javascript"); javaScript && isNumber(*javaScript)) {
         hasAdNetworkJavaScript_ = javaScript->boolValue();
     }
     if (hasAdNetworkJavaScript_) {
-        adNetworkPassbackURL_ = NSURL::URLWithString(textFor(dictionary, "ad_passback_url"));
+        adNetworkPassbackURL_ = NSURL::URLWithString(entryText(dictionary, "ad_passback_url"));
     }
     if (const auto* dialog = valueFor(dictionary, "debug_dialog"); dialog && dialog->string()) {
         debugDialogString_ = *dialog->string();
@@ -155,7 +155,7 @@ void ZADAd::readDictionary(const Dictionary& dictionary) {
     if (const auto* activeView = valueFor(dictionary, "active_view"); activeView && activeView->dictionary()) {
         activeViewConfigurations_ = *activeView->dictionary();
     }
-    if (boolFor(dictionary, "use_displayed_impression").value_or(false)) {
+    if (entryBool(dictionary, "use_displayed_impression").value_or(false)) {
         impressionDefinition_ = 1;
     }
     if (const auto* swipe = valueFor(dictionary, "swipe_to_viewcontroller");
@@ -170,7 +170,7 @@ void ZADAd::readDictionary(const Dictionary& dictionary) {
         autoClickProtection_ = ZADAutoClickProtection::initWithDictionary(*protection->dictionary());
     } else {
         autoClickProtection_ = ZADAutoClickProtection::initWithAutoClickProtectionEnabled(
-            boolFor(dictionary, "_native_sdk_auto_protection").value_or(false));
+            entryBool(dictionary, "_native_sdk_auto_protection").value_or(false));
     }
     const auto width = doubleFor(dictionary, "_native_interstitial_size_width");
     const auto height = doubleFor(dictionary, "_native_interstitial_size_height");

@@ -21,7 +21,7 @@ using ZADObjectValidation::zad_objectForKeyIfIsKindOfClass;
 
 namespace {
 
-constexpr const char* kLockQueueLabel = "com.zivido.vazer.sdk-core-zmsghandler";
+constexpr const char* kHandlerQueueLabel = "com.zivido.vazer.sdk-core-zmsghandler";
 
 std::string requestIDOf(const ZADZMSGHandler::Parameters& parameters) {
     auto found = parameters.find("request_id");
@@ -36,7 +36,7 @@ std::string textOf(const PlistValue::Dictionary& dictionary, const char* key) {
 } // namespace
 
 ZADSDKCoreZMSGHandler::ZADSDKCoreZMSGHandler()
-    : lockQueue_(dispatch_queue_create(kLockQueueLabel, DISPATCH_QUEUE_SERIAL)) {}
+    : lockQueue_(dispatch_queue_create(kHandlerQueueLabel, DISPATCH_QUEUE_SERIAL)) {}
 
 const ZADZMSGHandler::ActionTable& ZADSDKCoreZMSGHandler::actionBlockDictionary() const {
     static const ActionTable table = {

@@ -8,18 +8,18 @@
 #include <iterator>
 
 namespace {
-ResettableSingleton<ZADClickTrackerCollection>& shared() {
+ResettableSingleton<ZADClickTrackerCollection>& sharedCollection() {
     static ResettableSingleton<ZADClickTrackerCollection> collection;
     return collection;
 }
 } // namespace
 
 std::shared_ptr<ZADClickTrackerCollection> ZADClickTrackerCollection::sharedInstance() {
-    return shared().instance([] { return make<ZADClickTrackerCollection>(); });
+    return sharedCollection().instance([] { return make<ZADClickTrackerCollection>(); });
 }
 
 void ZADClickTrackerCollection::resetForTesting() {
-    shared().reset();
+    sharedCollection().reset();
 }
 
 ZADClickTrackerCollection::~ZADClickTrackerCollection() {

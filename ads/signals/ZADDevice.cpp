@@ -39,7 +39,7 @@ namespace {
 
 // As long as the process: letting the device go waits on its network's lock queue, which
 // must not happen while the process exits.
-ResettableSingleton<ZADDevice>& shared() {
+ResettableSingleton<ZADDevice>& sharedDevice() {
     static auto& device = *new ResettableSingleton<ZADDevice>;
     return device;
 }
@@ -101,11 +101,11 @@ ZADDevice::~ZADDevice() {
 }
 
 std::shared_ptr<ZADDevice> ZADDevice::sharedInstance() {
-    return shared().instance([] { return make<ZADDevice>(); });
+    return sharedDevice().instance([] { return make<ZADDevice>(); });
 }
 
 void ZADDevice::resetForTesting() {
-    shared().reset();
+    sharedDevice().reset();
 }
 
 template <class F> auto ZADDevice::read(F&& reader) const {

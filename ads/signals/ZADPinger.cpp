@@ -20,7 +20,7 @@ constexpr long kDefaultURLRetryCount = 3;
 constexpr double kDefaultPingInterval = 60.0;
 constexpr double kDefaultFirstPingInterval = 3.0;
 
-ResettableSingleton<ZADPinger>& shared() {
+ResettableSingleton<ZADPinger>& sharedPinger() {
     static ResettableSingleton<ZADPinger> pinger;
     return pinger;
 }
@@ -107,12 +107,12 @@ ZADPinger::ZADPinger()
       URLRetryCount_(integerSetting("/zivido/ads/url_time_to_live", kDefaultURLRetryCount)) {}
 
 std::shared_ptr<ZADPinger> ZADPinger::sharedInstance() {
-    return shared().instance([] { return make<ZADPinger>(); });
+    return sharedPinger().instance([] { return make<ZADPinger>(); });
 }
 
 void ZADPinger::resetForTesting() {
     // Its timer holds the old pinger's scheduler weakly, and the run loop's reset drops it.
-    shared().reset();
+    sharedPinger().reset();
 }
 
 void ZADPinger::pingURLStringQueueCompletionBlock(const std::string& URLString,

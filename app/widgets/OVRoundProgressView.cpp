@@ -8,7 +8,6 @@
 #include <numbers>
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 // The ring's line: the thin modern one.
 constexpr double kRingWidth = 2;
 } // namespace
@@ -53,13 +52,13 @@ void OVRoundProgressView::drawRect(const CGRect&) {
     CGRect all = bounds();
     double w = all.size.width, h = all.size.height;
     CGPoint center = CGPointMake(w / 2, h / 2);
-    double start = -kPi / 2;
-    double end = progress_ * 2 * kPi + start;
+    double start = -std::numbers::pi / 2;
+    double end = progress_ * 2 * std::numbers::pi + start;
     if (annular_) {
         // Paths in screen terms: clockwise is clockwise as seen.
         double radius = (w - kRingWidth) / 2;
         auto ring = UIBezierPath::bezierPathWithArcCenterRadiusStartAngleEndAngleClockwise(
-            center, radius, start, 2 * kPi + start, true);
+            center, radius, start, 2 * std::numbers::pi + start, true);
         ring->setLineWidth(kRingWidth);
         ring->setLineCapStyle(kCGLineCapButt);
         CGContextSetStrokeColorWithColor(context, backgroundTintColor_->cgColor());

@@ -17,8 +17,8 @@ namespace {
 // The largest side of a pipeline's image (libvips' own limit is 10,000,000), and the most
 // pixels an output may cover: no more than a context can draw, so that no parameter grows
 // a small picture into gigabytes.
-constexpr double kMaxSide = 1 << 22;
-constexpr double kMaxPixels = CGContext::kMaxPixels;
+constexpr double kMaxFilterSide = 1 << 22;
+constexpr double kMaxFilterPixels = CGContext::kMaxPixels;
 // The widest glow: the blur's cost grows with its radius, and beyond this it is an even
 // wash over any photo.
 constexpr double kMaxRadius = 2000;
@@ -26,8 +26,9 @@ constexpr double kMaxRadius = 2000;
 bool fitsPicture(const CGRect& extent, const char* filter) {
     const bool fits = std::isfinite(extent.origin.x) && std::isfinite(extent.origin.y) &&
                       CGRectGetWidth(extent) >= 1 && CGRectGetHeight(extent) >= 1 &&
-                      CGRectGetWidth(extent) <= kMaxSide && CGRectGetHeight(extent) <= kMaxSide &&
-                      CGRectGetWidth(extent) * CGRectGetHeight(extent) <= kMaxPixels &&
+                      CGRectGetWidth(extent) <= kMaxFilterSide &&
+                      CGRectGetHeight(extent) <= kMaxFilterSide &&
+                      CGRectGetWidth(extent) * CGRectGetHeight(extent) <= kMaxFilterPixels &&
                       std::abs(extent.origin.x) <= 1e9 && std::abs(extent.origin.y) <= 1e9;
     if (!fits) {
         NSLog("%s: output extent %@ is not a picture", filter, NSStringFromCGRect(extent));
@@ -195,7 +196,8 @@ CIImagePtr pixellate(const CIImage& input, const CIFilter& filter) {
     const double cx = std::round(centre ? centre->X() : 0),
                  cy = std::round(centre ? centre->Y() : 0);
     const double scale = filter.numberForKey("inputScale");
-    const double side = std::isfinite(scale) ? std::clamp(std::round(scale), 1.0, kMaxSide) : 1.0;
+    const double side =
+        std::isfinite(scale) ? std::clamp(std::round(scale), 1.0, kMaxFilterSide) : 1.0;
     const CGRect& extent = input.extent();
     const double left = cx - std::ceil((cx - CGRectGetMinX(extent)) / side) * side;
     const double right = cx + std::ceil((CGRectGetMaxX(extent) - cx) / side) * side;

@@ -16,7 +16,7 @@
 
 namespace {
 constexpr double kButtonPadding = 8;
-constexpr double kButtonTitleSize = 17;
+constexpr double kBarButtonTitleSize = 17;
 // The system items' pictures: a square of this many points.
 constexpr double kGlyphSize = 22;
 
@@ -143,8 +143,8 @@ std::shared_ptr<UIButton> UIBarButtonItem::titleButton(const std::string& title,
     auto button = UIButton::buttonWithType(UIButtonType::System);
     button->setTitleForState(title, UIControlStateNormal);
     button->setTitleColorForState(tint, UIControlStateNormal);
-    button->titleLabel()->setFont(bold ? UIFont::boldSystemFontOfSize(kButtonTitleSize)
-                                       : UIFont::systemFontOfSize(kButtonTitleSize));
+    button->titleLabel()->setFont(bold ? UIFont::boldSystemFontOfSize(kBarButtonTitleSize)
+                                       : UIFont::systemFontOfSize(kBarButtonTitleSize));
     NSTextAttributes attributes;
     attributes.font = button->titleLabel()->font();
     double width =

@@ -14,7 +14,7 @@
 
 namespace {
 constexpr double kSideMargin = 8;
-constexpr double kTitleSize = 17;
+constexpr double kBarTitleSize = 17;
 } // namespace
 
 UINavigationBar::UINavigationBar()
@@ -173,7 +173,7 @@ void UINavigationBar::layoutSubviews() {
         label->setText(topItem->title());
         const auto& font = titleTextAttributes_.font;
         const auto& color = titleTextAttributes_.foregroundColor;
-        label->setFont(font ? font : UIFont::boldSystemFontOfSize(kTitleSize));
+        label->setFont(font ? font : UIFont::boldSystemFontOfSize(kBarTitleSize));
         label->setTextColor(color                              ? color
                             : barStyle_ == UIBarStyle::Default ? UIColor::blackColor()
                                                                : UIColor::whiteColor());

@@ -7,7 +7,7 @@
 #include <cmath>
 
 namespace {
-CGFloat distanceBetween(const CGPoint& a, const CGPoint& b) {
+CGFloat tapDistance(const CGPoint& a, const CGPoint& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 } // namespace
@@ -26,7 +26,7 @@ void UITapGestureRecognizer::touchesBeganWithEvent(const UITouchSet& touches, co
     for (const auto& touch : touches) {
         const CGPoint location = touch->locationInView(nullptr);
         // Each tap must land where the first one did.
-        if (firstTap_ && distanceBetween(location, *firstTap_) > UITouch::kTapMovementAllowance) {
+        if (firstTap_ && tapDistance(location, *firstTap_) > UITouch::kTapMovementAllowance) {
             setState(UIGestureRecognizerState::Failed);
             return;
         }
@@ -41,9 +41,8 @@ void UITapGestureRecognizer::touchesBeganWithEvent(const UITouchSet& touches, co
 void UITapGestureRecognizer::touchesMovedWithEvent(const UITouchSet& touches, const UIEvent*) {
     for (const auto& touch : touches) {
         const auto start = starts_.find(touch.get());
-        if (start != starts_.end() &&
-            distanceBetween(touch->locationInView(nullptr), start->second) >
-                UITouch::kTapMovementAllowance) {
+        if (start != starts_.end() && tapDistance(touch->locationInView(nullptr), start->second) >
+                                          UITouch::kTapMovementAllowance) {
             setState(UIGestureRecognizerState::Failed);
             return;
         }

@@ -5,11 +5,11 @@
 #include "platform/uikit/UIGraphics.h"
 
 namespace {
-constexpr double kDefaultFontSize = 17;
+constexpr double kTextFieldFontSize = 17;
 } // namespace
 
 UITextField::UITextField()
-    : font_(UIFont::systemFontOfSize(kDefaultFontSize)), textColor_(UIColor::blackColor()) {
+    : font_(UIFont::systemFontOfSize(kTextFieldFontSize)), textColor_(UIColor::blackColor()) {
     setOpaque(false);
 }
 
@@ -30,7 +30,7 @@ void UITextField::setPlaceholder(std::string placeholder) {
 }
 
 void UITextField::setFont(std::shared_ptr<UIFont> font) {
-    font_ = font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize);
+    font_ = font ? std::move(font) : UIFont::systemFontOfSize(kTextFieldFontSize);
     setNeedsDisplay();
 }
 

@@ -9,11 +9,11 @@
 #include <cmath>
 
 namespace {
-constexpr double kDefaultFontSize = 12;
+constexpr double kTextViewFontSize = 12;
 } // namespace
 
 UITextView::UITextView()
-    : font_(UIFont::systemFontOfSize(kDefaultFontSize)), textColor_(UIColor::blackColor()) {}
+    : font_(UIFont::systemFontOfSize(kTextViewFontSize)), textColor_(UIColor::blackColor()) {}
 
 std::shared_ptr<UITextView> UITextView::initWithFrame(const CGRect& frame) {
     auto view = makeWithFrame<UITextView>(frame);
@@ -29,7 +29,7 @@ void UITextView::setText(std::string text) {
 }
 
 void UITextView::setFont(std::shared_ptr<UIFont> font) {
-    font_ = font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize);
+    font_ = font ? std::move(font) : UIFont::systemFontOfSize(kTextViewFontSize);
     updateContentSize();
     setNeedsDisplay();
 }

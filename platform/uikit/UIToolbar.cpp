@@ -8,7 +8,7 @@
 #include <algorithm>
 
 namespace {
-constexpr double kSideMargin = 8;
+constexpr double kToolbarSideMargin = 8;
 } // namespace
 
 UIToolbar::UIToolbar() : tintColor_(UIColor::colorWithRedGreenBlueAlpha(0, 0.478, 1, 1)) {
@@ -66,10 +66,10 @@ void UIToolbar::layoutSubviews() {
         }
         itemViews_.push_back(std::move(view));
     }
-    const double room = std::max(0.0, bounds().size.width - 2 * kSideMargin - fixedWidth);
+    const double room = std::max(0.0, bounds().size.width - 2 * kToolbarSideMargin - fixedWidth);
     const double flexibleWidth =
         flexibleSpaces > 0 ? room / static_cast<double>(flexibleSpaces) : 0;
-    double x = kSideMargin;
+    double x = kToolbarSideMargin;
     for (size_t i = 0; i < items_.size(); ++i) {
         const auto& item = items_[i];
         const auto& view = itemViews_[i];

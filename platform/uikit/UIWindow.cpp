@@ -73,11 +73,11 @@ std::shared_ptr<UIResponder> UIWindow::nextResponder() const {
 // Touch delivery
 
 namespace {
-bool isLifting(const UITouch& touch) {
+bool touchIsLifting(const UITouch& touch) {
     return touch.phase() == UITouchPhase::Ended || touch.phase() == UITouchPhase::Cancelled;
 }
 
-CGFloat distanceBetween(const CGPoint& a, const CGPoint& b) {
+CGFloat touchDistance(const CGPoint& a, const CGPoint& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
@@ -137,7 +137,7 @@ void UIWindow::beginTouch(UITouch& touch, const UIEvent& event) {
     const CGPoint location = touch.locationInView(nullptr);
     const bool repeats =
         lastTapLocation_ && event.timestamp() - lastTapTime_ <= UITouch::kMultipleTapInterval &&
-        distanceBetween(location, *lastTapLocation_) <= UITouch::kTapMovementAllowance;
+        touchDistance(location, *lastTapLocation_) <= UITouch::kTapMovementAllowance;
     touch.tapCount_ = repeats ? lastTapCount_ + 1 : 1;
     touch.viewDelivery_ = UITouch::ViewDelivery::Pending;
 
@@ -154,7 +154,7 @@ void UIWindow::beginTouch(UITouch& touch, const UIEvent& event) {
 
 void UIWindow::rememberTap(const UITouch& touch) {
     const CGPoint location = touch.locationInView(nullptr);
-    if (distanceBetween(location, touch.startLocation_) > UITouch::kTapMovementAllowance) {
+    if (touchDistance(location, touch.startLocation_) > UITouch::kTapMovementAllowance) {
         lastTapLocation_.reset();
         return;
     }
@@ -194,7 +194,7 @@ void UIWindow::deliverToViews(const std::vector<std::shared_ptr<UITouch>>& touch
             continue;
         }
         if (touch->viewDelivery_ != Delivery::Delivering) {
-            if (!isLifting(*touch) && isHeldByRecognizer(*touch)) {
+            if (!touchIsLifting(*touch) && isHeldByRecognizer(*touch)) {
                 continue;
             }
             addViewTouch(began, touch);

@@ -8,7 +8,7 @@
 #include "services/housebanner/CVProVersionBanner.h"
 
 namespace {
-std::shared_ptr<CVAdvertiseController>& installed() {
+std::shared_ptr<CVAdvertiseController>& installedController() {
     static std::shared_ptr<CVAdvertiseController> controller;
     return controller;
 }
@@ -33,7 +33,7 @@ void CVAdvertiseController::resetForTesting() {
 }
 
 std::shared_ptr<CVAdvertiseController> CVAdvertiseController::shareInstance() {
-    auto& controller = installed();
+    auto& controller = installedController();
     if (!controller) {
         controller = CVZAAdvertiseController::init();
     }
@@ -42,7 +42,7 @@ std::shared_ptr<CVAdvertiseController> CVAdvertiseController::shareInstance() {
 
 void CVAdvertiseController::installShareInstance(
     std::shared_ptr<CVAdvertiseController> controller) {
-    installed() = std::move(controller);
+    installedController() = std::move(controller);
 }
 
 CVAdvertiseController::CVAdvertiseController()

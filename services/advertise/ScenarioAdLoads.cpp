@@ -9,7 +9,7 @@
 #include <optional>
 
 namespace {
-std::shared_ptr<ScenarioAdLoads>& installed() {
+std::shared_ptr<ScenarioAdLoads>& installedLoads() {
     static std::shared_ptr<ScenarioAdLoads> loads;
     return loads;
 }
@@ -63,7 +63,7 @@ parse(const std::vector<std::string>& arguments) {
 } // namespace
 
 std::shared_ptr<ScenarioAdLoads> ScenarioAdLoads::sharedInstance() {
-    auto& loads = installed();
+    auto& loads = installedLoads();
     if (!loads) {
         loads = make<ScenarioAdLoads>();
     }
@@ -71,7 +71,7 @@ std::shared_ptr<ScenarioAdLoads> ScenarioAdLoads::sharedInstance() {
 }
 
 void ScenarioAdLoads::resetForTesting() {
-    installed().reset();
+    installedLoads().reset();
 }
 
 ErrorOr<void> ScenarioAdLoads::checkArguments(const std::vector<std::string>& arguments) {

@@ -210,7 +210,7 @@ TEST_F(RZCommonConfigTest, DeclineRestartsBothCounters) {
 }
 
 // An ad controller with an interstitial always ready; it counts presentations.
-class ReadyAdvertiser : public CVAdvertiseController {
+class ConfigReadyAdvertiser : public CVAdvertiseController {
 public:
     bool ready = true;
     std::vector<std::shared_ptr<UIViewController>> shownFrom;
@@ -221,7 +221,7 @@ public:
 };
 
 TEST_F(RZCommonConfigTest, BecomingActiveShowsAnInterstitialOnlyWhenConfigured) {
-    auto advertiser = std::make_shared<ReadyAdvertiser>();
+    auto advertiser = std::make_shared<ConfigReadyAdvertiser>();
     CVAdvertiseController::installShareInstance(advertiser);
     config->initAdvertise();
     auto becomeActive = [] {

@@ -23,7 +23,7 @@
 
 namespace {
 constexpr const char* kFilePathKey = "filePath";
-constexpr double kIconSide = 50;
+constexpr double kOverlayIconSide = 50;
 } // namespace
 
 std::string PEOverlayImageTool::ClassMethods::defaultTitle(const Class& self) const {
@@ -113,7 +113,8 @@ void PEOverlayImageTool::setMenu() {
         auto item = PEImageEditorTheme::menuItemWithFrameTargetActionToolInfo(
             frame, weakSelf<PEOverlayImageTool>(),
             weakAction(self<PEOverlayImageTool>(), &PEOverlayImageTool::tappedPanel), nullptr);
-        item->setIconImage(Utility::aspectFit(picture, CGSizeMake(kIconSide, kIconSide)));
+        item->setIconImage(
+            Utility::aspectFit(picture, CGSizeMake(kOverlayIconSide, kOverlayIconSide)));
         PEViewToolInfo::setUserInfo(*item,
                                     NSDictionary::dictionaryWithDictionary({{kFilePathKey, path}}));
         items.push_back(item);

@@ -22,13 +22,13 @@
 #include <algorithm>
 
 namespace {
-struct MenuEntry {
+struct TextMenuEntry {
     const char* titleKey;
     const char* defaultTitle;
     const char* iconKey; // none: no icon
     const char* iconFile;
 };
-constexpr MenuEntry kMenu[] = {
+constexpr TextMenuEntry kTextMenu[] = {
     {"PETextTool_MenuItemNew", "New", "newTextIconAssetsName", "btn_add.png"},
     {"PETextTool_MenuItemText", "Text", "editTextIconAssetsName", "icon.png"},
     {"PETextTool_MenuItemColor", "Color", nullptr, nullptr},
@@ -153,8 +153,8 @@ void PETextTool::setMenu() {
     const CGRect frame =
         CGRectMake(0, 0, PEToolPanel::kItemWidth, menuScroll_->frame().size.height);
     items_.clear();
-    for (size_t tag = 0; tag < std::size(kMenu); ++tag) {
-        const MenuEntry& entry = kMenu[tag];
+    for (size_t tag = 0; tag < std::size(kTextMenu); ++tag) {
+        const TextMenuEntry& entry = kTextMenu[tag];
         auto item = PEImageEditorTheme::menuItemWithFrameTargetActionToolInfo(
             frame, weakSelf<PETextTool>(),
             weakAction(self<PETextTool>(), &PETextTool::tappedMenuPanel), nullptr);

@@ -73,13 +73,13 @@ private:
     }
 };
 
-class ActiveApplication : public UIApplicationDelegate {};
+class BannerActiveApplication : public UIApplicationDelegate {};
 
 class BannerViewTest : public ::testing::Test {
 public:
     void SetUp() override {
         FakeWebViewEngine::install();
-        UIApplication::sharedApplication()->launch(std::make_shared<ActiveApplication>());
+        UIApplication::sharedApplication()->launch(std::make_shared<BannerActiveApplication>());
         banner = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
         banner->setDelegate(delegate);
         banner->setAdSizeDelegate(delegate);
@@ -276,7 +276,7 @@ TEST_F(BannerViewTest, TheRefreshRule) {
         SCOPED_TRACE(c.name);
         UIApplication::resetForTesting();
         ZADApplication::resetForTesting();
-        UIApplication::sharedApplication()->launch(std::make_shared<ActiveApplication>());
+        UIApplication::sharedApplication()->launch(std::make_shared<BannerActiveApplication>());
         auto subject = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
         auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
         auto container = UIView::initWithFrame(CGRectMake(0, 0, 375, 100));

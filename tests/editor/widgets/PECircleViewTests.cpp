@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t kClear = 0;
 constexpr uint32_t kBlack = 0xff000000;
-constexpr uint32_t kRed = 0xffff0000;
+constexpr uint32_t kCircleRed = 0xffff0000;
 
 CGImageRef paint(const PECircleView& view) {
     UIGraphicsBeginImageContextWithOptions(view.bounds().size, false, 1);
@@ -66,8 +66,8 @@ TEST(PECircleViewTest, TheOutlineStraddlesTheEllipsesEdge) {
     view->setBorderColor(UIColor::redColor());
     view->setBorderWidth(4);
     const CGImageRef image = paint(*view);
-    EXPECT_EQ(image->pixelAt(9, 20), kRed);  // outer half
-    EXPECT_EQ(image->pixelAt(11, 20), kRed); // inner half, over the fill
+    EXPECT_EQ(image->pixelAt(9, 20), kCircleRed);  // outer half
+    EXPECT_EQ(image->pixelAt(11, 20), kCircleRed); // inner half, over the fill
     EXPECT_EQ(image->pixelAt(7, 20), kClear);
     EXPECT_EQ(image->pixelAt(20, 20), 0xffffffffu);
 }

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr uint8_t kUntouched = 0xab;
+constexpr uint8_t kConvolveUntouched = 0xab;
 
-vImage_Buffer bufferOf(TestPixels& pixels) {
+vImage_Buffer convolveBufferOf(TestPixels& pixels) {
     return {pixels.data(), pixels.height, pixels.width, pixels.rowBytes};
 }
 
@@ -59,7 +59,7 @@ std::vector<int16_t> randomKernel(size_t count, int low, int high, uint32_t seed
     return kernel;
 }
 
-struct Case {
+struct ConvolveCase {
     const char* name;
     size_t width, height;
     int kernelHeight, kernelWidth;
@@ -69,7 +69,7 @@ struct Case {
 };
 
 TEST(Convolve, MatchesTheConvolutionWrittenOut) {
-    const Case cases[] = {
+    const ConvolveCase cases[] = {
         {"one weight", 9, 7, 1, 1, 3, 3, 3},
         {"three by three", 17, 9, 3, 3, 0, 20, 0},
         {"vertical", 16, 12, 9, 1, 0, 255, 0},
@@ -85,7 +85,7 @@ TEST(Convolve, MatchesTheConvolutionWrittenOut) {
         {"region of a large picture", 200, 150, 15, 15, 0, 40, 0, 10, 7, 170, 130, 8},
     };
     uint32_t seed = 1;
-    for (const Case& k : cases) {
+    for (const ConvolveCase& k : cases) {
         SCOPED_TRACE(k.name);
         TestPixels source = noisyPixels(k.width, k.height, seed, k.width * 4 + k.padding);
         const auto kernel = randomKernel(static_cast<size_t>(k.kernelHeight) * k.kernelWidth, k.low,
@@ -100,9 +100,10 @@ TEST(Convolve, MatchesTheConvolutionWrittenOut) {
         const size_t height = k.roiHeight ? k.roiHeight : k.height;
         const TestPixels expected = naiveConvolve(source, k.x0, k.y0, width, height, kernel,
                                                   k.kernelHeight, k.kernelWidth, divisor);
-        TestPixels result{width, height, width * 4 + k.padding,
-                          std::vector<uint8_t>((width * 4 + k.padding) * height, kUntouched)};
-        vImage_Buffer src = bufferOf(source), dest = bufferOf(result);
+        TestPixels result{
+            width, height, width * 4 + k.padding,
+            std::vector<uint8_t>((width * 4 + k.padding) * height, kConvolveUntouched)};
+        vImage_Buffer src = convolveBufferOf(source), dest = convolveBufferOf(result);
         ASSERT_EQ(vImageConvolve_ARGB8888(&src, &dest, nullptr, k.x0, k.y0, kernel.data(),
                                           static_cast<uint32_t>(k.kernelHeight),
                                           static_cast<uint32_t>(k.kernelWidth), divisor, nullptr,
@@ -111,7 +112,7 @@ TEST(Convolve, MatchesTheConvolutionWrittenOut) {
         for (size_t y = 0; y < height; ++y) {
             ASSERT_EQ(0, std::memcmp(result.row(y), expected.row(y), width * 4)) << "row " << y;
             for (size_t i = width * 4; i < result.rowBytes; ++i) {
-                ASSERT_EQ(result.row(y)[i], kUntouched) << "padding of row " << y;
+                ASSERT_EQ(result.row(y)[i], kConvolveUntouched) << "padding of row " << y;
             }
         }
     }
@@ -125,7 +126,8 @@ TEST(Convolve, UsesTheCallersTemporaryBuffer) {
         const auto kernel = randomKernel(7 * 5, 0, 50, 9);
         TestPixels first{width, height, width * 4, std::vector<uint8_t>(width * 4 * height)};
         TestPixels second = first;
-        vImage_Buffer src = bufferOf(source), a = bufferOf(first), b = bufferOf(second);
+        vImage_Buffer src = convolveBufferOf(source), a = convolveBufferOf(first),
+                      b = convolveBufferOf(second);
         const vImage_Error size =
             vImageConvolve_ARGB8888(&src, &a, nullptr, 0, 0, kernel.data(), 7, 5, 500, nullptr,
                                     kvImageEdgeExtend | kvImageGetTempBufferSize);
@@ -146,7 +148,7 @@ TEST(Convolve, ATallKernelOverAShortPictureHoldsOnlyItsRows) {
     TestPixels source = noisyPixels(5, 2, 11);
     const std::vector<int16_t> kernel(4001, 1);
     TestPixels ours{5, 2, 20, std::vector<uint8_t>(40)};
-    vImage_Buffer src = bufferOf(source), dest = bufferOf(ours);
+    vImage_Buffer src = convolveBufferOf(source), dest = convolveBufferOf(ours);
     const vImage_Error size =
         vImageConvolve_ARGB8888(&src, &dest, nullptr, 0, 0, kernel.data(), 4001, 1, 4001, nullptr,
                                 kvImageEdgeExtend | kvImageGetTempBufferSize);
@@ -160,8 +162,8 @@ TEST(Convolve, ATallKernelOverAShortPictureHoldsOnlyItsRows) {
 
 TEST(Convolve, BadArgumentsAreErrorValuesAndLeaveTheDestination) {
     TestPixels source = noisyPixels(12, 10, 3);
-    TestPixels result{12, 10, 48, std::vector<uint8_t>(480, kUntouched)};
-    vImage_Buffer src = bufferOf(source), dest = bufferOf(result);
+    TestPixels result{12, 10, 48, std::vector<uint8_t>(480, kConvolveUntouched)};
+    vImage_Buffer src = convolveBufferOf(source), dest = convolveBufferOf(result);
     vImage_Buffer inPlace = src;
     inPlace.data = source.data() + source.rowBytes;
     inPlace.height = 9;
@@ -186,7 +188,7 @@ TEST(Convolve, BadArgumentsAreErrorValuesAndLeaveTheDestination) {
         EXPECT_EQ(vImageConvolve_ARGB8888(&src, bad.dest, nullptr, 0, 0, bad.kernel,
                                           bad.kernelHeight, bad.kernelWidth, 9, nullptr, bad.flags),
                   bad.expected);
-        EXPECT_EQ(result.bytes, std::vector<uint8_t>(result.bytes.size(), kUntouched));
+        EXPECT_EQ(result.bytes, std::vector<uint8_t>(result.bytes.size(), kConvolveUntouched));
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-CGImageRef render(const CIImagePtr& image, const CGRect& rect) {
+CGImageRef renderImage(const CIImagePtr& image, const CGRect& rect) {
     return CIContext::contextWithOptions()->createCGImageFromRect(image, rect);
 }
 
@@ -38,7 +38,7 @@ TEST(CIImageTest, CroppingKeepsThePixelsInsideAndLeavesTransparencyAround) {
         const CIImagePtr cropped = c.image->imageByCroppingToRect(CGRectMake(1, 1, 3, 2));
         ASSERT_TRUE(cropped);
         EXPECT_EQ(cropped->extent(), CGRectMake(1, 1, 3, 2));
-        const CGImageRef inside = render(cropped, cropped->extent());
+        const CGImageRef inside = renderImage(cropped, cropped->extent());
         ASSERT_TRUE(inside);
         for (size_t y = 0; y < 2; ++y) {
             for (size_t x = 0; x < 3; ++x) {
@@ -46,7 +46,7 @@ TEST(CIImageTest, CroppingKeepsThePixelsInsideAndLeavesTransparencyAround) {
             }
         }
         // Rendered over the whole picture: transparent where it was cut away.
-        const CGImageRef whole = render(cropped, CGRectMake(0, 0, 6, 4));
+        const CGImageRef whole = renderImage(cropped, CGRectMake(0, 0, 6, 4));
         ASSERT_TRUE(whole);
         EXPECT_EQ(whole->pixelAt(0, 0), 0u);
         EXPECT_EQ(whole->pixelAt(5, 3), 0u);

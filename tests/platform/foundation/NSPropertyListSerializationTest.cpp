@@ -14,7 +14,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes bytesOf(const std::string& text) {
+Bytes plistBytesOf(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
@@ -56,16 +56,16 @@ TEST(NSPropertyListSerializationTest, RoundTripsEveryKindInBothFormats) {
 
 TEST(NSPropertyListSerializationTest, ReadsXMLWrittenElsewhere) {
     auto value = NSPropertyListSerialization::propertyListWithData(
-        bytesOf("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                "<plist version=\"1.0\"><dict>\n"
-                "  <key>when</key><date>2001-01-02T00:00:00Z</date>\n"
-                "  <key>count</key><integer>-12</integer>\n"
-                "  <key>on</key><false/>\n"
-                "  <key>blob</key><data>AAEC</data>\n"
-                "  <key>ratio</key><real>1.5</real>\n"
-                "</dict></plist>\n"),
+        plistBytesOf("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                     "<plist version=\"1.0\"><dict>\n"
+                     "  <key>when</key><date>2001-01-02T00:00:00Z</date>\n"
+                     "  <key>count</key><integer>-12</integer>\n"
+                     "  <key>on</key><false/>\n"
+                     "  <key>blob</key><data>AAEC</data>\n"
+                     "  <key>ratio</key><real>1.5</real>\n"
+                     "</dict></plist>\n"),
         nullptr);
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(*value, PlistValue(PlistValue::Dictionary{{"when", NSDate{86400}},
@@ -87,7 +87,7 @@ TEST(NSPropertyListSerializationTest, DamagedDataIsAnErrorValue) {
     };
     for (const auto& input : inputs) {
         std::shared_ptr<NSError> error;
-        EXPECT_FALSE(NSPropertyListSerialization::propertyListWithData(bytesOf(input), &error))
+        EXPECT_FALSE(NSPropertyListSerialization::propertyListWithData(plistBytesOf(input), &error))
             << input;
         ASSERT_TRUE(error) << input;
         EXPECT_EQ(error->domain(), NSCocoaErrorDomain);
@@ -95,7 +95,7 @@ TEST(NSPropertyListSerializationTest, DamagedDataIsAnErrorValue) {
         EXPECT_FALSE(error->localizedDescription().empty());
     }
     // A cycle in a binary list: an array holding itself.
-    Bytes cycle = bytesOf("bplist00");
+    Bytes cycle = plistBytesOf("bplist00");
     cycle.insert(cycle.end(), {0xA1, 0x00, 0x08});
     Bytes trailer(32, 0);
     trailer[6] = 1, trailer[7] = 1, trailer[15] = 1, trailer[31] = 10;
@@ -221,7 +221,7 @@ Bytes sharedReachedDeep(uint32_t sharedLevels, uint32_t pathLevels) {
 
 // An empty array and an offset table of `count` one-byte entries, all pointing at it.
 Bytes manyObjects(uint64_t count) {
-    Bytes bytes = bytesOf("bplist00");
+    Bytes bytes = plistBytesOf("bplist00");
     bytes.push_back(0xA0);
     bytes.insert(bytes.end(), count, 8);
     Bytes trailer(32, 0);
@@ -248,9 +248,9 @@ TEST(NSPropertyListSerializationTest, RefusesWhatCannotBeReadSafely) {
         {"binary, 512 levels", BinaryPlistBuilder::nestedArrays(512), ""},
         {"binary, 513 levels", BinaryPlistBuilder::nestedArrays(513), tooDeep},
         {"binary, 200,000 levels", BinaryPlistBuilder::nestedArrays(200000), tooDeep},
-        {"XML, 512 levels", bytesOf(nestedXML(512)), ""},
-        {"XML, 600 levels", bytesOf(nestedXML(600)), tooDeep},
-        {"XML, 200,000 levels", bytesOf(nestedXML(200000)), tooDeep},
+        {"XML, 512 levels", plistBytesOf(nestedXML(512)), ""},
+        {"XML, 600 levels", plistBytesOf(nestedXML(600)), tooDeep},
+        {"XML, 200,000 levels", plistBytesOf(nestedXML(200000)), tooDeep},
         {"binary, shared 2^10 times", doubling(10), ""},
         {"binary, shared 2^24 times", doubling(24), "holds more than 8388608 values"},
         {"binary, shared within reach", sharedReachedDeep(300, 200), ""},
@@ -260,11 +260,11 @@ TEST(NSPropertyListSerializationTest, RefusesWhatCannotBeReadSafely) {
          manyObjects(PlistStructureCheck::kMaxValues + 1), "holds more than 8388608 values"},
         {"binary, a reference past the objects", pointsNowhere.build(0),
          "refers to one that does not exist"},
-        {"XML, a comment", bytesOf("<plist><!-- a note --><array/></plist>"), ""},
-        {"XML, markup inside a comment", bytesOf("<plist><!-- <array> --><array/></plist>"),
+        {"XML, a comment", plistBytesOf("<plist><!-- a note --><array/></plist>"), ""},
+        {"XML, markup inside a comment", plistBytesOf("<plist><!-- <array> --><array/></plist>"),
          "markup it cannot be read safely with"},
         {"XML, a declaration holding markup",
-         bytesOf("<!DOCTYPE plist [<!ELEMENT plist ANY>]><plist><array/></plist>"),
+         plistBytesOf("<!DOCTYPE plist [<!ELEMENT plist ANY>]><plist><array/></plist>"),
          "markup it cannot be read safely with"},
     };
     for (const auto& c : cases) {
@@ -284,7 +284,7 @@ TEST(NSPropertyListSerializationTest, RefusesWhatCannotBeReadSafely) {
     }
     // Size is checked first, whatever the bytes hold.
     for (const char* start : {"bplist00", "<plist>"}) {
-        Bytes tooLarge = bytesOf(start);
+        Bytes tooLarge = plistBytesOf(start);
         tooLarge.resize(PlistStructureCheck::kMaxLength + 1, ' ');
         std::shared_ptr<NSError> error;
         EXPECT_FALSE(NSPropertyListSerialization::propertyListWithData(tooLarge, &error));

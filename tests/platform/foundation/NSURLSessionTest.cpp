@@ -16,7 +16,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes bytes(const std::string& text) {
+Bytes sessionBytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
@@ -207,7 +207,7 @@ TEST_F(NSURLSessionTest, GetSendsHeaderFieldsAndReportsTheResponseOnTheDelegateQ
     Outcome outcome = completions.wait(environment_);
 
     EXPECT_FALSE(outcome.error);
-    EXPECT_EQ(outcome.data, bytes("hello"));
+    EXPECT_EQ(outcome.data, sessionBytes("hello"));
     ASSERT_TRUE(outcome.response);
     EXPECT_EQ(outcome.response->statusCode(), 200);
     EXPECT_EQ(outcome.response->URL()->absoluteString(), server_.url("/hello"));
@@ -246,7 +246,7 @@ TEST_F(NSURLSessionTest, ErrorStatusesAreResponsesNotErrors) {
         EXPECT_FALSE(outcome.error) << status;
         ASSERT_TRUE(outcome.response);
         EXPECT_EQ(outcome.response->statusCode(), status);
-        EXPECT_EQ(outcome.data, bytes("status " + std::to_string(status)));
+        EXPECT_EQ(outcome.data, sessionBytes("status " + std::to_string(status)));
     }
 }
 
@@ -256,7 +256,7 @@ TEST_F(NSURLSessionTest, FollowsRedirectsUpToALimit) {
     ASSERT_TRUE(outcome.response);
     EXPECT_EQ(outcome.response->statusCode(), 200);
     EXPECT_EQ(outcome.response->URL()->absoluteString(), server_.url("/hello"));
-    EXPECT_EQ(outcome.data, bytes("hello"));
+    EXPECT_EQ(outcome.data, sessionBytes("hello"));
 
     ASSERT_NO_FATAL_FAILURE(expectURLError(load(server_.url("/loop")),
                                            NSURLErrorHTTPTooManyRedirects, server_.url("/loop")));
@@ -393,7 +393,7 @@ TEST(NSURLSessionHTTPSTest, TheServerCertificateMustBeTrustedAndNameTheHost) {
         TrustedTestCertificate trusted;
         Outcome outcome = load(server.url("/hello"));
         EXPECT_FALSE(outcome.error) << NSDescription(outcome.error);
-        EXPECT_EQ(outcome.data, bytes("secret"));
+        EXPECT_EQ(outcome.data, sessionBytes("secret"));
         // The certificate names 127.0.0.1 only.
         EXPECT_NO_FATAL_FAILURE(expectURLError(load(server.url("/hello", "localhost")),
                                                NSURLErrorServerCertificateUntrusted,

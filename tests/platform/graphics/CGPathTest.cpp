@@ -8,14 +8,14 @@
 
 namespace {
 
-void expectRectNear(const CGRect& got, const CGRect& expected) {
+void expectPathRectNear(const CGRect& got, const CGRect& expected) {
     EXPECT_NEAR(got.origin.x, expected.origin.x, 1e-9);
     EXPECT_NEAR(got.origin.y, expected.origin.y, 1e-9);
     EXPECT_NEAR(got.size.width, expected.size.width, 1e-9);
     EXPECT_NEAR(got.size.height, expected.size.height, 1e-9);
 }
 
-void expectPointNear(const CGPoint& got, const CGPoint& expected) {
+void expectPathPointNear(const CGPoint& got, const CGPoint& expected) {
     EXPECT_NEAR(got.x, expected.x, 1e-9);
     EXPECT_NEAR(got.y, expected.y, 1e-9);
 }
@@ -62,8 +62,8 @@ TEST(CGPath, ArcsRunInTheAskedDirectionAndNormaliseTheirSweep) {
         SCOPED_TRACE(c.name);
         auto path = CGPathCreateMutable();
         CGPathAddArc(path, nullptr, 0, 0, 10, c.start, c.end, c.clockwise);
-        expectRectNear(CGPathGetBoundingBox(path), c.box);
-        expectPointNear(CGPathGetCurrentPoint(path), c.end_point);
+        expectPathRectNear(CGPathGetBoundingBox(path), c.box);
+        expectPathPointNear(CGPathGetCurrentPoint(path), c.end_point);
     }
 }
 
@@ -73,8 +73,8 @@ TEST(CGPath, ArcJoinsTheCurrentPointWithALine) {
     CGPathAddArc(path, nullptr, 0, 0, 10, M_PI, 0, true); // over the top: through (0, 10)
     ASSERT_GE(path->elements().size(), 3u);
     EXPECT_EQ(path->elements()[1].type, CGPathElementType::AddLineToPoint);
-    expectPointNear(path->elements()[1].points[0], {-10, 0});
-    expectRectNear(CGPathGetBoundingBox(path), CGRectMake(-20, 0, 30, 10));
+    expectPathPointNear(path->elements()[1].points[0], {-10, 0});
+    expectPathRectNear(CGPathGetBoundingBox(path), CGRectMake(-20, 0, 30, 10));
 }
 
 TEST(CGPath, ArcToPointIsTangentToBothLegs) {
@@ -84,9 +84,9 @@ TEST(CGPath, ArcToPointIsTangentToBothLegs) {
     const auto& elements = path->elements();
     ASSERT_EQ(elements.size(), 3u);
     EXPECT_EQ(elements[1].type, CGPathElementType::AddLineToPoint);
-    expectPointNear(elements[1].points[0], {6, 0});
+    expectPathPointNear(elements[1].points[0], {6, 0});
     EXPECT_EQ(elements[2].type, CGPathElementType::AddCurveToPoint);
-    expectPointNear(CGPathGetCurrentPoint(path), {10, 4});
+    expectPathPointNear(CGPathGetCurrentPoint(path), {10, 4});
     // The quarter circle bulges toward the corner but not past it.
     EXPECT_FALSE(CGPathContainsPoint(path, nullptr, {9, 1}, false));
 
@@ -94,7 +94,7 @@ TEST(CGPath, ArcToPointIsTangentToBothLegs) {
     CGPathMoveToPoint(straight, nullptr, 0, 0);
     CGPathAddArcToPoint(straight, nullptr, 5, 0, 10, 0, 4); // in line: just a line to p1
     ASSERT_EQ(straight->elements().size(), 2u);
-    expectPointNear(CGPathGetCurrentPoint(straight), {5, 0});
+    expectPathPointNear(CGPathGetCurrentPoint(straight), {5, 0});
 }
 
 TEST(CGPath, SegmentsWithoutACurrentPointAreRefused) {
@@ -113,22 +113,22 @@ TEST(CGPath, ALineAfterACloseStartsAtTheClosedSubpathsStart) {
     CGPathMoveToPoint(path, nullptr, 1, 2);
     CGPathAddLineToPoint(path, nullptr, 5, 2);
     CGPathCloseSubpath(path);
-    expectPointNear(CGPathGetCurrentPoint(path), {1, 2});
+    expectPathPointNear(CGPathGetCurrentPoint(path), {1, 2});
     CGPathAddLineToPoint(path, nullptr, 1, 8);
     const auto& elements = path->elements();
     ASSERT_EQ(elements.size(), 5u);
     EXPECT_EQ(elements[3].type, CGPathElementType::MoveToPoint);
-    expectPointNear(elements[3].points[0], {1, 2});
+    expectPathPointNear(elements[3].points[0], {1, 2});
 }
 
 TEST(CGPath, ShapesTransformsAndCopies) {
     const CGAffineTransform shift = CGAffineTransformMakeTranslation(10, 20);
     auto rect = CGPathCreateWithRect(CGRectMake(0, 0, 4, 2), &shift);
-    expectRectNear(CGPathGetBoundingBox(rect), CGRectMake(10, 20, 4, 2));
-    expectPointNear(CGPathGetCurrentPoint(rect), {10, 20}); // closed: back at the start
+    expectPathRectNear(CGPathGetBoundingBox(rect), CGRectMake(10, 20, 4, 2));
+    expectPathPointNear(CGPathGetCurrentPoint(rect), {10, 20}); // closed: back at the start
 
     auto ellipse = CGPathCreateWithEllipseInRect(CGRectMake(0, 0, 8, 4), nullptr);
-    expectRectNear(CGPathGetBoundingBox(ellipse), CGRectMake(0, 0, 8, 4));
+    expectPathRectNear(CGPathGetBoundingBox(ellipse), CGRectMake(0, 0, 8, 4));
     EXPECT_TRUE(CGPathContainsPoint(ellipse, nullptr, {4, 2}, false));
     EXPECT_FALSE(CGPathContainsPoint(ellipse, nullptr, {0.5, 0.5}, false)); // outside the curve
 
@@ -140,11 +140,11 @@ TEST(CGPath, ShapesTransformsAndCopies) {
     CGPathAddRect(original, nullptr, CGRectMake(0, 0, 1, 1));
     CGPathRef copy = CGPathCreateCopy(original);
     CGPathAddRect(original, nullptr, CGRectMake(5, 5, 1, 1));
-    expectRectNear(CGPathGetBoundingBox(copy), CGRectMake(0, 0, 1, 1));
+    expectPathRectNear(CGPathGetBoundingBox(copy), CGRectMake(0, 0, 1, 1));
 
     auto combined = CGPathCreateMutable();
     CGPathAddPath(combined, &shift, copy);
-    expectRectNear(CGPathGetBoundingBox(combined), CGRectMake(10, 20, 1, 1));
+    expectPathRectNear(CGPathGetBoundingBox(combined), CGRectMake(10, 20, 1, 1));
 
     EXPECT_TRUE(CGRectIsNull(CGPathGetBoundingBox(CGPathCreateMutable())));
     EXPECT_EQ(CGPathGetCurrentPoint(nullptr), CGPointZero);
@@ -177,7 +177,7 @@ TEST(CGPath, ContainsPointByWindingOrEvenOdd) {
 TEST(CGPath, RoundedRectanglesClampTheirCorners) {
     auto path = CGPathCreateMutable();
     CGPathAddRoundedRect(path, nullptr, CGRectMake(0, 0, 40, 20), 30, 30); // clamped to 20 x 10
-    expectRectNear(CGPathGetBoundingBox(path), CGRectMake(0, 0, 40, 20));
+    expectPathRectNear(CGPathGetBoundingBox(path), CGRectMake(0, 0, 40, 20));
     EXPECT_TRUE(CGPathContainsPoint(path, nullptr, {20, 1}, false));
     EXPECT_FALSE(CGPathContainsPoint(path, nullptr, {2, 2}, false));
     EXPECT_TRUE(CGPathContainsPoint(path, nullptr, {20, 10}, false));

@@ -24,7 +24,7 @@ int largestDifference(const CGImage& a, const CGImage& b) {
     return largest;
 }
 
-CGImageRef gradient(size_t width, size_t height) {
+CGImageRef jpegGradient(size_t width, size_t height) {
     return makeImage(width, height, CGImagePixelFormat::RGB24, [&](size_t x, size_t y) {
         return 0xff000000u | uint32_t(x * 255 / width) << 16 | uint32_t(y * 255 / height) << 8 |
                uint32_t(128 + (x + y) % 16);
@@ -47,7 +47,7 @@ void expectColourNear(const CGImage& image, size_t x, size_t y, uint32_t expecte
 }
 
 TEST(JPEGCodec, RoundTripsAtHighQuality) {
-    const auto image = gradient(48, 32);
+    const auto image = jpegGradient(48, 32);
     const auto jpeg = JPEGCodec::encode(image, 0.9);
     ASSERT_FALSE(jpeg.hasError()) << jpeg.error()->description();
     const auto decoding = JPEGCodec::decode(jpeg.value().data(), jpeg.value().size());
@@ -62,7 +62,7 @@ TEST(JPEGCodec, RoundTripsAtHighQuality) {
 }
 
 TEST(JPEGCodec, QualityIsClampedToTheUnitRange) {
-    const auto image = gradient(48, 32);
+    const auto image = jpegGradient(48, 32);
     auto size = [&](double quality) { return JPEGCodec::encode(image, quality).value().size(); };
     EXPECT_LT(size(0.1), size(0.5));
     EXPECT_LT(size(0.5), size(1.0));
@@ -264,7 +264,7 @@ TEST(JPEGCodec, DecodesAPartToTheAskedSize) {
 }
 
 TEST(JPEGCodec, DecodingToSizeHoldsRowsNotThePicture) {
-    const auto jpeg = JPEGCodec::encode(gradient(2048, 2048), 0.8).value();
+    const auto jpeg = JPEGCodec::encode(jpegGradient(2048, 2048), 0.8).value();
     size_t working = 0;
     const auto small = JPEGCodec::decodeToSize(jpeg.data(), jpeg.size(),
                                                CGRectMake(0, 0, 2048, 2048), 100, 100, &working);
@@ -275,7 +275,7 @@ TEST(JPEGCodec, DecodingToSizeHoldsRowsNotThePicture) {
 }
 
 TEST(JPEGCodec, NothingToDecodeToIsAnError) {
-    const auto jpeg = JPEGCodec::encode(gradient(32, 32), 0.8).value();
+    const auto jpeg = JPEGCodec::encode(jpegGradient(32, 32), 0.8).value();
     for (const auto& [part, width, height] :
          {std::tuple{CGRectMake(0, 0, 32, 32), 0, 10}, std::tuple{CGRectMake(0, 0, 32, 32), 10, 0},
           std::tuple{CGRectMake(40, 0, 10, 10), 10, 10},

@@ -8,7 +8,7 @@
 
 namespace {
 
-uint32_t grey(uint32_t level) {
+uint32_t rowGrey(uint32_t level) {
     return 0xff000000u | level << 16 | level << 8 | level;
 }
 
@@ -31,7 +31,7 @@ CGImageRef feed(RowResampler& resampler, size_t first, size_t count, Pixel pixel
 TEST(RowResamplerTest, ATallPictureShrinksHoldingAFewRows) {
     // 20000 rows into 200: each result row is the mean of 100 rows of a ramp repeating every
     // 100 rows (mean 99), each weighing 2.56 / 256, which rounding must not push past one.
-    auto ramp = [](size_t, size_t y) { return grey(uint32_t(y % 100) * 2); };
+    auto ramp = [](size_t, size_t y) { return rowGrey(uint32_t(y % 100) * 2); };
     auto resampler = RowResampler::create(8, 20000, CGRectMake(0, 0, 8, 20000), 4, 200,
                                           CGImagePixelFormat::RGB24);
     ASSERT_TRUE(resampler);
@@ -57,11 +57,11 @@ TEST(RowResamplerTest, ReadsOnlyTheRowsAndColumnsOfThePart) {
     EXPECT_EQ(resampler->rowEnd(), 40u);
     // Delivered wider than asked, as a decoder cutting at block edges does.
     const auto image = feed(*resampler, 32, resampler->columnEnd() - 32,
-                            [](size_t x, size_t y) { return grey(uint32_t(2 * (x + y))); });
+                            [](size_t x, size_t y) { return rowGrey(uint32_t(2 * (x + y))); });
     ASSERT_EQ(image->width(), 10u);
     // Pixel (0, 0) covers columns 40, 41 of rows 30, 31: the mean of 140, 142, 142, 144.
-    EXPECT_EQ(image->pixelAt(0, 0), grey(142));
-    EXPECT_EQ(image->pixelAt(9, 4), grey(2 * (58 + 38) + 2));
+    EXPECT_EQ(image->pixelAt(0, 0), rowGrey(142));
+    EXPECT_EQ(image->pixelAt(9, 4), rowGrey(2 * (58 + 38) + 2));
 }
 
 TEST(RowResamplerTest, AnUnscaledPartIsCopiedExactly) {

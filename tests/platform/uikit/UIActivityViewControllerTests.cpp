@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kRed = 0xffff0000;
+constexpr uint32_t kSharedRed = 0xffff0000;
 
 std::shared_ptr<UILabel> labelWithText(const UIView& view, const std::string& text) {
     for (const auto& subview : view.subviews()) {
@@ -43,8 +43,9 @@ protected:
     }
     // A red PNG in the home's Library folder, as the share file is written.
     std::shared_ptr<NSURL> writtenPicture() {
-        const auto image = UIImage::imageWithCGImage(makeImage(
-            30, 20, CGImagePixelFormat::ARGB32Premultiplied, [](size_t, size_t) { return kRed; }));
+        const auto image =
+            UIImage::imageWithCGImage(makeImage(30, 20, CGImagePixelFormat::ARGB32Premultiplied,
+                                                [](size_t, size_t) { return kSharedRed; }));
         const std::string path = home.path() + "/Library/MixdImage.png";
         EXPECT_TRUE(NSData::writeToFileAtomically(*UIImagePNGRepresentation(image), path));
         return NSURL::fileURLWithPath(path);
@@ -112,7 +113,7 @@ TEST_F(UIActivityViewControllerTest, TheSheetIsLoggedAndDrawnWithItsThumbnailAnd
         return shot->cgImage()->pixelAt(static_cast<size_t>(p.x), static_cast<size_t>(p.y));
     };
     const CGRect label = name->convertRectToView(name->bounds(), nullptr);
-    EXPECT_EQ(at(CGPointMake(label.origin.x - 30, CGRectGetMidY(label))), kRed);
+    EXPECT_EQ(at(CGPointMake(label.origin.x - 30, CGRectGetMidY(label))), kSharedRed);
     for (const std::string title : {"Copy", "Save Image", "More…", "Cancel"}) {
         SCOPED_TRACE(title);
         const auto buttons = TouchInjector::viewsWithLabel(window, title);

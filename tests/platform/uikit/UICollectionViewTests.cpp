@@ -39,7 +39,7 @@ public:
 
 // Items numbered from 0 in one section; the label says "item N" only for items below
 // `labelledBelow`, so that anything else a cell shows was left over from before.
-class Grid : public UICollectionViewDataSource, public UICollectionViewDelegate {
+class CollectionGrid : public UICollectionViewDataSource, public UICollectionViewDelegate {
 public:
     long collectionViewNumberOfItemsInSection(UICollectionView&, long) override { return items; }
     std::shared_ptr<UICollectionViewCell>
@@ -130,7 +130,7 @@ protected:
         return items;
     }
 
-    std::shared_ptr<Grid> grid = std::make_shared<Grid>();
+    std::shared_ptr<CollectionGrid> grid = std::make_shared<CollectionGrid>();
     std::shared_ptr<UICollectionView> view;
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 using UILabelTest = TextTest;
 
-const char* const kPangram = "The quick brown fox jumps over the lazy dog";
+const char* const kLabelPangram = "The quick brown fox jumps over the lazy dog";
 
 double ceilToScreenPixels(double points) {
     const double scale = UIScreen::mainScreen()->scale();
@@ -60,11 +60,11 @@ TEST_F(UILabelTest, SizeThatFitsHonoursWidthAndLineCount) {
     const auto label = UILabel::initWithFrame(CGRectZero);
     EXPECT_EQ(label->sizeThatFits(CGSizeMake(100, 100)), CGSizeZero);
 
-    label->setText(kPangram);
+    label->setText(kLabelPangram);
     const double lineHeight = label->font()->lineHeight();
     NSTextAttributes attributes;
     attributes.font = label->font();
-    const CGSize natural = NSStringDrawing::sizeWithAttributes(kPangram, attributes);
+    const CGSize natural = NSStringDrawing::sizeWithAttributes(kLabelPangram, attributes);
 
     struct Case {
         long lines;

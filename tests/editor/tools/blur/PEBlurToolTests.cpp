@@ -35,7 +35,7 @@ std::shared_ptr<UIImage> checkerboard(size_t width, size_t height) {
         [](size_t x, size_t y) { return (x / 2 + y / 2) % 2 ? 0xffffffffu : 0xff000000u; }));
 }
 
-uint32_t at(const std::shared_ptr<UIImage>& image, double x, double y) {
+uint32_t colourAt(const std::shared_ptr<UIImage>& image, double x, double y) {
     return image->cgImage()->pixelAt(size_t(x), size_t(y));
 }
 
@@ -67,10 +67,12 @@ protected:
         ASSERT_TRUE(result) << what;
         ASSERT_EQ(result->size(), sharp->size()) << what;
         for (CGPoint p : sharpAt) {
-            EXPECT_EQ(at(result, p.x, p.y), at(sharp, p.x, p.y)) << what << " sharp at " << p.x << "," << p.y;
+            EXPECT_EQ(colourAt(result, p.x, p.y), colourAt(sharp, p.x, p.y))
+                << what << " sharp at " << p.x << "," << p.y;
         }
         for (CGPoint p : blurredAt) {
-            EXPECT_EQ(at(result, p.x, p.y), at(blurred, p.x, p.y)) << what << " blurred at " << p.x << "," << p.y;
+            EXPECT_EQ(colourAt(result, p.x, p.y), colourAt(blurred, p.x, p.y))
+                << what << " blurred at " << p.x << "," << p.y;
         }
     }
 
@@ -273,8 +275,8 @@ TEST_F(PEBlurToolTest, AGestureWhileAPreviewIsBuiltIsDroppedAndTheSameModeAgainB
     environment.runUntilIdle();
     const auto shown = host->imageView()->image();
     // The preview of the circle where it stood first: centred, its middle sharp.
-    EXPECT_EQ(at(shown, 160, 212), at(tool->thumbnailImage(), 160, 212));
-    EXPECT_EQ(at(shown, 10, 8), at(tool->blurImage(), 10, 8));
+    EXPECT_EQ(colourAt(shown, 160, 212), colourAt(tool->thumbnailImage(), 160, 212));
+    EXPECT_EQ(colourAt(shown, 10, 8), colourAt(tool->blurImage(), 10, 8));
     EXPECT_NE(pixelsOf(*tool->blurImage()->cgImage()), pixelsOf(*tool->thumbnailImage()->cgImage()));
 
     TouchInjector::tapAt(TouchInjector::tapPointOfView(*item(1)));
@@ -315,9 +317,9 @@ TEST_F(PEBlurToolTest, OkBlursTheFullPictureWithTheStrengthAndSpotOfThatMoment) 
     ASSERT_EQ(answers.size(), 2u);
     auto result = answers[1];
     ASSERT_EQ(result->size(), picture->size());
-    EXPECT_EQ(at(result, 1, 1), at(picture, 1, 1));
+    EXPECT_EQ(colourAt(result, 1, 1), colourAt(picture, 1, 1));
     auto blurred = Utility::gaussBlur(picture, 1);
-    EXPECT_EQ(at(result, 60, 44), at(blurred, 60, 44));
+    EXPECT_EQ(colourAt(result, 60, 44), colourAt(blurred, 60, 44));
 }
 
 } // namespace

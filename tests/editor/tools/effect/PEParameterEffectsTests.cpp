@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // A picture of `width` x `height` pixels at `scale`, each pixel `pixel(x, y)`.
 std::shared_ptr<UIImage> picture(size_t width, size_t height,
                                  const std::function<uint32_t(size_t, size_t)>& pixel,
@@ -47,7 +45,7 @@ std::shared_ptr<UIImage> quartersPicture(size_t w, size_t h, double scale = 1) {
         w, h, [=](size_t x, size_t y) { return quarters(x, y, w, h); }, scale);
 }
 
-int channel(uint32_t pixel, int shift) {
+int effectChannel(uint32_t pixel, int shift) {
     return static_cast<int>((pixel >> shift) & 0xff);
 }
 
@@ -125,7 +123,8 @@ TEST_F(ParameterEffectTest, SlidersStandInRoundedDarkStripsAtTheirPlaces) {
         bool continuous;
         float value, minimum, maximum;
     } cases[] = {
-        {"PEHueEffect", true, 0, static_cast<float>(-kPi), static_cast<float>(kPi)},
+        {"PEHueEffect", true, 0, static_cast<float>(-std::numbers::pi),
+         static_cast<float>(std::numbers::pi)},
         {"PEHighlightShadowEffect", true, 0, -1, 1},
         {"PEBloomEffect", false, 0.5, 0, 1},
         {"PEGloomEffect", false, 0.5, 0, 1},
@@ -210,15 +209,15 @@ TEST_F(ParameterEffectTest, KnownSettingsChangeThePictureAsTheirFiltersDo) {
 
     // Half a turn of hue takes the red corner towards cyan.
     auto hue = make<PEHueEffect>("PEHueEffect");
-    hue->hueSlider()->setValue(static_cast<float>(kPi));
+    hue->hueSlider()->setValue(static_cast<float>(std::numbers::pi));
     const uint32_t red = hue->applyEffect(input)->cgImage()->pixelAt(9, 1);
-    EXPECT_LT(channel(red, 16), channel(red, 8));
-    EXPECT_LT(channel(red, 16), channel(red, 0));
+    EXPECT_LT(effectChannel(red, 16), effectChannel(red, 8));
+    EXPECT_LT(effectChannel(red, 16), effectChannel(red, 0));
 
     // Lifted shadows brighten the dark corner.
     auto shadow = make<PEHighlightShadowEffect>("PEHighlightShadowEffect");
     shadow->shadowSlider()->setValue(1);
-    EXPECT_GT(channel(shadow->applyEffect(input)->cgImage()->pixelAt(9, 6), 8), 0x20);
+    EXPECT_GT(effectChannel(shadow->applyEffect(input)->cgImage()->pixelAt(9, 6), 8), 0x20);
 
     // Posterize: the left end asks for 10 levels, the right end for 2.
     auto posterize = make<PEPosterizeEffect>("PEPosterizeEffect");
@@ -228,9 +227,9 @@ TEST_F(ParameterEffectTest, KnownSettingsChangeThePictureAsTheirFiltersDo) {
         for (uint32_t p : pixelsOf(*posterize->applyEffect(input)->cgImage())) {
             for (int shift : {0, 8, 16}) {
                 const double step = 255.0 / (levels - 1);
-                const double k = std::round(channel(p, shift) / step);
-                EXPECT_NEAR(channel(p, shift), k * step, 1.0) << levels;
-                seen.insert(channel(p, shift));
+                const double k = std::round(effectChannel(p, shift) / step);
+                EXPECT_NEAR(effectChannel(p, shift), k * step, 1.0) << levels;
+                seen.insert(effectChannel(p, shift));
             }
         }
         EXPECT_LE(seen.size(), static_cast<size_t>(levels));
@@ -260,8 +259,8 @@ TEST_F(ParameterEffectTest, BloomAndGloomKeepThePicturesSizeAndTheirDirection) {
             EXPECT_EQ(output->cgImage()->height(), 150u);
         }
         // Beside the square: brighter after bloom; inside near its edge: darker after gloom.
-        EXPECT_GT(channel(bloomed->cgImage()->pixelAt(58, 75), 8), 0);
-        EXPECT_LT(channel(gloomed->cgImage()->pixelAt(60, 75), 8), 0xff);
+        EXPECT_GT(effectChannel(bloomed->cgImage()->pixelAt(58, 75), 8), 0);
+        EXPECT_LT(effectChannel(gloomed->cgImage()->pixelAt(60, 75), 8), 0xff);
         // Neither moves the picture: far from the square's edges nothing changes.
         EXPECT_EQ(bloomed->cgImage()->pixelAt(100, 75), 0xffffffffu);
         EXPECT_EQ(gloomed->cgImage()->pixelAt(100, 75), 0xffffffffu);
@@ -281,7 +280,7 @@ TEST_F(ParameterEffectTest, RendersReadTheSettingsWhenAskedNotWhenRun) {
     const auto twoLevels = render(input);
     for (uint32_t p : pixelsOf(*twoLevels->cgImage())) {
         for (int shift : {0, 8, 16}) {
-            EXPECT_TRUE(channel(p, shift) == 0 || channel(p, shift) == 255);
+            EXPECT_TRUE(effectChannel(p, shift) == 0 || effectChannel(p, shift) == 255);
         }
     }
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-class Recorder : public PEEffectDelegate {
+class SpotRecorder : public PEEffectDelegate {
 public:
     void effectParameterDidChange(PEEffectBase&) override { ++changes; }
     int changes = 0;
@@ -40,7 +40,7 @@ protected:
     TaskEnvironment environment{TaskEnvironment::GlobalQueues::Manual};
     std::shared_ptr<UIWindow> window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 568));
     std::shared_ptr<UIView> area = UIView::initWithFrame(CGRectMake(0, 64, 320, 424));
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<SpotRecorder> recorder = std::make_shared<SpotRecorder>();
     std::shared_ptr<PESpotEffect> effect;
 };
 

@@ -27,7 +27,8 @@ namespace {
 using ::testing::Contains;
 using ::testing::HasSubstr;
 
-constexpr uint32_t kColour = 0xff336699u, kInverted = 0xffcc9966u, kGreen = 0xff00ff00u;
+constexpr uint32_t kFilterColour = 0xff336699u, kFilterInverted = 0xffcc9966u,
+                   kFilterGreen = 0xff00ff00u;
 
 std::shared_ptr<UIImage> solidPicture(uint32_t colour) {
     // 8 x 6 pixels, 4 x 3 points.
@@ -101,7 +102,7 @@ protected:
     static size_t held() { return GlobalThreadPool::shared().pendingTaskCount(); }
 
     TaskEnvironment environment;
-    std::shared_ptr<UIImage> picture = solidPicture(kColour);
+    std::shared_ptr<UIImage> picture = solidPicture(kFilterColour);
     std::shared_ptr<FakeImageToolHost> host = FakeImageToolHost::withImage(picture);
     std::shared_ptr<PEImageToolInfo> entry;
     std::shared_ptr<PEFilterTool> tool;
@@ -160,7 +161,7 @@ TEST_F(PEFilterToolTest, TheStripTakesTheMenusPlaceWithOneItemAFilter) {
 
 TEST_F(PEFilterToolTest, ThumbnailsShowTheEditorsPictureFilteredNotWhatItsViewShows) {
     // The view shows another tool's leftover preview; the editor's picture is the blue one.
-    host->imageView()->setImage(solidPicture(kGreen));
+    host->imageView()->setImage(solidPicture(kFilterGreen));
     open();
     EXPECT_FALSE(item("PEDefaultInvertFilter")->iconImage());
     environment.runUntilIdle();
@@ -171,8 +172,8 @@ TEST_F(PEFilterToolTest, ThumbnailsShowTheEditorsPictureFilteredNotWhatItsViewSh
         EXPECT_EQ(thumbnail->cgImage()->width(), 100u);
         EXPECT_EQ(thumbnail->cgImage()->height(), 100u);
     }
-    EXPECT_EQ(middleOf(item("PEDefaultEmptyFilter")->iconImage()), kColour);
-    EXPECT_EQ(middleOf(item("PEDefaultInvertFilter")->iconImage()), kInverted);
+    EXPECT_EQ(middleOf(item("PEDefaultEmptyFilter")->iconImage()), kFilterColour);
+    EXPECT_EQ(middleOf(item("PEDefaultInvertFilter")->iconImage()), kFilterInverted);
 
     tap("PEDefaultEmptyFilter");
     environment.runUntilIdle();
@@ -202,7 +203,7 @@ TEST_F(PEFilterToolTest, ATapWhileAPreviewRendersIsIgnored) {
     tap("PEDefaultInvertFilter");
     EXPECT_EQ(held(), 1u);
     environment.runUntilIdle();
-    EXPECT_EQ(middleOf(host->imageView()->image()), kInverted);
+    EXPECT_EQ(middleOf(host->imageView()->image()), kFilterInverted);
 }
 
 TEST_F(PEFilterToolTest, APreviewThatEndsAfterBackIsDroppedAndAWaitingOKNeverAnswered) {
@@ -238,7 +239,7 @@ TEST_F(PEFilterToolTest, OKWhileThePreviewRendersAnswersWithThatFilterOnTheWhole
     ASSERT_TRUE(answers[1]);
     EXPECT_EQ(answers[1]->cgImage()->width(), 8u);
     EXPECT_EQ(answers[1]->cgImage()->height(), 6u);
-    EXPECT_EQ(middleOf(answers[1]), kInverted);
+    EXPECT_EQ(middleOf(answers[1]), kFilterInverted);
     EXPECT_EQ(answers[1], host->imageView()->image());
 
     // Once shown, OK answers at once with what is shown.
@@ -262,9 +263,9 @@ TEST_F(PEFilterToolTest, AStalePreviewNeverReplacesALaterTap) {
     EXPECT_TRUE(answers.empty());
 
     environment.runUntilIdle();
-    EXPECT_EQ(middleOf(host->imageView()->image()), kInverted);
+    EXPECT_EQ(middleOf(host->imageView()->image()), kFilterInverted);
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(middleOf(answers[0]), kInverted);
+    EXPECT_EQ(middleOf(answers[0]), kFilterInverted);
 }
 
 TEST_F(PEFilterToolTest, AFilterThatFailsLeavesThePreviewAndOKAtTheFilterBefore) {
@@ -289,12 +290,12 @@ TEST_F(PEFilterToolTest, AFilterThatFailsLeavesThePreviewAndOKAtTheFilterBefore)
 TEST_F(PEFilterToolThreadedTest, ThumbnailsAndPreviewsRunInTheBackgroundAndAnswerOnTheMainThread) {
     open();
     environment.runUntilIdle();
-    EXPECT_EQ(middleOf(item("PEDefaultInvertFilter")->iconImage()), kInverted);
+    EXPECT_EQ(middleOf(item("PEDefaultInvertFilter")->iconImage()), kFilterInverted);
     tap("PEDefaultInvertFilter");
     ok();
     environment.runUntilIdle();
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(middleOf(answers[0]), kInverted);
+    EXPECT_EQ(middleOf(answers[0]), kFilterInverted);
     EXPECT_EQ(host->imageView()->image(), answers[0]);
 }
 

@@ -30,7 +30,6 @@
 #include <numbers>
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 constexpr uint32_t kPhoto = 0xff2060e0;
 
 std::shared_ptr<UIImage> solid(size_t width, size_t height, uint32_t colour) {
@@ -46,7 +45,7 @@ void writePicture(const std::string& path, const std::shared_ptr<UIImage>& image
                static_cast<std::streamsize>(png->size()));
 }
 
-uint32_t at(const std::shared_ptr<UIImage>& image, double x, double y) {
+uint32_t overlayColourAt(const std::shared_ptr<UIImage>& image, double x, double y) {
     return image->cgImage()->pixelAt(size_t(x), size_t(y));
 }
 
@@ -173,7 +172,7 @@ TEST_F(PEOverlayToolTest, TheHandleTurnsAndScalesAboutTheCentreNeverBelowAFifth)
     // A quarter turn clockwise at twice the distance.
     TouchInjector::drag(inWindow(h), inWindow(CGPointMake(c.x - 2 * dy, c.y + 2 * dx)), 0.3);
     EXPECT_NEAR(overlay->scale(), 2 * s, 1e-6);
-    EXPECT_NEAR(overlay->arg(), kPi / 2, 1e-6);
+    EXPECT_NEAR(overlay->arg(), std::numbers::pi / 2, 1e-6);
     EXPECT_NEAR(overlay->center().x, c.x, 1e-9);
     EXPECT_NEAR(overlay->center().y, c.y, 1e-9);
     // Back to the centre: a fifth, not less.
@@ -237,15 +236,15 @@ TEST_F(PEOverlayToolTest, OkBakesTheOverlaysAtTheirPlaceSizeAndAngleWithoutContr
     // Its left part lies beyond the photo's edge, cut off.
     ASSERT_LT(30 - halfWide, 0);
     for (auto [x, y] : {std::pair{30.0, 56.0}, {30.0, 56 + halfHigh - 4}, {1.0, 56.0}}) {
-        EXPECT_EQ(at(result, x, y), 0xff00ff00u) << x << "," << y;
+        EXPECT_EQ(overlayColourAt(result, x, y), 0xff00ff00u) << x << "," << y;
     }
     for (auto [x, y] :
          {std::pair{30 + halfWide + 4, 56.0}, {30.0, 56 + halfHigh + 4}, {125.0, 190.0}}) {
-        EXPECT_EQ(at(result, x, y), kPhoto) << x << "," << y;
+        EXPECT_EQ(overlayColourAt(result, x, y), kPhoto) << x << "," << y;
     }
     // No button where it stood: the photo.
     ASSERT_GT(beside.y, 0);
-    EXPECT_EQ(at(result, beside.x, beside.y), kPhoto);
+    EXPECT_EQ(overlayColourAt(result, beside.x, beside.y), kPhoto);
 }
 
 TEST_F(PEOverlayToolTest, OkWithoutOverlaysGivesThePhotoUnchanged) {
@@ -275,7 +274,8 @@ TEST(PEOverlayToolBundleTest, EachToolHasSixPicturesOfItsOwnWithTransparency) {
         for (const auto& name : *names) {
             auto image = UIImage::imageWithContentsOfFile(path + "/" + name);
             ASSERT_TRUE(image) << name;
-            EXPECT_EQ(at(image, 0, 0) >> 24, 0u) << name << ": a corner shows the picture beneath";
+            EXPECT_EQ(overlayColourAt(image, 0, 0) >> 24, 0u)
+                << name << ": a corner shows the picture beneath";
             ++pictures;
         }
         EXPECT_GE(pictures, 6u) << toolName;
