@@ -9,6 +9,7 @@
 #include "app/categories/UIViewController+CollageBarItems.h"
 #include "app/categories/UIViewController+NavigationTitle.h"
 #include "app/output/MixImageOutput.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSIndexPath.h"
 #include "platform/foundation/NSLog.h"
@@ -115,6 +116,11 @@ void MixPhotosEditViewController::resetForTesting() {
     sharedSelectedStyleRow = 0;
     sharedCurrentStyleNumber = 1;
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::App,
+                                                     &MixPhotosEditViewController::resetForTesting);
+} // namespace
 
 void MixPhotosEditViewController::viewDidLoad() {
     UIViewController::viewDidLoad();

@@ -2,6 +2,7 @@
 
 #include "app/widgets/OVProgressHUD+CZ.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSString.h"
@@ -39,6 +40,11 @@ void RZCommonConfig::resetForTesting() {
     std::lock_guard lock(shared.mutex);
     dropped.swap(shared.instance);
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::App,
+                                                     &RZCommonConfig::resetForTesting);
+} // namespace
 
 void RZCommonConfig::initRateAppConfig() {
     auto prompt = RatePrompt::sharedInstance();

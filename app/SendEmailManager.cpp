@@ -3,6 +3,7 @@
 #include "app/RZCommonConfig.h"
 #include "app/widgets/OVProgressHUD+CZ.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/messageui/MFMailComposeViewController.h"
@@ -31,6 +32,11 @@ std::shared_ptr<SendEmailManager> SendEmailManager::sharedInstance() {
 void SendEmailManager::resetForTesting() {
     shared().reset();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::App,
+                                                     &SendEmailManager::resetForTesting);
+} // namespace
 
 bool SendEmailManager::checkEmailBasement() {
     if (!NSClassFromString("MFMailComposeViewController")) {

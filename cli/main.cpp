@@ -6,7 +6,6 @@
 #include "cli/ProgramOptions.h"
 #include "harness/ScenarioRunner.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/photos/PHPhotoLibrary.h"
@@ -114,6 +113,8 @@ void addAppCommands(ScenarioRunner& runner) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The app's bundle lies beside the program, under the name the build gave it.
+    NSBundle::setDefaultMainBundlePath((programDirectory() / MP_BUNDLE_NAME).string());
     auto parsed = ProgramOptions::parse(argc, argv, bundleVersion());
     if (parsed.hasError()) {
         return badInvocation(parsed.error()->localizedDescription());
@@ -157,7 +158,6 @@ int main(int argc, char** argv) {
     adServer->checkOnce([](const std::string& message) {
         std::fprintf(stderr, "mixphotos: %s\n", message.c_str());
     });
-    EventLog::setPrintsToStandardOutput(true);
     registerAppClasses();
     runner.startAfterLaunch(std::move(script).value());
     // Naming the delegate's class sets the app's configuration up; the banner's unit is

@@ -3,6 +3,7 @@
 #include "editor/PEImageEditorThemeDelegate.h"
 #include "editor/PEToolbarMenuItem.h"
 #include "editor/categories/UIImage+Utility.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/quartzcore/CALayer.h"
 #include "platform/text/UIFont.h"
@@ -48,6 +49,11 @@ void PEImageEditorTheme::resetForTesting() {
     std::lock_guard lock(instanceMutex());
     instance().reset();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Editor,
+                                                     &PEImageEditorTheme::resetForTesting);
+} // namespace
 
 std::shared_ptr<NSBundle> PEImageEditorTheme::bundle() const {
     const std::string path = NSBundle::mainBundle()->pathForResourceOfType(bundleName_, "bundle");

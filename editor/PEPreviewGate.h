@@ -3,6 +3,8 @@
 // background queue, as soon as it is done.
 #pragma once
 
+#include "platform/base/ProcessResets.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -17,6 +19,9 @@ public:
     // The gate of the tool class `Tool`.
     template <class Tool> static PEPreviewGate& of() {
         static PEPreviewGate gate;
+        // Open again between tests: a test may end while a preview renders.
+        static const ProcessResets::Registration reset(ProcessResets::Stage::Editor,
+                                                       [] { gate.leave(); });
         return gate;
     }
 

@@ -210,6 +210,11 @@ ErrorOr<void> ScenarioRunner::validate(const ScenarioScript& script) const {
 
 void ScenarioRunner::startAfterLaunch(ScenarioScript script) {
     script_ = std::move(script);
+    // The run's account on standard output: each event the platform publishes, one line.
+    EventLog::setObserver([](const std::string& line) {
+        std::fprintf(stdout, "%s\n", line.c_str());
+        std::fflush(stdout);
+    });
     launchObserver_ =
         NSNotificationCenter::defaultCenter()->addObserverForNameObjectQueueUsingBlock(
             UIApplicationDidFinishLaunchingNotification, nullptr, nullptr,

@@ -69,7 +69,8 @@ public:
     const Command* command(const std::string& name) const;
     // Checks every line against the command table; an error names the first bad line.
     ErrorOr<void> validate(const ScenarioScript& script) const;
-    // Starts playing once the application has finished launching.
+    // Prints each event line the platform records (EventLog) from now on, and starts
+    // playing once the application has finished launching.
     void startAfterLaunch(ScenarioScript script);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/NSRunLoop.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIControl.h"
@@ -126,6 +127,11 @@ void TouchInjector::setWait(Wait wait) {
 void TouchInjector::resetForTesting() {
     setWait(nullptr);
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Harness,
+                                                     &TouchInjector::resetForTesting);
+} // namespace
 
 bool TouchInjector::tapAt(const CGPoint& windowPoint) {
     return perform(TouchGesture::tap(windowPoint));

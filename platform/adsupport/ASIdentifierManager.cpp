@@ -1,5 +1,6 @@
 #include "platform/adsupport/ASIdentifierManager.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
@@ -73,6 +74,11 @@ std::shared_ptr<ASIdentifierManager> ASIdentifierManager::sharedManager() {
 void ASIdentifierManager::resetForTesting() {
     shared().reset();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Frameworks,
+                                                     &ASIdentifierManager::resetForTesting);
+} // namespace
 
 std::string ASIdentifierManager::advertisingIdentifierUUIDString() {
     std::lock_guard lock(mutex_);

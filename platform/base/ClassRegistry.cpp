@@ -1,5 +1,7 @@
 #include "platform/base/ClassRegistry.h"
 
+#include "platform/base/ProcessResets.h"
+
 bool Class::isSubclassOf(const std::string& ancestor) const {
     return ClassRegistry::shared().inherits(*this, ancestor);
 }
@@ -46,6 +48,11 @@ void ClassRegistry::resetForTesting() {
         flag = std::make_unique<std::once_flag>();
     }
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Classes,
+                                                     &ClassRegistry::resetForTesting);
+} // namespace
 
 void ClassRegistry::registerClass(Class cls) {
     std::lock_guard lock(mutex_);

@@ -1,13 +1,14 @@
 #include "platform/foundation/EventLog.h"
 
-#include <cstdio>
+#include "platform/base/ProcessResets.h"
+
 #include <mutex>
 
 namespace {
 struct State {
     std::mutex mutex;
     std::vector<std::string> entries;
-    bool prints = false;
+    EventLog::Observer observer;
 };
 State& state() {
     static State s;
@@ -19,9 +20,10 @@ void EventLog::record(const std::string& kind, const std::string& text) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     std::string line = kind + ": " + text;
-    if (s.prints) {
-        std::fprintf(stdout, "%s\n", line.c_str());
-        std::fflush(stdout);
+    // Under the lock, so that lines from several threads reach the observer in the order
+    // the entries have them.
+    if (s.observer) {
+        s.observer(line);
     }
     s.entries.push_back(std::move(line));
 }
@@ -36,8 +38,13 @@ void EventLog::resetForTesting() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.entries.clear();
-    s.prints = false;
+    s.observer = nullptr;
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+                                                     &EventLog::resetForTesting);
+} // namespace
 
 void EventLog::clear() {
     auto& s = state();
@@ -45,8 +52,8 @@ void EventLog::clear() {
     s.entries.clear();
 }
 
-void EventLog::setPrintsToStandardOutput(bool prints) {
+void EventLog::setObserver(Observer observer) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.prints = prints;
+    s.observer = std::move(observer);
 }

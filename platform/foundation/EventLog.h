@@ -1,18 +1,25 @@
 // The program's account of what a user would see: every screen shown, alert, opened URL
-// and saved file becomes one line on standard output ("screen: MainViewController"), so a
-// scenario can be followed and checked. Tests read the recorded lines back.
+// and saved file is an event line ("screen: MainViewController"), so that a scenario can be
+// followed and checked. The platform only publishes the lines: whoever owns the program's
+// output (the harness) observes them and prints them. Tests read the recorded lines back.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class EventLog {
 public:
-    // Records "kind: text" and prints it when printing is on (the program turns it on).
+    // Hears each line as it is recorded, on the recording thread, in recording order; it
+    // must not record itself.
+    using Observer = std::function<void(const std::string& line)>;
+
+    // Records "kind: text" and hands it to the observer, if any.
     static void record(const std::string& kind, const std::string& text);
     static std::vector<std::string> entries();
     static void clear();
-    static void setPrintsToStandardOutput(bool prints);
-    // No entries, and not printing (between tests).
+    // Replaces the observer; null for none.
+    static void setObserver(Observer observer);
+    // No entries, and no observer (between tests).
     static void resetForTesting();
 };

@@ -1,5 +1,6 @@
 #include "platform/foundation/NSBundle.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
@@ -21,15 +22,23 @@ std::string& mainPath() {
     return path;
 }
 
+std::string& defaultPath() {
+    static std::string path;
+    return path;
+}
+
 std::shared_ptr<NSBundle>& mainInstance() {
     static std::shared_ptr<NSBundle> bundle;
     return bundle;
 }
 
-std::string defaultMainPath() {
-    std::error_code error;
-    fs::path program = fs::read_symlink("/proc/self/exe", error);
-    return ((error ? fs::current_path(error) : program.parent_path()) / "MixPhotos.app").string();
+const std::string& programFolder() {
+    static const std::string folder = [] {
+        std::error_code error;
+        fs::path program = fs::read_symlink("/proc/self/exe", error);
+        return (error ? fs::current_path(error) : program.parent_path()).string();
+    }();
+    return folder;
 }
 
 std::string normalised(const std::string& path) {
@@ -51,12 +60,12 @@ bool pathExists(const fs::path& path) {
 
 std::shared_ptr<NSBundle> NSBundle::mainBundle() {
     std::lock_guard lock(mainMutex());
-    if (mainPath().empty()) {
-        mainPath() = defaultMainPath();
-    }
+    const std::string& path = !mainPath().empty()      ? mainPath()
+                              : !defaultPath().empty() ? defaultPath()
+                                                       : programFolder();
     // One instance per path, so its caches live as long as the path stays.
-    if (!mainInstance() || mainInstance()->bundlePath() != mainPath()) {
-        mainInstance() = make<NSBundle>(mainPath());
+    if (!mainInstance() || mainInstance()->bundlePath() != path) {
+        mainInstance() = make<NSBundle>(path);
     }
     return mainInstance();
 }
@@ -66,11 +75,21 @@ void NSBundle::setMainBundlePath(const std::string& path) {
     mainPath() = normalised(path);
 }
 
+void NSBundle::setDefaultMainBundlePath(const std::string& path) {
+    std::lock_guard lock(mainMutex());
+    defaultPath() = normalised(path);
+}
+
 void NSBundle::resetForTesting() {
     std::lock_guard lock(mainMutex());
     mainPath().clear();
     mainInstance().reset();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+                                                     &NSBundle::resetForTesting);
+} // namespace
 
 std::shared_ptr<NSBundle> NSBundle::bundleWithPath(const std::string& path) {
     std::error_code error;

@@ -15,9 +15,13 @@
 class NSBundle : public NSObject {
     NS_OBJECT(NSBundle)
 public:
-    // The bundle at the path last set, by default "MixPhotos.app" beside the program.
+    // The bundle at the path last set, else at the default path.
     static std::shared_ptr<NSBundle> mainBundle();
     static void setMainBundlePath(const std::string& path);
+    // Where the main bundle is when no other path was set: the program says where it keeps
+    // its app's bundle, which the platform does not know; until then, the program's own
+    // folder.
+    static void setDefaultMainBundlePath(const std::string& path);
     // Back to the default path, forgetting the main bundle and its caches (between tests).
     static void resetForTesting();
     // Null when `path` is not a folder.

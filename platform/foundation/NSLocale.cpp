@@ -1,5 +1,6 @@
 #include "platform/foundation/NSLocale.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSString.h"
 
 #include <cstdlib>
@@ -114,3 +115,8 @@ void NSLocale::clearOverride() {
     std::lock_guard lock(overrideMutex());
     installedOverride().reset();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+                                                     &NSLocale::resetForTesting);
+} // namespace

@@ -1,5 +1,7 @@
 #include "platform/foundation/NSLog.h"
 
+#include "platform/base/ProcessResets.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -29,3 +31,8 @@ void NSLogSetSink(std::function<void(const std::string&)> sink) {
     std::lock_guard lock(logMutex());
     logSink() = std::move(sink);
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+                                                     [] { NSLogSetSink(nullptr); });
+} // namespace

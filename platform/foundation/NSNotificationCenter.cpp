@@ -1,5 +1,6 @@
 #include "platform/foundation/NSNotificationCenter.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 #include <algorithm>
@@ -29,6 +30,11 @@ void NSNotificationCenter::resetForTesting() {
     }
     dropped.swap(center->registrations_);
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+                                                     &NSNotificationCenter::resetForTesting);
+} // namespace
 
 void NSNotificationCenter::addObserverSelectorNameObject(const std::shared_ptr<NSObject>& observer,
                                                          Handler selector, const std::string& name,

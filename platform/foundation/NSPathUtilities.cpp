@@ -1,5 +1,6 @@
 #include "platform/foundation/NSPathUtilities.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSLog.h"
 
 #include <filesystem>
@@ -57,6 +58,11 @@ void NSHomeDirectoryResetForTesting() {
     std::lock_guard lock(homeMutex());
     homePath().clear();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+                                                     &NSHomeDirectoryResetForTesting);
+} // namespace
 
 std::vector<std::string> NSSearchPathForDirectoriesInDomains(NSSearchPathDirectory directory,
                                                              NSSearchPathDomainMask domains,

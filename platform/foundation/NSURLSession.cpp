@@ -1,5 +1,7 @@
 #include "platform/foundation/NSURLSession.h"
 
+#include "platform/base/ProcessResets.h"
+
 NSURLSession::NSURLSession()
     : delegateQueue_(dispatch_queue_create("NSURLSession.delegateQueue", DISPATCH_QUEUE_SERIAL)) {}
 
@@ -39,3 +41,8 @@ void NSURLSession::resetForTesting() {
     URLLoader::setMaximumBodySize(URLLoader::kDefaultMaximumBodySize);
     URLLoader::setLoopbackOnly(false);
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+                                                     &NSURLSession::resetForTesting);
+} // namespace

@@ -1,5 +1,6 @@
 #include "platform/foundation/NSUserDefaults.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLocale.h"
@@ -63,6 +64,11 @@ void NSUserDefaults::resetForTesting() {
     std::lock_guard lock(sharedMutex());
     sharedInstance().reset();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+                                                     &NSUserDefaults::resetForTesting);
+} // namespace
 
 void NSUserDefaults::load() {
     std::error_code error;

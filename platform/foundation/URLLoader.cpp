@@ -1,5 +1,6 @@
 #include "platform/foundation/URLLoader.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSLog.h"
@@ -495,6 +496,11 @@ void URLLoader::deleteAllCookies() {
     curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
     curl_easy_cleanup(easy);
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+                                                     &URLLoader::deleteAllCookies);
+} // namespace
 
 void URLLoader::run() {
     for (;;) {

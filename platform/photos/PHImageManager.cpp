@@ -1,5 +1,6 @@
 #include "platform/photos/PHImageManager.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/ErrorOr.h"
 #include "platform/foundation/NSData.h"
@@ -119,6 +120,11 @@ void PHImageManager::resetForTesting() {
     }
     ThumbnailCache::shared().removeAllFromMemory();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Photos,
+                                                     &PHImageManager::resetForTesting);
+} // namespace
 
 PHImageRequestID PHImageManager::requestImageForAssetTargetSizeContentModeOptionsResultHandler(
     const std::shared_ptr<PHAsset>& asset, CGSize targetSize, PHImageContentMode contentMode,

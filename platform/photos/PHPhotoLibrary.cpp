@@ -1,5 +1,6 @@
 #include "platform/photos/PHPhotoLibrary.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
@@ -110,6 +111,11 @@ void PHPhotoLibrary::resetForTesting() {
     s.unkeptStatus.reset();
     s.unkeptStatusHome.clear();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Photos,
+                                                     &PHPhotoLibrary::resetForTesting);
+} // namespace
 
 std::string PHPhotoLibrary::libraryFolder() {
     auto& s = state();

@@ -1,5 +1,6 @@
 #include "platform/photos/PhotoLibraryContents.h"
 
+#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSString.h"
 
 #include <algorithm>
@@ -22,6 +23,18 @@ struct Entry {
 // Both paths canonical.
 bool isInside(const fs::path& path, const fs::path& root) {
     return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
+}
+
+// The title of the app's own album: the app's name, else the folder's.
+std::string savedPhotosTitle(const fs::path& folder) {
+    const auto bundle = NSBundle::mainBundle();
+    for (const char* key : {"CFBundleDisplayName", "CFBundleName"}) {
+        const auto name = bundle->objectForInfoDictionaryKey(key);
+        if (name.string() && !name.string()->empty()) {
+            return *name.string();
+        }
+    }
+    return folder.filename().string();
 }
 
 // The visible regular files and folders directly in `folder`, by name, each with its stamp.
@@ -113,7 +126,8 @@ PhotoLibraryContents::scan(const std::string& libraryFolder, const std::string& 
         addFiles(*saved, listFolder(savedPhotos, savedPhotos),
                  std::string(kSavedPhotosAlbumIdentifier) + "/");
         if (!contents->assetsOf(*saved).empty()) {
-            contents->albums_.push_back({kSavedPhotosAlbumIdentifier, kSavedPhotosAlbumTitle});
+            contents->albums_.push_back(
+                {kSavedPhotosAlbumIdentifier, savedPhotosTitle(savedPhotos)});
             albumFolders.push_back(std::move(saved));
         }
     }

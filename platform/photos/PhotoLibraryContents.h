@@ -22,8 +22,9 @@ public:
     };
     using Assets = std::vector<std::shared_ptr<PHAsset>>;
 
-    // The title and identifier of the album the home's Album folder shows as.
-    static constexpr const char* kSavedPhotosAlbumTitle = "MixPhotos";
+    // The identifier of the album the home's Album folder shows as. Its title is the app's
+    // name as the main bundle gives it (CFBundleDisplayName, else CFBundleName), else the
+    // folder's own name, as any other album's.
     static constexpr const char* kSavedPhotosAlbumIdentifier = "~/Album";
 
     // Each direct subfolder of `libraryFolder` is an album of the files directly in it; the

@@ -1,5 +1,6 @@
 #include "platform/text/TextFontMap.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
 
@@ -91,6 +92,11 @@ void TextFontMap::resetForTesting() {
         maps.current.store(nullptr, std::memory_order_release);
     }
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Fonts,
+                                                     &TextFontMap::resetForTesting);
+} // namespace
 
 TextFontMap::TextFontMap(std::string bundlePath) : bundlePath_(std::move(bundlePath)) {
     const std::string folder = bundlePath_ + "/Fonts";
@@ -186,4 +192,3 @@ std::string TextFontMap::postScriptNameDrawing(const PangoFontDescription* descr
     pango_font_description_free(drawn);
     return name;
 }
-

@@ -3,6 +3,7 @@
 #include "platform/base/ClassRegistry.h"
 
 #include "platform/base/NSRunLoop.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSBundle.h"
@@ -41,6 +42,11 @@ std::shared_ptr<UIApplication> UIApplication::sharedApplication() {
 void UIApplication::resetForTesting() {
     sharedInstance() = make<UIApplication>();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Application,
+                                                     &UIApplication::resetForTesting);
+} // namespace
 
 void UIApplication::setKeyWindow(const std::shared_ptr<UIWindow>& window) {
     keyWindow_ = window;

@@ -1,5 +1,7 @@
 #include "platform/uikit/UIDevice.h"
 
+#include "platform/base/ProcessResets.h"
+
 std::shared_ptr<UIDevice> UIDevice::currentDevice() {
     static const auto device = make<UIDevice>();
     return device;
@@ -11,3 +13,8 @@ void UIDevice::resetForTesting() {
     device->setSystemVersion(defaults.systemVersion());
     device->setUserInterfaceIdiom(defaults.userInterfaceIdiom());
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::UIKit,
+                                                     &UIDevice::resetForTesting);
+} // namespace

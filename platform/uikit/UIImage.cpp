@@ -2,6 +2,7 @@
 
 #include "platform/uikit/UIGraphics.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
@@ -128,6 +129,11 @@ void UIImage::resetForTesting() {
     std::lock_guard lock(cache.mutex);
     dropped.swap(cache.images);
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::UIKit,
+                                                     &UIImage::resetForTesting);
+} // namespace
 
 std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     std::mutex& mutex = namedImageCache().mutex;

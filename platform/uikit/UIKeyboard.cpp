@@ -1,5 +1,6 @@
 #include "platform/uikit/UIKeyboard.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSString.h"
 #include "platform/graphics/CGPath.h"
@@ -40,6 +41,11 @@ UIKeyboard& UIKeyboard::shared() {
 void UIKeyboard::resetForTesting() {
     shared() = UIKeyboard();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::UIKit,
+                                                     &UIKeyboard::resetForTesting);
+} // namespace
 
 CGRect UIKeyboard::frame() const {
     const CGRect screen = UIScreen::mainScreen()->bounds();

@@ -1,5 +1,6 @@
 #include "platform/uikit/UIPasteboard.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
@@ -25,6 +26,11 @@ void UIPasteboard::resetForTesting() {
     std::lock_guard lock(generalState().mutex);
     dropped.swap(generalState().pasteboard);
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::UIKit,
+                                                     &UIPasteboard::resetForTesting);
+} // namespace
 
 std::shared_ptr<UIPasteboard> UIPasteboard::generalPasteboard() {
     std::mutex& mutex = generalState().mutex;

@@ -1,5 +1,6 @@
 #include "platform/uikit/UIScreen.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/uikit/UIApplication.h"
 
 #include <algorithm>
@@ -13,6 +14,11 @@ void UIScreen::resetForTesting() {
     const UIScreen defaults;
     configureMainScreen(defaults.bounds_.size, defaults.scale_);
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::UIKit,
+                                                     &UIScreen::resetForTesting);
+} // namespace
 
 void UIScreen::configureMainScreen(CGSize size, double scale) {
     const auto screen = mainScreen();

@@ -1,6 +1,7 @@
 #include "platform/uikit/UIViewAnimation.h"
 
 #include "platform/base/NSRunLoop.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/uikit/UIView.h"
 
 #include <optional>
@@ -117,3 +118,8 @@ void UIViewAnimation::resetForTesting() {
     allRecords().clear();
     openBlocks().clear();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::UIKit,
+                                                     &UIViewAnimation::resetForTesting);
+} // namespace

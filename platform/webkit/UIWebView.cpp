@@ -1,6 +1,7 @@
 #include "platform/webkit/UIWebView.h"
 
 #include "platform/base/NSRunLoop.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
@@ -81,6 +82,11 @@ void UIWebView::resetForTesting() {
     setEngineFactory(nullptr);
     scriptTimeLimit_ = kDefaultScriptTimeLimit;
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Frameworks,
+                                                     &UIWebView::resetForTesting);
+} // namespace
 
 bool UIWebView::hasEngine() {
     if (engine_) {

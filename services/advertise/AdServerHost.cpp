@@ -2,6 +2,7 @@
 
 #include "ads/render/ZADAdServer.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/systemconfiguration/SCNetworkReachability.h"
@@ -28,6 +29,11 @@ void AdServerHost::resetForTesting() {
     installed().reset();
     ZADAdServer::resetForTesting();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Services,
+                                                     &AdServerHost::resetForTesting);
+} // namespace
 
 const std::string& AdServerHost::baseURL() {
     return ZADAdServer::baseURL();

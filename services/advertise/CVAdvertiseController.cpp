@@ -1,5 +1,6 @@
 #include "services/advertise/CVAdvertiseController.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
@@ -31,6 +32,11 @@ void CVAdvertiseController::resetForTesting() {
     installShareInstance(nullptr);
     configure({});
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Services,
+                                                     &CVAdvertiseController::resetForTesting);
+} // namespace
 
 std::shared_ptr<CVAdvertiseController> CVAdvertiseController::shareInstance() {
     auto& controller = installedController();

@@ -3,6 +3,7 @@
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
+#include "platform/base/ProcessResets.h"
 
 #include <algorithm>
 #include <charconv>
@@ -73,6 +74,11 @@ std::shared_ptr<ScenarioAdLoads> ScenarioAdLoads::sharedInstance() {
 void ScenarioAdLoads::resetForTesting() {
     installedLoads().reset();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Services,
+                                                     &ScenarioAdLoads::resetForTesting);
+} // namespace
 
 ErrorOr<void> ScenarioAdLoads::checkArguments(const std::vector<std::string>& arguments) {
     if (auto parsed = parse(arguments); parsed.hasError()) {

@@ -1,5 +1,6 @@
 #include "services/moreapps/MAAppViewCell.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSCache.h"
@@ -113,6 +114,11 @@ MAAppViewCell::initWithStyleReuseIdentifier(UITableViewCellStyle style,
 void MAAppViewCell::resetForTesting() {
     SharedState::instance().reset();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Services,
+                                                     &MAAppViewCell::resetForTesting);
+} // namespace
 
 size_t MAAppViewCell::starIndexForRating(double userRating) {
     // NaN fails every comparison: it lands on no stars, as a negative rating does.

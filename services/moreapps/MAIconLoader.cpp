@@ -1,5 +1,6 @@
 #include "services/moreapps/MAIconLoader.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLConnection.h"
 #include "platform/foundation/NSURLRequest.h"
@@ -53,6 +54,11 @@ CGImageRef MAIconLoader::iconMask() {
 void MAIconLoader::resetForTesting() {
     storedMask().reset();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Services,
+                                                     &MAIconLoader::resetForTesting);
+} // namespace
 
 std::shared_ptr<UIImage> MAIconLoader::loadMaskedIcon(const std::string& url, CGSize size,
                                                       double scale, const CGImageRef& mask) {

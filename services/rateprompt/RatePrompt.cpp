@@ -1,5 +1,6 @@
 #include "services/rateprompt/RatePrompt.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLocale.h"
@@ -80,6 +81,11 @@ std::shared_ptr<RatePrompt>& sharedPrompt() {
 void RatePrompt::resetForTesting() {
     sharedPrompt().reset();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Services,
+                                                     &RatePrompt::resetForTesting);
+} // namespace
 
 std::shared_ptr<RatePrompt> RatePrompt::sharedInstance() {
     std::shared_ptr<RatePrompt>& instance = sharedPrompt();

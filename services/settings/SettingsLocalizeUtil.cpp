@@ -1,5 +1,6 @@
 #include "services/settings/SettingsLocalizeUtil.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/foundation/NSBundle.h"
 #include "services/ServiceTextBundle.h"
@@ -21,3 +22,8 @@ std::string SettingsLocalizeUtil::localizedStringForKeyWithDefault(const std::st
 void SettingsLocalizeUtil::resetForTesting() {
     stringsBundle().reset();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Services,
+                                                     &SettingsLocalizeUtil::resetForTesting);
+} // namespace

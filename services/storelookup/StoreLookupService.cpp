@@ -1,5 +1,6 @@
 #include "services/storelookup/StoreLookupService.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSJSONSerialization.h"
 #include "platform/foundation/NSMutableURLRequest.h"
@@ -31,6 +32,11 @@ void StoreLookupService::setBaseURL(std::string url) {
 void StoreLookupService::resetForTesting() {
     storedBaseURL() = kDefaultBaseURL;
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Services,
+                                                     &StoreLookupService::resetForTesting);
+} // namespace
 
 bool StoreLookupService::allowsAddress(const NSURL& url) {
     const std::string scheme = NSString::lowercaseString(url.scheme());

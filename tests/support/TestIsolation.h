@@ -1,10 +1,9 @@
 // Puts every process-wide object back as a fresh process would have it, before and after
 // each test, so that a test binary runs whole, in any order, as often as asked: the run
-// loop, the thread pool and the clock, the singletons of the platform (defaults,
-// notifications, bundles, fonts, pasteboard, photo library, application, screen ...) and,
-// through the resets their test set-ups add, those of the layers above (the harness, the
-// services, the app). The main bundle is the built app bundle, and URL loads reach this
-// machine only.
+// loop, the thread pool and the clock, then every reset the objects registered where they
+// are defined (ProcessResets: the platform's singletons, those of the harness, the
+// services, the editor and the app). The main bundle goes back to the built app bundle
+// (the test main's default), and URL loads reach this machine only.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +13,8 @@
 class TestIsolation : public ::testing::EmptyTestEventListener {
 public:
     static void resetProcessState();
-    // A reset of a layer above the platform; the last added runs first, since higher
+    // A reset of the ad engine, whose objects do not register their own yet: run at its
+    // stage (ProcessResets::Stage::AdEngine), the last added first, since its higher
     // layers hold on to the objects of those below.
     static void addReset(std::function<void()> reset);
 

@@ -6,6 +6,7 @@
 #endif
 
 #include "platform/base/NSThread.h"
+#include "platform/foundation/NSBundle.h"
 #include "tests/support/TestIsolation.h"
 
 #include <gmock/gmock.h>
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     // Tests run on this thread; it is the main one also in a death test's child process,
     // which hears of no test starting.
     NSThread::markCurrentThreadAsMain();
+    // The built app bundle, as the program finds its own beside it.
+    NSBundle::setDefaultMainBundlePath(MP_TEST_BUNDLE_DIR);
 #ifdef MP_TEST_SET_UP
     MP_TEST_SET_UP();
 #endif

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/tools/overlay/PEOverlayImageView.h"
+#include "platform/base/ProcessResets.h"
 
 template <class Derived> class PEOverlayImageViewClass : public PEOverlayImageView {
 public:
@@ -17,9 +18,10 @@ public:
     // The class's shared state; made empty again between tests.
     static ClassState& state() {
         static ClassState shared;
+        static const ProcessResets::Registration reset(ProcessResets::Stage::Editor,
+                                                       [] { shared = ClassState{}; });
         return shared;
     }
-    static void resetForTesting() { state() = ClassState{}; }
 
 protected:
     PEOverlayImageViewClass() = default;

@@ -3,6 +3,7 @@
 #include "editor/PEImageEditorTheme.h"
 #include "editor/PEImageToolBase.h"
 #include "editor/tools/text/PETextLabel.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/text/UIFont.h"
@@ -73,6 +74,11 @@ void _PETextView::makeActive(const std::shared_ptr<PEOverlayView>& view) {
 void _PETextView::resetForTesting() {
     textState() = ClassState();
 }
+
+namespace {
+const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Editor,
+                                                     &_PETextView::resetForTesting);
+} // namespace
 
 // Text and looks
 

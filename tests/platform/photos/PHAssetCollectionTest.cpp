@@ -1,10 +1,12 @@
 #include "platform/photos/PHAssetCollection.h"
 
+#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHCollectionList.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "tests/support/PhotoFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,40 @@ TEST_F(PHAssetCollectionTest, TheAppsAlbumShowsOnlyWhenItHoldsPictures) {
     EXPECT_EQ(std::count(titles.begin(), titles.end(), "Album"), 0);
     EXPECT_EQ(identifiersIn(albumTitled("MixPhotos")),
               std::vector<std::string>{"~/Album/saved.jpg"});
+}
+
+TEST_F(PHAssetCollectionTest, TheAppsAlbumIsTitledWithTheNameItsBundleGives) {
+    albumFile("saved.jpg", photoJpeg(8, 8));
+    const auto plist = [](const std::string& entries) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" +
+               entries + "</dict></plist>\n";
+    };
+    const struct {
+        const char* what;
+        std::string info; // empty: no Info.plist
+        std::string title;
+    } cases[] = {
+        {"the display name first",
+         plist("<key>CFBundleName</key><string>Mixer</string>"
+               "<key>CFBundleDisplayName</key><string>Mixer Pro</string>"),
+         "Mixer Pro"},
+        {"else the bundle's name",
+         plist("<key>CFBundleName</key><string>Mixer</string>"
+               "<key>CFBundleDisplayName</key><string></string>"),
+         "Mixer"},
+        {"else the folder's own name", "", "Album"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder bundle;
+        if (!c.info.empty()) {
+            bundle.write("Info.plist", c.info);
+        }
+        NSBundle::setMainBundlePath(bundle.path());
+        PHPhotoLibrary::reloadLibrary();
+        EXPECT_EQ(identifiersIn(albumTitled(c.title)),
+                  std::vector<std::string>{"~/Album/saved.jpg"});
+    }
 }
 
 TEST_F(PHAssetCollectionTest, SmartAlbumsHoldTheWholeLibraryAndWhatWasAddedLately) {

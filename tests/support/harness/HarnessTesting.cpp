@@ -1,16 +1,16 @@
 #include "tests/support/harness/HarnessTesting.h"
 
 #include "harness/TouchInjector.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/uikit/UIKitClasses.h"
 #include "tests/support/TaskEnvironment.h"
-#include "tests/support/TestIsolation.h"
 
 #include <gtest/gtest.h>
 
 void setUpHarnessTesting() {
     registerUIKitClasses();
-    TestIsolation::addReset([] {
-        TouchInjector::resetForTesting();
+    // After the injector's own reset, at the same stage.
+    static const ProcessResets::Registration waitOnTheTestsClock(ProcessResets::Stage::Harness, [] {
         TouchInjector::setWait([](double seconds) {
             if (TaskEnvironment* environment = TaskEnvironment::current()) {
                 environment->letTimePass(seconds);

@@ -1,14 +1,8 @@
 #include "tests/support/services/ServicesTesting.h"
 
+#include "platform/base/ProcessResets.h"
 #include "services/ServicesClasses.h"
-#include "services/advertise/AdServerHost.h"
 #include "services/advertise/CVAdvertiseController.h"
-#include "services/moreapps/MAAppViewCell.h"
-#include "services/moreapps/MAIconLoader.h"
-#include "services/rateprompt/RatePrompt.h"
-#include "services/settings/SettingsLocalizeUtil.h"
-#include "services/storelookup/StoreLookupService.h"
-#include "tests/support/TestIsolation.h"
 #include "tests/support/ads/formats/AdsFormatsTesting.h"
 #include "tests/support/harness/HarnessTesting.h"
 
@@ -28,14 +22,8 @@ void setUpServicesTesting() {
     // The store's screens are tapped as a finger would.
     setUpHarnessTesting();
     registerServicesClasses();
-    TestIsolation::addReset([] {
-        RatePrompt::resetForTesting();
-        CVAdvertiseController::resetForTesting();
-        CVAdvertiseController::installShareInstance(AdvertiserWithoutAds::init());
-        AdServerHost::resetForTesting();
-        SettingsLocalizeUtil::resetForTesting();
-        StoreLookupService::resetForTesting();
-        MAAppViewCell::resetForTesting();
-        MAIconLoader::resetForTesting();
-    });
+    // After the controller's own reset, at the same stage.
+    static const ProcessResets::Registration advertiseWithoutAds(
+        ProcessResets::Stage::Services,
+        [] { CVAdvertiseController::installShareInstance(AdvertiserWithoutAds::init()); });
 }
