@@ -105,7 +105,8 @@ void ASIdentifierManager::loadLocked() {
     }
     loaded_ = true;
     std::shared_ptr<NSError> error;
-    auto contents = NSPropertyListSerialization::propertyListWithContentsOfFile(filePath(), &error);
+    auto contents = NSPropertyListSerialization::propertyListWithContentsOfFile(
+        filePath(), &error, NSPropertyListSerialization::kMaxSettingsFileLength);
     const PlistValue::Dictionary* stored = contents ? contents->dictionary() : nullptr;
     if (stored) {
         if (auto found = stored->find(kIdentifierKey); found != stored->end()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -27,7 +28,8 @@ bool writeAll(int fd, const std::vector<uint8_t>& data) {
 
 } // namespace
 
-std::optional<ByteBuffer> NSData::dataWithContentsOfFile(const std::string& path) {
+std::optional<ByteBuffer> NSData::dataWithContentsOfFile(const std::string& path,
+                                                         size_t maximumLength) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
@@ -37,14 +39,19 @@ std::optional<ByteBuffer> NSData::dataWithContentsOfFile(const std::string& path
         ::close(fd);
         return std::nullopt;
     }
-    // One buffer of the size the file reports, read into directly and not zeroed first;
-    // reading goes on to the end all the same, since some files report no size or grow
-    // meanwhile. Only the bytes read are kept.
-    ByteBuffer bytes(static_cast<size_t>(std::max<off_t>(info.st_size, 0)) + 1);
+    // One buffer of the size the file reports (within the limit), read into directly and not
+    // zeroed first; reading goes on to the end or the limit all the same, since some files
+    // report no size or grow meanwhile. Only the bytes read are kept.
+    const size_t limit = maximumLength < SIZE_MAX ? maximumLength + 1 : SIZE_MAX;
+    const auto reported = static_cast<uintmax_t>(std::max<off_t>(info.st_size, 0));
+    ByteBuffer bytes(static_cast<size_t>(std::min<uintmax_t>(reported, limit - 1)) + 1);
     size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
-            bytes.resize(bytes.size() * 2);
+            if (filled == limit) {
+                break;
+            }
+            bytes.resize(bytes.size() > limit / 2 ? limit : bytes.size() * 2);
         }
         ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (n < 0 && errno == EINTR) {

@@ -4,13 +4,19 @@
 #include "platform/foundation/DefaultInitAllocator.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct NSData {
     // The file's bytes; nothing when it cannot be read (missing, a folder, no permission).
-    static std::optional<ByteBuffer> dataWithContentsOfFile(const std::string& path);
+    // Reading stops after `maximumLength` + 1 bytes: more than `maximumLength` says the file
+    // is longer, and one from outside cannot make its reader take all of it (nor wait for
+    // the end of a device that has none).
+    static std::optional<ByteBuffer>
+    dataWithContentsOfFile(const std::string& path,
+                           size_t maximumLength = std::numeric_limits<size_t>::max());
     // Writes beside the target and renames over it, so a reader sees the old file or the
     // new one, never half of one. On failure the old file is untouched.
     static bool writeToFileAtomically(const std::vector<uint8_t>& data, const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "platform/base/ProcessResets.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -25,6 +26,27 @@ void NSLogLine(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
+}
+
+std::string NSLogExcerpt(std::string_view text, size_t maximum) {
+    size_t length = std::min(text.size(), maximum);
+    // Not in the middle of a UTF-8 sequence: back to its first byte.
+    if (length < text.size()) {
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+            --length;
+        }
+    }
+    std::string excerpt = "\"";
+    for (char c : text.substr(0, length)) {
+        const auto byte = static_cast<unsigned char>(c);
+        excerpt += byte < 0x20 || byte == 0x7F ? ' ' : c;
+    }
+    excerpt += '"';
+    if (length < text.size()) {
+        excerpt.insert(excerpt.size() - 1, "\u2026");
+        excerpt += " (" + std::to_string(text.size()) + " bytes)";
+    }
+    return excerpt;
 }
 
 void NSLogSetSink(std::function<void(const std::string&)> sink) {

@@ -15,6 +15,12 @@ template <class... A> void NSLog(std::string_view format, const A&... args) {
     NSLogLine(NSString::stringWithFormat(format, args...));
 }
 
+// Outside text (a page's message, a URL) as a log line quotes it: in double quotes, on one
+// line (control characters become spaces), at most `maximum` bytes of it cut at a
+// character's boundary and, when cut, followed by its whole length: a page or a server
+// cannot make a line longer than that, however long what it sent.
+std::string NSLogExcerpt(std::string_view text, size_t maximum = 80);
+
 // Sends every line to `sink` instead of standard error; nullptr restores standard error.
 // The sink is called one line at a time and must not log itself.
 void NSLogSetSink(std::function<void(const std::string&)> sink);

@@ -313,16 +313,21 @@ std::optional<std::vector<uint8_t>> NSPropertyListSerialization::dataWithPropert
     return data;
 }
 
-std::optional<PlistValue>
-NSPropertyListSerialization::propertyListWithContentsOfFile(const std::string& path,
-                                                            std::shared_ptr<NSError>* error) {
-    auto data = NSData::dataWithContentsOfFile(path);
+std::optional<PlistValue> NSPropertyListSerialization::propertyListWithContentsOfFile(
+    const std::string& path, std::shared_ptr<NSError>* error, size_t maximumLength) {
+    auto data = NSData::dataWithContentsOfFile(path, maximumLength);
     if (!data) {
         struct stat info {};
         bool exists = ::stat(path.c_str(), &info) == 0;
         fail(error, exists ? NSFileReadUnknownError : NSFileReadNoSuchFileError,
              "The file \u201c" + path + "\u201d couldn\u2019t be " +
                  (exists ? "read." : "opened because there is no such file."));
+        return std::nullopt;
+    }
+    if (data->size() > maximumLength) {
+        fail(error, NSPropertyListReadCorruptError,
+             "The file \u201c" + path + "\u201d is larger than the " +
+                 std::to_string(maximumLength) + " bytes it may hold.");
         return std::nullopt;
     }
     return propertyListWithData(*data, error);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/foundation/NSError.h"
+#include "platform/foundation/PlistStructureCheck.h"
 #include "platform/foundation/PlistValue.h"
 
 #include <cstdint>
@@ -25,7 +26,15 @@ struct NSPropertyListSerialization {
     static std::optional<std::vector<uint8_t>>
     dataWithPropertyList(const PlistValue& value, NSPropertyListFormat format,
                          std::shared_ptr<NSError>* error);
-    // Reads the file at `path`; a missing file is NSFileReadNoSuchFileError.
+    // Reads the file at `path`; a missing file is NSFileReadNoSuchFileError. A file longer
+    // than `maximumLength` bytes is neither read whole nor parsed, and is
+    // NSPropertyListReadCorruptError like damaged data: whoever reads a file that comes from
+    // outside gives a length none of its own files reach, and then deals with a huge one as
+    // with a damaged one, at once.
     static std::optional<PlistValue>
-    propertyListWithContentsOfFile(const std::string& path, std::shared_ptr<NSError>* error);
+    propertyListWithContentsOfFile(const std::string& path, std::shared_ptr<NSError>* error,
+                                   size_t maximumLength = PlistStructureCheck::kMaxLength);
+    // For a file of a few settings (an identifier, an answer, some switches), which holds
+    // a few hundred bytes: a megabyte is far more than such a file ever holds.
+    static constexpr size_t kMaxSettingsFileLength = size_t{1} << 20;
 };

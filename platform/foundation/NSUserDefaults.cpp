@@ -76,7 +76,8 @@ void NSUserDefaults::load() {
         return;
     }
     std::shared_ptr<NSError> readError;
-    auto contents = NSPropertyListSerialization::propertyListWithContentsOfFile(path_, &readError);
+    auto contents = NSPropertyListSerialization::propertyListWithContentsOfFile(path_, &readError,
+                                                                                kMaxFileLength);
     if (contents && contents->dictionary()) {
         values_ = *contents->dictionary();
         return;

@@ -5,6 +5,7 @@
 #include "platform/base/NSObject.h"
 #include "platform/foundation/PlistValue.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,13 @@ public:
     // Forgets the shared instance without writing it; the next standardUserDefaults()
     // reads the file again, as a relaunch would (between tests, and to test a relaunch).
     static void resetForTesting();
+
+    // Bytes. Real preferences hold kilobytes; this leaves room for a few hundred thousand
+    // settings in the binary form they are saved in (200,000 short ones take 5 MB), which
+    // read in a fraction of a second. A larger file is not read but moved aside as damaged,
+    // so that what the file holds can never hold up the launch (two million settings in
+    // XML, 90 MB, would take minutes).
+    static constexpr size_t kMaxFileLength = size_t{8} << 20;
 
     // The user's preferred languages, most wanted first; answered from the locale's
     // preferred languages unless the app has set the key itself.

@@ -23,10 +23,9 @@ std::shared_ptr<NSError> tooMany() {
                    std::to_string(PlistStructureCheck::kMaxValues) + " values");
 }
 
-ErrorOr<void> checkLength(std::span<const uint8_t> data) {
-    if (data.size() > PlistStructureCheck::kMaxLength) {
-        return refused("the property list is larger than " +
-                       std::to_string(PlistStructureCheck::kMaxLength >> 20) + " MB");
+ErrorOr<void> checkLength(std::span<const uint8_t> data, size_t maximum) {
+    if (data.size() > maximum) {
+        return refused("the property list is larger than " + std::to_string(maximum >> 20) + " MB");
     }
     return {};
 }
@@ -206,7 +205,7 @@ ErrorOr<void> PlistStructureCheck::checkBinaryStructure() {
 }
 
 ErrorOr<void> PlistStructureCheck::checkBinary(std::span<const uint8_t> data) {
-    auto length = checkLength(data);
+    auto length = checkLength(data, kMaxLength);
     if (length.hasError()) {
         return length;
     }
@@ -214,7 +213,7 @@ ErrorOr<void> PlistStructureCheck::checkBinary(std::span<const uint8_t> data) {
 }
 
 ErrorOr<void> PlistStructureCheck::checkXML(std::span<const uint8_t> data, size_t start) {
-    auto length = checkLength(data);
+    auto length = checkLength(data, kMaxXMLLength);
     if (length.hasError()) {
         return length;
     }

@@ -23,6 +23,11 @@ public:
     static constexpr uint64_t kMaxValues = uint64_t{1} << 23;
     // Bytes; larger data is refused in either form.
     static constexpr size_t kMaxLength = size_t{128} << 20;
+    // Bytes of XML; larger XML is refused. The library checks each key it reads from XML
+    // against the dictionary's keys before it, so its time grows with the square of a
+    // dictionary's size: 8 MB of short keys take about 3 s, 2 MB at most 0.2 s. No XML
+    // list this system reads (bundle files, small settings) comes near it.
+    static constexpr size_t kMaxXMLLength = size_t{2} << 20;
 
     // A binary list ("bplist00..."): its whole structure is checked, as the library would
     // read it from the top object. Anything that is not a well-formed list is refused.

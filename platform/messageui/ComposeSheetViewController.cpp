@@ -32,8 +32,8 @@ std::string settingsPath() {
 
 bool ComposeSheetViewController::serviceIsSetUp(const std::string& key) {
     std::shared_ptr<NSError> error;
-    auto contents =
-        NSPropertyListSerialization::propertyListWithContentsOfFile(settingsPath(), &error);
+    auto contents = NSPropertyListSerialization::propertyListWithContentsOfFile(
+        settingsPath(), &error, NSPropertyListSerialization::kMaxSettingsFileLength);
     const PlistValue::Dictionary* settings = contents ? contents->dictionary() : nullptr;
     if (!settings) {
         return true;

@@ -49,8 +49,8 @@ PHAuthorizationStatus readStatusLocked() {
         return *state().unkeptStatus;
     }
     std::shared_ptr<NSError> error;
-    const auto stored =
-        NSPropertyListSerialization::propertyListWithContentsOfFile(accessFilePath(), &error);
+    const auto stored = NSPropertyListSerialization::propertyListWithContentsOfFile(
+        accessFilePath(), &error, NSPropertyListSerialization::kMaxSettingsFileLength);
     if (!stored) {
         if (error && error->code() != NSFileReadNoSuchFileError) {
             NSLog("PHPhotoLibrary: ignoring %@: %@", accessFilePath(),

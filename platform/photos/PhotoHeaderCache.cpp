@@ -34,6 +34,11 @@ PlistValue encode(const PhotoHeaderCache::FileStamp& stamp,
     return fields;
 }
 
+// An entry takes about 200 bytes: 32 MB are the headers of some 150,000 photos, more than a
+// library holds. A larger file is not this cache's and is not read: the library is read
+// afresh instead.
+constexpr size_t kMaxFileLength = size_t{32} << 20;
+
 constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr size_t kModificationTimeField = 1;
 
@@ -101,7 +106,8 @@ NSDate PhotoHeaderCache::FileStamp::modificationDate() const {
 std::shared_ptr<PhotoHeaderCache> PhotoHeaderCache::loadFromFile(const std::string& path) {
     std::shared_ptr<PhotoHeaderCache> cache(new PhotoHeaderCache(path));
     std::shared_ptr<NSError> error;
-    const auto stored = NSPropertyListSerialization::propertyListWithContentsOfFile(path, &error);
+    const auto stored =
+        NSPropertyListSerialization::propertyListWithContentsOfFile(path, &error, kMaxFileLength);
     if (!stored) {
         if (error && error->code() != NSFileReadNoSuchFileError) {
             NSLog("PhotoHeaderCache: ignoring %@: %@", path, error->localizedDescription());

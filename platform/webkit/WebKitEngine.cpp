@@ -43,6 +43,9 @@ constexpr const char* kPageWatcher = R"JS((() => {
     schedule();
 })();)JS";
 
+// How often at most the log tells of a page's dialogs, in seconds.
+constexpr double kDialogLogPeriod = 10;
+
 // A document larger than this is reported at this size: pages choose what they report.
 constexpr double kMaximumContentExtent = 1e6;
 
@@ -121,7 +124,8 @@ ErrorOr<std::unique_ptr<WebViewEngine>> WebKitEngine::make(WebViewEngineClient& 
     return std::unique_ptr<WebViewEngine>(new WebKitEngine(client));
 }
 
-WebKitEngine::WebKitEngine(WebViewEngineClient& client) : client_(client) {
+WebKitEngine::WebKitEngine(WebViewEngineClient& client)
+    : client_(client), dialogLog_("WebKitEngine: page dialogs", kDialogLogPeriod) {
     cancellable_ = g_cancellable_new();
     contentManager_ = webkit_user_content_manager_new();
     g_signal_connect(contentManager_, "script-message-received::pageChanged",
@@ -145,6 +149,7 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client) : client_(client) {
     g_signal_connect(view_, "load-failed", G_CALLBACK(&WebKitEngine::loadFailed), this);
     g_signal_connect(view_, "web-process-terminated",
                      G_CALLBACK(&WebKitEngine::webProcessTerminated), this);
+    g_signal_connect(view_, "script-dialog", G_CALLBACK(&WebKitEngine::answerScriptDialog), this);
     window_ = gtk_offscreen_window_new();
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show_all(window_);
@@ -397,6 +402,35 @@ void WebKitEngine::webProcessTerminated(WebKitWebView* view, int reason, WebKitE
         const char* uri = webkit_web_view_get_uri(view);
         engine->client_.engineDidFailLoad(NSURLErrorWithCode(NSURLErrorUnknown, uri ? uri : ""));
     }
+}
+
+int WebKitEngine::answerScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog,
+                                     WebKitEngine* engine) {
+    const char* answered = "alert dismissed";
+    switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+        break;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+        webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+        answered = "confirm answered false";
+        break;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT:
+        webkit_script_dialog_prompt_set_text(dialog, "");
+        answered = "prompt answered empty";
+        break;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+        // A page may not keep itself in the view.
+        webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+        answered = "leaving the page allowed";
+        break;
+    }
+    const char* message = webkit_script_dialog_get_message(dialog);
+    engine->dialogLog_.write(
+        NSString::stringWithFormat("WebKitEngine: a page's dialog not shown (%@): %@", answered,
+                                   NSLogExcerpt(message ? message : "")));
+    // Handled: WebKit would otherwise show it and wait for an answer. Not kept, the dialog
+    // closes with these answers when this returns.
+    return TRUE;
 }
 
 std::shared_ptr<NSError> WebKitEngine::errorForLoadFailure(const GError& error,

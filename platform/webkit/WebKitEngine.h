@@ -11,8 +11,14 @@
 // gesture just before that load's decision would be taken for it.) Page changes are
 // watched by a script of ours in a script world of its own, which the page cannot see or
 // disturb.
+//
+// A page's dialogs (alert, confirm, prompt, the question before leaving it) are answered
+// at once, never shown: nobody is there to answer them, and a dialog left open would hold
+// the page's script, and its load, for ever. An alert is dismissed, a confirm is false, a
+// prompt is empty, and leaving the page is allowed; the log tells of them throttled.
 #pragma once
 
+#include "platform/foundation/ThrottledLog.h"
 #include "platform/webkit/WebViewEngine.h"
 
 #include <memory>
@@ -25,6 +31,7 @@ typedef struct _GError GError;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
+typedef struct _WebKitScriptDialog WebKitScriptDialog;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -66,6 +73,8 @@ private:
                           WebKitEngine* engine);
     static void pageChanged(WebKitUserContentManager* manager, void* result, WebKitEngine* engine);
     static void webProcessTerminated(WebKitWebView* view, int reason, WebKitEngine* engine);
+    static int answerScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog,
+                                  WebKitEngine* engine);
 
     // Asks the client about a navigation; false when it refuses (or its URL is unreadable).
     bool shouldStart(WebKitNavigationAction* action);
@@ -89,6 +98,8 @@ private:
     // Whether the load under way failed (WebKit reports it finished all the same).
     bool loadFailed_ = false;
     bool transparent_ = false;
+    // A page may open dialogs in a loop: a line for the first, then one every so often.
+    ThrottledLog dialogLog_;
     // False once the engine is gone: a handler whose client let go of the engine (by
     // letting go of its web view) checks it before touching anything more.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

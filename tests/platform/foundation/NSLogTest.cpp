@@ -37,4 +37,24 @@ TEST(NSLogTest, WritesToStandardErrorWithoutASink) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "answer = 42\n");
 }
 
+TEST(NSLogTest, ExcerptsOfOutsideTextStayShortAndOnOneLine) {
+    const std::string twoByte = "\u00e9"; // é: two bytes
+    const struct {
+        std::string text;
+        size_t maximum;
+        std::string expected;
+    } cases[] = {
+        {"hello", 80, "\"hello\""},
+        {"", 80, "\"\""},
+        {"line\none\ttab\x7f", 80, "\"line one tab \""},
+        {std::string(100000, 'a'), 4, "\"aaaa\u2026\" (100000 bytes)"},
+        // Never half a character: the cut moves back to where it starts.
+        {"ab" + twoByte + "cd", 3, "\"ab\u2026\" (6 bytes)"},
+        {"ab" + twoByte + "cd", 4, "\"ab" + twoByte + "\u2026\" (6 bytes)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NSLogExcerpt(c.text, c.maximum), c.expected) << c.text.substr(0, 20);
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <random>
 
@@ -250,7 +251,7 @@ TEST(NSPropertyListSerializationTest, RefusesWhatCannotBeReadSafely) {
         {"binary, 200,000 levels", BinaryPlistBuilder::nestedArrays(200000), tooDeep},
         {"XML, 512 levels", plistBytesOf(nestedXML(512)), ""},
         {"XML, 600 levels", plistBytesOf(nestedXML(600)), tooDeep},
-        {"XML, 200,000 levels", plistBytesOf(nestedXML(200000)), tooDeep},
+        {"XML, 100,000 levels", plistBytesOf(nestedXML(100000)), tooDeep},
         {"binary, shared 2^10 times", doubling(10), ""},
         {"binary, shared 2^24 times", doubling(24), "holds more than 8388608 values"},
         {"binary, shared within reach", sharedReachedDeep(300, 200), ""},
@@ -282,14 +283,31 @@ TEST(NSPropertyListSerializationTest, RefusesWhatCannotBeReadSafely) {
         EXPECT_NE(error->localizedDescription().find(c.refusal), std::string::npos)
             << error->localizedDescription();
     }
-    // Size is checked first, whatever the bytes hold.
-    for (const char* start : {"bplist00", "<plist>"}) {
-        Bytes tooLarge = plistBytesOf(start);
-        tooLarge.resize(PlistStructureCheck::kMaxLength + 1, ' ');
+    // Size is checked first, whatever the bytes hold; XML, slow to read, is kept smaller.
+    const struct {
+        const char* start;
+        size_t length;
+        const char* refusal;
+    } sizes[] = {
+        {"bplist00", PlistStructureCheck::kMaxLength + 1, "larger than 128 MB"},
+        {"<plist>", PlistStructureCheck::kMaxLength + 1, "larger than 2 MB"},
+        {"<plist>", PlistStructureCheck::kMaxXMLLength + 1, "larger than 2 MB"},
+        {"<plist><array/></plist>", PlistStructureCheck::kMaxXMLLength, ""},
+    };
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.length);
+        Bytes bytes = plistBytesOf(size.start);
+        bytes.resize(size.length, ' ');
         std::shared_ptr<NSError> error;
-        EXPECT_FALSE(NSPropertyListSerialization::propertyListWithData(tooLarge, &error));
+        auto value = NSPropertyListSerialization::propertyListWithData(bytes, &error);
+        if (!*size.refusal) {
+            EXPECT_EQ(value, PlistValue(PlistValue::Array{}));
+            continue;
+        }
+        EXPECT_FALSE(value);
         ASSERT_TRUE(error);
-        EXPECT_NE(error->localizedDescription().find("larger than 128 MB"), std::string::npos);
+        EXPECT_NE(error->localizedDescription().find(size.refusal), std::string::npos)
+            << error->localizedDescription();
     }
 }
 
@@ -308,6 +326,24 @@ TEST(NSPropertyListSerializationTest, ReadsFiles) {
         folder.write("list.plist", "<plist><array><integer>3</integer></array></plist>");
     EXPECT_EQ(NSPropertyListSerialization::propertyListWithContentsOfFile(path, nullptr),
               PlistValue(PlistValue::Array{3}));
+
+    // A file longer than its reader allows is refused as damaged, without being parsed
+    // (what it holds would be read well), even when it says it is empty (a device).
+    const auto length = std::filesystem::file_size(path);
+    EXPECT_EQ(NSPropertyListSerialization::propertyListWithContentsOfFile(path, nullptr, length),
+              PlistValue(PlistValue::Array{3}));
+    EXPECT_FALSE(
+        NSPropertyListSerialization::propertyListWithContentsOfFile(path, &error, length - 1));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), NSPropertyListReadCorruptError);
+    EXPECT_NE(error->localizedDescription().find("larger than the " + std::to_string(length - 1) +
+                                                 " bytes it may hold"),
+              std::string::npos)
+        << error->localizedDescription();
+    EXPECT_FALSE(
+        NSPropertyListSerialization::propertyListWithContentsOfFile("/dev/zero", &error, 1000));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), NSPropertyListReadCorruptError);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
+#include "platform/foundation/PlistStructureCheck.h"
 
 #include "tests/platform/foundation/BinaryPlistBuilder.h"
 #include "tests/support/TempFolder.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <thread>
 
@@ -145,6 +147,66 @@ TEST_F(NSUserDefaultsTest, DamagedFilesAreKeptAsideAndDefaultsStartEmpty) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folderEntries(), expected);
     EXPECT_EQ(log_.size(), 2 * std::size(damaged)); // each: what was wrong, and where it was kept
+}
+
+// A file too large for real preferences is not read: it is kept aside like a damaged one,
+// at once, whatever it holds (here a setting and then 90 MB of nothing, which would read
+// well), and the defaults start empty. One at the limit still loads.
+TEST_F(NSUserDefaultsTest, OversizedFilesAreKeptAsideUnread) {
+    const std::string xml = "<plist><dict><key>a</key><true/></dict></plist>";
+    auto binaryOfLength = [](size_t length) {
+        // The bytes around a large data value do not change with its length.
+        auto encode = [](size_t dataLength) {
+            auto data = NSPropertyListSerialization::dataWithPropertyList(
+                PlistValue::Dictionary{{"a", PlistValue::Data(dataLength, 7)}},
+                NSPropertyListFormat::Binary, nullptr);
+            return std::string(data->begin(), data->end());
+        };
+        const size_t around = encode(length / 2).size() - length / 2;
+        return encode(length - around);
+    };
+    const struct {
+        const char* name;
+        size_t length;
+        std::string start;
+        bool loads;
+    } cases[] = {
+        {"90 MB", size_t{90} << 20, xml, false},
+        {"binary over the limit", NSUserDefaults::kMaxFileLength + 1,
+         binaryOfLength(NSUserDefaults::kMaxFileLength + 1), false},
+        {"binary at the limit", NSUserDefaults::kMaxFileLength,
+         binaryOfLength(NSUserDefaults::kMaxFileLength), true},
+        {"XML over its own limit", PlistStructureCheck::kMaxXMLLength + 1, xml, false},
+        {"XML at its limit", PlistStructureCheck::kMaxXMLLength, xml, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(preferencesFolder());
+        log_.clear();
+        const std::string path =
+            folder_.write("home/Library/Preferences/com.example.prefs.plist", c.start);
+        // Padded with zeros (a sparse file) or spaces (XML's limit counts every byte).
+        if (c.length > PlistStructureCheck::kMaxXMLLength + 1) {
+            fs::resize_file(path, c.length);
+        } else {
+            std::ofstream(path, std::ios::app) << std::string(c.length - c.start.size(), ' ');
+        }
+        ASSERT_EQ(fs::file_size(path), c.length);
+
+        NSUserDefaults::resetForTesting();
+        auto defaults = NSUserDefaults::standardUserDefaults();
+        EXPECT_EQ(defaults->dictionaryRepresentation().size(), c.loads ? 1u : 0u);
+        if (c.loads) {
+            EXPECT_TRUE(log_.empty());
+            EXPECT_EQ(folderEntries(), (std::vector<std::string>{"com.example.prefs.plist"}));
+            continue;
+        }
+        ASSERT_EQ(log_.size(), 2u);
+        EXPECT_NE(log_[0].find("are damaged"), std::string::npos) << log_[0];
+        EXPECT_NE(log_[0].find("larger than"), std::string::npos) << log_[0];
+        EXPECT_EQ(folderEntries(), (std::vector<std::string>{"com.example.prefs.plist.corrupt"}));
+        EXPECT_EQ(fs::file_size(path + ".corrupt"), c.length);
+    }
 }
 
 // Two hundred thousand settings load whole, and the launch's save of one more keeps them.

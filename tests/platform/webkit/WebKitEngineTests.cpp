@@ -15,6 +15,7 @@
 #include "platform/webkit/UIWebView.h"
 #include "platform/webkit/WebKitEngine.h"
 #include "tests/platform/webkit/ScriptAnswerLog.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/webkit/MainContextWait.h"
@@ -277,6 +278,81 @@ TEST_F(RealWebViewTest, AStoppedLoadFailsAsCancelled) {
     ASSERT_TRUE(turnMainContextUntil([&] { return logHas("fail -999"); }));
     EXPECT_THAT(delegate->log, Not(Contains("finish")));
     server.release();
+}
+
+// Nobody is there to answer a page's dialogs: each is answered at once without being
+// shown, alone or in a loop, and the page's load ends. The log tells of the first, quoting
+// only the start of its message; of the rest when the clock has moved on, and of what is
+// left when the view goes. window.open in a loop opens nothing.
+TEST_F(RealWebViewTest, APagesDialogsAreAnsweredWithoutShowingThem) {
+    delegate->refuse = [](const std::string& url) { return !url.starts_with(kBase); };
+    std::vector<std::string> dialogLines;
+    auto takeDialogLines = [&](const CapturedLog& log) {
+        for (const auto& line : log.lines()) {
+            if (line.starts_with("WebKitEngine: ")) {
+                dialogLines.push_back(line);
+            }
+        }
+    };
+    {
+        CapturedLog log;
+        ASSERT_NO_FATAL_FAILURE(loadPage(R"(<script>
+            alert('A'.repeat(100000));
+            const first = [confirm('sure?'), prompt('name?', 'default')];
+            const later = new Set();
+            let opened = 0;
+            for (let i = 0; i < 200; ++i) {
+                alert('again');
+                later.add(confirm('again'));
+                later.add(prompt('again', 'default'));
+                if (window.open('http://elsewhere.test/' + i)) {
+                    ++opened;
+                }
+            }
+            document.title = JSON.stringify([first, [...later], opened]);
+            </script>)"));
+        EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"),
+                  R"([[false,""],[false,""],0])");
+        environment.fastForwardBy(10);
+        EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString(
+                      "alert('later'); [confirm('later'), prompt('later')].join()"),
+                  "false,");
+        webView->removeFromSuperview();
+        webView.reset();
+        takeDialogLines(log);
+    }
+    ASSERT_EQ(dialogLines.size(), 3u) << ::testing::PrintToString(dialogLines);
+    EXPECT_THAT(dialogLines[0], StartsWith("WebKitEngine: a page's dialog not shown (alert "
+                                           "dismissed): \"AAAA"));
+    EXPECT_LT(dialogLines[0].size(), 200u);
+    EXPECT_EQ(dialogLines[1],
+              "WebKitEngine: a page's dialog not shown (alert dismissed): \"later\" (after 602 "
+              "not logged)");
+    EXPECT_EQ(dialogLines[2], "WebKitEngine: page dialogs: 2 more not logged");
+    // The opens were asked, refused, and loaded nothing.
+    EXPECT_EQ(
+        std::count(delegate->log.begin(), delegate->log.end(), "ask http://elsewhere.test/7 5"), 1);
+    EXPECT_EQ(std::count(delegate->log.begin(), delegate->log.end(), "start"), 1);
+    EXPECT_THAT(delegate->log, Not(Contains(StartsWith("fail"))));
+}
+
+// A page that asks before it is left does not keep the view: the next page loads.
+TEST_F(RealWebViewTest, APageCannotRefuseToBeLeft) {
+    ASSERT_NO_FATAL_FAILURE(loadPage(R"(<script>
+        addEventListener('beforeunload', event => {
+            event.preventDefault();
+            event.returnValue = 'stay';
+            return 'stay';
+        });
+        </script>)"));
+    // A page's question before it is left needs the user to have used it.
+    webView->stringByEvaluatingJavaScriptFromString("document.body.click()");
+    delegate->log.clear();
+    CapturedLog log;
+    ASSERT_NO_FATAL_FAILURE(loadPage("<title>next</title>"));
+    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "next");
+    EXPECT_THAT(log.lines(), ElementsAre("WebKitEngine: a page's dialog not shown (leaving the "
+                                         "page allowed): \"stay\""));
 }
 
 TEST(WebKitEngineErrorTest, LoadErrorsReadAsURLErrors) {
