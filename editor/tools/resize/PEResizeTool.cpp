@@ -218,7 +218,7 @@ void PEResizeTool::executeWithCompletionBlock(Completion completion) {
         return;
     }
     // A resize shows no spinner.
-    execution_.run(
+    execution().run(
         nullptr, CGPointZero,
         [image = originalImage_, size] { return Utility::resize(image, size); },
         std::move(completion), staticClassName(), kResizeFailed);
@@ -243,7 +243,7 @@ float PEResizeTool::limitSize() const {
 }
 
 void PEResizeTool::cleanup() {
-    execution_.end();
+    execution().end();
     auto editor = this->editor();
     if (!editor) {
         return;

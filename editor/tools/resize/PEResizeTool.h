@@ -19,7 +19,6 @@
 #pragma once
 
 #include "editor/PEImageToolBase.h"
-#include "editor/PEToolExecution.h"
 #include "editor/PEToolPanel.h"
 
 #include <memory>
@@ -86,5 +85,4 @@ private:
     PEToolPanel::Bar bar_;
     std::shared_ptr<PEToolbarMenuItem> switchBtn_;
     std::shared_ptr<_PEResizePanel> resizePanel_;
-    PEToolExecution execution_;
 };
