@@ -76,8 +76,7 @@ protected:
     // execution().run without a spinner: `build` on a global queue, `completion` on the main
     // queue with its picture, or, when it gives none, an error in the tool's domain (its
     // class name).
-    void answerInBackground(std::function<std::shared_ptr<UIImage>()> build,
-                            Completion completion);
+    void answerInBackground(std::function<std::shared_ptr<UIImage>()> build, Completion completion);
 
 private:
     PEToolExecution execution_;

@@ -22,9 +22,9 @@
 namespace {
 
 constexpr const char* kTools[] = {
-    "PEAdjustmentTool", "PEBlurTool",     "PEClippingTool", "PEEffectTool", "PEFilterTool",
-    "PEResizeTool",     "PERotateTool",   "PEToneCurveTool", "PEDrawTool",  "PESplashTool",
-    "PEEmoticonTool",   "PEStickerTool",  "PETextTool"};
+    "PEAdjustmentTool", "PEBlurTool",    "PEClippingTool",  "PEEffectTool", "PEFilterTool",
+    "PEResizeTool",     "PERotateTool",  "PEToneCurveTool", "PEDrawTool",   "PESplashTool",
+    "PEEmoticonTool",   "PEStickerTool", "PETextTool"};
 
 constexpr uint32_t kDecoyColour = 0xffff00ff;
 
@@ -34,9 +34,9 @@ protected:
     // tool's leftover preview; the tool opened on it and its panels settled.
     std::shared_ptr<PEImageToolBase> open(const char* name) {
         host = FakeImageToolHost::withImage(distinctPicture(64, 48));
-        host->imageView()->setImage(UIImage::imageWithCGImage(
-            makeImage(30, 30, CGImagePixelFormat::ARGB32Premultiplied,
-                      [](size_t, size_t) { return kDecoyColour; })));
+        host->imageView()->setImage(
+            UIImage::imageWithCGImage(makeImage(30, 30, CGImagePixelFormat::ARGB32Premultiplied,
+                                                [](size_t, size_t) { return kDecoyColour; })));
         window->addSubview(host->view());
         window->makeKeyAndVisible();
         auto entry = PEImageToolInfo::toolInfoForToolClass(name);
