@@ -1,0 +1,18 @@
+// The benchmark program: the app's bundle found first (the text of every benchmark draws
+// with its fonts, whichever runs first), then the benchmarks, then the ratio table.
+#include "bench/RatioTableReporter.h"
+#include "platform/foundation/NSBundle.h"
+
+#include <benchmark/benchmark.h>
+
+int main(int argc, char** argv) {
+    NSBundle::setMainBundlePath(MP_BENCH_BUNDLE_DIR);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioTableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
