@@ -34,8 +34,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The sizes of library swept.
-constexpr int kLibrarySizes[] = {100, 1000, 5000};
+// Every benchmark here runs on libraries of these sizes.
+void sweepLibrarySizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("photos");
+    for (const int photos : {100, 1000, 5000}) {
+        benchmark->Arg(photos);
+    }
+}
 constexpr long kFirstScreen = 20;
 
 double threadSeconds() {
@@ -169,17 +174,11 @@ void PickerFirstScreen(benchmark::State& state, bool cold) {
     state.counters["photos"] = photos;
 }
 BENCHMARK_CAPTURE(PickerFirstScreen, Cold, true)
-    ->ArgName("photos")
-    ->Arg(kLibrarySizes[0])
-    ->Arg(kLibrarySizes[1])
-    ->Arg(kLibrarySizes[2])
+    ->Apply(sweepLibrarySizes)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(PickerFirstScreen, Relaunch, false)
-    ->ArgName("photos")
-    ->Arg(kLibrarySizes[0])
-    ->Arg(kLibrarySizes[1])
-    ->Arg(kLibrarySizes[2])
+    ->Apply(sweepLibrarySizes)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
@@ -196,12 +195,6 @@ void ReadEveryHeader(benchmark::State& state) {
     }
     state.counters["photos"] = library.photos();
 }
-BENCHMARK(ReadEveryHeader)
-    ->ArgName("photos")
-    ->Arg(kLibrarySizes[0])
-    ->Arg(kLibrarySizes[1])
-    ->Arg(kLibrarySizes[2])
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(ReadEveryHeader)->Apply(sweepLibrarySizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
