@@ -5,13 +5,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 int main(int argc, char** argv) {
     NSBundle::setMainBundlePath(MP_BENCH_BUNDLE_DIR);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioTableReporter reporter;
+    // Colours only on a terminal: a report kept in a file reads plain.
+    RatioTableReporter reporter(::isatty(STDOUT_FILENO) ? RatioTableReporter::OO_Defaults
+                                                        : RatioTableReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -12,6 +12,8 @@
 
 class RatioTableReporter : public benchmark::ConsoleReporter {
 public:
+    explicit RatioTableReporter(OutputOptions options) : ConsoleReporter(options) {}
+
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
 
