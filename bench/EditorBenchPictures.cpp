@@ -4,7 +4,6 @@
 #include "editor/EditorClasses.h"
 #include "editor/categories/UIImage+Utility.h"
 #include "platform/coreimage/VipsRuntime.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/uikit/UIImage.h"
 
 #include <benchmark/benchmark.h>
@@ -41,10 +40,7 @@ void writeOut(const vips::VImage& image) {
 
 void registerEditor() {
     static std::once_flag registered;
-    std::call_once(registered, [] {
-        NSBundle::setMainBundlePath(MP_BENCH_BUNDLE_DIR);
-        registerEditorClasses();
-    });
+    std::call_once(registered, [] { registerEditorClasses(); });
 }
 
 } // namespace EditorBenchPictures

@@ -37,6 +37,6 @@ template <class Curve> vips::VImage mappedThroughCurve(const vips::VImage& in, C
     return in.maplut(
         vips::VImage::new_from_memory(table.data(), 256, 256, 1, 1, VIPS_FORMAT_UCHAR));
 }
-// The editor's classes found by name, their bundle the one the build made; once.
+// The editor's classes found by name (the program has set the built bundle); once.
 void registerEditor();
 } // namespace EditorBenchPictures

@@ -2,9 +2,10 @@
 // through its own API on the same pixels (the photo's four bytes a pixel as four bands),
 // timed in the same loop and reported as our time over libvips' ("vsVips"):
 // - the strip's fourteen thumbnails: the photo aspect-filled to a 50-point square at
-//   scale 2, then every filter of the strip on that square, one after the other (the tool
-//   spreads them over the global queue; both sides here do the same work on one thread's
-//   schedule);
+//   scale 2 (scaled bilinearly to cover it, the overflow cut evenly), then every filter of
+//   the strip on that square, one after the other (the tool spreads them over the global
+//   queue; both sides here do the same work on one thread's schedule). "None" hands back
+//   the square itself on both sides;
 // - one full-size preview: the sepia filter over the whole photo.
 // Ours starts from a picture and ends in pictures; libvips from and to plain memory.
 #include "bench/EditorBenchPictures.h"
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <vips/vips8>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -79,7 +81,7 @@ constexpr std::array<double, 9> kSepia{0.393, 0.769, 0.189, 0.349, 0.686,
 // The fourteen filters of the strip in libvips, in the strip's order.
 void vipsFilters(const VImage& in) {
     const double half = kThumbnailSide / 2.0;
-    writeOut(in);
+    benchmark::DoNotOptimize(in);
     writeOut(mappedThroughCurve(in, srgbToLinear));
     {
         const VImage xy = VImage::xyz(kThumbnailSide, kThumbnailSide)
@@ -111,9 +113,15 @@ void BM_FilterStripThumbnails(benchmark::State& state) {
         }
     };
     const auto anchor = [&] {
-        const VImage square = bands.thumbnail_image(
-            kThumbnailSide,
-            VImage::option()->set("height", kThumbnailSide)->set("crop", VIPS_INTERESTING_CENTRE));
+        // As the editor's aspect fill: the scale that covers the square, bilinear, and the
+        // overflow cut evenly from both ends.
+        const double scale = std::max(double(kThumbnailSide) / bands.width(),
+                                      double(kThumbnailSide) / bands.height());
+        const VImage covering =
+            bands.resize(scale, VImage::option()->set("kernel", VIPS_KERNEL_LINEAR));
+        const VImage square =
+            covering.crop((covering.width() - kThumbnailSide) / 2,
+                          (covering.height() - kThumbnailSide) / 2, kThumbnailSide, kThumbnailSide);
         // Made once, as ours is: each filter reads the square from memory.
         size_t size = 0;
         void* pixels = square.write_to_memory(&size);

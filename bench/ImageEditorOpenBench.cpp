@@ -1,15 +1,15 @@
 // Opening the image editor on a 12-megapixel photo: from the camera's JPEG bytes to the
 // editor on screen (decoded, copied, presented, its bars, menu and fitted picture laid
-// out) and drawn once at the screen's scale. Beside it, what a user's alternative costs
-// for the same picture: libvips decoding and shrinking the JPEG to the screen's width in
-// pixels (its thumbnail operation). The "vs_vips_thumbnail" counter is ours over theirs.
+// out) and drawn once at the screen's scale. Beside it, in the same loop, what the editor
+// needs of the picture done by libvips: the whole picture decoded into memory (the tools
+// work on it) and a copy of it at the screen's width in pixels (what is shown). The
+// "vsVips" counter is ours over theirs.
 #include "bench/PhotoLikeImage.h"
 #include "bench/SideBySide.h"
 #include "editor/EditorClasses.h"
 #include "editor/PEImageEditor.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/coreimage/VipsRuntime.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
@@ -27,7 +27,6 @@ const std::vector<uint8_t>& cameraJpeg() {
 }
 
 void BM_ImageEditorOpen(benchmark::State& state) {
-    NSBundle::setMainBundlePath(MP_BENCH_BUNDLE_DIR);
     NSRunLoop::mainRunLoop();
     registerEditorClasses();
     VipsRuntime::start();
@@ -48,15 +47,19 @@ void BM_ImageEditorOpen(benchmark::State& state) {
             editor->dismissViewControllerAnimatedCompletion(false, nullptr);
         },
         [&] {
-            VipsBlob* blob = vips_blob_new(nullptr, jpeg.data(), jpeg.size());
-            const vips::VImage thumbnail = vips::VImage::thumbnail_buffer(blob, pixelWidth);
+            const vips::VImage whole = vips::VImage::new_from_buffer(jpeg.data(), jpeg.size(), "");
             size_t size = 0;
-            void* pixels = thumbnail.write_to_memory(&size);
-            benchmark::DoNotOptimize(pixels);
+            void* pixels = whole.write_to_memory(&size);
+            const vips::VImage decoded = vips::VImage::new_from_memory(
+                pixels, size, whole.width(), whole.height(), whole.bands(), VIPS_FORMAT_UCHAR);
+            const vips::VImage screenCopy = decoded.resize(double(pixelWidth) / whole.width());
+            size_t screenSize = 0;
+            void* screenPixels = screenCopy.write_to_memory(&screenSize);
+            benchmark::DoNotOptimize(screenPixels);
+            g_free(screenPixels);
             g_free(pixels);
-            vips_area_unref(VIPS_AREA(blob));
         });
-    state.counters["vs_vips_thumbnail"] = ratio;
+    state.counters["vsVips"] = ratio;
     state.counters["megapixels"] = double(kWidth * kHeight) / 1e6;
 }
 BENCHMARK(BM_ImageEditorOpen)->Unit(benchmark::kMillisecond)->UseRealTime();

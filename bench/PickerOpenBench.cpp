@@ -1,6 +1,6 @@
-// Opening the photo picker on a library of 5000 photos in one album, as a camera writes
-// them: how long until the first screen of cells shows a picture each, and how much of
-// that is the main thread's own time (the rest is the scan and the decodes on the global
+// Opening the photo picker on a library of 100, 1000 and 5000 photos in one album, as a
+// camera writes them: how long until the first screen of cells shows a picture each, and how much
+// of that is the main thread's own time (the rest is the scan and the decodes on the global
 // queues). Cold: no cache in the home, as on a first launch; relaunch: the header and
 // thumbnail caches on disk, nothing in memory. Beside it, what the scan used to cost the
 // main thread: reading every file's header.
@@ -9,7 +9,6 @@
 #include "bench/CameraJpeg.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/dispatch/GlobalThreadPool.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSIndexPath.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -24,15 +23,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <future>
+#include <map>
+#include <memory>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPhotos = 5000;
+// Every benchmark here runs on libraries of these sizes.
+void sweepLibrarySizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("photos");
+    for (const int photos : {100, 1000, 5000}) {
+        benchmark->Arg(photos);
+    }
+}
 constexpr long kFirstScreen = 20;
 
 double threadSeconds() {
@@ -44,9 +52,14 @@ double threadSeconds() {
 // The library in a temporary home of its own, access granted; removed when the run ends.
 class ManyPhotosLibrary {
 public:
-    static ManyPhotosLibrary& shared() {
-        static ManyPhotosLibrary library;
-        return library;
+    // The library of `photos` photos, made on first use.
+    static ManyPhotosLibrary& withPhotos(int photos) {
+        static std::map<int, std::unique_ptr<ManyPhotosLibrary>> libraries;
+        auto& library = libraries[photos];
+        if (!library) {
+            library.reset(new ManyPhotosLibrary(photos));
+        }
+        return *library;
     }
     ~ManyPhotosLibrary() {
         std::error_code ec;
@@ -59,21 +72,29 @@ public:
     }
     std::vector<std::string> files() const {
         std::vector<std::string> paths;
-        for (int i = 0; i < kPhotos; ++i) {
+        for (int i = 0; i < photos_; ++i) {
             paths.push_back(home_ + "/library/Large/" + name(i));
         }
         return paths;
     }
+    int photos() const { return photos_; }
 
 private:
-    ManyPhotosLibrary() {
+    explicit ManyPhotosLibrary(int photos) : photos_(photos) {
         std::string pattern = (fs::temp_directory_path() / "mixphotos-many-XXXXXX").string();
         home_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
         fs::create_directories(home_ + "/library/Large");
         // Photos of a phone's front camera size: the pictures matter less than the count.
         const auto photo = cameraJpeg(1280, 960, "2026:01:02 10:00:00");
-        for (int i = 0; i < kPhotos; ++i) {
-            NSData::writeToFileAtomically(photo, home_ + "/library/Large/" + name(i));
+        const std::string first = home_ + "/library/Large/" + name(0);
+        NSData::writeToFileAtomically(photo, first);
+        // The same bytes under every name: links cost no disk.
+        for (int i = 1; i < photos_; ++i) {
+            std::error_code ec;
+            fs::create_hard_link(first, home_ + "/library/Large/" + name(i), ec);
+            if (ec) {
+                NSData::writeToFileAtomically(photo, home_ + "/library/Large/" + name(i));
+            }
         }
         use();
         std::promise<void> answered;
@@ -82,15 +103,16 @@ private:
     }
     static std::string name(int i) { return "IMG_" + std::to_string(10000 + i) + ".jpg"; }
 
+    int photos_;
     std::string home_;
 };
 
 // Whether every cell of the first screen shows a picture (or the broken-photo sign).
-bool firstScreenShown(const ImagePickerViewController& picker) {
-    if (picker.assetArray().size() != size_t(kPhotos)) {
+bool firstScreenShown(const ImagePickerViewController& picker, int photos) {
+    if (picker.assetArray().size() != size_t(photos)) {
         return false;
     }
-    for (long item = 0; item < kFirstScreen; ++item) {
+    for (long item = 0; item < std::min<long>(kFirstScreen, photos); ++item) {
         auto cell = std::dynamic_pointer_cast<PhotosPickerCollectionViewCell>(
             picker.photosCollection()->cellForItemAtIndexPath(
                 NSIndexPath::indexPathForItemInSection(item, 0)));
@@ -103,8 +125,8 @@ bool firstScreenShown(const ImagePickerViewController& picker) {
 
 // Runs the main loop until the picker shows its first screen. The loop wakes every 10 ms
 // to look: waking more often would cost the main thread more than the picker does.
-void runUntilFirstScreen(const ImagePickerViewController& picker) {
-    while (!firstScreenShown(picker)) {
+void runUntilFirstScreen(const ImagePickerViewController& picker, int photos) {
+    while (!firstScreenShown(picker, photos)) {
         NSRunLoop::mainRunLoop().runForSeconds(0.01);
     }
 }
@@ -123,9 +145,9 @@ void forgetMemoryCaches(bool andDisk) {
 }
 
 void PickerFirstScreen(benchmark::State& state, bool cold) {
-    NSBundle::setMainBundlePath(MP_BENCH_BUNDLE_DIR);
     NSRunLoop::mainRunLoop();
-    ManyPhotosLibrary::shared().use();
+    const int photos = static_cast<int>(state.range(0));
+    ManyPhotosLibrary::withPhotos(photos).use();
     if (!cold) {
         forgetMemoryCaches(true);
         // One opening fills the caches on disk.
@@ -133,7 +155,7 @@ void PickerFirstScreen(benchmark::State& state, bool cold) {
         auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
         window->setRootViewController(UINavigationController::initWithRootViewController(picker));
         window->makeKeyAndVisible();
-        runUntilFirstScreen(*picker);
+        runUntilFirstScreen(*picker, photos);
     }
     double mainThread = 0;
     for (auto _ : state) {
@@ -145,18 +167,25 @@ void PickerFirstScreen(benchmark::State& state, bool cold) {
         auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
         window->setRootViewController(UINavigationController::initWithRootViewController(picker));
         window->makeKeyAndVisible();
-        runUntilFirstScreen(*picker);
+        runUntilFirstScreen(*picker, photos);
         mainThread += threadSeconds() - start;
     }
     state.counters["mainThreadMs"] = mainThread * 1000 / double(state.iterations());
-    state.counters["photos"] = kPhotos;
+    state.counters["photos"] = photos;
 }
-BENCHMARK_CAPTURE(PickerFirstScreen, Cold, true)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(PickerFirstScreen, Relaunch, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(PickerFirstScreen, Cold, true)
+    ->Apply(sweepLibrarySizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(PickerFirstScreen, Relaunch, false)
+    ->Apply(sweepLibrarySizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // What opening the picker used to cost the main thread before any cell: every header.
 void ReadEveryHeader(benchmark::State& state) {
-    const auto files = ManyPhotosLibrary::shared().files();
+    const auto& library = ManyPhotosLibrary::withPhotos(static_cast<int>(state.range(0)));
+    const auto files = library.files();
     for (auto _ : state) {
         size_t photos = 0;
         for (const auto& file : files) {
@@ -164,8 +193,8 @@ void ReadEveryHeader(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(photos);
     }
-    state.counters["photos"] = kPhotos;
+    state.counters["photos"] = library.photos();
 }
-BENCHMARK(ReadEveryHeader)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReadEveryHeader)->Apply(sweepLibrarySizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

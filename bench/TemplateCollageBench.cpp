@@ -1,18 +1,29 @@
 // The template collage of five twelve-megapixel photos, as the editor makes it: the
 // photos read at screen size, laid out in style 1, and the collage rendered as the
 // finished picture; and a style change alone (the cells rebuilt from loaded photos).
+// Beside the collage, libvips doing the same through its own API in the same loop: each
+// file shrunk on load to cover its cell at the screen's scale, cut to the cell and put in
+// place on a canvas of the finished picture's size ("vsVips", our time over its). The
+// collage must have that size (the background view's at the screen's scale), or the
+// benchmark fails.
 #include "app/MixPhotosEditView.h"
 #include "app/MixPhotosEditViewController.h"
 #include "bench/LargeAlbum.h"
+#include "bench/SideBySide.h"
 #include "platform/base/NSRunLoop.h"
-#include "platform/foundation/NSBundle.h"
+#include "platform/coreimage/VipsRuntime.h"
 #include "platform/foundation/NSIndexPath.h"
+#include "platform/photos/PHAsset.h"
 #include "platform/uikit/UICollectionView.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UINavigationController.h"
+#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <benchmark/benchmark.h>
+#include <vips/vips8>
+
+#include <cmath>
 
 #include <sys/resource.h>
 
@@ -40,24 +51,81 @@ std::unique_ptr<OpenEditor> openEditor() {
     return open;
 }
 
+// Where each photo's cell lies in the finished picture, in its pixels.
+struct Cell {
+    std::string file;
+    int x, y, width, height;
+};
+
+// libvips' collage: every photo shrunk on load to cover its cell, cut to it and put in
+// place, then the canvas rendered into memory.
+void vipsCollage(const std::vector<Cell>& cells, int width, int height) {
+    vips::VImage canvas =
+        vips::VImage::black(width, height, vips::VImage::option()->set("bands", 3));
+    for (const Cell& cell : cells) {
+        const vips::VImage photo =
+            vips::VImage::thumbnail(cell.file.c_str(), cell.width,
+                                    vips::VImage::option()
+                                        ->set("height", cell.height)
+                                        ->set("crop", VIPS_INTERESTING_CENTRE));
+        canvas = canvas.insert(photo, cell.x, cell.y);
+    }
+    size_t size = 0;
+    void* pixels = canvas.write_to_memory(&size);
+    benchmark::DoNotOptimize(pixels);
+    g_free(pixels);
+}
+
 void TemplateCollageFromFivePhotos(benchmark::State& state) {
-    NSBundle::setMainBundlePath(MP_BENCH_BUNDLE_DIR);
     NSRunLoop::mainRunLoop();
+    VipsRuntime::start();
     LargeAlbum::shared();
-    for (auto _ : state) {
+    const double scale = UIScreen::mainScreen()->scale();
+    // The cells and the picture's size, as the editor lays them out.
+    std::vector<Cell> cells;
+    int width = 0, height = 0;
+    {
         auto open = openEditor();
-        benchmark::DoNotOptimize(open->editor->saveAndGetMixdImage());
+        const auto& assets = LargeAlbum::shared().assets();
+        const auto& views = open->editor->editViewArr();
+        for (size_t i = 0; i < views.size() && i < assets.size(); ++i) {
+            const CGRect frame = views[i]->frame();
+            cells.push_back({assets[i]->filePath(), int(std::lround(frame.origin.x * scale)),
+                             int(std::lround(frame.origin.y * scale)),
+                             std::max(1, int(std::lround(frame.size.width * scale))),
+                             std::max(1, int(std::lround(frame.size.height * scale)))});
+        }
+        const CGSize bounds = open->editor->backgrandView()->bounds().size;
+        width = int(std::lround(bounds.width * scale));
+        height = int(std::lround(bounds.height * scale));
+    }
+    std::shared_ptr<UIImage> collage;
+    state.counters["vsVips"] = timeSideBySide(
+        state,
+        [&] {
+            auto open = openEditor();
+            collage = open->editor->saveAndGetMixdImage();
+        },
+        [&] { vipsCollage(cells, width, height); });
+    const CGImageRef pixels = collage ? collage->cgImage() : nullptr;
+    if (!pixels || int(pixels->width()) != width || int(pixels->height()) != height) {
+        state.SkipWithError("the collage does not have the background view's size in pixels");
+        return;
     }
     state.counters["photos"] = kPhotoCount;
+    state.counters["width"] = width;
+    state.counters["height"] = height;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     // The whole process's high-water mark, the album's making included.
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(TemplateCollageFromFivePhotos)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TemplateCollageFromFivePhotos)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void TemplateStyleChange(benchmark::State& state) {
-    NSBundle::setMainBundlePath(MP_BENCH_BUNDLE_DIR);
     NSRunLoop::mainRunLoop();
     LargeAlbum::shared();
     auto open = openEditor();

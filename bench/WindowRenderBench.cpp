@@ -1,7 +1,6 @@
 // Rendering a whole screen: a 375 x 667 window at scale 2 with a full-screen picture,
 // rounded pictures with borders and shadows, labels and a progress overlay over it.
 #include "app/widgets/OVProgressHUD.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGGradient.h"
 #include "platform/quartzcore/CALayer.h"
@@ -57,7 +56,6 @@ std::shared_ptr<UIWindow> makeScreen() {
 }
 
 void BM_RenderFullWindow(benchmark::State& state) {
-    NSBundle::setMainBundlePath(MP_BENCH_BUNDLE_DIR);
     auto window = makeScreen();
     for (auto _ : state) {
         auto image = ViewRenderer::snapshotWindow(*window, 2);

@@ -70,14 +70,14 @@ void PEImageToolBase::initWithImageEditorWithToolInfo(
 
 void PEImageToolBase::executeWithCompletionBlock(Completion completion) {
     auto editor = this->editor();
-    auto imageView = editor ? editor->imageView() : nullptr;
-    completion(imageView ? imageView->image() : nullptr, nullptr, nullptr);
+    answerInBackground([image = editor ? editor->originalImage() : nullptr] { return image; },
+                       std::move(completion));
 }
 
 void PEImageToolBase::answerInBackground(std::function<std::shared_ptr<UIImage>()> build,
-                                         Completion completion) const {
-    PECoreImageRender::renderThenAnswer(std::move(build), std::move(completion), className(),
-                                        PEToolMessage::noPicture);
+                                         Completion completion) {
+    execution_.run(nullptr, CGPointZero, std::move(build), std::move(completion), className(),
+                   PEToolMessage::noPicture);
 }
 
 std::shared_ptr<UIImage>

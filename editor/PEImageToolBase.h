@@ -2,9 +2,16 @@
 // through the class registry, hands it the screen and the entry, then calls setup; OK calls
 // executeWithCompletionBlock, and the tool's end (Back, or OK that succeeded) calls
 // cleanup before the screen lets the tool go.
+//
+// Two rules every tool keeps:
+// - It works on the editor's current picture (the host's originalImage), never on what the
+//   image view shows: that may be another tool's or its own preview.
+// - Its OK answers through the one runner below (execution()), so that every tool joins a
+//   second OK, answers once, and answers an error after its end.
 #pragma once
 
 #include "editor/PEImageToolProtocol.h"
+#include "editor/PEToolExecution.h"
 #include "platform/base/NSObject.h"
 
 #include <functional>
@@ -52,10 +59,10 @@ public:
 
     // Builds the tool's interface in the screen's view; does nothing here.
     virtual void setup() {}
-    // Removes what setup added and restores what it changed; does nothing here.
-    virtual void cleanup() {}
-    // Computes the final picture from the full-size one; here, the picture the screen's
-    // image view shows, at once.
+    // Removes what setup added and restores what it changed; here, ends the OK runner.
+    virtual void cleanup() { execution_.end(); }
+    // Computes the final picture from the full-size one; here, the editor's current
+    // picture unchanged.
     virtual void executeWithCompletionBlock(Completion completion);
 
     // The application's image named by the entry's setting `key` when that is a non-empty
@@ -64,12 +71,15 @@ public:
                                                          const std::string& defaultImageName) const;
 
 protected:
-    // Runs `build` on a global queue, then answers `completion` on the main queue with its
-    // picture, or, when it gives none, with an error in the tool's domain (its class name).
-    void answerInBackground(std::function<std::shared_ptr<UIImage>()> build,
-                            Completion completion) const;
+    // The OK runner every tool answers through; a tool's cleanup ends it.
+    PEToolExecution& execution() { return execution_; }
+    // execution().run without a spinner: `build` on a global queue, `completion` on the main
+    // queue with its picture, or, when it gives none, an error in the tool's domain (its
+    // class name).
+    void answerInBackground(std::function<std::shared_ptr<UIImage>()> build, Completion completion);
 
 private:
+    PEToolExecution execution_;
     std::weak_ptr<PEImageToolHost> editor_;
     std::weak_ptr<PEImageToolInfo> toolInfo_;
 };

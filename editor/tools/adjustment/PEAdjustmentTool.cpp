@@ -65,7 +65,7 @@ void PEAdjustmentTool::setup() {
 
 void PEAdjustmentTool::cleanup() {
     ended_ = true;
-    execution_.end();
+    execution().end();
     for (const auto& slider : {saturationSlider_, brightnessSlider_, contrastSlider_}) {
         if (slider && slider->superview()) {
             slider->superview()->removeFromSuperview();
@@ -147,7 +147,7 @@ void PEAdjustmentTool::executeWithCompletionBlock(Completion completion) {
         return;
     }
     auto view = editor->view();
-    execution_.run(
+    execution().run(
         view, view->center(),
         [image = originalImage_, settings = currentSettings()] {
             return filteredImage(image, settings);

@@ -17,7 +17,6 @@
 #pragma once
 
 #include "editor/PEImageToolBase.h"
-#include "editor/PEToolExecution.h"
 
 #include <atomic>
 #include <memory>
@@ -89,6 +88,5 @@ private:
     std::shared_ptr<UISlider> saturationSlider_;
     std::shared_ptr<UISlider> brightnessSlider_;
     std::shared_ptr<UISlider> contrastSlider_;
-    PEToolExecution execution_;
     bool ended_ = false;
 };

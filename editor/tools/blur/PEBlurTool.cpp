@@ -123,7 +123,7 @@ void PEBlurTool::setup() {
 
 void PEBlurTool::cleanup() {
     ended_ = true;
-    execution_.end();
+    execution().end();
     auto editor = this->editor();
     if (!editor) {
         return;
@@ -393,7 +393,7 @@ void PEBlurTool::executeWithCompletionBlock(Completion completion) {
         return;
     }
     const CGRect bounds = handlerView_->bounds();
-    execution_.run(
+    execution().run(
         handlerView_, CGPointMake(bounds.size.width / 2, bounds.size.height / 2),
         [image = originalImage_, strength = blurSlider_->value(),
          parameters = currentParameters()] {

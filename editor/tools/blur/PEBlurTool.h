@@ -20,7 +20,6 @@
 #pragma once
 
 #include "editor/PEImageToolBase.h"
-#include "editor/PEToolExecution.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/uikit/UIGestureRecognizerDelegate.h"
 
@@ -155,5 +154,4 @@ private:
     // Slider releases so far; a blur whose release is not the last is stale.
     uint64_t sliderGeneration_ = 0;
     bool ended_ = false;
-    PEToolExecution execution_;
 };

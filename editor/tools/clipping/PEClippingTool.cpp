@@ -210,8 +210,8 @@ void PEClippingTool::pushedRotateBtn() {
 void PEClippingTool::executeWithCompletionBlock(Completion completion) {
     auto editor = this->editor();
     auto imageView = editor ? editor->imageView() : nullptr;
-    auto image = imageView ? imageView->image() : nullptr;
-    if (!image || !gridView_) {
+    auto image = editor ? editor->originalImage() : nullptr;
+    if (!image || !imageView || !gridView_) {
         completion(nullptr, PECoreImageRender::failure(staticClassName(), kNoPicture), nullptr);
         return;
     }
@@ -230,18 +230,18 @@ void PEClippingTool::executeWithCompletionBlock(Completion completion) {
     const double x1 = pixel(CGRectGetMaxX(shown), size.width);
     const double y0 = pixel(CGRectGetMinY(shown), size.height);
     const double y1 = pixel(CGRectGetMaxY(shown), size.height);
-    auto cropped = x1 > x0 && y1 > y0
-                       ? Utility::crop(image, CGRectMake(x0 / scale, y0 / scale, (x1 - x0) / scale,
-                                                         (y1 - y0) / scale))
-                       : nullptr;
-    if (!cropped) {
-        completion(nullptr, PECoreImageRender::failure(staticClassName(), kEmptyCrop), nullptr);
-        return;
-    }
-    completion(cropped, nullptr, nullptr);
+    // The grid is read here, on the main thread; the picture is cut in the background.
+    const CGRect part = CGRectMake(x0 / scale, y0 / scale, (x1 - x0) / scale, (y1 - y0) / scale);
+    execution().run(
+        nullptr, CGPointZero,
+        [image, part, empty = !(x1 > x0 && y1 > y0)] {
+            return empty ? nullptr : Utility::crop(image, part);
+        },
+        std::move(completion), staticClassName(), kEmptyCrop);
 }
 
 void PEClippingTool::cleanup() {
+    execution().end();
     auto editor = this->editor();
     if (!editor) {
         return;

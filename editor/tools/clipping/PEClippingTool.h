@@ -1,8 +1,8 @@
 // The editor's crop tool. Over the picture it lays the crop grid (PEClippingPanel); in the
 // place of the editor's menu, a strip of aspect ratios (free, 1 : 1, 4 : 3, 3 : 2, 16 : 9
 // by default, each item showing the picture cut to its shape) and, unless switched off, a
-// button that turns every ratio between landscape and portrait. OK crops the picture to
-// the rectangle on the main thread and answers at once.
+// button that turns every ratio between landscape and portrait. OK reads the rectangle on
+// the main thread and crops the picture to it in the background.
 //
 // Kept sound where a plain reading would not be:
 // - OK crops to the rectangle in whole pixels and only inside the picture, so the result
@@ -51,7 +51,7 @@ public:
     void setup() override;
     // Gives the zoom back, removes the grid with its handles and slides the strip out.
     void cleanup() override;
-    // The picture cropped to the grid's rectangle, before this returns.
+    // The picture cropped to the grid's rectangle, answered on the main thread.
     void executeWithCompletionBlock(Completion completion) override;
 
     // Fills the strip from the tool's "ratios": one item each, all oriented alike by the

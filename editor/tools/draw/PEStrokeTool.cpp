@@ -53,7 +53,7 @@ void PEStrokeTool::setup() {
         return;
     }
     auto imageView = editor->imageView();
-    auto picture = imageView->image();
+    auto picture = editor->originalImage();
     originalImageSize_ = picture ? picture->size() : CGSizeZero;
     drawingView_ = UIImageView::initWithFrame(imageView->bounds());
     prepareDrawingView(picture);
@@ -86,6 +86,7 @@ void PEStrokeTool::setup() {
 }
 
 void PEStrokeTool::cleanup() {
+    execution().end();
     auto editor = this->editor();
     if (!editor || !drawingView_) {
         return;
@@ -105,7 +106,7 @@ void PEStrokeTool::executeWithCompletionBlock(Completion completion) {
                    nullptr);
         return;
     }
-    answerInBackground(resultBuilder(editor->imageView()->image()), std::move(completion));
+    answerInBackground(resultBuilder(editor->originalImage()), std::move(completion));
 }
 
 std::shared_ptr<UISlider> PEStrokeTool::defaultSliderWithWidth(double width) {

@@ -60,7 +60,7 @@ void PEEffectTool::cleanup() {
     if (selectedEffect_) {
         selectedEffect_->cleanup();
     }
-    execution_.end();
+    execution().end();
     auto editor = this->editor();
     if (!editor) {
         return;
@@ -184,7 +184,7 @@ void PEEffectTool::executeWithCompletionBlock(Completion completion) {
     auto view = editor ? editor->view() : nullptr;
     // OK takes the settings as they stand now, whatever the last preview showed.
     auto render = selectedEffect_ ? selectedEffect_->render() : PEEffectBase().render();
-    execution_.run(
+    execution().run(
         view, view ? view->center() : CGPointZero,
         [render, image = originalImage_] { return render(image); }, std::move(completion),
         staticClassName(), kEffectFailed);

@@ -20,7 +20,6 @@
 #pragma once
 
 #include "editor/PEImageToolBase.h"
-#include "editor/PEToolExecution.h"
 #include "editor/tools/effect/PEEffectDelegate.h"
 
 #include <atomic>
@@ -88,7 +87,6 @@ private:
     std::shared_ptr<UIImage> originalImage_;
     std::shared_ptr<UIImage> thumbnailImage_;
     std::shared_ptr<UIScrollView> menuScroll_;
-    PEToolExecution execution_;
     std::shared_ptr<UIView> selectedMenu_;
     std::shared_ptr<PEEffectBase> selectedEffect_;
     // Previews asked for so far; only the last one's result is shown.

@@ -55,7 +55,10 @@ void PEFilterTool::setup() {
 
 void PEFilterTool::cleanup() {
     ended_ = true;
-    waitingCompletions_.clear();
+    execution().end();
+    for (auto& completion : std::exchange(waitingCompletions_, {})) {
+        answerWithResult(std::move(completion));
+    }
     if (auto editor = this->editor(); editor && menuScroll_) {
         PEToolPanel::slideOutAndRemove(*editor, menuScroll_);
     }
@@ -145,16 +148,20 @@ void PEFilterTool::previewDidFinish(std::shared_ptr<UIImage> image, uint64_t gen
         NSLog("PEFilterTool: %@ could not be applied; the picture stays as it was", filterName);
     }
     for (auto& completion : std::exchange(waitingCompletions_, {})) {
-        completion(result_, nullptr, nullptr);
+        answerWithResult(std::move(completion));
     }
 }
 
 void PEFilterTool::executeWithCompletionBlock(Completion completion) {
-    if (rendering_) {
+    if (rendering_ && !ended_) {
         waitingCompletions_.push_back(std::move(completion));
         return;
     }
-    completion(result_, nullptr, nullptr);
+    answerWithResult(std::move(completion));
+}
+
+void PEFilterTool::answerWithResult(Completion completion) {
+    answerInBackground([result = result_] { return result; }, std::move(completion));
 }
 
 std::shared_ptr<UIImage>

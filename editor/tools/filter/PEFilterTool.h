@@ -9,8 +9,10 @@
 // - A preview that arrives after the tool has ended is dropped: the image view then
 //   belongs to the editor again.
 // - OK answers with the result of the last filter tapped, even while that one is still
-//   rendering: the completion then waits for it. A filter that fails to render leaves
-//   the preview and OK's answer at the filter before it (logged).
+//   rendering: the completion then waits for it, and goes through the tools' OK runner
+//   once it is there (the preview is the whole picture filtered: nothing is rendered
+//   twice). A filter that fails to render leaves the preview and OK's answer at the
+//   filter before it (logged).
 //
 // Previews never overlap: one process-wide busy flag, set on the main thread when a tap
 // starts one and cleared in the background once its result is on its way, drops the taps
@@ -48,10 +50,10 @@ public:
     // (0.3 s); the zoom stays free.
     void setup() override;
     // Slides the strip out (0.3 s) and removes it; from now on previews are dropped and an
-    // OK still waiting is never answered.
+    // OK still waiting is answered with an error, as the OK runner answers after the end.
     void cleanup() override;
-    // The picture of the last filter tapped (the picture itself before any tap), at once
-    // or when its rendering ends; on the main thread.
+    // The picture of the last filter tapped (the picture itself before any tap), through
+    // the OK runner, once its rendering ends; on the main thread.
     void executeWithCompletionBlock(Completion completion) override;
 
     // One item a filter entry, 70 points wide with no gaps, in the entry's sorted order;
@@ -74,6 +76,8 @@ private:
     // On the main thread, for the preview of the `generation`th tap.
     void previewDidFinish(std::shared_ptr<UIImage> image, uint64_t generation,
                           const std::string& filterName);
+    // The shown result handed to `completion` through the OK runner.
+    void answerWithResult(Completion completion);
 
     std::shared_ptr<UIImage> originalImage_;
     std::shared_ptr<UIScrollView> menuScroll_;

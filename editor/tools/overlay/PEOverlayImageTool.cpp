@@ -60,7 +60,7 @@ void PEOverlayImageTool::setup() {
         return;
     }
     auto imageView = editor->imageView();
-    originalImage_ = imageView->image();
+    originalImage_ = editor->originalImage();
     // The working view is made to match the picture on screen, which then must stay put.
     editor->fixZoomScaleWithAnimated(true);
     menuScroll_ = PEToolPanel::menuStrip(*editor);
@@ -74,6 +74,7 @@ void PEOverlayImageTool::setup() {
 }
 
 void PEOverlayImageTool::cleanup() {
+    execution().end();
     auto editor = this->editor();
     if (!editor || !workingView_) {
         return;

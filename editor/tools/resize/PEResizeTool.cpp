@@ -115,10 +115,15 @@ void PEResizeTool::setup() {
         imageForKeyDefaultImageName(kSwitchModes[0].iconKey, kSwitchModes[0].iconFile));
     bar_.side->addSubview(switchBtn_);
 
+    // The panel works in pixels, as the resize makes them (scale 1): a 2x picture's point
+    // size would halve every side the user reads and every size he picks.
+    const CGSize pixels =
+        originalImage_ ? CGSizeMake(originalImage_->size().width * originalImage_->scale(),
+                                    originalImage_->size().height * originalImage_->scale())
+                       : CGSizeZero;
     auto area = editor->imageView()->superview();
     resizePanel_ = _PEResizePanel::initWithFrameOriginalSizeTool(
-        area ? area->frame() : editor->view()->bounds(),
-        originalImage_ ? originalImage_->size() : CGSizeZero, this);
+        area ? area->frame() : editor->view()->bounds(), pixels, this);
     auto tint = PEImageEditorTheme::theme()->toolbarColor();
     resizePanel_->setBackgroundColor(tint ? tint->colorWithAlphaComponent(0.4) : nullptr);
     resizePanel_->setLimitSize(limitSize());
@@ -213,7 +218,7 @@ void PEResizeTool::executeWithCompletionBlock(Completion completion) {
         return;
     }
     // A resize shows no spinner.
-    execution_.run(
+    execution().run(
         nullptr, CGPointZero,
         [image = originalImage_, size] { return Utility::resize(image, size); },
         std::move(completion), staticClassName(), kResizeFailed);
@@ -238,7 +243,7 @@ float PEResizeTool::limitSize() const {
 }
 
 void PEResizeTool::cleanup() {
-    execution_.end();
+    execution().end();
     auto editor = this->editor();
     if (!editor) {
         return;

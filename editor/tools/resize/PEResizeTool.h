@@ -5,6 +5,8 @@
 // width or the height. OK scales the picture in the background.
 //
 // Kept sound where a plain reading would not be:
+// - Sizes are the picture's pixels (its point size times its scale), which is what the
+//   result has: a 2x picture's point size would halve every side shown and picked.
 // - OK takes the size from the fields on the main thread, when it is pressed; the
 //   background work reads no view.
 // - An empty or zero field tells the user (an error, so the tool stays open with a
@@ -17,7 +19,6 @@
 #pragma once
 
 #include "editor/PEImageToolBase.h"
-#include "editor/PEToolExecution.h"
 #include "editor/PEToolPanel.h"
 
 #include <memory>
@@ -84,5 +85,4 @@ private:
     PEToolPanel::Bar bar_;
     std::shared_ptr<PEToolbarMenuItem> switchBtn_;
     std::shared_ptr<_PEResizePanel> resizePanel_;
-    PEToolExecution execution_;
 };

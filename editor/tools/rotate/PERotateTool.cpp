@@ -93,7 +93,7 @@ void PERotateTool::showPreview() {
     }
     auto imageView = editor->imageView();
     rotateImageView_ = UIImageView::initWithFrame(initialRect_);
-    rotateImageView_->setImage(imageView->image());
+    rotateImageView_->setImage(editor->originalImage());
     gridView_->superview()->insertSubviewBelowSubview(rotateImageView_, gridView_);
     imageView->setHidden(true);
 }
@@ -214,7 +214,7 @@ void PERotateTool::executeWithCompletionBlock(Completion completion) {
     const CGAffineTransform transform =
         CATransform3DGetAffineTransform(rotateTransformClockwise(CATransform3DIdentity, false));
     const CGSize grid = gridView_ ? gridView_->frame().size : CGSizeZero;
-    execution_.run(
+    execution().run(
         gridView_, CGPointMake(grid.width / 2, grid.height / 2),
         [image = editor->originalImage(), transform] { return turnedImage(image, transform); },
         // Only a picture that came in time counts: cleanup then hands the preview over to it.
@@ -232,7 +232,7 @@ void PERotateTool::executeWithCompletionBlock(Completion completion) {
 
 void PERotateTool::cleanup() {
     ended_ = true;
-    execution_.end();
+    execution().end();
     auto editor = this->editor();
     if (!editor || !menuScroll_) {
         return;

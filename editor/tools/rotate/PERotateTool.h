@@ -15,7 +15,6 @@
 #pragma once
 
 #include "editor/PEImageToolBase.h"
-#include "editor/PEToolExecution.h"
 #include "platform/graphics/CGAffineTransform.h"
 #include "platform/quartzcore/CATransform3D.h"
 
@@ -99,7 +98,6 @@ private:
     CGRect initialRect_{};
     bool executed_ = false;
     bool ended_ = false;
-    PEToolExecution execution_;
     std::shared_ptr<PERotatePanel> gridView_;
     std::shared_ptr<UIImageView> rotateImageView_;
     int flipState1_ = 0;

@@ -73,7 +73,7 @@ void PETextTool::setup() {
         return;
     }
     const auto imageView = editor->imageView();
-    originalImage_ = imageView->image();
+    originalImage_ = editor->originalImage();
     editor->fixZoomScaleWithAnimated(true);
 
     const auto self = this->self<PETextTool>();
@@ -128,6 +128,7 @@ void PETextTool::setup() {
 }
 
 void PETextTool::cleanup() {
+    execution().end();
     const auto editor = this->editor();
     if (editor) {
         editor->resetZoomScaleWithAnimated(true);

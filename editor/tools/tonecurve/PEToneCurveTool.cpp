@@ -96,7 +96,7 @@ void PEToneCurveTool::setup() {
 
 void PEToneCurveTool::cleanup() {
     ended_ = true;
-    execution_.end();
+    execution().end();
     auto editor = this->editor();
     if (editor && menuContainer_) {
         PEToolPanel::slideOutAndRemove(*editor, menuContainer_);
@@ -145,7 +145,7 @@ void PEToneCurveTool::executeWithCompletionBlock(Completion completion) {
         return;
     }
     auto view = editor->view();
-    execution_.run(
+    execution().run(
         view, view->center(),
         [image = originalImage_, curve = curve()] { return filteredImage(image, curve); },
         std::move(completion), staticClassName(), kFilterFailed);

@@ -21,7 +21,6 @@
 #pragma once
 
 #include "editor/PEImageToolBase.h"
-#include "editor/PEToolExecution.h"
 #include "editor/tools/tonecurve/PEToneCurveGridDelegate.h"
 #include "platform/coreimage/CIVector.h"
 
@@ -86,6 +85,5 @@ private:
     std::shared_ptr<PEToneCurveView> tonecurveView_;
     std::shared_ptr<UIButton> hideButton_;
     std::shared_ptr<UIButton> resetButton_;
-    PEToolExecution execution_;
     bool ended_ = false;
 };

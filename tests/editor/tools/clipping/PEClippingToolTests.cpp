@@ -61,9 +61,8 @@ protected:
         TouchInjector::tapAt(TouchInjector::tapPointOfView(*items().at(index)));
         environment.runUntilIdle();
     }
-    // Answered before OK returns.
     ToolAnswer ok() {
-        ToolAnswer answer = pressOK(*tool);
+        ToolAnswer answer = pressOK(*tool, [this] { environment.runUntilIdle(); });
         EXPECT_EQ(answer.calls, 1);
         EXPECT_FALSE(answer.userInfo);
         return answer;

@@ -89,14 +89,14 @@ protected:
         ASSERT_TRUE(target) << filter;
         tool->tappedFilterPanel(*target->gestureRecognizers().front());
     }
-    // OK: the pictures the completion was given, in order.
+    // OK: the pictures the completion was given, in order, and the errors with them.
     void ok() {
         tool->executeWithCompletionBlock([this](std::shared_ptr<UIImage> image,
                                                 std::shared_ptr<NSError> error,
                                                 std::shared_ptr<NSObject>) {
-            EXPECT_FALSE(error);
             EXPECT_TRUE(NSThread::isMainThread());
             answers.push_back(image);
+            errors.push_back(error);
         });
     }
     static size_t held() { return GlobalThreadPool::shared().pendingTaskCount(); }
@@ -107,6 +107,7 @@ protected:
     std::shared_ptr<PEImageToolInfo> entry;
     std::shared_ptr<PEFilterTool> tool;
     std::vector<std::shared_ptr<UIImage>> answers;
+    std::vector<std::shared_ptr<NSError>> errors;
 };
 
 class PEFilterToolTest : public FilterToolFixture {
@@ -206,7 +207,8 @@ TEST_F(PEFilterToolTest, ATapWhileAPreviewRendersIsIgnored) {
     EXPECT_EQ(middleOf(host->imageView()->image()), kFilterInverted);
 }
 
-TEST_F(PEFilterToolTest, APreviewThatEndsAfterBackIsDroppedAndAWaitingOKNeverAnswered) {
+// The OK runner's rule: an OK still waiting when the tool ends is owed an answer, an error.
+TEST_F(PEFilterToolTest, APreviewThatEndsAfterBackIsDroppedAndAWaitingOKGetsAnError) {
     for (bool toolStillHeld : {false, true}) {
         SCOPED_TRACE(toolStillHeld ? "tool still held" : "tool let go");
         open();
@@ -218,7 +220,11 @@ TEST_F(PEFilterToolTest, APreviewThatEndsAfterBackIsDroppedAndAWaitingOKNeverAns
         tool.reset();
         environment.runUntilIdle();
         EXPECT_EQ(host->imageView()->image(), picture);
-        EXPECT_TRUE(answers.empty());
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_FALSE(answers[0]);
+        EXPECT_TRUE(errors[0]);
+        answers.clear();
+        errors.clear();
     }
 }
 
@@ -227,6 +233,7 @@ TEST_F(PEFilterToolTest, OKWhileThePreviewRendersAnswersWithThatFilterOnTheWhole
     environment.runUntilIdle();
     // Before any tap: the picture itself.
     ok();
+    environment.runUntilIdle();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], picture);
 
@@ -242,10 +249,12 @@ TEST_F(PEFilterToolTest, OKWhileThePreviewRendersAnswersWithThatFilterOnTheWhole
     EXPECT_EQ(middleOf(answers[1]), kFilterInverted);
     EXPECT_EQ(answers[1], host->imageView()->image());
 
-    // Once shown, OK answers at once with what is shown.
+    // Once shown, OK answers with what is shown.
     ok();
+    environment.runUntilIdle();
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_EQ(answers[2], answers[1]);
+    EXPECT_EQ(errors, (std::vector<std::shared_ptr<NSError>>(3)));
 }
 
 TEST_F(PEFilterToolTest, AStalePreviewNeverReplacesALaterTap) {

@@ -11,6 +11,7 @@
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIKeyboard.h"
+#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UITextField.h"
@@ -199,9 +200,13 @@ TEST_F(PEResizePanelKeyboardTest, TypedDigitsMoveTheOtherSideAndTheBoxStaysAbove
 // The resize tool opened by a stand-in for the editor screen shown in a window.
 class PEResizeToolTest : public ::testing::Test {
 protected:
-    void open(CGSize size, std::optional<PlistValue::Dictionary> options = std::nullopt) {
-        picture =
-            distinctPicture(static_cast<size_t>(size.width), static_cast<size_t>(size.height));
+    // A picture of `size` pixels shown at `scale`.
+    void open(CGSize size, std::optional<PlistValue::Dictionary> options = std::nullopt,
+              double scale = 1) {
+        picture = UIImage::imageWithCGImageScaleOrientation(
+            distinctPicture(static_cast<size_t>(size.width), static_cast<size_t>(size.height))
+                ->cgImage(),
+            scale, UIImageOrientation::Up);
         host = FakeImageToolHost::withImage(picture);
         window->addSubview(host->view());
         window->makeKeyAndVisible();
@@ -309,6 +314,26 @@ TEST_F(PEResizeToolTest, OkScalesThePictureToTheFieldsAndAnEmptyFieldSaysSo) {
     EXPECT_EQ(ended.calls, 1);
     EXPECT_FALSE(ended.image);
     EXPECT_TRUE(ended.error);
+}
+
+// Sizes are the picture's pixels, whatever its scale: halving a 2x picture's width keeps
+// half of its pixels, not a quarter.
+TEST_F(PEResizeToolTest, SizesAreThePicturesPixelsAtAnyScale) {
+    for (const double scale : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        open(CGSizeMake(470, 352), std::nullopt, scale);
+        EXPECT_EQ(sides(*tool->resizePanel()), (Sides{"470", "352"}));
+        std::vector<std::string> texts;
+        for (const auto& label : subviewsOfKind<UILabel>(*tool->resizePanel()->infoPanel())) {
+            texts.push_back(label->text());
+        }
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "470 x 352"), texts.end());
+        tool->resizePanel()->setImageWidth(235);
+        const ToolAnswer answer = ok();
+        ASSERT_TRUE(answer.image);
+        EXPECT_EQ(answer.image->size().width * answer.image->scale(), 235);
+        EXPECT_EQ(answer.image->size().height * answer.image->scale(), 176);
+    }
 }
 
 // A limit that is no number would hold both sides to one pixel: the default limit (more

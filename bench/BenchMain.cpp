@@ -1,0 +1,22 @@
+// The benchmark program: the app's bundle found first (the text of every benchmark draws
+// with its fonts, whichever runs first), then the benchmarks, then the ratio table.
+#include "bench/RatioTableReporter.h"
+#include "platform/foundation/NSBundle.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    NSBundle::setMainBundlePath(MP_BENCH_BUNDLE_DIR);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    // Colours only on a terminal: a report kept in a file reads plain.
+    RatioTableReporter reporter(::isatty(STDOUT_FILENO) ? RatioTableReporter::OO_Defaults
+                                                        : RatioTableReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
