@@ -1,7 +1,8 @@
-// What a slot does once its ad is on screen: the impression counted and pinged once, the
-// clicks pinged each time, the screen and leave-application events, the click URLs it
-// rewrites, active-view reporting and where its states go, and what an MRAID creative is
-// told. The ad page is the scripted web-view engine; tracking URLs go to a loopback server.
+// What a slot does once its ad is on screen, through its pieces: the impression counted and
+// pinged once, the clicks pinged each time, the screen and leave-application events, the
+// click URLs it rewrites (ZADSlotTracking), active-view reporting and where its states go
+// (ZADSlotActiveView), and what an MRAID creative is told (ZADSlotMRAIDBridge). The ad page
+// is the scripted web-view engine; tracking URLs go to a loopback server.
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADInterstitialAd.h"
@@ -10,6 +11,9 @@
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdEventDelegate.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/core/slot/ZADSlotActiveView.h"
+#include "ads/core/slot/ZADSlotMRAIDBridge.h"
+#include "ads/core/slot/ZADSlotTracking.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADAdViewActiveViewReporter.h"
 #include "ads/render/ZADSDKCoreWebView.h"
@@ -158,8 +162,8 @@ public:
 TEST_F(SlotAdEventsTest, ABannersImpressionIsCountedAndPingedOnce) {
     auto statistics = ZADApplication::sharedInstance()->statistics();
     show(trackedAd());
-    EXPECT_TRUE(slot->viewHasMadeImpression());
-    EXPECT_FALSE(slot->impressionMonitor()) << "the monitor is let go once it has told";
+    EXPECT_TRUE(slot->tracking()->viewHasMadeImpression());
+    EXPECT_FALSE(slot->tracking()->impressionMonitor()) << "the monitor is let go once it has told";
     EXPECT_EQ(statistics->objectForKeyedSubscript("pimp").integerValue(), 1);
     // The ad is finished loading again (a page that loads twice): no second ping.
     slot->adFinishedLoadingContent();
@@ -190,12 +194,12 @@ TEST_F(SlotAdEventsTest, AnImpressionWaitsForItsRule) {
         auto ad = trackedAd();
         ad->setImpressionDefinition(c.definition);
         show(ad);
-        EXPECT_EQ(slot->viewHasMadeImpression(), c.counted);
+        EXPECT_EQ(slot->tracking()->viewHasMadeImpression(), c.counted);
     }
     EXPECT_EQ(hitCounts(), (std::map<std::string, int>{{"impression", 1}}));
     // The interstitial's presentation is its impression.
     slot->didMakeAdImpression();
-    EXPECT_TRUE(slot->viewHasMadeImpression());
+    EXPECT_TRUE(slot->tracking()->viewHasMadeImpression());
     EXPECT_EQ(hitCounts(), (std::map<std::string, int>{{"impression", 2}}));
 }
 
@@ -207,8 +211,8 @@ TEST_F(SlotAdEventsTest, ClicksArePingedEachTimeAndCounted) {
     slot->pingClickURLs();
     slot->adWasClicked();
     slot->pingClickURLs();
-    slot->pingManualTrackingURLs();
-    slot->pingManualTrackingURLs();
+    slot->tracking()->pingManualTrackingURLs();
+    slot->tracking()->pingManualTrackingURLs();
     EXPECT_EQ(hitCounts(),
               (std::map<std::string, int>{{"click", 2}, {"impression", 1}, {"manual", 1}}));
     EXPECT_THAT(owner->heard, ElementsAre("click", "click"));
@@ -320,7 +324,7 @@ TEST_F(SlotAdEventsTest, ThePagesTrackAndUntrackStartAndStopItsOwnReporting) {
     adPage->navigate("zmsg://ad/trackActiveViewUnit", UIWebViewNavigationType::Other);
     environment.runUntilIdle();
     EXPECT_TRUE(reporter->isReporting());
-    EXPECT_TRUE(slot->sendActiveViewMessagesToAdView());
+    EXPECT_TRUE(slot->activeView()->sendActiveViewMessagesToAdView());
     ASSERT_TRUE(slot->activeViewMonitor());
     EXPECT_THAT(messagesToAdPage(), ElementsAre("active view"));
 
@@ -329,7 +333,7 @@ TEST_F(SlotAdEventsTest, ThePagesTrackAndUntrackStartAndStopItsOwnReporting) {
     adPage->navigate("zmsg://ad/untrackActiveViewUnit?hashCode=7", UIWebViewNavigationType::Other);
     environment.runUntilIdle();
     EXPECT_FALSE(reporter->isReporting());
-    EXPECT_FALSE(slot->sendActiveViewMessagesToAdView());
+    EXPECT_FALSE(slot->activeView()->sendActiveViewMessagesToAdView());
     EXPECT_FALSE(slot->activeViewMonitor());
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 }
@@ -377,7 +381,7 @@ TEST_F(SlotAdEventsTest, TheAdServersDomainsMatchWholeLabels) {
         } else {
             defaults->removeObjectForKey("/zivido/ads/as_domains");
         }
-        EXPECT_EQ(ZADSlot::isZividoAdURL(*NSURL::URLWithString(c.url)), c.ours);
+        EXPECT_EQ(ZADSlotTracking::isZividoAdURL(*NSURL::URLWithString(c.url)), c.ours);
     }
 }
 
@@ -387,14 +391,14 @@ TEST_F(SlotAdEventsTest, ActiveViewReportingStartsOnlyWhenWantedAndNeverForAMedi
     auto ad = slot->ad();
     ad->setActiveViewConfigurations(PlistValue::Dictionary{{"rate", PlistValue(1)}});
     ad->setResponseType(ZADAd::Mediation);
-    slot->startActiveViewReportingIfEnabled();
+    slot->activeView()->startActiveViewReportingIfEnabled();
     EXPECT_FALSE(slot->activeViewMonitor()) << "a mediated ad";
     ad->setResponseType(ZADAd::HTML);
-    slot->startActiveViewReportingIfEnabled();
+    slot->activeView()->startActiveViewReportingIfEnabled();
     ASSERT_TRUE(slot->activeViewMonitor());
     // Without the ad page asking, the states go to a borrowed core page.
     EXPECT_TRUE(slot->SDKCoreWebView());
-    EXPECT_NE(slot->activeViewID(), 0u);
+    EXPECT_NE(slot->activeView()->activeViewID(), 0u);
 
     // The next ad ends the old one's reporting and gives the core page back; a configured
     // ad starts its own at its impression.
@@ -411,13 +415,13 @@ TEST_F(SlotAdEventsTest, TheAdPageThatAsksGetsTheStatesAndTheLastOneWhenItEnds) 
     show(trackedAd());
     messagesToAdPage();
     ASSERT_FALSE(slot->activeViewMonitor());
-    EXPECT_TRUE(slot->activeViewMonitoringStarted());
+    EXPECT_TRUE(slot->activeView()->activeViewMonitoringStarted());
     ASSERT_TRUE(slot->activeViewMonitor());
     EXPECT_FALSE(slot->SDKCoreWebView()) << "the page's own states borrow no core page";
     EXPECT_THAT(messagesToAdPage(), ElementsAre("active view"));
     // Asking again while reporting changes nothing.
     auto monitor = slot->activeViewMonitor();
-    EXPECT_FALSE(slot->activeViewMonitoringStarted());
+    EXPECT_FALSE(slot->activeView()->activeViewMonitoringStarted());
     EXPECT_EQ(slot->activeViewMonitor(), monitor);
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 
@@ -430,15 +434,15 @@ TEST_F(SlotAdEventsTest, TheAdPageThatAsksGetsTheStatesAndTheLastOneWhenItEnds) 
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "active view"), 1);
 
     // A page that stops asking hears nothing more.
-    slot->activeViewMonitoringDidStop();
+    slot->activeView()->activeViewMonitoringDidStop();
     EXPECT_FALSE(slot->activeViewMonitor());
-    EXPECT_FALSE(slot->sendActiveViewMessagesToAdView());
+    EXPECT_FALSE(slot->activeView()->sendActiveViewMessagesToAdView());
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 }
 
 TEST_F(SlotAdEventsTest, LeavingTheWindowStopsMonitoringAndIsAnnounced) {
     show(trackedAd());
-    slot->activeViewMonitoringStarted();
+    slot->activeView()->activeViewMonitoringStarted();
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
     window->addSubview(slot->adView());
     slot->bannerDidMoveToWindow(window);
@@ -457,13 +461,13 @@ TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors
     show(trackedAd());
     messagesToAdPage();
     EXPECT_FALSE(slot->isMRAIDEnabled());
-    slot->activeViewVisibilityChanged(true);
+    slot->activeView()->activeViewVisibilityChanged(true);
     EXPECT_THAT(messagesToAdPage(), IsEmpty()) << "a creative without MRAID is not told";
 
-    slot->MRAIDAdDidLoad();
+    slot->MRAIDBridge()->MRAIDAdDidLoad();
     EXPECT_TRUE(slot->isMRAIDEnabled());
-    EXPECT_EQ(slot->ad()->MRAIDEventHandler().get(),
-              static_cast<ZADMRAIDEventHandling*>(slot.get()));
+    EXPECT_EQ(slot->ad()->MRAIDEventHandler(),
+              std::static_pointer_cast<ZADMRAIDEventHandling>(slot->MRAIDBridge()));
     // The screen: for the first position, as told, and as the orientation is first read.
     EXPECT_THAT(messagesToAdPage(),
                 ElementsAre("onScreenInfoChanged", "onScreenInfoChanged", "onScreenInfoChanged",
@@ -476,12 +480,12 @@ TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors
     // The test home has no message settings: a message service counts as set up.
     EXPECT_NE(lastScriptWith("onDeviceFeaturesReceived").find("\"sms\":true"), std::string::npos);
 
-    slot->activeViewVisibilityChanged(true);
+    slot->activeView()->activeViewVisibilityChanged(true);
     EXPECT_TRUE(slot->monitoredViewVisible());
     EXPECT_THAT(messagesToAdPage(), ElementsAre("onAdVisibilityChanged"));
     EXPECT_NE(lastScriptWith("onAdVisibilityChanged").find("\"visible\":\"1\""), std::string::npos);
 
-    slot->handleErrorAction("Cannot resize.", "resize");
+    slot->MRAIDBridge()->handleErrorAction("Cannot resize.", "resize");
     EXPECT_THAT(messagesToAdPage(), ElementsAre("onError"));
     const std::string error = lastScriptWith("onError");
     EXPECT_NE(error.find("\"message\":\"Cannot resize.\""), std::string::npos) << error;
@@ -506,29 +510,29 @@ TEST_F(SlotAdEventsTest, AnMRAIDReadinessAfterTheAdViewHasGoneTellsNoPage) {
     auto adView = slot->adView();
     slot->invalidate();
     ASSERT_EQ(slot->adView(), nullptr);
-    slot->MRAIDAdDidLoad();
+    slot->MRAIDBridge()->MRAIDAdDidLoad();
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 }
 
 TEST_F(SlotAdEventsTest, TheCreativesPositionIsSentOnlyWhenItChanges) {
     show(trackedAd());
-    slot->MRAIDAdDidLoad();
+    slot->MRAIDBridge()->MRAIDAdDidLoad();
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
     slot->adView()->setFrame(CGRectMake(0, 100, 320, 50));
     window->addSubview(slot->adView());
     owner->interfaceFrame = CGRectMake(0, 100, 320, 50);
     messagesToAdPage();
-    slot->updatePositionFromView(*slot->adView());
+    slot->MRAIDBridge()->updatePositionFromView(*slot->adView());
     EXPECT_THAT(messagesToAdPage(), ElementsAre("onSizeChanged", "onDefaultPositionReceived"));
     // Offset by the application frame's origin: below the status bar.
     EXPECT_NE(lastScriptWith("onSizeChanged").find("\"y\":80"), std::string::npos)
         << lastScriptWith("onSizeChanged");
-    slot->updatePositionFromView(*slot->adView());
+    slot->MRAIDBridge()->updatePositionFromView(*slot->adView());
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 
     slot->adView()->removeFromSuperview();
     owner->interfaceFrame = CGRectZero;
-    slot->updatePositionFromView(*slot->adView());
+    slot->MRAIDBridge()->updatePositionFromView(*slot->adView());
     EXPECT_THAT(messagesToAdPage(), IsEmpty()) << "no window, no frame in the interface";
 }
 
