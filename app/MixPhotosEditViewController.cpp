@@ -118,7 +118,7 @@ void MixPhotosEditViewController::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::App,
+const ProcessResets::Registration kMixPhotosEditViewControllerReset(ProcessResets::Stage::App,
                                                      &MixPhotosEditViewController::resetForTesting);
 } // namespace
 

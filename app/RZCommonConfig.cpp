@@ -42,7 +42,7 @@ void RZCommonConfig::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::App,
+const ProcessResets::Registration kRZCommonConfigReset(ProcessResets::Stage::App,
                                                      &RZCommonConfig::resetForTesting);
 } // namespace
 

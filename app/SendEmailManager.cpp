@@ -34,7 +34,7 @@ void SendEmailManager::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::App,
+const ProcessResets::Registration kSendEmailManagerReset(ProcessResets::Stage::App,
                                                      &SendEmailManager::resetForTesting);
 } // namespace
 

@@ -51,7 +51,7 @@ void PEImageEditorTheme::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Editor,
+const ProcessResets::Registration kPEImageEditorThemeReset(ProcessResets::Stage::Editor,
                                                      &PEImageEditorTheme::resetForTesting);
 } // namespace
 

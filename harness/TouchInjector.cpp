@@ -129,7 +129,7 @@ void TouchInjector::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Harness,
+const ProcessResets::Registration kTouchInjectorReset(ProcessResets::Stage::Harness,
                                                      &TouchInjector::resetForTesting);
 } // namespace
 

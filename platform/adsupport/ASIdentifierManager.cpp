@@ -76,7 +76,7 @@ void ASIdentifierManager::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Frameworks,
+const ProcessResets::Registration kASIdentifierManagerReset(ProcessResets::Stage::Frameworks,
                                                      &ASIdentifierManager::resetForTesting);
 } // namespace
 

@@ -50,7 +50,7 @@ void ClassRegistry::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Classes,
+const ProcessResets::Registration kClassRegistryReset(ProcessResets::Stage::Classes,
                                                      &ClassRegistry::resetForTesting);
 } // namespace
 

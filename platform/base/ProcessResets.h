@@ -3,10 +3,12 @@
 // around each test, so that no list of them is kept by hand. The program never runs them.
 //
 //     namespace {
-//     const ProcessResets::Registration kReset(ProcessResets::Stage::Foundation,
-//                                              &NSBundle::resetForTesting);
+//     const ProcessResets::Registration kNSBundleReset(ProcessResets::Stage::Foundation,
+//                                                      &NSBundle::resetForTesting);
 //     }
 //
+// The registration is named after its file: the build compiles several sources as one, where
+// two anonymous namespaces are one.
 // An object of a library a program does not link registers nothing, and has nothing to
 // reset there. A shared object made on first use (a template's) registers when it is made.
 #pragma once

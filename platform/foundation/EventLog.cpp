@@ -42,7 +42,7 @@ void EventLog::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+const ProcessResets::Registration kEventLogReset(ProcessResets::Stage::Foundation,
                                                      &EventLog::resetForTesting);
 } // namespace
 

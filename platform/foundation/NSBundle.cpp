@@ -87,7 +87,7 @@ void NSBundle::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+const ProcessResets::Registration kNSBundleReset(ProcessResets::Stage::Foundation,
                                                      &NSBundle::resetForTesting);
 } // namespace
 

@@ -117,6 +117,6 @@ void NSLocale::clearOverride() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+const ProcessResets::Registration kNSLocaleReset(ProcessResets::Stage::Foundation,
                                                      &NSLocale::resetForTesting);
 } // namespace

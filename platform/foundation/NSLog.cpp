@@ -55,6 +55,6 @@ void NSLogSetSink(std::function<void(const std::string&)> sink) {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+const ProcessResets::Registration kNSLogReset(ProcessResets::Stage::Foundation,
                                                      [] { NSLogSetSink(nullptr); });
 } // namespace

@@ -32,7 +32,7 @@ void NSNotificationCenter::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+const ProcessResets::Registration kNSNotificationCenterReset(ProcessResets::Stage::Foundation,
                                                      &NSNotificationCenter::resetForTesting);
 } // namespace
 

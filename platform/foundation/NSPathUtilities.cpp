@@ -60,7 +60,7 @@ void NSHomeDirectoryResetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+const ProcessResets::Registration kNSPathUtilitiesReset(ProcessResets::Stage::Foundation,
                                                      &NSHomeDirectoryResetForTesting);
 } // namespace
 

@@ -43,6 +43,6 @@ void NSURLSession::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+const ProcessResets::Registration kNSURLSessionReset(ProcessResets::Stage::Foundation,
                                                      &NSURLSession::resetForTesting);
 } // namespace

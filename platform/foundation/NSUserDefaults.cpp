@@ -66,7 +66,7 @@ void NSUserDefaults::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+const ProcessResets::Registration kNSUserDefaultsReset(ProcessResets::Stage::Foundation,
                                                      &NSUserDefaults::resetForTesting);
 } // namespace
 

@@ -498,7 +498,7 @@ void URLLoader::deleteAllCookies() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+const ProcessResets::Registration kURLLoaderReset(ProcessResets::Stage::Foundation,
                                                      &URLLoader::deleteAllCookies);
 } // namespace
 

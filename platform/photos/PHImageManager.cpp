@@ -122,7 +122,7 @@ void PHImageManager::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Photos,
+const ProcessResets::Registration kPHImageManagerReset(ProcessResets::Stage::Photos,
                                                      &PHImageManager::resetForTesting);
 } // namespace
 

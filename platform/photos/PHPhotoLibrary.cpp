@@ -113,7 +113,7 @@ void PHPhotoLibrary::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Photos,
+const ProcessResets::Registration kPHPhotoLibraryReset(ProcessResets::Stage::Photos,
                                                      &PHPhotoLibrary::resetForTesting);
 } // namespace
 

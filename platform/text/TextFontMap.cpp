@@ -94,7 +94,7 @@ void TextFontMap::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Fonts,
+const ProcessResets::Registration kTextFontMapReset(ProcessResets::Stage::Fonts,
                                                      &TextFontMap::resetForTesting);
 } // namespace
 

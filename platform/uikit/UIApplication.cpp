@@ -44,7 +44,7 @@ void UIApplication::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Application,
+const ProcessResets::Registration kUIApplicationReset(ProcessResets::Stage::Application,
                                                      &UIApplication::resetForTesting);
 } // namespace
 

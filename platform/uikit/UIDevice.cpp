@@ -15,6 +15,6 @@ void UIDevice::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::UIKit,
+const ProcessResets::Registration kUIDeviceReset(ProcessResets::Stage::UIKit,
                                                      &UIDevice::resetForTesting);
 } // namespace

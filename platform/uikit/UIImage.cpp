@@ -131,7 +131,7 @@ void UIImage::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::UIKit,
+const ProcessResets::Registration kUIImageReset(ProcessResets::Stage::UIKit,
                                                      &UIImage::resetForTesting);
 } // namespace
 

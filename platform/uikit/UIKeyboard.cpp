@@ -43,7 +43,7 @@ void UIKeyboard::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::UIKit,
+const ProcessResets::Registration kUIKeyboardReset(ProcessResets::Stage::UIKit,
                                                      &UIKeyboard::resetForTesting);
 } // namespace
 

@@ -28,7 +28,7 @@ void UIPasteboard::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::UIKit,
+const ProcessResets::Registration kUIPasteboardReset(ProcessResets::Stage::UIKit,
                                                      &UIPasteboard::resetForTesting);
 } // namespace
 

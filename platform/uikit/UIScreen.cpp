@@ -16,7 +16,7 @@ void UIScreen::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::UIKit,
+const ProcessResets::Registration kUIScreenReset(ProcessResets::Stage::UIKit,
                                                      &UIScreen::resetForTesting);
 } // namespace
 

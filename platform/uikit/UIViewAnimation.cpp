@@ -120,6 +120,6 @@ void UIViewAnimation::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::UIKit,
+const ProcessResets::Registration kUIViewAnimationReset(ProcessResets::Stage::UIKit,
                                                      &UIViewAnimation::resetForTesting);
 } // namespace

@@ -84,7 +84,7 @@ void UIWebView::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Frameworks,
+const ProcessResets::Registration kUIWebViewReset(ProcessResets::Stage::Frameworks,
                                                      &UIWebView::resetForTesting);
 } // namespace
 

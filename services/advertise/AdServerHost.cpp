@@ -31,7 +31,7 @@ void AdServerHost::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Services,
+const ProcessResets::Registration kAdServerHostReset(ProcessResets::Stage::Services,
                                                      &AdServerHost::resetForTesting);
 } // namespace
 

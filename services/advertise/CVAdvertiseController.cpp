@@ -34,7 +34,7 @@ void CVAdvertiseController::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Services,
+const ProcessResets::Registration kCVAdvertiseControllerReset(ProcessResets::Stage::Services,
                                                      &CVAdvertiseController::resetForTesting);
 } // namespace
 

@@ -76,7 +76,7 @@ void ScenarioAdLoads::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Services,
+const ProcessResets::Registration kScenarioAdLoadsReset(ProcessResets::Stage::Services,
                                                      &ScenarioAdLoads::resetForTesting);
 } // namespace
 

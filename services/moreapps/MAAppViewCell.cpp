@@ -116,7 +116,7 @@ void MAAppViewCell::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Services,
+const ProcessResets::Registration kMAAppViewCellReset(ProcessResets::Stage::Services,
                                                      &MAAppViewCell::resetForTesting);
 } // namespace
 

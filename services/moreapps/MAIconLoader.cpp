@@ -56,7 +56,7 @@ void MAIconLoader::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Services,
+const ProcessResets::Registration kMAIconLoaderReset(ProcessResets::Stage::Services,
                                                      &MAIconLoader::resetForTesting);
 } // namespace
 

@@ -83,7 +83,7 @@ void RatePrompt::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Services,
+const ProcessResets::Registration kRatePromptReset(ProcessResets::Stage::Services,
                                                      &RatePrompt::resetForTesting);
 } // namespace
 

@@ -24,6 +24,6 @@ void SettingsLocalizeUtil::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Services,
+const ProcessResets::Registration kSettingsLocalizeUtilReset(ProcessResets::Stage::Services,
                                                      &SettingsLocalizeUtil::resetForTesting);
 } // namespace

@@ -34,7 +34,7 @@ void StoreLookupService::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Services,
+const ProcessResets::Registration kStoreLookupServiceReset(ProcessResets::Stage::Services,
                                                      &StoreLookupService::resetForTesting);
 } // namespace
 

@@ -76,7 +76,7 @@ void _PETextView::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Editor,
+const ProcessResets::Registration kPETextViewReset(ProcessResets::Stage::Editor,
                                                      &_PETextView::resetForTesting);
 } // namespace
 
