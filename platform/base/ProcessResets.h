@@ -3,8 +3,8 @@
 // around each test, so that no list of them is kept by hand. The program never runs them.
 //
 //     namespace {
-//     const ProcessResets::Registration kReset(ProcessResets::Stage::Foundation,
-//                                              &NSBundle::resetForTesting);
+//     const ProcessResets::Registration kResetBetweenTests(ProcessResets::Stage::Foundation,
+//                                                          &NSBundle::resetForTesting);
 //     }
 //
 // An object of a library a program does not link registers nothing, and has nothing to
