@@ -131,9 +131,15 @@ void runUntilFirstScreen(const ImagePickerViewController& picker, int photos) {
     }
 }
 
-void forgetMemoryCaches(bool andDisk) {
+// Lets the work of the pickers before finish, so that none of it meets the next library
+// or the next run.
+void settle() {
     GlobalThreadPool::shared().waitUntilIdle();
     NSRunLoop::mainRunLoop().runForSeconds(0.001);
+}
+
+void forgetMemoryCaches(bool andDisk) {
+    settle();
     if (andDisk) {
         const std::string caches = NSHomeDirectory() + "/Library/Caches";
         std::error_code ec;
@@ -147,6 +153,7 @@ void forgetMemoryCaches(bool andDisk) {
 void PickerFirstScreen(benchmark::State& state, bool cold) {
     NSRunLoop::mainRunLoop();
     const int photos = static_cast<int>(state.range(0));
+    settle();
     ManyPhotosLibrary::withPhotos(photos).use();
     if (!cold) {
         forgetMemoryCaches(true);
