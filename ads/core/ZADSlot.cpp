@@ -1,39 +1,38 @@
 #include "ads/core/ZADSlot.h"
 
-#include "ads/core/NSDictionary+ZADJSONAdditions.h"
-#include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/NSDictionary+ZADJSONAdditions.h"
+#include "ads/base/NSTimer+ZADWeakTargetAdditions.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/ZADAbsoluteTime.h"
+#include "ads/base/ZADAdServer.h"
+#include "ads/base/ZADLogger.h"
+#include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADInterstitialAd.h"
+#include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSDKCoreController.h"
+#include "ads/core/ZADSDKCorePage.h"
 #include "ads/core/ZADSlotAdEventDelegate.h"
 #include "ads/core/ZADSlotAdKeyDelegate.h"
 #include "ads/core/ZADSlotAdLoadDelegate.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/core/ZADTokenDispenser.h"
-#include "ads/render/ZADAdServer.h"
 #include "ads/render/ZADAdView.h"
-#include "ads/render/ZADAdViewActiveViewReporter.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
-#include "ads/render/ZADCSITimeRecorder.h"
-#include "ads/render/ZADMRAIDInterceptor.h"
 #include "ads/render/ZADNotification.h"
 #include "ads/render/ZADOpener.h"
-#include "ads/render/ZADSDKCoreWebView.h"
-#include "ads/signals/NSTimer+ZADWeakTargetAdditions.h"
-#include "ads/signals/ZADAbsoluteTime.h"
 #include "ads/signals/ZADActiveViewMonitor.h"
+#include "ads/signals/ZADAdViewActiveViewReporter.h"
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADImpressionMonitor.h"
-#include "ads/signals/ZADLogger.h"
-#include "ads/signals/ZADMobileAds.h"
-#include "ads/signals/ZADRunOnMainThread.h"
 #include "ads/signals/ZADSlotStatistics.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/foundation/EventLog.h"
@@ -1069,7 +1068,8 @@ void ZADSlot::willLeaveAppDueToClick() {
 }
 
 void ZADSlot::adWillLeaveApplication() {
-    ZADApplication::sharedInstance()->willLeaveApplicationDueToClickOnAd(ad_);
+    ZADApplication::sharedInstance()->willLeaveApplicationDueToClickOnAd(
+        ad_ ? ad_->statistics() : nullptr);
     if (auto delegate = adEventDelegate()) {
         delegate->slotWillLeaveApplication(*this);
     }
@@ -1137,7 +1137,7 @@ void ZADSlot::postVolumeNotification() {
         }
         auto device = ZADDevice::sharedInstance();
         device->updateDynamicParameters();
-        auto mobileAds = ZADMobileAds::sharedInstance();
+        auto application = ZADApplication::sharedInstance();
         PlistValue::Array portNames;
         for (const auto& name : device->audioRoutePortNames()) {
             portNames.emplace_back(name);
@@ -1145,8 +1145,8 @@ void ZADSlot::postVolumeNotification() {
         self.adView_->postJSNotificationUserInfo(
             "volume", PlistValue::Dictionary{
                           {"app_volume",
-                           PlistValue(static_cast<double>(mobileAds->clampedApplicationVolume()))},
-                          {"app_muted", PlistValue(mobileAds->applicationMuted() ? "1" : "0")},
+                           PlistValue(static_cast<double>(application->clampedApplicationVolume()))},
+                          {"app_muted", PlistValue(application->applicationMuted() ? "1" : "0")},
                           {"device_volume", PlistValue(static_cast<double>(device->audioVolume()))},
                           {"port_names", PlistValue(std::move(portNames))}});
     }));

@@ -38,8 +38,8 @@
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADMRAIDEventHandling.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
-#include "ads/render/ZADAdViewActiveViewMonitoring.h"
 #include "ads/signals/ZADActiveViewMonitorDelegate.h"
+#include "ads/signals/ZADAdViewActiveViewMonitoring.h"
 #include "ads/signals/ZADImpressionMonitorDelegate.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/PlistValue.h"
@@ -68,7 +68,7 @@ class ZADImpressionMonitor;
 class ZADIntermission;
 class ZADRequest;
 class ZADSDKCoreController;
-class ZADSDKCoreWebView;
+class ZADSDKCorePage;
 class ZADSlotAdEventDelegate;
 class ZADSlotAdKeyDelegate;
 class ZADSlotAdLoadDelegate;
@@ -308,7 +308,7 @@ public:
         return activeViewMonitor_;
     }
     uint64_t activeViewID() const { return activeViewID_; }
-    const std::shared_ptr<ZADSDKCoreWebView>& SDKCoreWebView() const { return SDKCoreWebView_; }
+    const std::shared_ptr<ZADSDKCorePage>& SDKCoreWebView() const { return SDKCoreWebView_; }
     bool sendActiveViewMessagesToAdView() const { return sendActiveViewMessagesToAdView_; }
     bool monitoredViewVisible() const { return monitoredViewVisible_; }
     std::shared_ptr<NSObject> placement() const { return placement_.lock(); }
@@ -445,7 +445,7 @@ private:
     std::shared_ptr<ZADActiveViewMonitor> activeViewMonitor_;
     std::weak_ptr<UIView> activeViewMonitoredView_;
     uint64_t activeViewID_ = 0;
-    std::shared_ptr<ZADSDKCoreWebView> SDKCoreWebView_;
+    std::shared_ptr<ZADSDKCorePage> SDKCoreWebView_;
     std::weak_ptr<ZADSDKCoreController> SDKCoreWebViewLender_;
     bool sendActiveViewMessagesToAdView_ = false;
     std::shared_ptr<ZADIntermission> intermission_;

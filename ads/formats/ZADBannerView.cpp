@@ -1,5 +1,8 @@
 #include "ads/formats/ZADBannerView.h"
 
+#include "ads/base/ZADLogger.h"
+#include "ads/base/ZADRunOnMainThread.h"
+#include "ads/base/ZADViewUtilities.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlot.h"
@@ -8,9 +11,6 @@
 #include "ads/formats/ZADBannerViewDelegate.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/signals/ZADApplication.h"
-#include "ads/signals/ZADLogger.h"
-#include "ads/signals/ZADRunOnMainThread.h"
-#include "ads/signals/ZADViewUtilities.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIColor.h"

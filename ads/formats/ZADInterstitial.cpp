@@ -1,5 +1,8 @@
 #include "ads/formats/ZADInterstitial.h"
 
+#include "ads/base/ZADLogger.h"
+#include "ads/base/ZADRunOnMainThread.h"
+#include "ads/base/ZADViewUtilities.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
@@ -10,9 +13,6 @@
 #include "ads/render/ZADOrientationFunctions.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADDevice.h"
-#include "ads/signals/ZADLogger.h"
-#include "ads/signals/ZADRunOnMainThread.h"
-#include "ads/signals/ZADViewUtilities.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"

@@ -1,10 +1,10 @@
 #include "ads/formats/ZADInterstitialViewController.h"
 
+#include "ads/base/ZADLogger.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADOrientationFunctions.h"
-#include "ads/signals/ZADLogger.h"
 
 std::shared_ptr<ZADInterstitialViewController>
 ZADInterstitialViewController::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {

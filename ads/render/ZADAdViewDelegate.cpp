@@ -1,6 +1,6 @@
 #include "ads/render/ZADAdViewDelegate.h"
 
-#include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADActiveViewZMSGHandler.h"
 #include "ads/render/ZADAdRefreshZMSGHandler.h"

@@ -1,6 +1,7 @@
 #include "ads/render/ZADBannerAdViewDelegate.h"
 
-#include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/ZADAbsoluteTime.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlot.h"
@@ -10,7 +11,6 @@
 #include "ads/render/ZADDelayPageLoadZMSGHandler.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADSwipeToViewControllerZMSGHandler.h"
-#include "ads/signals/ZADAbsoluteTime.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 

@@ -1,6 +1,6 @@
 #include "ads/render/ZADNotification.h"
 
-#include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
 
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/PlistValue.h"

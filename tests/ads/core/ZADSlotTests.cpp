@@ -2,11 +2,13 @@
 // a second load while one is under way, the roads to a valid ad and to each failure, the
 // reload timer firing, pausing during full-screen presentations and resuming, and the end
 // of a slot. The core controller's answers are played by calling the slot as it does.
+#include "ads/base/ZADAbsoluteTime.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADExtras.h"
 #include "ads/core/ZADInterstitialAd.h"
+#include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSDKCoreController.h"
@@ -16,13 +18,10 @@
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
-#include "ads/render/ZADCSITimeRecorder.h"
-#include "ads/render/ZADMRAIDInterceptor.h"
 #include "ads/render/ZADSDKCoreWebView.h"
-#include "ads/signals/ZADAbsoluteTime.h"
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADDevice.h"
-#include "ads/signals/ZADMobileAds.h"
 #include "ads/signals/ZADSession.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/adsupport/ASIdentifierManager.h"
@@ -701,7 +700,7 @@ TEST_F(SlotTest, ABackgroundApplicationLoadsOnlyWithBackgroundLoadingOn) {
     NSUserDefaults::standardUserDefaults()->setBoolForKey(true, "/zivido/ads/bg_reload_enabled");
     slot->loadRequest(ZADRequest::request());
     EXPECT_EQ(slot->state(), ZADSlot::Idle);
-    ZADMobileAds::enableBackgroundAdLoading();
+    ZADApplication::sharedInstance()->enableBackgroundAdLoading();
     slot->loadRequest(ZADRequest::request());
     EXPECT_EQ(slot->state(), ZADSlot::RequestingAdURL);
 }

@@ -2,13 +2,13 @@
 // answers the unit's request, the server's full-screen creative loads, shows over the
 // application's screen and hears "onshow", its close button takes it down (the page hears
 // "onhide") and the impression reached the server; a unit with no fill fails with code 1.
+#include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADInterstitial.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADInterstitialViewController.h"
-#include "ads/render/ZADAdServer.h"
 #include "ads/render/ZADAdView.h"
 #include "platform/foundation/NSError.h"
 #include "platform/uikit/UIApplication.h"
