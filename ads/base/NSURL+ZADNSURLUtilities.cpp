@@ -142,4 +142,8 @@ bool zad_isWebURL(const NSURL& url) {
            zad_isSchemeEqualToStringCaseSensitive(url, "https", false);
 }
 
+bool zad_isNotificationURL(const NSURL& url) {
+    return zad_isSchemeEqualToStringCaseSensitive(url, "zmsg", false);
+}
+
 } // namespace ZADNSURLUtilities

@@ -53,5 +53,8 @@ bool zad_isSchemeEqualToStringCaseSensitive(const NSURL& url, const std::string&
 // Whether the URL is a web address ("http" or "https", in any case): what a page may have
 // the engine load or ping, unlike a file of this machine.
 bool zad_isWebURL(const NSURL& url);
+// Whether the URL is a zmsg message ("zmsg", in any case): what a page says to the engine by
+// navigating, never an address to load or to count a click on.
+bool zad_isNotificationURL(const NSURL& url);
 
 } // namespace ZADNSURLUtilities

@@ -1,10 +1,6 @@
 #include "ads/core/ZADSlot.h"
 
-#include "ads/base/NSDictionary+ZADJSONAdditions.h"
-#include "ads/base/NSTimer+ZADWeakTargetAdditions.h"
-#include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/base/ZADAbsoluteTime.h"
-#include "ads/base/ZADAdServer.h"
 #include "ads/base/ZADLogger.h"
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADAd.h"
@@ -12,43 +8,38 @@
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADInterstitialAd.h"
-#include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSDKCoreController.h"
-#include "ads/core/ZADSDKCorePage.h"
 #include "ads/core/ZADSlotAdEventDelegate.h"
 #include "ads/core/ZADSlotAdKeyDelegate.h"
 #include "ads/core/ZADSlotAdLoadDelegate.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
+#include "ads/core/ZADSlotAdView.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/core/ZADSlotWebViewDelegate.h"
 #include "ads/core/ZADTokenDispenser.h"
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADBannerAdViewDelegate.h"
-#include "ads/render/ZADNotification.h"
-#include "ads/render/ZADOpener.h"
-#include "ads/signals/ZADActiveViewMonitor.h"
-#include "ads/signals/ZADAdViewActiveViewReporter.h"
+#include "ads/core/slot/ZADSlotActiveView.h"
+#include "ads/core/slot/ZADSlotMRAIDBridge.h"
+#include "ads/core/slot/ZADSlotReloadTimer.h"
+#include "ads/core/slot/ZADSlotRequestParameters.h"
+#include "ads/core/slot/ZADSlotTracking.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADDevice.h"
-#include "ads/signals/ZADImpressionMonitor.h"
 #include "ads/signals/ZADSlotStatistics.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSString.h"
-#include "platform/foundation/NSTimer.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/NSValue.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
-#include "platform/uikit/UIWindow.h"
+#include "platform/uikit/UIView.h"
 #include "platform/uikit/WeakAction.h"
-
-#include <strings.h>
 
 #include <cmath>
 #include <cstdio>
@@ -65,47 +56,6 @@ bool& testDeviceHintGiven() {
 constexpr const char* kCustomRenderingRefused =
     "Custom rendered ad could not be rendered by delegate.";
 constexpr const char* kMediationUnavailable = "Current class not set up for processing mediation.";
-constexpr const char* kCreativeOrientationChanged = "zad_slot_creative_orientation_changed";
-// Where the server may name the domains of its click URLs.
-constexpr const char* kAdServerDomainsKey = "/zivido/ads/as_domains";
-
-// The domains the ad server answers on when the server names none: the one this engine is
-// set to, and our own.
-std::vector<std::string> builtInAdServerDomains() {
-    std::vector<std::string> domains{"mixphotos.example"};
-    if (auto server = NSURL::URLWithString(ZADAdServer::baseURL());
-        server && !server->host().empty()) {
-        domains.push_back(server->host());
-    }
-    return domains;
-}
-
-// Whether the host is the domain or lies under it: whole labels only, so that
-// "evil-zivido.test" is not taken for "zivido.test".
-bool hostIsInDomain(const std::string& host, std::string domain) {
-    domain = NSString::stringByTrimmingWhitespaceAndNewlines(domain);
-    if (domain.starts_with(".")) {
-        domain.erase(0, 1);
-    }
-    if (domain.empty() || host.size() < domain.size() ||
-        strcasecmp(host.c_str() + host.size() - domain.size(), domain.c_str()) != 0) {
-        return false;
-    }
-    return host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.';
-}
-
-// {"width", "height", "x", "y"} of the standardised rectangle.
-PlistValue::Dictionary positionDictionary(const CGRect& rect) {
-    const CGRect standard = CGRectStandardize(rect);
-    return {{"width", PlistValue(standard.size.width)},
-            {"height", PlistValue(standard.size.height)},
-            {"x", PlistValue(standard.origin.x)},
-            {"y", PlistValue(standard.origin.y)}};
-}
-
-CGRect offsetBy(const CGRect& rect, const CGPoint& origin) {
-    return CGRectOffset(rect, -origin.x, -origin.y);
-}
 } // namespace
 
 std::shared_ptr<ZADSlot> ZADSlot::initWithFrame(const CGRect& frame) {
@@ -118,11 +68,13 @@ std::shared_ptr<ZADSlot> ZADSlot::initWithFrame(const CGRect& frame) {
 
 void ZADSlot::setUp(const CGRect& frame) {
     slotStats_ = ZADSlotStatistics::init();
-    adView_ = ZADAdView::initWithFrame(frame);
-    adView_->activeViewReporter()->setObserver(
-        std::static_pointer_cast<ZADAdViewActiveViewMonitoring>(self<ZADSlot>()));
-    adViewDelegate_ = ZADBannerAdViewDelegate::initWithSlot(self<ZADSlot>());
-    adView_->setDelegate(adViewDelegate_);
+    reloadTimer_ = ZADSlotReloadTimer::initWithAction(
+        weakCall(weakSelf<ZADSlot>(), [](ZADSlot& self) { self.reloadCurrentRequest(); }));
+    auto made = ZADSlotAdView::makeForSlot(frame, self<ZADSlot>());
+    adView_ = std::move(made.adView);
+    adViewDelegate_ = std::move(made.webViewDelegate);
+    tracking_ = ZADSlotTracking::initWithSlot(self<ZADSlot>());
+    activeView_ = ZADSlotActiveView::initWithSlotAdView(self<ZADSlot>(), adView_);
 
     auto center = NSNotificationCenter::defaultCenter();
     const auto observe = [&](const char* name, void (ZADSlot::*method)()) {
@@ -134,9 +86,7 @@ void ZADSlot::setUp(const CGRect& frame) {
     // From every sender: any full-screen presentation in the process pauses every slot.
     observe(kAdModalViewControllerWillPresentFullScreen, &ZADSlot::adWillPresentFullScreen);
     observe(kAdModalViewControllerDidDismissFullScreen, &ZADSlot::adDidRelinquishFullScreen);
-    observe(ZADMobileAdsApplicationVolumeDidChangeNotification,
-            &ZADSlot::applicationVolumeDidChange);
-    activeViewMonitoredView_ = adView_;
+    MRAIDBridge_ = ZADSlotMRAIDBridge::initWithSlot(self<ZADSlot>());
 }
 
 ZADSlot::~ZADSlot() {
@@ -149,8 +99,8 @@ ZADSlot::~ZADSlot() {
     // The notification centre forgets an observer once it has gone; the ad view is let go
     // as invalidate does.
     if (adView_) {
-        adView_->setDelegate({});
-        ZADRunOnMainThread([adView = adView_] { adView->removeFromSuperview(); });
+        adView_->clearDelegate();
+        ZADRunOnMainThread([view = adView_->view()] { view->removeFromSuperview(); });
     }
 }
 
@@ -212,7 +162,7 @@ bool ZADSlot::shouldMakeRequest(const std::shared_ptr<ZADRequest>& request) {
             return false;
         }
     }
-    if (state_ == Invalidated) {
+    if (state() == Invalidated) {
         return false;
     }
     auto application = ZADApplication::sharedInstance();
@@ -223,7 +173,7 @@ bool ZADSlot::shouldMakeRequest(const std::shared_ptr<ZADRequest>& request) {
 }
 
 bool ZADSlot::isMakingRequest() const {
-    return state_ >= RequestingAdURL && state_ <= Rendering;
+    return ZADSlotLoadStateMachine::isLoadUnderWay(state());
 }
 
 void ZADSlot::requestAdFromExtrasOrCore() {
@@ -255,7 +205,7 @@ void ZADSlot::requestAdFromExtrasOrCore() {
     }
     const auto requestURL = value("_requestUrl").string();
     if (auto url = requestURL ? NSURL::URLWithString(*requestURL) : nullptr) {
-        ZADMRAIDInterceptor::allow();
+        ZADSlotMRAIDBridge::allowInterceptor();
         auto ad = ZADAd::init();
         ad->setAdURL(std::move(url));
         loadAdHeaders(withOrientation(ad), {});
@@ -310,134 +260,52 @@ void ZADSlot::setAdUnitID(std::string adUnitID) {
 }
 
 std::optional<PlistValue::Dictionary> ZADSlot::requestParameters() {
-    PlistValue::Dictionary parameters;
+    ZADSlotRequestParameters::Inputs inputs;
     if (loadingRequest_) {
-        parameters = loadingRequest_->parameters();
+        inputs.requestParameters = loadingRequest_->parameters();
+        inputs.mediationExtras = loadingRequest_->privateMediationExtras();
     }
-    PlistValue::Dictionary signals;
-    if (!applicationStatistics_.empty()) {
-        signals["app"] = applicationStatistics_;
-    }
-    if (auto statistics = slotStats_->statistics(); !statistics.empty()) {
-        signals["slots"] = std::move(statistics);
-    }
-    if (loadingRequest_ && loadingRequest_->privateMediationExtras() &&
-        !loadingRequest_->privateMediationExtras()->empty()) {
-        signals["request"] = *loadingRequest_->privateMediationExtras();
-    }
+    inputs.applicationStatistics = applicationStatistics_;
+    inputs.slotStatistics = slotStats_->statistics();
     // Statistics an earlier ask of this slot took and did not send go back first, so that
     // none is lost when a load is asked for again.
     returnPendingAdStatistics();
     pendingAdStatistics_ = ZADApplication::sharedInstance()->pendingAdStatistics();
-    if (!pendingAdStatistics_.empty()) {
-        PlistValue::Array ads;
-        for (const auto& statistics : pendingAdStatistics_) {
-            ads.emplace_back(statistics->dictionary());
-        }
-        signals["ads"] = std::move(ads);
+    for (const auto& statistics : pendingAdStatistics_) {
+        inputs.adStatistics.emplace_back(statistics->dictionary());
     }
-    if (!signals.empty()) {
-        parameters["quality_signals"] = std::move(signals);
-    }
-    if (!adUnitID_.empty()) {
-        parameters["slotname"] = PlistValue(adUnitID_);
-    }
-    addSizeParameters(parameters);
-    const ZADAdSize size = adType_->adSize();
-    if (ZADAdSizeIsFullWidth(size)) {
-        parameters["smart_w"] = PlistValue("full");
-        if (ZADAdSizeIsSmartBanner(size)) {
-            parameters["smart_h"] = PlistValue("auto");
-        }
-    }
-    if (auto id = requestID(); !id.empty()) {
-        parameters["request_id"] = PlistValue(std::move(id));
-    }
-    if (auto delegate = slotDelegate()) {
-        if (auto position = delegate->coordinatesOfContentInScreen(*UIScreen::mainScreen())) {
-            parameters["ad_pos"] = std::move(*position);
-        }
-    }
-    if (manualImpressionsEnabled_) {
-        parameters["d_imp_hdr"] = PlistValue("1");
-    }
-    auto defaults = NSUserDefaults::standardUserDefaults();
-    const PlistValue useHTTPS = defaults->objectForKey("/zivido/ads/use_https");
-    if (useHTTPS.isNull() || useHTTPS.boolValue()) {
-        parameters["force_https"] = PlistValue("1");
-    }
-    // Without content hashing there is no fresh fingerprint: the one saved last is sent.
-    if (const PlistValue fingerprint =
-            defaults->objectForKey("/zivido/ads/content_url_fingerprint");
-        fingerprint.string()) {
-        parameters["content_info"] =
-            PlistValue::Dictionary{{"fingerprint", fingerprint}, {"v", PlistValue(1)}};
-    }
-    if (auto token = ZADTokenDispenser::token()) {
-        parameters["pan"] = PlistValue::Dictionary{{"token", PlistValue(*token)}};
-        parameters["force_https"] = PlistValue("1");
-    }
-    if (auto keyDelegate = adKeyDelegate()) {
-        if (auto hierarchy = keyDelegate->viewHierarchyInformationForSlot(*this)) {
-            parameters["view_hierarchy"] = std::move(*hierarchy);
-        }
-    }
-    if (const PlistValue experiments = defaults->objectForKey("/zivido/ads/experiment_id_string");
-        experiments.string()) {
-        parameters["eid"] = experiments;
-    }
-    if (PlistValue(defaults->stringForKey("/zivido/ads/prefetch_enabled")).boolValue()) {
-        parameters["_forcePrefetch"] = PlistValue("1");
-    }
-    return parameters;
-}
-
-void ZADSlot::addSizeParameters(PlistValue::Dictionary& parameters) {
-    if (adType_->isInterstitial()) {
-        parameters["format"] = PlistValue("interstitial_mb");
-        return;
-    }
-    const ZADAdSize size = adType_->adSize();
+    inputs.adUnitID = adUnitID_;
+    inputs.interstitial = adType_->isInterstitial();
+    inputs.adSize = adType_->adSize();
     auto delegate = slotDelegate();
-    if (ZADAdSizeIsFluid(size)) {
-        parameters["format"] = PlistValue("320x50_mb");
-        parameters["fluid"] = PlistValue("height");
-    } else if (auto sizes = delegate ? delegate->validAdSizes() : std::nullopt) {
-        // Only an owner that lists its sizes names them; the server takes the others'
-        // size from the frame.
-        if (auto text = multipleAdSizeParameterFromSizes(*sizes); !text.empty()) {
-            parameters["sz"] = PlistValue(std::move(text));
+    if (!inputs.interstitial) {
+        if (delegate && !ZADAdSizeIsFluid(inputs.adSize)) {
+            inputs.validAdSizes = delegate->validAdSizes();
+        }
+        if (delegate) {
+            inputs.ownerFrame = delegate->frame();
+            inputs.ownerBounds = delegate->bounds();
+        }
+        if (adView_) {
+            inputs.adViewFrame = adView_->view()->frame();
+            inputs.adViewBounds = adView_->view()->bounds();
         }
     }
-    const auto rectangle = [](const CGRect& rect) {
-        const CGRect standard = CGRectStandardize(rect);
-        return PlistValue(PlistValue::Dictionary{{"x", PlistValue(standard.origin.x)},
-                                                 {"y", PlistValue(standard.origin.y)},
-                                                 {"w", PlistValue(standard.size.width)},
-                                                 {"h", PlistValue(standard.size.height)}});
-    };
-    auto frame = delegate ? delegate->frame() : std::nullopt;
-    auto bounds = delegate ? delegate->bounds() : std::nullopt;
-    parameters["ad_frame"] = rectangle(frame.value_or(adView_->frame()));
-    parameters["ad_bounds"] = rectangle(bounds.value_or(adView_->bounds()));
-}
-
-std::string
-ZADSlot::multipleAdSizeParameterFromSizes(const std::vector<std::shared_ptr<NSValue>>& sizes) {
-    std::string joined;
-    for (const auto& value : sizes) {
-        const ZADAdSize size = ZADAdSizeFromValue(value);
-        if (ZADAdSizeIsEqual(size, kZADAdSizeInvalid)) {
-            continue;
-        }
-        const CGSize resolved = ZADAdSizeGetCGSize(size);
-        if (!joined.empty()) {
-            joined += '|';
-        }
-        joined += std::to_string(static_cast<unsigned long>(resolved.width)) + "x" +
-                  std::to_string(static_cast<unsigned long>(resolved.height));
+    inputs.requestID = requestID();
+    if (delegate) {
+        inputs.adPosition = delegate->coordinatesOfContentInScreen(*UIScreen::mainScreen());
     }
-    return joined;
+    inputs.manualImpressions = manualImpressionsEnabled_;
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    inputs.useHTTPS = defaults->objectForKey("/zivido/ads/use_https");
+    inputs.contentFingerprint = defaults->objectForKey("/zivido/ads/content_url_fingerprint");
+    inputs.token = ZADTokenDispenser::token();
+    if (auto keyDelegate = adKeyDelegate()) {
+        inputs.viewHierarchy = keyDelegate->viewHierarchyInformationForSlot(*this);
+    }
+    inputs.experiments = defaults->objectForKey("/zivido/ads/experiment_id_string");
+    inputs.prefetchEnabled = defaults->stringForKey("/zivido/ads/prefetch_enabled");
+    return ZADSlotRequestParameters::parametersWithInputs(inputs);
 }
 
 void ZADSlot::returnPendingAdStatistics() {
@@ -448,7 +316,7 @@ void ZADSlot::returnPendingAdStatistics() {
 }
 
 bool ZADSlot::isWaitingForAdURL() const {
-    return state_ == RequestingAdURL;
+    return state() == RequestingAdURL;
 }
 
 void ZADSlot::loadAdURLWithParameters(const MessageParameters& parameters) {
@@ -503,7 +371,7 @@ void ZADSlot::loadAdURLWithParameters(const MessageParameters& parameters) {
 
 void ZADSlot::loadAdHeaders(const std::shared_ptr<ZADAd>& ad,
                             const PlistValue::Dictionary& headers) {
-    if (!isWaitingForAdURL() && state_ != ReceivedAdURL) {
+    if (!isWaitingForAdURL() && state() != ReceivedAdURL) {
         return;
     }
     resetRequestState();
@@ -562,7 +430,7 @@ void ZADSlot::adFetcherDidFailToFetchAdWithErrorResponseCode(ZADAdFetcher& fetch
     // The failed response's own refresh rate holds, unset (0) included; an invalid
     // response keeps the slot's.
     if (ad && !(error && error->code() == ZADRequestError::ReceivedInvalidResponse)) {
-        reloadInterval_ = ad->reloadInterval();
+        reloadTimer_->setInterval(ad->reloadInterval());
     }
     didFailToReceiveAdWithErrorShouldCancelPendingActions(error, false);
 }
@@ -591,7 +459,7 @@ void ZADSlot::processAdResponse(const std::shared_ptr<ZADAd>& ad) {
         recorder->startTimingVariableWithName("awr_ios");
     }
     // The old ad's active-view reporting and swipe end with it.
-    finishActiveViewReporting();
+    activeView_->finishActiveViewReporting();
     disableSwipeToViewController();
     switch (type) {
     case ZADAd::HTML:
@@ -641,9 +509,9 @@ void ZADSlot::processStandardAdResponse(const std::shared_ptr<ZADAd>& ad) {
         return;
     }
     willLoadAdHTMLInWebView();
-    adViewDelegate_->opener()->setAutoClickProtection(ad->autoClickProtection());
+    adViewDelegate_->setAutoClickProtection(ad->autoClickProtection());
     adView_->loadHTMLStringBaseURL(html, ad->adBaseURL());
-    setViewForAdUsingView(adView_);
+    setViewForAdUsingView(adView_->view());
 }
 
 void ZADSlot::setViewForAdUsingView(const std::shared_ptr<UIView>& view) {
@@ -654,7 +522,7 @@ void ZADSlot::setViewForAdUsingView(const std::shared_ptr<UIView>& view) {
 }
 
 void ZADSlot::processCustomRenderingAdResponse(const std::shared_ptr<ZADAd>& ad) {
-    reloadable_ = false;
+    reloadTimer_->setReloadable(false);
     deactivateReloadTimer();
     pendingCustomRenderingAd_ = ad;
     if (placement()) {
@@ -722,8 +590,8 @@ bool ZADSlot::isMediating() const {
 void ZADSlot::finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad) {
     ad_ = ad;
     loadingAd_.reset();
-    viewHasMadeImpression_ = false;
-    finishActiveViewReporting();
+    tracking_->adWillBeShown();
+    activeView_->finishActiveViewReporting();
 }
 
 void ZADSlot::setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType, bool reload) {
@@ -732,7 +600,7 @@ void ZADSlot::setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType
     }
     adType_ = adType;
     if (adView_ && newAdSize_ == CGSizeZero && reload) {
-        adView_->setHidden(true);
+        adView_->view()->setHidden(true);
     }
     if (!reload) {
         return;
@@ -748,25 +616,35 @@ void ZADSlot::setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType
 // The reload timer.
 
 void ZADSlot::scheduleAdReloadTimer() {
-    deactivateReloadTimer();
-    if (!reloadable_ || !slotHasAttemptedAnAdRequestAtLeastOnce_ || reloadInterval_ <= 0) {
-        return;
-    }
-    reloadTimer_ = ZADWeakTargetAdditions::zad_scheduledTimerWithTimeIntervalRepeatsToleranceBlock(
-        reloadInterval_, false, 0, weakCall(weakSelf<ZADSlot>(), [](ZADSlot& self, auto&&...) {
-            self.reloadTimer_.reset();
-            self.reloadCurrentRequest();
-        }));
+    reloadTimer_->scheduleIfAllowed(slotHasAttemptedAnAdRequestAtLeastOnce_);
 }
 
 void ZADSlot::deactivateReloadTimer() {
-    if (auto timer = std::exchange(reloadTimer_, nullptr)) {
-        timer->invalidate();
-    }
+    reloadTimer_->stop();
+}
+
+bool ZADSlot::isReloadTimerScheduled() const {
+    return reloadTimer_->isScheduled();
+}
+
+double ZADSlot::reloadInterval() const {
+    return reloadTimer_->interval();
+}
+
+void ZADSlot::setReloadInterval(double seconds) {
+    reloadTimer_->setInterval(seconds);
+}
+
+bool ZADSlot::reloadable() const {
+    return reloadTimer_->reloadable();
+}
+
+void ZADSlot::setReloadable(bool reloadable) {
+    reloadTimer_->setReloadable(reloadable);
 }
 
 void ZADSlot::reloadCurrentRequest() {
-    if (!reloadable_) {
+    if (!reloadable()) {
         return;
     }
     auto delegate = slotDelegate();
@@ -779,16 +657,12 @@ void ZADSlot::reloadCurrentRequest() {
 
 void ZADSlot::appWillBecomeInactive() {
     deactivateReloadTimer();
-    if (activeViewMonitor_) {
-        activeViewMonitor_->sample();
-    }
+    activeView_->sampleMonitor();
 }
 
 void ZADSlot::appDidBecomeActive() {
     scheduleAdReloadTimer();
-    if (activeViewMonitor_) {
-        activeViewMonitor_->sample();
-    }
+    activeView_->sampleMonitor();
 }
 
 void ZADSlot::adWillPresentFullScreen() {
@@ -815,7 +689,7 @@ void ZADSlot::cancelPendingActions() {
 void ZADSlot::cancelPendingAndFutureActions() {
     cancelPendingActions();
     slotDelegate_.reset();
-    reloadable_ = false;
+    setReloadable(false);
     invalidateState();
 }
 
@@ -823,9 +697,9 @@ void ZADSlot::invalidate() {
     // A fetch under way would answer into a slot with no ad view.
     cancelFetch();
     adViewDelegate_.reset();
-    if (adView_) {
-        adView_->setDelegate({});
-        ZADRunOnMainThread([adView = std::move(adView_)] { adView->removeFromSuperview(); });
+    if (auto adView = std::exchange(adView_, nullptr)) {
+        adView->clearDelegate();
+        ZADRunOnMainThread([view = adView->view()] { view->removeFromSuperview(); });
     }
     invalidateState();
 }
@@ -833,17 +707,7 @@ void ZADSlot::invalidate() {
 // States.
 
 void ZADSlot::setState(State state) {
-    if (state == state_ || state_ == Invalidated) {
-        return;
-    }
-    const State old = state_;
-    state_ = state;
-    if (old == Idle && state == RequestingAdURL) {
-        ZADMRAIDInterceptor::enableCanInitWithRequest();
-    }
-    if (state == SDKCoreFailed || state == ValidAd || state == Failed) {
-        ZADMRAIDInterceptor::disableCanInitWithRequest();
-    }
+    ZADSlotMRAIDBridge::switchInterceptor(loadState_.moveTo(state));
 }
 
 void ZADSlot::willRequestAdURL() {
@@ -945,7 +809,7 @@ void ZADSlot::didLoadAdHTMLInWebView() {
         loaded->statistics()->setObjectForKeyShouldNotifyDelegate(
             PlistValue(static_cast<long long>(timeLastLoaded_)), "tload", true);
     }
-    postVolumeNotification();
+    MRAIDBridge_->postVolumeNotification();
 }
 
 void ZADSlot::resetState() {
@@ -975,7 +839,7 @@ void ZADSlot::recordReceived(const std::string& how) const {
 
 void ZADSlot::adFinishedLoadingContent() {
     recordReceived({});
-    startImpressionMonitoring();
+    tracking_->startImpressionMonitoring();
     if (auto delegate = adLoadDelegate()) {
         delegate->slotFinishedLoadingAdContent(*this);
     }
@@ -998,476 +862,86 @@ std::string ZADSlot::description() const {
     return "<" + className() + ": " + address + ">\nad unit ID:" + adUnitID_;
 }
 
-// Impressions and clicks.
-
-void ZADSlot::startImpressionMonitoring() {
-    // An interstitial's impression is its presentation.
-    if (adType_->isInterstitial() || !ad_) {
-        return;
-    }
-    if (impressionMonitor_) {
-        impressionMonitor_->setDelegate({});
-    }
-    impressionMonitor_ = ZADImpressionMonitor::initWithViewImpressionDefinition(
-        adView_, ad_->impressionDefinition());
-    impressionMonitor_->setDelegate(
-        std::static_pointer_cast<ZADImpressionMonitorDelegate>(self<ZADSlot>()));
-    impressionMonitor_->startMonitoring();
-}
-
-void ZADSlot::impressionMonitorDidMonitorImpression(ZADImpressionMonitor& monitor) {
-    if (&monitor != impressionMonitor_.get()) {
-        return;
-    }
-    auto done = std::exchange(impressionMonitor_, nullptr);
-    done->setDelegate({});
-    didMakeAdImpression();
-}
-
-void ZADSlot::didMakeAdImpression() {
-    EventLog::record("ad", "impression " + adUnitID_ + " " + adTypeLogName());
-    ZADApplication::sharedInstance()->statistics()->incrementNumberForKeyShouldNotifyDelegate(
-        "pimp", false);
-    if (ad_) {
-        ad_->pingImpressionURLs();
-    }
-    viewHasMadeImpression_ = true;
-    startActiveViewReportingIfEnabled();
-}
-
-void ZADSlot::pingManualTrackingURLs() {
-    if (ad_) {
-        ad_->pingManualImpressionURLs();
-    }
-}
-
-void ZADSlot::pingClickURLs() {
-    if (ad_) {
-        ad_->pingClickURLs();
-    }
-    if (auto delegate = slotDelegate()) {
-        delegate->slotDidReceiveAdClick(*this);
-    }
-}
-
-void ZADSlot::adWasClicked() {
-    ZADApplication::sharedInstance()->incrementTotalAdClickCount();
-    if (!ad_) {
-        return;
-    }
-    const auto& statistics = ad_->statistics();
-    statistics->setObjectForKeyedSubscript(
-        PlistValue(static_cast<long long>(ZADMonotonicTimeInMilliseconds())), "tclickcurr");
-    statistics->incrementNumberForKeyShouldNotifyDelegate("pcc", true);
-}
-
-void ZADSlot::willLeaveAppDueToClick() {
-    if (ad_) {
-        ad_->statistics()->setObjectForKeyedSubscript(PlistValue(true), "pclb");
-    }
-}
-
-void ZADSlot::adWillLeaveApplication() {
-    ZADApplication::sharedInstance()->willLeaveApplicationDueToClickOnAd(
-        ad_ ? ad_->statistics() : nullptr);
-    if (auto delegate = adEventDelegate()) {
-        delegate->slotWillLeaveApplication(*this);
-    }
-}
-
-void ZADSlot::adWillPresentScreen() {
-    if (auto delegate = adEventDelegate()) {
-        delegate->slotWillPresentScreen(*this);
-    }
-}
-
-void ZADSlot::adWillDismissScreen() {
-    if (auto delegate = adEventDelegate()) {
-        delegate->slotWillDismissScreen(*this);
-    }
-}
-
-void ZADSlot::adDidDismissScreen() {
-    if (auto delegate = adEventDelegate()) {
-        delegate->slotDidDismissScreen(*this);
-    }
-}
-
-std::shared_ptr<NSURL> ZADSlot::gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL) {
-    if (!URL || ZADNotification::isNotificationURL(URL) || URL->absoluteString() == "about:blank") {
-        return URL;
-    }
-    if (auto ticket = ZADNSURLUtilities::zad_impressionTicket(*URL); ticket && ad_) {
-        ad_->statistics()->setObjectForKeyedSubscript(PlistValue(*ticket), "pit");
-    }
-    // No click signal is added to the ad server's click URLs: this engine gathers none.
-    return URL;
-}
-
-bool ZADSlot::isZividoAdURL(const NSURL& URL) {
-    std::vector<std::string> domains;
-    const std::string named =
-        NSUserDefaults::standardUserDefaults()->stringForKey(kAdServerDomainsKey);
-    if (!named.empty()) {
-        domains = NSString::componentsSeparatedByString(named, ",");
-    }
-    if (std::none_of(domains.begin(), domains.end(), [](const auto& domain) {
-            return !NSString::stringByTrimmingWhitespaceAndNewlines(domain).empty();
-        })) {
-        domains = builtInAdServerDomains();
-    }
-    return std::any_of(domains.begin(), domains.end(),
-                       [&](const auto& domain) { return hostIsInDomain(URL.host(), domain); });
-}
-
 bool ZADSlot::shouldChangeAudioSessionCategoryTo(const std::string& category) {
     auto delegate = slotDelegate();
     return !delegate ||
            delegate->slotShouldChangeAudioSessionCategoryTo(*this, category).value_or(true);
 }
 
-void ZADSlot::applicationVolumeDidChange() {
-    postVolumeNotification();
+// Impressions and clicks.
+
+void ZADSlot::didMakeAdImpression() {
+    tracking_->didMakeAdImpression();
 }
 
-void ZADSlot::postVolumeNotification() {
-    ZADRunOnMainThread(weakCall(weakSelf<ZADSlot>(), [](ZADSlot& self) {
-        if (!self.adView_) {
-            return;
-        }
-        auto device = ZADDevice::sharedInstance();
-        device->updateDynamicParameters();
-        auto application = ZADApplication::sharedInstance();
-        PlistValue::Array portNames;
-        for (const auto& name : device->audioRoutePortNames()) {
-            portNames.emplace_back(name);
-        }
-        self.adView_->postJSNotificationUserInfo(
-            "volume", PlistValue::Dictionary{
-                          {"app_volume",
-                           PlistValue(static_cast<double>(application->clampedApplicationVolume()))},
-                          {"app_muted", PlistValue(application->applicationMuted() ? "1" : "0")},
-                          {"device_volume", PlistValue(static_cast<double>(device->audioVolume()))},
-                          {"port_names", PlistValue(std::move(portNames))}});
-    }));
+void ZADSlot::pingClickURLs() {
+    tracking_->pingClickURLs();
 }
 
-// Where the ad is seen.
+void ZADSlot::adWasClicked() {
+    tracking_->adWasClicked();
+}
+
+void ZADSlot::willLeaveAppDueToClick() {
+    tracking_->willLeaveAppDueToClick();
+}
+
+void ZADSlot::adWillLeaveApplication() {
+    tracking_->adWillLeaveApplication();
+}
+
+void ZADSlot::adWillPresentScreen() {
+    tracking_->adWillPresentScreen();
+}
+
+void ZADSlot::adWillDismissScreen() {
+    tracking_->adWillDismissScreen();
+}
+
+void ZADSlot::adDidDismissScreen() {
+    tracking_->adDidDismissScreen();
+}
+
+std::shared_ptr<NSURL> ZADSlot::gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL) {
+    return tracking_->gestureClickURLWithURL(URL);
+}
+
+// Where the ad is seen, and its active view.
 
 void ZADSlot::bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window) {
-    if (window) {
-        if (activeViewMonitor_) {
-            activeViewMonitor_->startMonitoring();
-        }
-        return;
-    }
-    sampleAndStopActiveViewMonitor();
-    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
-        ZADSlotDidLeaveWindowNotification, self<NSObject>());
+    activeView_->bannerDidMoveToWindow(window);
 }
 
 void ZADSlot::interstitialViewWillAppear() {
-    if (activeViewMonitor_) {
-        activeViewMonitor_->startMonitoring();
-    }
+    activeView_->interstitialViewWillAppear();
 }
 
 void ZADSlot::interstitialViewWillDisappear() {
-    sampleAndStopActiveViewMonitor();
-}
-
-void ZADSlot::sampleAndStopActiveViewMonitor() {
-    if (activeViewMonitor_) {
-        activeViewMonitor_->sample();
-        activeViewMonitor_->stopMonitoring();
-    }
-}
-
-// Active view.
-
-void ZADSlot::activeViewVisibilityChanged(bool visible) {
-    if (!isMRAIDEnabled()) {
-        return;
-    }
-    monitoredViewVisible_ = visible;
-    // A full-screen presentation of the ad tells the creative itself.
-    if (!intermission_) {
-        ad_->MRAIDEventHandler()->updateVisibility(visible);
-    }
-}
-
-bool ZADSlot::activeViewMonitoringStarted() {
-    if (activeViewMonitor_) {
-        return false;
-    }
-    sendActiveViewMessagesToAdView_ = true;
-    startActiveViewReportingIfEnabled();
-    return true;
-}
-
-void ZADSlot::activeViewMonitoringDidStop() {
-    sendActiveViewMessagesToAdView_ = false;
-    finishActiveViewReporting();
-}
-
-bool ZADSlot::canEnableActiveViewMonitoring() const {
-    return ad_ && ad_->responseType() != ZADAd::Mediation && viewHasMadeImpression_ &&
-           (ad_->activeViewConfigurations() || isMRAIDEnabled() || sendActiveViewMessagesToAdView_);
-}
-
-void ZADSlot::startActiveViewReportingIfEnabled() {
-    if (!canEnableActiveViewMonitoring()) {
-        return;
-    }
-    if (!activeViewMonitor_) {
-        createActiveViewMonitor();
-    }
-    if (!activeViewMonitor_) {
-        return;
-    }
-    activeViewMonitor_->sample();
-    if (auto view = activeViewMonitor_->monitoredView(); view && view->window()) {
-        activeViewMonitor_->startMonitoring();
-    }
-}
-
-void ZADSlot::createActiveViewMonitor() {
-    activeViewMonitor_ = ZADActiveViewMonitor::initWithViewAdFormatActiveViewConfiguration(
-        activeViewMonitoredView_.lock(),
-        adType_->isInterstitial() ? "interstitial_mb" : "banner_mb",
-        ad_->activeViewConfigurations());
-    if (!activeViewMonitor_) {
-        return;
-    }
-    if (!sendActiveViewMessagesToAdView_) {
-        activeViewID_ = ZADApplication::sharedInstance()->nextActiveViewID();
-        const auto controller = ZADSDKCoreController::sharedInstance();
-        SDKCoreWebViewLender_ = controller;
-        SDKCoreWebView_ = controller->SDKCoreWebViewForActiveViewProcessing();
-        if (SDKCoreWebView_) {
-            SDKCoreWebView_->setActiveViewObserverForActiveViewID(
-                std::static_pointer_cast<ZADActiveViewObserver>(self<ZADSlot>()), activeViewID_);
-        }
-    }
-    activeViewMonitor_->setDelegate(
-        std::static_pointer_cast<ZADActiveViewMonitorDelegate>(self<ZADSlot>()));
-}
-
-void ZADSlot::activeViewMonitorDidRefresh(ZADActiveViewMonitor& monitor) {
-    if (&monitor != activeViewMonitor_.get()) {
-        return;
-    }
-    sendActiveViewCommand(
-        activeViewJSCommandWithParams(monitor.activeViewStateWithUnloadedFlag(false)));
-    if (auto handler = ad_ ? ad_->MRAIDEventHandler() : nullptr) {
-        if (auto view = monitor.monitoredView()) {
-            handler->updatePositionFromView(*view);
-        }
-    }
-}
-
-std::optional<bool> ZADSlot::isMRAIDEnabledForActiveViewMonitor(ZADActiveViewMonitor& monitor) {
-    return &monitor == activeViewMonitor_.get() && isMRAIDEnabled();
-}
-
-std::optional<uint64_t> ZADSlot::identifierForActiveViewMonitor(ZADActiveViewMonitor& monitor) {
-    return &monitor == activeViewMonitor_.get() ? activeViewID_ : 0;
-}
-
-void ZADSlot::sendActiveViewCommand(const std::optional<std::string>& command) {
-    if (!command) {
-        return;
-    }
-    if (sendActiveViewMessagesToAdView_) {
-        if (adView_) {
-            adView_->executeJavaScriptAsynchronouslyFromString(*command);
-        }
-    } else if (SDKCoreWebView_) {
-        SDKCoreWebView_->enqueueJavaScriptCommand(*command);
-    }
-}
-
-void ZADSlot::unloadActiveViewMonitor() {
-    if (!activeViewMonitor_) {
-        return;
-    }
-    // Built while the monitor is still this slot's, so that the state names its unit.
-    sendActiveViewCommand(
-        activeViewJSCommandWithParams(activeViewMonitor_->activeViewStateWithUnloadedFlag(true)));
-    auto monitor = std::exchange(activeViewMonitor_, nullptr);
-    monitor->setDelegate({});
-    monitor->stopMonitoring();
+    activeView_->interstitialViewWillDisappear();
 }
 
 void ZADSlot::finishActiveViewReporting() {
-    unloadActiveViewMonitor();
-    if (auto page = std::exchange(SDKCoreWebView_, nullptr)) {
-        page->removeActiveViewObserverForActiveViewID(activeViewID_);
-        // Given back to the controller that lent it, while it lives: a banner going at the
-        // process's exit must not make a new shared controller after the old one has gone.
-        if (auto lender = std::exchange(SDKCoreWebViewLender_, {}).lock()) {
-            lender->finishedUsingSDKCoreWebViewForActiveViewProcessing(page);
-        }
-    }
+    activeView_->finishActiveViewReporting();
 }
 
-std::optional<std::string>
-ZADSlot::activeViewJSCommandWithParams(const std::optional<PlistValue::Dictionary>& params) {
-    if (!params) {
-        return std::nullopt;
-    }
-    auto json = ZADJSONAdditions::zad_JSONStringPretty(*params, false);
-    if (json.hasError()) {
-        return std::nullopt;
-    }
-    return NSString::stringWithFormat("%@(%@)", std::string("ROZU_updateActiveView"),
-                                      std::move(json).value());
+const std::shared_ptr<ZADActiveViewMonitor>& ZADSlot::activeViewMonitor() const {
+    return activeView_->activeViewMonitor();
+}
+
+const std::shared_ptr<ZADSDKCorePage>& ZADSlot::SDKCoreWebView() const {
+    return activeView_->SDKCoreWebView();
 }
 
 // MRAID.
 
 bool ZADSlot::isMRAIDEnabled() const {
-    return ad_ && ad_->MRAIDEventHandler() != nullptr;
-}
-
-void ZADSlot::MRAIDAdDidLoad() {
-    const auto handler = std::static_pointer_cast<ZADMRAIDEventHandling>(self<ZADSlot>());
-    for (const auto& ad : {ad_, loadingAd_}) {
-        if (ad) {
-            ad->setMRAIDEventHandler(handler);
-        }
-    }
-    auto center = NSNotificationCenter::defaultCenter();
-    center->removeObserverNameObject(self<NSObject>(), kCreativeOrientationChanged,
-                                     self<NSObject>());
-    center->addObserverSelectorNameObject(
-        self<ZADSlot>(), weakAction(self<ZADSlot>(), &ZADSlot::notifyOrientationToMRAIDCreative),
-        kCreativeOrientationChanged, self<NSObject>());
-    usableInterfaceFrame_ = CGRectZero;
-    creativeWebViewFrame_ = CGRectZero;
-    creativeAdFrame_ = CGRectZero;
-    startActiveViewReportingIfEnabled();
-    notifyOrientationToMRAIDCreative();
-    beginListeningToDeviceOrientationChangeEvent();
-    notifyDeviceFeatures();
-    SDKDidBecomeReady();
-}
-
-void ZADSlot::MRAIDAdDidUnload() {
-    endListeningToDeviceOrientationChangeEvent();
+    return MRAIDBridge_->isMRAIDEnabled();
 }
 
 void ZADSlot::notifyOrientationToMRAIDCreative() {
-    if (!isMRAIDEnabled() || !adView_) {
-        return;
-    }
-    auto device = ZADDevice::sharedInstance();
-    const CGRect screen = device->standardizedOrientedScreenBounds();
-    usableInterfaceFrame_ = device->standardizedOrientedApplicationFrame();
-    adView_->postJSNotificationUserInfo(
-        "onScreenInfoChanged",
-        PlistValue::Dictionary{
-            {"width", PlistValue(screen.size.width)},
-            {"height", PlistValue(screen.size.height)},
-            {"maxSizeWidth", PlistValue(usableInterfaceFrame_.size.width)},
-            {"maxSizeHeight", PlistValue(usableInterfaceFrame_.size.height)},
-            {"isOrientationLandscape", PlistValue(device->orientationLandscape() ? 1 : 0)}});
+    MRAIDBridge_->notifyOrientationToMRAIDCreative();
 }
 
-void ZADSlot::notifyDeviceFeatures() {
-    if (!adView_) {
-        return;
-    }
-    auto device = ZADDevice::sharedInstance();
-    // There is no calendar on this platform to add an event to.
-    adView_->postJSNotificationUserInfo("onDeviceFeaturesReceived",
-                                        PlistValue::Dictionary{
-                                            {"sms", PlistValue(device->canText())},
-                                            {"tel", PlistValue(device->canMakePhoneCalls())},
-                                            {"calendar", PlistValue(false)},
-                                            {"storePicture", PlistValue(true)},
-                                            {"inlineVideo", PlistValue(true)},
-                                        });
-}
-
-void ZADSlot::SDKDidBecomeReady() {
-    if (!adView_) {
-        return;
-    }
-    adView_->postJSNotificationUserInfo(
-        "onReadyEventReceived",
-        PlistValue::Dictionary{{"js", PlistValue(ZADRequest::sdkVersion())}});
-}
-
-void ZADSlot::updateVisibility(bool visible) {
-    if (adView_) {
-        adView_->dispatchSDKEventParameters(
-            "onAdVisibilityChanged",
-            PlistValue::Dictionary{{"visible", PlistValue(visible ? "1" : "0")}});
-    }
-}
-
-void ZADSlot::updatePositionFromView(UIView& view) {
-    if (!adView_) {
-        return;
-    }
-    const CGRect applicationFrame =
-        ZADDevice::sharedInstance()->standardizedOrientedApplicationFrame();
-    if (!CGRectEqualToRect(applicationFrame, usableInterfaceFrame_)) {
-        notifyOrientationToMRAIDCreative();
-    }
-    // Windows here take the turned screen's bounds: window coordinates are already those of
-    // the upright interface.
-    if (view.window()) {
-        const CGRect frame =
-            offsetBy(view.convertRectToView(view.bounds(), nullptr), applicationFrame.origin);
-        if (!CGRectEqualToRect(frame, creativeWebViewFrame_)) {
-            creativeWebViewFrame_ = frame;
-            adView_->dispatchSDKEventParameters("onSizeChanged", positionDictionary(frame));
-        }
-    }
-    auto delegate = slotDelegate();
-    const auto inInterface = delegate ? delegate->frameInInterface() : std::nullopt;
-    if (inInterface && !CGRectEqualToRect(*inInterface, CGRectZero)) {
-        const CGRect frame = offsetBy(*inInterface, applicationFrame.origin);
-        if (!CGRectEqualToRect(frame, creativeAdFrame_)) {
-            creativeAdFrame_ = frame;
-            adView_->dispatchSDKEventParameters("onDefaultPositionReceived",
-                                                positionDictionary(frame));
-        }
-    }
-}
-
-void ZADSlot::handleErrorAction(const std::string& message, const std::string& action) {
-    if (adView_) {
-        adView_->dispatchSDKEventParameters("onError",
-                                            PlistValue::Dictionary{{"message", PlistValue(message)},
-                                                                   {"action", PlistValue(action)}});
-    }
-}
-
-void ZADSlot::beginListeningToDeviceOrientationChangeEvent() {
-    if (std::exchange(isListeningToDeviceOrientationChangeEvent_, true)) {
-        return;
-    }
-    didChangeDeviceOrientation();
-    NSNotificationCenter::defaultCenter()->addObserverSelectorNameObject(
-        self<ZADSlot>(), weakAction(self<ZADSlot>(), &ZADSlot::didChangeDeviceOrientation),
-        UIApplicationDidChangeStatusBarOrientationNotification, nullptr);
-}
-
-void ZADSlot::didChangeDeviceOrientation() {
-    NSNotificationCenter::defaultCenter()->postNotificationNameObject(kCreativeOrientationChanged,
-                                                                      self<NSObject>());
-}
-
-void ZADSlot::endListeningToDeviceOrientationChangeEvent() {
-    if (!std::exchange(isListeningToDeviceOrientationChangeEvent_, false)) {
-        return;
-    }
-    auto center = NSNotificationCenter::defaultCenter();
-    center->removeObserverNameObject(
-        self<NSObject>(), UIApplicationDidChangeStatusBarOrientationNotification, nullptr);
-    center->removeObserverNameObject(self<NSObject>(), kCreativeOrientationChanged,
-                                     self<NSObject>());
+bool ZADSlot::monitoredViewVisible() const {
+    return MRAIDBridge_->monitoredViewVisible();
 }

@@ -1,33 +1,28 @@
-// The load engine behind every ad object: it takes a request through a numbered state
-// machine, asks the core controller for the ad URL, has the fetcher fetch the response,
-// renders an HTML ad in its own ad web view, reloads itself on a timer and tells its
-// delegates how each load ended.
+// The load engine behind every ad object: it takes a request through its load states,
+// asks the core controller for the ad URL, has the fetcher fetch the response, renders an
+// HTML ad in its own ad web view, reloads itself on a timer and tells its delegates how
+// each load ended.
 //
-// States: 0 idle, 1 the core page failed to load, 2 asking for the ad URL, 3 ad URL
-// received, 4 fetching, 5 rendering, 6 a valid ad, 7 the load failed, 8 invalidated (final:
-// no set changes it, no load starts). A load is under way in states 2 to 5; a second one
-// then starts only when the slot delegate lets it preempt the first. A refusal of the slot
-// delegate is reported to the load delegate; an invalidated slot, an inactive application
-// (unless background loading is on) and a system below the minimum make a load do
-// nothing, silently.
+// The slot is a facade over its pieces (ads/core/slot/), which it owns:
+//   ZADSlotLoadStateMachine   the load states and the table of moves between them
+//   ZADSlotRequestParameters  the parameters of the ask for the ad URL (a pure function)
+//   ZADSlotReloadTimer        the reload timer
+//   ZADSlotTracking           impressions, clicks and the ad's screens
+//   ZADSlotActiveView         active-view reporting
+//   ZADSlotMRAIDBridge        what the ad's page hears (MRAID, volume), the interceptor
+// It keeps the load road itself, and the state the pieces share: the ads, the ad view and
+// its delegate, the requests and the delegates.
 //
-// The reload timer (one-shot, `reloadInterval` seconds, 60 at creation) is restarted by a
-// standard response and by the application becoming active or a full-screen presentation
-// ending (any object's "kAdModalViewControllerDidDismissFullScreen"); it is stopped while
-// the application is inactive or any full-screen presentation is up.
+// A load is under way in states 2 to 5; a second one then starts only when the slot
+// delegate lets it preempt the first. A refusal of the slot delegate is reported to the
+// load delegate; an invalidated slot, an inactive application (unless background loading
+// is on) and a system below the minimum make a load do nothing, silently.
 //
 // A request's extras may carry a ready ad ("_ad", with "_adHeaders") or an ad URL
 // ("_requestUrl"), with "_orientation": the load then skips the core page. A mediation
 // answer fails (no mediation layer takes it yet); a custom-rendered ad waits for a
 // placement, and its refusal ends the load (state 7) so that the next one may start.
 // The latency report comes with its own piece.
-//
-// Once an ad is on screen the slot is the hub between its page, the monitors and the
-// delegates: a banner's impression is counted once per ad (its impression URLs pinged),
-// each click pings the click URLs, active-view states go to the ad's own page when it
-// asked for them and otherwise to a core page borrowed for the purpose, and an MRAID
-// creative hears of its screen, place, visibility, device features and errors. The click
-// and impression URLs are followed through their redirects by the click trackers.
 //
 // Every load start and end is one "ad:" line of the program's event log. Everything here
 // runs on the main thread, except the latency recorder and request id the core controller
@@ -36,11 +31,9 @@
 
 #include "ads/core/ZADAdFetcherDelegate.h"
 #include "ads/core/ZADAdType.h"
-#include "ads/core/ZADMRAIDEventHandling.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
-#include "ads/signals/ZADActiveViewMonitorDelegate.h"
-#include "ads/signals/ZADAdViewActiveViewMonitoring.h"
-#include "ads/signals/ZADImpressionMonitorDelegate.h"
+#include "ads/core/slot/ZADSlotLoadStateMachine.h"
+#include "ads/core/slot/ZADSlotReloadTimer.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/PlistValue.h"
 #include "platform/graphics/CGGeometry.h"
@@ -54,27 +47,26 @@
 #include <vector>
 
 class NSError;
-class NSTimer;
 class NSURL;
-class NSValue;
 class UIView;
 class UIWindow;
 class ZADActiveViewMonitor;
 class ZADAd;
-class ZADAdView;
-class ZADBannerAdViewDelegate;
 class ZADCSITimeRecorder;
-class ZADImpressionMonitor;
 class ZADIntermission;
 class ZADRequest;
-class ZADSDKCoreController;
 class ZADSDKCorePage;
+class ZADSlotActiveView;
 class ZADSlotAdEventDelegate;
 class ZADSlotAdKeyDelegate;
 class ZADSlotAdLoadDelegate;
 class ZADSlotAdResponseDelegate;
+class ZADSlotAdView;
 class ZADSlotDelegate;
+class ZADSlotMRAIDBridge;
 class ZADSlotStatistics;
+class ZADSlotTracking;
+class ZADSlotWebViewDelegate;
 class ZADStatisticDictionary;
 
 inline constexpr const char* kAdModalViewControllerWillPresentFullScreen =
@@ -85,28 +77,13 @@ inline constexpr const char* kAdModalViewControllerDidDismissFullScreen =
 inline constexpr const char* ZADSlotDidLeaveWindowNotification =
     "ZADSlotDidLeaveWindowNotification";
 
-class ZADSlot : public NSObject,
-                public ZADAdFetcherDelegate,
-                public ZADSDKCoreControllerDelegate,
-                public ZADActiveViewMonitorDelegate,
-                public ZADAdViewActiveViewMonitoring,
-                public ZADImpressionMonitorDelegate,
-                public ZADMRAIDEventHandling {
+class ZADSlot : public NSObject, public ZADAdFetcherDelegate, public ZADSDKCoreControllerDelegate {
     NS_OBJECT(ZADSlot)
 public:
     using AdStatistics = std::set<std::shared_ptr<ZADStatisticDictionary>>;
-    enum State : int64_t {
-        Idle = 0,
-        SDKCoreFailed = 1,
-        RequestingAdURL = 2,
-        ReceivedAdURL = 3,
-        Fetching = 4,
-        Rendering = 5,
-        ValidAd = 6,
-        Failed = 7,
-        Invalidated = 8,
-    };
-    static constexpr double kDefaultReloadInterval = 60.0;
+    using State = ZADSlotLoadStateMachine::State;
+    using enum ZADSlotLoadStateMachine::State;
+    static constexpr double kDefaultReloadInterval = ZADSlotReloadTimer::kDefaultInterval;
 
     static std::shared_ptr<ZADSlot> init() { return initWithFrame(CGRectZero); }
     static std::shared_ptr<ZADSlot> initWithFrame(const CGRect& frame);
@@ -114,20 +91,22 @@ public:
     // The process's next load says again how to get test ads (between tests).
     static void resetForTesting();
 
+    // The pieces.
+    const std::shared_ptr<ZADSlotReloadTimer>& reloadTimer() const { return reloadTimer_; }
+    const std::shared_ptr<ZADSlotTracking>& tracking() const { return tracking_; }
+    const std::shared_ptr<ZADSlotActiveView>& activeView() const { return activeView_; }
+    const std::shared_ptr<ZADSlotMRAIDBridge>& MRAIDBridge() const { return MRAIDBridge_; }
+
     // The load road.
     // `nextRequest` = the request, then a load that is not a reload.
     void loadRequest(const std::shared_ptr<ZADRequest>& request);
     void loadNextRequestWithAutoRefresh(bool autoRefresh);
     bool isMakingRequest() const;
 
-    // The core controller's questions and answers. The request parameters are the loading
-    // request's (with the device's and the network's) and the slot's own: the statistics
-    // of the application, the slot and earlier ads ("quality_signals"; the ads' statistics
-    // count as sent once an ad arrives and go back to the application when the load
-    // fails), the unit, the sizes and format, where the owner stands, the request id and
-    // the server's switches. A banner whose owner names no valid sizes sends its ad type's
-    // size as "sz". Until the ad formats come, the slot answers for its owner's kind by
-    // its ad type.
+    // The core controller's questions and answers. The request parameters are
+    // ZADSlotRequestParameters' of what the slot gathers: the ads' statistics count as sent
+    // once an ad arrives and go back to the application when the load fails. Until the ad
+    // formats come, the slot answers for its owner's kind by its ad type.
     // An answer is taken only while the slot waits for its ad URL (state 2; a ready ad
     // also in state 3), and only for the slot's last request id (the controller checks it
     // for every answer; each new ask clears it): an answer or a time-out of a load the slot
@@ -137,9 +116,6 @@ public:
     long requestedAdType() override;
     void setRequestID(const std::string& requestID) override;
     void loadAdURLWithParameters(const MessageParameters& parameters) override;
-    // "320x50|300x250": the valid sizes resolved for this screen; others are skipped.
-    static std::string
-    multipleAdSizeParameterFromSizes(const std::vector<std::shared_ptr<NSValue>>& sizes);
     // Starts the fetch of an ad (a ready one, or one made from the ad URL); empty headers
     // are none.
     void loadAdHeaders(const std::shared_ptr<ZADAd>& ad,
@@ -156,11 +132,12 @@ public:
                                                         const std::shared_ptr<NSError>& error,
                                                         long responseCode) override;
 
-    // The reload timer.
+    // The reload timer (ZADSlotReloadTimer).
     void scheduleAdReloadTimer();
     void deactivateReloadTimer();
+    // The timer fired: loads again when the slot delegate agrees, else waits another period.
     void reloadCurrentRequest();
-    bool isReloadTimerScheduled() const { return reloadTimer_ != nullptr; }
+    bool isReloadTimerScheduled() const;
 
     // Ending.
     // Cancels the fetch and drops the loading ad; state 0.
@@ -209,71 +186,38 @@ public:
     void mediatedAdNetworkAutoRefreshed() { hasAutoRefreshed_ = true; }
     // The ad shown came through mediation.
     bool isMediating() const;
+    bool shouldChangeAudioSessionCategoryTo(const std::string& category);
 
-    // Impressions and clicks.
-    // Banners only: a new monitor of the ad view for the ad's impression definition.
-    void startImpressionMonitoring();
-    void impressionMonitorDidMonitorImpression(ZADImpressionMonitor& monitor) override;
-    // Counts the impression, pings the ad's impression URLs (once per ad) and starts
-    // active-view reporting when it may.
+    // Impressions and clicks (ZADSlotTracking).
     void didMakeAdImpression();
-    void pingManualTrackingURLs();
-    // Pings the click URLs (on every click) and tells the slot delegate.
     void pingClickURLs();
-    // The click counters and the click's moment, in the application's and the ad's
-    // statistics.
     void adWasClicked();
     void willLeaveAppDueToClick();
     void adWillLeaveApplication();
     void adWillPresentScreen();
     void adWillDismissScreen();
     void adDidDismissScreen();
-    // A click URL as it goes out: zmsg and "about:blank" unchanged; an impression ticket
-    // in it is kept in the ad's statistics ("pit").
     std::shared_ptr<NSURL> gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL);
-    // Whether the host is the ad server's: one of the suffixes of "/zivido/ads/as_domains"
-    // (comma-separated), else of the built-in list, matched on whole labels.
-    static bool isZividoAdURL(const NSURL& URL);
-    bool shouldChangeAudioSessionCategoryTo(const std::string& category);
-    // The page's "volume" event: the application's and the device's volume and route.
-    void postVolumeNotification();
 
-    // Where the ad is seen: a banner's window, an interstitial's screen.
+    // Where the ad is seen, and its active view (ZADSlotActiveView).
     void bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window);
     void interstitialViewWillAppear();
     void interstitialViewWillDisappear();
-
-    // Active view. Reporting runs from the impression (or an MRAID or page request once the
-    // impression is made) until the next ad, the page stopping it, or the slot's end.
-    void activeViewVisibilityChanged(bool visible) override;
-    bool activeViewMonitoringStarted() override;
-    void activeViewMonitoringDidStop() override;
-    void activeViewMonitorDidRefresh(ZADActiveViewMonitor& monitor) override;
-    std::optional<bool> isMRAIDEnabledForActiveViewMonitor(ZADActiveViewMonitor& monitor) override;
-    std::optional<uint64_t> identifierForActiveViewMonitor(ZADActiveViewMonitor& monitor) override;
-    bool canEnableActiveViewMonitoring() const;
-    void startActiveViewReportingIfEnabled();
-    // Sends the last state and lets the monitor and a borrowed core page go.
     void finishActiveViewReporting();
-    // "ROZU_updateActiveView(<compact JSON>)"; nothing without parameters or when they
-    // cannot be written as JSON.
-    static std::optional<std::string>
-    activeViewJSCommandWithParams(const std::optional<PlistValue::Dictionary>& params);
+    const std::shared_ptr<ZADActiveViewMonitor>& activeViewMonitor() const;
+    const std::shared_ptr<ZADSDKCorePage>& SDKCoreWebView() const;
 
-    // MRAID: the current ad's creative, while it has the slot as its event handler.
+    // MRAID (ZADSlotMRAIDBridge).
     bool isMRAIDEnabled() const;
-    void MRAIDAdDidLoad() override;
-    void MRAIDAdDidUnload() override;
-    void updateVisibility(bool visible) override;
-    void updatePositionFromView(UIView& view) override;
-    void notifyOrientationToMRAIDCreative() override;
-    void handleErrorAction(const std::string& message, const std::string& action) override;
+    void notifyOrientationToMRAIDCreative();
+    bool monitoredViewVisible() const;
 
     // "<ZADSlot: 0x...>\nad unit ID:..."
     std::string description() const override;
 
     // Accessors.
-    State state() const { return state_; }
+    State state() const { return loadState_.state(); }
+    // Moves the load state as the transition table says.
     void setState(State state);
     std::shared_ptr<ZADSlotDelegate> slotDelegate() const { return slotDelegate_.lock(); }
     void setSlotDelegate(std::weak_ptr<ZADSlotDelegate> d) { slotDelegate_ = std::move(d); }
@@ -300,17 +244,6 @@ public:
     void setIntermission(std::shared_ptr<ZADIntermission> intermission) {
         intermission_ = std::move(intermission);
     }
-    const std::shared_ptr<ZADImpressionMonitor>& impressionMonitor() const {
-        return impressionMonitor_;
-    }
-    bool viewHasMadeImpression() const { return viewHasMadeImpression_; }
-    const std::shared_ptr<ZADActiveViewMonitor>& activeViewMonitor() const {
-        return activeViewMonitor_;
-    }
-    uint64_t activeViewID() const { return activeViewID_; }
-    const std::shared_ptr<ZADSDKCorePage>& SDKCoreWebView() const { return SDKCoreWebView_; }
-    bool sendActiveViewMessagesToAdView() const { return sendActiveViewMessagesToAdView_; }
-    bool monitoredViewVisible() const { return monitoredViewVisible_; }
     std::shared_ptr<NSObject> placement() const { return placement_.lock(); }
     const std::string& adUnitID() const { return adUnitID_; }
     // Also names the slot's statistics.
@@ -331,23 +264,23 @@ public:
     const std::shared_ptr<ZADAd>& pendingCustomRenderingAd() const {
         return pendingCustomRenderingAd_;
     }
-    const std::shared_ptr<ZADAdView>& adView() const { return adView_; }
-    const std::shared_ptr<ZADBannerAdViewDelegate>& adViewDelegate() const {
+    const std::shared_ptr<ZADSlotAdView>& adView() const { return adView_; }
+    const std::shared_ptr<ZADSlotWebViewDelegate>& adViewDelegate() const {
         return adViewDelegate_;
     }
     const std::shared_ptr<ZADAdFetcher>& adFetcher() const { return adFetcher_; }
     std::string requestID() const override;
     uint64_t timeLastLoaded() const { return timeLastLoaded_; }
-    double reloadInterval() const { return reloadInterval_; }
+    double reloadInterval() const;
     // Values below one second turn reloading off (0).
-    void setReloadInterval(double seconds) { reloadInterval_ = seconds < 1.0 ? 0 : seconds; }
+    void setReloadInterval(double seconds);
     CGSize newAdSize() const { return newAdSize_; }
     bool slotHasAttemptedAnAdRequestAtLeastOnce() const {
         return slotHasAttemptedAnAdRequestAtLeastOnce_;
     }
     bool hasAutoRefreshed() const { return hasAutoRefreshed_; }
-    bool reloadable() const { return reloadable_; }
-    void setReloadable(bool reloadable) { reloadable_ = reloadable; }
+    bool reloadable() const;
+    void setReloadable(bool reloadable);
     bool manualImpressionsEnabled() const { return manualImpressionsEnabled_; }
     void setManualImpressionsEnabled(bool enabled) { manualImpressionsEnabled_ = enabled; }
 
@@ -359,8 +292,6 @@ private:
     bool shouldMakeRequest(const std::shared_ptr<ZADRequest>& request);
     // A ready ad or ad URL in the request's extras, else the core controller.
     void requestAdFromExtrasOrCore();
-    // The owner's size keys: "sz", "format" and "fluid", "ad_frame" and "ad_bounds".
-    void addSizeParameters(PlistValue::Dictionary& parameters);
     // The statistics of ads taken for this load go back to the application.
     void returnPendingAdStatistics();
     // The first load of the process that gets this far tells, in the public log, how this
@@ -382,30 +313,18 @@ private:
     // The "ad:" line of a load that ended with an ad, `how` said after it.
     void recordReceived(const std::string& how) const;
 
-    // Active view.
-    void createActiveViewMonitor();
-    // Sends the last (unloaded) state, then stops and drops the monitor.
-    void unloadActiveViewMonitor();
-    // To the ad's page when it asked for the messages, else queued on the core page.
-    void sendActiveViewCommand(const std::optional<std::string>& command);
-    // Sample, then stop, the monitor (when there is one).
-    void sampleAndStopActiveViewMonitor();
-
-    // MRAID.
-    void notifyDeviceFeatures();
-    void SDKDidBecomeReady();
-    void beginListeningToDeviceOrientationChangeEvent();
-    void endListeningToDeviceOrientationChangeEvent();
-    void didChangeDeviceOrientation();
-
     // Notifications.
     void appWillBecomeInactive();
     void appDidBecomeActive();
     void adWillPresentFullScreen();
     void adDidRelinquishFullScreen();
-    void applicationVolumeDidChange();
 
-    State state_ = Idle;
+    ZADSlotLoadStateMachine loadState_;
+    std::shared_ptr<ZADSlotReloadTimer> reloadTimer_;
+    std::shared_ptr<ZADSlotTracking> tracking_;
+    std::shared_ptr<ZADSlotActiveView> activeView_;
+    std::shared_ptr<ZADSlotMRAIDBridge> MRAIDBridge_;
+
     std::weak_ptr<ZADSlotDelegate> slotDelegate_;
     std::weak_ptr<ZADSlotAdEventDelegate> adEventDelegate_;
     std::weak_ptr<ZADSlotAdLoadDelegate> adLoadDelegate_;
@@ -419,8 +338,8 @@ private:
     std::shared_ptr<ZADAd> loadingAd_;
     std::shared_ptr<ZADAd> ad_;
     std::shared_ptr<ZADAd> pendingCustomRenderingAd_;
-    std::shared_ptr<ZADAdView> adView_;
-    std::shared_ptr<ZADBannerAdViewDelegate> adViewDelegate_;
+    std::shared_ptr<ZADSlotAdView> adView_;
+    std::shared_ptr<ZADSlotWebViewDelegate> adViewDelegate_;
     std::shared_ptr<ZADAdFetcher> adFetcher_;
     // The core controller reads and writes these on its own queue.
     mutable std::mutex controllerLock_;
@@ -430,30 +349,10 @@ private:
     PlistValue::Dictionary applicationStatistics_;
     AdStatistics pendingAdStatistics_;
     uint64_t timeLastLoaded_ = 0;
-    std::shared_ptr<NSTimer> reloadTimer_;
-    double reloadInterval_ = kDefaultReloadInterval;
     CGSize newAdSize_{};
     bool slotHasAttemptedAnAdRequestAtLeastOnce_ = false;
     bool hasAutoRefreshed_ = false;
-    bool reloadable_ = false;
     bool swipeToViewControllerEnabled_ = false;
     bool manualImpressionsEnabled_ = false;
-
-    // Impressions and active view.
-    std::shared_ptr<ZADImpressionMonitor> impressionMonitor_;
-    bool viewHasMadeImpression_ = false;
-    std::shared_ptr<ZADActiveViewMonitor> activeViewMonitor_;
-    std::weak_ptr<UIView> activeViewMonitoredView_;
-    uint64_t activeViewID_ = 0;
-    std::shared_ptr<ZADSDKCorePage> SDKCoreWebView_;
-    std::weak_ptr<ZADSDKCoreController> SDKCoreWebViewLender_;
-    bool sendActiveViewMessagesToAdView_ = false;
     std::shared_ptr<ZADIntermission> intermission_;
-
-    // MRAID: the last values the creative was told.
-    bool monitoredViewVisible_ = false;
-    CGRect usableInterfaceFrame_{};
-    CGRect creativeWebViewFrame_{};
-    CGRect creativeAdFrame_{};
-    bool isListeningToDeviceOrientationChangeEvent_ = false;
 };

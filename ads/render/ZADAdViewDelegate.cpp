@@ -127,7 +127,7 @@ bool ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
             return false;
         }
     }
-    if (ZADNotification::isNotificationURL(URL)) {
+    if (zad_isNotificationURL(*URL)) {
         handleZMSGURLAdView(URL, adView);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
+#include "ads/core/ZADMRAIDEventHandling.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBrowserViewController.h"

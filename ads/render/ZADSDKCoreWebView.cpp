@@ -1,8 +1,8 @@
 #include "ads/render/ZADSDKCoreWebView.h"
 
-#include "ads/base/ZADRunOnMainThread.h"
-
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/base/ZADAdServer.h"
+#include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADSDKCoreWebViewNotification.h"
 #include "ads/render/ZADActiveViewZMSGHandler.h"
 #include "ads/render/ZADAdView.h"
@@ -205,7 +205,7 @@ bool ZADSDKCoreWebView::adViewShouldStartLoadWithRequestNavigationType(
         setState(LoadStarted);
         return true;
     }
-    if (current != Loaded || !ZADNotification::isNotificationURL(request->URL())) {
+    if (current != Loaded || !ZADNSURLUtilities::zad_isNotificationURL(*request->URL())) {
         return false;
     }
     auto adViewHandle = adView.self<ZADAdView>();

@@ -141,4 +141,12 @@ TEST(ZADNSURLUtilitiesTest, PathTicketFragmentAndComparisons) {
     EXPECT_FALSE(zad_isHostEqualToStringCaseSensitive(*url("mailto:a@b.example"), "", false));
 }
 
+TEST(ZADNSURLUtilitiesTest, OnlyTheZmsgSchemeMakesMessages) {
+    EXPECT_TRUE(zad_isNotificationURL(*url("zmsg://a/b")));
+    EXPECT_TRUE(zad_isNotificationURL(*url("Zmsg://a/b")));
+    EXPECT_FALSE(zad_isNotificationURL(*url("zmsgs://a/b")));
+    EXPECT_FALSE(zad_isNotificationURL(*url("https://a/b")));
+    EXPECT_FALSE(zad_isNotificationURL(*url("about:blank")));
+}
+
 } // namespace

@@ -1,7 +1,8 @@
-// What a slot does once its ad is on screen: the impression counted and pinged once, the
-// clicks pinged each time, the screen and leave-application events, the click URLs it
-// rewrites, active-view reporting and where its states go, and what an MRAID creative is
-// told. The ad page is the scripted web-view engine; tracking URLs go to a loopback server.
+// What a slot does once its ad is on screen, through its pieces: the impression counted and
+// pinged once, the clicks pinged each time, the screen and leave-application events, the
+// click URLs it rewrites (ZADSlotTracking), active-view reporting and where its states go
+// (ZADSlotActiveView), and what an MRAID creative is told (ZADSlotMRAIDBridge). The ad page
+// is the scripted web-view engine; tracking URLs go to a loopback server.
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADInterstitialAd.h"
@@ -10,8 +11,12 @@
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdEventDelegate.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/core/slot/ZADSlotActiveView.h"
+#include "ads/core/slot/ZADSlotMRAIDBridge.h"
+#include "ads/core/slot/ZADSlotTracking.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSDKCoreWebView.h"
+#include "ads/render/ZADSlotRendering.h"
 #include "ads/signals/ZADActiveViewMonitor.h"
 #include "ads/signals/ZADAdViewActiveViewReporter.h"
 #include "ads/signals/ZADApplication.h"
@@ -157,8 +162,8 @@ public:
 TEST_F(SlotAdEventsTest, ABannersImpressionIsCountedAndPingedOnce) {
     auto statistics = ZADApplication::sharedInstance()->statistics();
     show(trackedAd());
-    EXPECT_TRUE(slot->viewHasMadeImpression());
-    EXPECT_FALSE(slot->impressionMonitor()) << "the monitor is let go once it has told";
+    EXPECT_TRUE(slot->tracking()->viewHasMadeImpression());
+    EXPECT_FALSE(slot->tracking()->impressionMonitor()) << "the monitor is let go once it has told";
     EXPECT_EQ(statistics->objectForKeyedSubscript("pimp").integerValue(), 1);
     // The ad is finished loading again (a page that loads twice): no second ping.
     slot->adFinishedLoadingContent();
@@ -189,12 +194,12 @@ TEST_F(SlotAdEventsTest, AnImpressionWaitsForItsRule) {
         auto ad = trackedAd();
         ad->setImpressionDefinition(c.definition);
         show(ad);
-        EXPECT_EQ(slot->viewHasMadeImpression(), c.counted);
+        EXPECT_EQ(slot->tracking()->viewHasMadeImpression(), c.counted);
     }
     EXPECT_EQ(hitCounts(), (std::map<std::string, int>{{"impression", 1}}));
     // The interstitial's presentation is its impression.
     slot->didMakeAdImpression();
-    EXPECT_TRUE(slot->viewHasMadeImpression());
+    EXPECT_TRUE(slot->tracking()->viewHasMadeImpression());
     EXPECT_EQ(hitCounts(), (std::map<std::string, int>{{"impression", 2}}));
 }
 
@@ -206,8 +211,8 @@ TEST_F(SlotAdEventsTest, ClicksArePingedEachTimeAndCounted) {
     slot->pingClickURLs();
     slot->adWasClicked();
     slot->pingClickURLs();
-    slot->pingManualTrackingURLs();
-    slot->pingManualTrackingURLs();
+    slot->tracking()->pingManualTrackingURLs();
+    slot->tracking()->pingManualTrackingURLs();
     EXPECT_EQ(hitCounts(),
               (std::map<std::string, int>{{"click", 2}, {"impression", 1}, {"manual", 1}}));
     EXPECT_THAT(owner->heard, ElementsAre("click", "click"));
@@ -250,7 +255,7 @@ TEST_F(SlotAdEventsTest, AClickOnTheBannersPageIsCountedOncePingedAndLeavesTheAp
     show(ad);
     hitCounts();
     environment.fastForwardBy(1);
-    slot->adView()->setTouched(true);
+    ZADSlotRendering::adView(*slot)->setTouched(true);
     auto application = UIApplication::sharedApplication();
     const auto opened = application->openedURLs().size();
     const auto clicks = [&] { return ad->statistics()->objectForKeyedSubscript("pcc"); };
@@ -270,7 +275,8 @@ TEST_F(SlotAdEventsTest, AClickOnTheBannersPageIsCountedOncePingedAndLeavesTheAp
     EXPECT_EQ(*ad->statistics()->objectForKeyedSubscript("pit").string(), "b/c");
     ASSERT_EQ(application->openedURLs().size(), opened + 1);
     EXPECT_EQ(application->openedURLs().back(), "https://other.test/a/b/c/d?ai=1");
-    EXPECT_EQ(slot->adView()->request()->URL()->absoluteString(), "https://ads.test/ad");
+    EXPECT_EQ(ZADSlotRendering::adView(*slot)->request()->URL()->absoluteString(),
+              "https://ads.test/ad");
 
     // An "about:" page the user opens is a click with nowhere to leave for.
     EXPECT_FALSE(adPage->navigate("about:blank", UIWebViewNavigationType::LinkClicked));
@@ -285,7 +291,7 @@ TEST_F(SlotAdEventsTest, AClickOnTheBannersPageIsCountedOncePingedAndLeavesTheAp
 
 TEST_F(SlotAdEventsTest, ATouchOfOneAdMakesNoClicksOfTheNext) {
     show(trackedAd());
-    slot->adView()->setTouched(true);
+    ZADSlotRendering::adView(*slot)->setTouched(true);
     auto next = trackedAd();
     next->setAutoClickProtection(
         ZADAutoClickProtection::initWithDictionary({{"enable_protection", PlistValue(true)}}));
@@ -295,7 +301,7 @@ TEST_F(SlotAdEventsTest, ATouchOfOneAdMakesNoClicksOfTheNext) {
     environment.runUntilIdle();
     slot->loadAdHeaders(next, {});
     environment.runUntilIdle();
-    EXPECT_FALSE(slot->adView()->isTouched());
+    EXPECT_FALSE(ZADSlotRendering::adView(*slot)->isTouched());
     adPage->navigate("zmsg://ad/open?a=app&u=https%3A%2F%2Fother.test%2Finline",
                      UIWebViewNavigationType::Other);
     environment.runUntilIdle();
@@ -303,7 +309,7 @@ TEST_F(SlotAdEventsTest, ATouchOfOneAdMakesNoClicksOfTheNext) {
     adPage->finishLoad();
     environment.runUntilIdle();
     ASSERT_EQ(slot->state(), ZADSlot::ValidAd);
-    EXPECT_FALSE(slot->adView()->isTouched());
+    EXPECT_FALSE(ZADSlotRendering::adView(*slot)->isTouched());
     environment.fastForwardBy(1);
     // Untouched, the page's own navigation is no click: it loads in the view.
     EXPECT_TRUE(adPage->navigate("https://other.test/x", UIWebViewNavigationType::LinkClicked));
@@ -315,11 +321,11 @@ TEST_F(SlotAdEventsTest, ATouchOfOneAdMakesNoClicksOfTheNext) {
 TEST_F(SlotAdEventsTest, ThePagesTrackAndUntrackStartAndStopItsOwnReporting) {
     show(trackedAd());
     messagesToAdPage();
-    const auto& reporter = slot->adView()->activeViewReporter();
+    const auto& reporter = ZADSlotRendering::adView(*slot)->activeViewReporter();
     adPage->navigate("zmsg://ad/trackActiveViewUnit", UIWebViewNavigationType::Other);
     environment.runUntilIdle();
     EXPECT_TRUE(reporter->isReporting());
-    EXPECT_TRUE(slot->sendActiveViewMessagesToAdView());
+    EXPECT_TRUE(slot->activeView()->sendActiveViewMessagesToAdView());
     ASSERT_TRUE(slot->activeViewMonitor());
     EXPECT_THAT(messagesToAdPage(), ElementsAre("active view"));
 
@@ -328,7 +334,7 @@ TEST_F(SlotAdEventsTest, ThePagesTrackAndUntrackStartAndStopItsOwnReporting) {
     adPage->navigate("zmsg://ad/untrackActiveViewUnit?hashCode=7", UIWebViewNavigationType::Other);
     environment.runUntilIdle();
     EXPECT_FALSE(reporter->isReporting());
-    EXPECT_FALSE(slot->sendActiveViewMessagesToAdView());
+    EXPECT_FALSE(slot->activeView()->sendActiveViewMessagesToAdView());
     EXPECT_FALSE(slot->activeViewMonitor());
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 }
@@ -376,7 +382,7 @@ TEST_F(SlotAdEventsTest, TheAdServersDomainsMatchWholeLabels) {
         } else {
             defaults->removeObjectForKey("/zivido/ads/as_domains");
         }
-        EXPECT_EQ(ZADSlot::isZividoAdURL(*NSURL::URLWithString(c.url)), c.ours);
+        EXPECT_EQ(ZADSlotTracking::isZividoAdURL(*NSURL::URLWithString(c.url)), c.ours);
     }
 }
 
@@ -386,14 +392,14 @@ TEST_F(SlotAdEventsTest, ActiveViewReportingStartsOnlyWhenWantedAndNeverForAMedi
     auto ad = slot->ad();
     ad->setActiveViewConfigurations(PlistValue::Dictionary{{"rate", PlistValue(1)}});
     ad->setResponseType(ZADAd::Mediation);
-    slot->startActiveViewReportingIfEnabled();
+    slot->activeView()->startActiveViewReportingIfEnabled();
     EXPECT_FALSE(slot->activeViewMonitor()) << "a mediated ad";
     ad->setResponseType(ZADAd::HTML);
-    slot->startActiveViewReportingIfEnabled();
+    slot->activeView()->startActiveViewReportingIfEnabled();
     ASSERT_TRUE(slot->activeViewMonitor());
     // Without the ad page asking, the states go to a borrowed core page.
     EXPECT_TRUE(slot->SDKCoreWebView());
-    EXPECT_NE(slot->activeViewID(), 0u);
+    EXPECT_NE(slot->activeView()->activeViewID(), 0u);
 
     // The next ad ends the old one's reporting and gives the core page back; a configured
     // ad starts its own at its impression.
@@ -410,13 +416,13 @@ TEST_F(SlotAdEventsTest, TheAdPageThatAsksGetsTheStatesAndTheLastOneWhenItEnds) 
     show(trackedAd());
     messagesToAdPage();
     ASSERT_FALSE(slot->activeViewMonitor());
-    EXPECT_TRUE(slot->activeViewMonitoringStarted());
+    EXPECT_TRUE(slot->activeView()->activeViewMonitoringStarted());
     ASSERT_TRUE(slot->activeViewMonitor());
     EXPECT_FALSE(slot->SDKCoreWebView()) << "the page's own states borrow no core page";
     EXPECT_THAT(messagesToAdPage(), ElementsAre("active view"));
     // Asking again while reporting changes nothing.
     auto monitor = slot->activeViewMonitor();
-    EXPECT_FALSE(slot->activeViewMonitoringStarted());
+    EXPECT_FALSE(slot->activeView()->activeViewMonitoringStarted());
     EXPECT_EQ(slot->activeViewMonitor(), monitor);
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 
@@ -429,17 +435,17 @@ TEST_F(SlotAdEventsTest, TheAdPageThatAsksGetsTheStatesAndTheLastOneWhenItEnds) 
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "active view"), 1);
 
     // A page that stops asking hears nothing more.
-    slot->activeViewMonitoringDidStop();
+    slot->activeView()->activeViewMonitoringDidStop();
     EXPECT_FALSE(slot->activeViewMonitor());
-    EXPECT_FALSE(slot->sendActiveViewMessagesToAdView());
+    EXPECT_FALSE(slot->activeView()->sendActiveViewMessagesToAdView());
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 }
 
 TEST_F(SlotAdEventsTest, LeavingTheWindowStopsMonitoringAndIsAnnounced) {
     show(trackedAd());
-    slot->activeViewMonitoringStarted();
+    slot->activeView()->activeViewMonitoringStarted();
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
-    window->addSubview(slot->adView());
+    window->addSubview(ZADSlotRendering::adView(*slot));
     slot->bannerDidMoveToWindow(window);
     EXPECT_TRUE(slot->activeViewMonitor()->isMonitoring());
     int announced = 0;
@@ -456,13 +462,13 @@ TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors
     show(trackedAd());
     messagesToAdPage();
     EXPECT_FALSE(slot->isMRAIDEnabled());
-    slot->activeViewVisibilityChanged(true);
+    slot->activeView()->activeViewVisibilityChanged(true);
     EXPECT_THAT(messagesToAdPage(), IsEmpty()) << "a creative without MRAID is not told";
 
-    slot->MRAIDAdDidLoad();
+    slot->MRAIDBridge()->MRAIDAdDidLoad();
     EXPECT_TRUE(slot->isMRAIDEnabled());
-    EXPECT_EQ(slot->ad()->MRAIDEventHandler().get(),
-              static_cast<ZADMRAIDEventHandling*>(slot.get()));
+    EXPECT_EQ(slot->ad()->MRAIDEventHandler(),
+              std::static_pointer_cast<ZADMRAIDEventHandling>(slot->MRAIDBridge()));
     // The screen: for the first position, as told, and as the orientation is first read.
     EXPECT_THAT(messagesToAdPage(),
                 ElementsAre("onScreenInfoChanged", "onScreenInfoChanged", "onScreenInfoChanged",
@@ -475,12 +481,12 @@ TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors
     // The test home has no message settings: a message service counts as set up.
     EXPECT_NE(lastScriptWith("onDeviceFeaturesReceived").find("\"sms\":true"), std::string::npos);
 
-    slot->activeViewVisibilityChanged(true);
+    slot->activeView()->activeViewVisibilityChanged(true);
     EXPECT_TRUE(slot->monitoredViewVisible());
     EXPECT_THAT(messagesToAdPage(), ElementsAre("onAdVisibilityChanged"));
     EXPECT_NE(lastScriptWith("onAdVisibilityChanged").find("\"visible\":\"1\""), std::string::npos);
 
-    slot->handleErrorAction("Cannot resize.", "resize");
+    slot->MRAIDBridge()->handleErrorAction("Cannot resize.", "resize");
     EXPECT_THAT(messagesToAdPage(), ElementsAre("onError"));
     const std::string error = lastScriptWith("onError");
     EXPECT_NE(error.find("\"message\":\"Cannot resize.\""), std::string::npos) << error;
@@ -502,32 +508,32 @@ TEST_F(SlotAdEventsTest, AnMRAIDReadinessAfterTheAdViewHasGoneTellsNoPage) {
     show(trackedAd());
     messagesToAdPage();
     // Held here, so that what the page was sent can still be read.
-    auto adView = slot->adView();
+    auto adView = ZADSlotRendering::adView(*slot);
     slot->invalidate();
-    ASSERT_EQ(slot->adView(), nullptr);
-    slot->MRAIDAdDidLoad();
+    ASSERT_EQ(ZADSlotRendering::adView(*slot), nullptr);
+    slot->MRAIDBridge()->MRAIDAdDidLoad();
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 }
 
 TEST_F(SlotAdEventsTest, TheCreativesPositionIsSentOnlyWhenItChanges) {
     show(trackedAd());
-    slot->MRAIDAdDidLoad();
+    slot->MRAIDBridge()->MRAIDAdDidLoad();
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
-    slot->adView()->setFrame(CGRectMake(0, 100, 320, 50));
-    window->addSubview(slot->adView());
+    ZADSlotRendering::adView(*slot)->setFrame(CGRectMake(0, 100, 320, 50));
+    window->addSubview(ZADSlotRendering::adView(*slot));
     owner->interfaceFrame = CGRectMake(0, 100, 320, 50);
     messagesToAdPage();
-    slot->updatePositionFromView(*slot->adView());
+    slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot));
     EXPECT_THAT(messagesToAdPage(), ElementsAre("onSizeChanged", "onDefaultPositionReceived"));
     // Offset by the application frame's origin: below the status bar.
     EXPECT_NE(lastScriptWith("onSizeChanged").find("\"y\":80"), std::string::npos)
         << lastScriptWith("onSizeChanged");
-    slot->updatePositionFromView(*slot->adView());
+    slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot));
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 
-    slot->adView()->removeFromSuperview();
+    ZADSlotRendering::adView(*slot)->removeFromSuperview();
     owner->interfaceFrame = CGRectZero;
-    slot->updatePositionFromView(*slot->adView());
+    slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot));
     EXPECT_THAT(messagesToAdPage(), IsEmpty()) << "no window, no frame in the interface";
 }
 

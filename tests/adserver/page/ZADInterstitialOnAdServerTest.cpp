@@ -10,6 +10,7 @@
 #include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADInterstitialViewController.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADSlotRendering.h"
 #include "platform/foundation/NSError.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
@@ -82,7 +83,7 @@ TEST_F(InterstitialOnAdServer, TheServersCreativeShowsAndItsCloseButtonTakesItDo
     auto interstitial = load("default");
     ASSERT_THAT(heard->lines, ElementsAre("received"));
     ASSERT_TRUE(interstitial->isReady());
-    auto adView = interstitial->slot()->adView();
+    auto adView = ZADSlotRendering::adView(*interstitial->slot());
     interstitial->presentFromRootViewController(root);
     auto screen =
         std::dynamic_pointer_cast<ZADInterstitialViewController>(root->presentedViewController());

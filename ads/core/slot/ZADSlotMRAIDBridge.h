@@ -1,0 +1,66 @@
+// What the slot's ad page hears of its device and of its own life: an MRAID creative, once
+// its script is ready, is told its screen, device features and readiness, then its place,
+// visibility, the interface orientation and the errors of what it asked for; every page
+// hears the application's and the device's volume. It is the creative's event handler
+// while the creative has it. It also holds the slot's switches of the MRAID interceptor,
+// which lets an ad page's MRAID script through only while a load is under way. Main thread;
+// the slot is held weakly.
+#pragma once
+
+#include "ads/core/ZADMRAIDEventHandling.h"
+#include "ads/core/slot/ZADSlotLoadStateMachine.h"
+#include "platform/base/NSObject.h"
+#include "platform/graphics/CGGeometry.h"
+
+#include <memory>
+#include <string>
+
+class UIView;
+class ZADSlot;
+
+class ZADSlotMRAIDBridge : public NSObject, public ZADMRAIDEventHandling {
+    NS_OBJECT(ZADSlotMRAIDBridge)
+public:
+    // Posts the page's "volume" event when the application's volume changes.
+    static std::shared_ptr<ZADSlotMRAIDBridge> initWithSlot(const std::shared_ptr<ZADSlot>& slot);
+
+    // What a move of the slot's load state asks of the interceptor.
+    static void switchInterceptor(ZADSlotLoadStateMachine::InterceptorSwitch change);
+    // A load from an ad URL the request names lets the ad's MRAID script through.
+    static void allowInterceptor();
+
+    // Whether the shown ad's creative has this bridge as its event handler.
+    bool isMRAIDEnabled() const;
+    // The monitored ad view was seen or hidden: an MRAID creative hears it, unless a
+    // full-screen presentation of the ad tells it itself.
+    void monitoredViewVisibilityChanged(bool visible);
+    bool monitoredViewVisible() const { return monitoredViewVisible_; }
+    // The page's "volume" event: the application's and the device's volume and route.
+    void postVolumeNotification();
+
+    // The creative's events.
+    void MRAIDAdDidLoad() override;
+    void MRAIDAdDidUnload() override;
+    void updateVisibility(bool visible) override;
+    void updatePositionFromView(UIView& view) override;
+    void notifyOrientationToMRAIDCreative() override;
+    void handleErrorAction(const std::string& message, const std::string& action) override;
+
+private:
+    ZADSlotMRAIDBridge() = default;
+
+    void notifyDeviceFeatures();
+    void SDKDidBecomeReady();
+    void beginListeningToDeviceOrientationChangeEvent();
+    void endListeningToDeviceOrientationChangeEvent();
+    void didChangeDeviceOrientation();
+    void applicationVolumeDidChange();
+
+    std::weak_ptr<ZADSlot> slot_;
+    // The last values the creative was told.
+    bool monitoredViewVisible_ = false;
+    CGRect usableInterfaceFrame_{};
+    CGRect creativeWebViewFrame_{};
+    CGRect creativeAdFrame_{};
+    bool isListeningToDeviceOrientationChangeEvent_ = false;
+};

@@ -1,0 +1,38 @@
+#include "ads/core/slot/ZADSlotReloadTimer.h"
+
+#include "ads/base/NSTimer+ZADWeakTargetAdditions.h"
+#include "platform/foundation/NSTimer.h"
+#include "platform/uikit/WeakAction.h"
+
+#include <utility>
+
+std::shared_ptr<ZADSlotReloadTimer> ZADSlotReloadTimer::initWithAction(std::function<void()> fire) {
+    auto timer = make<ZADSlotReloadTimer>();
+    timer->fire_ = std::move(fire);
+    return timer;
+}
+
+ZADSlotReloadTimer::~ZADSlotReloadTimer() {
+    stop();
+}
+
+void ZADSlotReloadTimer::scheduleIfAllowed(bool slotHasRequested) {
+    stop();
+    if (!reloadable_ || !slotHasRequested || interval_ <= 0) {
+        return;
+    }
+    timer_ = ZADWeakTargetAdditions::zad_scheduledTimerWithTimeIntervalRepeatsToleranceBlock(
+        interval_, false, 0,
+        weakCall(weakSelf<ZADSlotReloadTimer>(), [](ZADSlotReloadTimer& self, auto&&...) {
+            self.timer_.reset();
+            if (self.fire_) {
+                self.fire_();
+            }
+        }));
+}
+
+void ZADSlotReloadTimer::stop() {
+    if (auto timer = std::exchange(timer_, nullptr)) {
+        timer->invalidate();
+    }
+}

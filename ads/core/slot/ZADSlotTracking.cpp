@@ -1,0 +1,211 @@
+#include "ads/core/slot/ZADSlotTracking.h"
+
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/ZADAbsoluteTime.h"
+#include "ads/base/ZADAdServer.h"
+#include "ads/core/ZADAd.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/core/ZADSlotAdEventDelegate.h"
+#include "ads/core/ZADSlotAdView.h"
+#include "ads/core/ZADSlotDelegate.h"
+#include "ads/core/slot/ZADSlotActiveView.h"
+#include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADImpressionMonitor.h"
+#include "ads/signals/ZADStatisticDictionary.h"
+#include "platform/foundation/EventLog.h"
+#include "platform/foundation/NSString.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSUserDefaults.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+// Where the server may name the domains of its click URLs.
+constexpr const char* kAdServerDomainsKey = "/zivido/ads/as_domains";
+
+// The domains the ad server answers on when the server names none: the one this engine is
+// set to, and our own.
+std::vector<std::string> builtInAdServerDomains() {
+    std::vector<std::string> domains{"mixphotos.example"};
+    if (auto server = NSURL::URLWithString(ZADAdServer::baseURL());
+        server && !server->host().empty()) {
+        domains.push_back(server->host());
+    }
+    return domains;
+}
+
+// Whether the host is the domain or lies under it: whole labels only, so that
+// "evil-zivido.test" is not taken for "zivido.test".
+bool hostIsInDomain(const std::string& host, std::string domain) {
+    domain = NSString::stringByTrimmingWhitespaceAndNewlines(domain);
+    if (domain.starts_with(".")) {
+        domain.erase(0, 1);
+    }
+    if (domain.empty() || host.size() < domain.size() ||
+        strcasecmp(host.c_str() + host.size() - domain.size(), domain.c_str()) != 0) {
+        return false;
+    }
+    return host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.';
+}
+} // namespace
+
+std::shared_ptr<ZADSlotTracking>
+ZADSlotTracking::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
+    auto tracking = make<ZADSlotTracking>();
+    tracking->slot_ = slot;
+    return tracking;
+}
+
+// Impressions.
+
+void ZADSlotTracking::startImpressionMonitoring() {
+    auto slot = slot_.lock();
+    // An interstitial's impression is its presentation.
+    if (!slot || slot->adType()->isInterstitial() || !slot->ad()) {
+        return;
+    }
+    if (impressionMonitor_) {
+        impressionMonitor_->setDelegate({});
+    }
+    impressionMonitor_ = ZADImpressionMonitor::initWithViewImpressionDefinition(
+        slot->adView() ? slot->adView()->view() : nullptr, slot->ad()->impressionDefinition());
+    impressionMonitor_->setDelegate(
+        std::static_pointer_cast<ZADImpressionMonitorDelegate>(self<ZADSlotTracking>()));
+    impressionMonitor_->startMonitoring();
+}
+
+void ZADSlotTracking::impressionMonitorDidMonitorImpression(ZADImpressionMonitor& monitor) {
+    if (&monitor != impressionMonitor_.get()) {
+        return;
+    }
+    auto done = std::exchange(impressionMonitor_, nullptr);
+    done->setDelegate({});
+    didMakeAdImpression();
+}
+
+void ZADSlotTracking::didMakeAdImpression() {
+    auto slot = slot_.lock();
+    if (!slot) {
+        return;
+    }
+    EventLog::record("ad", "impression " + slot->adUnitID() + " " + slot->adTypeLogName());
+    ZADApplication::sharedInstance()->statistics()->incrementNumberForKeyShouldNotifyDelegate(
+        "pimp", false);
+    if (const auto& ad = slot->ad()) {
+        ad->pingImpressionURLs();
+    }
+    viewHasMadeImpression_ = true;
+    slot->activeView()->startActiveViewReportingIfEnabled();
+}
+
+void ZADSlotTracking::pingManualTrackingURLs() {
+    auto slot = slot_.lock();
+    if (slot && slot->ad()) {
+        slot->ad()->pingManualImpressionURLs();
+    }
+}
+
+// Clicks.
+
+void ZADSlotTracking::pingClickURLs() {
+    auto slot = slot_.lock();
+    if (!slot) {
+        return;
+    }
+    if (const auto& ad = slot->ad()) {
+        ad->pingClickURLs();
+    }
+    if (auto delegate = slot->slotDelegate()) {
+        delegate->slotDidReceiveAdClick(*slot);
+    }
+}
+
+void ZADSlotTracking::adWasClicked() {
+    auto slot = slot_.lock();
+    if (!slot) {
+        return;
+    }
+    ZADApplication::sharedInstance()->incrementTotalAdClickCount();
+    const auto& ad = slot->ad();
+    if (!ad) {
+        return;
+    }
+    const auto& statistics = ad->statistics();
+    statistics->setObjectForKeyedSubscript(
+        PlistValue(static_cast<long long>(ZADMonotonicTimeInMilliseconds())), "tclickcurr");
+    statistics->incrementNumberForKeyShouldNotifyDelegate("pcc", true);
+}
+
+void ZADSlotTracking::willLeaveAppDueToClick() {
+    auto slot = slot_.lock();
+    if (slot && slot->ad()) {
+        slot->ad()->statistics()->setObjectForKeyedSubscript(PlistValue(true), "pclb");
+    }
+}
+
+std::shared_ptr<NSURL> ZADSlotTracking::gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL) {
+    if (!URL || ZADNSURLUtilities::zad_isNotificationURL(*URL) ||
+        URL->absoluteString() == "about:blank") {
+        return URL;
+    }
+    auto slot = slot_.lock();
+    if (auto ticket = ZADNSURLUtilities::zad_impressionTicket(*URL); ticket && slot && slot->ad()) {
+        slot->ad()->statistics()->setObjectForKeyedSubscript(PlistValue(*ticket), "pit");
+    }
+    // No click signal is added to the ad server's click URLs: this engine gathers none.
+    return URL;
+}
+
+bool ZADSlotTracking::isZividoAdURL(const NSURL& URL) {
+    std::vector<std::string> domains;
+    const std::string named =
+        NSUserDefaults::standardUserDefaults()->stringForKey(kAdServerDomainsKey);
+    if (!named.empty()) {
+        domains = NSString::componentsSeparatedByString(named, ",");
+    }
+    if (std::none_of(domains.begin(), domains.end(), [](const auto& domain) {
+            return !NSString::stringByTrimmingWhitespaceAndNewlines(domain).empty();
+        })) {
+        domains = builtInAdServerDomains();
+    }
+    return std::any_of(domains.begin(), domains.end(),
+                       [&](const auto& domain) { return hostIsInDomain(URL.host(), domain); });
+}
+
+// The ad's screens.
+
+void ZADSlotTracking::adWillLeaveApplication() {
+    auto slot = slot_.lock();
+    if (!slot) {
+        return;
+    }
+    ZADApplication::sharedInstance()->willLeaveApplicationDueToClickOnAd(
+        slot->ad() ? slot->ad()->statistics() : nullptr);
+    if (auto delegate = slot->adEventDelegate()) {
+        delegate->slotWillLeaveApplication(*slot);
+    }
+}
+
+void ZADSlotTracking::adWillPresentScreen() {
+    auto slot = slot_.lock();
+    if (auto delegate = slot ? slot->adEventDelegate() : nullptr) {
+        delegate->slotWillPresentScreen(*slot);
+    }
+}
+
+void ZADSlotTracking::adWillDismissScreen() {
+    auto slot = slot_.lock();
+    if (auto delegate = slot ? slot->adEventDelegate() : nullptr) {
+        delegate->slotWillDismissScreen(*slot);
+    }
+}
+
+void ZADSlotTracking::adDidDismissScreen() {
+    auto slot = slot_.lock();
+    if (auto delegate = slot ? slot->adEventDelegate() : nullptr) {
+        delegate->slotDidDismissScreen(*slot);
+    }
+}
