@@ -1,7 +1,7 @@
 #include "AdEngineOnServer.h"
 
 #include "BundledAdServer.h"
-#include "ads/render/ZADAdServer.h"
+#include "ads/base/ZADAdServer.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"

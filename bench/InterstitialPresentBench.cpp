@@ -16,6 +16,7 @@
 #include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADInterstitialViewController.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADSlotRendering.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIScreen.h"
@@ -110,7 +111,7 @@ struct InterstitialRig {
         }
         // The interstitial lets go of its screen once it has asked it up.
         interstitialScreen = interstitial->viewController();
-        auto adView = interstitial->slot()->adView();
+        auto adView = ZADSlotRendering::adView(*interstitial->slot());
         auto webView = adView ? adView->webView() : nullptr;
         watcher->gone = false;
         interstitial->presentFromRootViewController(app.root());

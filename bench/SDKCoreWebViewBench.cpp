@@ -10,12 +10,12 @@
 #include "BundledAdServer.h"
 #include "PlainWebKitView.h"
 #include "SideBySide.h"
-#include "ads/render/ZADAdServer.h"
+#include "ads/base/ZADAdServer.h"
+#include "ads/core/ZADSDKCoreWebViewNotification.h"
+#include "ads/core/ZADSDKCoreZMSGHandlerDelegate.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSDKCoreWebView.h"
-#include "ads/render/ZADSDKCoreWebViewNotification.h"
 #include "ads/render/ZADSDKCoreZMSGHandler.h"
-#include "ads/render/ZADSDKCoreZMSGHandlerDelegate.h"
 #include "adserver/AdServer.h"
 #include "platform/base/NSRunLoop.h"
 
@@ -27,15 +27,14 @@ constexpr const char* kCommand = R"(ROZU_getSdkConstants({"js": "bench"});)";
 
 class Ready : public ZADSDKCoreWebViewNotification {
 public:
-    void didFinishLoadingSDKCoreInSDKCoreWebView(ZADSDKCoreWebView&) override { told = true; }
+    void didFinishLoadingSDKCoreInSDKCoreWebView(const std::shared_ptr<ZADSDKCorePage>&) override { told = true; }
     bool told = false;
 };
 
 // Any answer ends a round trip's wait; an empty one is noted, not waited past.
 class ConstantsReceived : public ZADSDKCoreZMSGHandlerDelegate {
 public:
-    void sdkCoreZMSGHandlerDidLoadSDKConstants(ZADSDKCoreZMSGHandler&,
-                                               const Parameters& constants) override {
+    void sdkCoreZMSGHandlerDidLoadSDKConstants(const Parameters& constants) override {
         received = true;
         empty = constants.empty();
     }

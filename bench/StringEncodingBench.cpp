@@ -1,7 +1,7 @@
 // The engine's base64 (the alphabet-driven encoder) on 4 MB of bytes, encoding and
 // decoding, each beside GLib's base64 doing the same work on the same bytes (counter
 // "vsGLib": our time over its time).
-#include "ads/signals/ZAD_ZTMStringEncoding.h"
+#include "ads/base/ZAD_ZTMStringEncoding.h"
 #include "bench/SideBySide.h"
 
 #include <benchmark/benchmark.h>

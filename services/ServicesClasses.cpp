@@ -1,7 +1,6 @@
 #include "services/ServicesClasses.h"
 
-#include "ads/core/ZADCoreClasses.h"
-#include "ads/formats/ZADFormatsClasses.h"
+#include "ads/engine/ZADEngine.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/storekit/StoreKitClasses.h"
 #include "platform/uikit/UIKitClasses.h"
@@ -18,9 +17,9 @@
 void registerServicesClasses() {
     registerUIKitClasses();
     registerStoreKitClasses();
-    // The ad engine below the services finds its stored requests' classes by name.
-    registerAdsCoreClasses();
-    registerAdsFormatsClasses();
+    // The ad engine below the services finds its stored requests' classes by name, and
+    // its core the rendering layer's implementations.
+    ZADEngine::setUp();
     ClassRegistry& registry = ClassRegistry::shared();
     registry.add<AdServerHost, NSObject>();
     registry.add<CVAdvertiseController, NSObject>();

@@ -1,10 +1,10 @@
 #include "ads/core/ZADAd.h"
 
-#include "ads/core/NSDictionary+ZADJSONAdditions.h"
-#include "ads/core/NSDictionary+ZADObjectValidation.h"
+#include "ads/base/NSDictionary+ZADJSONAdditions.h"
+#include "ads/base/NSDictionary+ZADObjectValidation.h"
+#include "ads/base/ZADOrientationMaskFromString.h"
 #include "ads/core/ZADAdSize.h"
 #include "ads/core/ZADAutoClickProtection.h"
-#include "ads/core/ZADOrientationMaskFromString.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADStatisticDictionary.h"

@@ -1,6 +1,6 @@
 #include "ads/core/ZADAdSize.h"
 
-#include "ads/core/NSError+ZADInternalErrorAdditions.h"
+#include "ads/base/NSError+ZADInternalErrorAdditions.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/foundation/NSString.h"

@@ -1,9 +1,9 @@
 #include "ads/core/ZADAutoClickProtection.h"
 
-#include "ads/core/NSString+ZADURLEncoding.h"
-#include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/NSString+ZADURLEncoding.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/ZADSDKCoreController.h"
-#include "ads/render/ZADSDKCoreWebView.h"
+#include "ads/core/ZADSDKCorePage.h"
 #include "ads/signals/ZADPinger.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURL.h"

@@ -8,6 +8,7 @@
 // early activities (on the main thread).
 #pragma once
 
+#include "ads/base/ZADRequest+ZADRequestVersionInfo.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/PlistValue.h"
@@ -27,8 +28,6 @@ inline constexpr const char* kZADSimulatorID = "Simulator";
 class ZADRequest : public NSObject {
     NS_OBJECT(ZADRequest)
 public:
-    static constexpr const char* kSDKVersion = "rozu-sdk-i-v7.8.1";
-
     static std::shared_ptr<ZADRequest> request() { return init(); }
     static std::shared_ptr<ZADRequest> init();
     static std::shared_ptr<ZADRequest> alloc() { return init(); }
@@ -38,7 +37,7 @@ public:
     static std::shared_ptr<ZADRequest> initWithParameters(const PlistValue::Dictionary& parameters);
 
     // Sent as "js" with every request and in the engine's reports.
-    static std::string sdkVersion() { return kSDKVersion; }
+    static std::string sdkVersion() { return ZADRequestVersionInfo::sdkVersion(); }
     // "vazer" 2, "xfp" 3, "zivsense" 1, anything else 0.
     static long requestTypeFromString(const std::string& type);
 

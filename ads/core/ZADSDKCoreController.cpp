@@ -1,25 +1,24 @@
 #include "ads/core/ZADSDKCoreController.h"
 
-#include "ads/core/NSDictionary+ZADJSONAdditions.h"
-#include "ads/core/NSDictionary+ZADObjectValidation.h"
-#include "ads/core/NSString+ZADJSONAdditions.h"
+#include "ads/base/NSDictionary+ZADJSONAdditions.h"
+#include "ads/base/NSDictionary+ZADObjectValidation.h"
+#include "ads/base/NSString+ZADJSONAdditions.h"
+#include "ads/base/ZADAbsoluteTime.h"
+#include "ads/base/ZADCharacterSets.h"
+#include "ads/base/ZADLogger.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADInterstitialAd.h"
+#include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
+#include "ads/core/ZADSDKCorePage.h"
 #include "ads/core/ZADTokenDispenser.h"
-#include "ads/render/ZADCSITimeRecorder.h"
-#include "ads/render/ZADMRAIDInterceptor.h"
-#include "ads/render/ZADSDKCoreWebView.h"
-#include "ads/render/ZADSDKCoreZMSGHandler.h"
-#include "ads/signals/ZADAbsoluteTime.h"
 #include "ads/signals/ZADApplication.h"
-#include "ads/signals/ZADCharacterSets.h"
+#include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADLocationService.h"
-#include "ads/signals/ZADLogger.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSLog.h"
@@ -180,14 +179,14 @@ void ZADSDKCoreController::writeOnLockQueue(T ZADSDKCoreController::*field, T va
 
 ZADSDKCoreController::ZADSDKCoreController()
     : lockQueue_(dispatch_queue_create(kLockQueueLabel, DISPATCH_QUEUE_SERIAL)),
-      activeSDKCoreWebView_(ZADSDKCoreWebView::init()) {}
+      activeSDKCoreWebView_(ZADSDKCorePage::makePage()) {}
 
 std::shared_ptr<ZADSDKCoreController> ZADSDKCoreController::sharedInstance() {
     std::lock_guard lock(sharedMutex());
     auto& controller = sharedSlot();
     if (!controller) {
         controller = make<ZADSDKCoreController>();
-        controller->activeSDKCoreWebView_->SDKCoreZMSGHandler()->setDelegate(
+        controller->activeSDKCoreWebView_->setSDKCoreDelegate(
             std::static_pointer_cast<ZADSDKCoreZMSGHandlerDelegate>(controller));
     }
     return controller;
@@ -242,8 +241,8 @@ void ZADSDKCoreController::attemptRefresh() {
         dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
                        [self, webView, stale, now] {
                            auto state = webView->state();
-                           if (state == ZADSDKCoreWebView::NotLoaded ||
-                               state == ZADSDKCoreWebView::LoadFailed || stale) {
+                           if (state == ZADSDKCorePage::NotLoaded ||
+                               state == ZADSDKCorePage::LoadFailed || stale) {
                                webView->refreshSDKCoreAndNotifyObserver(self);
                                dispatch_async(self->lockQueue_, [self, now] {
                                    self->SDKConstantsNeedReload_ = true;
@@ -257,30 +256,31 @@ void ZADSDKCoreController::attemptRefresh() {
     });
 }
 
-void ZADSDKCoreController::didFinishLoadingSDKCoreInSDKCoreWebView(ZADSDKCoreWebView& webView) {
+void ZADSDKCoreController::didFinishLoadingSDKCoreInSDKCoreWebView(
+    const std::shared_ptr<ZADSDKCorePage>& webView) {
     auto self = this->self<ZADSDKCoreController>();
-    auto view = webView.self<ZADSDKCoreWebView>();
+    auto view = webView;
     dispatch_async(lockQueue_, [self, view] {
         auto state = view->state();
-        bool ended = state == ZADSDKCoreWebView::Loaded || state == ZADSDKCoreWebView::LoadFailed;
+        bool ended = state == ZADSDKCorePage::Loaded || state == ZADSDKCorePage::LoadFailed;
         if (ended && self->awaitingLoadOutcome_) {
             self->awaitingLoadOutcome_ = false;
-            EventLog::record("ad", state == ZADSDKCoreWebView::Loaded ? "core page loaded"
+            EventLog::record("ad", state == ZADSDKCorePage::Loaded ? "core page loaded"
                                                                       : "core page failed");
         }
-        if (self->SDKConstantsNeedReload_ && state == ZADSDKCoreWebView::Loaded) {
+        if (self->SDKConstantsNeedReload_ && state == ZADSDKCorePage::Loaded) {
             std::string parameters =
                 adRequestParameterJSONFromParameters(ZADRequest::request()->threadSafeParameters());
             view->enqueueJavaScriptCommand(
                 NSString::stringWithFormat("%@(%@);", "ROZU_getSdkConstants", parameters));
         }
-        if (state == ZADSDKCoreWebView::Loaded) {
+        if (state == ZADSDKCorePage::Loaded) {
             auto waiting = std::move(self->pendingActiveWebViewLoadDelegates_);
             self->pendingActiveWebViewLoadDelegates_.clear();
             for (auto& entry : waiting) {
                 self->asynchronouslyRequestURLForDelegate(std::move(entry));
             }
-        } else if (state == ZADSDKCoreWebView::LoadFailed) {
+        } else if (state == ZADSDKCorePage::LoadFailed) {
             auto waiting = std::move(self->pendingActiveWebViewLoadDelegates_);
             self->pendingActiveWebViewLoadDelegates_.clear();
             for (auto& entry : waiting) {
@@ -435,7 +435,7 @@ void ZADSDKCoreController::answerRequestID(
 }
 
 void ZADSDKCoreController::sdkCoreZMSGHandlerLoadAdURLWithRequestIDParameters(
-    ZADSDKCoreZMSGHandler&, const std::string& requestID, const Parameters& parameters) {
+    const std::string& requestID, const Parameters& parameters) {
     if (requestID.empty()) {
         return;
     }
@@ -461,7 +461,7 @@ void ZADSDKCoreController::sdkCoreZMSGHandlerLoadAdURLWithRequestIDParameters(
 }
 
 void ZADSDKCoreController::sdkCoreZMSGHandlerLoadAdWithRequestIDParameters(
-    ZADSDKCoreZMSGHandler&, const std::string& requestID, const PlistValue::Dictionary& fetchedAd) {
+    const std::string& requestID, const PlistValue::Dictionary& fetchedAd) {
     answerRequestID(
         requestID,
         [requestID](ZADSDKCoreControllerDelegate&) {
@@ -496,7 +496,7 @@ void ZADSDKCoreController::sdkCoreZMSGHandlerLoadAdWithRequestIDParameters(
 }
 
 void ZADSDKCoreController::sdkCoreZMSGHandlerDidReceiveInvalidAdWithRequestIDParameters(
-    ZADSDKCoreZMSGHandler&, const std::string& requestID, const Parameters& parameters) {
+    const std::string& requestID, const Parameters& parameters) {
     answerRequestID(
         requestID,
         [requestID, parameters](ZADSDKCoreControllerDelegate& delegate) {
@@ -512,14 +512,12 @@ void ZADSDKCoreController::sdkCoreZMSGHandlerDidReceiveInvalidAdWithRequestIDPar
         [](ZADSDKCoreControllerDelegate& delegate) { delegate.invalidJavaScriptRequest(); });
 }
 
-void ZADSDKCoreController::sdkCoreZMSGHandlerDidReceiveSDKCoreUpdateNotification(
-    ZADSDKCoreZMSGHandler&) {
+void ZADSDKCoreController::sdkCoreZMSGHandlerDidReceiveSDKCoreUpdateNotification() {
     auto self = this->self<ZADSDKCoreController>();
     dispatch_async(lockQueue_, [self] { self->SDKCoreUpdateHandled_ = false; });
 }
 
-void ZADSDKCoreController::sdkCoreZMSGHandlerDidLoadSDKConstants(ZADSDKCoreZMSGHandler&,
-                                                                 const Parameters& constants) {
+void ZADSDKCoreController::sdkCoreZMSGHandlerDidLoadSDKConstants(const Parameters& constants) {
     storeConstants(constants);
 }
 
@@ -621,10 +619,10 @@ void ZADSDKCoreController::storeConstants(const Parameters& constants) {
     dispatch_async(lockQueue_, [self] { self->SDKConstantsNeedReload_ = false; });
 }
 
-std::shared_ptr<ZADSDKCoreWebView> ZADSDKCoreController::SDKCoreWebViewForActiveViewProcessing() {
+std::shared_ptr<ZADSDKCorePage> ZADSDKCoreController::SDKCoreWebViewForActiveViewProcessing() {
     removeFinishedActiveViewWebViews();
     bool useNew = false;
-    std::shared_ptr<ZADSDKCoreWebView> lent;
+    std::shared_ptr<ZADSDKCorePage> lent;
     dispatch_sync(lockQueue_, [&] {
         useNew = useNewWebViewsForActiveViewProcessing_;
         if (!useNew && SDKCoreUpdateHandled_) {
@@ -638,7 +636,7 @@ std::shared_ptr<ZADSDKCoreWebView> ZADSDKCoreController::SDKCoreWebViewForActive
         return lent;
     }
     // A web view is a view: made here, on the main thread, never on the queue.
-    lent = ZADSDKCoreWebView::init();
+    lent = ZADSDKCorePage::makePage();
     if (!useNew) {
         dispatch_sync(lockQueue_, [&] { activeViewSDKCoreWebView_ = lent; });
     }
@@ -647,14 +645,14 @@ std::shared_ptr<ZADSDKCoreWebView> ZADSDKCoreController::SDKCoreWebViewForActive
 }
 
 void ZADSDKCoreController::finishedUsingSDKCoreWebViewForActiveViewProcessing(
-    const std::shared_ptr<ZADSDKCoreWebView>& webView) {
+    const std::shared_ptr<ZADSDKCorePage>& webView) {
     if (webView && webView->isActiveViewRunning()) {
         cacheRunningActiveViewWebView(webView);
     }
 }
 
 void ZADSDKCoreController::cacheRunningActiveViewWebView(
-    const std::shared_ptr<ZADSDKCoreWebView>& webView) {
+    const std::shared_ptr<ZADSDKCorePage>& webView) {
     dispatch_sync(lockQueue_, [&] {
         if (std::find(activeViewSDKCoreWebViews_.begin(), activeViewSDKCoreWebViews_.end(),
                       webView) == activeViewSDKCoreWebViews_.end()) {
@@ -665,9 +663,9 @@ void ZADSDKCoreController::cacheRunningActiveViewWebView(
 }
 
 void ZADSDKCoreController::removeFinishedActiveViewWebViews() {
-    std::vector<std::shared_ptr<ZADSDKCoreWebView>> dropped;
+    std::vector<std::shared_ptr<ZADSDKCorePage>> dropped;
     dispatch_sync(lockQueue_, [&] {
-        std::vector<std::shared_ptr<ZADSDKCoreWebView>> survivors;
+        std::vector<std::shared_ptr<ZADSDKCorePage>> survivors;
         // Newest first: the most recent work is the one worth finishing.
         for (auto it = activeViewSDKCoreWebViews_.rbegin(); it != activeViewSDKCoreWebViews_.rend();
              ++it) {
@@ -701,7 +699,7 @@ void ZADSDKCoreController::setSwipeToViewSamplingInterval(double seconds) {
     writeOnLockQueue(&ZADSDKCoreController::swipeToViewSamplingInterval_, seconds);
 }
 
-std::shared_ptr<ZADSDKCoreWebView> ZADSDKCoreController::activeSDKCoreWebView() const {
+std::shared_ptr<ZADSDKCorePage> ZADSDKCoreController::activeSDKCoreWebView() const {
     return readOnLockQueue(activeSDKCoreWebView_);
 }
 

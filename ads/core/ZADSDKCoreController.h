@@ -27,8 +27,8 @@
 // its answers for each request id are "ad:" lines of the program's event log.
 #pragma once
 
-#include "ads/render/ZADSDKCoreWebViewNotification.h"
-#include "ads/render/ZADSDKCoreZMSGHandlerDelegate.h"
+#include "ads/core/ZADSDKCoreWebViewNotification.h"
+#include "ads/core/ZADSDKCoreZMSGHandlerDelegate.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/PlistValue.h"
 
@@ -42,7 +42,7 @@
 
 class DispatchQueue;
 class ZADSDKCoreControllerDelegate;
-class ZADSDKCoreWebView;
+class ZADSDKCorePage;
 
 class ZADSDKCoreController : public NSObject,
                              public ZADSDKCoreWebViewNotification,
@@ -65,37 +65,33 @@ public:
     adRequestParameterJSONFromParameters(const PlistValue::Dictionary& parameters);
 
     // Active-view lending; main thread (a lent web view may be made).
-    std::shared_ptr<ZADSDKCoreWebView> SDKCoreWebViewForActiveViewProcessing();
+    std::shared_ptr<ZADSDKCorePage> SDKCoreWebViewForActiveViewProcessing();
     void finishedUsingSDKCoreWebViewForActiveViewProcessing(
-        const std::shared_ptr<ZADSDKCoreWebView>& webView);
-    void cacheRunningActiveViewWebView(const std::shared_ptr<ZADSDKCoreWebView>& webView);
+        const std::shared_ptr<ZADSDKCorePage>& webView);
+    void cacheRunningActiveViewWebView(const std::shared_ptr<ZADSDKCorePage>& webView);
     void removeFinishedActiveViewWebViews();
 
     double activeViewSamplingInterval() const;
     void setActiveViewSamplingInterval(double seconds);
     double swipeToViewSamplingInterval() const;
     void setSwipeToViewSamplingInterval(double seconds);
-    std::shared_ptr<ZADSDKCoreWebView> activeSDKCoreWebView() const;
+    std::shared_ptr<ZADSDKCorePage> activeSDKCoreWebView() const;
     // The ids whose call was sent and whose answer is awaited.
     std::vector<std::string> pendingBuildAdURLRequestIDs() const;
     size_t activeViewUnloadCacheMaxSize() const;
     bool useNewWebViewsForActiveViewProcessing() const;
 
-    void didFinishLoadingSDKCoreInSDKCoreWebView(ZADSDKCoreWebView& webView) override;
+    void didFinishLoadingSDKCoreInSDKCoreWebView(
+        const std::shared_ptr<ZADSDKCorePage>& webView) override;
 
-    void sdkCoreZMSGHandlerLoadAdURLWithRequestIDParameters(ZADSDKCoreZMSGHandler& handler,
-                                                            const std::string& requestID,
+    void sdkCoreZMSGHandlerLoadAdURLWithRequestIDParameters(const std::string& requestID,
                                                             const Parameters& parameters) override;
     void sdkCoreZMSGHandlerLoadAdWithRequestIDParameters(
-        ZADSDKCoreZMSGHandler& handler, const std::string& requestID,
-        const PlistValue::Dictionary& fetchedAd) override;
+        const std::string& requestID, const PlistValue::Dictionary& fetchedAd) override;
     void sdkCoreZMSGHandlerDidReceiveInvalidAdWithRequestIDParameters(
-        ZADSDKCoreZMSGHandler& handler, const std::string& requestID,
-        const Parameters& parameters) override;
-    void sdkCoreZMSGHandlerDidLoadSDKConstants(ZADSDKCoreZMSGHandler& handler,
-                                               const Parameters& constants) override;
-    void
-    sdkCoreZMSGHandlerDidReceiveSDKCoreUpdateNotification(ZADSDKCoreZMSGHandler& handler) override;
+        const std::string& requestID, const Parameters& parameters) override;
+    void sdkCoreZMSGHandlerDidLoadSDKConstants(const Parameters& constants) override;
+    void sdkCoreZMSGHandlerDidReceiveSDKCoreUpdateNotification() override;
 
 private:
     ZADSDKCoreController();
@@ -135,7 +131,7 @@ private:
 
     std::shared_ptr<DispatchQueue> lockQueue_;
     // On the lock queue only.
-    std::shared_ptr<ZADSDKCoreWebView> activeSDKCoreWebView_;
+    std::shared_ptr<ZADSDKCorePage> activeSDKCoreWebView_;
     std::vector<Waiting> pendingActiveWebViewLoadDelegates_;
     std::map<std::string, Waiting> pendingBuildAdURLDelegates_;
     uint64_t requestID_ = 1;
@@ -144,10 +140,10 @@ private:
     bool SDKConstantsNeedReload_ = true;
     // A (re)load was asked for and its end not yet logged.
     bool awaitingLoadOutcome_ = false;
-    std::shared_ptr<ZADSDKCoreWebView> activeViewSDKCoreWebView_;
+    std::shared_ptr<ZADSDKCorePage> activeViewSDKCoreWebView_;
     bool SDKCoreUpdateHandled_ = false;
     bool useNewWebViewsForActiveViewProcessing_ = false;
-    std::vector<std::shared_ptr<ZADSDKCoreWebView>> activeViewSDKCoreWebViews_;
+    std::vector<std::shared_ptr<ZADSDKCorePage>> activeViewSDKCoreWebViews_;
     size_t activeViewUnloadCacheMaxSize_ = 3;
     double activeViewSamplingInterval_ = 0.4;
     double swipeToViewSamplingInterval_ = 0;

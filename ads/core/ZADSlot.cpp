@@ -1,5 +1,8 @@
 #include "ads/core/ZADSlot.h"
 
+#include "ads/base/ZADAbsoluteTime.h"
+#include "ads/base/ZADLogger.h"
+#include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADAutoClickProtection.h"
@@ -12,22 +15,18 @@
 #include "ads/core/ZADSlotAdKeyDelegate.h"
 #include "ads/core/ZADSlotAdLoadDelegate.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
+#include "ads/core/ZADSlotAdView.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/core/ZADSlotWebViewDelegate.h"
 #include "ads/core/ZADTokenDispenser.h"
 #include "ads/core/slot/ZADSlotActiveView.h"
 #include "ads/core/slot/ZADSlotMRAIDBridge.h"
 #include "ads/core/slot/ZADSlotReloadTimer.h"
 #include "ads/core/slot/ZADSlotRequestParameters.h"
 #include "ads/core/slot/ZADSlotTracking.h"
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADBannerAdViewDelegate.h"
-#include "ads/render/ZADCSITimeRecorder.h"
-#include "ads/render/ZADOpener.h"
-#include "ads/signals/ZADAbsoluteTime.h"
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADDevice.h"
-#include "ads/signals/ZADLogger.h"
-#include "ads/signals/ZADRunOnMainThread.h"
 #include "ads/signals/ZADSlotStatistics.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/foundation/EventLog.h"
@@ -39,6 +38,7 @@
 #include "platform/graphics/NSValue.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIView.h"
 #include "platform/uikit/WeakAction.h"
 
 #include <cmath>
@@ -70,11 +70,11 @@ void ZADSlot::setUp(const CGRect& frame) {
     slotStats_ = ZADSlotStatistics::init();
     reloadTimer_ = ZADSlotReloadTimer::initWithAction(
         weakCall(weakSelf<ZADSlot>(), [](ZADSlot& self) { self.reloadCurrentRequest(); }));
-    adView_ = ZADAdView::initWithFrame(frame);
+    auto made = ZADSlotAdView::makeForSlot(frame, self<ZADSlot>());
+    adView_ = std::move(made.adView);
+    adViewDelegate_ = std::move(made.webViewDelegate);
     tracking_ = ZADSlotTracking::initWithSlot(self<ZADSlot>());
     activeView_ = ZADSlotActiveView::initWithSlotAdView(self<ZADSlot>(), adView_);
-    adViewDelegate_ = ZADBannerAdViewDelegate::initWithSlot(self<ZADSlot>());
-    adView_->setDelegate(adViewDelegate_);
 
     auto center = NSNotificationCenter::defaultCenter();
     const auto observe = [&](const char* name, void (ZADSlot::*method)()) {
@@ -99,8 +99,8 @@ ZADSlot::~ZADSlot() {
     // The notification centre forgets an observer once it has gone; the ad view is let go
     // as invalidate does.
     if (adView_) {
-        adView_->setDelegate({});
-        ZADRunOnMainThread([adView = adView_] { adView->removeFromSuperview(); });
+        adView_->clearDelegate();
+        ZADRunOnMainThread([view = adView_->view()] { view->removeFromSuperview(); });
     }
 }
 
@@ -287,8 +287,8 @@ std::optional<PlistValue::Dictionary> ZADSlot::requestParameters() {
             inputs.ownerBounds = delegate->bounds();
         }
         if (adView_) {
-            inputs.adViewFrame = adView_->frame();
-            inputs.adViewBounds = adView_->bounds();
+            inputs.adViewFrame = adView_->view()->frame();
+            inputs.adViewBounds = adView_->view()->bounds();
         }
     }
     inputs.requestID = requestID();
@@ -509,9 +509,9 @@ void ZADSlot::processStandardAdResponse(const std::shared_ptr<ZADAd>& ad) {
         return;
     }
     willLoadAdHTMLInWebView();
-    adViewDelegate_->opener()->setAutoClickProtection(ad->autoClickProtection());
+    adViewDelegate_->setAutoClickProtection(ad->autoClickProtection());
     adView_->loadHTMLStringBaseURL(html, ad->adBaseURL());
-    setViewForAdUsingView(adView_);
+    setViewForAdUsingView(adView_->view());
 }
 
 void ZADSlot::setViewForAdUsingView(const std::shared_ptr<UIView>& view) {
@@ -600,7 +600,7 @@ void ZADSlot::setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType
     }
     adType_ = adType;
     if (adView_ && newAdSize_ == CGSizeZero && reload) {
-        adView_->setHidden(true);
+        adView_->view()->setHidden(true);
     }
     if (!reload) {
         return;
@@ -697,9 +697,9 @@ void ZADSlot::invalidate() {
     // A fetch under way would answer into a slot with no ad view.
     cancelFetch();
     adViewDelegate_.reset();
-    if (adView_) {
-        adView_->setDelegate({});
-        ZADRunOnMainThread([adView = std::move(adView_)] { adView->removeFromSuperview(); });
+    if (auto adView = std::exchange(adView_, nullptr)) {
+        adView->clearDelegate();
+        ZADRunOnMainThread([view = adView->view()] { view->removeFromSuperview(); });
     }
     invalidateState();
 }
@@ -928,7 +928,7 @@ const std::shared_ptr<ZADActiveViewMonitor>& ZADSlot::activeViewMonitor() const 
     return activeView_->activeViewMonitor();
 }
 
-const std::shared_ptr<ZADSDKCoreWebView>& ZADSlot::SDKCoreWebView() const {
+const std::shared_ptr<ZADSDKCorePage>& ZADSlot::SDKCoreWebView() const {
     return activeView_->SDKCoreWebView();
 }
 

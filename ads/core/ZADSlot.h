@@ -52,21 +52,21 @@ class UIView;
 class UIWindow;
 class ZADActiveViewMonitor;
 class ZADAd;
-class ZADAdView;
-class ZADBannerAdViewDelegate;
 class ZADCSITimeRecorder;
 class ZADIntermission;
 class ZADRequest;
-class ZADSDKCoreWebView;
+class ZADSDKCorePage;
 class ZADSlotActiveView;
 class ZADSlotAdEventDelegate;
 class ZADSlotAdKeyDelegate;
 class ZADSlotAdLoadDelegate;
 class ZADSlotAdResponseDelegate;
+class ZADSlotAdView;
 class ZADSlotDelegate;
 class ZADSlotMRAIDBridge;
 class ZADSlotStatistics;
 class ZADSlotTracking;
+class ZADSlotWebViewDelegate;
 class ZADStatisticDictionary;
 
 inline constexpr const char* kAdModalViewControllerWillPresentFullScreen =
@@ -205,7 +205,7 @@ public:
     void interstitialViewWillDisappear();
     void finishActiveViewReporting();
     const std::shared_ptr<ZADActiveViewMonitor>& activeViewMonitor() const;
-    const std::shared_ptr<ZADSDKCoreWebView>& SDKCoreWebView() const;
+    const std::shared_ptr<ZADSDKCorePage>& SDKCoreWebView() const;
 
     // MRAID (ZADSlotMRAIDBridge).
     bool isMRAIDEnabled() const;
@@ -264,8 +264,8 @@ public:
     const std::shared_ptr<ZADAd>& pendingCustomRenderingAd() const {
         return pendingCustomRenderingAd_;
     }
-    const std::shared_ptr<ZADAdView>& adView() const { return adView_; }
-    const std::shared_ptr<ZADBannerAdViewDelegate>& adViewDelegate() const {
+    const std::shared_ptr<ZADSlotAdView>& adView() const { return adView_; }
+    const std::shared_ptr<ZADSlotWebViewDelegate>& adViewDelegate() const {
         return adViewDelegate_;
     }
     const std::shared_ptr<ZADAdFetcher>& adFetcher() const { return adFetcher_; }
@@ -338,8 +338,8 @@ private:
     std::shared_ptr<ZADAd> loadingAd_;
     std::shared_ptr<ZADAd> ad_;
     std::shared_ptr<ZADAd> pendingCustomRenderingAd_;
-    std::shared_ptr<ZADAdView> adView_;
-    std::shared_ptr<ZADBannerAdViewDelegate> adViewDelegate_;
+    std::shared_ptr<ZADSlotAdView> adView_;
+    std::shared_ptr<ZADSlotWebViewDelegate> adViewDelegate_;
     std::shared_ptr<ZADAdFetcher> adFetcher_;
     // The core controller reads and writes these on its own queue.
     mutable std::mutex controllerLock_;

@@ -1,6 +1,6 @@
 #include "ads/core/ZEZRequest.h"
 
-#include "ads/core/NSDictionary+ZADObjectValidation.h"
+#include "ads/base/NSDictionary+ZADObjectValidation.h"
 #include "platform/foundation/NSString.h"
 
 using Kind = ZADObjectValidation::Class;

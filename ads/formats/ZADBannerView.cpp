@@ -1,5 +1,8 @@
 #include "ads/formats/ZADBannerView.h"
 
+#include "ads/base/ZADLogger.h"
+#include "ads/base/ZADRunOnMainThread.h"
+#include "ads/base/ZADViewUtilities.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlot.h"
@@ -7,10 +10,8 @@
 #include "ads/formats/ZADAdSizeDelegate.h"
 #include "ads/formats/ZADBannerViewDelegate.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADSlotRendering.h"
 #include "ads/signals/ZADApplication.h"
-#include "ads/signals/ZADLogger.h"
-#include "ads/signals/ZADRunOnMainThread.h"
-#include "ads/signals/ZADViewUtilities.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIColor.h"
@@ -65,9 +66,9 @@ void ZADBannerView::commonInitWithAdSize(ZADAdSize adSize) {
     slot_->setAdLoadDelegate(std::static_pointer_cast<ZADSlotAdLoadDelegate>(banner));
     slot_->setAdResponseDelegate(std::static_pointer_cast<ZADSlotAdResponseDelegate>(banner));
     slot_->setAdKeyDelegate(std::static_pointer_cast<ZADSlotAdKeyDelegate>(banner));
-    slot_->adView()->configureAsBannerAdView();
+    ZADSlotRendering::adView(*slot_)->configureAsBannerAdView();
     slot_->setPlacement(banner);
-    setRootAdView(slot_->adView());
+    setRootAdView(ZADSlotRendering::adView(*slot_));
     setBackgroundColor(UIColor::clearColor());
     setClipsToBounds(true);
     lockQueue_ = dispatch_queue_create("com.zivido.vazer.banner-view", DISPATCH_QUEUE_SERIAL);
@@ -103,7 +104,7 @@ void ZADBannerView::setRootViewController(const std::shared_ptr<UIViewController
         return;
     }
     rootViewController_ = controller;
-    slot_->adView()->setViewController(controller);
+    ZADSlotRendering::adView(*slot_)->setViewController(controller);
     if (auto mediated = std::dynamic_pointer_cast<ZADBannerView>(rootAdView_)) {
         mediated->setRootViewController(controller);
     }
@@ -141,11 +142,12 @@ std::shared_ptr<ZADVideoController> ZADBannerView::videoController() const {
         const auto mediated = std::dynamic_pointer_cast<ZADBannerView>(rootAdView_);
         return mediated ? mediated->videoController() : nullptr;
     }
-    return slot_->adView() ? slot_->adView()->videoController() : nullptr;
+    auto adView = ZADSlotRendering::adView(*slot_);
+    return adView ? adView->videoController() : nullptr;
 }
 
-const std::shared_ptr<ZADAdView>& ZADBannerView::adView() const {
-    return slot_->adView();
+std::shared_ptr<ZADAdView> ZADBannerView::adView() const {
+    return ZADSlotRendering::adView(*slot_);
 }
 
 void ZADBannerView::setRootAdView(const std::shared_ptr<UIView>& view) {

@@ -102,7 +102,7 @@ public:
     std::shared_ptr<UIView> mediatedAdView() const;
     std::shared_ptr<ZADVideoController> videoController() const;
     // The slot's own ad view.
-    const std::shared_ptr<ZADAdView>& adView() const;
+    std::shared_ptr<ZADAdView> adView() const;
     // The one subview showing the ad.
     const std::shared_ptr<UIView>& rootAdView() const { return rootAdView_; }
     const std::shared_ptr<ZADSlot>& slot() const { return slot_; }

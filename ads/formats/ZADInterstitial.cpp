@@ -1,5 +1,8 @@
 #include "ads/formats/ZADInterstitial.h"
 
+#include "ads/base/ZADLogger.h"
+#include "ads/base/ZADRunOnMainThread.h"
+#include "ads/base/ZADViewUtilities.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
@@ -8,11 +11,9 @@
 #include "ads/formats/ZADInterstitialViewController.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADOrientationFunctions.h"
+#include "ads/render/ZADSlotRendering.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADDevice.h"
-#include "ads/signals/ZADLogger.h"
-#include "ads/signals/ZADRunOnMainThread.h"
-#include "ads/signals/ZADViewUtilities.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
@@ -37,7 +38,7 @@ ZADInterstitial::~ZADInterstitial() {
         return;
     }
     slot_->finishActiveViewReporting();
-    if (auto adView = slot_->adView()) { // an invalidated slot has let its view go
+    if (auto adView = ZADSlotRendering::adView(*slot_)) { // an invalidated slot has let its view go
         adView->setViewController({});
     }
     slot_->cancelPendingAndFutureActions();
@@ -56,7 +57,7 @@ void ZADInterstitial::createSlot() {
     slot_->setSlotDelegate(std::static_pointer_cast<ZADSlotDelegate>(self));
     slot_->setAdEventDelegate(std::static_pointer_cast<ZADSlotAdEventDelegate>(self));
     slot_->setAdLoadDelegate(std::static_pointer_cast<ZADSlotAdLoadDelegate>(self));
-    slot_->adView()->configureAsInterstitialAdView();
+    ZADSlotRendering::adView(*slot_)->configureAsInterstitialAdView();
     slot_->setAdResponseDelegate(std::static_pointer_cast<ZADSlotAdResponseDelegate>(self));
     slot_->setPlacement(self);
     slot_->setAdUnitID(adUnitID_);
@@ -138,7 +139,7 @@ void ZADInterstitial::presentFromRootViewController(const std::shared_ptr<UIView
         return;
     }
     auto controller = viewController_;
-    slot_->adView()->setDelegate({});
+    ZADSlotRendering::adView(*slot_)->setDelegate({});
     controller->setSlot(slot_);
     auto ad = slot_->ad();
     const auto adMask = static_cast<unsigned>(ad ? ad->supportedOrientations() : 0);
@@ -214,8 +215,8 @@ std::string ZADInterstitial::connectorClassForAd(const ZADAd&) {
 
 std::optional<PlistValue::Dictionary>
 ZADInterstitial::coordinatesOfContentInScreen(UIScreen& screen) {
-    return ZADViewUtilities::positionOfViewInScreen(slot_ ? slot_->adView().get() : nullptr,
-                                                    screen);
+    return ZADViewUtilities::positionOfViewInScreen(
+        slot_ ? ZADSlotRendering::adView(*slot_).get() : nullptr, screen);
 }
 
 // The slot's events.

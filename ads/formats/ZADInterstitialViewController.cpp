@@ -1,15 +1,16 @@
 #include "ads/formats/ZADInterstitialViewController.h"
 
+#include "ads/base/ZADLogger.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADOrientationFunctions.h"
-#include "ads/signals/ZADLogger.h"
+#include "ads/render/ZADSlotRendering.h"
 
 std::shared_ptr<ZADInterstitialViewController>
 ZADInterstitialViewController::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
     auto controller = make<ZADInterstitialViewController>();
-    controller->setUpWithAdView(slot ? slot->adView() : nullptr);
+    controller->setUpWithAdView(slot ? ZADSlotRendering::adView(*slot) : nullptr);
     controller->setSlot(slot);
     controller->adView()->setViewController(controller->weakSelf<UIViewController>());
     return controller;

@@ -2,7 +2,7 @@
 
 #include "ads/render/ZADActiveViewZMSGHandlerDelegate.h"
 #include "ads/render/ZADAdView.h"
-#include "ads/render/ZADAdViewActiveViewReporter.h"
+#include "ads/signals/ZADAdViewActiveViewReporter.h"
 #include "platform/foundation/NSString.h"
 
 const ZADZMSGHandler::ActionTable& ZADActiveViewZMSGHandler::actionBlockDictionary() const {

@@ -10,6 +10,7 @@
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADOrientationFunctions.h"
 #include "ads/render/ZADOverlayPresenting.h"
+#include "ads/render/ZADSlotRendering.h"
 #include "ads/signals/ZADApplication.h"
 #include "platform/avfoundation/AVAudioSession.h"
 #include "platform/foundation/NSURLRequest.h"
@@ -176,9 +177,10 @@ void ZADAdAppViewController::configureView() {
         ZADAdAppAdViewDelegate::initWithAdAppViewController(self<ZADAdAppViewController>());
     adViewDelegate_->opener()->setSlot(slot());
     // Both openers of the ad guard its clicks alike.
-    if (auto slot = this->slot(); slot && slot->adViewDelegate()) {
+    auto slot = this->slot();
+    if (auto delegate = slot ? ZADSlotRendering::adViewDelegate(*slot) : nullptr) {
         adViewDelegate_->opener()->setAutoClickProtection(
-            slot->adViewDelegate()->opener()->autoClickProtection());
+            delegate->opener()->autoClickProtection());
     }
     if (!adView_) {
         return;

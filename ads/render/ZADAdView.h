@@ -27,6 +27,7 @@
 //   count as in a window for its visibility and position.
 #pragma once
 
+#include "ads/core/ZADSlotAdView.h"
 #include "platform/foundation/ErrorOr.h"
 #include "platform/foundation/PlistValue.h"
 #include "platform/uikit/UIGestureRecognizerDelegate.h"
@@ -56,7 +57,10 @@ class ZADVideoController;
 class ZADWebViewCacheSet;
 class ZADWiggleGestureRecognizer;
 
-class ZADAdView : public UIView, private UIWebViewDelegate, private UIGestureRecognizerDelegate {
+class ZADAdView : public UIView,
+                  public ZADSlotAdView,
+                  private UIWebViewDelegate,
+                  private UIGestureRecognizerDelegate {
     NS_OBJECT(ZADAdView)
 public:
     // Engine events that wait for a page at most.
@@ -103,7 +107,8 @@ public:
     // loadHTMLStringBaseURL clears the backgrounds (the web view's and the view's layer's)
     // and the video controller's video content, and registers the base URL for this view
     // (setURLForView), before it loads.
-    void loadHTMLStringBaseURL(const std::string& html, const std::shared_ptr<NSURL>& baseURL);
+    void loadHTMLStringBaseURL(const std::string& html,
+                               const std::shared_ptr<NSURL>& baseURL) override;
     void loadRequest(const std::shared_ptr<NSURLRequest>& request);
     // The page address registered for `view` in the process's ad-URL stash, through which
     // the script interceptor finds the ad view of a page's request; the address registered
@@ -135,15 +140,16 @@ public:
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
     // Runs the script after a zero-delay timer of the page; returns at once, without
     // waiting for the page, and the result is ignored.
-    void executeJavaScriptAsynchronouslyFromString(const std::string& script);
+    void executeJavaScriptAsynchronouslyFromString(const std::string& script) override;
     // A message to the page, sent on the main queue; null user info sends the name alone.
     void postJSNotificationUserInfo(const std::string& name,
-                                    const std::optional<PlistValue::Dictionary>& userInfo);
+                                    const std::optional<PlistValue::Dictionary>& userInfo) override;
     // An engine event: a message whose parameters start with the engine's "version" and
     // the device's "device", which the given ones may override; it waits while a page
     // loads.
-    void dispatchSDKEventParameters(const std::string& name,
-                                    const std::optional<PlistValue::Dictionary>& parameters);
+    void
+    dispatchSDKEventParameters(const std::string& name,
+                               const std::optional<PlistValue::Dictionary>& parameters) override;
     size_t queuedEventCount() const { return queuedEvents_.size(); }
 
     // Tells the page its window's orientation (interface orientations 1 to 4; others and
@@ -154,7 +160,7 @@ public:
     int64_t orientation() const { return orientation_; }
 
     // The placement object goes to the delegate as it is.
-    void didMoveToPlacement(const std::shared_ptr<NSObject>& placement);
+    void didMoveToPlacement(const std::shared_ptr<NSObject>& placement) override;
 
     // Before a full-screen presentation moves the view, and after it: the first saved
     // place is kept until restored.
@@ -164,6 +170,8 @@ public:
 
     std::shared_ptr<ZADAdViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ZADAdViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    void clearDelegate() override { delegate_.reset(); }
+    std::shared_ptr<UIView> view() override { return self<UIView>(); }
     // Who hears of the page's rewarded-video messages (held weakly).
     std::shared_ptr<ZADRewardBasedVideoAdZMSGHandlerDelegate>
     rewardBasedVideoAdZMSGHandlerDelegate() const {
@@ -181,14 +189,14 @@ public:
     // Whether the user has touched the ad since it was last reset (clicks from touches
     // against automatic ones).
     bool isTouched() const { return touched_; }
-    void setTouched(bool touched) { touched_ = touched; }
+    void setTouched(bool touched) override { touched_ = touched; }
     bool showDebug() const { return showDebug_; }
     void setShowDebug(bool showDebug) { showDebug_ = showDebug; }
     const std::optional<std::string>& adDebugDialogString() const { return adDebugDialogString_; }
     void setAdDebugDialogString(std::optional<std::string> text) {
         adDebugDialogString_ = std::move(text);
     }
-    const std::shared_ptr<ZADAdViewActiveViewReporter>& activeViewReporter() const {
+    const std::shared_ptr<ZADAdViewActiveViewReporter>& activeViewReporter() const override {
         return activeViewReporter_;
     }
     const std::shared_ptr<ZADVideoController>& videoController() const { return videoController_; }

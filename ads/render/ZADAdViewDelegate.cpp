@@ -1,6 +1,6 @@
 #include "ads/render/ZADAdViewDelegate.h"
 
-#include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADActiveViewZMSGHandler.h"
 #include "ads/render/ZADAdRefreshZMSGHandler.h"
@@ -127,7 +127,7 @@ bool ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
             return false;
         }
     }
-    if (ZADNotification::isNotificationURL(URL)) {
+    if (zad_isNotificationURL(*URL)) {
         handleZMSGURLAdView(URL, adView);
         return false;
     }

@@ -23,7 +23,7 @@
 // Main thread; the opener and the handlers live as long as the delegate.
 #pragma once
 
-#include "ads/signals/ZADRateLimiter.h"
+#include "ads/base/ZADRateLimiter.h"
 #include "platform/base/NSObject.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/webkit/UIWebViewDelegate.h"

@@ -1,6 +1,7 @@
 #include "ads/render/ZADBannerAdViewDelegate.h"
 
-#include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/ZADAbsoluteTime.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlot.h"
@@ -9,8 +10,8 @@
 #include "ads/render/ZADAppEventZMSGHandler.h"
 #include "ads/render/ZADDelayPageLoadZMSGHandler.h"
 #include "ads/render/ZADOpener.h"
+#include "ads/render/ZADSlotRendering.h"
 #include "ads/render/ZADSwipeToViewControllerZMSGHandler.h"
-#include "ads/signals/ZADAbsoluteTime.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 
@@ -41,6 +42,11 @@ ZADBannerAdViewDelegate::ZADBannerAdViewDelegate(std::weak_ptr<ZADSlot> slot,
     addZMSGHandler(ZADSwipeToViewControllerZMSGHandler::initWithSlot(slot_));
 }
 
+void ZADBannerAdViewDelegate::setAutoClickProtection(
+    std::shared_ptr<ZADAutoClickProtection> protection) {
+    opener()->setAutoClickProtection(std::move(protection));
+}
+
 bool ZADBannerAdViewDelegate::isClick(UIWebViewNavigationType navigationType) const {
     auto slot = slot_.lock();
     const auto state = slot ? slot->state() : ZADSlot::Idle;
@@ -57,7 +63,8 @@ bool ZADBannerAdViewDelegate::isClick(UIWebViewNavigationType navigationType) co
     if (now >= lastLoaded && (now - lastLoaded) / 1000.0 < kMinimumSecondsFromLoadToClick) {
         return false;
     }
-    return slot && slot->adView() && slot->adView()->isTouched();
+    auto adView = slot ? ZADSlotRendering::adView(*slot) : nullptr;
+    return adView && adView->isTouched();
 }
 
 bool ZADBannerAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
@@ -148,8 +155,9 @@ void ZADBannerAdViewDelegate::loadHandlerDidChangeDelayFromTo(ZADZMSGHandler&, i
     } else if (oldDelay >= 1 && newDelay <= 0) {
         loadDelayed_ = false;
         auto slot = slot_.lock();
-        if (loadFinished_ && slot && slot->adView()) {
-            adViewDidFinishLoad(*slot->adView());
+        auto adView = slot ? ZADSlotRendering::adView(*slot) : nullptr;
+        if (loadFinished_ && adView) {
+            adViewDidFinishLoad(*adView);
         }
     }
 }

@@ -22,6 +22,7 @@
 // Main thread; the slot is held weakly.
 #pragma once
 
+#include "ads/core/ZADSlotWebViewDelegate.h"
 #include "ads/render/ZADAdViewDelegate.h"
 #include "ads/render/ZADDelayLoadDelegate.h"
 
@@ -31,7 +32,9 @@ class ZADDelayPageLoadZMSGHandler;
 class ZADSlot;
 class ZADZMSGHandler;
 
-class ZADBannerAdViewDelegate : public ZADAdViewDelegate, public ZADDelayLoadDelegate {
+class ZADBannerAdViewDelegate : public ZADAdViewDelegate,
+                                public ZADDelayLoadDelegate,
+                                public ZADSlotWebViewDelegate {
     NS_OBJECT(ZADBannerAdViewDelegate)
 public:
     static constexpr double kMinimumSecondsFromLoadToClick = 0.15;
@@ -43,6 +46,8 @@ public:
     initWithSlotOpener(const std::shared_ptr<ZADSlot>& slot, std::shared_ptr<ZADOpener> opener);
 
     bool isClick(UIWebViewNavigationType navigationType) const;
+    // Its opener's.
+    void setAutoClickProtection(std::shared_ptr<ZADAutoClickProtection> protection) override;
 
     bool
     adViewShouldStartLoadWithRequestNavigationType(ZADAdView& adView,

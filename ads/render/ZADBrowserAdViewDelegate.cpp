@@ -1,9 +1,9 @@
 #include "ads/render/ZADBrowserAdViewDelegate.h"
 
-#include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/ZADAbsoluteTime.h"
 #include "ads/render/ZADBrowserAdView.h"
 #include "ads/render/ZADBrowserViewController.h"
-#include "ads/signals/ZADAbsoluteTime.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"

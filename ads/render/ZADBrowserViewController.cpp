@@ -1,6 +1,6 @@
 #include "ads/render/ZADBrowserViewController.h"
 
-#include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADBrowserAdView.h"

@@ -1,11 +1,11 @@
 #include "ads/render/ZADDefaultZMSGHandler.h"
 
-#include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/ZADLogger.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADViewController.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADDevice.h"
-#include "ads/signals/ZADLogger.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSString.h"

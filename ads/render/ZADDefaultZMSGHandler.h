@@ -15,8 +15,8 @@
 // the device's vibration; until then those messages are logged. Main thread.
 #pragma once
 
+#include "ads/base/ZADRateLimiter.h"
 #include "ads/render/ZADZMSGHandler.h"
-#include "ads/signals/ZADRateLimiter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -16,7 +16,7 @@
 // Main thread.
 #pragma once
 
-#include "ads/signals/ZADWeakReference.h"
+#include "ads/base/ZADWeakReference.h"
 #include "platform/base/NSObject.h"
 
 #include <deque>

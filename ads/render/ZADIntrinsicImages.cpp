@@ -1,8 +1,8 @@
 #include "ads/render/ZADIntrinsicImages.h"
 
+#include "ads/base/ZAD_ZTMStringEncoding.h"
 #include "ads/render/ZADIntrinsicImageData.h"
 #include "ads/signals/ZADDevice.h"
-#include "ads/signals/ZAD_ZTMStringEncoding.h"
 #include "platform/uikit/UIGraphics.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIScreen.h"

@@ -1,21 +1,15 @@
 #include "ads/render/ZADNotification.h"
 
-#include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
 
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/PlistValue.h"
 
-#include <glib.h>
-
 #include <cstdio>
-
-bool ZADNotification::isNotificationURL(const std::shared_ptr<NSURL>& url) {
-    return url && g_ascii_strcasecmp(url->scheme().c_str(), "zmsg") == 0;
-}
 
 std::shared_ptr<ZADNotification>
 ZADNotification::initWithNotificationURL(const std::shared_ptr<NSURL>& url) {
-    if (!isNotificationURL(url)) {
+    if (!url || !ZADNSURLUtilities::zad_isNotificationURL(*url)) {
         return nullptr;
     }
     std::string name = url->path();

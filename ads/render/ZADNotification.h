@@ -17,8 +17,6 @@ class ZADNotification : public NSObject {
 public:
     using Parameters = std::map<std::string, std::string>;
 
-    // Whether the URL's scheme is "zmsg", in any case. False for a null URL.
-    static bool isNotificationURL(const std::shared_ptr<NSURL>& url);
     // The message a zmsg URL carries; null for another scheme or an empty name.
     //
     // The name is the decoded path without its leading "/"; the host plays no part.

@@ -1,6 +1,6 @@
 #include "ads/render/ZADOpener.h"
 
-#include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADMRAIDEventHandling.h"

@@ -1,6 +1,6 @@
 #include "ads/render/ZADOpenerZMSGHandler.h"
 
-#include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/signals/ZADClickTrackerCollection.h"

@@ -9,8 +9,8 @@
 // "click" pings under a cap of their own; the rest are refused and logged. Main thread.
 #pragma once
 
+#include "ads/base/ZADRateLimiter.h"
 #include "ads/render/ZADZMSGHandler.h"
-#include "ads/signals/ZADRateLimiter.h"
 
 #include <cstddef>
 #include <memory>

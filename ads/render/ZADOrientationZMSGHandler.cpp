@@ -1,6 +1,6 @@
 #include "ads/render/ZADOrientationZMSGHandler.h"
 
-#include "ads/core/ZADOrientationMaskFromString.h"
+#include "ads/base/ZADOrientationMaskFromString.h"
 #include "ads/render/ZADAdAppViewController.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADOrientationFunctions.h"

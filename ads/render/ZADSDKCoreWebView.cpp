@@ -1,16 +1,16 @@
 #include "ads/render/ZADSDKCoreWebView.h"
 
-#include "ads/signals/ZADRunOnMainThread.h"
-
-#include "ads/render/ZADActiveViewObserver.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/ZADAdServer.h"
+#include "ads/base/ZADRunOnMainThread.h"
+#include "ads/core/ZADSDKCoreWebViewNotification.h"
 #include "ads/render/ZADActiveViewZMSGHandler.h"
-#include "ads/render/ZADAdServer.h"
 #include "ads/render/ZADAdView.h"
-#include "ads/render/ZADCSI.h"
-#include "ads/render/ZADCSITimeRecorder.h"
 #include "ads/render/ZADNotification.h"
-#include "ads/render/ZADSDKCoreWebViewNotification.h"
 #include "ads/render/ZADSDKCoreZMSGHandler.h"
+#include "ads/signals/ZADActiveViewObserver.h"
+#include "ads/signals/ZADCSI.h"
+#include "ads/signals/ZADCSITimeRecorder.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
@@ -124,7 +124,7 @@ void ZADSDKCoreWebView::notifyObserversOnLockQueue() {
     for (auto& kept : SDKCoreObservers_) {
         dispatch_async(dispatch_get_main_queue(), [self, kept] {
             if (auto observer = kept.lock()) {
-                observer->didFinishLoadingSDKCoreInSDKCoreWebView(*self);
+                observer->didFinishLoadingSDKCoreInSDKCoreWebView(self);
             }
         });
     }
@@ -168,6 +168,10 @@ void ZADSDKCoreWebView::postJSNotificationUserInfo(
     adView_->postJSNotificationUserInfo(name, userInfo);
 }
 
+void ZADSDKCoreWebView::setSDKCoreDelegate(std::weak_ptr<ZADSDKCoreZMSGHandlerDelegate> delegate) {
+    SDKCoreZMSGHandler_->setDelegate(std::move(delegate));
+}
+
 ZADSDKCoreWebView::State ZADSDKCoreWebView::state() const {
     State current = NotLoaded;
     dispatch_sync(lockQueue_, [&] { current = state_; });
@@ -201,7 +205,7 @@ bool ZADSDKCoreWebView::adViewShouldStartLoadWithRequestNavigationType(
         setState(LoadStarted);
         return true;
     }
-    if (current != Loaded || !ZADNotification::isNotificationURL(request->URL())) {
+    if (current != Loaded || !ZADNSURLUtilities::zad_isNotificationURL(*request->URL())) {
         return false;
     }
     auto adViewHandle = adView.self<ZADAdView>();

@@ -13,6 +13,7 @@
 // run on the main thread, and observers are called there.
 #pragma once
 
+#include "ads/core/ZADSDKCorePage.h"
 #include "ads/render/ZADActiveViewZMSGHandlerDelegate.h"
 #include "ads/render/ZADAdViewDelegate.h"
 #include "platform/foundation/PlistValue.h"
@@ -33,16 +34,11 @@ class ZADAdView;
 class ZADSDKCoreWebViewNotification;
 class ZADSDKCoreZMSGHandler;
 
-class ZADSDKCoreWebView : public ZADAdViewDelegate, public ZADActiveViewZMSGHandlerDelegate {
+class ZADSDKCoreWebView : public ZADAdViewDelegate,
+                          public ZADActiveViewZMSGHandlerDelegate,
+                          public ZADSDKCorePage {
     NS_OBJECT(ZADSDKCoreWebView)
 public:
-    enum State : int64_t {
-        NotLoaded = 0,
-        LoadRequested = 1,
-        LoadStarted = 2,
-        Loaded = 3,
-        LoadFailed = 4,
-    };
     static constexpr size_t kMaximumPendingJSCommands = 50;
     static constexpr const char* kSDKCorePagePath = "/zmads/static/sdk/native/sdk-core-v40.html";
 
@@ -54,43 +50,44 @@ public:
 
     // Main thread. Asks for the core page unless a load is already under way, then adds
     // the observer (which may be null).
-    void
-    refreshSDKCoreAndNotifyObserver(const std::shared_ptr<ZADSDKCoreWebViewNotification>& observer);
+    void refreshSDKCoreAndNotifyObserver(
+        const std::shared_ptr<ZADSDKCoreWebViewNotification>& observer) override;
     // Any thread. The observer hears of one load's end: at once when the page has loaded or
     // failed, else when the load under way ends. It is kept weakly: the usual observer is
     // the controller that owns this page, and a page that never ends its load must not
     // keep its owner. Null is ignored.
     void addObserverForOneTimeNotification(
-        const std::shared_ptr<ZADSDKCoreWebViewNotification>& observer);
+        const std::shared_ptr<ZADSDKCoreWebViewNotification>& observer) override;
     void removeObserver(const std::shared_ptr<ZADSDKCoreWebViewNotification>& observer);
 
     // Any thread. The command runs in the page, in order, once it has loaded.
-    void enqueueJavaScriptCommand(std::string command);
+    void enqueueJavaScriptCommand(std::string command) override;
     // Hands the waiting commands to the page, when it has loaded.
     void dispatchPendingJavaScriptCommands();
     // Calls the page's ROZU_ReceiveMessage (see ZADAdView).
     void postJSNotificationUserInfo(const std::string& name,
-                                    const std::optional<PlistValue::Dictionary>& userInfo);
+                                    const std::optional<PlistValue::Dictionary>& userInfo) override;
 
-    State state() const;
+    State state() const override;
     void setState(State state);
-    bool hasSDKCoreLoadedAtLeastOnce() const;
+    bool hasSDKCoreLoadedAtLeastOnce() const override;
     void setHasSDKCoreLoadedAtLeastOnce(bool loaded);
 
     // Active-view units of the page, by id: an observer is kept weakly, and an id counts
     // as running from its first observer until the page untracks it or all are cleared.
     void
     setActiveViewObserverForActiveViewID(const std::shared_ptr<ZADActiveViewObserver>& observer,
-                                         uint64_t activeViewID);
-    void removeActiveViewObserverForActiveViewID(uint64_t activeViewID);
-    // Forgets every unit; their observers hear that monitoring stopped, on this thread.
-    void clearAllActiveViewInstances();
-    bool isActiveViewRunning() const;
+                                         uint64_t activeViewID) override;
+    void removeActiveViewObserverForActiveViewID(uint64_t activeViewID) override;
+    void clearAllActiveViewInstances() override;
+    bool isActiveViewRunning() const override;
 
     const std::shared_ptr<ZADAdView>& adView() const { return adView_; }
     const std::shared_ptr<ZADSDKCoreZMSGHandler>& SDKCoreZMSGHandler() const {
         return SDKCoreZMSGHandler_;
     }
+    // Sets the core page handler's delegate.
+    void setSDKCoreDelegate(std::weak_ptr<ZADSDKCoreZMSGHandlerDelegate> delegate) override;
     const std::shared_ptr<ZADActiveViewZMSGHandler>& activeViewZMSGHandler() const {
         return activeViewZMSGHandler_;
     }

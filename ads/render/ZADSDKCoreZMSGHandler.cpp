@@ -1,15 +1,15 @@
 #include "ads/render/ZADSDKCoreZMSGHandler.h"
 
-#include "ads/core/NSDictionary+ZADJSONAdditions.h"
-#include "ads/core/NSDictionary+ZADObjectValidation.h"
-#include "ads/core/NSString+ZADJSONAdditions.h"
-#include "ads/core/NSURLRequest+ZADNSURLRequestUtilities.h"
+#include "ads/base/NSDictionary+ZADJSONAdditions.h"
+#include "ads/base/NSDictionary+ZADObjectValidation.h"
+#include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADRequestError.h"
+#include "ads/core/ZADSDKCoreZMSGHandlerDelegate.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSDKCoreWebView.h"
-#include "ads/render/ZADSDKCoreZMSGHandlerDelegate.h"
+#include "ads/signals/NSURLRequest+ZADNSURLRequestUtilities.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSString.h"
@@ -53,21 +53,20 @@ const ZADZMSGHandler::ActionTable& ZADSDKCoreZMSGHandler::actionBlockDictionary(
 }
 
 void ZADSDKCoreZMSGHandler::tellDelegate(
-    std::function<void(ZADSDKCoreZMSGHandlerDelegate&, ZADSDKCoreZMSGHandler&)> call) {
+    std::function<void(ZADSDKCoreZMSGHandlerDelegate&)> call) {
     dispatch_async(dispatch_get_main_queue(),
                    weakCall(weakSelf<ZADSDKCoreZMSGHandler>(),
                             [call = std::move(call)](ZADSDKCoreZMSGHandler& self) {
                                 if (auto delegate = self.delegate()) {
-                                    call(*delegate, self);
+                                    call(*delegate);
                                 }
                             }));
 }
 
 void ZADSDKCoreZMSGHandler::adViewDidReceiveloadAdURLAction(const std::shared_ptr<ZADAdView>&,
                                                             const Parameters& parameters) {
-    tellDelegate([parameters](ZADSDKCoreZMSGHandlerDelegate& delegate,
-                              ZADSDKCoreZMSGHandler& self) {
-        delegate.sdkCoreZMSGHandlerLoadAdURLWithRequestIDParameters(self, requestIDOf(parameters),
+    tellDelegate([parameters](ZADSDKCoreZMSGHandlerDelegate& delegate) {
+        delegate.sdkCoreZMSGHandlerLoadAdURLWithRequestIDParameters(requestIDOf(parameters),
                                                                     parameters);
     });
 }
@@ -81,33 +80,31 @@ void ZADSDKCoreZMSGHandler::adViewDidReceiveLoadAdAction(const std::shared_ptr<Z
         NSLog("ZADSDKCoreZMSGHandler: dropped a loadAd message whose ad is not a JSON object");
         return;
     }
-    tellDelegate([requestID = requestIDOf(parameters), ad = *decoded.value().dictionary()](
-                     ZADSDKCoreZMSGHandlerDelegate& delegate, ZADSDKCoreZMSGHandler& self) {
-        delegate.sdkCoreZMSGHandlerLoadAdWithRequestIDParameters(self, requestID, ad);
+    tellDelegate([requestID = requestIDOf(parameters),
+                  ad = *decoded.value().dictionary()](ZADSDKCoreZMSGHandlerDelegate& delegate) {
+        delegate.sdkCoreZMSGHandlerLoadAdWithRequestIDParameters(requestID, ad);
     });
 }
 
 void ZADSDKCoreZMSGHandler::adViewDidReceiveInvalidAdRequestAction(
     const std::shared_ptr<ZADAdView>&, const Parameters& parameters) {
-    tellDelegate(
-        [parameters](ZADSDKCoreZMSGHandlerDelegate& delegate, ZADSDKCoreZMSGHandler& self) {
-            delegate.sdkCoreZMSGHandlerDidReceiveInvalidAdWithRequestIDParameters(
-                self, requestIDOf(parameters), parameters);
-        });
+    tellDelegate([parameters](ZADSDKCoreZMSGHandlerDelegate& delegate) {
+        delegate.sdkCoreZMSGHandlerDidReceiveInvalidAdWithRequestIDParameters(
+            requestIDOf(parameters), parameters);
+    });
 }
 
 void ZADSDKCoreZMSGHandler::adViewDidReceiveloadSDKConstantsAction(
     const std::shared_ptr<ZADAdView>&, const Parameters& parameters) {
-    tellDelegate(
-        [parameters](ZADSDKCoreZMSGHandlerDelegate& delegate, ZADSDKCoreZMSGHandler& self) {
-            delegate.sdkCoreZMSGHandlerDidLoadSDKConstants(self, parameters);
-        });
+    tellDelegate([parameters](ZADSDKCoreZMSGHandlerDelegate& delegate) {
+        delegate.sdkCoreZMSGHandlerDidLoadSDKConstants(parameters);
+    });
 }
 
 void ZADSDKCoreZMSGHandler::adViewDidReceiveSDKCoreReloadRequestWithParameters(
     const std::shared_ptr<ZADAdView>&, const Parameters&) {
-    tellDelegate([](ZADSDKCoreZMSGHandlerDelegate& delegate, ZADSDKCoreZMSGHandler& self) {
-        delegate.sdkCoreZMSGHandlerDidReceiveSDKCoreUpdateNotification(self);
+    tellDelegate([](ZADSDKCoreZMSGHandlerDelegate& delegate) {
+        delegate.sdkCoreZMSGHandlerDidReceiveSDKCoreUpdateNotification();
     });
 }
 

@@ -1,4 +1,5 @@
 #include "ads/render/ZADSupplementalAdAppViewController.h"
+#include "ads/render/ZADSlotRendering.h"
 
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
@@ -19,13 +20,14 @@ void tellState(const std::shared_ptr<ZADAdView>& adView, const char* state) {
 
 std::shared_ptr<ZADAdView> ZADSupplementalAdAppViewController::bannerAdView() const {
     auto slot = this->slot();
-    return slot ? slot->adView() : nullptr;
+    return slot ? ZADSlotRendering::adView(*slot) : nullptr;
 }
 
 void ZADSupplementalAdAppViewController::finishAppearing() {
     ZADAdAppViewController::finishAppearing();
     adView()->dispatchSDKEventParameters(
-        "onReadyEventReceived", PlistValue::Dictionary{{"js", PlistValue(ZADRequest::sdkVersion())}});
+        "onReadyEventReceived",
+        PlistValue::Dictionary{{"js", PlistValue(ZADRequest::sdkVersion())}});
     tellState(adView(), "expanded");
     tellState(bannerAdView(), "expanded");
     bannerToldExpanded_ = true;

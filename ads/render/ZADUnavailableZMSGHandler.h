@@ -5,8 +5,8 @@
 // most kMaximumLogLinesPerPeriod lines are written in any kLogPeriod.
 #pragma once
 
+#include "ads/base/ZADRateLimiter.h"
 #include "ads/render/ZADZMSGHandler.h"
-#include "ads/signals/ZADRateLimiter.h"
 
 #include <initializer_list>
 #include <memory>

@@ -4,7 +4,7 @@
 // capacity 0 keeps nothing. Web views are handled on the main thread only.
 #pragma once
 
-#include "ads/signals/ZADCacheSet.h"
+#include "ads/base/ZADCacheSet.h"
 #include "platform/webkit/UIWebViewDelegate.h"
 
 #include <cstddef>

@@ -8,8 +8,8 @@
 // kDropLogPeriod, then how many more were dropped). Main thread.
 #pragma once
 
+#include "ads/base/ZADRateLimiter.h"
 #include "ads/render/ZADNotification.h"
-#include "ads/signals/ZADRateLimiter.h"
 #include "platform/base/NSObject.h"
 
 #include <cstddef>

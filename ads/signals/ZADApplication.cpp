@@ -1,12 +1,10 @@
 #include "ads/signals/ZADApplication.h"
 
-#include "ads/core/NSMutableString+ZADReplaceContentAdditions.h"
-#include "ads/core/NSString+ZADURLEncoding.h"
-#include "ads/core/NSURL+ZADNSURLUtilities.h"
-#include "ads/core/ZADAd.h"
-#include "ads/core/ZADRequest.h"
-#include "ads/render/ZADMRAIDInterceptor.h"
-#include "ads/signals/ZADAbsoluteTime.h"
+#include "ads/base/NSMutableString+ZADReplaceContentAdditions.h"
+#include "ads/base/NSString+ZADURLEncoding.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/ZADAbsoluteTime.h"
+#include "ads/base/ZADRequest+ZADRequestVersionInfo.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADPinger.h"
 #include "ads/signals/ZADSession.h"
@@ -15,7 +13,6 @@
 #include "platform/base/NSThread.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/dispatch.h"
-#include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -27,6 +24,7 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIWindow.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -44,6 +42,11 @@ ResettableSingleton<ZADApplication>& shared() {
 bool& startUpDone() {
     static bool done = false;
     return done;
+}
+
+ZADApplication::EarlyActivities& earlyActivities() {
+    static ZADApplication::EarlyActivities activities;
+    return activities;
 }
 
 bool boolSetting(const char* key) {
@@ -124,48 +127,37 @@ void ZADApplication::observeApplication() {
             });
 }
 
-void ZADApplication::willLeaveApplicationDueToClickOnAd(const std::shared_ptr<ZADAd>& ad) {
-    dispatch_sync(statisticsSerialQueue_, [&] { backgroundingAd_ = ad; });
+void ZADApplication::willLeaveApplicationDueToClickOnAd(
+    const std::shared_ptr<ZADStatisticDictionary>& adStatistics) {
+    dispatch_sync(statisticsSerialQueue_, [&] { backgroundingAdStatistics_ = adStatistics; });
 }
 
 void ZADApplication::didBecomeActive() {
-    std::shared_ptr<ZADAd> ad;
-    dispatch_sync(statisticsSerialQueue_, [&] { ad = std::exchange(backgroundingAd_, nullptr); });
-    if (!ad) {
+    std::shared_ptr<ZADStatisticDictionary> adStatistics;
+    dispatch_sync(statisticsSerialQueue_,
+                  [&] { adStatistics = std::exchange(backgroundingAdStatistics_, nullptr); });
+    if (!adStatistics) {
         return;
     }
     const auto now = static_cast<long long>(ZADMonotonicTimeInMilliseconds());
-    const PlistValue clicked = ad->statistics()->objectForKeyedSubscript("tclickcurr");
+    const PlistValue clicked = adStatistics->objectForKeyedSubscript("tclickcurr");
     if (!clicked.isNull()) {
-        ad->statistics()->addObjectToArrayWithKeyShouldNotifyDelegate(
+        adStatistics->addObjectToArrayWithKeyShouldNotifyDelegate(
             PlistValue(PlistValue::Array{clicked, PlistValue(now)}), "tclick", true);
     }
 }
 
 // Start-up.
 
+void ZADApplication::setEarlyActivities(EarlyActivities activities) {
+    earlyActivities() = std::move(activities);
+}
+
 void ZADApplication::runEarlyActivities() {
-    if (startUpDone()) {
+    if (startUpDone() || !earlyActivities()) {
         return;
     }
-    // Each activity leaves a line in the event log, so the start can be followed.
-    const auto start = [](const char* activity) {
-        EventLog::record("ad start", activity);
-    };
-    start("device facts");
-    ZADDevice::sharedInstance()->cacheStaticParameters();
-    start("rich-media interceptor");
-    ZADMRAIDInterceptor::allow();
-    // Signed-in users' tokens, purchase reporting, crash reporting and the interstitial
-    // pool have no part here yet.
-    start("ping retries");
-    ZADPinger::sharedInstance()->start();
-    if (boolSetting("/zivido/ads/content_url_enabled")) {
-        start("content hashing");
-        startContentHashing();
-    }
-    start("foreground ping");
-    willEnterForeground();
+    earlyActivities()(*this);
     startUpDone() = true;
 }
 
@@ -186,6 +178,10 @@ bool ZADApplication::active() const {
 
 bool ZADApplication::backgroundReloadingEnabled() const {
     return backgroundLoadingEnabled() && boolSetting("/zivido/ads/bg_reload_enabled");
+}
+
+float ZADApplication::clampedApplicationVolume() const {
+    return std::clamp(applicationVolume_.load(), 0.0f, 1.0f);
 }
 
 bool ZADApplication::isSplitScreenEnabled() const {
@@ -250,7 +246,7 @@ PlistValue::Dictionary ZADApplication::parameters() const {
             {"osversion", PlistValue(device->systemVersion())},
             {"rdid", PlistValue(device->rawDeviceIdentifier())},
             {"lat", PlistValue(device->limitAdTrackingString())},
-            {"sdkversion", PlistValue(ZADRequest::sdkVersion())}};
+            {"sdkversion", PlistValue(ZADRequestVersionInfo::sdkVersion())}};
 }
 
 // Adapters.

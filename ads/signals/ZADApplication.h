@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,9 +28,13 @@
 #include <vector>
 
 class UIWindow;
-class ZADAd;
 class ZADSession;
 class ZADStatisticDictionary;
+
+// Posted by the engine's public switch (ZADMobileAds, the object) when the application's
+// volume or mute flag changed.
+inline constexpr const char* ZADMobileAdsApplicationVolumeDidChangeNotification =
+    "ZADMobileAdsApplicationVolumeDidChangeNotification";
 
 class ZADApplication : public NSObject, public ZADStatisticDictionaryDelegate {
     NS_OBJECT(ZADApplication)
@@ -44,9 +49,11 @@ public:
     static void resetForTesting();
     ~ZADApplication() override;
 
-    // Start-up. Main thread; what it starts is started once per process, in this order:
-    // the device's static facts, the rich-media script interceptor allowed, the pinger's
-    // retry pass, content hashing when the server enables it, and a foreground ping.
+    // Start-up. Main thread. The engine's composition root says what the early activities
+    // are (they start pieces of every layer); the first run after that runs them, once
+    // per process. Without them (a layer tested alone) a run starts nothing.
+    using EarlyActivities = std::function<void(ZADApplication&)>;
+    static void setEarlyActivities(EarlyActivities activities);
     void runEarlyActivities();
     static bool earlyActivitiesDone();
     void appDidFinishLaunching() { appFinishedLaunching_ = true; }
@@ -64,6 +71,15 @@ public:
     // Main thread. Whether ads may load now: outside the background always; in the
     // background only while the launch has not finished.
     bool active() const;
+    // The volume of ad audio relative to the application's and its mute flag, as the
+    // application set them through the engine's public switch; any thread. A setter
+    // answers whether the value changed.
+    float applicationVolume() const { return applicationVolume_; }
+    bool setApplicationVolume(float volume) { return applicationVolume_.exchange(volume) != volume; }
+    bool applicationMuted() const { return applicationMuted_; }
+    bool setApplicationMuted(bool muted) { return applicationMuted_.exchange(muted) != muted; }
+    // Limited to 0...1, as requests and ad pages are told.
+    float clampedApplicationVolume() const;
     // Whether ads may load while the application is not active: only once the application
     // enabled it (ZADMobileAds).
     bool backgroundLoadingEnabled() const { return backgroundLoadingEnabled_; }
@@ -121,7 +137,8 @@ public:
     // A click on the ad takes the user out of the application. When it becomes active
     // again, the click's round trip [click moment, now] joins the ad's "tclick" statistics
     // (from its "tclickcurr"), so it travels with the next request.
-    void willLeaveApplicationDueToClickOnAd(const std::shared_ptr<ZADAd>& ad);
+    void willLeaveApplicationDueToClickOnAd(
+        const std::shared_ptr<ZADStatisticDictionary>& adStatistics);
     void didBecomeActive();
 
 private:
@@ -138,6 +155,8 @@ private:
     std::shared_ptr<ZADStatisticDictionary> statistics_;
     std::atomic<bool> appFinishedLaunching_{false};
     std::atomic<bool> backgroundLoadingEnabled_{false};
+    std::atomic<bool> applicationMuted_{false};
+    std::atomic<float> applicationVolume_{1.0f};
     std::shared_ptr<NSObject> willEnterForegroundObserver_;
     std::shared_ptr<NSObject> didBecomeActiveObserver_;
     // Main thread only.
@@ -146,7 +165,7 @@ private:
     std::optional<std::vector<std::string>> availableAdapterNames_;
     uint64_t activeViewID_ = 0;
     // On the statistics queue only.
-    std::shared_ptr<ZADAd> backgroundingAd_;
+    std::shared_ptr<ZADStatisticDictionary> backgroundingAdStatistics_;
     // On the notification queue only.
     AdStatistics adStatistics_;
     // Read once, on first use.

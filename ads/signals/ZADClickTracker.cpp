@@ -1,6 +1,6 @@
 #include "ads/signals/ZADClickTracker.h"
 
-#include "ads/core/ZADCachedFile.h"
+#include "ads/signals/ZADCachedFile.h"
 #include "ads/signals/ZADClickTrackerDelegate.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"

@@ -5,7 +5,7 @@
 // background task, whose expiry resets it. Main thread.
 #pragma once
 
-#include "ads/core/ZADCachedFileDelegate.h"
+#include "ads/signals/ZADCachedFileDelegate.h"
 #include "platform/base/NSObject.h"
 #include "platform/uikit/UIApplication.h"
 

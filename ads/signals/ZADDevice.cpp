@@ -1,13 +1,12 @@
 #include "ads/signals/ZADDevice.h"
 
-#include "ads/render/ZADAdServer.h"
-#include "ads/signals/NSString+ZADStringNumberAdditions.h"
+#include "ads/base/NSString+ZADStringNumberAdditions.h"
+#include "ads/base/ZADAdServer.h"
+#include "ads/base/ZADOrientationCodeFromMask.h"
+#include "ads/base/ZADRunOnMainThread.h"
+#include "ads/base/ZADStringFromDouble.h"
 #include "ads/signals/ZADApplication.h"
-#include "ads/signals/ZADMobileAds.h"
 #include "ads/signals/ZADNetwork.h"
-#include "ads/signals/ZADOrientationCodeFromMask.h"
-#include "ads/signals/ZADRunOnMainThread.h"
-#include "ads/signals/ZADStringFromDouble.h"
 #include "platform/adsupport/ASIdentifierManager.h"
 #include "platform/avfoundation/AVAudioSession.h"
 #include "platform/base/NSThread.h"
@@ -348,9 +347,8 @@ PlistValue::Dictionary ZADDevice::parameters() const {
         put("cap_bs", stores);
     }
     put("cap_noiap", SKPaymentQueue::canMakePayments() ? "0" : "1");
-    auto mobileAds = ZADMobileAds::sharedInstance();
-    put("ios_app_volume", static_cast<double>(mobileAds->clampedApplicationVolume()));
-    put("ios_app_muted", mobileAds->applicationMuted() ? "1" : "0");
+    put("ios_app_volume", static_cast<double>(application->clampedApplicationVolume()));
+    put("ios_app_muted", application->applicationMuted() ? "1" : "0");
     return parameters;
 }
 

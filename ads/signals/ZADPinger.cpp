@@ -1,6 +1,6 @@
 #include "ads/signals/ZADPinger.h"
 
-#include "ads/signals/ZADScheduler.h"
+#include "ads/base/ZADScheduler.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSLog.h"

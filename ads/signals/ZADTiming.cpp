@@ -1,6 +1,6 @@
 #include "ads/signals/ZADTiming.h"
 
-#include "ads/signals/ZADAbsoluteTime.h"
+#include "ads/base/ZADAbsoluteTime.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "services/advertise/AdServerHost.h"
-#include "ads/render/ZADAdServer.h"
+#include "ads/base/ZADAdServer.h"
 #include "ads/render/ZADSDKCoreWebView.h"
+#include "services/advertise/AdServerHost.h"
 #include "tests/support/TaskEnvironment.h"
 
 #include <gtest/gtest.h>

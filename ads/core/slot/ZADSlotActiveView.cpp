@@ -1,15 +1,15 @@
 #include "ads/core/slot/ZADSlotActiveView.h"
 
-#include "ads/core/NSDictionary+ZADJSONAdditions.h"
+#include "ads/base/NSDictionary+ZADJSONAdditions.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSDKCoreController.h"
+#include "ads/core/ZADSDKCorePage.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/core/ZADSlotAdView.h"
 #include "ads/core/slot/ZADSlotMRAIDBridge.h"
 #include "ads/core/slot/ZADSlotTracking.h"
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADAdViewActiveViewReporter.h"
-#include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/signals/ZADActiveViewMonitor.h"
+#include "ads/signals/ZADAdViewActiveViewReporter.h"
 #include "ads/signals/ZADApplication.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSString.h"
@@ -19,10 +19,10 @@
 
 std::shared_ptr<ZADSlotActiveView>
 ZADSlotActiveView::initWithSlotAdView(const std::shared_ptr<ZADSlot>& slot,
-                                      const std::shared_ptr<ZADAdView>& adView) {
+                                      const std::shared_ptr<ZADSlotAdView>& adView) {
     auto activeView = make<ZADSlotActiveView>();
     activeView->slot_ = slot;
-    activeView->monitoredView_ = adView;
+    activeView->monitoredView_ = adView->view();
     adView->activeViewReporter()->setObserver(
         std::static_pointer_cast<ZADAdViewActiveViewMonitoring>(activeView));
     return activeView;

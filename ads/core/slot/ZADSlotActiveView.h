@@ -7,8 +7,8 @@
 // the application goes inactive and active again. Main thread; the slot is held weakly.
 #pragma once
 
-#include "ads/render/ZADAdViewActiveViewMonitoring.h"
 #include "ads/signals/ZADActiveViewMonitorDelegate.h"
+#include "ads/signals/ZADAdViewActiveViewMonitoring.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/PlistValue.h"
 
@@ -20,9 +20,9 @@
 class UIView;
 class UIWindow;
 class ZADActiveViewMonitor;
-class ZADAdView;
+class ZADSlotAdView;
 class ZADSDKCoreController;
-class ZADSDKCoreWebView;
+class ZADSDKCorePage;
 class ZADSlot;
 
 class ZADSlotActiveView : public NSObject,
@@ -33,7 +33,7 @@ public:
     // Watches `adView`, whose page's requests for active-view messages it answers.
     static std::shared_ptr<ZADSlotActiveView>
     initWithSlotAdView(const std::shared_ptr<ZADSlot>& slot,
-                       const std::shared_ptr<ZADAdView>& adView);
+                       const std::shared_ptr<ZADSlotAdView>& adView);
 
     bool canEnableActiveViewMonitoring() const;
     void startActiveViewReportingIfEnabled();
@@ -63,7 +63,7 @@ public:
 
     const std::shared_ptr<ZADActiveViewMonitor>& activeViewMonitor() const { return monitor_; }
     uint64_t activeViewID() const { return activeViewID_; }
-    const std::shared_ptr<ZADSDKCoreWebView>& SDKCoreWebView() const { return SDKCoreWebView_; }
+    const std::shared_ptr<ZADSDKCorePage>& SDKCoreWebView() const { return SDKCoreWebView_; }
     bool sendActiveViewMessagesToAdView() const { return sendActiveViewMessagesToAdView_; }
 
 private:
@@ -81,7 +81,7 @@ private:
     std::weak_ptr<UIView> monitoredView_;
     std::shared_ptr<ZADActiveViewMonitor> monitor_;
     uint64_t activeViewID_ = 0;
-    std::shared_ptr<ZADSDKCoreWebView> SDKCoreWebView_;
+    std::shared_ptr<ZADSDKCorePage> SDKCoreWebView_;
     std::weak_ptr<ZADSDKCoreController> SDKCoreWebViewLender_;
     bool sendActiveViewMessagesToAdView_ = false;
 };

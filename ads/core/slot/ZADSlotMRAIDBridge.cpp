@@ -1,15 +1,15 @@
 #include "ads/core/slot/ZADSlotMRAIDBridge.h"
 
+#include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADAd.h"
+#include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/core/ZADSlotAdView.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/core/slot/ZADSlotActiveView.h"
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADMRAIDInterceptor.h"
+#include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADDevice.h"
-#include "ads/signals/ZADMobileAds.h"
-#include "ads/signals/ZADRunOnMainThread.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIWindow.h"
@@ -91,18 +91,19 @@ void ZADSlotMRAIDBridge::postVolumeNotification() {
         }
         auto device = ZADDevice::sharedInstance();
         device->updateDynamicParameters();
-        auto mobileAds = ZADMobileAds::sharedInstance();
+        auto application = ZADApplication::sharedInstance();
         PlistValue::Array portNames;
         for (const auto& name : device->audioRoutePortNames()) {
             portNames.emplace_back(name);
         }
         adView->postJSNotificationUserInfo(
-            "volume", PlistValue::Dictionary{
-                          {"app_volume",
-                           PlistValue(static_cast<double>(mobileAds->clampedApplicationVolume()))},
-                          {"app_muted", PlistValue(mobileAds->applicationMuted() ? "1" : "0")},
-                          {"device_volume", PlistValue(static_cast<double>(device->audioVolume()))},
-                          {"port_names", PlistValue(std::move(portNames))}});
+            "volume",
+            PlistValue::Dictionary{
+                {"app_volume",
+                 PlistValue(static_cast<double>(application->clampedApplicationVolume()))},
+                {"app_muted", PlistValue(application->applicationMuted() ? "1" : "0")},
+                {"device_volume", PlistValue(static_cast<double>(device->audioVolume()))},
+                {"port_names", PlistValue(std::move(portNames))}});
     }));
 }
 

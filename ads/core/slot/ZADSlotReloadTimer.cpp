@@ -1,6 +1,6 @@
 #include "ads/core/slot/ZADSlotReloadTimer.h"
 
-#include "ads/signals/NSTimer+ZADWeakTargetAdditions.h"
+#include "ads/base/NSTimer+ZADWeakTargetAdditions.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/uikit/WeakAction.h"
 

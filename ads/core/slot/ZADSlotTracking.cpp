@@ -1,15 +1,14 @@
 #include "ads/core/slot/ZADSlotTracking.h"
 
-#include "ads/core/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/ZADAbsoluteTime.h"
+#include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdEventDelegate.h"
+#include "ads/core/ZADSlotAdView.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/core/slot/ZADSlotActiveView.h"
-#include "ads/render/ZADAdServer.h"
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADNotification.h"
-#include "ads/signals/ZADAbsoluteTime.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADImpressionMonitor.h"
 #include "ads/signals/ZADStatisticDictionary.h"
@@ -72,7 +71,7 @@ void ZADSlotTracking::startImpressionMonitoring() {
         impressionMonitor_->setDelegate({});
     }
     impressionMonitor_ = ZADImpressionMonitor::initWithViewImpressionDefinition(
-        slot->adView(), slot->ad()->impressionDefinition());
+        slot->adView() ? slot->adView()->view() : nullptr, slot->ad()->impressionDefinition());
     impressionMonitor_->setDelegate(
         std::static_pointer_cast<ZADImpressionMonitorDelegate>(self<ZADSlotTracking>()));
     impressionMonitor_->startMonitoring();
@@ -148,7 +147,8 @@ void ZADSlotTracking::willLeaveAppDueToClick() {
 }
 
 std::shared_ptr<NSURL> ZADSlotTracking::gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL) {
-    if (!URL || ZADNotification::isNotificationURL(URL) || URL->absoluteString() == "about:blank") {
+    if (!URL || ZADNSURLUtilities::zad_isNotificationURL(*URL) ||
+        URL->absoluteString() == "about:blank") {
         return URL;
     }
     auto slot = slot_.lock();
@@ -182,7 +182,8 @@ void ZADSlotTracking::adWillLeaveApplication() {
     if (!slot) {
         return;
     }
-    ZADApplication::sharedInstance()->willLeaveApplicationDueToClickOnAd(slot->ad());
+    ZADApplication::sharedInstance()->willLeaveApplicationDueToClickOnAd(
+        slot->ad() ? slot->ad()->statistics() : nullptr);
     if (auto delegate = slot->adEventDelegate()) {
         delegate->slotWillLeaveApplication(*slot);
     }

@@ -1,13 +1,13 @@
 // The fetcher without the network (a loopback server at most): headers handed in with a
 // ready ad, read into the record and the settings, classified, and the answer always after
 // the start call returns.
-#include "ads/core/ZADAdFetcher.h"
+#include "ads/base/ZADAbsoluteTime.h"
 #include "ads/core/ZADAd.h"
+#include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADURLConnection.h"
-#include "ads/render/ZADCSI.h"
-#include "ads/signals/ZADAbsoluteTime.h"
+#include "ads/signals/ZADCSI.h"
 #include "ads/signals/ZADLocationService.h"
 #include "ads/signals/ZADTiming.h"
 #include "platform/foundation/NSURL.h"

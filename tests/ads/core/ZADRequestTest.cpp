@@ -2,9 +2,9 @@
 // dictionary (the stored form), extras, copies and the version texts.
 #include "ads/core/ZADRequest.h"
 
+#include "ads/base/ZADRequest+ZADRequestVersionInfo.h"
 #include "ads/core/ZADAdNetworkExtras.h"
 #include "ads/core/ZADExtras.h"
-#include "ads/core/ZADRequest+ZADRequestVersionInfo.h"
 #include "ads/core/ZEZRequest.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADDevice.h"

@@ -2,18 +2,18 @@
 // and numbered in order, the page's answers reaching the one that asked (on the main
 // thread), the stale-page boundary, failures and the time-out, the constants stored as
 // settings, and the web views lent to active-view monitoring.
-#include "ads/core/ZADSDKCoreController.h"
+#include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADBannerAd.h"
+#include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADRequestError.h"
+#include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
-#include "ads/render/ZADActiveViewObserver.h"
-#include "ads/render/ZADAdServer.h"
-#include "ads/render/ZADCSITimeRecorder.h"
-#include "ads/render/ZADMRAIDInterceptor.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/render/ZADSDKCoreZMSGHandler.h"
+#include "ads/signals/ZADActiveViewObserver.h"
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADLocationService.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSURLError.h"
@@ -80,8 +80,7 @@ protected:
         return events;
     }
     void storeConstants(const ZADSDKCoreZMSGHandlerDelegate::Parameters& constants) {
-        controller->sdkCoreZMSGHandlerDidLoadSDKConstants(
-            *controller->activeSDKCoreWebView()->SDKCoreZMSGHandler(), constants);
+        controller->sdkCoreZMSGHandlerDidLoadSDKConstants(constants);
         environment.runUntilIdle();
     }
     static PlistValue setting(const std::string& name) {

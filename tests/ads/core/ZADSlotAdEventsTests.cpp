@@ -15,11 +15,11 @@
 #include "ads/core/slot/ZADSlotMRAIDBridge.h"
 #include "ads/core/slot/ZADSlotTracking.h"
 #include "ads/render/ZADAdView.h"
-#include "ads/render/ZADAdViewActiveViewReporter.h"
 #include "ads/render/ZADSDKCoreWebView.h"
+#include "ads/render/ZADSlotRendering.h"
 #include "ads/signals/ZADActiveViewMonitor.h"
+#include "ads/signals/ZADAdViewActiveViewReporter.h"
 #include "ads/signals/ZADApplication.h"
-#include "ads/signals/ZADMobileAds.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -255,7 +255,7 @@ TEST_F(SlotAdEventsTest, AClickOnTheBannersPageIsCountedOncePingedAndLeavesTheAp
     show(ad);
     hitCounts();
     environment.fastForwardBy(1);
-    slot->adView()->setTouched(true);
+    ZADSlotRendering::adView(*slot)->setTouched(true);
     auto application = UIApplication::sharedApplication();
     const auto opened = application->openedURLs().size();
     const auto clicks = [&] { return ad->statistics()->objectForKeyedSubscript("pcc"); };
@@ -275,7 +275,8 @@ TEST_F(SlotAdEventsTest, AClickOnTheBannersPageIsCountedOncePingedAndLeavesTheAp
     EXPECT_EQ(*ad->statistics()->objectForKeyedSubscript("pit").string(), "b/c");
     ASSERT_EQ(application->openedURLs().size(), opened + 1);
     EXPECT_EQ(application->openedURLs().back(), "https://other.test/a/b/c/d?ai=1");
-    EXPECT_EQ(slot->adView()->request()->URL()->absoluteString(), "https://ads.test/ad");
+    EXPECT_EQ(ZADSlotRendering::adView(*slot)->request()->URL()->absoluteString(),
+              "https://ads.test/ad");
 
     // An "about:" page the user opens is a click with nowhere to leave for.
     EXPECT_FALSE(adPage->navigate("about:blank", UIWebViewNavigationType::LinkClicked));
@@ -290,7 +291,7 @@ TEST_F(SlotAdEventsTest, AClickOnTheBannersPageIsCountedOncePingedAndLeavesTheAp
 
 TEST_F(SlotAdEventsTest, ATouchOfOneAdMakesNoClicksOfTheNext) {
     show(trackedAd());
-    slot->adView()->setTouched(true);
+    ZADSlotRendering::adView(*slot)->setTouched(true);
     auto next = trackedAd();
     next->setAutoClickProtection(
         ZADAutoClickProtection::initWithDictionary({{"enable_protection", PlistValue(true)}}));
@@ -300,7 +301,7 @@ TEST_F(SlotAdEventsTest, ATouchOfOneAdMakesNoClicksOfTheNext) {
     environment.runUntilIdle();
     slot->loadAdHeaders(next, {});
     environment.runUntilIdle();
-    EXPECT_FALSE(slot->adView()->isTouched());
+    EXPECT_FALSE(ZADSlotRendering::adView(*slot)->isTouched());
     adPage->navigate("zmsg://ad/open?a=app&u=https%3A%2F%2Fother.test%2Finline",
                      UIWebViewNavigationType::Other);
     environment.runUntilIdle();
@@ -308,7 +309,7 @@ TEST_F(SlotAdEventsTest, ATouchOfOneAdMakesNoClicksOfTheNext) {
     adPage->finishLoad();
     environment.runUntilIdle();
     ASSERT_EQ(slot->state(), ZADSlot::ValidAd);
-    EXPECT_FALSE(slot->adView()->isTouched());
+    EXPECT_FALSE(ZADSlotRendering::adView(*slot)->isTouched());
     environment.fastForwardBy(1);
     // Untouched, the page's own navigation is no click: it loads in the view.
     EXPECT_TRUE(adPage->navigate("https://other.test/x", UIWebViewNavigationType::LinkClicked));
@@ -320,7 +321,7 @@ TEST_F(SlotAdEventsTest, ATouchOfOneAdMakesNoClicksOfTheNext) {
 TEST_F(SlotAdEventsTest, ThePagesTrackAndUntrackStartAndStopItsOwnReporting) {
     show(trackedAd());
     messagesToAdPage();
-    const auto& reporter = slot->adView()->activeViewReporter();
+    const auto& reporter = ZADSlotRendering::adView(*slot)->activeViewReporter();
     adPage->navigate("zmsg://ad/trackActiveViewUnit", UIWebViewNavigationType::Other);
     environment.runUntilIdle();
     EXPECT_TRUE(reporter->isReporting());
@@ -444,7 +445,7 @@ TEST_F(SlotAdEventsTest, LeavingTheWindowStopsMonitoringAndIsAnnounced) {
     show(trackedAd());
     slot->activeView()->activeViewMonitoringStarted();
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
-    window->addSubview(slot->adView());
+    window->addSubview(ZADSlotRendering::adView(*slot));
     slot->bannerDidMoveToWindow(window);
     EXPECT_TRUE(slot->activeViewMonitor()->isMonitoring());
     int announced = 0;
@@ -507,9 +508,9 @@ TEST_F(SlotAdEventsTest, AnMRAIDReadinessAfterTheAdViewHasGoneTellsNoPage) {
     show(trackedAd());
     messagesToAdPage();
     // Held here, so that what the page was sent can still be read.
-    auto adView = slot->adView();
+    auto adView = ZADSlotRendering::adView(*slot);
     slot->invalidate();
-    ASSERT_EQ(slot->adView(), nullptr);
+    ASSERT_EQ(ZADSlotRendering::adView(*slot), nullptr);
     slot->MRAIDBridge()->MRAIDAdDidLoad();
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 }
@@ -518,21 +519,21 @@ TEST_F(SlotAdEventsTest, TheCreativesPositionIsSentOnlyWhenItChanges) {
     show(trackedAd());
     slot->MRAIDBridge()->MRAIDAdDidLoad();
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
-    slot->adView()->setFrame(CGRectMake(0, 100, 320, 50));
-    window->addSubview(slot->adView());
+    ZADSlotRendering::adView(*slot)->setFrame(CGRectMake(0, 100, 320, 50));
+    window->addSubview(ZADSlotRendering::adView(*slot));
     owner->interfaceFrame = CGRectMake(0, 100, 320, 50);
     messagesToAdPage();
-    slot->MRAIDBridge()->updatePositionFromView(*slot->adView());
+    slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot));
     EXPECT_THAT(messagesToAdPage(), ElementsAre("onSizeChanged", "onDefaultPositionReceived"));
     // Offset by the application frame's origin: below the status bar.
     EXPECT_NE(lastScriptWith("onSizeChanged").find("\"y\":80"), std::string::npos)
         << lastScriptWith("onSizeChanged");
-    slot->MRAIDBridge()->updatePositionFromView(*slot->adView());
+    slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot));
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 
-    slot->adView()->removeFromSuperview();
+    ZADSlotRendering::adView(*slot)->removeFromSuperview();
     owner->interfaceFrame = CGRectZero;
-    slot->MRAIDBridge()->updatePositionFromView(*slot->adView());
+    slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot));
     EXPECT_THAT(messagesToAdPage(), IsEmpty()) << "no window, no frame in the interface";
 }
 

@@ -2,11 +2,13 @@
 // a second load while one is under way, the roads to a valid ad and to each failure, the
 // reload timer firing, pausing during full-screen presentations and resuming, and the end
 // of a slot. The core controller's answers are played by calling the slot as it does.
+#include "ads/base/ZADAbsoluteTime.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADExtras.h"
 #include "ads/core/ZADInterstitialAd.h"
+#include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSDKCoreController.h"
@@ -16,13 +18,11 @@
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
-#include "ads/render/ZADCSITimeRecorder.h"
-#include "ads/render/ZADMRAIDInterceptor.h"
 #include "ads/render/ZADSDKCoreWebView.h"
-#include "ads/signals/ZADAbsoluteTime.h"
+#include "ads/render/ZADSlotRendering.h"
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADDevice.h"
-#include "ads/signals/ZADMobileAds.h"
 #include "ads/signals/ZADSession.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/adsupport/ASIdentifierManager.h"
@@ -220,7 +220,7 @@ TEST_F(SlotTest, ALoadWalksTheStatesToAValidAdAndReportsItOnTheMainThread) {
     EXPECT_TRUE(slot->ad());
     EXPECT_FALSE(slot->loadingAd());
     EXPECT_GT(slot->timeLastLoaded(), 0u);
-    EXPECT_FALSE(slot->adView()->isHidden());
+    EXPECT_FALSE(ZADSlotRendering::adView(*slot)->isHidden());
     EXPECT_THAT(owner->heard, ElementsAre("ad view", "finished"));
     EXPECT_TRUE(owner->allOnMainThread);
     EXPECT_THAT(adLines(),
@@ -404,7 +404,7 @@ TEST_F(SlotTest, TheSizeKeysFollowTheAdTypeAndWhatTheOwnerAnswers) {
     };
     owner->sizes = sizes;
     owner->ownFrame = CGRectMake(10, 20, 320, 50);
-    slot->adView()->setFrame(CGRectMake(0, 0, 320, 50));
+    ZADSlotRendering::adView(*slot)->setFrame(CGRectMake(0, 0, 320, 50));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         slot->setAdTypeAndReloadRequest(c.interstitial ? ZADAdType::interstitialAdType()
@@ -701,7 +701,7 @@ TEST_F(SlotTest, ABackgroundApplicationLoadsOnlyWithBackgroundLoadingOn) {
     NSUserDefaults::standardUserDefaults()->setBoolForKey(true, "/zivido/ads/bg_reload_enabled");
     slot->loadRequest(ZADRequest::request());
     EXPECT_EQ(slot->state(), ZADSlot::Idle);
-    ZADMobileAds::enableBackgroundAdLoading();
+    ZADApplication::sharedInstance()->enableBackgroundAdLoading();
     slot->loadRequest(ZADRequest::request());
     EXPECT_EQ(slot->state(), ZADSlot::RequestingAdURL);
 }
@@ -834,7 +834,7 @@ TEST_F(SlotTest, ANewAdTypeReloadsOnlyASlotThatHasLoadedBefore) {
     slot->setAdTypeAndReloadRequest(
         ZADAdType::bannerAdTypeForSize(ZADAdSizeMakeFromSize(CGSizeMake(300, 250))), true);
     EXPECT_EQ(slot->state(), ZADSlot::Idle);
-    EXPECT_TRUE(slot->adView()->isHidden());
+    EXPECT_TRUE(ZADSlotRendering::adView(*slot)->isHidden());
     EXPECT_THAT(adLines(), IsEmpty());
 
     loadAd();
@@ -860,9 +860,9 @@ TEST_F(SlotTest, AnEndedSlotLoadsAndTellsNothingMore) {
     EXPECT_EQ(slot->state(), ZADSlot::Invalidated);
 
     auto container = UIView::initWithFrame(CGRectMake(0, 0, 320, 50));
-    container->addSubview(slot->adView());
+    container->addSubview(ZADSlotRendering::adView(*slot));
     slot->invalidate();
-    EXPECT_FALSE(slot->adView());
+    EXPECT_FALSE(ZADSlotRendering::adView(*slot));
     EXPECT_THAT(container->subviews(), IsEmpty());
 }
 
@@ -1058,12 +1058,12 @@ TEST_F(SlotTest, ASlotInvalidatedMidLoadEndsItQuietly) {
     for (const auto& [name, play] : cases) {
         SCOPED_TRACE(name);
         ASSERT_NO_FATAL_FAILURE(freshSlot());
-        const auto letGo = slot->adView(); // keeps the scripted page readable
+        const auto letGo = ZADSlotRendering::adView(*slot); // keeps the scripted page readable
         startLoad();
         play(*this);
         environment.runUntilIdle();
         EXPECT_EQ(slot->state(), ZADSlot::Invalidated);
-        EXPECT_FALSE(slot->adView());
+        EXPECT_FALSE(ZADSlotRendering::adView(*slot));
         EXPECT_THAT(adPage->calls, IsEmpty());
         EXPECT_THAT(owner->heard, IsEmpty());
         owner->whileDecidingOnResponse = nullptr;
@@ -1248,13 +1248,15 @@ TEST_F(SlotTest, TheAdPagesContentSizeReachesTheOwnerAsTheAdsOwnSizeUnlessFluid)
         ASSERT_NO_FATAL_FAILURE(freshSlot());
         owner->heard.clear();
         // Before any ad the page's own size is passed on; then the loading ad's rule.
-        slot->adViewDelegate()->adViewContentSizeDidChange(*slot->adView(), CGSizeMake(320, 120));
+        ZADSlotRendering::adViewDelegate(*slot)->adViewContentSizeDidChange(
+            *ZADSlotRendering::adView(*slot), CGSizeMake(320, 120));
         startLoad();
         auto ad = readyAd("<p>ad</p>");
         ad->setFluid(c.fluid);
         ad->setCustomAdSizeString(c.customSize);
         fetch(ad);
-        slot->adViewDelegate()->adViewContentSizeDidChange(*slot->adView(), CGSizeMake(320, 120));
+        ZADSlotRendering::adViewDelegate(*slot)->adViewContentSizeDidChange(
+            *ZADSlotRendering::adView(*slot), CGSizeMake(320, 120));
         EXPECT_THAT(owner->heard, ElementsAre("content 320x120", "ad view", c.heard));
     }
 }

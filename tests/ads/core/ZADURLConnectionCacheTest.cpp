@@ -1,6 +1,6 @@
 // The memory cache's rules without a network: how long the caching headers let an answer
 // live, the HTTP date forms, which URLs share an entry, and what leaves the cache.
-#include "ads/core/NSHTTPURLResponse+ZADHeaderParser.h"
+#include "ads/base/NSHTTPURLResponse+ZADHeaderParser.h"
 #include "ads/core/ZADCachedURLResponse.h"
 #include "ads/core/ZADURLConnection.h"
 #include "platform/foundation/NSHTTPURLResponse.h"

@@ -15,7 +15,6 @@
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/signals/ZADApplication.h"
-#include "ads/signals/ZADMobileAds.h"
 #include "platform/base/NSThread.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -294,7 +293,7 @@ TEST_F(BannerViewTest, TheRefreshRule) {
             UIApplication::sharedApplication()->enterBackground();
         }
         if (c.backgroundReloading) {
-            ZADMobileAds::enableBackgroundAdLoading();
+            ZADApplication::sharedInstance()->enableBackgroundAdLoading();
             NSUserDefaults::standardUserDefaults()->setBoolForKey(true,
                                                                   "/zivido/ads/bg_reload_enabled");
         }

@@ -5,9 +5,9 @@
 #include "ads/render/ZADActiveViewZMSGHandler.h"
 #include "ads/render/ZADActiveViewZMSGHandlerDelegate.h"
 #include "ads/render/ZADAdView.h"
-#include "ads/render/ZADAdViewActiveViewMonitoring.h"
-#include "ads/render/ZADAdViewActiveViewReporter.h"
 #include "ads/render/ZADNotification.h"
+#include "ads/signals/ZADAdViewActiveViewMonitoring.h"
+#include "ads/signals/ZADAdViewActiveViewReporter.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/ScriptedAdView.h"
 

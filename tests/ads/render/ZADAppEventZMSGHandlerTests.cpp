@@ -5,6 +5,7 @@
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADAppEventZMSGHandler.h"
+#include "ads/render/ZADSlotRendering.h"
 #include "platform/uikit/UIViewController.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
@@ -83,7 +84,8 @@ TEST_F(AppEventZMSGHandlerTest, AnEventAfterThePlacementWaitsBehindTheHeldOnes) 
     auto handler = ZADAppEventZMSGHandler::initWithSlot(slot);
     const auto send = [&](const char* name) {
         EXPECT_TRUE(handler->handleNotificationAdView(
-            ZADNotification::initWithNameParameters("appEvent", {{"name", name}}), slot->adView()));
+            ZADNotification::initWithNameParameters("appEvent", {{"name", name}}),
+            ZADSlotRendering::adView(*slot)));
     };
     send("first");
     send("second");

@@ -5,6 +5,7 @@
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
 #include "ads/render/ZADDelayPageLoadZMSGHandler.h"
+#include "ads/render/ZADSlotRendering.h"
 #include "ads/render/ZADUnavailableZMSGHandler.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "tests/support/TaskEnvironment.h"
@@ -26,7 +27,7 @@ protected:
         engine = FakeWebViewEngine::latest();
         ASSERT_NE(engine, nullptr);
         delegate = ZADBannerAdViewDelegate::initWithSlotOpener(slot, opener);
-        slot->adView()->setDelegate(delegate);
+        ZADSlotRendering::adView(*slot)->setDelegate(delegate);
         // The page shown, and long enough since the engine started.
         ASSERT_TRUE(engine->navigate("https://ads.test/ad", UIWebViewNavigationType::Other));
         environment.fastForwardBy(1);
@@ -35,7 +36,7 @@ protected:
     // The slot renders the page and takes it as its ad when it finishes.
     void renderAndFinish() {
         slot->setState(ZADSlot::Rendering);
-        delegate->adViewDidFinishLoad(*slot->adView());
+        delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot));
     }
 
     TaskEnvironment environment;
@@ -77,7 +78,7 @@ TEST_F(BannerAdViewDelegateTest, AClickIsATouchedAdsNavigationWellAfterItLoaded)
         ASSERT_EQ(slot->state(), ZADSlot::ValidAd);
         environment.fastForwardBy(c.secondsAfterLoad);
         slot->setState(c.state);
-        slot->adView()->setTouched(c.touched);
+        ZADSlotRendering::adView(*slot)->setTouched(c.touched);
         EXPECT_EQ(delegate->isClick(c.type), c.click);
     }
 }
@@ -89,7 +90,7 @@ TEST_F(BannerAdViewDelegateTest, AClickOnAWebLinkLeavesTheAppAndTheAdStaysOnItsP
     EXPECT_TRUE(engine->navigate("https://ads.test/next", UIWebViewNavigationType::LinkClicked));
     EXPECT_THAT(opener->calls, IsEmpty());
 
-    slot->adView()->setTouched(true);
+    ZADSlotRendering::adView(*slot)->setTouched(true);
     EXPECT_FALSE(
         engine->navigate("https://ads.test/landing", UIWebViewNavigationType::LinkClicked));
     EXPECT_FALSE(engine->navigate("tel:123", UIWebViewNavigationType::LinkClicked));
@@ -98,13 +99,14 @@ TEST_F(BannerAdViewDelegateTest, AClickOnAWebLinkLeavesTheAppAndTheAdStaysOnItsP
     EXPECT_THAT(opener->calls, ElementsAre("app https://ads.test/landing", "app tel:123"));
     ASSERT_NE(opener->referringURL(), nullptr);
     EXPECT_EQ(opener->referringURL()->absoluteString(), "https://ads.test/next");
-    EXPECT_EQ(slot->adView()->request()->URL()->absoluteString(), "https://ads.test/next");
+    EXPECT_EQ(ZADSlotRendering::adView(*slot)->request()->URL()->absoluteString(),
+              "https://ads.test/next");
 }
 
 TEST_F(BannerAdViewDelegateTest, APageLoopingOnceTouchedMakesOnlySoManyClicks) {
     renderAndFinish();
     environment.fastForwardBy(1);
-    slot->adView()->setTouched(true);
+    ZADSlotRendering::adView(*slot)->setTouched(true);
     const size_t cap = ZADAdViewDelegate::kMaximumAppOpeningsPerPeriod;
     // A script sets the page's location again and again.
     for (size_t i = 0; i < cap * 3; ++i) {
@@ -124,10 +126,10 @@ TEST_F(BannerAdViewDelegateTest, APageLoopingOnceTouchedMakesOnlySoManyClicks) {
 TEST_F(BannerAdViewDelegateTest, ADelayedLoadIsTheValidAdOnlyOnceTheDelayIsLifted) {
     auto handler = ZADUnavailableZMSGHandler::initWithNameMessages("delay", {"delayPageLoaded"});
     slot->setState(ZADSlot::Rendering);
-    slot->adView()->setHidden(true);
+    ZADSlotRendering::adView(*slot)->setHidden(true);
     delegate->loadHandlerDidChangeDelayFromTo(*handler, 0, 1);
     delegate->loadHandlerDidChangeDelayFromTo(*handler, 1, 2);
-    delegate->adViewDidFinishLoad(*slot->adView());
+    delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot));
     EXPECT_TRUE(delegate->isLoadFinished());
     EXPECT_TRUE(delegate->isLoadDelayed());
     EXPECT_EQ(slot->state(), ZADSlot::Rendering);
@@ -137,17 +139,17 @@ TEST_F(BannerAdViewDelegateTest, ADelayedLoadIsTheValidAdOnlyOnceTheDelayIsLifte
     delegate->loadHandlerDidChangeDelayFromTo(*handler, 1, 0);
     EXPECT_FALSE(delegate->isLoadDelayed());
     EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
-    EXPECT_FALSE(slot->adView()->isHidden());
+    EXPECT_FALSE(ZADSlotRendering::adView(*slot)->isHidden());
 }
 
 TEST_F(BannerAdViewDelegateTest, ADelayLiftedBeforeThePageFinishedWaitsForTheFinish) {
     auto handler = ZADUnavailableZMSGHandler::initWithNameMessages("delay", {"delayPageLoaded"});
     slot->setState(ZADSlot::Rendering);
-    delegate->adViewDidStartLoad(*slot->adView());
+    delegate->adViewDidStartLoad(*ZADSlotRendering::adView(*slot));
     delegate->loadHandlerDidChangeDelayFromTo(*handler, 0, 1);
     delegate->loadHandlerDidChangeDelayFromTo(*handler, 1, 0);
     EXPECT_EQ(slot->state(), ZADSlot::Rendering);
-    delegate->adViewDidFinishLoad(*slot->adView());
+    delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot));
     EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
 }
 
@@ -169,8 +171,8 @@ TEST_F(BannerAdViewDelegateTest, ADelayNeverLiftedDoesNotHoldBackTheNextPage) {
     auto handler = ZADUnavailableZMSGHandler::initWithNameMessages("delay", {"delayPageLoaded"});
     slot->setState(ZADSlot::Rendering);
     delegate->loadHandlerDidChangeDelayFromTo(*handler, 0, 1);
-    delegate->adViewDidStartLoad(*slot->adView());
-    delegate->adViewDidFinishLoad(*slot->adView());
+    delegate->adViewDidStartLoad(*ZADSlotRendering::adView(*slot));
+    delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot));
     EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
 }
 
@@ -181,7 +183,7 @@ TEST_F(BannerAdViewDelegateTest, ThePagesDelayMessagesHoldBackOrCancelItsLoad) {
         slot->setState(ZADSlot::Rendering);
         engine->navigate("zmsg://ad/delayPageLoaded?start=1", other);
         environment.runUntilIdle();
-        delegate->adViewDidFinishLoad(*slot->adView());
+        delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot));
         EXPECT_EQ(slot->state(), ZADSlot::Rendering);
         engine->navigate("zmsg://ad/delayPageLoaded?stop=1", other);
         environment.runUntilIdle();
@@ -196,7 +198,7 @@ TEST_F(BannerAdViewDelegateTest, ThePagesDelayMessagesHoldBackOrCancelItsLoad) {
     EXPECT_EQ(slot->state(), ZADSlot::Failed);
 
     // The next page's delay counts from 0 again, with the delegate back.
-    delegate->adViewDidStartLoad(*slot->adView());
+    delegate->adViewDidStartLoad(*ZADSlotRendering::adView(*slot));
     delayedLoad();
 }
 
@@ -207,18 +209,18 @@ TEST_F(BannerAdViewDelegateTest, ALateDelayMessageOfTheLastPageDoesNotTouchTheNe
     const auto send = [&](const char* key) {
         delay->handleNotificationAdView(
             ZADNotification::initWithNameParameters("delayPageLoaded", {{key, "1"}}),
-            slot->adView());
+            ZADSlotRendering::adView(*slot));
     };
     for (const char* key : {"cancel", "start"}) {
         SCOPED_TRACE(key);
         slot->setState(ZADSlot::Rendering);
         // The old page's message is taken, but the next page starts before it counts.
         send(key);
-        delegate->adViewDidStartLoad(*slot->adView());
+        delegate->adViewDidStartLoad(*ZADSlotRendering::adView(*slot));
         environment.runUntilIdle();
         EXPECT_EQ(delay->delayCount(), 0);
         EXPECT_FALSE(delegate->isLoadDelayed());
-        delegate->adViewDidFinishLoad(*slot->adView());
+        delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot));
         EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
     }
 }

@@ -83,12 +83,8 @@ TEST(NotificationTest, ANameIsRequiredAndTheDescriptionShowsNameAndParameters) {
     EXPECT_THAT(description, ::testing::HasSubstr("\"x y\""));
 }
 
-TEST(NotificationTest, OnlyTheZmsgSchemeMakesMessages) {
-    EXPECT_TRUE(ZADNotification::isNotificationURL(NSURL::URLWithString("zmsg://a/b")));
-    EXPECT_TRUE(ZADNotification::isNotificationURL(NSURL::URLWithString("Zmsg://a/b")));
-    EXPECT_FALSE(ZADNotification::isNotificationURL(NSURL::URLWithString("zmsgs://a/b")));
-    EXPECT_FALSE(ZADNotification::isNotificationURL(NSURL::URLWithString("https://a/b")));
-    EXPECT_FALSE(ZADNotification::isNotificationURL(nullptr));
+TEST(NotificationTest, NoURLMakesNoMessage) {
+    EXPECT_FALSE(ZADNotification::initWithNotificationURL(nullptr));
 }
 
 // A handler whose table logs each action with the parameters it got.

@@ -11,6 +11,7 @@
 #include "ads/render/ZADMessageComposeDelegateProxy.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADOpenerDelegate.h"
+#include "ads/render/ZADSlotRendering.h"
 #include "ads/render/ZADSupplementalAdAppViewController.h"
 #include "ads/render/ZADViewController.h"
 #include "platform/foundation/NSURL.h"
@@ -51,7 +52,7 @@ protected:
         stage->slot->setSlotDelegate(stage);
         opener->setSlot(stage->slot);
         opener->setViewController(stage->root);
-        opener->setAdView(stage->slot->adView());
+        opener->setAdView(ZADSlotRendering::adView(*stage->slot));
     }
 
     std::vector<std::string> opened() {
@@ -101,7 +102,7 @@ TEST_F(OpenerTest, AnUntouchedAdCannotNavigateWhileProtectionIsOnAndEachBlockIsR
                  {"reporting_urls", PlistValue(PlistValue::Array{
                                         PlistValue(server.url("/spam?u={NAVIGATION_URL}"))})}}));
         }
-        stage->slot->adView()->setTouched(c.touched);
+        ZADSlotRendering::adView(*stage->slot)->setTouched(c.touched);
         const size_t before = opened().size();
         stage->heard.clear();
         opener->openApp(URL);
@@ -229,8 +230,8 @@ std::vector<std::string> events(const FakeWebViewEngine& page) {
 }
 
 TEST_F(OpenerTest, AWebAppTellsItsOwnPageAndTheBannersWhileItIsUp) {
-    stage->slot->adView()->loadHTMLStringBaseURL("<p>ad</p>",
-                                                 NSURL::URLWithString("https://ads.test/"));
+    ZADSlotRendering::adView(*stage->slot)
+        ->loadHTMLStringBaseURL("<p>ad</p>", NSURL::URLWithString("https://ads.test/"));
     environment.runUntilIdle();
     stage->adPage->finishLoad();
     environment.runUntilIdle();
@@ -574,7 +575,7 @@ protected:
     }
 
     std::shared_ptr<UIView> place = UIView::initWithFrame(stage->window->bounds());
-    std::shared_ptr<ZADAdView> banner = stage->slot->adView();
+    std::shared_ptr<ZADAdView> banner = ZADSlotRendering::adView(*stage->slot);
 };
 
 TEST_F(ExpandTest, TheBannersAdViewExpandsAndComesBackWhereItWas) {

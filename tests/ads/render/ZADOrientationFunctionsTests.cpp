@@ -1,8 +1,8 @@
 // The engine's orientation rules and the transparent presenter's centring, as tables.
-#include "ads/core/ZADOrientationMaskFromString.h"
+#include "ads/base/ZADOrientationCodeFromMask.h"
+#include "ads/base/ZADOrientationMaskFromString.h"
 #include "ads/render/ZADOrientationFunctions.h"
 #include "ads/render/ZADTransparentOverlayPresenter.h"
-#include "ads/signals/ZADOrientationCodeFromMask.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"

@@ -1,17 +1,17 @@
 // The core page's web view on the scripted engine: its states through a load, the command
 // queue, one-time observers, the navigation policy, the page's messages reaching the
 // handlers, and the active-view tables.
-#include "ads/core/NSDictionary+ZADJSONAdditions.h"
-#include "ads/render/ZADActiveViewObserver.h"
+#include "ads/base/NSDictionary+ZADJSONAdditions.h"
+#include "ads/base/ZADAdServer.h"
+#include "ads/core/ZADSDKCoreWebViewNotification.h"
+#include "ads/core/ZADSDKCoreZMSGHandlerDelegate.h"
 #include "ads/render/ZADActiveViewZMSGHandler.h"
-#include "ads/render/ZADAdServer.h"
 #include "ads/render/ZADAdView.h"
-#include "ads/render/ZADCSI.h"
-#include "ads/render/ZADCSITimeRecorder.h"
 #include "ads/render/ZADSDKCoreWebView.h"
-#include "ads/render/ZADSDKCoreWebViewNotification.h"
 #include "ads/render/ZADSDKCoreZMSGHandler.h"
-#include "ads/render/ZADSDKCoreZMSGHandlerDelegate.h"
+#include "ads/signals/ZADActiveViewObserver.h"
+#include "ads/signals/ZADCSI.h"
+#include "ads/signals/ZADCSITimeRecorder.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/webkit/UIWebView.h"
@@ -36,8 +36,8 @@ const std::string kCorePage = std::string(kServer) + ZADSDKCoreWebView::kSDKCore
 // Writes down the state the view is in each time it is told of a load's end.
 class RecordingObserver : public ZADSDKCoreWebViewNotification {
 public:
-    void didFinishLoadingSDKCoreInSDKCoreWebView(ZADSDKCoreWebView& webView) override {
-        states.push_back(webView.state());
+    void didFinishLoadingSDKCoreInSDKCoreWebView(const std::shared_ptr<ZADSDKCorePage>& webView) override {
+        states.push_back(webView->state());
     }
     std::vector<int64_t> states;
 };
@@ -45,27 +45,25 @@ public:
 // One line per answer of the page that reached the controller's side.
 class RecordingHandlerDelegate : public ZADSDKCoreZMSGHandlerDelegate {
 public:
-    void sdkCoreZMSGHandlerLoadAdURLWithRequestIDParameters(ZADSDKCoreZMSGHandler&,
-                                                            const std::string& requestID,
+    void sdkCoreZMSGHandlerLoadAdURLWithRequestIDParameters(const std::string& requestID,
                                                             const Parameters& parameters) override {
         log.push_back("loadAdURL " + requestID + lineOf(parameters));
     }
     void sdkCoreZMSGHandlerLoadAdWithRequestIDParameters(
-        ZADSDKCoreZMSGHandler&, const std::string& requestID,
+        const std::string& requestID,
         const PlistValue::Dictionary& fetchedAd) override {
         log.push_back("loadAd " + requestID + " " +
                       ZADJSONAdditions::zad_JSONStringPretty(fetchedAd, false).value());
     }
     void sdkCoreZMSGHandlerDidReceiveInvalidAdWithRequestIDParameters(
-        ZADSDKCoreZMSGHandler&, const std::string& requestID,
+        const std::string& requestID,
         const Parameters& parameters) override {
         log.push_back("invalidRequest " + requestID + lineOf(parameters));
     }
-    void sdkCoreZMSGHandlerDidLoadSDKConstants(ZADSDKCoreZMSGHandler&,
-                                               const Parameters& constants) override {
+    void sdkCoreZMSGHandlerDidLoadSDKConstants(const Parameters& constants) override {
         log.push_back("constants" + lineOf(constants));
     }
-    void sdkCoreZMSGHandlerDidReceiveSDKCoreUpdateNotification(ZADSDKCoreZMSGHandler&) override {
+    void sdkCoreZMSGHandlerDidReceiveSDKCoreUpdateNotification() override {
         log.push_back("reload");
     }
     std::vector<std::string> log;

@@ -1,8 +1,8 @@
 // The core page's HTTP relay on the scripted page: the request the page describes is made
 // on a loopback server, and every outcome is answered into the page.
-#include "ads/core/NSString+ZADJSONAdditions.h"
-#include "ads/core/NSString+ZADURLEncoding.h"
-#include "ads/render/ZADAdServer.h"
+#include "ads/base/NSString+ZADJSONAdditions.h"
+#include "ads/base/NSString+ZADURLEncoding.h"
+#include "ads/base/ZADAdServer.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/render/ZADSDKCoreZMSGHandler.h"
 #include "tests/platform/foundation/LoopbackServer.h"

@@ -2,7 +2,7 @@
 // page's ROZU_ReceiveMessage after the load, in order and with every value as it was sent,
 // however it tries to break out of the call; the window learns its orientation; a page
 // without a background of its own shows what lies behind the ad.
-#include "ads/core/NSString+ZADJSONAdditions.h"
+#include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADAdViewDelegate.h"
 #include "ads/signals/ZADDevice.h"

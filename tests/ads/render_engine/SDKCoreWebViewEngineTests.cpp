@@ -2,13 +2,13 @@
 // served at the core page's path by a loopback server: the page loads to ready, a command
 // sent before it is ready runs after, the page's message arrives parsed, every other
 // navigation is refused, and the engine's User-Agent is captured as requests send it.
-#include "ads/core/NSString+ZADJSONAdditions.h"
-#include "ads/render/ZADAdServer.h"
+#include "ads/base/NSString+ZADJSONAdditions.h"
+#include "ads/base/ZADAdServer.h"
+#include "ads/core/ZADSDKCoreWebViewNotification.h"
+#include "ads/core/ZADSDKCoreZMSGHandlerDelegate.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSDKCoreWebView.h"
-#include "ads/render/ZADSDKCoreWebViewNotification.h"
 #include "ads/render/ZADSDKCoreZMSGHandler.h"
-#include "ads/render/ZADSDKCoreZMSGHandlerDelegate.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "tests/platform/foundation/LoopbackServer.h"

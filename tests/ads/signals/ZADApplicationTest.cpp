@@ -1,11 +1,8 @@
 #include "ads/signals/ZADApplication.h"
 
-#include "ads/render/ZADMRAIDInterceptor.h"
 #include "ads/signals/ZADDevice.h"
-#include "ads/signals/ZADPinger.h"
 #include "ads/signals/ZADSession.h"
 #include "ads/signals/ZADStatisticDictionary.h"
-#include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -154,20 +151,35 @@ protected:
     std::vector<std::string> pings;
 };
 
-TEST_F(ZADApplicationStartUpTest, EarlyActivitiesRunOnceAndEndWithAForegroundPing) {
+TEST_F(ZADApplicationStartUpTest, EarlyActivitiesRunOnceAndOnlyOnceTheEngineSaidWhatTheyAre) {
+    auto application = ZADApplication::sharedInstance();
+    application->runEarlyActivities();
+    EXPECT_FALSE(ZADApplication::earlyActivitiesDone()) << "nothing to run yet";
+
+    int runs = 0;
+    const ZADApplication* started = nullptr;
+    ZADApplication::setEarlyActivities([&](ZADApplication& running) {
+        started = &running;
+        ++runs;
+    });
+    application->runEarlyActivities();
+    application->runEarlyActivities();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(started, application.get());
+    EXPECT_TRUE(ZADApplication::earlyActivitiesDone());
+    // A new process (between tests) runs them again.
+    ZADApplication::resetForTesting();
+    ZADApplication::sharedInstance()->runEarlyActivities();
+    EXPECT_EQ(runs, 2);
+    ZADApplication::setEarlyActivities({});
+}
+
+TEST_F(ZADApplicationStartUpTest, TheForegroundPingLeavesTenSecondsAfterEachForegroundMoment) {
     // The foreground moment is now; the ping leaves 10 seconds later and names it.
     environment.fastForwardBy(100);
     const auto launchSeconds = static_cast<long>(NSDate::date().timeIntervalSince1970());
     auto application = ZADApplication::sharedInstance();
-    application->runEarlyActivities();
-    application->runEarlyActivities();
-    EXPECT_TRUE(ZADApplication::earlyActivitiesDone());
-    EXPECT_TRUE(ZADDevice::sharedInstance()->hasCachedStaticParameters());
-    EXPECT_TRUE(ZADMRAIDInterceptor::isAllowed());
-    // Once, in this order; content hashing only when the server enables it.
-    EXPECT_THAT(EventLog::entries(),
-                ElementsAre("ad start: device facts", "ad start: rich-media interceptor",
-                            "ad start: ping retries", "ad start: foreground ping"));
+    application->willEnterForeground();
 
     environment.fastForwardBy(9.9);
     EXPECT_TRUE(received().empty());
@@ -175,7 +187,7 @@ TEST_F(ZADApplicationStartUpTest, EarlyActivitiesRunOnceAndEndWithAForegroundPin
     environment.runUntilIdle();
     const std::string expected = "/fp?id=wfocus&app=1&ts=" + std::to_string(launchSeconds) +
                                  "&pkg=com.mixphotos.collage&lat=0";
-    EXPECT_THAT(received(), ElementsAre(expected)) << "one ping for one start";
+    EXPECT_THAT(received(), ElementsAre(expected)) << "one ping for one foreground moment";
     // It succeeded: nothing waits in its retry group.
     EXPECT_EQ(
         NSUserDefaults::standardUserDefaults()->objectForKey(ZADApplication::kForegroundPingGroup),
@@ -186,16 +198,6 @@ TEST_F(ZADApplicationStartUpTest, EarlyActivitiesRunOnceAndEndWithAForegroundPin
     environment.fastForwardBy(10);
     environment.runUntilIdle();
     EXPECT_EQ(received().size(), 2u);
-
-    // The next start, with content hashing enabled, runs it before the foreground ping.
-    ZADApplication::resetForTesting();
-    EventLog::clear();
-    NSUserDefaults::standardUserDefaults()->setBoolForKey(true, "/zivido/ads/content_url_enabled");
-    ZADApplication::sharedInstance()->runEarlyActivities();
-    EXPECT_THAT(EventLog::entries(),
-                ElementsAre("ad start: device facts", "ad start: rich-media interceptor",
-                            "ad start: ping retries", "ad start: content hashing",
-                            "ad start: foreground ping"));
 }
 
 TEST_F(ZADApplicationStartUpTest, PingValuesAreEscapedAndTheRetryURLIsMarked) {

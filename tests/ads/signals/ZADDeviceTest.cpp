@@ -1,8 +1,7 @@
 #include "ads/signals/ZADDevice.h"
 
+#include "ads/base/ZADOrientationCodeFromMask.h"
 #include "ads/signals/ZADApplication.h"
-#include "ads/signals/ZADMobileAds.h"
-#include "ads/signals/ZADOrientationCodeFromMask.h"
 #include "platform/adsupport/ASIdentifierManager.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLocale.h"
@@ -99,8 +98,8 @@ TEST_F(ZADDeviceTest, TheRequestsDevicePartDescribesThisDeviceUprightAndTurned) 
 
 TEST_F(ZADDeviceTest, TheApplicationsAudioSettingsAndTheRadioGoWithTheRequest) {
     auto device = ZADDevice::sharedInstance();
-    ZADMobileAds::sharedInstance()->setApplicationVolume(1.5f);
-    ZADMobileAds::sharedInstance()->setApplicationMuted(true);
+    ZADApplication::sharedInstance()->setApplicationVolume(1.5f);
+    ZADApplication::sharedInstance()->setApplicationMuted(true);
     device->setRadioAccessTechnology("CTRadioAccessTechnologyLTE");
     device->setRadioAccessTechnology(std::nullopt);
     auto parameters = parametersTakenNow();

@@ -1,7 +1,7 @@
 // The core controller against our own ad server on the real engine: the server's page
 // answers each ad unit's request for its id, and its constants become settings.
+#include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADSDKCoreController.h"
-#include "ads/render/ZADAdServer.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "tests/adserver/RunningAdServer.h"

@@ -1,6 +1,6 @@
 // The engine's core page web view against our own ad server, in-process: the page it loads
 // is the one the server serves, and the engine reads the page's answers.
-#include "ads/render/ZADAdServer.h"
+#include "ads/base/ZADAdServer.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/render/ZADSDKCoreZMSGHandler.h"
 #include "tests/adserver/RunningAdServer.h"

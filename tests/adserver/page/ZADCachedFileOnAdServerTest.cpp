@@ -1,8 +1,8 @@
 // A cached file against our ad server: downloaded into the home's caches folder, dated as
 // the server dates it, revalidated with a 304 that leaves it alone, and kept through
 // failures.
-#include "ads/core/ZADCachedFile.h"
-#include "ads/core/ZADCachedFileDelegate.h"
+#include "ads/signals/ZADCachedFile.h"
+#include "ads/signals/ZADCachedFileDelegate.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSPathUtilities.h"

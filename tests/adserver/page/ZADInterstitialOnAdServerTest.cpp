@@ -2,14 +2,15 @@
 // answers the unit's request, the server's full-screen creative loads, shows over the
 // application's screen and hears "onshow", its close button takes it down (the page hears
 // "onhide") and the impression reached the server; a unit with no fill fails with code 1.
+#include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADInterstitial.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADInterstitialViewController.h"
-#include "ads/render/ZADAdServer.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADSlotRendering.h"
 #include "platform/foundation/NSError.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
@@ -82,7 +83,7 @@ TEST_F(InterstitialOnAdServer, TheServersCreativeShowsAndItsCloseButtonTakesItDo
     auto interstitial = load("default");
     ASSERT_THAT(heard->lines, ElementsAre("received"));
     ASSERT_TRUE(interstitial->isReady());
-    auto adView = interstitial->slot()->adView();
+    auto adView = ZADSlotRendering::adView(*interstitial->slot());
     interstitial->presentFromRootViewController(root);
     auto screen =
         std::dynamic_pointer_cast<ZADInterstitialViewController>(root->presentedViewController());

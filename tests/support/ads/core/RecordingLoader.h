@@ -5,7 +5,7 @@
 
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
-#include "ads/render/ZADCSITimeRecorder.h"
+#include "ads/signals/ZADCSITimeRecorder.h"
 #include "platform/base/NSThread.h"
 #include "platform/foundation/NSError.h"
 

@@ -1,9 +1,9 @@
 #include "tests/support/ads/formats/AdsFormatsTesting.h"
 
 #include "ads/formats/ZADFormatsClasses.h"
-#include "tests/support/ads/core/AdsCoreTesting.h"
+#include "tests/support/ads/render/AdsRenderTesting.h"
 
 void setUpAdsFormatsTesting() {
-    setUpAdsCoreTesting();
+    setUpAdsRenderTesting();
     registerAdsFormatsClasses();
 }

@@ -1,5 +1,5 @@
-// What a test program of the ad formats sets up once at start: the loading core's set-up
-// and the formats' classes registered.
+// What a test program of the ad formats sets up once at start: the rendering layer's set-up
+// (with the loading core's) and the formats' classes registered.
 #pragma once
 
 void setUpAdsFormatsTesting();

@@ -1,6 +1,7 @@
 // What a test program of the ad rendering layer sets up once at start: the web view's
-// set-up, and around every test the ad server setting, the captured User-Agent, the ad
-// views' web-view pool, the ad-URL stash and the latency hub go back to their first state.
+// set-up, the loading core's set-up with the rendering layer registered as its core pages'
+// and ad views' maker, and around every test the captured User-Agent and the ad views'
+// web-view pool go back to their first state.
 #pragma once
 
 void setUpAdsRenderTesting();

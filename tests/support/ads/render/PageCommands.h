@@ -1,7 +1,7 @@
 // What the engine had a scripted page run through the ad view.
 #pragma once
 
-#include "ads/core/NSString+ZADJSONAdditions.h"
+#include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/render/ZADAdView.h"
 #include "platform/foundation/PlistValue.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"

@@ -1,0 +1,60 @@
+// The slot's ad view as the loading core uses it: the view its ad shows in, which loads the
+// ad's page and carries the slot's messages and engine events to it. The rendering layer
+// implements it (its ad view) and registers the factory that makes it together with its web
+// delegate; the core never names the web view.
+//
+// Main thread.
+#pragma once
+
+#include "platform/foundation/PlistValue.h"
+#include "platform/graphics/CGGeometry.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class NSObject;
+class NSURL;
+class UIView;
+class ZADAdViewActiveViewReporter;
+class ZADSlot;
+class ZADSlotWebViewDelegate;
+
+class ZADSlotAdView {
+public:
+    // What the factory makes for a slot: its ad view and the web delegate the view reports
+    // to, already wired.
+    struct Made {
+        std::shared_ptr<ZADSlotAdView> adView;
+        std::shared_ptr<ZADSlotWebViewDelegate> webViewDelegate;
+    };
+    using Factory = std::function<Made(const CGRect& frame, const std::shared_ptr<ZADSlot>& slot)>;
+
+    virtual ~ZADSlotAdView() = default;
+
+    // Through the factory the rendering layer registered; both null before it did.
+    static Made makeForSlot(const CGRect& frame, const std::shared_ptr<ZADSlot>& slot);
+    static void setFactory(Factory factory);
+
+    // The ad view as a view: placed, measured, hidden, watched and taken out like any.
+    virtual std::shared_ptr<UIView> view() = 0;
+    virtual void loadHTMLStringBaseURL(const std::string& html,
+                                       const std::shared_ptr<NSURL>& baseURL) = 0;
+    // The result is ignored.
+    virtual void executeJavaScriptAsynchronouslyFromString(const std::string& script) = 0;
+    // A message to the page; null user info sends the name alone.
+    virtual void
+    postJSNotificationUserInfo(const std::string& name,
+                               const std::optional<PlistValue::Dictionary>& userInfo) = 0;
+    // An engine event; it waits while a page loads.
+    virtual void
+    dispatchSDKEventParameters(const std::string& name,
+                               const std::optional<PlistValue::Dictionary>& parameters) = 0;
+    virtual void didMoveToPlacement(const std::shared_ptr<NSObject>& placement) = 0;
+    // Whether the user has touched the ad since it was last reset.
+    virtual void setTouched(bool touched) = 0;
+    // The view lets go of its web delegate (the slot drops the view).
+    virtual void clearDelegate() = 0;
+    virtual const std::shared_ptr<ZADAdViewActiveViewReporter>& activeViewReporter() const = 0;
+};

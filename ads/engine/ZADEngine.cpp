@@ -1,0 +1,36 @@
+#include "ads/engine/ZADEngine.h"
+
+#include "ads/core/ZADCoreClasses.h"
+#include "ads/core/ZADMRAIDInterceptor.h"
+#include "ads/formats/ZADFormatsClasses.h"
+#include "ads/render/ZADRenderClasses.h"
+#include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADDevice.h"
+#include "ads/signals/ZADPinger.h"
+#include "platform/foundation/EventLog.h"
+#include "platform/foundation/NSUserDefaults.h"
+
+void ZADEngine::setUp() {
+    registerAdsCoreClasses();
+    registerAdsRenderClasses();
+    registerAdsFormatsClasses();
+    ZADApplication::setEarlyActivities(&ZADEngine::runEarlyActivities);
+}
+
+void ZADEngine::runEarlyActivities(ZADApplication& application) {
+    const auto start = [](const char* activity) { EventLog::record("ad start", activity); };
+    start("device facts");
+    ZADDevice::sharedInstance()->cacheStaticParameters();
+    start("rich-media interceptor");
+    ZADMRAIDInterceptor::allow();
+    // Signed-in users' tokens, purchase reporting, crash reporting and the interstitial
+    // pool have no part here yet.
+    start("ping retries");
+    ZADPinger::sharedInstance()->start();
+    if (NSUserDefaults::standardUserDefaults()->boolForKey("/zivido/ads/content_url_enabled")) {
+        start("content hashing");
+        application.startContentHashing();
+    }
+    start("foreground ping");
+    application.willEnterForeground();
+}

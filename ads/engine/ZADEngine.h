@@ -1,0 +1,21 @@
+// The ad engine's composition root. Setting the engine up registers every ad layer's
+// classes (each layer through its one call, render's with its implementations of the
+// interfaces the core declares) and installs the early activities, which start pieces of
+// every layer and so belong here rather than in the layer that triggers them (the
+// application's launch, the first request or the first slot, through ZADApplication).
+#pragma once
+
+class ZADApplication;
+
+class ZADEngine {
+public:
+    // Before the engine is used; calling it again changes nothing.
+    static void setUp();
+
+    // Main thread, once per process (ZADApplication::runEarlyActivities sees to it), in
+    // this order: the device's static facts, the rich-media script interceptor allowed,
+    // the pinger's retry pass, content hashing when the server enables it, and a
+    // foreground ping. Each leaves an "ad start" line in the event log, so the start can
+    // be followed.
+    static void runEarlyActivities(ZADApplication& application);
+};

@@ -1,0 +1,12 @@
+#include "ads/render/ZADRenderClasses.h"
+
+#include "ads/core/ZADSDKCorePage.h"
+#include "ads/core/ZADSlotAdView.h"
+#include "ads/render/ZADSDKCoreWebView.h"
+#include "ads/render/ZADSlotRendering.h"
+
+void registerAdsRenderClasses() {
+    ZADSDKCorePage::setFactory(
+        []() -> std::shared_ptr<ZADSDKCorePage> { return ZADSDKCoreWebView::init(); });
+    ZADSlotAdView::setFactory(&ZADSlotRendering::makeForSlot);
+}

@@ -1,0 +1,47 @@
+#include "ads/engine/ZADEngine.h"
+
+#include "ads/core/ZADMRAIDInterceptor.h"
+#include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADDevice.h"
+#include "platform/foundation/EventLog.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestHome.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class ZADEngineTest : public ::testing::Test {
+protected:
+    TaskEnvironment environment;
+    TestHome home;
+};
+
+TEST_F(ZADEngineTest, EarlyActivitiesStartEachLayersPiecesOnceInOrder) {
+    auto application = ZADApplication::sharedInstance();
+    application->runEarlyActivities();
+    application->runEarlyActivities();
+    EXPECT_TRUE(ZADApplication::earlyActivitiesDone());
+    EXPECT_TRUE(ZADDevice::sharedInstance()->hasCachedStaticParameters());
+    EXPECT_TRUE(ZADMRAIDInterceptor::isAllowed());
+    // Once, in this order; content hashing only when the server enables it.
+    EXPECT_THAT(EventLog::entries(),
+                ElementsAre("ad start: device facts", "ad start: rich-media interceptor",
+                            "ad start: ping retries", "ad start: foreground ping"));
+
+    // The next start, with content hashing enabled, runs it before the foreground ping.
+    ZADApplication::resetForTesting();
+    EventLog::clear();
+    NSUserDefaults::standardUserDefaults()->setBoolForKey(true, "/zivido/ads/content_url_enabled");
+    ZADApplication::sharedInstance()->runEarlyActivities();
+    EXPECT_THAT(EventLog::entries(),
+                ElementsAre("ad start: device facts", "ad start: rich-media interceptor",
+                            "ad start: ping retries", "ad start: content hashing",
+                            "ad start: foreground ping"));
+}
+
+} // namespace
