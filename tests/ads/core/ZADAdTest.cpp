@@ -4,7 +4,7 @@
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
 #include "platform/foundation/NSURL.h"
-#include "tests/platform/foundation/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 

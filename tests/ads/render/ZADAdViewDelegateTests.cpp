@@ -7,7 +7,7 @@
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIApplication.h"
-#include "tests/platform/foundation/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/PageCommands.h"

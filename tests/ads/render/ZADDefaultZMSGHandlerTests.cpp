@@ -5,7 +5,7 @@
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADDefaultZMSGHandler.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
-#include "tests/platform/foundation/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/FullScreenTest.h"

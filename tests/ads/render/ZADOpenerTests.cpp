@@ -21,7 +21,7 @@
 #include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIImageView.h"
-#include "tests/platform/foundation/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/FullScreenTest.h"

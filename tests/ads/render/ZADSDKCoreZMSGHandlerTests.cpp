@@ -5,7 +5,7 @@
 #include "ads/base/ZADAdServer.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/render/ZADSDKCoreZMSGHandler.h"
-#include "tests/platform/foundation/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/PageCommands.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"

@@ -11,7 +11,7 @@
 #include "ads/render/ZADSDKCoreZMSGHandler.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/foundation/NSURLRequest.h"
-#include "tests/platform/foundation/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/SDKConstantsRecorder.h"
 #include "tests/support/ads/render/SDKCoreLoadCounter.h"
