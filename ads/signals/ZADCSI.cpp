@@ -12,7 +12,7 @@ struct Shared {
     std::shared_ptr<ZADCSI> hub;
 };
 
-Shared& shared() {
+Shared& csiShared() {
     static Shared instance;
     return instance;
 }
@@ -23,16 +23,16 @@ ZADCSI::ZADCSI()
     : lockQueue_(dispatch_queue_create("com.zivido.vazer.csi-lock", DISPATCH_QUEUE_SERIAL)) {}
 
 std::shared_ptr<ZADCSI> ZADCSI::sharedInstance() {
-    std::lock_guard lock(shared().mutex);
-    if (!shared().hub) {
-        shared().hub = make<ZADCSI>();
+    std::lock_guard lock(csiShared().mutex);
+    if (!csiShared().hub) {
+        csiShared().hub = make<ZADCSI>();
     }
-    return shared().hub;
+    return csiShared().hub;
 }
 
 void ZADCSI::resetForTesting() {
-    std::lock_guard lock(shared().mutex);
-    shared().hub.reset();
+    std::lock_guard lock(csiShared().mutex);
+    csiShared().hub.reset();
 }
 
 std::shared_ptr<ZADCSITimeRecorder> ZADCSI::timeRecorderForAction(const std::string& action) {

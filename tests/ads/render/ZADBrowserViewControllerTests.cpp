@@ -30,7 +30,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-constexpr const char* kLanding = "https://landing.test/app";
+constexpr const char* kBrowserLanding = "https://landing.test/app";
 
 class BrowserViewControllerTest : public ::testing::Test {
 protected:
@@ -72,15 +72,15 @@ protected:
 };
 
 TEST_F(BrowserViewControllerTest, TheFirstAppearanceBuildsTheViewsAndLoadsTheKeptPage) {
-    browser->loadReferringURL(NSURL::URLWithString(kLanding),
+    browser->loadReferringURL(NSURL::URLWithString(kBrowserLanding),
                               NSURL::URLWithString("https://ads.test/ad?x=1"));
-    EXPECT_EQ(browser->URLToLoad()->absoluteString(), kLanding);
+    EXPECT_EQ(browser->URLToLoad()->absoluteString(), kBrowserLanding);
     EXPECT_FALSE(browser->adView());
     present();
 
     EXPECT_FALSE(browser->URLToLoad());
     EXPECT_FALSE(browser->referringURLToLoad());
-    EXPECT_THAT(page->calls, ElementsAre(std::string("request ") + kLanding));
+    EXPECT_THAT(page->calls, ElementsAre(std::string("request ") + kBrowserLanding));
     // Only the referring page's host.
     EXPECT_EQ(page->requestHeaders, (NSHTTPHeaderFields{{"Referer", "ads.test"}}));
 
@@ -118,7 +118,7 @@ TEST_F(BrowserViewControllerTest, ARefererIsTheReferringPagesHostOrNone) {
     present();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        browser->loadReferringURL(NSURL::URLWithString(kLanding), c.referrer);
+        browser->loadReferringURL(NSURL::URLWithString(kBrowserLanding), c.referrer);
         EXPECT_EQ(page->requestHeaders, c.headers);
     }
     // No URL loads nothing.
@@ -155,7 +155,7 @@ TEST_F(BrowserViewControllerTest, TheToolbarIsLowerOnlyOnAPhoneInLandscape) {
 }
 
 TEST_F(BrowserViewControllerTest, TheToolbarFollowsEachLoad) {
-    browser->loadReferringURL(NSURL::URLWithString(kLanding), nullptr);
+    browser->loadReferringURL(NSURL::URLWithString(kBrowserLanding), nullptr);
     present();
     auto loading = [&](const char* step, bool isLoading) {
         SCOPED_TRACE(step);
@@ -180,7 +180,7 @@ TEST_F(BrowserViewControllerTest, TheToolbarFollowsEachLoad) {
 }
 
 TEST_F(BrowserViewControllerTest, BackAndForwardGoOnlyWhereTheHistoryAllows) {
-    browser->loadReferringURL(NSURL::URLWithString(kLanding), nullptr);
+    browser->loadReferringURL(NSURL::URLWithString(kBrowserLanding), nullptr);
     present();
     page->finishLoad();
     page->calls.clear();
