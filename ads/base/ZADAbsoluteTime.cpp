@@ -1,6 +1,7 @@
 #include "ads/base/ZADAbsoluteTime.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSNumber.h"
 
 #include <algorithm>
@@ -40,3 +41,8 @@ std::shared_ptr<NSNumber> ZADAbsoluteTime::absoluteTimeInMilliseconds() {
 void ZADAbsoluteTime::resetForTesting() {
     base().store(std::nan(""), std::memory_order_release);
 }
+
+namespace {
+const ProcessResets::Registration kZADAbsoluteTimeReset(ProcessResets::Stage::AdBase,
+                                                        &ZADAbsoluteTime::resetForTesting);
+} // namespace

@@ -1,5 +1,7 @@
 #include "ads/base/ZADAdServer.h"
 
+#include "platform/base/ProcessResets.h"
+
 namespace {
 
 std::string& storedBaseURL() {
@@ -27,3 +29,8 @@ std::string ZADAdServer::URLForPath(const std::string& path) {
 void ZADAdServer::resetForTesting() {
     storedBaseURL() = kDefaultBaseURL;
 }
+
+namespace {
+const ProcessResets::Registration kZADAdServerReset(ProcessResets::Stage::AdBase,
+                                                    &ZADAdServer::resetForTesting);
+} // namespace

@@ -17,6 +17,7 @@
 #include "ads/signals/ZADCSI.h"
 #include "ads/signals/ZADLocationService.h"
 #include "ads/signals/ZADTiming.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSString.h"
@@ -127,6 +128,11 @@ void ZADAdFetcher::resetForTesting() {
     std::lock_guard lock(whitelist().mutex);
     whitelist().domains.reset();
 }
+
+namespace {
+const ProcessResets::Registration kZADAdFetcherReset(ProcessResets::Stage::AdCore,
+                                                     &ZADAdFetcher::resetForTesting);
+} // namespace
 
 std::optional<NSHTTPHeaderFields>
 ZADAdFetcher::requestHeadersForURL(const std::shared_ptr<NSURL>& url) {

@@ -1,5 +1,6 @@
 #include "ads/core/ZADAdURLStash.h"
 
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIView.h"
@@ -76,3 +77,8 @@ void ZADAdURLStash::resetForTesting() {
     std::lock_guard hold(urlStashLock());
     urlStash().clear();
 }
+
+namespace {
+const ProcessResets::Registration kZADAdURLStashReset(ProcessResets::Stage::AdCore,
+                                                      &ZADAdURLStash::resetForTesting);
+} // namespace

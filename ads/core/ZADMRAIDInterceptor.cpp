@@ -1,6 +1,7 @@
 #include "ads/core/ZADMRAIDInterceptor.h"
 
 #include "ads/core/ZADAdURLStash.h"
+#include "platform/base/ProcessResets.h"
 
 #include <mutex>
 
@@ -69,6 +70,11 @@ void ZADMRAIDInterceptor::resetForTesting() {
     switches().interstitialPath.reset();
     switches().expandedBannerPath.reset();
 }
+
+namespace {
+const ProcessResets::Registration kZADMRAIDInterceptorReset(ProcessResets::Stage::AdCore,
+                                                            &ZADMRAIDInterceptor::resetForTesting);
+} // namespace
 
 void ZADMRAIDInterceptor::setBannerImplementationPath(std::optional<std::string> path) {
     std::lock_guard hold(switches().lock);

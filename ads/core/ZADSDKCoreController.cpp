@@ -19,6 +19,7 @@
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADLocationService.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSLog.h"
@@ -197,6 +198,12 @@ void ZADSDKCoreController::resetForTesting() {
     sharedSlot().reset();
 }
 
+namespace {
+const ProcessResets::Registration
+    kZADSDKCoreControllerReset(ProcessResets::Stage::AdCore,
+                               &ZADSDKCoreController::resetForTesting);
+} // namespace
+
 std::string ZADSDKCoreController::adRequestParameterJSONFromParameters(
     const PlistValue::Dictionary& parameters) {
     auto json = ZADJSONAdditions::zad_JSONStringPretty(
@@ -266,7 +273,7 @@ void ZADSDKCoreController::didFinishLoadingSDKCoreInSDKCoreWebView(
         if (ended && self->awaitingLoadOutcome_) {
             self->awaitingLoadOutcome_ = false;
             EventLog::record("ad", state == ZADSDKCorePage::Loaded ? "core page loaded"
-                                                                      : "core page failed");
+                                                                   : "core page failed");
         }
         if (self->SDKConstantsNeedReload_ && state == ZADSDKCorePage::Loaded) {
             std::string parameters =
@@ -320,12 +327,11 @@ void ZADSDKCoreController::asynchronouslyRequestURLForDelegate(Waiting waiting) 
                 // Nothing to build an ad URL from: the request cannot succeed.
                 self->pendingBuildAdURLDelegates_.erase(requestID);
                 EventLog::record("ad", "request " + requestID + " has no parameters");
-                self->answerOnMainQueue(delegate, requestID,
-                                        [](ZADSDKCoreControllerDelegate& waiting) {
-                                            waiting.adURLRequestDidFailWithError(
-                                                ZADRequestError::errorWithCode(
-                                                    ZADRequestError::InternalError));
-                                        });
+                self->answerOnMainQueue(
+                    delegate, requestID, [](ZADSDKCoreControllerDelegate& waiting) {
+                        waiting.adURLRequestDidFailWithError(
+                            ZADRequestError::errorWithCode(ZADRequestError::InternalError));
+                    });
                 return;
             }
             if (auto recorder = delegate->adLoadActionTimeRecorder()) {

@@ -29,6 +29,7 @@
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADSlotStatistics.h"
 #include "ads/signals/ZADStatisticDictionary.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -234,6 +235,11 @@ void ZADSlot::logTestDeviceHintOnce() const {
 void ZADSlot::resetForTesting() {
     testDeviceHintGiven() = false;
 }
+
+namespace {
+const ProcessResets::Registration kZADSlotReset(ProcessResets::Stage::AdCore,
+                                                &ZADSlot::resetForTesting);
+} // namespace
 
 std::shared_ptr<ZADCSITimeRecorder> ZADSlot::adLoadActionTimeRecorder() {
     std::lock_guard hold(controllerLock_);

@@ -6,6 +6,7 @@
 #include "ads/core/ZADCachedURLResponse.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADURLConnectionDelegate.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURLConnection.h"
@@ -42,6 +43,11 @@ ZADURLConnection::MemoryCache& ZADURLConnection::memoryCache() {
 void ZADURLConnection::clearCache() {
     memoryCache().removeAllObjects();
 }
+
+namespace {
+const ProcessResets::Registration kZADURLConnectionReset(ProcessResets::Stage::AdCore,
+                                                         &ZADURLConnection::clearCache);
+} // namespace
 
 std::string ZADURLConnection::cacheKeyForURL(const NSURL& url) {
     const auto slot = ZADNSURLUtilities::zad_parameterValueForKey(url, "slotname");

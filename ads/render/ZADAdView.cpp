@@ -13,6 +13,7 @@
 #include "ads/render/ZADWiggleGestureRecognizer.h"
 #include "ads/signals/ZADAdViewActiveViewReporter.h"
 #include "ads/signals/ZADDevice.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSError.h"
@@ -142,6 +143,11 @@ void ZADAdView::resetForTesting() {
     webViewPool().reset();
     userAgentCaptured = false;
 }
+
+namespace {
+const ProcessResets::Registration kZADAdViewReset(ProcessResets::Stage::AdRender,
+                                                  &ZADAdView::resetForTesting);
+} // namespace
 
 // Configuration.
 

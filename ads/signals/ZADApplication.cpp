@@ -11,6 +11,7 @@
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/NSThread.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSBundle.h"
@@ -106,6 +107,11 @@ void ZADApplication::resetForTesting() {
     shared().reset();
     startUpDone() = false;
 }
+
+namespace {
+const ProcessResets::Registration kZADApplicationReset(ProcessResets::Stage::AdSignals,
+                                                       &ZADApplication::resetForTesting);
+} // namespace
 
 void ZADApplication::observeApplication() {
     std::weak_ptr<ZADApplication> weak = self<ZADApplication>();

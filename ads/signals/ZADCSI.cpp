@@ -1,19 +1,20 @@
 #include "ads/signals/ZADCSI.h"
 
 #include "ads/signals/ZADCSITimeRecorder.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 
 #include <mutex>
 
 namespace {
 
-struct Shared {
+struct LatencyHub {
     std::mutex mutex;
     std::shared_ptr<ZADCSI> hub;
 };
 
-Shared& csiShared() {
-    static Shared instance;
+LatencyHub& latencyHub() {
+    static LatencyHub instance;
     return instance;
 }
 
@@ -23,17 +24,22 @@ ZADCSI::ZADCSI()
     : lockQueue_(dispatch_queue_create("com.zivido.vazer.csi-lock", DISPATCH_QUEUE_SERIAL)) {}
 
 std::shared_ptr<ZADCSI> ZADCSI::sharedInstance() {
-    std::lock_guard lock(csiShared().mutex);
-    if (!csiShared().hub) {
-        csiShared().hub = make<ZADCSI>();
+    std::lock_guard lock(latencyHub().mutex);
+    if (!latencyHub().hub) {
+        latencyHub().hub = make<ZADCSI>();
     }
-    return csiShared().hub;
+    return latencyHub().hub;
 }
 
 void ZADCSI::resetForTesting() {
-    std::lock_guard lock(csiShared().mutex);
-    csiShared().hub.reset();
+    std::lock_guard lock(latencyHub().mutex);
+    latencyHub().hub.reset();
 }
+
+namespace {
+const ProcessResets::Registration kZADCSIReset(ProcessResets::Stage::AdSignals,
+                                               &ZADCSI::resetForTesting);
+} // namespace
 
 std::shared_ptr<ZADCSITimeRecorder> ZADCSI::timeRecorderForAction(const std::string& action) {
     if (action.empty()) {

@@ -1,6 +1,7 @@
 #include "ads/signals/ZADClickTrackerCollection.h"
 
 #include "ads/signals/ZADClickTracker.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSURL.h"
@@ -21,6 +22,12 @@ std::shared_ptr<ZADClickTrackerCollection> ZADClickTrackerCollection::sharedInst
 void ZADClickTrackerCollection::resetForTesting() {
     sharedCollection().reset();
 }
+
+namespace {
+const ProcessResets::Registration
+    kZADClickTrackerCollectionReset(ProcessResets::Stage::AdSignals,
+                                    &ZADClickTrackerCollection::resetForTesting);
+} // namespace
 
 ZADClickTrackerCollection::~ZADClickTrackerCollection() {
     for (const auto& tracker : trackers_) {

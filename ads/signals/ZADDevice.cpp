@@ -10,6 +10,7 @@
 #include "platform/adsupport/ASIdentifierManager.h"
 #include "platform/avfoundation/AVAudioSession.h"
 #include "platform/base/NSThread.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/coretelephony/CTTelephonyNetworkInfo.h"
 #include "platform/foundation/NSBundle.h"
@@ -106,6 +107,11 @@ std::shared_ptr<ZADDevice> ZADDevice::sharedInstance() {
 void ZADDevice::resetForTesting() {
     sharedDevice().reset();
 }
+
+namespace {
+const ProcessResets::Registration kZADDeviceReset(ProcessResets::Stage::AdSignals,
+                                                  &ZADDevice::resetForTesting);
+} // namespace
 
 template <class F> auto ZADDevice::read(F&& reader) const {
     decltype(reader(*this)) value{};

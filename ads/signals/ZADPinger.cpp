@@ -1,6 +1,7 @@
 #include "ads/signals/ZADPinger.h"
 
 #include "ads/base/ZADScheduler.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSLog.h"
@@ -114,6 +115,11 @@ void ZADPinger::resetForTesting() {
     // Its timer holds the old pinger's scheduler weakly, and the run loop's reset drops it.
     sharedPinger().reset();
 }
+
+namespace {
+const ProcessResets::Registration kZADPingerReset(ProcessResets::Stage::AdSignals,
+                                                  &ZADPinger::resetForTesting);
+} // namespace
 
 void ZADPinger::pingURLStringQueueCompletionBlock(const std::string& URLString,
                                                   dispatch_queue_t queue, Completion completion) {

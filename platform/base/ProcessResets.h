@@ -29,7 +29,17 @@ public:
         Editor,
         Services,
         Harness,
-        AdEngine,
+        // The ad engine, a stage for each of its layers, the highest first for the reason
+        // above (an ad view that goes puts its web view back in the render's pool and takes
+        // its address out of the core's stash): in one stage their order would be the link's.
+        // Within a layer the order is free: each reset puts values back, or lets go of an
+        // object that touches no other object of its layer as it goes. The formats and the
+        // engine keep no state of their own (the public switches keep theirs in the signals'
+        // application).
+        AdRender,
+        AdCore,
+        AdSignals,
+        AdBase,
         // The platform's frameworks above UIKit: web views, the advertising identifier.
         Frameworks,
         // After every singleton a class initialiser fills: the initialisers run again on the

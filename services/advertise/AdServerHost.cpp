@@ -27,7 +27,6 @@ std::shared_ptr<AdServerHost> AdServerHost::sharedInstance() {
 
 void AdServerHost::resetForTesting() {
     installed().reset();
-    ZADAdServer::resetForTesting();
 }
 
 namespace {

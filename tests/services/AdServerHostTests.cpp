@@ -2,6 +2,7 @@
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "services/advertise/AdServerHost.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestIsolation.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST(AdServerHost, TheProgramsServerIsWhereTheEngineLoadsItsCorePage) {
     EXPECT_EQ(AdServerHost::baseURL(), "http://127.0.0.1:8080");
 
     // A fresh program starts from the default again.
-    AdServerHost::resetForTesting();
+    TestIsolation::resetProcessState();
     EXPECT_EQ(ZADSDKCoreWebView::SDKCoreURLString(), ZADAdServer::kDefaultBaseURL + path);
 }
 

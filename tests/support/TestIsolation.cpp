@@ -7,21 +7,7 @@
 #include "platform/dispatch/GlobalThreadPool.h"
 #include "platform/foundation/NSURLSession.h"
 
-#include <vector>
-
 namespace {
-
-std::vector<std::function<void()>>& adEngineResets() {
-    static std::vector<std::function<void()>> resets;
-    return resets;
-}
-
-const ProcessResets::Registration kAdEngineResets(ProcessResets::Stage::AdEngine, [] {
-    const auto& resets = adEngineResets();
-    for (auto reset = resets.rbegin(); reset != resets.rend(); ++reset) {
-        (*reset)();
-    }
-});
 
 // Stops what would still run: the pool's tasks (waiting for those under way) and the
 // main loop's tasks and timers.
@@ -31,10 +17,6 @@ void stopPendingWork() {
 }
 
 } // namespace
-
-void TestIsolation::addReset(std::function<void()> reset) {
-    adEngineResets().push_back(std::move(reset));
-}
 
 void TestIsolation::resetProcessState() {
     NSThread::markCurrentThreadAsMain();

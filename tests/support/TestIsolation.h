@@ -2,21 +2,15 @@
 // each test, so that a test binary runs whole, in any order, as often as asked: the run
 // loop, the thread pool and the clock, then every reset the objects registered where they
 // are defined (ProcessResets: the platform's singletons, those of the harness, the
-// services, the editor and the app). The main bundle goes back to the built app bundle
-// (the test main's default), and URL loads reach this machine only.
+// services, the ad engine, the editor and the app). The main bundle goes back to the built
+// app bundle (the test main's default), and URL loads reach this machine only.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 class TestIsolation : public ::testing::EmptyTestEventListener {
 public:
     static void resetProcessState();
-    // A reset of the ad engine, whose objects do not register their own yet: run at its
-    // stage (ProcessResets::Stage::AdEngine), the last added first, since its higher
-    // layers hold on to the objects of those below.
-    static void addReset(std::function<void()> reset);
 
 private:
     void OnTestStart(const ::testing::TestInfo&) override { resetProcessState(); }

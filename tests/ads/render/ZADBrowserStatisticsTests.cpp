@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kLanding = "http://landing.test/app";
+constexpr const char* kStatisticsLanding = "http://landing.test/app";
 
 class BrowserStatisticsTest : public ::testing::Test {
 protected:
@@ -46,7 +46,7 @@ protected:
         statistics = ad->statistics();
 
         browser->setSlot(slot);
-        browser->loadReferringURL(NSURL::URLWithString(kLanding), nullptr);
+        browser->loadReferringURL(NSURL::URLWithString(kStatisticsLanding), nullptr);
         browser->presentFromViewControllerCompletion(root, nullptr);
         environment.fastForwardBy(UIViewController::kTransitionDuration);
         landingPage = FakeWebViewEngine::latest();
@@ -133,7 +133,8 @@ TEST_F(BrowserStatisticsTest, OpeningThePageOutsideIsAClickThatLeavesTheApplicat
     environment.runUntilIdle();
     EXPECT_EQ(statistic("pcbo"), PlistValue(true));
     EXPECT_EQ(statistic("pcc").integerValue(), 1);
-    EXPECT_EQ(UIApplication::sharedApplication()->openedURLs(), std::vector<std::string>{kLanding});
+    EXPECT_EQ(UIApplication::sharedApplication()->openedURLs(),
+              std::vector<std::string>{kStatisticsLanding});
 }
 
 } // namespace

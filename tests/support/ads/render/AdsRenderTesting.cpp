@@ -1,8 +1,6 @@
 #include "tests/support/ads/render/AdsRenderTesting.h"
 
-#include "ads/render/ZADAdView.h"
 #include "ads/render/ZADRenderClasses.h"
-#include "tests/support/TestIsolation.h"
 #include "tests/support/ads/core/AdsCoreTesting.h"
 #include "tests/support/webkit/WebKitTesting.h"
 
@@ -10,5 +8,4 @@ void setUpAdsRenderTesting() {
     setUpWebKitTesting();
     setUpAdsCoreTesting();
     registerAdsRenderClasses();
-    TestIsolation::addReset(&ZADAdView::resetForTesting);
 }

@@ -1,6 +1,5 @@
-// What a test program of the ad signals sets up once at start: the floor's set-up, and
-// around every test the application and device facts, the pinger, the click trackers and
-// the latency hub start over, and nothing looks a host's name up.
+// What a test program of the ad signals sets up once at start: nothing looks a host's name
+// up. The ad engine's objects start over around every test by the resets they register.
 #pragma once
 
 void setUpAdsSignalsTesting();
