@@ -1,13 +1,9 @@
 # The two entry points of the project: `make run` and `make test`.
 JOBS ?= $(shell nproc)
-# ccache, where the machine has it, makes a rebuild of unchanged sources nearly free.
-# Looked up when a recipe runs (not when this file is read), so after deps installed it.
-# CI builds a clean clone once, where a cache only adds its own work: it goes without.
-LAUNCHER = $(if $(CI),,$(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache))
 # Unity builds: each target's sources are compiled in batches, one translation unit per
 # batch, so the headers they share are parsed and their inline code generated once a batch.
 UNITY = -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16
-CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DMP_WERROR=ON $(LAUNCHER) $(UNITY)
+CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DMP_WERROR=ON $(UNITY)
 CTEST = ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 .PHONY: run test deps deps-demo configure-release check-layers build-release build-asan \
