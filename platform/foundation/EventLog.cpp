@@ -2,12 +2,13 @@
 
 #include "platform/base/ProcessResets.h"
 
+#include <deque>
 #include <mutex>
 
 namespace {
 struct State {
     std::mutex mutex;
-    std::vector<std::string> entries;
+    std::deque<std::string> entries;
     EventLog::Observer observer;
 };
 State& state() {
@@ -26,12 +27,15 @@ void EventLog::record(const std::string& kind, const std::string& text) {
         s.observer(line);
     }
     s.entries.push_back(std::move(line));
+    if (s.entries.size() > kKeptEntries) {
+        s.entries.pop_front();
+    }
 }
 
 std::vector<std::string> EventLog::entries() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    return s.entries;
+    return {s.entries.begin(), s.entries.end()};
 }
 
 void EventLog::resetForTesting() {
