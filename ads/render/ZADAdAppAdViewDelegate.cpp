@@ -12,6 +12,7 @@
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/WeakAction.h"
+#include "platform/webkit/UIWebView.h"
 
 namespace {
 constexpr const char* kDisableClickPingKey =
@@ -62,6 +63,13 @@ void ZADAdAppAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,
                                                         const std::shared_ptr<NSError>& error) {
     ZADMRAIDInterceptor::disableCanInitWithRequest();
     ZADAdViewDelegate::adViewDidFailLoadWithError(adView, error);
+    // A page ended for not answering leaves a screen that is up with nothing to show: it
+    // goes as if the ad closed itself.
+    auto screen = adAppViewController();
+    if (adView.webView() && adView.webView()->pageStoppedAnswering() && screen &&
+        (screen->ownsItself() || screen->presentingViewController())) {
+        screen->relinquishScreenWithCompletion(nullptr);
+    }
 }
 
 void ZADAdAppAdViewDelegate::setLandingPageTime(const char* key, bool overwrite) {

@@ -49,7 +49,10 @@ void ZADAdAppZMSGHandler::adViewDidReceiveSetInterstitialPropertiesNotification(
     // The presenter is chosen before the screen goes up; a page cannot swap it under a
     // shown screen.
     if (controller->isViewLoaded() && controller->view()->superview()) {
-        NSLog("ZADAdAppZMSGHandler: setInterstitialProperties ignored: the ad is already shown");
+        if (logLimiter().admit()) {
+            NSLog("ZADAdAppZMSGHandler: setInterstitialProperties ignored: the ad is already "
+                  "shown");
+        }
         return;
     }
     // Any other value sets no presenter: one chosen by someone else stays.

@@ -28,8 +28,10 @@ void ZADAdRefreshZMSGHandler::adViewDidReceiveRefreshNotification(const std::sha
     auto slot = opener_ ? opener_->slot() : nullptr;
     const std::string* action = valueForKey(parameters, "action");
     if (!slot || !action) {
-        NSLog("ZADAdRefreshZMSGHandler: refresh ignored: %@",
-              slot ? "no action" : "the ad has no slot");
+        if (logLimiter().admit()) {
+            NSLog("ZADAdRefreshZMSGHandler: refresh ignored: %@",
+                  slot ? "no action" : "the ad has no slot");
+        }
         return;
     }
     if (*action == "pause") {

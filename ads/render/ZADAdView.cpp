@@ -271,7 +271,8 @@ void ZADAdView::setURLForView(const std::shared_ptr<NSURL>& URL,
         URL_.reset();
     }
     if (URL && URL->absoluteString().size() > kMaximumKeptPageText) {
-        NSLog("ZADAdView: a page address of %@ bytes is not kept", URL->absoluteString().size());
+        longAddressLog_.write(NSString::stringWithFormat(
+            "ZADAdView: a page address of %@ bytes is not kept", URL->absoluteString().size()));
         return;
     }
     URL_ = URL;

@@ -16,7 +16,8 @@
 // - While a page loads (from a load until it finishes) engine events wait, in order, at
 //   most kMaximumQueuedEvents of them and none longer than kMaximumKeptPageText bytes;
 //   others are dropped and logged. A failed load keeps them waiting; a new load drops them.
-// - A URL the view registers for its page is kept only up to kMaximumKeptPageText bytes.
+// - A URL the view registers for its page is kept only up to kMaximumKeptPageText bytes;
+//   the log tells of longer ones throttled (a page may navigate without end).
 // - The web view always fills the ad view (it follows the view's size); banners and
 //   interstitials differ only in their flags.
 // - Left out: the native video player layer (no video player yet), the platform's spare
@@ -30,6 +31,7 @@
 #include "ads/core/ZADSlotAdView.h"
 #include "platform/foundation/ErrorOr.h"
 #include "platform/foundation/PlistValue.h"
+#include "platform/foundation/ThrottledLog.h"
 #include "platform/uikit/UIGestureRecognizerDelegate.h"
 #include "platform/uikit/UIView.h"
 #include "platform/webkit/UIWebViewDelegate.h"
@@ -71,6 +73,8 @@ public:
     static constexpr const char* kWebViewCacheMaxCapacityKey =
         "/zivido/ads/web_view_cache_max_capacity";
     static constexpr int64_t kMaximumWebViewCacheCapacity = 9;
+    // How often at most the log tells of page addresses not kept, in seconds.
+    static constexpr double kLongAddressLogPeriod = 10;
 
     static std::shared_ptr<ZADAdView> initWithFrame(const CGRect& frame);
     // Gives its web view back to the pool, blank.
@@ -258,4 +262,5 @@ private:
     std::weak_ptr<ZADAdViewDelegate> delegate_;
     std::weak_ptr<ZADRewardBasedVideoAdZMSGHandlerDelegate> rewardBasedVideoAdZMSGHandlerDelegate_;
     std::shared_ptr<ZADVideoController> videoController_;
+    ThrottledLog longAddressLog_{"ZADAdView: page addresses not kept", kLongAddressLogPeriod};
 };

@@ -40,11 +40,12 @@ constexpr const char* kParseQueueLabel = "com.zivido.vazer.zmsg-parsing";
 std::vector<ZADClickTrackerCollection::URLOrText> webURLs(const std::vector<std::string>& texts,
                                                           size_t limit) {
     std::vector<ZADClickTrackerCollection::URLOrText> urls;
+    // A link may carry any number of them: the log tells how many were left, in one line.
+    size_t notWeb = 0;
     for (const auto& text : texts) {
         auto url = NSURL::URLWithString(text);
         if (!url || !zad_isWebURL(*url)) {
-            NSLog("ZADAdViewDelegate: a deeplink+ tracking URL that is not a web URL is not "
-                  "pinged");
+            ++notWeb;
             continue;
         }
         if (urls.size() == limit) {
@@ -53,6 +54,11 @@ std::vector<ZADClickTrackerCollection::URLOrText> webURLs(const std::vector<std:
             break;
         }
         urls.emplace_back(url);
+    }
+    if (notWeb > 0) {
+        NSLog("ZADAdViewDelegate: %lu deeplink+ tracking URLs that are not web URLs are not "
+              "pinged",
+              static_cast<unsigned long>(notWeb));
     }
     return urls;
 }

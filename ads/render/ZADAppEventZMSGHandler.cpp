@@ -31,7 +31,9 @@ void ZADAppEventZMSGHandler::adViewDidReceiveAppEventNotification(const std::sha
                                                                   const Parameters& parameters) {
     const std::string* name = valueForKey(parameters, "name");
     if (!name) {
-        NSLog("ZADAppEventZMSGHandler: an app event without a name is dropped");
+        if (logLimiter().admit()) {
+            NSLog("ZADAppEventZMSGHandler: an app event without a name is dropped");
+        }
         return;
     }
     auto slot = slot_.lock();

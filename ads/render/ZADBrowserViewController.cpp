@@ -89,7 +89,7 @@ void ZADBrowserViewController::loadReferringURL(const std::shared_ptr<NSURL>& UR
     }
     if (!zad_isWebURL(*URL)) {
         NSLog("ZADBrowserViewController: refused to load %@: the browser shows only web pages",
-              URL->absoluteString());
+              NSLogExcerpt(URL->absoluteString()));
         return;
     }
     if (!adView_) {

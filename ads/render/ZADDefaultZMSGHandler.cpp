@@ -79,14 +79,14 @@ void ZADDefaultZMSGHandler::adViewDidReceiveHTTPTrackNotification(const std::sha
     const std::string* text = valueForKey(parameters, "u");
     auto url = text ? NSURL::URLWithString(*text) : nullptr;
     if (!url || !zad_isWebURL(*url)) {
-        if (logLimiter_.admit()) {
+        if (logLimiter().admit()) {
             NSLog("ZADDefaultZMSGHandler: httpTrack without a web URL is not pinged");
         }
         return;
     }
     auto trackers = ZADClickTrackerCollection::sharedInstance();
     if (trackers->trackers().size() >= kMaximumRunningClickTrackers) {
-        if (logLimiter_.admit()) {
+        if (logLimiter().admit()) {
             NSLog("ZADDefaultZMSGHandler: httpTrack dropped: %lu click trackers are running",
                   static_cast<unsigned long>(kMaximumRunningClickTrackers));
         }
@@ -97,7 +97,7 @@ void ZADDefaultZMSGHandler::adViewDidReceiveHTTPTrackNotification(const std::sha
 
 void ZADDefaultZMSGHandler::adViewDidReceiveLogNotification(const std::shared_ptr<ZADAdView>&,
                                                             const Parameters& parameters) {
-    if (!logLimiter_.admit()) {
+    if (!logLimiter().admit()) {
         return;
     }
     const std::string* text = valueForKey(parameters, "string");
@@ -109,7 +109,7 @@ void ZADDefaultZMSGHandler::adViewDidReceiveTouchNotification(const std::shared_
     const int64_t x = integerForKeyFromDictionaryWithDefaultValue("tx", parameters, -1);
     const int64_t y = integerForKeyFromDictionaryWithDefaultValue("ty", parameters, -1);
     const int64_t duration = integerForKeyFromDictionaryWithDefaultValue("td", parameters, -1);
-    if (!logLimiter_.admit()) {
+    if (!logLimiter().admit()) {
         return;
     }
     dispatch_async(dispatch_get_main_queue(), [x, y, duration] {
@@ -122,7 +122,7 @@ void ZADDefaultZMSGHandler::adViewDidReceiveTouchNotification(const std::shared_
 
 void ZADDefaultZMSGHandler::adViewDidReceiveVibrateNotification(const std::shared_ptr<ZADAdView>&,
                                                                 const Parameters&) {
-    if (logLimiter_.admit()) {
+    if (logLimiter().admit()) {
         NSLog("ZADDefaultZMSGHandler: this device cannot vibrate");
     }
 }
@@ -136,7 +136,7 @@ void ZADDefaultZMSGHandler::adViewDidReceiveCanOpenURLsNotification(
                 continue;
             }
             if (urls.size() == kMaximumOpenableURLQueries) {
-                if (logLimiter_.admit()) {
+                if (logLimiter().admit()) {
                     NSLog("ZADDefaultZMSGHandler: canOpenURLs asks only about the first %lu URLs",
                           static_cast<unsigned long>(kMaximumOpenableURLQueries));
                 }

@@ -29,8 +29,6 @@ public:
     static constexpr size_t kMaximumLogLength = 4096;
     static constexpr size_t kMaximumOpenableURLQueries = 64;
     static constexpr size_t kMaximumRunningClickTrackers = 32;
-    static constexpr size_t kMaximumLogLinesPerPeriod = 16;
-    static constexpr double kLogPeriod = 10;
 
     static std::shared_ptr<ZADDefaultZMSGHandler> init() { return make<ZADDefaultZMSGHandler>(); }
 
@@ -59,7 +57,4 @@ private:
                                                  const Parameters& parameters);
     void adViewDidReceiveCloseNotification(const std::shared_ptr<ZADAdView>& adView,
                                            const Parameters& parameters);
-
-    ZADRateLimiter logLimiter_{"ZADDefaultZMSGHandler: log lines of the ad page",
-                               kMaximumLogLinesPerPeriod, kLogPeriod};
 };

@@ -240,7 +240,8 @@ void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSUR
         return;
     }
     if (!zad_isWebURL(*URL)) {
-        NSLog("ZADOpener: %@ is no web page; the browser does not open", URL->absoluteString());
+        NSLog("ZADOpener: %@ is no web page; the browser does not open",
+              NSLogExcerpt(URL->absoluteString()));
         return;
     }
     auto browser = ZADBrowserViewController::init();
@@ -258,7 +259,8 @@ void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::share
         return;
     }
     if (!zad_isWebURL(*URL)) {
-        NSLog("ZADOpener: %@ is no web page; the web app does not open", URL->absoluteString());
+        NSLog("ZADOpener: %@ is no web page; the web app does not open",
+              NSLogExcerpt(URL->absoluteString()));
         return;
     }
     auto overlay = overlayWithOrientationsUseCustomClose(supportedOrientations, useCustomClose);

@@ -79,7 +79,9 @@ void ZADOpenerZMSGHandler::adViewDidReceiveClickNotification(const std::shared_p
     }
     // A page must not have the engine request anything but web addresses.
     if (!zad_isWebURL(*URL)) {
-        NSLog("ZADOpenerZMSGHandler: a click URL that is not a web URL is not pinged");
+        if (logLimiter().admit()) {
+            NSLog("ZADOpenerZMSGHandler: a click URL that is not a web URL is not pinged");
+        }
         return;
     }
     if (clickPingLimiter_.admit()) {

@@ -67,14 +67,19 @@ void ZADRewardBasedVideoAdZMSGHandler::grantRewardWithParameters(
     const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
     const std::string* type = valueForKey(parameters, "type");
     if (!type || type->empty()) {
-        NSLog("ZADRewardBasedVideoAdZMSGHandler: a grant without a reward type grants nothing");
+        if (logLimiter().admit()) {
+            NSLog("ZADRewardBasedVideoAdZMSGHandler: a grant without a reward type grants "
+                  "nothing");
+        }
         return;
     }
     const std::string* amountText = valueForKey(parameters, "amount");
     const auto amount = amountText ? finiteDecimalNumberFromString(*amountText) : std::nullopt;
     if (!amount || *amount < 0) {
-        NSLog("ZADRewardBasedVideoAdZMSGHandler: a grant without a finite amount of at least 0 "
-              "grants nothing");
+        if (logLimiter().admit()) {
+            NSLog("ZADRewardBasedVideoAdZMSGHandler: a grant without a finite amount of at "
+                  "least 0 grants nothing");
+        }
         return;
     }
     if (auto delegate = adView ? adView->rewardBasedVideoAdZMSGHandlerDelegate() : nullptr) {

@@ -208,6 +208,15 @@ bool ZADSDKCoreWebView::adViewShouldStartLoadWithRequestNavigationType(
     if (current != Loaded || !ZADNSURLUtilities::zad_isNotificationURL(*request->URL())) {
         return false;
     }
+    // Refused before any handler reads it, as an ad page's would be.
+    const size_t bytes = request->URL()->absoluteString().size();
+    if (bytes > ZADAdViewDelegate::kMaximumZMSGURLLength) {
+        oversizedMessageLog_.write(NSString::stringWithFormat(
+            "ZADSDKCoreWebView: refused a message of %lu bytes (at most %lu)",
+            static_cast<unsigned long>(bytes),
+            static_cast<unsigned long>(ZADAdViewDelegate::kMaximumZMSGURLLength)));
+        return false;
+    }
     auto adViewHandle = adView.self<ZADAdView>();
     if (SDKCoreZMSGHandler_->handleRequestAdView(request, adViewHandle) ||
         activeViewZMSGHandler_->handleRequestAdView(request, adViewHandle)) {

@@ -6,10 +6,11 @@
 // 4 load failed. A refresh (from 0, 3 or 4) asks for the page. The only navigation ever
 // allowed is a load of the core page itself, unless one has started (then everything is
 // refused: a redirect, a frame); once it has loaded, the page's zmsg messages go to the
-// handlers and never load. Commands wait for state 3 (the 50 newest at most); in state 4 new ones
-// are dropped. One-time observers hear of each load's end.
+// handlers and never load; one longer than an ad page's may be is refused unread (the log
+// tells its length, throttled). Commands wait for state 3 (the 50 newest at most); in
+// state 4 new ones are dropped. One-time observers hear of each load's end.
 //
-// Every field lives on the view's own serial queue; web-view callbacks, loads and scripts
+// Every field but the log lives on the view's own serial queue; web-view callbacks, loads and scripts
 // run on the main thread, and observers are called there.
 #pragma once
 
@@ -17,6 +18,7 @@
 #include "ads/render/ZADActiveViewZMSGHandlerDelegate.h"
 #include "ads/render/ZADAdViewDelegate.h"
 #include "platform/foundation/PlistValue.h"
+#include "platform/foundation/ThrottledLog.h"
 
 #include <cstdint>
 #include <deque>
@@ -40,6 +42,8 @@ class ZADSDKCoreWebView : public ZADAdViewDelegate,
     NS_OBJECT(ZADSDKCoreWebView)
 public:
     static constexpr size_t kMaximumPendingJSCommands = 50;
+    // How often at most the log tells of messages refused for their length, in seconds.
+    static constexpr double kOversizedMessageLogPeriod = 10;
     static constexpr const char* kSDKCorePagePath = "/zmads/static/sdk/native/sdk-core-v40.html";
 
     static std::shared_ptr<ZADSDKCoreWebView> init();
@@ -130,4 +134,8 @@ private:
     std::vector<std::weak_ptr<ZADSDKCoreWebViewNotification>> SDKCoreObservers_;
     std::map<uint64_t, std::weak_ptr<ZADActiveViewObserver>> activeViewObservers_;
     std::set<uint64_t> runningActiveViewObserverIdentifiers_;
+
+    // Main thread.
+    ThrottledLog oversizedMessageLog_{"ZADSDKCoreWebView: messages refused for their length",
+                                      kOversizedMessageLogPeriod};
 };

@@ -77,7 +77,10 @@ void ZADSDKCoreZMSGHandler::adViewDidReceiveLoadAdAction(const std::shared_ptr<Z
     std::string text = fetchedAd == parameters.end() ? std::string() : fetchedAd->second;
     auto decoded = ZADJSONAdditions::zad_decodedJSONObject(text);
     if (decoded.hasError() || !decoded.value().dictionary()) {
-        NSLog("ZADSDKCoreZMSGHandler: dropped a loadAd message whose ad is not a JSON object");
+        if (logLimiter().admit()) {
+            NSLog("ZADSDKCoreZMSGHandler: dropped a loadAd message whose ad is not a JSON "
+                  "object");
+        }
         return;
     }
     tellDelegate([requestID = requestIDOf(parameters),

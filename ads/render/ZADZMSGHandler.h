@@ -5,7 +5,9 @@
 // flushBuffer offers the held messages again, oldest first. A page could send messages that
 // are never wanted, so at most kMaximumBufferedNotifications wait: a newer one beyond
 // that is dropped and logged (at most kMaximumDropLogLinesPerPeriod lines in any
-// kDropLogPeriod, then how many more were dropped). Main thread.
+// kDropLogPeriod, then how many more were dropped). Of the other lines a page's messages
+// make a handler write, at most kMaximumLogLinesPerPeriod are written in any kLogPeriod.
+// Main thread.
 #pragma once
 
 #include "ads/base/ZADRateLimiter.h"
@@ -36,6 +38,8 @@ public:
     static constexpr size_t kMaximumBufferedNotifications = 64;
     static constexpr size_t kMaximumDropLogLinesPerPeriod = 4;
     static constexpr double kDropLogPeriod = 10;
+    static constexpr size_t kMaximumLogLinesPerPeriod = 16;
+    static constexpr double kLogPeriod = 10;
 
     // The message of a zmsg request, handled as handleNotificationAdView does; false for
     // any other request.
@@ -71,6 +75,9 @@ public:
 protected:
     ZADZMSGHandler() = default;
 
+    // Whether a line a page's message makes this handler write may be written now.
+    ZADRateLimiter& logLimiter() { return logLimiter_; }
+
     // An action of the table that calls a member of the handler class `Handler`.
     template <class Handler>
     static ActionBlock action(void (Handler::*member)(const std::shared_ptr<ZADAdView>&,
@@ -85,4 +92,6 @@ private:
     std::vector<BufferedNotification> bufferedNotifications_;
     ZADRateLimiter dropLogLimiter_{"ZADZMSGHandler: messages dropped from a full buffer",
                                    kMaximumDropLogLinesPerPeriod, kDropLogPeriod};
+    ZADRateLimiter logLimiter_{"ZADZMSGHandler: log lines of the ad page",
+                               kMaximumLogLinesPerPeriod, kLogPeriod};
 };

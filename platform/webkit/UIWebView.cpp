@@ -4,6 +4,7 @@
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIScreen.h"
@@ -49,7 +50,9 @@ bool runMainContextUntil(const bool& done, double seconds) {
 
 UIWebView::UIWebView() = default;
 
-UIWebView::~UIWebView() = default;
+UIWebView::~UIWebView() {
+    cancelUnresponsivePageTimer();
+}
 
 std::shared_ptr<UIWebView> UIWebView::initWithFrame(const CGRect& frame) {
     auto view = make<UIWebView>();
@@ -302,6 +305,7 @@ void UIWebView::setRequestURL(const std::string& url) {
 }
 
 void UIWebView::engineDidStartLoad(const std::string& url) {
+    pageStoppedAnswering_ = false;
     setRequestURL(url);
     if (auto delegate = delegate_.lock()) {
         auto keepAlive = self<UIWebView>();
@@ -359,4 +363,39 @@ void UIWebView::refreshSnapshot() {
             view->refreshSnapshot();
         }
     });
+}
+
+void UIWebView::engineResponsivenessDidChange(bool responsive) {
+    cancelUnresponsivePageTimer();
+    if (responsive) {
+        return;
+    }
+    unresponsivePageTimer_ = NSRunLoop::mainRunLoop().addTimer(
+        kUnresponsivePageLimit, [weak = weakSelf<UIWebView>()] {
+            if (auto view = weak.lock()) {
+                view->unresponsivePageTimer_.reset();
+                view->endUnresponsivePage();
+            }
+        });
+}
+
+void UIWebView::cancelUnresponsivePageTimer() {
+    if (unresponsivePageTimer_) {
+        NSRunLoop::mainRunLoop().cancelTimer(*unresponsivePageTimer_);
+        unresponsivePageTimer_.reset();
+    }
+}
+
+void UIWebView::endUnresponsivePage() {
+    if (!engine_) {
+        return;
+    }
+    const std::string url = request_ && request_->URL() ? request_->URL()->absoluteString() : "";
+    NSLog("UIWebView: the page %@ stopped answering; its process is ended", NSLogExcerpt(url));
+    engine_->terminateWebProcess();
+    pageStoppedAnswering_ = true;
+    // Its last picture is of a page that is no more.
+    snapshot_.reset();
+    setNeedsDisplay();
+    engineDidFailLoad(NSURLErrorWithCode(NSURLErrorTimedOut, url));
 }

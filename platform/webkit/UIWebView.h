@@ -23,6 +23,11 @@
 // - A finger's tap (one finger that lands and lifts without travelling) is a click of the
 //   page where it lifted: the element there gets mousedown, mouseup and click, as from a
 //   mouse, so links follow and handlers run. Other gestures do nothing to the page.
+// - A page whose process stops answering the engine (a script that never returns) for
+//   kUnresponsivePageLimit seconds of the run loop's clock after the engine said so has
+//   its process ended: the delegate hears of a failure (NSURLErrorTimedOut), whether the
+//   load had finished or not, the view shows no page until the next load, and the log
+//   tells of it once.
 // - Page scaling, data detectors and the media flags are kept but change nothing.
 #pragma once
 
@@ -56,6 +61,12 @@ class UIWebView : public UIView, private WebViewEngineClient {
 public:
     // How long a synchronous script may take before it yields "", in seconds.
     static constexpr double kDefaultScriptTimeLimit = 10;
+    // How long a page's process may go on not answering once the engine has found it so
+    // (the engine waits a few seconds of its own before it says), in seconds. A page has
+    // no business holding its script that long: a slow one (a long layout on a loaded
+    // machine) gets a little more than it already had, while one spinning in a loop costs
+    // a core for about as long as the engine's own wait, and no ad slot waits on it longer.
+    static constexpr double kUnresponsivePageLimit = 5;
 
     ~UIWebView() override;
     // When the engine cannot start (no display can be had), the view still exists: every
@@ -109,6 +120,10 @@ public:
     bool mediaPlaybackAllowsAirPlay() const { return mediaPlaybackAllowsAirPlay_; }
     void setMediaPlaybackAllowsAirPlay(bool allows) { mediaPlaybackAllowsAirPlay_ = allows; }
 
+    // Whether the page was ended for not answering (see the header's note), until the next
+    // load starts.
+    bool pageStoppedAnswering() const { return pageStoppedAnswering_; }
+
     // The last picture of the page, or null before the first.
     std::shared_ptr<UIImage> pageSnapshot() const { return snapshot_; }
 
@@ -136,6 +151,11 @@ private:
     void engineDidFinishLoad(const std::string& url) override;
     void engineDidFailLoad(const std::shared_ptr<NSError>& error) override;
     void engineContentDidChange(const CGSize& contentSize) override;
+    void engineResponsivenessDidChange(bool responsive) override;
+
+    // Ends the page that stopped answering (see the header's note).
+    void endUnresponsivePage();
+    void cancelUnresponsivePageTimer();
 
     // The engine's, or false (and the failure reported) when there is none.
     bool hasEngine();
@@ -155,6 +175,9 @@ private:
     std::shared_ptr<UIScrollView> scrollView_;
     // How many of the delegate's navigation decisions are under way.
     int navigationDecisions_ = 0;
+    // The run loop's timer that ends a page that stopped answering, while one runs.
+    std::optional<uint64_t> unresponsivePageTimer_;
+    bool pageStoppedAnswering_ = false;
     std::shared_ptr<UIImage> snapshot_;
     // Where the finger of a possible tap landed, in this view's coordinates; none while
     // no tap is under way (none began, more than one finger, or it travelled).

@@ -32,7 +32,8 @@ public:
     virtual void webViewDidStartLoad(UIWebView& webView) {}
     virtual void webViewDidFinishLoad(UIWebView& webView) {}
     // A load that did not finish: NSURLErrorDomain errors, NSURLErrorCancelled (-999) when
-    // it was stopped or replaced by another load.
+    // it was stopped or replaced by another load; NSURLErrorTimedOut too when the page
+    // stopped answering and was ended, even after its load had finished.
     virtual void webViewDidFailLoadWithError(UIWebView& webView,
                                              const std::shared_ptr<NSError>& error) {}
 };

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -43,8 +44,16 @@ constexpr const char* kPageWatcher = R"JS((() => {
     schedule();
 })();)JS";
 
-// How often at most the log tells of a page's dialogs, in seconds.
+// How often at most the log tells of a page's dialogs, and of its refused navigations, in
+// seconds.
 constexpr double kDialogLogPeriod = 10;
+constexpr double kRefusedNavigationLogPeriod = 10;
+
+// How often a page's process is asked to run a trivial script, in milliseconds of real
+// time: one that has not answered by the next time does not answer. WebKit watches the
+// process only while it waits for certain answers of its own (a load being stopped, input),
+// not while a page's script spins with nothing asked of it.
+constexpr guint kProbeIntervalMilliseconds = 2000;
 
 // A document larger than this is reported at this size: pages choose what they report.
 constexpr double kMaximumContentExtent = 1e6;
@@ -125,7 +134,8 @@ ErrorOr<std::unique_ptr<WebViewEngine>> WebKitEngine::make(WebViewEngineClient& 
 }
 
 WebKitEngine::WebKitEngine(WebViewEngineClient& client)
-    : client_(client), dialogLog_("WebKitEngine: page dialogs", kDialogLogPeriod) {
+    : client_(client), dialogLog_("WebKitEngine: page dialogs", kDialogLogPeriod),
+      refusedNavigationLog_("WebKitEngine: refused navigations", kRefusedNavigationLogPeriod) {
     cancellable_ = g_cancellable_new();
     contentManager_ = webkit_user_content_manager_new();
     g_signal_connect(contentManager_, "script-message-received::pageChanged",
@@ -150,6 +160,8 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client)
     g_signal_connect(view_, "web-process-terminated",
                      G_CALLBACK(&WebKitEngine::webProcessTerminated), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(&WebKitEngine::answerScriptDialog), this);
+    g_signal_connect(view_, "notify::is-web-process-responsive",
+                     G_CALLBACK(&WebKitEngine::responsivenessChanged), this);
     window_ = gtk_offscreen_window_new();
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show_all(window_);
@@ -160,6 +172,12 @@ WebKitEngine::~WebKitEngine() {
     g_cancellable_cancel(cancellable_);
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(contentManager_, this);
+    // WebKit would wait for a process that does not answer to end by itself, which a page
+    // spinning in its script never does: it is ended instead.
+    stopProbing();
+    if (!responsive_ || !webkit_web_view_get_is_web_process_responsive(view_)) {
+        webkit_web_view_terminate_web_process(view_);
+    }
     // The window owns the web view.
     gtk_widget_destroy(window_);
     g_object_unref(contentManager_);
@@ -279,13 +297,31 @@ void WebKitEngine::takeSnapshot(bool opaque, SnapshotCompletion completion) {
         pending);
 }
 
+void WebKitEngine::terminateWebProcess() {
+    // Nothing is left to watch until the next load starts a process.
+    stopProbing();
+    webkit_web_view_terminate_web_process(view_);
+    setResponsive(true);
+}
+
 bool WebKitEngine::shouldStart(WebKitNavigationAction* action) {
     WebKitURIRequest* uriRequest = webkit_navigation_action_get_request(action);
     const char* uri = webkit_uri_request_get_uri(uriRequest);
-    auto url = NSURL::URLWithString(uri ? uri : "");
+    // Measured where WebKit keeps it: a longer one is never copied.
+    const size_t length = uri ? std::strlen(uri) : 0;
+    if (length > kMaximumNavigationURLLength) {
+        refusedNavigationLog_.write(NSString::stringWithFormat(
+            "WebKitEngine: refused a navigation to a URL of %lu bytes (at most %lu)",
+            static_cast<unsigned long>(length),
+            static_cast<unsigned long>(kMaximumNavigationURLLength)));
+        return false;
+    }
+    auto url = NSURL::URLWithString(uri ? std::string(uri, length) : "");
     if (!url) {
-        NSLog("WebKitEngine: refused a navigation to a URL that cannot be read: %@",
-              uri ? uri : "");
+        refusedNavigationLog_.write(
+            NSString::stringWithFormat("WebKitEngine: refused a navigation to a URL that cannot "
+                                       "be read: %@",
+                                       NSLogExcerpt(uri ? uri : "")));
         return false;
     }
     // WebKit's navigation types carry the platform's numbers.
@@ -361,6 +397,7 @@ void WebKitEngine::loadChanged(WebKitWebView* view, int event, WebKitEngine* eng
     const char* uri = webkit_web_view_get_uri(view);
     if (event == WEBKIT_LOAD_STARTED) {
         engine->loadFailed_ = false;
+        engine->startProbing();
         engine->client_.engineDidStartLoad(uri ? uri : "");
     } else if (event == WEBKIT_LOAD_FINISHED && !engine->loadFailed_) {
         engine->client_.engineDidFinishLoad(uri ? uri : "");
@@ -394,9 +431,14 @@ void WebKitEngine::pageChanged(WebKitUserContentManager*, void* message, WebKitE
 }
 
 void WebKitEngine::webProcessTerminated(WebKitWebView* view, int reason, WebKitEngine* engine) {
-    NSLog("WebKitEngine: the page's web process ended (%d)", reason);
     // The load a new window's answer was for went with the process.
     engine->allowedNewWindowURL_.clear();
+    // Ended on purpose (terminateWebProcess): whoever ended it tells of it.
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+        engine->loadFailed_ = true;
+        return;
+    }
+    NSLog("WebKitEngine: the page's web process ended (%d)", reason);
     if (webkit_web_view_is_loading(view)) {
         engine->loadFailed_ = true;
         const char* uri = webkit_web_view_get_uri(view);
@@ -431,6 +473,48 @@ int WebKitEngine::answerScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog,
     // Handled: WebKit would otherwise show it and wait for an answer. Not kept, the dialog
     // closes with these answers when this returns.
     return TRUE;
+}
+
+void WebKitEngine::responsivenessChanged(WebKitWebView* view, void*, WebKitEngine* engine) {
+    engine->setResponsive(webkit_web_view_get_is_web_process_responsive(view));
+}
+
+void WebKitEngine::setResponsive(bool responsive) {
+    if (responsive_ != responsive) {
+        responsive_ = responsive;
+        client_.engineResponsivenessDidChange(responsive);
+    }
+}
+
+void WebKitEngine::startProbing() {
+    if (probeSource_ == 0) {
+        probeAnswered_ = true;
+        probeSource_ = g_timeout_add(kProbeIntervalMilliseconds, &WebKitEngine::probe, this);
+    }
+}
+
+void WebKitEngine::stopProbing() {
+    if (probeSource_ != 0) {
+        g_source_remove(probeSource_);
+        probeSource_ = 0;
+    }
+}
+
+int WebKitEngine::probe(void* data) {
+    auto* engine = static_cast<WebKitEngine*>(data);
+    if (!engine->probeAnswered_) {
+        engine->setResponsive(false);
+        return G_SOURCE_CONTINUE;
+    }
+    engine->probeAnswered_ = false;
+    engine->evaluateJavaScript("0", [engine, alive = engine->alive_](ErrorOr<std::string>) {
+        // An error says the process went or the engine did: neither spins.
+        if (*alive) {
+            engine->probeAnswered_ = true;
+            engine->setResponsive(true);
+        }
+    });
+    return G_SOURCE_CONTINUE;
 }
 
 std::shared_ptr<NSError> WebKitEngine::errorForLoadFailure(const GError& error,

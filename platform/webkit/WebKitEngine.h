@@ -16,6 +16,16 @@
 // at once, never shown: nobody is there to answer them, and a dialog left open would hold
 // the page's script, and its load, for ever. An alert is dismissed, a confirm is false, a
 // prompt is empty, and leaving the page is allowed; the log tells of them throttled.
+//
+// A navigation to a URL longer than kMaximumNavigationURLLength is refused before anything
+// of it is copied, and logged by its length; refusals of URLs that cannot be read are
+// logged throttled, quoting a short excerpt.
+//
+// Whether the page's process answers goes to the client, which may end the process: WebKit
+// tells when its own watch finds it not answering, and from the first load on the engine
+// also asks the page for a trivial script every couple of seconds of real time, since
+// WebKit watches only while it waits for certain answers. An engine whose page does not
+// answer when it goes ends the process rather than have WebKit wait for it.
 #pragma once
 
 #include "platform/foundation/ThrottledLog.h"
@@ -37,6 +47,9 @@ typedef struct _WebKitWebView WebKitWebView;
 
 class WebKitEngine : public WebViewEngine {
 public:
+    // Browsers take no longer URL either; a page that makes one means harm.
+    static constexpr size_t kMaximumNavigationURLLength = 2 << 20;
+
     // Fails when GTK cannot start: no display and no Xvfb to make one.
     static ErrorOr<std::unique_ptr<WebViewEngine>> make(WebViewEngineClient& client);
     ~WebKitEngine() override;
@@ -53,6 +66,7 @@ public:
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion) override;
     void setSize(const CGSize& size, double scale) override;
     void takeSnapshot(bool opaque, SnapshotCompletion completion) override;
+    void terminateWebProcess() override;
 
     // What a failed load of `url` tells the delegate: NSURLErrorDomain codes for WebKit's,
     // GIO's and the resolver's errors (a cancelled load is NSURLErrorCancelled); null for
@@ -75,6 +89,13 @@ private:
     static void webProcessTerminated(WebKitWebView* view, int reason, WebKitEngine* engine);
     static int answerScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog,
                                   WebKitEngine* engine);
+    static void responsivenessChanged(WebKitWebView* view, void* property, WebKitEngine* engine);
+    static int probe(void* engine);
+
+    // Tells the client of a change.
+    void setResponsive(bool responsive);
+    void startProbing();
+    void stopProbing();
 
     // Asks the client about a navigation; false when it refuses (or its URL is unreadable).
     bool shouldStart(WebKitNavigationAction* action);
@@ -100,6 +121,14 @@ private:
     bool transparent_ = false;
     // A page may open dialogs in a loop: a line for the first, then one every so often.
     ThrottledLog dialogLog_;
+    // So may it navigate where it cannot go.
+    ThrottledLog refusedNavigationLog_;
+    // Whether the page's process answered as the client was last told.
+    bool responsive_ = true;
+    // The real-time timer that asks the page to answer, while it runs; whether the last
+    // question was answered.
+    unsigned probeSource_ = 0;
+    bool probeAnswered_ = true;
     // False once the engine is gone: a handler whose client let go of the engine (by
     // letting go of its web view) checks it before touching anything more.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

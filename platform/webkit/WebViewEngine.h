@@ -49,4 +49,9 @@ public:
     // Paints the visible page at the scale of the last size; a page that is not opaque
     // leaves what it does not paint transparent. The completion runs later, exactly once.
     virtual void takeSnapshot(bool opaque, SnapshotCompletion completion) = 0;
+
+    // Ends the process the page runs in (one that stopped answering): a load under way
+    // fails, scripts waiting for the page hear an error, and the view shows no page until
+    // the next load.
+    virtual void terminateWebProcess() = 0;
 };

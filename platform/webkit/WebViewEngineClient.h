@@ -26,4 +26,7 @@ public:
     // The page's content changed (or was first laid out); `contentSize` is its document's
     // size in points.
     virtual void engineContentDidChange(const CGSize& contentSize) = 0;
+    // The page's process stopped answering the engine (it spins in a script, say), or
+    // answers again. The engine tells only of changes; a page starts answering.
+    virtual void engineResponsivenessDidChange(bool responsive) = 0;
 };

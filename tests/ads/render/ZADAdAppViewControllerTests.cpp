@@ -17,6 +17,7 @@
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIControl.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/webkit/UIWebView.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/FullScreenTest.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
@@ -77,6 +78,19 @@ TEST_F(AdAppViewControllerTest, TheAdFillsTheScreenAndTheCloseButtonTakesItDown)
                 ElementsAre("kAdModalViewControllerWillPresentFullScreen", "will present",
                             "will dismiss", "kAdModalViewControllerDidDismissFullScreen",
                             "did dismiss"));
+}
+
+// A shown ad whose page stopped answering, and was ended, has nothing left to show: its
+// screen goes as if the ad had closed itself.
+TEST_F(AdAppViewControllerTest, AShownAdWhosePageStopsAnsweringIsTakenDown) {
+    present();
+    FakeWebViewEngine* engine = FakeWebViewEngine::latest();
+    ASSERT_NE(engine, nullptr);
+    engine->setResponsive(false);
+    environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
+    environment.fastForwardBy(1);
+    EXPECT_THAT(engine->calls, ::testing::Contains("terminate"));
+    EXPECT_FALSE(stage->root->presentedViewController());
 }
 
 TEST_F(AdAppViewControllerTest, CustomCloseHidesTheButtonAndGoesInTheForeground) {

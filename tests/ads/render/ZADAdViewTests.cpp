@@ -366,6 +366,30 @@ TEST_F(AdViewTest, ThePageAddressIsRegisteredForTheViewWhileItLives) {
     EXPECT_FALSE(ZADAdURLStash::hasStashedURLs());
 }
 
+// A page that navigates to itself without end, its address growing past what the view
+// keeps, makes a line and then a count, not a line a navigation.
+TEST_F(AdViewTest, ANavigationLoopPastTheKeptLengthLogsAFewShortLines) {
+    auto policy = ZADAdViewDelegate::init();
+    adView->setDelegate(policy);
+    startLoad();
+    std::vector<std::string> lines;
+    {
+        CapturedLog log;
+        std::string url = "https://ads.test/ad#" + std::string(ZADAdView::kMaximumKeptPageText, 'a');
+        for (int i = 0; i < 100; ++i) {
+            url += std::to_string(i);
+            EXPECT_TRUE(engine->navigate(url, UIWebViewNavigationType::Other, false));
+        }
+        environment.runUntilIdle();
+        adView.reset();
+        lines = log.lines();
+    }
+    EXPECT_LE(lines.size(), 2u) << ::testing::PrintToString(lines);
+    for (const auto& line : lines) {
+        EXPECT_LT(line.size(), 200u) << line;
+    }
+}
+
 TEST_F(AdViewTest, ASecondSaveKeepsTheFirstPlaceAndRestoreGoesBackThere) {
     auto home = UIView::initWithFrame(CGRectMake(0, 0, 320, 480));
     auto fullScreen = UIView::initWithFrame(CGRectMake(0, 0, 320, 480));

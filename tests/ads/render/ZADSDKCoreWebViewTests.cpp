@@ -7,6 +7,7 @@
 #include "ads/core/ZADSDKCoreZMSGHandlerDelegate.h"
 #include "ads/render/ZADActiveViewZMSGHandler.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADAdViewDelegate.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/render/ZADSDKCoreZMSGHandler.h"
 #include "ads/signals/ZADActiveViewObserver.h"
@@ -319,6 +320,22 @@ INSTANTIATE_TEST_SUITE_P(
                       NavigationCase{"loaded", "zmsg://x/unknownMessage?a=1", false, ""},
                       NavigationCase{"loaded", "zmsg://x/visibilityChanged?hashCode=1&isVisible=1",
                                      false, ""}));
+
+// A message longer than an ad page's may be is refused before any handler reads it, and the
+// log tells its length, not its text, once for a run of them.
+TEST_F(SDKCoreWebViewTest, AnOversizedMessageIsRefusedUnreadAndLoggedByItsLength) {
+    load();
+    CapturedLog log;
+    const std::string oversized = "zmsg://core/loadAdURL?request_id=7&url=" +
+                                  std::string(ZADAdViewDelegate::kMaximumZMSGURLLength, 'a');
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(navigate(oversized));
+    }
+    navigate("zmsg://core/loadAdURL?request_id=8&url=u");
+    EXPECT_THAT(handlerDelegate->log, ElementsAre("loadAdURL 8 request_id=8 url=u"));
+    EXPECT_THAT(log.lines(), ElementsAre("ZADSDKCoreWebView: refused a message of 1048615 bytes "
+                                         "(at most 1048576)"));
+}
 
 struct MessageCase {
     std::string query;

@@ -298,4 +298,36 @@ TEST_F(UIWebViewTest, ATapClicksThePageWhereTheFingerLifted) {
     EXPECT_THAT(play({{{25, 35}, {25, 35}}, {{40, 40}, {40, 40}}}), IsEmpty());
 }
 
+// A page whose process stops answering is ended after the limit, once, and the delegate
+// hears of it as a failed load even after its load finished; a page that answers again in
+// time, or a view let go of meanwhile, ends nothing.
+TEST_F(UIWebViewTest, APageThatStopsAnsweringIsEndedAfterTheLimit) {
+    webView->loadHTMLStringBaseURL("<p>", NSURL::URLWithString("https://ads.test/page"));
+    engine().finishLoad();
+    delegate->log.clear();
+    engine().calls.clear();
+    CapturedLog log;
+
+    engine().setResponsive(false);
+    environment.fastForwardBy(UIWebView::kUnresponsivePageLimit - 0.5);
+    engine().setResponsive(true);
+    environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
+    EXPECT_THAT(engine().calls, IsEmpty());
+    EXPECT_THAT(delegate->log, IsEmpty());
+
+    engine().setResponsive(false);
+    environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
+    EXPECT_THAT(engine().calls, ElementsAre("terminate"));
+    EXPECT_THAT(delegate->log, ElementsAre("fail -1001"));
+    EXPECT_THAT(log.lines(), ElementsAre("UIWebView: the page \"https://ads.test/page\" stopped "
+                                         "answering; its process is ended"));
+    environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
+    EXPECT_EQ(engine().calls.size(), 1u);
+
+    engine().setResponsive(false);
+    webView.reset();
+    environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
+    EXPECT_THAT(delegate->log, ElementsAre("fail -1001"));
+}
+
 } // namespace

@@ -355,6 +355,76 @@ TEST_F(RealWebViewTest, APageCannotRefuseToBeLeft) {
                                          "page allowed): \"stay\""));
 }
 
+// A page that navigates to itself without end, its URL growing each time, cannot flood the
+// log: the navigations the engine refuses are told once, quoting a short excerpt, then
+// counted, and the count is told when the view goes.
+TEST_F(RealWebViewTest, ANavigationLoopLogsAFewShortLines) {
+    LoopbackServer server;
+    server.server().Get("/loop", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"(<script>
+            let n = 0;
+            const timer = setInterval(() => {
+                if (n === 200) {
+                    clearInterval(timer);
+                    location.href = 'zmsg://done';
+                    return;
+                }
+                location.href = location.href + '#' + (++n);
+            }, 1);
+            </script>)",
+                             "text/html");
+    });
+    ASSERT_TRUE(server.start());
+    const std::string page = server.url("/loop");
+    delegate->refuse = [&](const std::string& url) { return !url.starts_with(page); };
+    std::vector<std::string> lines;
+    {
+        CapturedLog log;
+        webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(page)));
+        ASSERT_TRUE(turnMainContextUntil([&] { return logHas("ask zmsg://done 5"); }));
+        webView->removeFromSuperview();
+        webView.reset();
+        lines = log.lines();
+    }
+    EXPECT_LE(lines.size(), 2u) << ::testing::PrintToString(lines);
+    for (const auto& line : lines) {
+        EXPECT_LT(line.size(), 200u) << line;
+    }
+}
+
+// A URL longer than the engine takes is refused before anything of it is copied: the
+// delegate is never asked, and the log tells its length, not its text.
+TEST_F(RealWebViewTest, AnOverlongURLIsRefusedUnreadAndLoggedByItsLength) {
+    delegate->refuse = [](const std::string& url) { return !url.starts_with(kBase); };
+    ASSERT_NO_FATAL_FAILURE(loadPage("<p>page</p>"));
+    CapturedLog log;
+    webView->stringByEvaluatingJavaScriptFromString(
+        "location.href = 'zmsg://long?' + 'a'.repeat(3 << 20);"
+        "setTimeout(() => { location.href = 'zmsg://after'; }, 0);");
+    ASSERT_TRUE(turnMainContextUntil([&] { return logHas("ask zmsg://after 5"); }));
+    EXPECT_THAT(delegate->log, Not(Contains(StartsWith("ask zmsg://long"))));
+    EXPECT_THAT(log.lines(), ElementsAre("WebKitEngine: refused a navigation to a URL of "
+                                         "3145740 bytes (at most 2097152)"));
+}
+
+// A page that spins in its script is ended once the engine has found it not answering and
+// the view's limit has passed: the delegate hears its load failed, and the next page loads.
+TEST_F(RealWebViewTest, APageThatStopsAnsweringIsEndedAndTheNextLoads) {
+    ASSERT_NO_FATAL_FAILURE(loadPage("<script>setTimeout(() => { while (true) {} }, 0)</script>"));
+    CapturedLog log;
+    // The engine watches the page in real time and tells of it through the main context;
+    // the view's limit runs on the run loop's clock, which each turn moves on.
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
+        return logHas("fail -1001");
+    }));
+    EXPECT_THAT(log.lines(), ElementsAre(StartsWith("UIWebView: the page \"" + std::string(kBase) +
+                                                    "\" stopped answering")));
+    delegate->log.clear();
+    ASSERT_NO_FATAL_FAILURE(loadPage("<title>next</title>"));
+    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "next");
+}
+
 TEST(WebKitEngineErrorTest, LoadErrorsReadAsURLErrors) {
     struct Case {
         GQuark domain;

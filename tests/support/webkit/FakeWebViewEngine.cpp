@@ -48,6 +48,11 @@ void FakeWebViewEngine::failLoad(const std::shared_ptr<NSError>& error) {
     client_.engineDidFailLoad(error);
 }
 
+void FakeWebViewEngine::terminateWebProcess() {
+    calls.push_back("terminate");
+    loading_ = false;
+}
+
 void FakeWebViewEngine::loadHTMLStringBaseURL(const std::string&, const std::string& baseURL) {
     calls.push_back("html " + baseURL);
     navigate(baseURL.empty() ? "about:blank" : baseURL, UIWebViewNavigationType::Other);

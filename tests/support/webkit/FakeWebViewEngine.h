@@ -25,6 +25,8 @@ public:
     void finishLoad();
     void failLoad(const std::shared_ptr<NSError>& error);
     void changeContent(const CGSize& size) { client_.engineContentDidChange(size); }
+    // The page's process stops answering, or answers again.
+    void setResponsive(bool responsive) { client_.engineResponsivenessDidChange(responsive); }
 
     // As the real engine: a script still waiting for its answer hears an error.
     ~FakeWebViewEngine() override;
@@ -65,6 +67,7 @@ public:
         scale = newScale;
     }
     void takeSnapshot(bool opaque, SnapshotCompletion completion) override;
+    void terminateWebProcess() override;
 
 private:
     explicit FakeWebViewEngine(WebViewEngineClient& client) : client_(client) {}
