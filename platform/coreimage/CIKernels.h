@@ -70,6 +70,11 @@ CIImagePtr movePixels(const CIImage& image, bool keepsOpaque, const CGRect& exte
 // holds.
 using RowKernel = std::function<void(const uint8_t* in, uint8_t* out, int width, int x, int y)>;
 vips::VImage rowKernel(const vips::VImage& bytes, RowKernel row);
+// The same over two 4-band byte images of one size read together, pixel for pixel: `row`
+// gets both inputs' rows.
+using PairKernel =
+    std::function<void(const uint8_t* a, const uint8_t* b, uint8_t* out, int width, int x, int y)>;
+vips::VImage pairKernel(const vips::VImage& a, const vips::VImage& b, PairKernel row);
 
 // One premultiplied B, G, R, A pixel through `change` (called on an std::array<double, 3>
 // of straight red, green and blue, changed in place), then clipped, rounded and
