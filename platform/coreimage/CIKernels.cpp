@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 using vips::VImage;
@@ -42,11 +43,17 @@ Matrix3 saturationMatrix(double saturation) {
     return m;
 }
 
-CurveTable curveTable(const std::function<double(double)>& f) {
-    constexpr int kEntries = 65536;
-    CurveTable table(kEntries);
-    for (int i = 0; i < kEntries; ++i) {
-        table[i] = static_cast<float>(f(i / double(kEntries - 1)));
+namespace {
+// The curve's value at one of its table's points, as the table holds it.
+float curveAt(const Curve& f, size_t point) {
+    return static_cast<float>(f(double(point) / double(kCurvePoints - 1)));
+}
+} // namespace
+
+CurveTable curveTable(const Curve& f) {
+    CurveTable table(kCurvePoints);
+    for (size_t i = 0; i < kCurvePoints; ++i) {
+        table[i] = curveAt(f, i);
     }
     return table;
 }
@@ -174,16 +181,30 @@ CIImagePtr affineColour(const CIImage& image, const Matrix3& m,
     return mapColour(image, [&](const VImage& rgb) { return colourMatrix(rgb, m, offset); });
 }
 
-CIImagePtr curveColour(const CIImage& image, const CurveTable& table) {
+CIImagePtr curveColour(const CIImage& image, Curve f) {
     const std::optional<VImage>& bytes = image.pipeline().bytes();
     if (!bytes) {
+        const CurveTable table = curveTable(f);
         return mapColour(image, [&](const VImage& rgb) { return curve(rgb, table); });
     }
-    // The kernel runs after this call returns: it shares the table.
-    const auto change = [shared =
-                             std::make_shared<const CurveTable>(table)](std::array<double, 3>& c) {
+    // The kernel runs after this call returns, on several threads: it shares the table, made
+    // by the first that needs it.
+    struct SharedTable {
+        Curve f;
+        std::once_flag made;
+        CurveTable table;
+    };
+    auto shared = std::make_shared<SharedTable>();
+    shared->f = std::move(f);
+    const auto change = [shared](std::array<double, 3>& c) {
+        std::call_once(shared->made, [&] { shared->table = curveTable(shared->f); });
         for (double& channel : c) {
-            channel = lookUp(*shared, channel);
+            channel = lookUp(shared->table, channel);
+        }
+    };
+    const auto atOwnPoint = [&](std::array<double, 3>& c) {
+        for (double& channel : c) {
+            channel = curveAt(shared->f, curvePointOf(channel));
         }
     };
     // Opaque pixels, nearly all of a photo, through a table of bytes made the same way.
@@ -191,7 +212,7 @@ CIImagePtr curveColour(const CIImage& image, const CurveTable& table) {
     for (int level = 0; level < 256; ++level) {
         const uint8_t grey[4] = {uint8_t(level), uint8_t(level), uint8_t(level), 255};
         uint8_t mapped[4];
-        changeStraightPixel(grey, mapped, change);
+        changeStraightPixel(grey, mapped, atOwnPoint);
         opaque[level] = mapped[0];
     }
     return withBytes(
