@@ -418,6 +418,7 @@ void _PEImageEditorViewController::scrollViewDidZoom(UIScrollView& scroll) {
     // Zoomed in, the picture needs more pixels than its copy holds.
     if (screenCopy_ && originalImage_ && imageView_->image() == screenCopy_) {
         imageView_->setImage(originalImage_);
+        screenCopy_.reset();
     }
     const UIEdgeInsets insets = scroll.contentInset();
     const double width = scroll.bounds().size.width - insets.left - insets.right;
