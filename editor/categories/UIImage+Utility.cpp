@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -338,23 +339,30 @@ std::shared_ptr<UIImage> gaussBlur(const std::shared_ptr<UIImage>& image, double
     for (int16_t weight : weights) {
         divisor += weight;
     }
-    const size_t rowBytes = source.bytesPerRow();
-    std::vector<uint8_t> a(source.data(), source.data() + rowBytes * source.height());
-    std::vector<uint8_t> b(a.size());
-    const vImage_Buffer bufferA{a.data(), source.height(), source.width(), rowBytes};
-    const vImage_Buffer bufferB{b.data(), source.height(), source.width(), rowBytes};
-    vImage_Error error = vImageConvolve_ARGB8888(&bufferA, &bufferB, nullptr, 0, 0, weights.data(),
-                                                 side, 1, divisor, nullptr, kvImageEdgeExtend);
+    // The source is read where it lies; the passes write into memory of their own that is
+    // never zeroed, since every byte of it is written.
+    const size_t rowBytes = source.width() * 4, size = rowBytes * source.height();
+    auto vertical = std::make_unique_for_overwrite<uint8_t[]>(size);
+    auto blurred = std::make_unique_for_overwrite<uint8_t[]>(size);
+    const vImage_Buffer bufferSource{const_cast<uint8_t*>(source.data()), source.height(),
+                                     source.width(), source.bytesPerRow()};
+    const vImage_Buffer bufferVertical{vertical.get(), source.height(), source.width(), rowBytes};
+    const vImage_Buffer bufferBlurred{blurred.get(), source.height(), source.width(), rowBytes};
+    vImage_Error error =
+        vImageConvolve_ARGB8888(&bufferSource, &bufferVertical, nullptr, 0, 0, weights.data(), side,
+                                1, divisor, nullptr, kvImageEdgeExtend);
     if (error == kvImageNoError) {
-        error = vImageConvolve_ARGB8888(&bufferB, &bufferA, nullptr, 0, 0, weights.data(), 1, side,
-                                        divisor, nullptr, kvImageEdgeExtend);
+        error =
+            vImageConvolve_ARGB8888(&bufferVertical, &bufferBlurred, nullptr, 0, 0, weights.data(),
+                                    1, side, divisor, nullptr, kvImageEdgeExtend);
     }
     if (error != kvImageNoError) {
         NSLog("error from convolution %ld", static_cast<long>(error));
+        return decoded;
     }
     return UIImage::imageWithCGImage(CGImage::create(source.width(), source.height(),
                                                      CGImagePixelFormat::ARGB32Premultiplied,
-                                                     rowBytes, std::move(a)));
+                                                     rowBytes, std::move(blurred), size));
 }
 
 } // namespace Utility

@@ -93,10 +93,10 @@ std::vector<CIFilterDefinition> colorFilterDefinitions() {
 
     // Stored sRGB values taken through the sRGB curve to linear light, and back.
     filters.push_back(colourFilter("CISRGBToneCurveToLinear", {}, [](const CIImage& in, auto&) {
-        return curveColour(in, curveTable(srgbToLinear));
+        return curveColour(in, srgbToLinear);
     }));
     filters.push_back(colourFilter("CILinearToSRGBToneCurve", {}, [](const CIImage& in, auto&) {
-        return curveColour(in, curveTable(linearToSrgb));
+        return curveColour(in, linearToSrgb);
     }));
 
     // 1 - c for each colour channel; alpha stays.
@@ -162,10 +162,9 @@ std::vector<CIFilterDefinition> colorFilterDefinitions() {
         "CIColorPosterize", {numberInput("inputLevels", 6)},
         [](const CIImage& in, const CIFilter& f) {
             const double levels = std::clamp(std::round(f.numberForKey("inputLevels")), 2.0, 256.0);
-            return curveColour(in, curveTable([levels](double c) {
-                                   return std::min(std::floor(c * levels), levels - 1) /
-                                          (levels - 1);
-                               }));
+            return curveColour(in, [levels](double c) {
+                return std::min(std::floor(c * levels), levels - 1) / (levels - 1);
+            });
         }));
 
     // Each channel mapped through the curve of the five points (see toneCurve).
@@ -182,7 +181,7 @@ std::vector<CIFilterDefinition> colorFilterDefinitions() {
                                  points.emplace_back(point->X(), point->Y());
                              }
                          }
-                         return curveColour(in, curveTable(toneCurve(std::move(points))));
+                         return curveColour(in, toneCurve(std::move(points)));
                      }));
 
     // Saturation (towards or away from luma grey), then brightness added, then contrast
@@ -206,16 +205,16 @@ std::vector<CIFilterDefinition> colorFilterDefinitions() {
     filters.push_back(colourFilter(
         "CIExposureAdjust", {numberInput("inputEV", 0)}, [](const CIImage& in, const CIFilter& f) {
             const double gain = std::exp2(f.numberForKey("inputEV"));
-            return curveColour(in, curveTable([gain](double c) {
-                                   return linearToSrgb(std::min(1.0, srgbToLinear(c) * gain));
-                               }));
+            return curveColour(in, [gain](double c) {
+                return linearToSrgb(std::min(1.0, srgbToLinear(c) * gain));
+            });
         }));
 
     // Each stored channel raised to the power.
     filters.push_back(colourFilter(
         "CIGammaAdjust", {numberInput("inputPower", 1)}, [](const CIImage& in, const CIFilter& f) {
             const double power = f.numberForKey("inputPower");
-            return curveColour(in, curveTable([power](double c) { return std::pow(c, power); }));
+            return curveColour(in, [power](double c) { return std::pow(c, power); });
         }));
 
     return filters;

@@ -12,35 +12,47 @@ vips::VOption* unitAlpha() {
 }
 } // namespace
 
+CIImagePipeline::CIImagePipeline(VImage bgra, bool opaque)
+    : alpha_(opaque ? CIAlpha::Opaque : CIAlpha::Premultiplied), width_(bgra.width()),
+      height_(bgra.height()), bytes_(std::move(bgra)) {}
+
 std::shared_ptr<const CIImagePipeline> CIImagePipeline::withBytes(VImage bgra, bool opaque) {
-    const VImage samples = opaque ? VImage::bandjoin({bgra[2], bgra[1], bgra[0]})
-                                  : VImage::bandjoin({bgra[2], bgra[1], bgra[0], bgra[3]});
-    auto pipeline = std::make_shared<CIImagePipeline>(
-        samples.linear(1.0 / 255.0, 0.0), opaque ? CIAlpha::Opaque : CIAlpha::Premultiplied);
-    pipeline->bytes_ = std::move(bgra);
-    return pipeline;
+    return std::shared_ptr<const CIImagePipeline>(new CIImagePipeline(std::move(bgra), opaque));
+}
+
+const VImage& CIImagePipeline::pixels() const {
+    if (bytes_) {
+        std::call_once(derived_, [this] {
+            const VImage& bgra = *bytes_;
+            const VImage samples = alpha_ == CIAlpha::Opaque
+                                       ? VImage::bandjoin({bgra[2], bgra[1], bgra[0]})
+                                       : VImage::bandjoin({bgra[2], bgra[1], bgra[0], bgra[3]});
+            pixels_ = samples.linear(1.0 / 255.0, 0.0);
+        });
+    }
+    return pixels_;
 }
 
 VImage CIImagePipeline::premultiplied() const {
     switch (alpha_) {
     case CIAlpha::Opaque:
-        return withOpaqueAlpha(pixels_);
+        return withOpaqueAlpha(pixels());
     case CIAlpha::Straight:
-        return pixels_.premultiply(unitAlpha());
+        return pixels().premultiply(unitAlpha());
     case CIAlpha::Premultiplied:
         break;
     }
-    return pixels_;
+    return pixels();
 }
 
 VImage CIImagePipeline::straight() const {
     switch (alpha_) {
     case CIAlpha::Opaque:
-        return withOpaqueAlpha(pixels_);
+        return withOpaqueAlpha(pixels());
     case CIAlpha::Premultiplied:
-        return pixels_.unpremultiply(unitAlpha());
+        return pixels().unpremultiply(unitAlpha());
     case CIAlpha::Straight:
         break;
     }
-    return pixels_;
+    return pixels();
 }

@@ -2,8 +2,10 @@
 
 #include "platform/coreimage/VipsRuntime.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 using vips::VImage;
@@ -41,11 +43,17 @@ Matrix3 saturationMatrix(double saturation) {
     return m;
 }
 
-CurveTable curveTable(const std::function<double(double)>& f) {
-    constexpr int kEntries = 65536;
-    CurveTable table(kEntries);
-    for (int i = 0; i < kEntries; ++i) {
-        table[i] = static_cast<float>(f(i / double(kEntries - 1)));
+namespace {
+// The curve's value at one of its table's points, as the table holds it.
+float curveAt(const Curve& f, size_t point) {
+    return static_cast<float>(f(double(point) / double(kCurvePoints - 1)));
+}
+} // namespace
+
+CurveTable curveTable(const Curve& f) {
+    CurveTable table(kCurvePoints);
+    for (size_t i = 0; i < kCurvePoints; ++i) {
+        table[i] = curveAt(f, i);
     }
     return table;
 }
@@ -74,18 +82,30 @@ VImage colourMatrix(const VImage& rgb, const Matrix3& m, const std::array<double
 }
 
 namespace {
-// libvips' side of a row kernel: the input region over the output's, row by row.
+// What both kinds of kernel become: `row` gets each input's row (up to two), the output's
+// row, their width, and where they start.
+using InputsKernel =
+    std::function<void(const uint8_t* const* in, uint8_t* out, int width, int x, int y)>;
+constexpr int kMostKernelInputs = 2;
+
+// libvips' side of a kernel: the inputs' regions over the output's, row by row.
 int generateRows(VipsRegion* out, void* sequence, void*, void* kernel, gboolean*) {
-    auto* in = static_cast<VipsRegion*>(sequence);
+    auto** in = static_cast<VipsRegion**>(sequence);
     const VipsRect& area = out->valid;
-    if (vips_region_prepare(in, &area)) {
-        return -1;
+    int count = 0;
+    for (; count < kMostKernelInputs && in[count]; ++count) {
+        if (vips_region_prepare(in[count], &area)) {
+            return -1;
+        }
     }
     VipsRuntime::takeOver();
-    const RowKernel& row = *static_cast<const RowKernel*>(kernel);
+    const InputsKernel& row = *static_cast<const InputsKernel*>(kernel);
+    std::array<const uint8_t*, kMostKernelInputs> rows{};
     for (int y = area.top; y < area.top + area.height; ++y) {
-        row(VIPS_REGION_ADDR(in, area.left, y), VIPS_REGION_ADDR(out, area.left, y), area.width,
-            area.left, y);
+        for (int i = 0; i < count; ++i) {
+            rows[i] = VIPS_REGION_ADDR(in[i], area.left, y);
+        }
+        row(rows.data(), VIPS_REGION_ADDR(out, area.left, y), area.width, area.left, y);
     }
     VipsRuntime::handOver();
     return 0;
@@ -94,9 +114,52 @@ int generateRows(VipsRegion* out, void* sequence, void*, void* kernel, gboolean*
 void deleteRowKernel(VipsImage*, void* kernel) {
     // After every worker's last run of it.
     VipsRuntime::takeOver();
-    delete static_cast<RowKernel*>(kernel);
+    delete static_cast<InputsKernel*>(kernel);
 }
 
+// The output has the first input's form; `second` (null for none) is of the same size.
+VImage kernelOver(const VImage& first, const VImage* second, InputsKernel row) {
+    VipsImage* out = vips_image_new();
+    VipsImage** in = vips_allocate_input_array(out, first.get_image(),
+                                               second ? second->get_image() : nullptr, nullptr);
+    // The output holds its inputs until it closes.
+    for (int i = 0; in && in[i]; ++i) {
+        g_object_ref(in[i]);
+        vips_object_local(out, in[i]);
+    }
+    // Tiles of a few rows each, as the library's own point operations ask for.
+    if (!in || vips_image_pipeline_array(out, VIPS_DEMAND_STYLE_THINSTRIP, in)) {
+        g_object_unref(out);
+        throw vips::VError();
+    }
+    auto* kernel = new InputsKernel(std::move(row));
+    g_signal_connect(out, "close", G_CALLBACK(deleteRowKernel), kernel);
+    if (vips_image_generate(out, vips_start_many, generateRows, vips_stop_many, in, kernel)) {
+        g_object_unref(out);
+        throw vips::VError();
+    }
+    return VImage(out);
+}
+} // namespace
+
+VImage rowKernel(const VImage& bytes, RowKernel row) {
+    return kernelOver(bytes, nullptr,
+                      [row = std::move(row)](const uint8_t* const* in, uint8_t* out, int width,
+                                             int x, int y) { row(in[0], out, width, x, y); });
+}
+
+VImage pairKernel(const VImage& a, const VImage& b, PairKernel row) {
+    if (a.width() != b.width() || a.height() != b.height() || a.bands() != b.bands() ||
+        a.format() != b.format()) {
+        throw vips::VError("pairKernel: the two images differ in size or form");
+    }
+    return kernelOver(a, &b,
+                      [row = std::move(row)](const uint8_t* const* in, uint8_t* out, int width,
+                                             int x,
+                                             int y) { row(in[0], in[1], out, width, x, y); });
+}
+
+namespace {
 CIImagePtr withBytes(VImage bytes, bool opaque, const CGRect& extent) {
     return CIImage::imageWithPipeline(CIImagePipeline::withBytes(std::move(bytes), opaque), extent);
 }
@@ -105,26 +168,6 @@ bool isOpaque(const CIImage& image) {
     return image.pipeline().alpha() == CIAlpha::Opaque;
 }
 } // namespace
-
-VImage rowKernel(const VImage& bytes, RowKernel row) {
-    VipsImage* in = bytes.get_image();
-    VipsImage* out = vips_image_new();
-    // Tiles of a few rows each, as the library's own point operations ask for.
-    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr)) {
-        g_object_unref(out);
-        throw vips::VError();
-    }
-    auto* kernel = new RowKernel(std::move(row));
-    g_signal_connect(out, "close", G_CALLBACK(deleteRowKernel), kernel);
-    // The output holds its input until it closes.
-    g_object_ref(in);
-    vips_object_local(out, in);
-    if (vips_image_generate(out, vips_start_one, generateRows, vips_stop_one, in, kernel)) {
-        g_object_unref(out);
-        throw vips::VError();
-    }
-    return VImage(out);
-}
 
 CIImagePtr affineColour(const CIImage& image, const Matrix3& m,
                         const std::array<double, 3>& offset) {
@@ -138,16 +181,30 @@ CIImagePtr affineColour(const CIImage& image, const Matrix3& m,
     return mapColour(image, [&](const VImage& rgb) { return colourMatrix(rgb, m, offset); });
 }
 
-CIImagePtr curveColour(const CIImage& image, const CurveTable& table) {
+CIImagePtr curveColour(const CIImage& image, Curve f) {
     const std::optional<VImage>& bytes = image.pipeline().bytes();
     if (!bytes) {
+        const CurveTable table = curveTable(f);
         return mapColour(image, [&](const VImage& rgb) { return curve(rgb, table); });
     }
-    // The kernel runs after this call returns: it shares the table.
-    const auto change = [shared =
-                             std::make_shared<const CurveTable>(table)](std::array<double, 3>& c) {
+    // The kernel runs after this call returns, on several threads: it shares the table, made
+    // by the first that needs it.
+    struct SharedTable {
+        Curve f;
+        std::once_flag made;
+        CurveTable table;
+    };
+    auto shared = std::make_shared<SharedTable>();
+    shared->f = std::move(f);
+    const auto change = [shared](std::array<double, 3>& c) {
+        std::call_once(shared->made, [&] { shared->table = curveTable(shared->f); });
         for (double& channel : c) {
-            channel = lookUp(*shared, channel);
+            channel = lookUp(shared->table, channel);
+        }
+    };
+    const auto atOwnPoint = [&](std::array<double, 3>& c) {
+        for (double& channel : c) {
+            channel = curveAt(shared->f, curvePointOf(channel));
         }
     };
     // Opaque pixels, nearly all of a photo, through a table of bytes made the same way.
@@ -155,7 +212,7 @@ CIImagePtr curveColour(const CIImage& image, const CurveTable& table) {
     for (int level = 0; level < 256; ++level) {
         const uint8_t grey[4] = {uint8_t(level), uint8_t(level), uint8_t(level), 255};
         uint8_t mapped[4];
-        changeStraightPixel(grey, mapped, change);
+        changeStraightPixel(grey, mapped, atOwnPoint);
         opaque[level] = mapped[0];
     }
     return withBytes(

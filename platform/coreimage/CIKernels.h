@@ -37,9 +37,15 @@ inline double clipUnit(double x) {
 // cost does not depend on what it computes, and its value at the point nearest to `x`
 // (clipped to 0...1).
 using CurveTable = std::vector<float>;
-CurveTable curveTable(const std::function<double(double)>& f);
+using Curve = std::function<double(double)>;
+inline constexpr size_t kCurvePoints = 65536;
+CurveTable curveTable(const Curve& f);
+// The table's point nearest to `x`.
+inline size_t curvePointOf(double x) {
+    return static_cast<size_t>(clipUnit(x) * double(kCurvePoints - 1) + 0.5);
+}
 inline float lookUp(const CurveTable& table, double x) {
-    return table[static_cast<size_t>(clipUnit(x) * double(table.size() - 1) + 0.5)];
+    return table[curvePointOf(x)];
 }
 
 // The table applied to every band of `samples`.
@@ -52,11 +58,13 @@ vips::VImage colourMatrix(const vips::VImage& rgb, const Matrix3& m,
 // float samples; alpha and extent stay.
 CIImagePtr mapColour(const CIImage& image,
                      const std::function<vips::VImage(const vips::VImage& rgb)>& colour);
-// m x rgb + offset on straight colour, and a curve on every channel of straight colour,
-// as mapColour does them; on the image's bytes when it has them.
+// m x rgb + offset on straight colour, and a curve (through its table) on every channel
+// of straight colour, as mapColour does them; on the image's bytes when it has them, where
+// the table is made only once a translucent pixel needs it (the levels of opaque pixels
+// take the curve's value at their own points of it).
 CIImagePtr affineColour(const CIImage& image, const Matrix3& m,
                         const std::array<double, 3>& offset = {0, 0, 0});
-CIImagePtr curveColour(const CIImage& image, const CurveTable& table);
+CIImagePtr curveColour(const CIImage& image, Curve f);
 
 // Filters that move or mix pixels, treating every band alike: `move` on the image's
 // bytes when it has them, else on its premultiplied samples (or its three opaque bands,
@@ -70,6 +78,11 @@ CIImagePtr movePixels(const CIImage& image, bool keepsOpaque, const CGRect& exte
 // holds.
 using RowKernel = std::function<void(const uint8_t* in, uint8_t* out, int width, int x, int y)>;
 vips::VImage rowKernel(const vips::VImage& bytes, RowKernel row);
+// The same over two 4-band byte images of one size read together, pixel for pixel: `row`
+// gets both inputs' rows.
+using PairKernel =
+    std::function<void(const uint8_t* a, const uint8_t* b, uint8_t* out, int width, int x, int y)>;
+vips::VImage pairKernel(const vips::VImage& a, const vips::VImage& b, PairKernel row);
 
 // One premultiplied B, G, R, A pixel through `change` (called on an std::array<double, 3>
 // of straight red, green and blue, changed in place), then clipped, rounded and

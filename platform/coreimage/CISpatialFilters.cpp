@@ -102,15 +102,14 @@ CIImagePtr vignette(const CIImage& input, const CIFilter& filter) {
 // a Gaussian of deviation radius / 3 (so the blur reaches about as far as the radius).
 // Pictures held as bytes are spread as bytes (B, G, R, A, 0...255) and blurred with the
 // library's integer kernel, as its own 8-bit blur does: a quarter of the data of float
-// samples, for a difference of a level or so in a smooth glow. Others are float samples in
-// 0...1. `unit` is full intensity in the form chosen; the filters' results are float
-// samples either way.
+// samples, for a difference of a level or so in a smooth glow; the filters then combine the
+// two in one pass of their own into the result's bytes. Others are float samples in 0...1,
+// combined by the library into float samples.
 struct Spread {
     VImage sharp;
     VImage blurred;
     CGRect extent;
     bool bytes;
-    double unit;
 };
 
 // Nothing when the radius is too wide or the grown extent is no picture: checked before any
@@ -129,7 +128,6 @@ std::optional<Spread> spread(const CIImage& input, double radius, const char* fi
     const CIImagePipeline& pipeline = input.pipeline();
     Spread result;
     result.bytes = pipeline.bytes().has_value();
-    result.unit = result.bytes ? 255.0 : 1.0;
     const VImage& premultiplied = result.bytes ? *pipeline.bytes() : pipeline.premultiplied();
     result.sharp = premultiplied.embed(
         margin, margin, pipeline.width() + 2 * margin, pipeline.height() + 2 * margin,
@@ -146,14 +144,18 @@ std::optional<Spread> spread(const CIImage& input, double radius, const char* fi
     return result;
 }
 
-// The premultiplied float samples of pixels in a spread's form (bytes are B, G, R, A).
-CIImagePtr spreadImage(const Spread& s, const VImage& pixels) {
-    if (s.bytes) {
-        return premultipliedImage(
-            VImage::bandjoin({pixels[2], pixels[1], pixels[0], pixels[3]}).linear(1.0 / 255.0, 0.0),
-            s.extent);
-    }
-    return premultipliedImage(pixels, s.extent);
+// A level in bytes rounded and clipped as a render of float samples makes it.
+inline uint8_t roundedByte(float level) {
+    const float rounded = level + 0.5f;
+    return rounded <= 0 ? 0 : rounded >= 255 ? 255 : static_cast<uint8_t>(rounded);
+}
+
+// A spread held as bytes combined with its blur pixel by pixel, in one pass, into the
+// bytes of the result (premultiplied; the margin makes it not opaque).
+CIImagePtr spreadBytes(const Spread& s, PairKernel combine) {
+    return CIImage::imageWithPipeline(
+        CIImagePipeline::withBytes(pairKernel(s.sharp, s.blurred, std::move(combine)), false),
+        s.extent);
 }
 
 // Bloom: the blur screened over the picture by the intensity, premultiplied per channel:
@@ -163,8 +165,19 @@ CIImagePtr bloom(const CIImage& input, const CIFilter& filter) {
     if (!s) {
         return nullptr;
     }
-    const VImage glow = s->blurred.linear(filter.numberForKey("inputIntensity"), 0.0);
-    return spreadImage(*s, s->sharp + glow - s->sharp * glow / s->unit);
+    const double intensity = filter.numberForKey("inputIntensity");
+    if (s->bytes) {
+        const float i = static_cast<float>(intensity);
+        return spreadBytes(
+            *s, [i](const uint8_t* p, const uint8_t* b, uint8_t* out, int width, int, int) {
+                for (int k = 0; k < width * 4; ++k) {
+                    const float glow = float(b[k]) * i;
+                    out[k] = roundedByte(float(p[k]) + glow - float(p[k]) * glow / 255.0f);
+                }
+            });
+    }
+    const VImage glow = s->blurred.linear(intensity, 0.0);
+    return premultipliedImage(s->sharp + glow - s->sharp * glow, s->extent);
 }
 
 // Gloom: towards the darker of the picture and its blur by the intensity, per channel:
@@ -179,13 +192,28 @@ CIImagePtr gloom(const CIImage& input, const CIFilter& filter) {
     if (!s) {
         return nullptr;
     }
+    const double intensity = filter.numberForKey("inputIntensity");
+    if (s->bytes) {
+        const float i = static_cast<float>(intensity);
+        return spreadBytes(
+            *s, [i](const uint8_t* p, const uint8_t* b, uint8_t* out, int width, int, int) {
+                for (int k = 0; k < width * 4; k += 4) {
+                    const float toAlpha = b[k + 3] ? float(p[k + 3]) / float(b[k + 3]) : 0.0f;
+                    for (int c = 0; c < 4; ++c) {
+                        const float own = float(b[k + c]) * toAlpha;
+                        const float sharp = p[k + c];
+                        const float darker = sharp < own ? sharp : own;
+                        out[k + c] = roundedByte(sharp + (darker - sharp) * i);
+                    }
+                }
+            });
+    }
     const VImage blurred = s->blurred.cast(VIPS_FORMAT_FLOAT);
     // Division by zero gives zero.
     const VImage toAlpha = s->sharp[3] / blurred[3];
     const VImage own = blurred * toAlpha;
     const VImage darker = (s->sharp < own).ifthenelse(s->sharp, own);
-    const double intensity = filter.numberForKey("inputIntensity");
-    return spreadImage(*s, s->sharp + (darker - s->sharp).linear(intensity, 0.0));
+    return premultipliedImage(s->sharp + (darker - s->sharp).linear(intensity, 0.0), s->extent);
 }
 
 // Pixellate: square blocks of `scale` pixels (rounded, at least 1) on a grid with a block

@@ -14,6 +14,8 @@
 #include "editor/tools/blur/PEBlurCircle.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/CGImage.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIGraphics.h"
 #include "platform/uikit/UIImage.h"
@@ -27,8 +29,14 @@
 #include "platform/uikit/WeakAction.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr float kDefaultStrength = 0.2f;
@@ -45,21 +53,136 @@ CGRect pinchStartCircleFrame = CGRectZero;
 double pinchStartBandScale = 1;
 double rotationStartBandRotation = 0;
 
-// A mask the size of `sharp`: white (blurred) everywhere, with `draw` putting the dark
-// shape over it; null when no context can be made.
-template <class Draw> std::shared_ptr<UIImage> maskOfSize(CGSize size, Draw draw) {
-    UIGraphicsBeginImageContextWithOptions(size, false, 1);
-    auto context = UIGraphicsGetCurrentContext();
-    if (!context) {
-        UIGraphicsEndImageContext();
+// The rows of the mask drawn at a time on one thread: a strip's context stays in the cache.
+constexpr size_t kMaskStripRows = 32;
+// Below this many pixels a combination runs on the calling thread alone.
+constexpr size_t kPixelsPerThread = 256 * 1024;
+
+// value x share / 255, rounded, as the compositor and image masks round it.
+inline uint32_t shareOf(uint32_t value, uint32_t share) {
+    const uint32_t scaled = value * share + 128;
+    return (scaled + (scaled >> 8)) >> 8;
+}
+
+// The grey of a premultiplied B, G, R, A pixel, as an image mask reads a colour mask: its
+// colour over black, with the weights of grey bitmap contexts.
+inline uint32_t maskGrey(const uint8_t* pixel) {
+    return (77 * pixel[2] + 150 * pixel[1] + 29 * pixel[0] + 128) >> 8;
+}
+
+// The blurred picture with the sharp one over it, seen through a mask of maskWidth x
+// maskHeight pixels that `draw` paints, in a context of scale 1 already white, with its dark
+// shape (sharp where dark, blurred where white); the mask is stretched over the picture
+// without interpolation. Exactly what drawing the blurred picture, then the sharp one
+// masked over it, gives; but in one pass, with no full-sized mask or intermediate picture:
+// the mask is drawn a strip at a time, as the rows that need it are combined, on a thread a
+// core. Both pictures are the same size of 32-bit pixels; `draw` may run on several threads
+// at once and draws pictures whose upright pixels are made already.
+template <class Draw>
+std::shared_ptr<UIImage> combinedThroughMask(const CGImage& sharp, const CGImage& blurred,
+                                             size_t maskWidth, size_t maskHeight, Draw draw) {
+    const size_t width = sharp.width(), height = sharp.height();
+    if (maskWidth == 0 || maskHeight == 0 || !CGContext::canHoldPixels(maskWidth, maskHeight)) {
         return nullptr;
     }
-    CGContextSetRGBFillColor(context, 1, 1, 1, 1);
-    CGContextFillRect(context, CGRectMake(0, 0, size.width, size.height));
-    draw(context);
-    auto mask = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return mask;
+    std::vector<size_t> maskColumn(width);
+    for (size_t x = 0; x < width; ++x) {
+        maskColumn[x] = (2 * x + 1) * maskWidth / (2 * width);
+    }
+    const auto maskRow = [&](size_t y) { return (2 * y + 1) * maskHeight / (2 * height); };
+    // An opaque picture's skipped byte reads as full alpha.
+    const uint8_t sharpFloor = sharp.format() == CGImagePixelFormat::RGB24 ? 255 : 0;
+    const uint8_t blurredFloor = blurred.format() == CGImagePixelFormat::RGB24 ? 255 : 0;
+    const size_t strips = (height + kMaskStripRows - 1) / kMaskStripRows;
+    std::atomic<size_t> nextStrip{0};
+    std::atomic<bool> failed{false};
+
+    const auto combineStrips = [&](uint8_t* pixels) {
+        // The strip's context covers the mask rows its picture rows read.
+        CGContextRef strip;
+        size_t stripRows = 0;
+        for (size_t s = nextStrip++; s < strips && !failed; s = nextStrip++) {
+            const size_t first = s * kMaskStripRows;
+            const size_t last = std::min(height, first + kMaskStripRows);
+            const size_t maskFirst = maskRow(first), maskRows = maskRow(last - 1) + 1 - maskFirst;
+            if (!strip || stripRows < maskRows) {
+                strip = CGContext::createImageContext(maskWidth, maskRows, 1, false);
+                stripRows = maskRows;
+                if (!strip) {
+                    failed = true;
+                    return;
+                }
+            }
+            CGContextSaveGState(strip);
+            CGContextSetRGBFillColor(strip, 1, 1, 1, 1);
+            CGContextFillRect(strip, CGRectMake(0, 0, double(maskWidth), double(stripRows)));
+            CGContextTranslateCTM(strip, 0, -double(maskFirst));
+            UIGraphicsPushContext(strip);
+            draw(strip);
+            UIGraphicsPopContext();
+            CGContextRestoreGState(strip);
+            const auto* mask = static_cast<const uint8_t*>(CGBitmapContextGetData(strip));
+            const size_t maskBytesPerRow = CGBitmapContextGetBytesPerRow(strip);
+            for (size_t y = first; y < last; ++y) {
+                const uint8_t* shapes = mask + (maskRow(y) - maskFirst) * maskBytesPerRow;
+                const uint8_t* in = sharp.data() + y * sharp.bytesPerRow();
+                const uint8_t* under = blurred.data() + y * blurred.bytesPerRow();
+                uint8_t* out = pixels + y * width * 4;
+                for (size_t x = 0; x < width; ++x, in += 4, under += 4, out += 4) {
+                    // Where the mask is white the sharp picture is cut away.
+                    const uint32_t share = 255 - maskGrey(shapes + 4 * maskColumn[x]);
+                    // Most pixels lie wholly outside or inside the shape, where the sums
+                    // below give the blurred or an opaque sharp pixel as it is.
+                    if (share == 0) {
+                        std::memcpy(out, under, 4);
+                        out[3] = std::max(out[3], blurredFloor);
+                        continue;
+                    }
+                    if (share == 255 && std::max(in[3], sharpFloor) == 255) {
+                        std::memcpy(out, in, 4);
+                        out[3] = 255;
+                        continue;
+                    }
+                    const uint32_t alpha = shareOf(std::max(in[3], sharpFloor), share);
+                    for (int c = 0; c < 4; ++c) {
+                        const uint32_t over = c == 3 ? alpha : shareOf(in[c], share);
+                        const uint32_t below = c == 3 ? std::max(under[3], blurredFloor) : under[c];
+                        out[c] = static_cast<uint8_t>(
+                            std::min(255u, over + shareOf(below, 255 - alpha)));
+                    }
+                }
+            }
+        }
+    };
+    auto combined = CGImage::createFilled(
+        width, height, CGImagePixelFormat::ARGB32Premultiplied, width * 4, [&](uint8_t* pixels) {
+            const size_t threads =
+                std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(),
+                                                    width * height / kPixelsPerThread),
+                                   1, strips);
+            std::vector<std::thread> helpers;
+            for (size_t t = 1; t < threads; ++t) {
+                helpers.emplace_back(combineStrips, pixels);
+            }
+            combineStrips(pixels);
+            for (std::thread& helper : helpers) {
+                helper.join();
+            }
+            return !failed;
+        });
+    return UIImage::imageWithCGImage(std::move(combined));
+}
+
+// The two pictures' upright pixels when they can be combined: the same size, 32 bits each.
+std::optional<std::pair<CGImageRef, CGImageRef>> combinable(const UIImage& sharp,
+                                                            const UIImage& blurred) {
+    CGImageRef a = CGImageCreateOriented(sharp.cgImage(), sharp.imageOrientation());
+    CGImageRef b = CGImageCreateOriented(blurred.cgImage(), blurred.imageOrientation());
+    if (!a || !b || a->isMask() || b->isMask() || a->bytesPerPixel() != 4 ||
+        b->bytesPerPixel() != 4 || a->width() != b->width() || a->height() != b->height()) {
+        return std::nullopt;
+    }
+    return std::pair{std::move(a), std::move(b)};
 }
 } // namespace
 
@@ -424,12 +547,12 @@ std::shared_ptr<UIImage> PEBlurTool::circleBlurImageWithBlurImage(const std::sha
     }
     const CGSize size = sharp->size();
     const CGRect spot = scaled(parameters.circleFrame, size.width / parameters.imageViewWidth);
-    auto mask = maskOfSize(size, [&](const CGContextRef&) {
-        if (parameters.circleMask) {
-            parameters.circleMask->drawInRect(spot);
-        }
-    });
-    return blurImageWithBlurImageAndMask(sharp, blurred, mask);
+    return blurImageWithBlurImageAndMaskDrawing(sharp, blurred, size, parameters.circleMask,
+                                                [&](const CGContextRef&) {
+                                                    if (parameters.circleMask) {
+                                                        parameters.circleMask->drawInRect(spot);
+                                                    }
+                                                });
 }
 
 std::shared_ptr<UIImage> PEBlurTool::bandBlurImageWithBlurImage(const std::shared_ptr<UIImage>& sharp,
@@ -444,37 +567,53 @@ std::shared_ptr<UIImage> PEBlurTool::bandBlurImageWithBlurImage(const std::share
                                   CGRectGetMidY(parameters.bandImageRect));
     // The band view's own geometry in the picture: scaled about its centre, shifted along
     // its normal, turned about the picture's centre.
-    auto mask = maskOfSize(size, [&](const CGContextRef& context) {
-        CGContextSaveGState(context);
-        CGContextTranslateCTM(context, r * c.x, r * c.y);
-        CGContextRotateCTM(context, parameters.bandRotation);
-        CGContextTranslateCTM(context, 0, parameters.bandOffset * size.width / parameters.handlerWidth);
-        CGContextScaleCTM(context, 1, parameters.bandScale);
-        CGContextTranslateCTM(context, -r * c.x, -r * c.y);
-        if (parameters.bandMask) {
-            parameters.bandMask->drawInRect(scaled(parameters.bandImageRect, r));
-        }
-        CGContextRestoreGState(context);
-    });
-    return blurImageWithBlurImageAndMask(sharp, blurred, mask);
+    return blurImageWithBlurImageAndMaskDrawing(
+        sharp, blurred, size, parameters.bandMask, [&](const CGContextRef& context) {
+            CGContextSaveGState(context);
+            CGContextTranslateCTM(context, r * c.x, r * c.y);
+            CGContextRotateCTM(context, parameters.bandRotation);
+            CGContextTranslateCTM(context, 0,
+                                  parameters.bandOffset * size.width / parameters.handlerWidth);
+            CGContextScaleCTM(context, 1, parameters.bandScale);
+            CGContextTranslateCTM(context, -r * c.x, -r * c.y);
+            if (parameters.bandMask) {
+                parameters.bandMask->drawInRect(scaled(parameters.bandImageRect, r));
+            }
+            CGContextRestoreGState(context);
+        });
 }
 
-std::shared_ptr<UIImage> PEBlurTool::blurImageWithBlurImageAndMask(const std::shared_ptr<UIImage>& sharp,
-                                                                   const std::shared_ptr<UIImage>& blurred,
-                                                                   const std::shared_ptr<UIImage>& mask) {
-    auto masked = Utility::maskedImage(sharp, mask);
-    if (!masked || !blurred) {
+std::shared_ptr<UIImage>
+PEBlurTool::blurImageWithBlurImageAndMask(const std::shared_ptr<UIImage>& sharp,
+                                          const std::shared_ptr<UIImage>& blurred,
+                                          const std::shared_ptr<UIImage>& mask) {
+    if (!mask) {
         return nullptr;
     }
-    const CGSize size = blurred->size();
-    UIGraphicsBeginImageContextWithOptions(size, false, 1);
-    if (!UIGraphicsGetCurrentContext()) {
-        UIGraphicsEndImageContext();
+    // The mask's own upright pixels, one for one.
+    const CGImageRef& shapes = mask->uprightCGImage();
+    const CGSize own = CGSizeMake(double(shapes->width()), double(shapes->height()));
+    return blurImageWithBlurImageAndMaskDrawing(
+        sharp, blurred, own, mask,
+        [&](const CGContextRef&) { mask->drawInRect(CGRectMake(0, 0, own.width, own.height)); });
+}
+
+template <class Draw>
+std::shared_ptr<UIImage> PEBlurTool::blurImageWithBlurImageAndMaskDrawing(
+    const std::shared_ptr<UIImage>& sharp, const std::shared_ptr<UIImage>& blurred, CGSize maskSize,
+    const std::shared_ptr<UIImage>& shape, Draw draw) {
+    if (!sharp || !blurred) {
         return nullptr;
     }
-    blurred->drawAtPoint(CGPointMake(0, 0));
-    masked->drawInRect(CGRectMake(0, 0, size.width, size.height));
-    auto result = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return result;
+    const auto pictures = combinable(*sharp, *blurred);
+    const size_t maskWidth = CGContext::pixelsCovering(maskSize.width, 1);
+    const size_t maskHeight = CGContext::pixelsCovering(maskSize.height, 1);
+    if (!pictures || maskWidth == 0 || maskHeight == 0) {
+        return nullptr;
+    }
+    if (shape) {
+        // Turned upright here, once, before the strips' threads draw it.
+        shape->uprightCGImage();
+    }
+    return combinedThroughMask(*pictures->first, *pictures->second, maskWidth, maskHeight, draw);
 }

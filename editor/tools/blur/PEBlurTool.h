@@ -120,7 +120,9 @@ public:
                                                                const std::shared_ptr<UIImage>& blurred,
                                                                const Parameters& parameters);
     // The blurred picture with the sharp one over it, seen through the mask: sharp where
-    // the mask is dark, blurred where it is white.
+    // the mask is dark, blurred where it is white. The two pictures are the same size in
+    // pixels (null otherwise); the mask is stretched over them without interpolation. One
+    // pass over the pixels, on a thread a core for a large picture.
     static std::shared_ptr<UIImage> blurImageWithBlurImageAndMask(const std::shared_ptr<UIImage>& sharp,
                                                                   const std::shared_ptr<UIImage>& blurred,
                                                                   const std::shared_ptr<UIImage>& mask);
@@ -136,6 +138,15 @@ public:
     std::shared_ptr<UIImage> blurImage() const { return blurImage_; }
 
 private:
+    // blurImageWithBlurImageAndMask with a mask of `maskSize` pixels that `draw` paints
+    // over white (a strip at a time, maybe on several threads at once); `shape`, the
+    // picture it draws, if any, is turned upright first.
+    template <class Draw>
+    static std::shared_ptr<UIImage>
+    blurImageWithBlurImageAndMaskDrawing(const std::shared_ptr<UIImage>& sharp,
+                                         const std::shared_ptr<UIImage>& blurred, CGSize maskSize,
+                                         const std::shared_ptr<UIImage>& shape, Draw draw);
+
     // Tap and pan: the circle's centre, or the band's offset, under the finger.
     void moveToTouch(UIGestureRecognizer& recognizer);
 

@@ -278,6 +278,14 @@ TEST(CIColorFiltersTest, ColourFiltersKeepAlpha) {
         applyFilter("CIColorControls", picture, {{"inputBrightness", number(1)}});
     ASSERT_TRUE(bright);
     EXPECT_EQ(bright->pixelAt(0, 0), 0x80808080u);
+    // A curve on translucent pixels: straight (0.5, 0.25, 0) in two levels is red.
+    const CGImageRef dim = makeImage(2, 1, CGImagePixelFormat::ARGB32Premultiplied,
+                                     [](size_t x, size_t) { return x == 0 ? 0x80402000u : 0u; });
+    const CGImageRef posterized =
+        applyFilter("CIColorPosterize", dim, {{"inputLevels", number(2)}});
+    ASSERT_TRUE(posterized);
+    EXPECT_EQ(posterized->pixelAt(0, 0), 0x80800000u);
+    EXPECT_EQ(posterized->pixelAt(1, 0), 0u);
 }
 
 } // namespace

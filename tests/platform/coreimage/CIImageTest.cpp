@@ -21,14 +21,17 @@ uint32_t at(size_t x, size_t y) {
 
 TEST(CIImageTest, CroppingKeepsThePixelsInsideAndLeavesTransparencyAround) {
     const CGImageRef bitmap = opaquePicture(6, 4, at);
-    // The bitmap's own bytes, and the float samples of a glow that adds nothing.
+    // The bitmap's own bytes, and the same pixels held as float samples alone.
+    const CIImagePtr bytes = CIImage::imageWithCGImage(bitmap);
+    ASSERT_TRUE(bytes);
     const struct {
         const char* what;
         CIImagePtr image;
     } cases[] = {
-        {"bytes", CIImage::imageWithCGImage(bitmap)},
-        {"samples",
-         filtered("CIBloom", bitmap, {{"inputRadius", number(0)}, {"inputIntensity", number(0)}})},
+        {"bytes", bytes},
+        {"samples", CIImage::imageWithPipeline(std::make_shared<CIImagePipeline>(
+                                                   bytes->pipeline().pixels(), CIAlpha::Opaque),
+                                               bytes->extent())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,3 +1,4 @@
+#include "platform/coreimage/CIImagePipeline.h"
 #include "platform/coreimage/CIVector.h"
 #include "platform/graphics/NSValue.h"
 #include "tests/platform/coreimage/FilterTesting.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -269,6 +271,54 @@ TEST(CISpatialFiltersTest, BloomAndGloomGrowByTheirRadius) {
         }
         // Far from the picture the margin holds nothing.
         EXPECT_EQ(bitmap->pixelAt(0, 0) >> 24, 0u);
+    }
+}
+
+// A picture held as bytes glows in one pass of its own over the bytes and their blur; the
+// same pixels held as float samples go through the library's float operations. With a
+// radius too small to blur (the two blurs round differently), the two agree to a level's
+// rounding, for translucent pixels and the transparent margin too; and the bytes' result is
+// bytes again.
+TEST(CISpatialFiltersTest, BloomAndGloomOfBytesAreTheirFormulasOnFloatSamples) {
+    const CGImageRef picture =
+        makeImage(40, 30, CGImagePixelFormat::ARGB32Premultiplied, [](size_t x, size_t y) {
+            // Transparent at the left, opaque from the middle on, colours in gradients.
+            const auto alpha = static_cast<uint32_t>(std::clamp<int>(int(x) * 12 - 60, 0, 255));
+            const auto r = static_cast<uint32_t>(alpha * y / 29), g = alpha - r, b = alpha / 3;
+            return alpha << 24 | r << 16 | g << 8 | b;
+        });
+    const CIImagePtr bytes = CIImage::imageWithCGImage(picture);
+    ASSERT_TRUE(bytes);
+    const CIImagePtr samples = CIImage::imageWithPipeline(
+        std::make_shared<CIImagePipeline>(bytes->pipeline().pixels(), CIAlpha::Premultiplied),
+        bytes->extent());
+    for (const char* name : {"CIBloom", "CIGloom"}) {
+        for (double intensity : {0.5, 1.0, 1.6}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(intensity));
+            const auto output = [&](const CIImagePtr& input) {
+                CIFilterPtr filter = CIFilter::filterWithName(name);
+                filter->setValueForKey(input, kCIInputImageKey);
+                filter->setValueForKey(number(0.5), "inputRadius");
+                filter->setValueForKey(number(intensity), "inputIntensity");
+                return filter->outputImage();
+            };
+            const CIImagePtr fromBytes = output(bytes), fromSamples = output(samples);
+            ASSERT_TRUE(fromBytes && fromSamples);
+            EXPECT_TRUE(fromBytes->pipeline().bytes().has_value());
+            ASSERT_EQ(fromBytes->extent(), fromSamples->extent());
+            const CGImageRef ours = renderWhole(fromBytes), theirs = renderWhole(fromSamples);
+            ASSERT_TRUE(ours && theirs);
+            for (size_t y = 0; y < ours->height(); ++y) {
+                for (size_t x = 0; x < ours->width(); ++x) {
+                    const Rgba a = channels(ours->pixelAt(x, y)),
+                               b = channels(theirs->pixelAt(x, y));
+                    ASSERT_NEAR(a.a, b.a, 1) << x << "," << y;
+                    ASSERT_NEAR(a.r, b.r, 1) << x << "," << y;
+                    ASSERT_NEAR(a.g, b.g, 1) << x << "," << y;
+                    ASSERT_NEAR(a.b, b.b, 1) << x << "," << y;
+                }
+            }
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 #include "platform/dispatch/GlobalThreadPool.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSError.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/uikit/UIGraphics.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIScrollView.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace {
@@ -93,6 +96,72 @@ TEST_F(PEBlurToolCombinationTest, CircleKeepsItsInsideSharpAndBlursTheOutside) {
     expectSharpAndBlurred(PEBlurTool::buildResultImageWithBlurImage(sharp, blurred, p), "corner",
                           {CGPointMake(2, 2), CGPointMake(12, 4)},
                           {CGPointMake(50, 50), CGPointMake(97, 97)});
+}
+
+// The combination, done in strips of the mask on several threads, is what drawing gives:
+// the blurred picture, then the sharp one seen through the whole mask over it. A
+// translucent sharp picture, a mask of every grey, pictures large enough for several threads
+// and tall enough for many strips, and a band turned across the strips' edges (a strip
+// draws the band shifted by whole rows, which moves the compositor's rounding of a sample's
+// place now and then: a level at most, here and there).
+TEST_F(PEBlurToolCombinationTest, TheCombinationIsWhatDrawingThroughTheWholeMaskGives) {
+    const size_t width = 700, height = 450;
+    auto translucent = UIImage::imageWithCGImage(
+        makeImage(width, height, CGImagePixelFormat::ARGB32Premultiplied, [](size_t x, size_t y) {
+            const uint32_t alpha = 128 + (x + y) % 128;
+            const uint32_t level = (x * 7 + y * 3) % (alpha + 1);
+            return alpha << 24 | level << 16 | (alpha - level) << 8 | (level / 2);
+        }));
+    auto blurredTranslucent = Utility::gaussBlur(translucent, 0.3);
+    auto greys = UIImage::imageWithCGImage(makeImage(
+        width / 3, height / 3, CGImagePixelFormat::ARGB32Premultiplied,
+        [](size_t x, size_t y) { return 0xff000000u | uint32_t((x + 2 * y) % 256) * 0x010101u; }));
+    const auto drawn = [&](const std::shared_ptr<UIImage>& mask) {
+        auto masked = Utility::maskedImage(translucent, mask);
+        UIGraphicsBeginImageContextWithOptions(CGSizeMake(width, height), false, 1);
+        blurredTranslucent->drawAtPoint(CGPointMake(0, 0));
+        masked->drawInRect(CGRectMake(0, 0, width, height));
+        auto result = UIGraphicsGetImageFromCurrentImageContext();
+        UIGraphicsEndImageContext();
+        return result;
+    };
+    auto combined =
+        PEBlurTool::blurImageWithBlurImageAndMask(translucent, blurredTranslucent, greys);
+    ASSERT_TRUE(combined);
+    EXPECT_EQ(pixelsOf(*combined->cgImage()), pixelsOf(*drawn(greys)->cgImage())) << "a grey mask";
+
+    // The band as the tool draws its mask, turned and shifted, in one piece.
+    auto p = parameters(PEBlurTool::Band);
+    p.bandImageRect = CGRectMake(100, 150, 500, 150);
+    p.handlerWidth = p.originalWidth = double(width);
+    p.bandRotation = 0.4;
+    p.bandOffset = 20;
+    p.bandScale = 0.8;
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(width, height), false, 1);
+    auto context = UIGraphicsGetCurrentContext();
+    CGContextSetRGBFillColor(context, 1, 1, 1, 1);
+    CGContextFillRect(context, CGRectMake(0, 0, width, height));
+    CGContextTranslateCTM(context, 350, 225);
+    CGContextRotateCTM(context, 0.4);
+    CGContextTranslateCTM(context, 0, 20);
+    CGContextScaleCTM(context, 1, 0.8);
+    CGContextTranslateCTM(context, -350, -225);
+    p.bandMask->drawInRect(p.bandImageRect);
+    auto bandMask = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    auto band = PEBlurTool::buildResultImageWithBlurImage(translucent, blurredTranslucent, p);
+    ASSERT_TRUE(band);
+    const auto ours = pixelsOf(*band->cgImage()), theirs = pixelsOf(*drawn(bandMask)->cgImage());
+    ASSERT_EQ(ours.size(), theirs.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        differing += ours[i] != theirs[i];
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = int(ours[i] >> shift & 0xff), b = int(theirs[i] >> shift & 0xff);
+            ASSERT_LE(std::abs(a - b), 1) << "pixel " << i % width << "," << i / width;
+        }
+    }
+    EXPECT_LT(differing, ours.size() / 1000) << "the band";
 }
 
 TEST_F(PEBlurToolCombinationTest, BandKeepsItsStripSharpWhereverItIsMovedTurnedOrThickened) {
