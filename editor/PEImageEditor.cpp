@@ -17,10 +17,6 @@ PEImageEditor::initWithImageDelegate(const std::shared_ptr<UIImage>& image,
     return _PEImageEditorViewController::initWithImageDelegate(image, std::move(delegate));
 }
 
-std::shared_ptr<PEImageEditor> PEImageEditor::initWithImageData(std::vector<uint8_t> data) {
-    return _PEImageEditorViewController::initWithImageDataDelegate(std::move(data), {});
-}
-
 std::shared_ptr<PEImageEditor>
 PEImageEditor::initWithDelegate(std::weak_ptr<PEImageEditorDelegate> delegate) {
     return _PEImageEditorViewController::initWithDelegate(std::move(delegate));

@@ -7,9 +7,7 @@
 #include "editor/PEImageEditorDelegate.h"
 #include "platform/uikit/UIViewController.h"
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 class PEImageEditorTheme;
 class PEImageToolInfo;
@@ -29,11 +27,6 @@ public:
                           std::weak_ptr<PEImageEditorDelegate> delegate);
     static std::shared_ptr<PEImageEditor>
     initWithDelegate(std::weak_ptr<PEImageEditorDelegate> delegate);
-    // A screen editing the picture of a PNG or JPEG file's bytes. A JPEG shows at once a
-    // copy decoded at the screen's size (cheap: scaled inside the codec) and decodes the
-    // whole picture in the background; the tools and the finish menu wait for it. A
-    // screen without a picture, logged, for bytes that do not decode.
-    static std::shared_ptr<PEImageEditor> initWithImageData(std::vector<uint8_t> data);
 
     std::shared_ptr<PEImageEditorDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<PEImageEditorDelegate> delegate) {

@@ -14,9 +14,6 @@
 #include "platform/base/NSThread.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSError.h"
-#include "platform/graphics/ImageOrientation.h"
-#include "platform/graphics/JPEGCodec.h"
-#include "platform/photos/PhotoFileHeader.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIBarButtonItem.h"
@@ -27,13 +24,11 @@
 #include "platform/uikit/UINavigationBar.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
-#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/uikit/WeakAction.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 constexpr double kMenuHeight = 80;
@@ -58,37 +53,6 @@ std::optional<CGRect> fittedRect(CGSize picture, CGSize box) {
         return std::nullopt;
     }
     return fitted;
-}
-
-// A JPEG's picture decoded at the smallest of the codec's scales that still fills the
-// screen's pixels, with the picture's orientation, at the scale that gives it the whole
-// picture's point size (that of imageWithData, whose scale is 1). Null for any other file,
-// and for a picture no larger than the screen, which is decoded whole at once.
-std::shared_ptr<UIImage> screenSizedCopy(const std::vector<uint8_t>& data) {
-    const auto header = PhotoFileHeader::readData(data.data(), data.size());
-    if (!header || header->imageType != ImageFileType::JPEG) {
-        return nullptr;
-    }
-    const auto screen = UIScreen::mainScreen();
-    const double screenWidth = screen->bounds().size.width * screen->scale();
-    const double screenHeight = screen->bounds().size.height * screen->scale();
-    const double fit = std::min(screenWidth / double(header->uprightWidth()),
-                                screenHeight / double(header->uprightHeight()));
-    if (!(fit > 0 && fit < 1)) {
-        return nullptr;
-    }
-    const auto needed = [fit](size_t side) {
-        return static_cast<size_t>(std::ceil(double(side) * fit));
-    };
-    auto pixels = JPEGCodec::decodeScaled(data.data(), data.size(), needed(header->width),
-                                          needed(header->height));
-    if (pixels.hasError() || pixels.value()->width() >= header->width) {
-        return nullptr;
-    }
-    const CGImageRef copy = std::move(pixels).value();
-    return UIImage::imageWithCGImageScaleOrientation(
-        copy, double(copy->width()) / double(header->width),
-        ImageOrientationFromExif(header->exifOrientation));
 }
 
 // The picture's size, or the view's own when it shows none.
@@ -142,42 +106,6 @@ _PEImageEditorViewController::initWithImageDelegate(const std::shared_ptr<UIImag
     editor->originalImage_ = Utility::deepCopy(image);
     editor->setDelegate(std::move(delegate));
     return editor;
-}
-
-std::shared_ptr<_PEImageEditorViewController>
-_PEImageEditorViewController::initWithImageDataDelegate(
-    std::vector<uint8_t> data, std::weak_ptr<PEImageEditorDelegate> delegate) {
-    auto editor = init();
-    editor->setDelegate(std::move(delegate));
-    auto copy = screenSizedCopy(data);
-    if (!copy) {
-        editor->originalImage_ = UIImage::imageWithData(data);
-        return editor;
-    }
-    editor->screenCopy_ = std::move(copy);
-    editor->decoding_ = true;
-    std::weak_ptr<_PEImageEditorViewController> weak = editor;
-    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
-                   [weak, data = std::move(data)] {
-                       auto picture = UIImage::imageWithData(data);
-                       dispatch_async(dispatch_get_main_queue(),
-                                      weakCall(weak, [picture](_PEImageEditorViewController& e) {
-                                          e.pictureDidDecode(picture);
-                                      }));
-                   });
-    return editor;
-}
-
-void _PEImageEditorViewController::pictureDidDecode(const std::shared_ptr<UIImage>& picture) {
-    decoding_ = false;
-    originalImage_ = picture;
-    if (!picture) {
-        // The copy decoded but the whole picture did not: nothing is left to edit.
-        screenCopy_.reset();
-        if (imageView_) {
-            refreshImageView();
-        }
-    }
 }
 
 std::shared_ptr<_PEImageEditorViewController>
@@ -357,7 +285,7 @@ void _PEImageEditorViewController::setMenuView() {
 // Picture geometry.
 
 void _PEImageEditorViewController::refreshImageView() {
-    imageView_->setImage(shownPicture());
+    imageView_->setImage(originalImage_);
     resetImageViewFrame();
     resetZoomScaleWithAnimated(false);
 }
@@ -387,8 +315,7 @@ void _PEImageEditorViewController::resetZoomScaleWithAnimated(bool animated) {
     // least until the picture fills the scroll view.
     double maximum = 1;
     if (shown.width > 0 && shown.height > 0 && box.width > 0 && box.height > 0) {
-        const auto onShow = shownPicture();
-        const CGSize picture = onShow ? onShow->size() : CGSizeZero;
+        const CGSize picture = originalImage_ ? originalImage_->size() : CGSizeZero;
         const double rw = std::max(box.width / shown.width, picture.width / box.width);
         const double rh = std::max(box.height / shown.height, picture.height / box.height);
         maximum = std::max({1.0, rw, rh});
@@ -415,11 +342,6 @@ std::shared_ptr<UIView> _PEImageEditorViewController::viewForZoomingInScrollView
 }
 
 void _PEImageEditorViewController::scrollViewDidZoom(UIScrollView& scroll) {
-    // Zoomed in, the picture needs more pixels than its copy holds.
-    if (screenCopy_ && originalImage_ && imageView_->image() == screenCopy_) {
-        imageView_->setImage(originalImage_);
-        screenCopy_.reset();
-    }
     const UIEdgeInsets insets = scroll.contentInset();
     const double width = scroll.bounds().size.width - insets.left - insets.right;
     const double height = scroll.bounds().size.height - insets.top - insets.bottom;
@@ -433,7 +355,7 @@ void _PEImageEditorViewController::scrollViewDidZoom(UIScrollView& scroll) {
 
 void _PEImageEditorViewController::tappedMenuView(UIGestureRecognizer& recognizer) {
     auto item = recognizer.view();
-    if (!item || decoding_) {
+    if (!item) {
         return;
     }
     PEToolPanel::flash(item);
@@ -600,7 +522,6 @@ void _PEImageEditorViewController::toolDidExecute(unsigned long run,
         return;
     }
     originalImage_ = image;
-    screenCopy_.reset();
     imageView_->setImage(image);
     resetImageViewFrame();
     setCurrentTool(nullptr);
@@ -646,9 +567,6 @@ void _PEImageEditorViewController::pushedCloseBtn() {
 }
 
 void _PEImageEditorViewController::pushedFinishBtn() {
-    if (decoding_) {
-        return;
-    }
     output_ = MixImageOutput::presentForEditedImageFromViewController(
         originalImage_, self<_PEImageEditorViewController>());
 }
@@ -662,7 +580,6 @@ void _PEImageEditorViewController::showInViewControllerWithImageView(
         return;
     }
     originalImage_ = imageView->image();
-    screenCopy_.reset();
     targetImageView_ = imageView;
     auto self = this->self<_PEImageEditorViewController>();
     parent->addChildViewController(self);

@@ -18,10 +18,8 @@
 #include "platform/uikit/UINavigationBarDelegate.h"
 #include "platform/uikit/UIScrollViewDelegate.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class MixImageOutput;
 class NSError;
@@ -59,12 +57,6 @@ public:
                           std::weak_ptr<PEImageEditorDelegate> delegate);
     static std::shared_ptr<_PEImageEditorViewController>
     initWithDelegate(std::weak_ptr<PEImageEditorDelegate> delegate);
-    // See PEImageEditor::initWithImageData. While the whole picture is decoded,
-    // originalImage() is null, the image view shows the screen-sized copy (a picture of
-    // the same point size, at a smaller scale), and taps on the menu and Done do nothing.
-    static std::shared_ptr<_PEImageEditorViewController>
-    initWithImageDataDelegate(std::vector<uint8_t> data,
-                              std::weak_ptr<PEImageEditorDelegate> delegate);
     // Takes its own bar out of whatever view holds it (a navigation controller's, maybe).
     ~_PEImageEditorViewController() override;
 
@@ -122,13 +114,6 @@ private:
     // Fills the menu strip with an item per available tool.
     void setMenuView();
     void refreshImageView();
-    // The whole picture decoded in the background has arrived (null: it did not decode).
-    void pictureDidDecode(const std::shared_ptr<UIImage>& picture);
-    // The picture on show while browsing: the whole one, or while it is decoded, its
-    // screen-sized copy.
-    std::shared_ptr<UIImage> shownPicture() const {
-        return originalImage_ ? originalImage_ : screenCopy_;
-    }
     // Fits the picture into the scroll view at the current zoom, centred.
     void resetImageViewFrame();
 
@@ -165,10 +150,6 @@ private:
     std::weak_ptr<UINavigationBar> navigationBar_;
     std::weak_ptr<UIScrollView> scrollView_;
     std::shared_ptr<UIImage> originalImage_;
-    // Shown while the whole picture is decoded, and until the picture is zoomed or
-    // replaced: it holds every pixel the fitted picture needs.
-    std::shared_ptr<UIImage> screenCopy_;
-    bool decoding_ = false;
     std::shared_ptr<UIView> bgView_;
     std::shared_ptr<UIImageView> imageView_;
     std::weak_ptr<UIScrollView> menuView_;

@@ -124,8 +124,7 @@ std::vector<uint32_t> pixels(const std::shared_ptr<UIImage>& image) {
 
 // The screen with only the test tools in its menu: the editor's own tools are registered
 // in this program too, and would change every count and gap.
-std::shared_ptr<_PEImageEditorViewController>
-testScreen(const std::shared_ptr<PEImageEditor>& made) {
+std::shared_ptr<_PEImageEditorViewController> testScreen(const std::shared_ptr<PEImageEditor>& made) {
     auto screen = std::dynamic_pointer_cast<_PEImageEditorViewController>(made);
     if (screen) {
         screen->toolInfo()->setSubtools(PEImageToolInfo::toolsWithToolClass("ScriptedTool"));
@@ -290,85 +289,6 @@ TEST_F(EditorScreenTest, EveryFactoryMakesTheScreenWithItsToolTree) {
     EXPECT_NE(screen->originalImage(), image);
     EXPECT_EQ(pixels(screen->originalImage()), pixels(image));
     EXPECT_EQ(made[0]->delegate(), nullptr);
-}
-
-// A camera's JPEG opens at once on a copy decoded at the screen's size; the whole picture
-// follows from the background, and until it arrives neither the menu nor Done can act on it.
-TEST_F(EditorScreenTest, JpegBytesShowAScreenSizedCopyAtOnceAndTheWholePictureWhenDecoded) {
-    // Stored 4000 x 2000, shown turned a quarter (EXIF 6): 2000 x 4000 points upright.
-    const auto bytes = photoJpeg(4000, 2000, 6);
-    availableTestTools = 3;
-    editor = testScreen(PEImageEditor::initWithImageData(bytes));
-    ASSERT_NE(editor, nullptr);
-    root->presentViewControllerAnimatedCompletion(editor, false, nullptr);
-    environment_.runMainLoopUntilIdle();
-
-    EXPECT_EQ(editor->originalImage(), nullptr) << "the whole picture is still decoding";
-    auto copy = editor->imageView()->image();
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->size(), CGSizeMake(2000, 4000)) << "the whole picture's points";
-    EXPECT_EQ(copy->imageOrientation(), UIImageOrientation::Right);
-    // The 640 x 1136 screen needs 568 x 1136 upright: the codec's 3/8 scale, not the whole.
-    EXPECT_EQ(copy->cgImage()->width(), 1500u);
-    EXPECT_EQ(copy->cgImage()->height(), 750u);
-    EXPECT_EQ(editor->imageView()->frame(), CGRectMake(54, 0, 212, 424));
-    EXPECT_DOUBLE_EQ(editor->scrollView()->maximumZoomScale(), 4000 / 424.0);
-    // Done and the tools wait for the picture.
-    ASSERT_NO_FATAL_FAILURE(tapLabel("Done"));
-    ASSERT_NO_FATAL_FAILURE(tapTool(0));
-    environment_.fastForwardMainLoopBy(1);
-    EXPECT_EQ(editor->presentedViewController(), nullptr);
-    EXPECT_EQ(editor->currentTool(), nullptr);
-    EXPECT_TRUE(toolLog.empty());
-
-    environment_.runUntilIdle();
-    auto whole = UIImage::imageWithData(bytes);
-    ASSERT_NE(editor->originalImage(), nullptr);
-    EXPECT_EQ(pixels(editor->originalImage()), pixels(whole));
-    EXPECT_EQ(editor->originalImage()->imageOrientation(), UIImageOrientation::Right);
-    EXPECT_EQ(editor->imageView()->image(), copy) << "the copy shows the fitted picture as well";
-    // Zoomed in, the picture needs its own pixels.
-    editor->scrollView()->setZoomScale(2);
-    EXPECT_EQ(editor->imageView()->image(), editor->originalImage());
-    editor->scrollView()->setZoomScale(1);
-    ASSERT_NO_FATAL_FAILURE(tapTool(0));
-    EXPECT_EQ(toolLog, std::vector<std::string>{"setup Tool 1"});
-}
-
-// Bytes with nothing to gain from a copy are decoded whole at once; bytes that do not
-// decode leave a screen without a picture.
-TEST_F(EditorScreenTest, OtherBytesAreDecodedWholeAtOnce) {
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        bool decodes;
-    };
-    const auto cutShort = [](std::vector<uint8_t> bytes) {
-        bytes.resize(600);
-        return bytes;
-    };
-    const Case cases[] = {
-        {"a PNG", translucentPng(3000, 2000), true},
-        {"a JPEG no larger than the screen", photoJpeg(600, 400), true},
-        {"not a picture", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}, false},
-        {"a JPEG cut short", cutShort(photoJpeg(4000, 2000)), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        editor = testScreen(PEImageEditor::initWithImageData(c.bytes));
-        ASSERT_NE(editor, nullptr);
-        root->presentViewControllerAnimatedCompletion(editor, false, nullptr);
-        environment_.runMainLoopUntilIdle();
-        if (c.decodes) {
-            ASSERT_NE(editor->originalImage(), nullptr);
-            EXPECT_EQ(pixels(editor->originalImage()), pixels(UIImage::imageWithData(c.bytes)));
-        } else {
-            EXPECT_EQ(editor->originalImage(), nullptr);
-        }
-        EXPECT_EQ(editor->imageView()->image(), editor->originalImage());
-        environment_.runUntilIdle();
-        editor->dismissViewControllerAnimatedCompletion(false, nullptr);
-    }
 }
 
 TEST_F(EditorScreenTest, BarsMenuAndPictureGeometryAtPhoneSize) {
