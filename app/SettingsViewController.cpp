@@ -9,6 +9,7 @@
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSString.h"
+#include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/text/UIFont.h"
 #include "platform/uikit/UIBarButtonItem.h"
 #include "platform/uikit/UIColor.h"
@@ -343,4 +344,9 @@ std::string SettingsViewController::feedbackMailSubject() {
                                       infoString("CFBundleName"), infoString("CFBundleVersion"),
                                       NSLocale::currentLocale()->countryCode(), deviceModelName(),
                                       UIDevice::currentDevice()->systemVersion());
+}
+
+void SettingsViewController::productViewControllerDidFinish(
+    SKStoreProductViewController& viewController) {
+    viewController.dismissViewControllerAnimatedCompletion(true, nullptr);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/BaseViewController.h"
+#include "platform/storekit/SKStoreProductViewControllerDelegate.h"
 #include "platform/uikit/UITableViewDataSource.h"
 #include "platform/uikit/UITableViewDelegate.h"
 
@@ -17,7 +18,8 @@ class UITableView;
 
 class SettingsViewController : public BaseViewController,
                                public UITableViewDataSource,
-                               public UITableViewDelegate {
+                               public UITableViewDelegate,
+                               public SKStoreProductViewControllerDelegate {
     NS_OBJECT(SettingsViewController)
 public:
     // The kinds of section, in the order they may show.
@@ -75,6 +77,9 @@ public:
     // The feedback mail's subject: the row's title, the app's name and build, the user's
     // country, the device kind and the system version.
     static std::string feedbackMailSubject();
+
+    // A store sheet whose delegate the screen is goes away when the user is done with it.
+    void productViewControllerDidFinish(SKStoreProductViewController& viewController) override;
 
 protected:
     SettingsViewController() = default;

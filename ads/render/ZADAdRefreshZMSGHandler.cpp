@@ -19,10 +19,9 @@ const ZADZMSGHandler::ActionTable& ZADAdRefreshZMSGHandler::actionBlockDictionar
 
 void ZADAdRefreshZMSGHandler::adViewDidReceiveRefreshNotification(const std::shared_ptr<ZADAdView>&,
                                                                   const Parameters& parameters) {
-    // Only a true boolean protects: a text or a number of the setting does not.
-    const PlistValue protection =
-        NSUserDefaults::standardUserDefaults()->objectForKey(kRefreshProtectionKey);
-    if (protection.type() == PlistValue::Type::Boolean && protection.boolValue()) {
+    // The core page delivers its settings as text ("1", "true", "YES"): read as every
+    // switch of the engine is read.
+    if (NSUserDefaults::standardUserDefaults()->boolForKey(kRefreshProtectionKey)) {
         return;
     }
     auto slot = opener_ ? opener_->slot() : nullptr;

@@ -1,7 +1,7 @@
 // The handler of "refresh": the page pauses ("pause") or resumes ("resume") its slot's
 // automatic reload; any other action does nothing. The user default
-// kRefreshProtectionKey, when it is the boolean true, keeps pages from touching the reload
-// at all.
+// kRefreshProtectionKey, when it reads as true, keeps pages from touching the reload at
+// all.
 //
 // The slot is the one the opener serves. Main thread.
 #pragma once

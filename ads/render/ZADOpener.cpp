@@ -1,6 +1,7 @@
 #include "ads/render/ZADOpener.h"
 
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/ZADLogger.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADMRAIDEventHandling.h"
@@ -64,6 +65,13 @@ void ZADOpener::openApp(const std::shared_ptr<NSURL>& URL) {
         confirmClickToURLMessage(URL, *message);
         return;
     }
+    // The platform is asked first: a link no application here can open leaves nothing,
+    // so it is no click, and nothing waits for the user to come back. The switch itself
+    // comes later, after this turn of the run loop, so the click is recorded before it.
+    if (!UIApplication::sharedApplication()->openURL(URL->absoluteString())) {
+        ZADLogger::sharedInstance()->logPublicMessage(kCannotOpenAppMessage);
+        return;
+    }
     didOpenExternalApp();
     if (auto slot = slot_.lock()) {
         slot->adWillLeaveApplication();
@@ -72,9 +80,6 @@ void ZADOpener::openApp(const std::shared_ptr<NSURL>& URL) {
     if (auto slot = slot_.lock()) {
         slot->willLeaveAppDueToClick();
     }
-    // After the click's own work has finished, as a tap's effects come before the switch.
-    dispatch_async(dispatch_get_main_queue(),
-                   [URL] { UIApplication::sharedApplication()->openURL(URL->absoluteString()); });
 }
 
 std::optional<std::string> ZADOpener::confirmationMessageForURL(const NSURL& URL) {

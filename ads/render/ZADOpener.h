@@ -8,13 +8,14 @@
 // an ad the user has not touched cannot navigate, and each blocked attempt is reported. The
 // orientation gate adds that the main window must allow one of the orientations a screen
 // asks for. An action that goes through records the click on the slot (its counters, the
-// ad's click pings): one that leaves the app, before it leaves; one that shows a screen,
-// once the platform took the screen (a refused screen is no click).
+// ad's click pings): one that leaves the app, once the platform took the URL and before
+// the app is left (a URL no application here opens is no click, only a public log line);
+// one that shows a screen, once the platform took the screen (a refused screen is no
+// click).
 //
 // Leaving for a scheme the user must confirm first ("tel", "facetime", or those of
 // "/zivido/ads/clickthrough_confirm_schemes") asks with an alert; a confirmed URL opens
-// without asking again for the opener's lifetime. The URL is handed to the platform on a
-// later turn of the main queue.
+// without asking again for the opener's lifetime.
 //
 // Screens are presented from the top-most screen of the key window when the ad's own
 // controller is not on screen (a banner's root screen need not be). Pages loaded in the
@@ -64,6 +65,9 @@ public:
     static constexpr double kComposerRetrySeconds = 0.25;
     static constexpr size_t kMaximumComposerRetries = 40;
     static constexpr size_t kMaximumCachedStoreSheets = 4;
+    // The public log line of a link that no application here opens (no click is counted).
+    static constexpr const char* kCannotOpenAppMessage =
+        "The ad's link cannot be opened on this device; the click is not counted.";
 
     // Gates.
     // Whether there is something to show and a screen to show it from.

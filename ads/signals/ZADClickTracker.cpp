@@ -58,7 +58,7 @@ void ZADClickTracker::beginBackgroundTask() {
     backgroundTaskID_ =
         UIApplication::sharedApplication()->beginBackgroundTaskWithExpirationHandler([weak] {
             if (auto tracker = weak.lock()) {
-                tracker->reset();
+                tracker->backgroundTimeExpired();
             }
         });
 }
@@ -94,8 +94,21 @@ void ZADClickTracker::cachedFileDownloadDidEnd(ZADCachedFile&) {
     endBackgroundTask();
 }
 
+void ZADClickTracker::backgroundTimeExpired() {
+    // The chain ends unfinished, and says so: whoever runs the tracker lets it go, rather
+    // than keeping an idle tracker that never reports.
+    dropDownload();
+    fail(NSError::errorWithDomainCodeUserInfo(
+        kErrorDomain, 0,
+        {{NSLocalizedDescriptionKey, PlistValue("The background time for tracking ran out.")}}));
+}
+
 void ZADClickTracker::cachedFileDownloadDidFail(ZADCachedFile&,
                                                 const std::shared_ptr<NSError>& error) {
+    fail(error);
+}
+
+void ZADClickTracker::fail(const std::shared_ptr<NSError>& error) {
     if (std::exchange(hasTracked_, true)) {
         return;
     }

@@ -2,7 +2,8 @@
 // that every tracking server of the chain sees the hit. A redirect to a scheme outside the
 // web (an application's own scheme, a store link) is not loaded: it ends the chain as a
 // success. The delegate hears once how the chain ended; while it runs the tracker holds a
-// background task, whose expiry resets it. Main thread.
+// background task, whose expiry stops the download and ends the chain as a failure. Main
+// thread.
 #pragma once
 
 #include "ads/signals/ZADCachedFileDelegate.h"
@@ -49,6 +50,9 @@ private:
 
     void beginBackgroundTask();
     void endBackgroundTask();
+    void backgroundTimeExpired();
+    // Ends the chain as a failure, once.
+    void fail(const std::shared_ptr<NSError>& error);
     // Detaches, stops and drops the download.
     void dropDownload();
 

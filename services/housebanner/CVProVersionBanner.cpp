@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSData.h"
+#include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSString.h"
@@ -29,6 +30,8 @@
 
 struct CVProVersionBanner::LookupOutcome {
     bool found = false;
+    // A record of the paid edition came back: its name is kept, whatever else fails.
+    bool recordRead = false;
     std::string trackName;
     std::string formattedPrice;
     std::shared_ptr<UIImage> icon;
@@ -129,6 +132,12 @@ CVProVersionBanner::LookupOutcome CVProVersionBanner::lookUp(const std::string& 
     std::shared_ptr<NSError> error;
     auto data = NSURLConnection::sendSynchronousRequestReturningResponseError(request.value(),
                                                                               &response, &error);
+    // Only a plain 200 carries the record; another success (a 203 of a proxy's copy, a
+    // 206 of a part) is not trusted to.
+    if (auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response);
+        !http || http->statusCode() != 200) {
+        return outcome;
+    }
     auto results = StoreLookupService::resultsOfAnswer(response, data, error);
     if (results.hasError() || results.value().empty()) {
         return outcome;
@@ -137,6 +146,7 @@ CVProVersionBanner::LookupOutcome CVProVersionBanner::lookUp(const std::string& 
     if (!record.is_object() || !record.contains("bundleId")) {
         return outcome;
     }
+    outcome.recordRead = true;
     outcome.trackName = StoreLookupService::stringField(record, "trackName").value_or("");
     outcome.formattedPrice = StoreLookupService::stringField(record, "formattedPrice").value_or("");
     std::string iconURL = StoreLookupService::stringField(record, "artworkUrl100").value_or("");
@@ -154,10 +164,12 @@ CVProVersionBanner::LookupOutcome CVProVersionBanner::lookUp(const std::string& 
 
 void CVProVersionBanner::lookupFinished(const LookupOutcome& outcome, CGSize size) {
     loading_ = false;
+    if (outcome.recordRead) {
+        proTrackName_ = outcome.trackName;
+    }
     if (!outcome.found) {
         return;
     }
-    proTrackName_ = outcome.trackName;
     proIconImage_ = outcome.icon;
     auto container = composedBannerView(size, proTrackName_, proIconImage_, outcome.formattedPrice);
     UIGraphicsBeginImageContextWithOptions(size, true, UIScreen::mainScreen()->scale());

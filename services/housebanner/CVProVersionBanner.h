@@ -43,7 +43,8 @@ public:
     const std::string& baseURL() const { return baseURL_; }
     void setBaseURL(std::string url) { baseURL_ = std::move(url); }
 
-    // From the last successful lookup.
+    // The name from the last lookup that found the paid edition's record, also when its
+    // icon did not come; the icon from the last successful lookup.
     const std::string& proTrackName() const { return proTrackName_; }
     const std::shared_ptr<UIImage>& proIconImage() const { return proIconImage_; }
     // The composed picture; the house banner is available once there is one.

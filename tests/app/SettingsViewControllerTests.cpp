@@ -7,6 +7,7 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/messageui/MFMailComposeViewController.h"
+#include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIBarButtonItem.h"
@@ -225,6 +226,22 @@ TEST_F(SettingsViewControllerTest, TheBarCarriesTheInterstitialButton) {
         kAdvertiseZividoInterstitialNotification, NSNumber::numberWithBool(true));
     environment.runUntilIdle();
     EXPECT_EQ(TouchInjector::viewsWithLabel(window, "Ad").size(), 1u);
+}
+
+// A store sheet the screen looks after goes away with its "Done", back to the settings.
+TEST_F(SettingsViewControllerTest, AStoreSheetItLooksAfterIsTakenDownWhenDone) {
+    show();
+    auto delegate = std::dynamic_pointer_cast<SKStoreProductViewControllerDelegate>(settings);
+    ASSERT_TRUE(delegate);
+    auto sheet = SKStoreProductViewController::init();
+    sheet->setDelegate(delegate);
+    settings->presentViewControllerAnimatedCompletion(sheet, false, nullptr);
+    environment.runUntilIdle();
+    // Presented by the screen's outermost container.
+    ASSERT_EQ(navigation->presentedViewController(), sheet);
+    tap(SKStoreProductViewController::kDoneTitle);
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_FALSE(sheet->view()->window());
 }
 
 TEST_F(SettingsViewControllerTest, UpgradeOpensThePaidEditionAndRatingMarksTheVersionRated) {

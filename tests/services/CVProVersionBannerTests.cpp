@@ -173,16 +173,21 @@ TEST_F(CVProVersionBannerTest, AFailedLookupLeavesNoBannerAndIsTriedAgain) {
     struct Case {
         const char* name;
         LoopbackStore::Answer answer;
+        // The paid edition's name known after it: a record read keeps its name even when
+        // its icon fails.
+        std::string trackName;
     };
     const Case cases[] = {
-        {"not found", {404, found}},
-        {"no results", {200, R"({"resultCount":0})"}},
-        {"empty results", {200, storeAnswer({})}},
-        {"no bundle id", {200, R"({"results":[{"trackName":"Pro","artworkUrl100":")" + iconURL + R"("}]})"}},
-        {"no name", {200, storeAnswer({storeApp(555, "", {{"artworkUrl100", iconURL}})})}},
-        {"no icon", {200, storeAnswer({storeApp(555, "Pro", {{"artworkUrl100", store.baseURL() + "/files/none.png"}})})}},
-        {"icon from a file", {200, storeAnswer({storeApp(555, "Pro", {{"artworkUrl100", "file:///etc/hostname"}})})}},
-        {"not JSON", {200, "nope"}},
+        {"not found", {404, found}, ""},
+        {"a success other than 200", {203, found}, ""},
+        {"partial content", {206, found}, ""},
+        {"no results", {200, R"({"resultCount":0})"}, ""},
+        {"empty results", {200, storeAnswer({})}, ""},
+        {"no bundle id", {200, R"({"results":[{"trackName":"Pro","artworkUrl100":")" + iconURL + R"("}]})"}, ""},
+        {"no name", {200, storeAnswer({storeApp(555, "", {{"artworkUrl100", iconURL}})})}, ""},
+        {"no icon", {200, storeAnswer({storeApp(555, "Pro", {{"artworkUrl100", store.baseURL() + "/files/none.png"}})})}, "Pro"},
+        {"icon from a file", {200, storeAnswer({storeApp(555, "Pro 2", {{"artworkUrl100", "file:///etc/hostname"}})})}, "Pro 2"},
+        {"not JSON", {200, "nope"}, "Pro 2"},
     };
     auto banner = makeBanner();
     size_t expected = 0;
@@ -195,6 +200,7 @@ TEST_F(CVProVersionBannerTest, AFailedLookupLeavesNoBannerAndIsTriedAgain) {
         EXPECT_FALSE(banner->proVersionImage());
         EXPECT_FALSE(banner->bannerViewWithUpgradeProVersionForSize(CGSizeMake(320, 50)));
         EXPECT_FALSE(std::filesystem::exists(cacheFile()));
+        EXPECT_EQ(banner->proTrackName(), c.trackName);
     }
     store.setAnswer({200, found});
     banner->loadProVersionData();

@@ -1,5 +1,6 @@
 // The page's pause and resume of its slot's automatic reload, and the setting that keeps
 // pages from touching it.
+#include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdRefreshZMSGHandler.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -48,9 +49,10 @@ TEST_F(AdRefreshZMSGHandlerTest, ThePagePausesAndResumesTheReloadUnlessProtected
         {"pause when protected", false, PlistValue(true), {{"action", "pause"}}, true},
         {"resume when protected", true, PlistValue(true), {{"action", "resume"}}, false},
         {"pause when protection is off", false, PlistValue(false), {{"action", "pause"}}, false},
-        // Only the boolean true protects, not a text or number that reads as one.
-        {"protection as text", false, PlistValue("true"), {{"action", "pause"}}, false},
-        {"protection as number", false, PlistValue(1), {{"action", "pause"}}, false},
+        // A text or a number protects as it reads.
+        {"protection as text", false, PlistValue("true"), {{"action", "pause"}}, true},
+        {"protection as number", false, PlistValue(1), {{"action", "pause"}}, true},
+        {"protection off as text", false, PlistValue("NO"), {{"action", "pause"}}, false},
         {"another action", false, PlistValue(), {{"action", "stop"}}, true},
         {"no action", true, PlistValue(), {}, false},
     };
@@ -64,6 +66,21 @@ TEST_F(AdRefreshZMSGHandlerTest, ThePagePausesAndResumesTheReloadUnlessProtected
             ZADNotification::initWithNameParameters("refresh", c.parameters), nullptr));
         EXPECT_EQ(slot->reloadable(), c.reloading) << c.name;
         EXPECT_EQ(slot->isReloadTimerScheduled(), c.reloading) << c.name;
+    }
+}
+
+// The core page delivers the setting as text, in any of the spellings of a true switch.
+TEST_F(AdRefreshZMSGHandlerTest, TheProtectionDeliveredByTheCorePageRefusesThePagesPause) {
+    auto controller = ZADSDKCoreController::sharedInstance();
+    for (const char* value : {"1", "true", "YES"}) {
+        SCOPED_TRACE(value);
+        controller->sdkCoreZMSGHandlerDidLoadSDKConstants(
+            {{"enable_refresh_zmsg_protection", value}});
+        environment.runUntilIdle();
+        EXPECT_TRUE(handler->handleNotificationAdView(
+            ZADNotification::initWithNameParameters("refresh", {{"action", "pause"}}), nullptr));
+        EXPECT_TRUE(stage->slot->reloadable());
+        EXPECT_TRUE(stage->slot->isReloadTimerScheduled());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADDefaultZMSGHandler.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
+#include "platform/uikit/UIApplication.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
@@ -21,6 +22,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 namespace {
 
@@ -198,6 +200,32 @@ TEST_F(DefaultZMSGHandlerTest, AFloodOfPingsRunsOnlySoManyClickTrackersAtOnce) {
     send("httpTrack", {{"u", server.url("/track")}});
     environment.runUntilIdle();
     EXPECT_EQ(hits, cap + 1);
+}
+
+// Trackers whose background time ran out no longer count as running: pings go on after
+// a whole cap of them expired.
+TEST_F(DefaultZMSGHandlerTest, PingsGoOnAfterTheBackgroundTimeOfAFullCapOfTrackersRanOut) {
+    LoopbackServer server;
+    server.server().Get("/held",
+                        [&](const httplib::Request&, httplib::Response&) { server.hold(); });
+    std::atomic<size_t> later = 0;
+    server.server().Get("/later", [&](const httplib::Request&, httplib::Response&) { ++later; });
+    ASSERT_TRUE(server.start());
+    for (size_t i = 0; i < ZADDefaultZMSGHandler::kMaximumRunningClickTrackers; ++i) {
+        send("httpTrack", {{"u", server.url("/held")}});
+    }
+    auto application = UIApplication::sharedApplication();
+    application->enterBackground();
+    environment.fastForwardMainLoopBy(UIApplication::kBackgroundTimeAllowance);
+    application->enterForeground();
+    EXPECT_TRUE(ZADClickTrackerCollection::sharedInstance()->trackers().empty());
+
+    CapturedLog log;
+    send("httpTrack", {{"u", server.url("/later")}});
+    server.release();
+    environment.runUntilIdle();
+    EXPECT_EQ(later, 1u);
+    EXPECT_THAT(log.lines(), Not(Contains(HasSubstr("httpTrack dropped"))));
 }
 
 TEST_F(DefaultZMSGHandlerTest, AFloodOfMessagesWritesOnlySoManyLogLines) {

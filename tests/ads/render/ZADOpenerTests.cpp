@@ -163,6 +163,27 @@ TEST_F(OpenerTest, TheConfirmSettingReplacesTheBuiltInSchemes) {
     EXPECT_THAT(opened(), ElementsAre("tel:5551234", "sms:5551234"));
 }
 
+// A link the platform refuses leaves nothing: no click, no ping, nothing that waits for the
+// user's return (an interstitial would otherwise close then); the log says so once.
+TEST_F(OpenerTest, ALinkNoApplicationOpensIsNoClick) {
+    CapturedLog log;
+    opener->openApp(NSURL::URLWithString("nosuchapp://open?x=1"));
+    EXPECT_THAT(opened(), IsEmpty());
+    EXPECT_THAT(stage->heard, IsEmpty());
+    EXPECT_FALSE(opener->didOpenAnotherApplication());
+    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                            [](const std::string& line) {
+                                return line ==
+                                       std::string("<Zivido> ") + ZADOpener::kCannotOpenAppMessage;
+                            }),
+              1);
+    // A link it opens is the click.
+    opener->openApp(NSURL::URLWithString("https://land.test/out"));
+    EXPECT_THAT(opened(), ElementsAre("https://land.test/out"));
+    EXPECT_THAT(stage->heard, ElementsAre("click", "will leave"));
+    EXPECT_TRUE(opener->didOpenAnotherApplication());
+}
+
 TEST_F(OpenerTest, TheBrowserOpensOverTheTopMostScreenWhenTheAdsScreenIsOffScreen) {
     // A banner's root screen that is never put on screen.
     auto offScreen = UIViewController::init();

@@ -135,7 +135,9 @@ TEST_F(ZADClickTrackerTest, TheCollectionTracksURLsAndReadableTextsAndLetsFinish
     EXPECT_EQ(hitsOn("/zadpage/redirect"), 2);
 }
 
-TEST(ZADClickTrackerExpiryTest, ATrackerWhoseBackgroundTimeRunsOutIsResetAndKept) {
+// A chain that cannot finish in the background still ends: as a failure, so that the
+// collection lets the tracker go instead of keeping an idle one for ever.
+TEST(ZADClickTrackerExpiryTest, ATrackerWhoseBackgroundTimeRunsOutFailsAndIsLetGo) {
     TaskEnvironment environment;
     TestHome home;
     // The tracking server never answers while the test runs.
@@ -151,15 +153,22 @@ TEST(ZADClickTrackerExpiryTest, ATrackerWhoseBackgroundTimeRunsOutIsResetAndKept
     ASSERT_EQ(collection->trackers().size(), 1u);
     auto tracker = *collection->trackers().begin();
     EXPECT_NE(tracker->backgroundTaskID(), UIBackgroundTaskInvalid);
+    // The collection's delegate role is watched from beside it.
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto watched = ZADClickTracker::init();
+    watched->setDelegate(delegate);
+    watched->trackURL(NSURL::URLWithString(server.url("/never")));
 
     application->enterBackground();
     environment.fastForwardMainLoopBy(UIApplication::kBackgroundTimeAllowance - 1);
     EXPECT_NE(tracker->backgroundTaskID(), UIBackgroundTaskInvalid);
+    EXPECT_EQ(collection->trackers().size(), 1u);
     environment.fastForwardMainLoopBy(1);
     EXPECT_EQ(tracker->backgroundTaskID(), UIBackgroundTaskInvalid);
-    EXPECT_FALSE(tracker->hasTracked());
+    EXPECT_TRUE(tracker->hasTracked());
     EXPECT_EQ(application->backgroundTaskCount(), 0u);
-    EXPECT_EQ(collection->trackers().size(), 1u);
+    EXPECT_TRUE(collection->trackers().empty());
+    EXPECT_EQ(delegate->heard, std::vector<std::string>{"fail"});
 }
 
 } // namespace
