@@ -209,6 +209,39 @@ TEST_F(RealWebViewTest, AViewLetGoOfBeforeItsAnswerIsNeverTouchedByIt) {
     EXPECT_THAT(answers.lines, ElementsAre(StartsWith(" / ")));
 }
 
+// The pages of one shared web process run on its one thread: a page kept busy holds up
+// the scripts of every page sharing its process, and nobody else's.
+TEST_F(RealWebViewTest, ViewsMadeToShareAWebProcessRunInOne) {
+    ASSERT_NO_FATAL_FAILURE(loadPage("<title>own</title>"));
+    const CGRect frame = CGRectMake(0, 0, 200, 100);
+    std::shared_ptr<UIWebView> sharing[] = {
+        UIWebView::initWithFrameSharedWebProcess(frame, "pages"),
+        UIWebView::initWithFrameSharedWebProcess(frame, "pages")};
+    for (const auto& view : sharing) {
+        auto finished = std::make_shared<RecordingWebViewDelegate>();
+        view->setDelegate(finished);
+        view->loadHTMLStringBaseURL("<title>shared</title>", NSURL::URLWithString(kBase));
+        ASSERT_TRUE(turnMainContextUntil([&] {
+            return std::find(finished->log.begin(), finished->log.end(), "finish") !=
+                   finished->log.end();
+        }));
+    }
+    std::vector<std::string> answered;
+    const auto note = [&](UIWebView& view, const std::string& script) {
+        view.evaluateJavaScriptCompletionHandler(
+            script, [&answered](const std::string& result, const std::shared_ptr<NSError>&) {
+                answered.push_back(result);
+            });
+    };
+    // The page's own clock keeps it busy; the test only looks at the order of the answers.
+    note(*sharing[0], "(function () { var end = Date.now() + 500;"
+                      " while (Date.now() < end) {} return 'busy'; })()");
+    note(*sharing[1], "'sharing'");
+    note(*webView, "'own'");
+    ASSERT_TRUE(turnMainContextUntil([&] { return answered.size() == 3; }));
+    EXPECT_THAT(answered, ElementsAre("own", "busy", "sharing"));
+}
+
 TEST_F(RealWebViewTest, AScriptRunsFromTheDelegatesLoadCallback) {
     std::string title;
     delegate->onFinish = [&](UIWebView& view) {
