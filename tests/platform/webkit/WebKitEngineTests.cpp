@@ -217,14 +217,14 @@ TEST_F(RealWebViewTest, ViewsMadeToShareAWebProcessRunInOne) {
     std::shared_ptr<UIWebView> sharing[] = {
         UIWebView::initWithFrameSharedWebProcess(frame, "pages"),
         UIWebView::initWithFrameSharedWebProcess(frame, "pages")};
-    for (const auto& view : sharing) {
-        auto finished = std::make_shared<RecordingWebViewDelegate>();
-        view->setDelegate(finished);
-        view->loadHTMLStringBaseURL("<title>shared</title>", NSURL::URLWithString(kBase));
-        ASSERT_TRUE(turnMainContextUntil([&] {
-            return std::find(finished->log.begin(), finished->log.end(), "finish") !=
-                   finished->log.end();
-        }));
+    // Each page's own changes still reach its own view: pages of 300 and 400 points.
+    for (int i = 0; i < 2; ++i) {
+        const double height = 300 + 100 * i;
+        sharing[i]->loadHTMLStringBaseURL("<body style='margin:0'><div style='height:" +
+                                              std::to_string(int(height)) + "px'></div></body>",
+                                          NSURL::URLWithString(kBase));
+        ASSERT_TRUE(turnMainContextUntil(
+            [&] { return sharing[i]->scrollView()->contentSize() == CGSizeMake(200, height); }));
     }
     std::vector<std::string> answered;
     const auto note = [&](UIWebView& view, const std::string& script) {
