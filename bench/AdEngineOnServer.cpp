@@ -2,6 +2,7 @@
 
 #include "BundledAdServer.h"
 #include "ads/base/ZADAdServer.h"
+#include "ads/engine/ZADEngine.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
@@ -20,6 +21,7 @@ AdEngineOnServer::AdEngineOnServer(benchmark::State& state) : server_(bundledAdS
         return;
     }
     NSRunLoop::mainRunLoop();
+    ZADEngine::setUp();
     UIApplication::sharedApplication()->launch(std::make_shared<ActiveApplication>());
     ZADAdServer::setBaseURL(server_->baseURL());
 }

@@ -1,5 +1,5 @@
 // The ad engine's surroundings for a benchmark, for the process: the process's ad server
-// (bundledAdServer), a display for the engine's web views, the application active, and the
+// (bundledAdServer), the engine set up (every ad layer registered), a display for the engine's web views, the application active, and the
 // engine pointed at the server (its core page keeps the server it was loaded from, so
 // every run of a benchmark talks to that one).
 #pragma once

@@ -2,10 +2,11 @@
 // in-process on loopback, the engine already started (its core page loaded by a first
 // load): from the banner view's loadRequest through the core page's answer, the ad fetch
 // and the ad page's load in the banner's web view, to the page's first picture drawn in a
-// render of the window the banner sits in. Side by side with the anchor: the same creative
-// page loaded straight into a web view of the platform in the same window and rendered the
-// same way. Wall-clock times, since the engine works in processes of its own; "vsWebView"
-// is our time over the anchor's.
+// render of the window the banner sits in. Side by side with the anchor, what an app would
+// do without the engine: fetch the same unit's creative with a plain GET and load it
+// straight into a web view of the platform in the same window, rendered the same way.
+// Wall-clock times, since the engine works in processes of its own; "vsWebView" is our
+// time over the anchor's.
 #include "AdBenchWindow.h"
 #include "AdEngineOnServer.h"
 #include "PlainCurlGet.h"
@@ -63,7 +64,8 @@ struct BannerRig {
     std::shared_ptr<ArrivalCounter> counter = std::make_shared<ArrivalCounter>();
     std::shared_ptr<ZADBannerView> banner;
     std::shared_ptr<UIWebView> plain;
-    std::string creative;
+    // The address of the unit's creative on the server.
+    std::string creativeURL;
     std::string failure;
 
     explicit BannerRig(benchmark::State& state) : engine(state), failure(engine.failure()) {
@@ -79,9 +81,9 @@ struct BannerRig {
         plain = UIWebView::initWithFrame(CGRectMake(0, 100, 320, 50));
         plain->setDelegate(std::static_pointer_cast<UIWebViewDelegate>(counter));
         app.window()->addSubview(plain);
-        creative = plainCurlGet(engine.server().baseURL() + "/ads?slotname=default&sz=320x50");
+        creativeURL = engine.server().baseURL() + "/ads?slotname=default&sz=320x50";
         // The first load starts the engine: the core page and its constants.
-        if (!loadBanner() || creative.empty() || !loadPlain()) {
+        if (!loadBanner() || !loadPlain()) {
             failure = "the first banner load or the creative's own load showed nothing";
         }
     }
@@ -100,8 +102,11 @@ struct BannerRig {
     bool loadPlain() {
         const auto before = plain->pageSnapshot();
         counter->arrived = counter->received = false;
-        plain->loadHTMLStringBaseURL(creative,
-                                     NSURL::URLWithString(engine.server().baseURL() + "/ads"));
+        const std::string creative = plainCurlGet(creativeURL);
+        if (creative.empty()) {
+            return false;
+        }
+        plain->loadHTMLStringBaseURL(creative, NSURL::URLWithString(creativeURL));
         AdBenchWindow::turnMainContextUntil([&] { return counter->arrived; });
         return counter->received &&
                renderWhenPainted(*app.window(), *plain, before, CGPointMake(12, 125));

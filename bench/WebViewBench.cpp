@@ -1,8 +1,10 @@
 // The web view on the real engine, side by side with WebKitGTK called directly (the
-// anchor): a page load from the request to its end, and synchronous script round trips.
-// The engine's process starts before the timing: only the work of each load or script
-// counts. The ratio of each pair is what our layer costs.
+// anchor) in one loop: a page load from the request to its end, and synchronous script
+// round trips. The engines' processes start before the timing: only the work of each load
+// or script counts. Wall-clock times, since the page works in a process of its own;
+// "vsWebKit" is what our layer costs.
 #include "PlainWebKitView.h"
+#include "SideBySide.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/webkit/UIWebView.h"
@@ -41,15 +43,6 @@ struct LoadedWebView {
     std::shared_ptr<FinishCounter> delegate = std::make_shared<FinishCounter>();
 };
 
-void BM_UIWebViewPageLoad(benchmark::State& state) {
-    LoadedWebView loaded;
-    for (auto _ : state) {
-        loaded.load();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_UIWebViewPageLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
-
 // WebKit's own view with the page loaded; false, with the benchmark skipped, when there
 // is no display to make it on.
 bool loadPlain(PlainWebKitView& plain, benchmark::State& state) {
@@ -61,37 +54,32 @@ bool loadPlain(PlainWebKitView& plain, benchmark::State& state) {
     return true;
 }
 
-void BM_WebKitPageLoad(benchmark::State& state) {
+void BM_UIWebViewPageLoad(benchmark::State& state) {
+    LoadedWebView loaded;
     PlainWebKitView plain;
     if (!loadPlain(plain, state)) {
         return;
     }
-    for (auto _ : state) {
-        plain.loadHTML(kPage, kBase);
-    }
+    state.counters["vsWebKit"] = timeSideBySide(
+        state, [&] { loaded.load(); }, [&] { plain.loadHTML(kPage, kBase); });
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_WebKitPageLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_UIWebViewPageLoad)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
 void BM_UIWebViewScriptRoundTrip(benchmark::State& state) {
     LoadedWebView loaded;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(loaded.view->stringByEvaluatingJavaScriptFromString("1 + 1"));
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_UIWebViewScriptRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2);
-
-void BM_WebKitScriptRoundTrip(benchmark::State& state) {
     PlainWebKitView plain;
     if (!loadPlain(plain, state)) {
         return;
     }
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(plain.evaluate("1 + 1"));
-    }
+    state.counters["vsWebKit"] = timeSideBySide(
+        state,
+        [&] {
+            benchmark::DoNotOptimize(loaded.view->stringByEvaluatingJavaScriptFromString("1 + 1"));
+        },
+        [&] { benchmark::DoNotOptimize(plain.evaluate("1 + 1")); });
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_WebKitScriptRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_UIWebViewScriptRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2)->UseRealTime();
 
 } // namespace

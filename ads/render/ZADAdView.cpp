@@ -87,17 +87,25 @@ std::shared_ptr<ZADAdView> ZADAdView::initWithFrame(const CGRect& frame) {
     return view;
 }
 
+std::shared_ptr<ZADAdView> ZADAdView::initEnginePageWithFrame(const CGRect& frame) {
+    auto view = make<ZADAdView>();
+    view->enginePage_ = true;
+    view->setUp(frame);
+    return view;
+}
+
 void ZADAdView::setUp(const CGRect& frame) {
     setFrame(frame);
     addGestureRecognizers();
     activeViewReporter_ = ZADAdViewActiveViewReporter::init();
     showDebug_ = true;
     const CGRect webViewFrame = CGRectMake(0, 0, frame.size.width, frame.size.height);
-    webView_ = cachedWebView();
+    webView_ = enginePage_ ? nullptr : cachedWebView();
     if (webView_) {
         webView_->setFrame(webViewFrame);
     } else {
-        webView_ = UIWebView::initWithFrame(webViewFrame);
+        webView_ = UIWebView::initWithFrameSharedWebProcess(
+            webViewFrame, enginePage_ ? kEnginePagesWebProcess : "");
     }
     // The web view's delegate is this view's private side, sharing its ownership.
     webView_->setDelegate(std::shared_ptr<UIWebViewDelegate>(
@@ -122,7 +130,9 @@ ZADAdView::~ZADAdView() {
     if (webView_) {
         webView_->setDelegate({});
         webView_->scrollView()->setContentSizeObserver(nullptr);
-        cacheWebView(webView_);
+        if (!enginePage_) {
+            cacheWebView(webView_);
+        }
     }
 }
 

@@ -20,6 +20,8 @@
 //   the log tells of longer ones throttled (a page may navigate without end).
 // - The web view always fills the ad view (it follows the view's size); banners and
 //   interstitials differ only in their flags.
+// - Each creative's page has a web process of its own (a pooled web view keeps the one it
+//   had); the engine's own pages share one (initEnginePageWithFrame).
 // - Left out: the native video player layer (no video player yet), the platform's spare
 //   scroll view that only took scroll-to-top away from the page (no scroll-to-top here),
 //   and waiting in the engine's placeholder window while unplaced: a page here loads and
@@ -77,7 +79,14 @@ public:
     static constexpr double kLongAddressLogPeriod = 10;
 
     static std::shared_ptr<ZADAdView> initWithFrame(const CGRect& frame);
-    // Gives its web view back to the pool, blank.
+    // The web process the engine's own pages (the core page and the pages lent for
+    // active-view work) share: one process between them instead of one each, and never a
+    // creative's, so that ending a runaway creative's process ends only that ad.
+    static constexpr const char* kEnginePagesWebProcess = "ad engine pages";
+    // An ad view for one of the engine's own pages: its web view runs in the engine pages'
+    // process, and never comes from, or goes back to, the pool of creatives' web views.
+    static std::shared_ptr<ZADAdView> initEnginePageWithFrame(const CGRect& frame);
+    // Gives its web view back to the pool, blank (a creative's).
     ~ZADAdView() override;
 
     // The pool of blank web views, made on first use with the capacity the settings give.
@@ -244,6 +253,8 @@ private:
                                              UITouch& touch) override;
 
     std::shared_ptr<UIWebView> webView_;
+    // One of the engine's own pages (initEnginePageWithFrame), not a creative.
+    bool enginePage_ = false;
     std::shared_ptr<NSURL> URL_;
     std::shared_ptr<ZADAdViewState> savedState_;
     // The calls of engine events waiting for the page, oldest first.

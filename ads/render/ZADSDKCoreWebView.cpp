@@ -34,7 +34,8 @@ std::shared_ptr<ZADCSITimeRecorder> loadTimeRecorder() {
 
 ZADSDKCoreWebView::ZADSDKCoreWebView()
     : lockQueue_(dispatch_queue_create(kLockQueueLabel, DISPATCH_QUEUE_SERIAL)),
-      adView_(ZADAdView::initWithFrame(CGRectZero)), adViewDelegate_(ZADAdViewDelegate::init()),
+      adView_(ZADAdView::initEnginePageWithFrame(CGRectZero)),
+      adViewDelegate_(ZADAdViewDelegate::init()),
       SDKCoreZMSGHandler_(ZADSDKCoreZMSGHandler::init()),
       activeViewZMSGHandler_(ZADActiveViewZMSGHandler::init()) {}
 

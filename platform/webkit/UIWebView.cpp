@@ -55,13 +55,18 @@ UIWebView::~UIWebView() {
 }
 
 std::shared_ptr<UIWebView> UIWebView::initWithFrame(const CGRect& frame) {
+    return initWithFrameSharedWebProcess(frame, "");
+}
+
+std::shared_ptr<UIWebView> UIWebView::initWithFrameSharedWebProcess(const CGRect& frame,
+                                                                    const std::string& name) {
     auto view = make<UIWebView>();
     view->scrollView_ =
         UIScrollView::initWithFrame(CGRectMake(0, 0, frame.size.width, frame.size.height));
     view->scrollView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
                                            UIViewAutoresizingFlexibleHeight);
     view->addSubview(view->scrollView_);
-    auto engine = engineFactory()(*view);
+    auto engine = engineFactory()(*view, name);
     if (engine.hasError()) {
         NSLog("UIWebView: no web engine: %@", engine.error()->localizedDescription());
         view->engineError_ = engine.error();
@@ -88,7 +93,7 @@ void UIWebView::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kUIWebViewReset(ProcessResets::Stage::Frameworks,
-                                                     &UIWebView::resetForTesting);
+                                                  &UIWebView::resetForTesting);
 } // namespace
 
 bool UIWebView::hasEngine() {

@@ -72,6 +72,10 @@ public:
     // When the engine cannot start (no display can be had), the view still exists: every
     // load then fails with the reason and scripts yield "".
     static std::shared_ptr<UIWebView> initWithFrame(const CGRect& frame);
+    // A web view whose page runs in the web process shared by every web view made with the
+    // same name (see WebViewEngine::Factory); an empty name is initWithFrame's own process.
+    static std::shared_ptr<UIWebView> initWithFrameSharedWebProcess(const CGRect& frame,
+                                                                    const std::string& name);
     static std::shared_ptr<UIWebView> alloc() { return initWithFrame(CGRectZero); }
 
     std::shared_ptr<UIWebViewDelegate> delegate() const { return delegate_.lock(); }

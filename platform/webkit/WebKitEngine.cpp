@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -120,21 +122,30 @@ CGImageRef imageOfSurface(cairo_surface_t* surface) {
                            CGImagePixelFormat::ARGB32Premultiplied, stride, std::move(pixels));
 }
 
+// The live views of each shared web process, by its name (main thread only). A new view
+// of a name is made related to one of them, which puts its page in their process.
+std::map<std::string, std::vector<WebKitWebView*>>& sharedProcessViews() {
+    static auto* views = new std::map<std::string, std::vector<WebKitWebView*>>;
+    return *views;
+}
+
 // A completion on its way through a GAsyncReadyCallback.
 template <class Completion> struct Pending { Completion completion; };
 
 } // namespace
 
-ErrorOr<std::unique_ptr<WebViewEngine>> WebKitEngine::make(WebViewEngineClient& client) {
+ErrorOr<std::unique_ptr<WebViewEngine>> WebKitEngine::make(WebViewEngineClient& client,
+                                                           const std::string& sharedProcess) {
     auto started = startToolkit();
     if (started.hasError()) {
         return started.error();
     }
-    return std::unique_ptr<WebViewEngine>(new WebKitEngine(client));
+    return std::unique_ptr<WebViewEngine>(new WebKitEngine(client, sharedProcess));
 }
 
-WebKitEngine::WebKitEngine(WebViewEngineClient& client)
-    : client_(client), dialogLog_("WebKitEngine: page dialogs", kDialogLogPeriod),
+WebKitEngine::WebKitEngine(WebViewEngineClient& client, const std::string& sharedProcess)
+    : client_(client), sharedProcess_(sharedProcess),
+      dialogLog_("WebKitEngine: page dialogs", kDialogLogPeriod),
       refusedNavigationLog_("WebKitEngine: refused navigations", kRefusedNavigationLogPeriod) {
     cancellable_ = g_cancellable_new();
     contentManager_ = webkit_user_content_manager_new();
@@ -148,7 +159,18 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client)
     webkit_user_content_manager_add_script(contentManager_, watcher);
     webkit_user_script_unref(watcher);
 
-    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(contentManager_));
+    // A view related to a live one of the same shared process gets its web process; the
+    // user content stays this engine's own (its watcher reports to this engine alone).
+    std::vector<WebKitWebView*>* sharing =
+        sharedProcess_.empty() ? nullptr : &sharedProcessViews()[sharedProcess_];
+    WebKitWebView* related = sharing && !sharing->empty() ? sharing->front() : nullptr;
+    view_ = related
+                ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager",
+                                               contentManager_, "related-view", related, nullptr))
+                : WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(contentManager_));
+    if (sharing) {
+        sharing->push_back(view_);
+    }
     // Pages may open windows from script: each such navigation goes to the client, which
     // decides, and an allowed one loads in this view.
     webkit_settings_set_javascript_can_open_windows_automatically(
@@ -169,6 +191,13 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client)
 
 WebKitEngine::~WebKitEngine() {
     *alive_ = false;
+    if (!sharedProcess_.empty()) {
+        auto& sharing = sharedProcessViews()[sharedProcess_];
+        std::erase(sharing, view_);
+        if (sharing.empty()) {
+            sharedProcessViews().erase(sharedProcess_);
+        }
+    }
     g_cancellable_cancel(cancellable_);
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(contentManager_, this);

@@ -50,8 +50,11 @@ public:
     // Browsers take no longer URL either; a page that makes one means harm.
     static constexpr size_t kMaximumNavigationURLLength = 2 << 20;
 
-    // Fails when GTK cannot start: no display and no Xvfb to make one.
-    static ErrorOr<std::unique_ptr<WebViewEngine>> make(WebViewEngineClient& client);
+    // Fails when GTK cannot start: no display and no Xvfb to make one. An engine of a
+    // shared process makes its view related to a live view of that name, which WebKit
+    // then gives the same web process.
+    static ErrorOr<std::unique_ptr<WebViewEngine>> make(WebViewEngineClient& client,
+                                                        const std::string& sharedProcess);
     ~WebKitEngine() override;
 
     void loadHTMLStringBaseURL(const std::string& html, const std::string& baseURL) override;
@@ -75,7 +78,7 @@ public:
                                                         const std::string& url);
 
 private:
-    explicit WebKitEngine(WebViewEngineClient& client);
+    WebKitEngine(WebViewEngineClient& client, const std::string& sharedProcess);
 
     // Signal handlers.
     static int decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, int type,
@@ -106,6 +109,8 @@ private:
     bool takeAllowedNewWindowLoad(WebKitNavigationAction* action);
 
     WebViewEngineClient& client_;
+    // The name of the web process this engine's view shares; empty for one of its own.
+    std::string sharedProcess_;
     GtkWidget* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
     WebKitUserContentManager* contentManager_ = nullptr;

@@ -21,8 +21,12 @@ public:
     using ScriptCompletion = std::function<void(ErrorOr<std::string>)>;
     // The page's visible pixels; null when there is no picture.
     using SnapshotCompletion = std::function<void(CGImageRef)>;
-    // Makes the engine of a web view; it calls `client`, which outlives it.
-    using Factory = std::function<ErrorOr<std::unique_ptr<WebViewEngine>>(WebViewEngineClient&)>;
+    // Makes the engine of a web view; it calls `client`, which outlives it. The pages of
+    // engines made with one non-empty `sharedProcess` name run in one web process (that of
+    // the live engines of that name, where the browser engine can share it); an empty name
+    // gives the engine's pages a process of their own, which nothing else shares.
+    using Factory = std::function<ErrorOr<std::unique_ptr<WebViewEngine>>(
+        WebViewEngineClient& client, const std::string& sharedProcess)>;
 
     virtual ~WebViewEngine() = default;
 

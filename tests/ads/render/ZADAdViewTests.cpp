@@ -7,6 +7,7 @@
 #include "ads/render/ZADAdViewDelegate.h"
 #include "ads/render/ZADAdViewState.h"
 #include "ads/render/ZADAdViewTouchGestureRecognizer.h"
+#include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/render/ZADVideoController.h"
 #include "ads/render/ZADWiggleGestureRecognizer.h"
 #include "ads/signals/ZADDevice.h"
@@ -527,5 +528,52 @@ INSTANTIATE_TEST_SUITE_P(Settings, WebViewPoolTest,
                                            std::pair{std::optional<int64_t>{0}, size_t{0}},
                                            std::pair{std::optional<int64_t>{2}, size_t{2}},
                                            std::pair{std::optional<int64_t>{9}, size_t{3}}));
+
+// The engine's own pages (two core pages here: the active one and one lent for active-view
+// work) share one web process; each creative's page has one of its own. Their web views
+// never change sides through the pool, so that ending a creative's process ends only it.
+TEST(AdViewWebProcessTest, EnginePagesShareAProcessAndCreativesKeepTheirOwn) {
+    TaskEnvironment environment;
+    FakeWebViewEngine::install();
+    NSUserDefaults::standardUserDefaults()->setIntegerForKey(
+        9, ZADAdView::kWebViewCacheMaxCapacityKey);
+    std::weak_ptr<UIWebView> creativesWebView;
+    FakeWebViewEngine* creativesEngine = nullptr;
+    {
+        auto creative = ZADAdView::initWithFrame(CGRectMake(0, 0, 320, 50));
+        creativesEngine = FakeWebViewEngine::latest();
+        EXPECT_EQ(creativesEngine->sharedProcess, "");
+        // A blank page has an empty body.
+        creativesEngine->answer = [](const std::string&) { return ""; };
+        creativesWebView = creative->webView();
+    }
+    environment.runUntilIdle();
+    ASSERT_FALSE(creativesWebView.expired()) << "a creative's web view waits in the pool";
+    if (creativesWebView.lock()->isLoading()) {
+        creativesEngine->finishLoad();
+    }
+    environment.runUntilIdle();
+
+    std::vector<std::weak_ptr<UIWebView>> pagesWebViews;
+    {
+        auto active = ZADSDKCoreWebView::init();
+        EXPECT_EQ(FakeWebViewEngine::latest()->sharedProcess, ZADAdView::kEnginePagesWebProcess);
+        auto lent = ZADSDKCoreWebView::init();
+        EXPECT_EQ(FakeWebViewEngine::latest()->sharedProcess, ZADAdView::kEnginePagesWebProcess);
+        for (const auto& page : {active, lent}) {
+            EXPECT_NE(page->adView()->webView(), creativesWebView.lock());
+            pagesWebViews.push_back(page->adView()->webView());
+        }
+    }
+    environment.runUntilIdle();
+    for (const auto& gone : pagesWebViews) {
+        EXPECT_TRUE(gone.expired()) << "an engine page's web view never waits in the pool";
+    }
+
+    auto next = ZADAdView::initWithFrame(CGRectMake(0, 0, 320, 50));
+    EXPECT_EQ(next->webView(), creativesWebView.lock());
+    auto another = ZADAdView::initWithFrame(CGRectMake(0, 0, 320, 50));
+    EXPECT_EQ(FakeWebViewEngine::latest()->sharedProcess, "");
+}
 
 } // namespace

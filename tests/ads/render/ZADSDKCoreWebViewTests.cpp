@@ -172,7 +172,7 @@ TEST_F(SDKCoreWebViewTest, AFailedLoadOfTheCorePageEndsInStateFourUntimed) {
 TEST_F(SDKCoreWebViewTest, ALoadThatCannotStartFailsAndObserversHear) {
     // No engine: the web view reports a failure that names no URL.
     UIWebView::setEngineFactory(
-        [](WebViewEngineClient&) -> ErrorOr<std::unique_ptr<WebViewEngine>> {
+        [](WebViewEngineClient&, const std::string&) -> ErrorOr<std::unique_ptr<WebViewEngine>> {
             return NSError::errorWithDomainCodeUserInfo("test", 1, {});
         });
     auto withoutEngine = ZADSDKCoreWebView::init();

@@ -196,7 +196,7 @@ TEST_F(UIWebViewTest, AViewLetGoOfBeforeItsAnswerHandsItsHandlerAnError) {
 TEST_F(UIWebViewTest, WithoutAnEngineLoadsFailAfterTheCallAndScriptsYieldNothing) {
     CapturedLog log;
     UIWebView::setEngineFactory(
-        [](WebViewEngineClient&) -> ErrorOr<std::unique_ptr<WebViewEngine>> {
+        [](WebViewEngineClient&, const std::string&) -> ErrorOr<std::unique_ptr<WebViewEngine>> {
             return makeError("WebKitEngine", 1, "GTK cannot open the display :99");
         });
     auto orphan = UIWebView::initWithFrame(CGRectMake(0, 0, 10, 10));

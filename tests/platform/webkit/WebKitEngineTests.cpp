@@ -209,6 +209,39 @@ TEST_F(RealWebViewTest, AViewLetGoOfBeforeItsAnswerIsNeverTouchedByIt) {
     EXPECT_THAT(answers.lines, ElementsAre(StartsWith(" / ")));
 }
 
+// The pages of one shared web process run on its one thread: a page kept busy holds up
+// the scripts of every page sharing its process, and nobody else's.
+TEST_F(RealWebViewTest, ViewsMadeToShareAWebProcessRunInOne) {
+    ASSERT_NO_FATAL_FAILURE(loadPage("<title>own</title>"));
+    const CGRect frame = CGRectMake(0, 0, 200, 100);
+    std::shared_ptr<UIWebView> sharing[] = {
+        UIWebView::initWithFrameSharedWebProcess(frame, "pages"),
+        UIWebView::initWithFrameSharedWebProcess(frame, "pages")};
+    // Each page's own changes still reach its own view: pages of 300 and 400 points.
+    for (int i = 0; i < 2; ++i) {
+        const double height = 300 + 100 * i;
+        sharing[i]->loadHTMLStringBaseURL("<body style='margin:0'><div style='height:" +
+                                              std::to_string(int(height)) + "px'></div></body>",
+                                          NSURL::URLWithString(kBase));
+        ASSERT_TRUE(turnMainContextUntil(
+            [&] { return sharing[i]->scrollView()->contentSize() == CGSizeMake(200, height); }));
+    }
+    std::vector<std::string> answered;
+    const auto note = [&](UIWebView& view, const std::string& script) {
+        view.evaluateJavaScriptCompletionHandler(
+            script, [&answered](const std::string& result, const std::shared_ptr<NSError>&) {
+                answered.push_back(result);
+            });
+    };
+    // The page's own clock keeps it busy; the test only looks at the order of the answers.
+    note(*sharing[0], "(function () { var end = Date.now() + 500;"
+                      " while (Date.now() < end) {} return 'busy'; })()");
+    note(*sharing[1], "'sharing'");
+    note(*webView, "'own'");
+    ASSERT_TRUE(turnMainContextUntil([&] { return answered.size() == 3; }));
+    EXPECT_THAT(answered, ElementsAre("own", "busy", "sharing"));
+}
+
 TEST_F(RealWebViewTest, AScriptRunsFromTheDelegatesLoadCallback) {
     std::string title;
     delegate->onFinish = [&](UIWebView& view) {

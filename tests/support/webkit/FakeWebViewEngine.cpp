@@ -13,8 +13,10 @@ FakeWebViewEngine* latestEngine = nullptr;
 void FakeWebViewEngine::install() {
     latestEngine = nullptr;
     UIWebView::setEngineFactory(
-        [](WebViewEngineClient& client) -> ErrorOr<std::unique_ptr<WebViewEngine>> {
+        [](WebViewEngineClient& client,
+           const std::string& sharedProcess) -> ErrorOr<std::unique_ptr<WebViewEngine>> {
             auto engine = std::unique_ptr<FakeWebViewEngine>(new FakeWebViewEngine(client));
+            engine->sharedProcess = sharedProcess;
             latestEngine = engine.get();
             return std::unique_ptr<WebViewEngine>(std::move(engine));
         });

@@ -39,6 +39,9 @@ public:
     // The colour every picture of the page is filled with.
     CGColor pageColor = CGColorMake(1, 0, 0, 1);
 
+    // The name of the web process the view was made to share; empty for one of its own.
+    std::string sharedProcess;
+
     // What the page's history allows; the test says.
     bool backPossible = false;
     bool forwardPossible = false;
