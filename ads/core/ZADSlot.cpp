@@ -257,7 +257,8 @@ void ZADSlot::setRequestID(const std::string& requestID) {
 }
 
 long ZADSlot::requestedAdType() {
-    return adType_->isInterstitial() ? kInterstitialAd : kBannerAd;
+    auto delegate = slotDelegate();
+    return delegate ? delegate->requestedAdType().value_or(kPlainAd) : kPlainAd;
 }
 
 void ZADSlot::setAdUnitID(std::string adUnitID) {
@@ -508,23 +509,49 @@ void ZADSlot::processStandardAdResponse(const std::shared_ptr<ZADAd>& ad) {
     loadingAd_ = ad;
     setReloadInterval(ad->reloadInterval());
     scheduleAdReloadTimer();
+    if (const auto& announced = ad->customAdSizeString()) {
+        // An interstitial fills its screen whatever the server says.
+        newAdSize_ = adType_->isInterstitial() ? CGSizeZero : ZADAdSizeFromString(*announced);
+    }
+    adView_->setScrollEnabled(ad->isScrollEnabled());
     const std::string html = NSString::stringByTrimmingWhitespaceAndNewlines(ad->adHTML());
     if (html.empty()) {
         didFailToReceiveAdWithErrorShouldCancelPendingActions(
             ZADRequestError::errorWithCodeRequest(ZADRequestError::NoFill, loadingRequest_), false);
         return;
     }
-    willLoadAdHTMLInWebView();
+    adView_->setAdDebugDialogString(ad->debugDialogString());
     adViewDelegate_->setAutoClickProtection(ad->autoClickProtection());
+    willLoadAdHTMLInWebView();
     adView_->loadHTMLStringBaseURL(html, ad->adBaseURL());
     setViewForAdUsingView(adView_->view());
 }
 
 void ZADSlot::setViewForAdUsingView(const std::shared_ptr<UIView>& view) {
-    if (auto delegate = slotDelegate()) {
+    auto delegate = slotDelegate();
+    if (delegate) {
         delegate->slotDidReceiveAdView(*this, view);
     }
-    newAdSize_ = CGSizeZero;
+    // The size the ad announced is taken once, if at all.
+    const CGSize announced = std::exchange(newAdSize_, CGSizeZero);
+    if (announced == CGSizeZero || !delegate) {
+        return;
+    }
+    const ZADAdSize adSize = ZADAdSizeMakeFromSize(announced);
+    const auto validSizes = delegate->validAdSizes();
+    if (!validSizes || !ZADSlotRequestParameters::validateAdResponseWithAdSizeAndValidAdSizes(
+                           adSize, *validSizes)) {
+        return;
+    }
+    if (ZADAdSizeGetCGSize(adType_->adSize()) != announced) {
+        delegate->slotWillResizeToAdSize(*this, adSize);
+    }
+    delegate->setAdSizeAndReload(adSize, false);
+    if (adView_ && view == adView_->view()) {
+        if (const auto bounds = delegate->bounds()) {
+            view->setFrame(*bounds);
+        }
+    }
 }
 
 void ZADSlot::processCustomRenderingAdResponse(const std::shared_ptr<ZADAd>& ad) {

@@ -18,6 +18,11 @@
 // load delegate; an invalidated slot, an inactive application (unless background loading
 // is on) and a system below the minimum make a load do nothing, silently.
 //
+// An HTML ad's response may announce its size ("320x50"): an owner that answers its valid
+// sizes takes it when it is one of them, with the ad view following the owner's bounds.
+// The response may also switch off the page's scrolling and carry a debug text for the ad
+// view.
+//
 // A request's extras may carry a ready ad ("_ad", with "_adHeaders") or an ad URL
 // ("_requestUrl"), with "_orientation": the load then skips the core page. A mediation
 // answer fails (no mediation layer takes it yet); a custom-rendered ad waits for a
@@ -105,8 +110,9 @@ public:
 
     // The core controller's questions and answers. The request parameters are
     // ZADSlotRequestParameters' of what the slot gathers: the ads' statistics count as sent
-    // once an ad arrives and go back to the application when the load fails. Until the ad
-    // formats come, the slot answers for its owner's kind by its ad type.
+    // once an ad arrives and go back to the application when the load fails. The requested
+    // ad type is the owner's kind (a banner view, an interstitial); a slot without such an
+    // owner asks for plain ad records.
     // An answer is taken only while the slot waits for its ad URL (state 2; a ready ad
     // also in state 3), and only for the slot's last request id (the controller checks it
     // for every answer; each new ask clears it): an answer or a time-out of a load the slot

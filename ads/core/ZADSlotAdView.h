@@ -54,6 +54,14 @@ public:
     virtual void didMoveToPlacement(const std::shared_ptr<NSObject>& placement) = 0;
     // Whether the user has touched the ad since it was last reset.
     virtual void setTouched(bool touched) = 0;
+    // Whether the page scrolls (the ad's response may switch it off).
+    virtual void setScrollEnabled(bool enabled) = 0;
+    // What the ad's response says of itself, shown in the debug menu and sent with spam
+    // reports; none when it says nothing.
+    virtual void setAdDebugDialogString(std::optional<std::string> text) = 0;
+    // The orientation the full-screen screen showing the ad forces on it: "p" (portrait),
+    // "l" (landscape), or none (none forced, or no such screen).
+    virtual std::optional<std::string> forcedAdOrientation() const = 0;
     // The view lets go of its web delegate (the slot drops the view).
     virtual void clearDelegate() = 0;
     virtual const std::shared_ptr<ZADAdViewActiveViewReporter>& activeViewReporter() const = 0;

@@ -4,6 +4,7 @@
 // Main thread.
 #pragma once
 
+#include "ads/core/ZADAdSize.h"
 #include "platform/foundation/PlistValue.h"
 #include "platform/graphics/CGGeometry.h"
 
@@ -37,11 +38,21 @@ public:
     virtual std::optional<bool> slotShouldPreemptInProgressRequest(ZADSlot& slot) {
         return std::nullopt;
     }
-    // The sizes the owner can show, boxed ad sizes.
+    // Which ad object the owner is, as the core page is told (a banner view, an
+    // interstitial: ZADSDKCoreControllerDelegate's kBannerAd, kInterstitialAd); an owner
+    // that does not answer gets plain ad records.
+    virtual std::optional<long> requestedAdType() { return std::nullopt; }
+    // The sizes the owner can show, boxed ad sizes. Only an owner that answers takes the
+    // size an ad's response announces.
     virtual std::optional<std::vector<std::shared_ptr<NSValue>>> validAdSizes() {
         return std::nullopt;
     }
-    // Where the owner stands, in its superview's and its own coordinates.
+    // The ad being installed announced one of the valid sizes, other than the current one.
+    virtual void slotWillResizeToAdSize(ZADSlot& slot, ZADAdSize adSize) {}
+    // The owner takes the ad size (the announced one), reloading or not.
+    virtual void setAdSizeAndReload(ZADAdSize adSize, bool reload) {}
+    // Where the owner stands, in its superview's and its own coordinates. An ad view the
+    // owner shows takes the owner's bounds when it takes an announced size.
     virtual std::optional<CGRect> frame() { return std::nullopt; }
     virtual std::optional<CGRect> bounds() { return std::nullopt; }
     // Where the owner stands in the interface (window coordinates turned upright); the zero

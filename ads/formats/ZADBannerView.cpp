@@ -5,6 +5,7 @@
 #include "ads/base/ZADViewUtilities.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADRequestError.h"
+#include "ads/core/ZADSDKCoreControllerDelegate.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/UIView+ZADMobileAdsAdditions.h"
 #include "ads/formats/ZADAdSizeDelegate.h"
@@ -12,6 +13,7 @@
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADRectForStatusBarOrientation.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIColor.h"
@@ -286,6 +288,10 @@ std::optional<bool> ZADBannerView::slotShouldReloadCurrentRequest(ZADSlot&) {
     return false;
 }
 
+std::optional<long> ZADBannerView::requestedAdType() {
+    return ZADSDKCoreControllerDelegate::kBannerAd;
+}
+
 void ZADBannerView::slotDidReceiveAdView(ZADSlot&, const std::shared_ptr<UIView>& view) {
     setRootAdView(view);
 }
@@ -302,8 +308,9 @@ void ZADBannerView::slotContentSizeDidChange(ZADSlot&, const CGSize& size) {
 }
 
 std::optional<CGRect> ZADBannerView::frameInInterface() {
-    // Every window is on the main screen here, in the status bar's orientation.
-    return window() ? convertRectToView(bounds(), nullptr) : CGRectZero;
+    // Every window is on the main screen here.
+    return window() ? ZADRectForStatusBarOrientation(convertRectToView(bounds(), nullptr))
+                    : CGRectZero;
 }
 
 std::optional<PlistValue::Dictionary>

@@ -22,7 +22,7 @@
 #include "ads/core/ZADSlotAdKeyDelegate.h"
 #include "ads/core/ZADSlotAdLoadDelegate.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
-#include "ads/core/ZADSlotDelegate.h"
+#include "ads/core/ZADViewSlotDelegate.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/uikit/UIView.h"
 
@@ -44,7 +44,7 @@ class ZADVideoController;
 inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
 
 class ZADBannerView : public UIView,
-                      public ZADSlotDelegate,
+                      public ZADViewSlotDelegate,
                       public ZADSlotAdEventDelegate,
                       public ZADSlotAdLoadDelegate,
                       public ZADSlotAdResponseDelegate,
@@ -108,8 +108,7 @@ public:
     const std::shared_ptr<ZADSlot>& slot() const { return slot_; }
 
     // Views of the platform, with the banner's size and visibility rules. The slot asks
-    // for its owner's frame and bounds too; it takes those of its ad view, which fills
-    // the banner.
+    // for the banner's frame and bounds through its delegate's questions.
     using UIView::bounds;
     using UIView::frame;
     void setAlpha(double alpha);
@@ -119,6 +118,11 @@ public:
 
     // The slot's questions. Asked on whatever thread the slot runs; only the audio
     // question is also asked off the main thread.
+    std::optional<long> requestedAdType() override;
+    // The ad size (without the size checks of setAdSize: an invalid one is logged and
+    // ignored), the frame following it; the slot's ad type follows, reloading or not.
+    // Nothing before the banner is set up.
+    void setAdSizeAndReload(ZADAdSize adSize, bool reload) override;
     std::optional<bool> slotShouldLoadRequestError(ZADSlot& slot,
                                                    const std::shared_ptr<ZADRequest>& request,
                                                    std::shared_ptr<NSError>& error) override;
@@ -151,12 +155,12 @@ public:
 protected:
     ZADBannerView() = default;
     void didMoveToWindow() override;
+    const UIView& slotDelegateView() const override { return *this; }
 
 private:
     static std::shared_ptr<ZADBannerView> initWithViewFrameAdSize(const CGRect& frame,
                                                                   ZADAdSize adSize);
     void commonInitWithAdSize(ZADAdSize adSize);
-    void setAdSizeAndReload(ZADAdSize adSize, bool reload);
     void setAdSizeFromExternalCGSize(CGSize size);
     // The platform's frame, without the size rules.
     void setViewFrame(const CGRect& frame);

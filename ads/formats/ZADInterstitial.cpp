@@ -6,6 +6,7 @@
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
+#include "ads/core/ZADSDKCoreControllerDelegate.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADInterstitialViewController.h"
@@ -179,6 +180,10 @@ void ZADInterstitial::adPresentationDidFail() {
 }
 
 // The slot's questions.
+
+std::optional<long> ZADInterstitial::requestedAdType() {
+    return ZADSDKCoreControllerDelegate::kInterstitialAd;
+}
 
 std::optional<bool> ZADInterstitial::slotShouldLoadRequestError(ZADSlot&,
                                                                 const std::shared_ptr<ZADRequest>&,

@@ -79,6 +79,7 @@ public:
                                                    const std::shared_ptr<ZADRequest>& request,
                                                    std::shared_ptr<NSError>& error) override;
     std::optional<bool> slotShouldReloadCurrentRequest(ZADSlot& slot) override { return false; }
+    std::optional<long> requestedAdType() override;
     std::optional<bool>
     slotShouldChangeAudioSessionCategoryTo(ZADSlot& slot, const std::string& category) override;
     void slotDidReceiveAdClick(ZADSlot& slot) override;

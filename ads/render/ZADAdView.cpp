@@ -4,10 +4,12 @@
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/core/ZADAdURLStash.h"
 #include "ads/core/ZADRequest.h"
+#include "ads/render/ZADAdAppViewController.h"
 #include "ads/render/ZADAdViewDelegate.h"
 #include "ads/render/ZADAdViewState.h"
 #include "ads/render/ZADAdViewTouchGestureRecognizer.h"
 #include "ads/render/ZADDebugOptionsMenuSheet.h"
+#include "ads/render/ZADOrientationFunctions.h"
 #include "ads/render/ZADVideoController.h"
 #include "ads/render/ZADWebViewCacheSet.h"
 #include "ads/render/ZADWiggleGestureRecognizer.h"
@@ -175,6 +177,16 @@ void ZADAdView::reset() {
     webView_->setMediaPlaybackRequiresUserAction(false);
     webView_->setMediaPlaybackAllowsAirPlay(true);
     webView_->scrollView()->setScrollEnabled(true);
+}
+
+void ZADAdView::setScrollEnabled(bool enabled) {
+    webView_->scrollView()->setScrollEnabled(enabled);
+}
+
+std::optional<std::string> ZADAdView::forcedAdOrientation() const {
+    const auto screen = std::dynamic_pointer_cast<ZADAdAppViewController>(viewController());
+    return screen ? ZADOrientationCodeFromInterfaceOrientation(screen->forcedAdOrientation())
+                  : std::nullopt;
 }
 
 void ZADAdView::configureAsBannerAdView() {

@@ -206,9 +206,12 @@ public:
     bool showDebug() const { return showDebug_; }
     void setShowDebug(bool showDebug) { showDebug_ = showDebug; }
     const std::optional<std::string>& adDebugDialogString() const { return adDebugDialogString_; }
-    void setAdDebugDialogString(std::optional<std::string> text) {
+    void setAdDebugDialogString(std::optional<std::string> text) override {
         adDebugDialogString_ = std::move(text);
     }
+    void setScrollEnabled(bool enabled) override;
+    // Forced by the ad app screen showing the ad, when it is one.
+    std::optional<std::string> forcedAdOrientation() const override;
     const std::shared_ptr<ZADAdViewActiveViewReporter>& activeViewReporter() const override {
         return activeViewReporter_;
     }

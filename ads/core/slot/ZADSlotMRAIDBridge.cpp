@@ -10,6 +10,7 @@
 #include "ads/core/slot/ZADSlotActiveView.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADDevice.h"
+#include "ads/signals/ZADRectForStatusBarOrientation.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIWindow.h"
@@ -151,14 +152,16 @@ void ZADSlotMRAIDBridge::notifyOrientationToMRAIDCreative() {
     auto device = ZADDevice::sharedInstance();
     const CGRect screen = device->standardizedOrientedScreenBounds();
     usableInterfaceFrame_ = device->standardizedOrientedApplicationFrame();
-    slot->adView()->postJSNotificationUserInfo(
-        "onScreenInfoChanged",
-        PlistValue::Dictionary{
-            {"width", PlistValue(screen.size.width)},
-            {"height", PlistValue(screen.size.height)},
-            {"maxSizeWidth", PlistValue(usableInterfaceFrame_.size.width)},
-            {"maxSizeHeight", PlistValue(usableInterfaceFrame_.size.height)},
-            {"isOrientationLandscape", PlistValue(device->orientationLandscape() ? 1 : 0)}});
+    PlistValue::Dictionary info{
+        {"width", PlistValue(screen.size.width)},
+        {"height", PlistValue(screen.size.height)},
+        {"maxSizeWidth", PlistValue(usableInterfaceFrame_.size.width)},
+        {"maxSizeHeight", PlistValue(usableInterfaceFrame_.size.height)},
+        {"isOrientationLandscape", PlistValue(device->orientationLandscape() ? 1 : 0)}};
+    if (auto forced = slot->adView()->forcedAdOrientation()) {
+        info.emplace("forcedOrientation", PlistValue(std::move(*forced)));
+    }
+    slot->adView()->postJSNotificationUserInfo("onScreenInfoChanged", info);
 }
 
 void ZADSlotMRAIDBridge::notifyDeviceFeatures() {
@@ -207,11 +210,11 @@ void ZADSlotMRAIDBridge::updatePositionFromView(UIView& view) {
     if (!CGRectEqualToRect(applicationFrame, usableInterfaceFrame_)) {
         notifyOrientationToMRAIDCreative();
     }
-    // Windows here take the turned screen's bounds: window coordinates are already those of
-    // the upright interface.
+    // Every window is on the main screen here.
     if (view.window()) {
         const CGRect frame =
-            offsetBy(view.convertRectToView(view.bounds(), nullptr), applicationFrame.origin);
+            offsetBy(ZADRectForStatusBarOrientation(view.convertRectToView(view.bounds(), nullptr)),
+                     applicationFrame.origin);
         if (!CGRectEqualToRect(frame, creativeWebViewFrame_)) {
             creativeWebViewFrame_ = frame;
             slot->adView()->dispatchSDKEventParameters("onSizeChanged", positionDictionary(frame));

@@ -2,6 +2,8 @@
 
 #include "platform/graphics/NSValue.h"
 
+#include <algorithm>
+
 namespace {
 // The owner's size keys: "sz", "format" and "fluid", "ad_frame" and "ad_bounds".
 void addSizeParameters(const ZADSlotRequestParameters::Inputs& inputs,
@@ -111,4 +113,12 @@ std::string ZADSlotRequestParameters::multipleAdSizeParameterFromSizes(
                   std::to_string(static_cast<unsigned long>(resolved.height));
     }
     return joined;
+}
+
+bool ZADSlotRequestParameters::validateAdResponseWithAdSizeAndValidAdSizes(
+    ZADAdSize adSize, const std::vector<std::shared_ptr<NSValue>>& sizes) {
+    return std::ranges::any_of(sizes, [adSize](const std::shared_ptr<NSValue>& value) {
+        const ZADAdSize valid = ZADAdSizeFromValue(value);
+        return !ZADAdSizeIsEqual(valid, kZADAdSizeInvalid) && ZADAdSizeIsEqual(valid, adSize);
+    });
 }

@@ -56,4 +56,9 @@ public:
     // "320x50|300x250": the valid sizes resolved for this screen; others are skipped.
     static std::string
     multipleAdSizeParameterFromSizes(const std::vector<std::shared_ptr<NSValue>>& sizes);
+    // Whether the size an ad's response announces is one of the valid sizes the slot asked
+    // with (equal in width, height and flags); others among them are skipped.
+    static bool
+    validateAdResponseWithAdSizeAndValidAdSizes(ZADAdSize adSize,
+                                                const std::vector<std::shared_ptr<NSValue>>& sizes);
 };

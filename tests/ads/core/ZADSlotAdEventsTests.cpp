@@ -14,12 +14,14 @@
 #include "ads/core/slot/ZADSlotActiveView.h"
 #include "ads/core/slot/ZADSlotMRAIDBridge.h"
 #include "ads/core/slot/ZADSlotTracking.h"
+#include "ads/render/ZADAdAppViewController.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/signals/ZADActiveViewMonitor.h"
 #include "ads/signals/ZADAdViewActiveViewReporter.h"
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -28,6 +30,8 @@
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIDevice.h"
+#include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
@@ -38,6 +42,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -504,6 +509,47 @@ TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 }
 
+// The screen an MRAID creative is told carries the orientation the full-screen ad app
+// screen showing it forces, as "p" or "l"; nothing when it forces none or another screen
+// shows the ad.
+TEST_F(SlotAdEventsTest, TheCreativesScreenCarriesTheOrientationItsAdAppScreenForces) {
+    show(trackedAd());
+    slot->MRAIDBridge()->MRAIDAdDidLoad();
+    const auto adView = ZADSlotRendering::adView(*slot);
+    struct Case {
+        const char* name;
+        std::shared_ptr<UIViewController> screen;
+        const char* forced;
+    };
+    const auto forcing = [&adView](long orientation) {
+        auto screen = ZADAdAppViewController::initWithAdView(adView);
+        screen->setForcedAdOrientation(orientation);
+        return std::static_pointer_cast<UIViewController>(screen);
+    };
+    const Case cases[] = {
+        {"no screen", nullptr, nullptr},
+        {"another screen", UIViewController::init(), nullptr},
+        {"an ad app screen forcing none", forcing(0), nullptr},
+        {"forced upright", forcing(1), "\"forcedOrientation\":\"p\""},
+        {"forced upside down", forcing(2), "\"forcedOrientation\":\"p\""},
+        {"forced to a landscape", forcing(3), "\"forcedOrientation\":\"l\""},
+        {"forced to the other landscape", forcing(4), "\"forcedOrientation\":\"l\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        adView->setViewController(c.screen);
+        messagesToAdPage();
+        slot->notifyOrientationToMRAIDCreative();
+        ASSERT_THAT(messagesToAdPage(), ElementsAre("onScreenInfoChanged"));
+        const std::string info = lastScriptWith("onScreenInfoChanged");
+        if (c.forced) {
+            EXPECT_NE(info.find(c.forced), std::string::npos) << info;
+        } else {
+            EXPECT_EQ(info.find("forcedOrientation"), std::string::npos) << info;
+        }
+    }
+}
+
 TEST_F(SlotAdEventsTest, AnMRAIDReadinessAfterTheAdViewHasGoneTellsNoPage) {
     show(trackedAd());
     messagesToAdPage();
@@ -535,6 +581,30 @@ TEST_F(SlotAdEventsTest, TheCreativesPositionIsSentOnlyWhenItChanges) {
     owner->interfaceFrame = CGRectZero;
     slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot));
     EXPECT_THAT(messagesToAdPage(), IsEmpty()) << "no window, no frame in the interface";
+}
+
+// Systems before 8.0 kept a window's coordinates those of the portrait screen: there the
+// creative hears its place turned into the interface's, as the status bar stands.
+TEST_F(SlotAdEventsTest, OnOlderSystemsTheCreativesPlaceIsTurnedWithTheStatusBar) {
+    UIDevice::currentDevice()->setSystemVersion("7.1");
+    ZADDevice::resetForTesting();
+    show(trackedAd());
+    slot->MRAIDBridge()->MRAIDAdDidLoad();
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
+    ZADSlotRendering::adView(*slot)->setFrame(CGRectMake(0, 100, 320, 50));
+    window->addSubview(ZADSlotRendering::adView(*slot));
+    UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+        UIInterfaceOrientation::PortraitUpsideDown);
+    messagesToAdPage();
+    slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot));
+    ASSERT_THAT(messagesToAdPage(), testing::Contains("onSizeChanged"));
+    const CGRect application = ZADDevice::sharedInstance()->standardizedOrientedApplicationFrame();
+    const std::string position = lastScriptWith("onSizeChanged");
+    const auto number = [](CGFloat value) { return std::to_string(std::lround(value)); };
+    EXPECT_NE(position.find("\"x\":" + number(375 - 320 - application.origin.x)), std::string::npos)
+        << position;
+    EXPECT_NE(position.find("\"y\":" + number(667 - 150 - application.origin.y)), std::string::npos)
+        << position;
 }
 
 TEST_F(SlotAdEventsTest, TheVolumeGoesToTheAdWhenItLoadsAndWhenTheApplicationsChanges) {

@@ -37,6 +37,7 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIDevice.h"
+#include "platform/uikit/UIScrollView.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
@@ -73,8 +74,16 @@ public:
         note("render custom");
         return rendersCustomAds;
     }
+    std::optional<long> requestedAdType() override { return adObjectType; }
     std::optional<std::vector<std::shared_ptr<NSValue>>> validAdSizes() override { return sizes; }
+    void slotWillResizeToAdSize(ZADSlot&, ZADAdSize adSize) override {
+        note("will resize " + sides(adSize));
+    }
+    void setAdSizeAndReload(ZADAdSize adSize, bool reload) override {
+        note("size " + sides(adSize) + (reload ? " reloading" : ""));
+    }
     std::optional<CGRect> frame() override { return ownFrame; }
+    std::optional<CGRect> bounds() override { return ownBounds; }
     void slotFinishedLoadingAdContent(ZADSlot&) override { note("finished"); }
     void slotContentSizeDidChange(ZADSlot&, const CGSize& size) override {
         note("content " + std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
@@ -100,13 +109,21 @@ public:
     bool processResponse = true;
     std::shared_ptr<NSError> responseError;
     std::function<void(ZADSlot&)> whileDecidingOnResponse;
+    std::optional<long> adObjectType;
     std::optional<std::vector<std::shared_ptr<NSValue>>> sizes;
     std::optional<CGRect> ownFrame;
+    std::optional<CGRect> ownBounds;
 
     std::vector<std::string> heard;
     bool allOnMainThread = true;
 
 private:
+    // "300x250", "custom" added for a size that is not a standard one.
+    static std::string sides(ZADAdSize adSize) {
+        return std::to_string(int(adSize.size.width)) + "x" +
+               std::to_string(int(adSize.size.height)) +
+               (adSize.flags & kZADAdSizeFlagCustom ? " custom" : "");
+    }
     void note(const std::string& what) {
         heard.push_back(what);
         allOnMainThread = allOnMainThread && NSThread::isMainThread();
@@ -357,13 +374,141 @@ TEST_F(SlotTest, TheCorePageGetsTheUnitTheSizeAndTheRequestID) {
     EXPECT_FALSE(parameters.contains("format"));
     EXPECT_EQ(parameters["request_id"], PlistValue("7"));
     EXPECT_EQ(parameters["js"], PlistValue(ZADRequest::sdkVersion()));
-    EXPECT_EQ(slot->requestedAdType(), ZADSDKCoreControllerDelegate::kBannerAd);
 
     slot->setAdTypeAndReloadRequest(ZADAdType::interstitialAdType(), false);
     parameters = slot->requestParameters().value();
     EXPECT_EQ(parameters["format"], PlistValue("interstitial_mb"));
     EXPECT_FALSE(parameters.contains("sz"));
-    EXPECT_EQ(slot->requestedAdType(), ZADSDKCoreControllerDelegate::kInterstitialAd);
+}
+
+// The core page makes the ad record of the owner's kind, whatever the slot's ad type: an
+// owner that is no ad format (or no owner) gets plain records.
+TEST_F(SlotTest, TheCorePageMakesTheAdRecordOfTheOwnersKind) {
+    struct Case {
+        const char* name;
+        std::optional<long> kind;
+        long requested;
+        const char* record;
+    };
+    const Case cases[] = {
+        {"an owner of no format", std::nullopt, ZADSDKCoreControllerDelegate::kPlainAd, "ZADAd"},
+        {"a banner view", ZADSDKCoreControllerDelegate::kBannerAd,
+         ZADSDKCoreControllerDelegate::kBannerAd, "ZADBannerAd"},
+        {"an interstitial", ZADSDKCoreControllerDelegate::kInterstitialAd,
+         ZADSDKCoreControllerDelegate::kInterstitialAd, "ZADInterstitialAd"},
+    };
+    bool corePageLoaded = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner->adObjectType = c.kind;
+        EXPECT_EQ(slot->requestedAdType(), c.requested);
+        startLoad();
+        if (!std::exchange(corePageLoaded, true)) {
+            loadCorePage();
+        }
+        corePageSends(
+            "loadAd?request_id=ID&fetched_ad=%7B%22ad_html%22%3A%22%3Cp%3Ead%3C%2Fp%3E%22%"
+            "2C%22ad_base_url%22%3A%22https%3A%2F%2Fads.test%2F%22%7D");
+        adPage->finishLoad();
+        environment.runUntilIdle();
+        ASSERT_EQ(slot->state(), ZADSlot::ValidAd);
+        EXPECT_EQ(slot->ad()->className(), c.record);
+    }
+    slot->setSlotDelegate({});
+    EXPECT_EQ(slot->requestedAdType(), ZADSDKCoreControllerDelegate::kPlainAd);
+}
+
+// The size an HTML ad's response announces ("x-rozu-ad-size") is taken by an owner that
+// lists it among its valid sizes: told first when it differs from the current size, set
+// without a reload, and the ad view takes the owner's bounds. Any other announcement leaves
+// the owner's size and the ad view alone. Either way it is taken once.
+TEST_F(SlotTest, AnAnnouncedAdSizeIsTakenWhenTheOwnerListsIt) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> announced;
+        bool listsSizes;
+        bool interstitial;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"another valid size",
+         "300x250",
+         true,
+         false,
+         {"ad view", "will resize 300x250", "size 300x250", "finished"}},
+        {"a valid custom size",
+         "200x200",
+         true,
+         false,
+         {"ad view", "will resize 200x200 custom", "size 200x200 custom", "finished"}},
+        {"the current size", "320x50", true, false, {"ad view", "size 320x50", "finished"}},
+        {"a size not listed", "728x90", true, false, {"ad view", "finished"}},
+        {"an owner without valid sizes", "300x250", false, false, {"ad view", "finished"}},
+        {"no announcement", std::nullopt, true, false, {"ad view", "finished"}},
+        {"an interstitial", "300x250", true, true, {"ad view", "finished"}},
+    };
+    const CGRect adViewFrame = CGRectMake(0, 0, 320, 50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshSlot();
+        if (c.interstitial) {
+            slot->setAdTypeAndReloadRequest(ZADAdType::interstitialAdType(), false);
+        }
+        owner->heard.clear();
+        owner->sizes.reset();
+        if (c.listsSizes) {
+            owner->sizes =
+                std::vector{ZADAdSizeToValue(kZADAdSizeBanner), ZADAdSizeToValue(kZADAdSizeInvalid),
+                            ZADAdSizeToValue(kZADAdSizeMediumRectangle),
+                            ZADAdSizeToValue(ZADAdSizeMakeFromSize(CGSizeMake(200, 200)))};
+        }
+        owner->ownBounds = CGRectMake(0, 0, 300, 250);
+        ZADSlotRendering::adView(*slot)->setFrame(adViewFrame);
+        PlistValue::Dictionary headers;
+        if (c.announced) {
+            headers["x-rozu-ad-size"] = PlistValue(*c.announced);
+        }
+        startLoad();
+        fetch(readyAd("<p>ad</p>"), headers);
+        adPage->finishLoad();
+        environment.runUntilIdle();
+        EXPECT_EQ(owner->heard, c.heard);
+        const bool taken = c.heard.size() > 2;
+        EXPECT_EQ(ZADSlotRendering::adView(*slot)->frame(),
+                  taken ? *owner->ownBounds : adViewFrame);
+        EXPECT_EQ(slot->newAdSize(), CGSizeZero);
+    }
+}
+
+// The response's switches reach the ad view: "x-rozu-disable-activation-and-scroll" stops
+// the page scrolling (until an ad without it), and "x-rozu-debug-dialog" is the ad view's
+// debug text (none for an ad without it).
+TEST_F(SlotTest, TheResponsesScrollSwitchAndDebugTextReachTheAdView) {
+    struct Case {
+        const char* name;
+        PlistValue::Dictionary headers;
+        bool scrolls;
+        std::optional<std::string> debugText;
+    };
+    const Case cases[] = {
+        {"scrolling off, with a debug text",
+         {{"x-rozu-disable-activation-and-scroll", PlistValue("1")},
+          {"x-rozu-debug-dialog", PlistValue("creative 42")}},
+         false,
+         "creative 42"},
+        {"neither", {}, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startLoad();
+        fetch(readyAd("<p>ad</p>"), c.headers);
+        adPage->finishLoad();
+        environment.runUntilIdle();
+        ASSERT_EQ(slot->state(), ZADSlot::ValidAd);
+        const auto adView = ZADSlotRendering::adView(*slot);
+        EXPECT_EQ(adView->scrollView()->isScrollEnabled(), c.scrolls);
+        EXPECT_EQ(adView->adDebugDialogString(), c.debugText);
+    }
 }
 
 TEST_F(SlotTest, TheSizeKeysFollowTheAdTypeAndWhatTheOwnerAnswers) {

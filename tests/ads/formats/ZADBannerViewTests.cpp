@@ -8,6 +8,7 @@
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSDKCoreController.h"
+#include "ads/core/ZADSDKCoreControllerDelegate.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADAdSizeDelegate.h"
 #include "ads/formats/ZADBannerView.h"
@@ -15,6 +16,7 @@
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADDevice.h"
 #include "platform/base/NSThread.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -23,7 +25,9 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIDevice.h"
 #include "platform/uikit/UILabel.h"
+#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 #include "tests/support/CapturedLog.h"
@@ -524,6 +528,45 @@ TEST_F(BannerViewTest, TheRootViewControllerReachesTheAdViewAndAMediatedBanner) 
     banner->setRootViewController(controller);
     EXPECT_EQ(banner->adView()->viewController(), controller);
     EXPECT_EQ(mediated->rootViewController(), controller);
+}
+
+// The banner answers its slot's questions about its owner as itself: a banner view (banner
+// records from the core page), standing where the view stands (sent with the request), and
+// taking an announced ad size without the reload rule of setAdSize (its frame follows).
+TEST_F(BannerViewTest, AsItsSlotsOwnerItAnswersForItselfAndTakesAnAnnouncedSize) {
+    ZADSlotDelegate& owner = *banner;
+    EXPECT_EQ(banner->slot()->requestedAdType(), ZADSDKCoreControllerDelegate::kBannerAd);
+    banner->setFrame(CGRectMake(10, 20, 320, 50));
+    EXPECT_EQ(owner.frame(), CGRectMake(10, 20, 320, 50));
+    EXPECT_EQ(owner.bounds(), CGRectMake(0, 0, 320, 50));
+    const auto parameters = banner->slot()->requestParameters().value();
+    EXPECT_EQ(parameters.at("ad_frame"), PlistValue(PlistValue::Dictionary{
+                                             {"x", 10.0}, {"y", 20.0}, {"w", 320.0}, {"h", 50.0}}));
+
+    owner.setAdSizeAndReload(kZADAdSizeMediumRectangle, false);
+    EXPECT_TRUE(ZADAdSizeIsEqual(banner->adSize(), kZADAdSizeMediumRectangle));
+    EXPECT_EQ(banner->frame(), CGRectMake(10, 20, 300, 250));
+    EXPECT_EQ(owner.bounds(), CGRectMake(0, 0, 300, 250));
+    owner.setAdSizeAndReload(kZADAdSizeInvalid, false);
+    EXPECT_TRUE(ZADAdSizeIsEqual(banner->adSize(), kZADAdSizeMediumRectangle));
+}
+
+// Systems before 8.0 kept a window's coordinates those of the portrait screen: there the
+// banner's place in the interface is turned by the status bar's orientation.
+TEST_F(BannerViewTest, ItsFrameInTheInterfaceFollowsTheStatusBarOnOlderSystems) {
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
+    window->addSubview(banner);
+    banner->setFrame(CGRectMake(10, 100, 320, 50));
+    UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+        UIInterfaceOrientation::PortraitUpsideDown);
+    const CGRect inWindow = banner->convertRectToView(banner->bounds(), nullptr);
+    EXPECT_EQ(banner->frameInInterface(), inWindow) << "turned by the system itself";
+    UIDevice::currentDevice()->setSystemVersion("7.1");
+    ZADDevice::resetForTesting();
+    const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    EXPECT_EQ(banner->frameInInterface(),
+              CGRectMake(screen.width - CGRectGetMaxX(inWindow),
+                         screen.height - CGRectGetMaxY(inWindow), 320, 50));
 }
 
 TEST_F(BannerViewTest, LeavingItsWindowIsPostedForTheSlot) {

@@ -192,6 +192,12 @@ TEST_F(InterstitialTest, ItShowsOnceAndItsCloseButtonTakesItDown) {
                 ElementsAre("failed " + std::to_string(ZADRequestError::InterstitialAlreadyUsed)));
 }
 
+TEST_F(InterstitialTest, ItsSlotAsksTheCorePageForInterstitialRecords) {
+    loadReadyAd();
+    EXPECT_EQ(interstitial->slot()->requestedAdType(),
+              ZADSDKCoreControllerDelegate::kInterstitialAd);
+}
+
 // Whoever presents it as any full-screen screen, it keeps its interstitial alive while up.
 TEST_F(InterstitialTest, ItsScreenPresentedAsAnyFullScreenScreenHoldsTheInterstitial) {
     loadReadyAd();
