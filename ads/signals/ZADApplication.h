@@ -61,8 +61,9 @@ public:
     // Main thread. Content hashing over the main window's root view (ZADContentHashing).
     void startContentHashing();
     void stopContentHashing();
-    // Any thread but the main one may wait here: the fingerprint of the best content
-    // record, its score lowered for serving it; nothing when no record scores above 0.
+    // Any thread (it waits for the content-hashing queue): the fingerprint of the best
+    // content record, its score lowered for serving it; nothing when no record scores
+    // above 0.
     std::optional<std::string> fingerprintWithServedPenaltyDeduction();
 
     // Application facts.
