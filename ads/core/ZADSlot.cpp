@@ -305,6 +305,11 @@ std::optional<PlistValue::Dictionary> ZADSlot::requestParameters() {
     inputs.manualImpressions = manualImpressionsEnabled_;
     auto defaults = NSUserDefaults::standardUserDefaults();
     inputs.useHTTPS = defaults->objectForKey("/zivido/ads/use_https");
+    // A fresh fingerprint is kept for the requests after this one, which send the kept one
+    // while content hashing has none to give.
+    if (auto fingerprint = ZADApplication::sharedInstance()->fingerprintWithServedPenaltyDeduction()) {
+        defaults->setObjectForKey(PlistValue(*fingerprint), "/zivido/ads/content_url_fingerprint");
+    }
     inputs.contentFingerprint = defaults->objectForKey("/zivido/ads/content_url_fingerprint");
     inputs.token = ZADTokenDispenser::token();
     if (auto keyDelegate = adKeyDelegate()) {

@@ -5,6 +5,7 @@
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/base/ZADAbsoluteTime.h"
 #include "ads/base/ZADRequest+ZADRequestVersionInfo.h"
+#include "ads/signals/ZADContentHashing.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADPinger.h"
 #include "ads/signals/ZADSession.h"
@@ -23,6 +24,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <algorithm>
@@ -99,6 +101,14 @@ std::shared_ptr<ZADApplication> ZADApplication::sharedInstance() {
     return shared().instance([] {
         auto application = make<ZADApplication>();
         application->observeApplication();
+        std::weak_ptr<ZADApplication> weak = application;
+        application->contentHashing_ =
+            ZADContentHashing::initWithRootViewProvider([weak]() -> std::shared_ptr<UIView> {
+                auto strong = weak.lock();
+                auto window = strong ? strong->mainWindow() : nullptr;
+                auto controller = window ? window->rootViewController() : nullptr;
+                return controller ? controller->view() : nullptr;
+            });
         return application;
     });
 }
@@ -225,6 +235,18 @@ std::shared_ptr<UIWindow> ZADApplication::mainWindow() const {
     }
     auto windows = application->windows();
     return windows.empty() ? nullptr : windows.back();
+}
+
+void ZADApplication::startContentHashing() {
+    contentHashing_->startContentHashing();
+}
+
+void ZADApplication::stopContentHashing() {
+    contentHashing_->stopContentHashing();
+}
+
+std::optional<std::string> ZADApplication::fingerprintWithServedPenaltyDeduction() {
+    return contentHashing_->fingerprintWithServedPenaltyDeduction();
 }
 
 unsigned long ZADApplication::mainWindowSupportedInterfaceOrientations() const {

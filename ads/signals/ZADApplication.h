@@ -28,6 +28,7 @@
 #include <vector>
 
 class UIWindow;
+class ZADContentHashing;
 class ZADSession;
 class ZADStatisticDictionary;
 
@@ -57,10 +58,13 @@ public:
     void runEarlyActivities();
     static bool earlyActivitiesDone();
     void appDidFinishLaunching() { appFinishedLaunching_ = true; }
-    // Main thread. Content hashing comes with the content collection: until then an ad
-    // response's switch finds nothing to start or stop.
-    void startContentHashing() {}
-    void stopContentHashing() {}
+    // Main thread. Content hashing over the main window's root view (ZADContentHashing).
+    void startContentHashing();
+    void stopContentHashing();
+    // Any thread (it waits for the content-hashing queue): the fingerprint of the best
+    // content record, its score lowered for serving it; nothing when no record scores
+    // above 0.
+    std::optional<std::string> fingerprintWithServedPenaltyDeduction();
 
     // Application facts.
     // Info.plist's bundle version; "" when missing.
@@ -159,6 +163,7 @@ private:
     std::atomic<float> applicationVolume_{1.0f};
     std::shared_ptr<NSObject> willEnterForegroundObserver_;
     std::shared_ptr<NSObject> didBecomeActiveObserver_;
+    std::shared_ptr<ZADContentHashing> contentHashing_;
     // Main thread only.
     std::shared_ptr<UIWindow> placeholderWindow_;
     // On the lock queue only.

@@ -1,5 +1,8 @@
 #include "platform/foundation/NSString.h"
 
+#include <glib.h>
+
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -366,6 +369,57 @@ std::string NSString::lowercaseString(const std::string& text) {
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
         }
+    }
+    return out;
+}
+
+std::string NSString::lowercaseUnicodeString(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    // Character by character, decoded here for speed. Text that is not plain well-formed
+    // UTF-8 of at most three bytes a character, or that holds a letter whose lower case
+    // depends on what surrounds it or is longer than one character (capital sigma at a
+    // word's end, capital I with dot above), goes through GLib's rules for whole text,
+    // which know those, after its bad bytes are replaced.
+    bool whole = false;
+    for (size_t i = 0; i < text.size() && !whole;) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+            ++i;
+            continue;
+        }
+        const size_t length = byte >= 0xE0 ? 3 : 2;
+        if (byte < 0xC2 || byte >= 0xF0 || i + length > text.size()) {
+            whole = true;
+            break;
+        }
+        gunichar c = byte & (length == 2 ? 0x1F : 0x0F);
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            whole = whole || (next & 0xC0) != 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (whole || c < (length == 2 ? 0x80u : 0x800u) || (c >= 0xD800 && c <= 0xDFFF) ||
+            c == 0x130 || c == 0x3A3) {
+            whole = true;
+            break;
+        }
+        const gunichar lower = g_unichar_tolower(c);
+        if (lower == c) {
+            out.append(text.substr(i, length));
+        } else {
+            char encoded[8];
+            out.append(encoded, static_cast<size_t>(g_unichar_to_utf8(lower, encoded)));
+        }
+        i += length;
+    }
+    if (whole) {
+        gchar* repaired = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+        gchar* lowered = g_utf8_strdown(repaired, -1);
+        out = lowered;
+        g_free(lowered);
+        g_free(repaired);
     }
     return out;
 }

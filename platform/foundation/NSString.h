@@ -50,6 +50,10 @@ struct NSString {
     // ASCII letters only; other bytes (UTF-8 sequences) are kept as they are.
     static std::string uppercaseString(const std::string& text);
     static std::string lowercaseString(const std::string& text);
+    // Every letter of every script lower-cased by Unicode's language-neutral rules (those
+    // of English; the Turkish dotless i is not applied). Bytes that are not UTF-8 become
+    // U+FFFD.
+    static std::string lowercaseUnicodeString(std::string_view text);
     static std::string stringByReplacingOccurrencesOfStringWithString(
         const std::string& text, const std::string& target, const std::string& replacement);
     static std::vector<std::string> componentsSeparatedByString(const std::string& text,

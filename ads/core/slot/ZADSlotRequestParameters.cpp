@@ -76,7 +76,6 @@ PlistValue::Dictionary ZADSlotRequestParameters::parametersWithInputs(const Inpu
     if (inputs.useHTTPS.isNull() || inputs.useHTTPS.boolValue()) {
         parameters["force_https"] = PlistValue("1");
     }
-    // Without content hashing there is no fresh fingerprint: the one saved last is sent.
     if (inputs.contentFingerprint.string()) {
         parameters["content_info"] = PlistValue::Dictionary{
             {"fingerprint", inputs.contentFingerprint}, {"v", PlistValue(1)}};

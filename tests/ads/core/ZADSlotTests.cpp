@@ -22,6 +22,7 @@
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
+#include "ads/signals/ZADContent.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADSession.h"
 #include "ads/signals/ZADStatisticDictionary.h"
@@ -38,6 +39,9 @@
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIDevice.h"
 #include "platform/uikit/UIScrollView.h"
+#include "platform/uikit/UITextView.h"
+#include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
@@ -592,6 +596,31 @@ TEST_F(SlotTest, TheServersSwitchesGoWithTheRequest) {
     EXPECT_EQ(parameters["d_imp_hdr"], PlistValue("1"));
     EXPECT_EQ(parameters["content_info"],
               PlistValue(PlistValue::Dictionary{{"fingerprint", "f00d"}, {"v", 1}}));
+}
+
+TEST_F(SlotTest, AFreshContentFingerprintIsSentAndKeptForTheRequestsAfterIt) {
+    const std::string shown = "words the application shows on its screen";
+    auto textView = UITextView::alloc();
+    textView->setText(shown);
+    auto controller = UIViewController::init();
+    controller->setView(textView);
+    auto window = UIWindow::alloc();
+    window->setRootViewController(controller);
+    window->makeKeyAndVisible();
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->setObjectForKey(PlistValue("f00d"), "/zivido/ads/content_url_fingerprint");
+    ZADApplication::sharedInstance()->startContentHashing();
+    environment.fastForwardBy(10);
+    auto content = ZADContent::initWithSequenceNumber(1);
+    content->updateContentWithText(shown);
+    const PlistValue expected(PlistValue::Dictionary{{"fingerprint", content->fingerprint()}, {"v", 1}});
+
+    startLoad();
+    EXPECT_EQ(slot->requestParameters().value()["content_info"], expected);
+    EXPECT_EQ(defaults->objectForKey("/zivido/ads/content_url_fingerprint"),
+              PlistValue(content->fingerprint()));
+    // Served once, the record no longer scores above 0: the kept fingerprint goes instead.
+    EXPECT_EQ(slot->requestParameters().value()["content_info"], expected);
 }
 
 TEST_F(SlotTest, EachRequestCarriesTheApplicationsStatisticsAndEarlierAdsStatistics) {

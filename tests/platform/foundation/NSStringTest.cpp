@@ -166,6 +166,28 @@ TEST(NSStringTransformTest, TrimReplaceSplitUppercase) {
     EXPECT_EQ(NSString::componentsSeparatedByString("a::b", "::"), (Parts{"a", "b"}));
 }
 
+TEST(NSStringTransformTest, UnicodeLowercaseCoversEveryScriptAndItsSpecialCases) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Hello World 42", "hello world 42"},
+        {"ÉCOLE Straße ÄÖÜ", "école straße äöü"},
+        {"ЖУРНАЛ Ωμέγα", "журнал ωμέγα"},
+        {"ＡＢＣ 東京", "ａｂｃ 東京"},
+        // Characters of four bytes lower-case too (Deseret).
+        {"\U00010400x", "\U00010428x"},
+        // Capital I with dot above becomes i and a combining dot; capital sigma is final
+        // at a word's end.
+        {"İSTANBUL", "i\u0307stanbul"},
+        {"ΟΔΟΣ ΟΔΟΣ", "οδος οδος"},
+        // Bytes that are not UTF-8 become U+FFFD; the rest is still lowered.
+        {"A\xFF\xC3" "B", "a\uFFFD\uFFFDb"},
+        {"\xE0\x80\x80" "Z", "\uFFFD\uFFFD\uFFFDz"},
+        {"", ""},
+    };
+    for (const auto& [text, lowered] : cases) {
+        EXPECT_EQ(NSString::lowercaseUnicodeString(text), lowered) << text;
+    }
+}
+
 TEST(NSStringEncodingTest, UTF8CheckRefusesWhatNoTextCanHold) {
     struct Case {
         std::string bytes;
