@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -52,11 +53,15 @@ std::pair<NSHTTPHeaderFields, std::string> headersAndBody(const std::string& tex
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The fetcher runs on the main thread and writes settings into the home's defaults.
     NSRunLoop::mainRunLoop();
-    char home[] = "/tmp/mp-fuzz-headers-XXXXXX";
+    static char home[] = "/tmp/mp-fuzz-headers-XXXXXX";
     if (!mkdtemp(home)) {
         std::abort();
     }
     NSSetHomeDirectory(home);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    });
     SCNetworkReachability::setLoopbackOnly(true);
     registerAdsCoreClasses();
     return 0;
