@@ -7,13 +7,16 @@ CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DMP_WERROR=ON $(UNIT
 CTEST = ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 .PHONY: run test deps deps-demo configure-release check-layers build-release build-asan \
-        build-tsan test-release test-asan test-tsan bench format
+        build-tsan test-release test-asan test-tsan bench format deps-fuzz fuzz
 
 deps:
 	@scripts/install-deps
 
 deps-demo:
 	@scripts/install-deps --demo
+
+deps-fuzz:
+	@scripts/install-deps --fuzz
 
 # The build `make run` ships is the build the tests run first.
 configure-release: deps
@@ -75,5 +78,26 @@ bench: deps
 	cmake --build build/bench -j $(JOBS) --target mixphotos_bench
 	build/bench/bench/mixphotos_bench
 
+# Each fuzz target (fuzz/<target>/) runs FUZZ_SECONDS under libFuzzer with the address and
+# undefined-behaviour checkers, in a clang build of its own. It starts from the target's
+# corpus in the repository and keeps what it finds new in build/fuzz/corpus/<target>; an
+# input that crashes, hangs or runs out of memory lands in build/fuzz/crashes/<target>/.
+# Mended, such an input joins the target's corpus, which `make test` replays in every build.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= zmsg plist json headers adserver scenario
+fuzz: deps deps-fuzz
+	cmake -S . -B build/fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMP_SANITIZE=ON \
+	    -DMP_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+	cmake --build build/fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@failed=""; for target in $(FUZZ_TARGETS); do \
+	    mkdir -p build/fuzz/corpus/$$target build/fuzz/crashes/$$target; \
+	    echo "fuzzing $$target for $(FUZZ_SECONDS) s"; \
+	    build/fuzz/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	        -rss_limit_mb=2048 -print_final_stats=1 \
+	        -artifact_prefix=build/fuzz/crashes/$$target/ \
+	        build/fuzz/corpus/$$target fuzz/$$target/corpus || failed="$$failed $$target"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzzing found faults in:$$failed"; exit 1; fi
+
 format: deps
-	find platform ads adserver harness app services cli tests bench tools \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 clang-format -i
+	find platform ads adserver harness app services cli tests bench tools fuzz \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 clang-format -i

@@ -33,7 +33,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(UIApplication&,
     auto defaults = NSUserDefaults::standardUserDefaults();
     if (defaults->objectForKey(kBackGrandSelectedKey).isNull()) {
         defaults->setObjectForKey("0", kBackGrandSelectedKey);
-        defaults->synchronize();
+        defaults->synchronizeInBackground();
     }
     if (defaults->objectForKey(kBackImageSelectedKey).isNull()) {
         defaults->setObjectForKey("nothing", kBackImageSelectedKey);

@@ -6,8 +6,10 @@
 #include "cli/ProgramOptions.h"
 #include "harness/ScenarioRunner.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
@@ -144,6 +146,11 @@ int main(int argc, char** argv) {
         return badInvocation("cannot use " + options->home + " as the home folder");
     }
     NSSetHomeDirectory(options->home);
+    // The user defaults are read off the main thread while the app starts up: the first
+    // screen does not wait for a large preferences file (a first use meanwhile waits for
+    // this read rather than making its own).
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
+                   [] { NSUserDefaults::standardUserDefaults(); });
     PHPhotoLibrary::configure(options->library, options->photosAccess);
     UIScreen::configureMainScreen(options->screen.size, options->screen.scale);
     if (!options->storeURL.empty()) {

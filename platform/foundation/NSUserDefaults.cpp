@@ -1,6 +1,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 
 #include "platform/base/ProcessResets.h"
+#include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLocale.h"
@@ -67,7 +68,7 @@ void NSUserDefaults::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kNSUserDefaultsReset(ProcessResets::Stage::Foundation,
-                                                     &NSUserDefaults::resetForTesting);
+                                                       &NSUserDefaults::resetForTesting);
 } // namespace
 
 void NSUserDefaults::load() {
@@ -175,25 +176,53 @@ void NSUserDefaults::removeObjectForKey(const std::string& key) {
 }
 
 bool NSUserDefaults::synchronize() {
-    std::lock_guard lock(mutex_);
-    if (!changed_) {
-        return true;
+    std::lock_guard saving(saveMutex_);
+    PlistValue values;
+    {
+        std::lock_guard lock(mutex_);
+        if (!changed_) {
+            return true;
+        }
+        if (!writable_) {
+            NSLog("Not saving the preferences over %@, which could not be read", path_);
+            return false;
+        }
+        values = PlistValue(values_);
+        changed_ = false;
     }
-    if (!writable_) {
-        NSLog("Not saving the preferences over %@, which could not be read", path_);
+    const auto failed = [this] {
+        std::lock_guard lock(mutex_);
+        changed_ = true;
         return false;
-    }
+    };
     std::shared_ptr<NSError> error;
     auto data = NSPropertyListSerialization::dataWithPropertyList(
-        PlistValue(values_), NSPropertyListFormat::Binary, &error);
+        values, NSPropertyListFormat::Binary, &error);
     if (!data) {
         NSLog("Cannot encode the preferences: %@", error);
-        return false;
+        return failed();
     }
     if (!NSData::writeToFileAtomically(*data, path_)) {
         NSLog("Cannot write the preferences %@", path_);
-        return false;
+        return failed();
     }
-    changed_ = false;
     return true;
+}
+
+void NSUserDefaults::synchronizeInBackground() {
+    {
+        std::lock_guard lock(mutex_);
+        if (saveQueued_) {
+            return;
+        }
+        saveQueued_ = true;
+    }
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
+                   [defaults = self<NSUserDefaults>()] {
+                       {
+                           std::lock_guard lock(defaults->mutex_);
+                           defaults->saveQueued_ = false;
+                       }
+                       defaults->synchronize();
+                   });
 }

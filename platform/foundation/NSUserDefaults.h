@@ -49,7 +49,13 @@ public:
     void removeObjectForKey(const std::string& key);
 
     // Writes the settings if they changed since the last write; false when that failed.
+    // The settings are copied under their lock and encoded and written outside it, so a
+    // save holds up another thread's reads and changes no longer than the copy.
     bool synchronize();
+    // Saves on a global queue, once for all the calls made before that save starts: the
+    // thread asking (the main thread, at launch) does not wait for a file of any size to
+    // be written. A save that fails stays pending, as with synchronize().
+    void synchronizeInBackground();
 
 private:
     explicit NSUserDefaults(std::string path);
@@ -59,6 +65,10 @@ private:
     mutable std::mutex mutex_;
     PlistValue::Dictionary values_;
     bool changed_ = false;
+    // Whether a background save is queued and has not started.
+    bool saveQueued_ = false;
+    // Held through a save: saves write their copies in the order they were taken.
+    std::mutex saveMutex_;
     // False while a file that could not be read stands where the preferences go.
     bool writable_ = true;
 };

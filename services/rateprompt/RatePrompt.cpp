@@ -33,10 +33,12 @@ std::shared_ptr<NSUserDefaults> defaults() {
     return NSUserDefaults::standardUserDefaults();
 }
 
+// Saved off the main thread: the counters change at launch and as screens appear, when
+// writing a large preferences file there would hold up what the user sees.
 void store(const char* key, PlistValue value) {
     auto d = defaults();
     d->setObjectForKey(std::move(value), key);
-    d->synchronize();
+    d->synchronizeInBackground();
 }
 
 std::string infoString(const char* key) {
@@ -84,7 +86,7 @@ void RatePrompt::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kRatePromptReset(ProcessResets::Stage::Services,
-                                                     &RatePrompt::resetForTesting);
+                                                   &RatePrompt::resetForTesting);
 } // namespace
 
 std::shared_ptr<RatePrompt> RatePrompt::sharedInstance() {
@@ -349,7 +351,7 @@ void RatePrompt::applicationLaunched() {
             d->setIntegerForKey(0, kUseCountKey);
             d->setIntegerForKey(0, kEventCountKey);
             d->removeObjectForKey(kLastRemindedKey);
-            d->synchronize();
+            d->synchronizeInBackground();
         } else {
             // A user who never rated keeps the counts and waits at most one more day.
             double grace = (static_cast<double>(ruleSettings_.daysUntilPrompt) - 1.0) *

@@ -64,6 +64,25 @@ TEST(RatePrompt, FirstLaunchStartsCountingAndAnnouncesTheVersion) {
     NSNotificationCenter::defaultCenter()->removeObserver(token);
 }
 
+// The launch's counting and the events screens log are saved off the main thread: a
+// large preferences file written there would hold up the first screen.
+TEST(RatePrompt, CountsAreSavedOffTheMainThread) {
+    TaskEnvironment environment{TaskEnvironment::GlobalQueues::Manual};
+    TestHome home;
+    const auto file = std::filesystem::path(home.path()) / "Library" / "Preferences" /
+                      "com.mixphotos.collage.plist";
+    auto prompt = RatePrompt::init();
+    prompt->applicationLaunched();
+    prompt->logEvent(true);
+    environment.runMainLoopUntilIdle();
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    environment.runUntilIdle();
+    home.relaunchDefaults();
+    EXPECT_EQ(prompt->usesCount(), 1u);
+    EXPECT_EQ(prompt->eventCount(), 1u);
+}
+
 TEST(RatePrompt, UpdateForAUserWhoNeverRatedKeepsCountsAndWaitsAtMostADayMore) {
     TaskEnvironment environment{TaskEnvironment::GlobalQueues::Manual};
     TestHome home;
@@ -149,6 +168,9 @@ TEST(RatePrompt, DeferredEventsCountWithoutPrompting) {
     prompt->logEvent(true);
     EXPECT_EQ(prompt->eventCount(), 1u);
     EXPECT_FALSE(prompt->checkingForPrompt());
+    // The count's save is the only background work: no lookup of the store started.
+    EXPECT_EQ(GlobalThreadPool::shared().pendingTaskCount(), 1u);
+    ASSERT_TRUE(GlobalThreadPool::shared().runNextTask());
     EXPECT_EQ(GlobalThreadPool::shared().pendingTaskCount(), 0u);
 }
 

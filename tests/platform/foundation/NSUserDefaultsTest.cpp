@@ -1,5 +1,6 @@
 #include "platform/foundation/NSUserDefaults.h"
 
+#include "platform/dispatch/GlobalThreadPool.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -7,6 +8,7 @@
 #include "platform/foundation/PlistStructureCheck.h"
 
 #include "tests/platform/foundation/BinaryPlistBuilder.h"
+#include "tests/support/TaskEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +269,29 @@ TEST_F(NSUserDefaultsTest, TargetTakenByAFolderFailsCleanly) {
     EXPECT_FALSE(defaults->synchronize());
     EXPECT_TRUE(fs::is_directory(preferencesFile()));
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"com.example.prefs.plist"}));
+}
+
+// Saves asked for in the background leave the asking thread at once, and the calls made
+// before the save starts share it: one write with the last values.
+TEST_F(NSUserDefaultsTest, BackgroundSavesLeaveTheCallerAndCoalesce) {
+    TaskEnvironment environment{TaskEnvironment::GlobalQueues::Manual};
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    for (int i = 1; i <= 3; ++i) {
+        defaults->setIntegerForKey(i, "count");
+        defaults->synchronizeInBackground();
+    }
+    EXPECT_FALSE(fs::exists(preferencesFile()));
+    EXPECT_EQ(GlobalThreadPool::shared().pendingTaskCount(), 1u);
+    ASSERT_TRUE(GlobalThreadPool::shared().runNextTask());
+    ASSERT_TRUE(fs::exists(preferencesFile()));
+
+    // A change after that save starts queues a save of its own.
+    defaults->setIntegerForKey(4, "count");
+    defaults->synchronizeInBackground();
+    EXPECT_EQ(GlobalThreadPool::shared().pendingTaskCount(), 1u);
+    environment.runUntilIdle();
+    NSUserDefaults::resetForTesting();
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults()->integerForKey("count"), 4);
 }
 
 TEST_F(NSUserDefaultsTest, ConcurrentUseIsSafe) {
