@@ -20,6 +20,7 @@
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
+#include "platform/foundation/NSMutableURLRequest.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLError.h"
@@ -35,6 +36,8 @@
 
 namespace {
 using Dictionary = PlistValue::Dictionary;
+
+constexpr const char* kTooLargeMessage = "Request Error: Received invalid response (too large).";
 
 // The header's value when it is text.
 const std::string* textFor(const Dictionary& headers, const char* name) {
@@ -159,11 +162,12 @@ bool ZADAdFetcher::fetchRemainingContentForAdHeadersDelegateError(
     const std::shared_ptr<ZADAd>& ad, const std::optional<Dictionary>& headers,
     const std::shared_ptr<ZADAdFetcherDelegate>& delegate, std::shared_ptr<NSError>* error) {
     auto record = ad ? ad : ZADAd::init();
-    std::shared_ptr<NSURLRequest> request;
+    std::shared_ptr<NSMutableURLRequest> request;
     if (record->adHTML().empty() && record->adURL()) {
         request = ZADNSURLRequestUtilities::zad_requestForURLDataHeadersType(
             record->adURL(), std::nullopt,
             requestHeadersForURL(record->adURL()).value_or(NSHTTPHeaderFields()), std::nullopt);
+        request->setMaximumBodySize(kMaximumAdBodySize);
     }
     return fetchRequestURLDelegateResponseHeadersResponseAdError(request, delegate, headers, record,
                                                                  error);
@@ -186,6 +190,8 @@ bool ZADAdFetcher::fetchRequestURLDelegateResponseHeadersResponseAdError(
     delegate_ = delegate;
     ad_ = ad ? ad : ZADAd::init();
     if (request) {
+        deadline_.startWithIntervalAction(
+            kFetchDeadline, weakAction(self<ZADAdFetcher>(), &ZADAdFetcher::fetchDeadlineDidPass));
         // A request the connection cannot make fails through the delegate; a connection
         // that would not start at all ends the fetch here, its span with it.
         if (!adConnection_->startWithRequestURLDelegateError(
@@ -216,8 +222,17 @@ bool ZADAdFetcher::fetchRequestURLDelegateResponseHeadersResponseAdError(
 
 void ZADAdFetcher::cancel() {
     delegate_.reset();
+    deadline_.stop();
     adConnection_->cancel();
     adConnectionHasCompleted_ = true;
+}
+
+void ZADAdFetcher::fetchDeadlineDidPass() {
+    if (adConnectionHasCompleted_) {
+        return;
+    }
+    resourceFailedToLoadWithErrorResponseCode(
+        ZADRequestError::errorWithCodeRequest(ZADRequestError::Timeout, request_), 0);
 }
 
 void ZADAdFetcher::processResponse(const std::shared_ptr<NSURLResponse>& response, bool isFinal) {
@@ -264,7 +279,7 @@ void ZADAdFetcher::connectionLoadDidFinishBaseURL(ZADURLConnection&,
     }
     // A whole answer of another status than 2xx is the server's refusal, never an ad.
     if (responseStatus_ && (*responseStatus_ < 200 || *responseStatus_ > 299)) {
-        loadDidFailHTTPStatusCode(*responseStatus_);
+        loadDidFailWithErrorHTTPStatusCode(nullptr, *responseStatus_);
         return;
     }
     ad_->setAdHTML(body.value_or(std::string()));
@@ -274,19 +289,30 @@ void ZADAdFetcher::connectionLoadDidFinishBaseURL(ZADURLConnection&,
 }
 
 void ZADAdFetcher::connectionLoadDidFailHTTPStatusCode(ZADURLConnection&,
-                                                       const std::shared_ptr<NSError>&,
+                                                       const std::shared_ptr<NSError>& error,
                                                        long statusCode) {
     if (adConnectionHasCompleted_) {
         return;
     }
-    loadDidFailHTTPStatusCode(statusCode);
+    loadDidFailWithErrorHTTPStatusCode(error, statusCode);
 }
 
-void ZADAdFetcher::loadDidFailHTTPStatusCode(long status) {
+void ZADAdFetcher::loadDidFailWithErrorHTTPStatusCode(const std::shared_ptr<NSError>& failure,
+                                                      long status) {
     ad_->setAdHTML(std::string());
     ad_->setAdBaseURL(nullptr);
+    // The loader's own ends say more than the status: a server silent for the loader's
+    // time-out, and an answer larger than this fetch reads.
+    const bool loaderError = failure && failure->domain() == NSURLErrorDomain;
     std::shared_ptr<NSError> error;
-    if (status == 400) {
+    if (loaderError && failure->code() == NSURLErrorTimedOut) {
+        error = ZADRequestError::errorWithCodeRequestHTTPStatusCodeCustomMessageUnderlyingError(
+            ZADRequestError::Timeout, request_, status, std::nullopt, failure);
+    } else if (loaderError && failure->code() == NSURLErrorDataLengthExceedsMaximum) {
+        error = ZADRequestError::errorWithCodeRequestHTTPStatusCodeCustomMessageUnderlyingError(
+            ZADRequestError::ReceivedInvalidResponse, request_, status,
+            std::string(kTooLargeMessage), failure);
+    } else if (status == 400) {
         error = ZADRequestError::errorWithCodeRequest(ZADRequestError::InvalidRequest, request_);
         ZADLogger::sharedInstance()->logPublicMessage(kRejectedParametersMessage);
     } else if (status >= 401) {
@@ -356,6 +382,7 @@ void ZADAdFetcher::markFetchStart() {
 }
 
 void ZADAdFetcher::markFetchComplete() {
+    deadline_.stop();
     timer_->end();
 }
 

@@ -5,14 +5,20 @@
 // main thread, always after the start call has returned. A response that arrives whole
 // with a status outside 2xx fails as its status says, never becomes an ad; header values
 // that do not read (malformed JSON, a negative, huge or non-numeric refresh rate, an
-// unknown orientation) are skipped with a log line and change nothing. Main thread only.
+// unknown orientation) are skipped with a log line and change nothing.
+//
+// Every fetch ends: one that has not answered within kFetchDeadline fails as timed out,
+// however its answer trickles in, and the answer to an ad URL is read up to
+// kMaximumAdBodySize only. Main thread only.
 #pragma once
 
+#include "ads/base/ZADDeadline.h"
 #include "ads/core/ZADURLConnectionDelegate.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/NSHTTPHeaderFields.h"
 #include "platform/foundation/PlistValue.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,6 +49,18 @@ public:
     static constexpr double kLongestRefreshRate = 86400;
     static constexpr const char* kRejectedParametersMessage =
         "Server rejected ad parameters. Typically this is because the ad unit ID is incorrect.";
+    // How long a fetch may take in all, from its start to its answer, in seconds. The URL
+    // loader gives up only after a minute of silence, so an answer that brings a byte now
+    // and then would otherwise never end. An ad server answers within a second or two;
+    // this leaves room for a slow mobile link (some 300 kbit/s) to bring the largest
+    // answer read, and a user has long left the screen by then.
+    static constexpr double kFetchDeadline = 30;
+    // The largest answer to an ad URL that is read, in bytes: the ad's HTML document
+    // alone (the web view loads its pictures and scripts itself), which for real creatives
+    // stays within a few hundred kilobytes even with pictures written into it. A larger
+    // one fails when its announced length says so, else as soon as its body passes this,
+    // and is never read whole.
+    static constexpr size_t kMaximumAdBodySize = size_t{1} << 20;
 
     static std::shared_ptr<ZADAdFetcher> init();
     // Stops a load still running.
@@ -124,7 +142,10 @@ private:
     // Reads the headers of an HTTP response; the status of the one the body belongs to
     // (not a redirect's) is kept.
     void processResponse(const std::shared_ptr<NSURLResponse>& response, bool isFinal);
-    void loadDidFailHTTPStatusCode(long status);
+    // The error for a load that failed with `error` (none for an answer of a status outside
+    // 2xx) after an answer of that status (-1: none came).
+    void loadDidFailWithErrorHTTPStatusCode(const std::shared_ptr<NSError>& error, long status);
+    void fetchDeadlineDidPass();
     void completedURLConnection();
     void resourceFailedToLoadWithErrorResponseCode(const std::shared_ptr<NSError>& error,
                                                    long responseCode);
@@ -133,6 +154,7 @@ private:
 
     std::shared_ptr<ZADURLConnection> adConnection_;
     std::shared_ptr<ZADTiming> timer_;
+    ZADDeadline deadline_;
     // The status of the answer the body belongs to; none before one came.
     std::optional<long> responseStatus_;
     std::shared_ptr<ZADAd> ad_;

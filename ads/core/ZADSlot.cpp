@@ -746,6 +746,9 @@ void ZADSlot::invalidate() {
 
 void ZADSlot::setState(State state) {
     ZADSlotMRAIDBridge::switchInterceptor(loadState_.moveTo(state));
+    if (this->state() != Rendering) {
+        renderDeadline_.stop();
+    }
 }
 
 void ZADSlot::willRequestAdURL() {
@@ -823,6 +826,21 @@ void ZADSlot::didReceiveValidAd() {
 
 void ZADSlot::willStartAdRendering() {
     setState(Rendering);
+    renderDeadline_.startWithIntervalAction(
+        kRenderDeadline, weakAction(self<ZADSlot>(), &ZADSlot::renderDeadlineDidPass));
+}
+
+void ZADSlot::renderDeadlineDidPass() {
+    if (state() != Rendering) {
+        return;
+    }
+    didFailToReceiveAdWithErrorShouldCancelPendingActions(
+        ZADRequestError::errorWithCodeRequest(ZADRequestError::Timeout, loadingRequest_), false);
+    // Stopped once the load is over, so that the failure a stop may bring from the page
+    // is not told again; a next load puts no page in the view before its fetch answers.
+    if (adView_) {
+        adView_->stopLoading();
+    }
 }
 
 void ZADSlot::willLoadAdHTMLInWebView() {

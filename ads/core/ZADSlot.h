@@ -29,11 +29,16 @@
 // placement, and its refusal ends the load (state 7) so that the next one may start.
 // The latency report comes with its own piece.
 //
+// Every load ends: the fetch within its own deadline (ZADAdFetcher), and the ad's page
+// within kRenderDeadline of being handed to the ad view, or the load fails as timed out
+// and the page is stopped.
+//
 // Every load start and end is one "ad:" line of the program's event log. Everything here
 // runs on the main thread, except the latency recorder and request id the core controller
 // reads and sets on its own queue; delegates are held weakly.
 #pragma once
 
+#include "ads/base/ZADDeadline.h"
 #include "ads/core/ZADAdFetcherDelegate.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
@@ -89,6 +94,13 @@ public:
     using State = ZADSlotLoadStateMachine::State;
     using enum ZADSlotLoadStateMachine::State;
     static constexpr double kDefaultReloadInterval = ZADSlotReloadTimer::kDefaultInterval;
+    // Seconds an HTML ad's page may take to finish loading: a page that never does (a
+    // script or picture that trickles, a load the page delays for ever) would hold the
+    // slot in its rendering state. Longer than the engine's own waits around a render,
+    // so that those end first with outcomes of their own: a mediated HTML ad's check
+    // that it rendered gives up after about 20 s, a native ad waits 5 s for its page's
+    // messages.
+    static constexpr double kRenderDeadline = 30;
 
     static std::shared_ptr<ZADSlot> init() { return initWithFrame(CGRectZero); }
     static std::shared_ptr<ZADSlot> initWithFrame(const CGRect& frame);
@@ -318,6 +330,8 @@ private:
     void finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad);
     // The "ad:" line of a load that ended with an ad, `how` said after it.
     void recordReceived(const std::string& how) const;
+    // The ad's page has not finished loading in time.
+    void renderDeadlineDidPass();
 
     // Notifications.
     void appWillBecomeInactive();
@@ -326,6 +340,8 @@ private:
     void adDidRelinquishFullScreen();
 
     ZADSlotLoadStateMachine loadState_;
+    // Runs while the state is rendering.
+    ZADDeadline renderDeadline_;
     std::shared_ptr<ZADSlotReloadTimer> reloadTimer_;
     std::shared_ptr<ZADSlotTracking> tracking_;
     std::shared_ptr<ZADSlotActiveView> activeView_;

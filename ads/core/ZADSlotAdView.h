@@ -41,6 +41,8 @@ public:
     virtual std::shared_ptr<UIView> view() = 0;
     virtual void loadHTMLStringBaseURL(const std::string& html,
                                        const std::shared_ptr<NSURL>& baseURL) = 0;
+    // Ends the load of the page under way, if any.
+    virtual void stopLoading() = 0;
     // The result is ignored.
     virtual void executeJavaScriptAsynchronouslyFromString(const std::string& script) = 0;
     // A message to the page; null user info sends the name alone.

@@ -130,7 +130,7 @@ public:
     const std::shared_ptr<NSURL>& URL() const { return URL_; }
     void goBack();
     void goForward();
-    void stopLoading();
+    void stopLoading() override;
     void reload();
 
     // Forwarded to the web view.

@@ -8,6 +8,7 @@
 
 #include "ads/core/ZADAdSize.h"
 #include "ads/core/ZADSDKCoreController.h"
+#include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADBannerView.h"
 #include "ads/formats/ZADInterstitial.h"
 #include "ads/formats/ZADInterstitialViewController.h"
@@ -345,7 +346,8 @@ TEST_F(AdvertiseControllerTest, AReadyInterstitialReplacedOrNotShownIsPostedAsNo
 }
 
 TEST_F(AdvertiseControllerTest, AFailedInterstitialIsRequestedAgainOnce60SecondsLater) {
-    // The retry's own ad neither fails nor finishes: nothing else may replace it.
+    // The retry's own ad neither fails nor finishes while the test watches it (less than its
+    // page's render deadline): nothing else may replace it.
     auto controller = makeControllerWithReadyAds();
     controller->loadNextInterstitial();
     const auto failed = controller->interstitial();
@@ -360,7 +362,7 @@ TEST_F(AdvertiseControllerTest, AFailedInterstitialIsRequestedAgainOnce60Seconds
     const auto retried = controller->interstitial();
     EXPECT_NE(retried, failed);
     EXPECT_EQ(controller->interstitialErrorRetryTimer(), nullptr);
-    environment.fastForwardBy(300);
+    environment.fastForwardBy(ZADSlot::kRenderDeadline - 1);
     EXPECT_EQ(controller->interstitial(), retried) << "no second request";
 }
 

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -75,6 +76,12 @@ public:
         std::unique_lock lock(mutex_);
         releasedChanged_.wait(lock, [this] { return released_; });
     }
+    // For handlers that go on until release(): waits at most `timeout` for it; whether it
+    // came.
+    bool holdFor(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return releasedChanged_.wait_for(lock, timeout, [this] { return released_; });
+    }
     void release() {
         std::lock_guard lock(mutex_);
         released_ = true;
@@ -98,7 +105,8 @@ public:
     }
 
     static std::string fixture(const std::string& name) {
-        return (std::filesystem::path(MP_TEST_SOURCE_DIR) / "platform" / "foundation" / "fixtures" / name)
+        return (std::filesystem::path(MP_TEST_SOURCE_DIR) / "platform" / "foundation" / "fixtures" /
+                name)
             .string();
     }
 

@@ -1,6 +1,7 @@
 // The fetcher without the network (a loopback server at most): headers handed in with a
 // ready ad, read into the record and the settings, classified, and the answer always after
-// the start call returns.
+// the start call returns; answers that never end or are too large, which still end the
+// fetch.
 #include "ads/base/ZADAbsoluteTime.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcher.h"
@@ -10,11 +11,14 @@
 #include "ads/signals/ZADCSI.h"
 #include "ads/signals/ZADLocationService.h"
 #include "ads/signals/ZADTiming.h"
+#include "platform/foundation/NSMutableURLRequest.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/core/HostileAdServer.h"
 #include "tests/support/ads/core/RecordingFetcherDelegate.h"
 
 #include <gmock/gmock.h>
@@ -326,6 +330,94 @@ TEST_F(AdFetcherTest, TheTimerEndsWithAFetchThatCouldNotStartAndStaysOpenWhenCan
         EXPECT_EQ(fetcher->timer()->isActive(), c.timerActive);
         EXPECT_NE(fetcher->timer()->startTimestamp(), 0u);
     }
+}
+
+// A fetch of the ad URL on a hostile server, told on the main loop alone: the load may
+// still run on the loader's thread.
+class HostileAdFetchTest : public AdFetcherTest {
+protected:
+    void fetchAdAt(const std::string& path) {
+        auto ad = ZADAd::init();
+        ad->setAdURL(NSURL::URLWithString(server.url(path)));
+        fetcher = ZADAdFetcher::init();
+        ASSERT_TRUE(
+            fetcher->fetchRemainingContentForAdHeadersDelegateError(ad, {}, delegate, nullptr));
+    }
+
+    HostileAdServer server;
+};
+
+// The loader's own time-out counts only silence: an answer that brings a byte now and
+// then never reaches it, and a silent one only after a minute.
+TEST_F(HostileAdFetchTest, AnAnswerThatNeverEndsFailsAsTimedOutAtTheFetchDeadline) {
+    for (const char* path : {"/silent", "/trickle"}) {
+        SCOPED_TRACE(path);
+        delegate = std::make_shared<RecordingFetcherDelegate>();
+        fetchAdAt(path);
+        const bool trickles = std::string(path) == "/trickle";
+        if (trickles) {
+            server.waitForTrickled(3);
+        }
+        environment.fastForwardMainLoopBy(ZADAdFetcher::kFetchDeadline - 0.5);
+        EXPECT_EQ(delegate->told, 0);
+        environment.fastForwardMainLoopBy(0.5);
+        ASSERT_EQ(delegate->told, 1);
+        ASSERT_TRUE(delegate->error);
+        EXPECT_EQ(delegate->error->domain(), ZADRequestError::kDomain);
+        EXPECT_EQ(delegate->error->code(), ZADRequestError::Timeout);
+        EXPECT_EQ(delegate->error->localizedDescription(),
+                  ZADRequestError::standardMessageForCode(ZADRequestError::Timeout));
+        EXPECT_FALSE(fetcher->timer()->isActive());
+        if (trickles) {
+            server.waitForTrickleStoppedByClient(); // the load itself ended
+        }
+    }
+}
+
+TEST_F(HostileAdFetchTest, TheLoadersOwnTimeOutIsATimeOutToo) {
+    auto request = NSMutableURLRequest::requestWithURLCachePolicyTimeoutInterval(
+        NSURL::URLWithString(server.url("/silent")),
+        NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData, 0.2);
+    fetcher = ZADAdFetcher::init();
+    ASSERT_TRUE(fetcher->fetchRequestURLDelegateError(request, delegate, nullptr));
+    environment.runUntilIdle(); // time stays put: the fetch deadline is far
+    ASSERT_EQ(delegate->told, 1);
+    ASSERT_TRUE(delegate->error);
+    EXPECT_EQ(delegate->error->code(), ZADRequestError::Timeout);
+    ASSERT_TRUE(delegate->error->underlyingError());
+    EXPECT_EQ(delegate->error->underlyingError()->code(), NSURLErrorTimedOut);
+}
+
+TEST_F(HostileAdFetchTest, AnAnswerOverTheLargestSizeFailsWithoutBeingReadWhole) {
+    const struct {
+        const char* path;
+        bool fetched;
+    } cases[] = {
+        {"/largest", true},
+        // Its body never comes: the announced length alone fails it.
+        {"/large/announced", false},
+        {"/large/chunked", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        delegate = std::make_shared<RecordingFetcherDelegate>();
+        fetchAdAt(c.path);
+        environment.runUntilIdle();
+        ASSERT_EQ(delegate->told, 1);
+        if (c.fetched) {
+            EXPECT_FALSE(delegate->error);
+            EXPECT_EQ(delegate->ad->adHTML().size(), ZADAdFetcher::kMaximumAdBodySize);
+            continue;
+        }
+        ASSERT_TRUE(delegate->error);
+        EXPECT_EQ(delegate->error->code(), ZADRequestError::ReceivedInvalidResponse);
+        EXPECT_EQ(delegate->error->localizedDescription(),
+                  "Request Error: Received invalid response (too large).");
+        ASSERT_TRUE(delegate->error->underlyingError());
+        EXPECT_EQ(delegate->error->underlyingError()->code(), NSURLErrorDataLengthExceedsMaximum);
+        EXPECT_TRUE(delegate->ad->adHTML().empty());
+    }
+    EXPECT_FALSE(server.waitForChunkedEndSentWhole());
 }
 
 TEST_F(AdFetcherTest, OnlyHTTPSToAWhitelistedHostAsksForTheSignedInToken) {

@@ -1,9 +1,11 @@
 // The slot's state machine on the scripted web-view engine: which calls each state allows,
 // a second load while one is under way, the roads to a valid ad and to each failure, the
-// reload timer firing, pausing during full-screen presentations and resuming, and the end
-// of a slot. The core controller's answers are played by calling the slot as it does.
+// reload timer firing, pausing during full-screen presentations and resuming, a fetch and
+// an ad page that outlive their deadlines, and the end of a slot. The core controller's
+// answers are played by calling the slot as it does.
 #include "ads/base/ZADAbsoluteTime.h"
 #include "ads/core/ZADAd.h"
+#include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADExtras.h"
@@ -45,6 +47,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/core/HostileAdServer.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
@@ -1322,6 +1325,65 @@ TEST_F(SlotTest, OnlyTheRenderedPagesOwnFailureEndsTheLoad) {
         EXPECT_EQ(slot->state(), c.state);
         EXPECT_EQ(owner->heard, c.heard);
     }
+}
+
+// The slot goes on as after any failed fetch: its reload timer, not running while it
+// fetched, is not restarted.
+TEST_F(SlotTest, AnAdAnswerThatTricklesFailsAtTheFetchDeadline) {
+    HostileAdServer server;
+    slot->setReloadable(true);
+    owner->shouldReload = true;
+    auto extras = ZADExtras::init();
+    extras->setAdditionalParameters(
+        PlistValue::Dictionary{{"_requestUrl", PlistValue(server.url("/trickle"))}});
+    auto request = ZADRequest::request();
+    request->registerAdNetworkExtras(extras);
+    slot->loadRequest(request);
+    ASSERT_EQ(slot->state(), ZADSlot::Fetching);
+    server.waitForTrickled(3);
+    // The fetch runs on the loader's thread meanwhile: only the main loop is waited for.
+    environment.fastForwardMainLoopBy(ZADAdFetcher::kFetchDeadline - 0.5);
+    EXPECT_EQ(slot->state(), ZADSlot::Fetching);
+    environment.fastForwardMainLoopBy(0.5);
+    ASSERT_EQ(slot->state(), ZADSlot::Failed);
+    EXPECT_THAT(owner->heard, ElementsAre("failed com.zivido.ads 5"));
+    EXPECT_FALSE(slot->isReloadTimerScheduled());
+    server.waitForTrickleStoppedByClient();
+}
+
+TEST_F(SlotTest, AnAdPageThatNeverFinishesLoadingFailsAtTheRenderDeadline) {
+    slot->setReloadable(true);
+    owner->shouldReload = true;
+    // A page that finishes just in time is a valid ad, and stays one past the deadline.
+    startLoad();
+    fetch(readyAd("<p>ad</p>", 0));
+    environment.fastForwardBy(ZADSlot::kRenderDeadline - 0.1);
+    adPage->finishLoad();
+    environment.fastForwardBy(1);
+    EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+    EXPECT_THAT(owner->heard, ElementsAre("ad view", "finished"));
+
+    // The response restarts the reload timer before the page loads.
+    owner->heard.clear();
+    startLoad();
+    fetch(readyAd("<p>ad</p>", 45));
+    ASSERT_EQ(slot->state(), ZADSlot::Rendering);
+    environment.fastForwardBy(ZADSlot::kRenderDeadline - 0.1);
+    EXPECT_EQ(slot->state(), ZADSlot::Rendering);
+    environment.fastForwardBy(0.1);
+    EXPECT_EQ(slot->state(), ZADSlot::Failed);
+    EXPECT_THAT(owner->heard, ElementsAre("ad view", "failed com.zivido.ads 5"));
+    EXPECT_EQ(adPage->calls.back(), "stop");
+    // A finish after the deadline changes nothing.
+    adPage->finishLoad();
+    environment.runUntilIdle();
+    EXPECT_EQ(slot->state(), ZADSlot::Failed);
+    EXPECT_EQ(owner->heard.size(), 2u);
+    // The failure left the timer as the response started it, 45 s before the next load.
+    environment.fastForwardBy(45 - ZADSlot::kRenderDeadline - 0.1);
+    EXPECT_EQ(slot->state(), ZADSlot::Failed);
+    environment.fastForwardBy(0.1);
+    EXPECT_EQ(slot->state(), ZADSlot::RequestingAdURL);
 }
 
 TEST_F(SlotTest, AFailureWithoutAnErrorIsReportedAsTheInternalError) {

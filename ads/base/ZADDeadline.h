@@ -1,0 +1,27 @@
+// A limit on how long something may take, on the run loop's clock (so tests move it with
+// the mock clock): started with a number of seconds and what to do when they have passed,
+// it does that once, unless it is stopped first. A new start replaces the one before; its
+// end stops it. The action must hold its owner weakly: the owner, and this with it, may
+// end on another thread, and the action may then still come. Main thread, but for its end.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class NSTimer;
+
+class ZADDeadline {
+public:
+    ZADDeadline() = default;
+    ~ZADDeadline();
+    ZADDeadline(const ZADDeadline&) = delete;
+    ZADDeadline& operator=(const ZADDeadline&) = delete;
+
+    void startWithIntervalAction(double seconds, std::function<void()> action);
+    void stop();
+    // Started, and neither passed nor stopped yet.
+    bool isRunning() const;
+
+private:
+    std::shared_ptr<NSTimer> timer_;
+};
