@@ -7,6 +7,7 @@
 #include "ads/base/ZADStringFromDouble.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADNetwork.h"
+#include "ads/signals/ZADRectForStatusBarOrientation.h"
 #include "platform/adsupport/ASIdentifierManager.h"
 #include "platform/avfoundation/AVAudioSession.h"
 #include "platform/base/NSThread.h"
@@ -517,7 +518,14 @@ bool ZADDevice::orientationLandscape() const {
 }
 
 CGRect ZADDevice::standardizedOrientedApplicationFrame() const {
-    return CGRectStandardize(UIScreen::mainScreen()->applicationFrame());
+    if (NSThread::isMainThread()) {
+        const_cast<ZADDevice*>(this)->updateOrientation();
+    }
+    const long orientation =
+        read([](const ZADDevice& self) { return static_cast<long>(self.statusBarOrientation_); });
+    const auto screen = UIScreen::mainScreen();
+    return CGRectStandardize(
+        ZADRectForInterfaceOrientation(orientation, screen->applicationFrame(), screen->bounds()));
 }
 
 // Audio, radio, carrier.

@@ -151,12 +151,12 @@ bool UIApplication::machineHandlesScheme(const std::string& scheme) {
 bool UIApplication::openURL(const std::string& url) {
     auto parsed = NSURL::URLWithString(url);
     if (!parsed) {
-        NSLog("UIApplication cannot open %@: it is not a URL", url);
+        NSLog("UIApplication cannot open %@: it is not a URL", NSLogExcerpt(url));
         return false;
     }
     if (!machineHandlesScheme(parsed->scheme())) {
-        NSLog("UIApplication cannot open %@: no application here handles \"%@\"", url,
-              parsed->scheme());
+        NSLog("UIApplication cannot open %@: no application here handles \"%@\"",
+              NSLogExcerpt(url), NSLogExcerpt(parsed->scheme()));
         return false;
     }
     openedURLs_.push_back(url);

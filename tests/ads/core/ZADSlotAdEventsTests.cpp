@@ -598,13 +598,13 @@ TEST_F(SlotAdEventsTest, OnOlderSystemsTheCreativesPlaceIsTurnedWithTheStatusBar
     messagesToAdPage();
     slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot));
     ASSERT_THAT(messagesToAdPage(), testing::Contains("onSizeChanged"));
-    const CGRect application = ZADDevice::sharedInstance()->standardizedOrientedApplicationFrame();
+    // Upside down the status bar stands at the portrait screen's foot, so the usable frame
+    // starts at the top: (0, 0, 375, 647). The ad's (0, 100, 320, 50) turns to (55, 517).
+    EXPECT_EQ(ZADDevice::sharedInstance()->standardizedOrientedApplicationFrame(),
+              CGRectMake(0, 0, 375, 647));
     const std::string position = lastScriptWith("onSizeChanged");
-    const auto number = [](CGFloat value) { return std::to_string(std::lround(value)); };
-    EXPECT_NE(position.find("\"x\":" + number(375 - 320 - application.origin.x)), std::string::npos)
-        << position;
-    EXPECT_NE(position.find("\"y\":" + number(667 - 150 - application.origin.y)), std::string::npos)
-        << position;
+    EXPECT_NE(position.find("\"x\":55"), std::string::npos) << position;
+    EXPECT_NE(position.find("\"y\":517"), std::string::npos) << position;
 }
 
 TEST_F(SlotAdEventsTest, TheVolumeGoesToTheAdWhenItLoadsAndWhenTheApplicationsChanges) {
