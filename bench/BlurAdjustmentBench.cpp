@@ -5,8 +5,12 @@
 //   composited over it, on the 12-megapixel photo (OK) and on the preview copy the size of
 //   a 375 x 667 screen's picture view (375 x 281 points); the preview a gesture asks for
 //   (the mask and compositing alone, the copy already blurred) on its own. libvips: the
-//   same Gaussian (sigma a third of the kernel's half side), the mask resized into place,
-//   and a blend of the sharp and blurred pictures through it.
+//   same Gaussian (sigma a third of the kernel's half side) reaching as far as ours (its
+//   mask as many weights wide: libvips' default least amplitude of 0.2 would stop at under
+//   two sigmas, some 35 weights to our 61, and so time a lesser blur), the mask resized
+//   into place, and a blend of the sharp and blurred pictures through it. Its integer mask
+//   peaks at 20 where ours peaks at 255, so its farthest weights round to zero (55 of 61
+//   remain at the starting strength): if anything, the anchor still does less.
 // - adjustment: saturation 1.3, brightness 0.2, contrast 1.2 on the photo and on the
 //   preview copy. libvips: a saturation matrix, exposure in linear light, the power curve.
 // Ours starts from a picture and ends in pictures; libvips from and to plain memory.
@@ -72,10 +76,17 @@ VImage vipsCircleBlend(const Picture& picture, const VImage& blurred,
 
 VImage vipsGaussBlur(const Picture& picture) {
     const uint32_t side = Utility::gaussBlurKernelSide(picture.image->size(), kStrength);
-    const double sigma = (side / 2) / 3.0;
-    return sigma > 0 ? picture.bands.gaussblur(
-                           sigma, VImage::option()->set("precision", VIPS_PRECISION_INTEGER))
-                     : picture.bands;
+    const double radius = side / 2, sigma = radius / 3.0;
+    if (sigma <= 0) {
+        return picture.bands;
+    }
+    // libvips' mask ends before the first distance whose amplitude falls below the least
+    // one: a value between the amplitudes at our last distance and the next ends it there.
+    const double leastAmplitude =
+        std::exp(-(radius * radius + (radius + 1) * (radius + 1)) / 2 / (2 * sigma * sigma));
+    return picture.bands.gaussblur(sigma, VImage::option()
+                                              ->set("precision", VIPS_PRECISION_INTEGER)
+                                              ->set("min_ampl", leastAmplitude));
 }
 
 void blurCircle(benchmark::State& state, bool preview) {

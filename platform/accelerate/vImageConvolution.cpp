@@ -365,10 +365,16 @@ void convolveKernel(const vImage_Buffer& src, const vImage_Buffer& dest, const K
     });
 }
 
-// Two kernel taps at once: the bytes under each and their two weights.
+// Two kernel taps at once: the bytes under each and their two weights. Over a kernel the
+// same when turned half a turn about its centre, a tap also stands for its mirror image
+// (the tap of the same weight across the centre), whose bytes are added to its own before
+// the multiplication: half the multiplications for the same sums. The centre tap's mirror
+// is a row of zeros.
 struct TapPair {
     const uint8_t* a;
     const uint8_t* b;
+    const uint8_t* aMirror;
+    const uint8_t* bMirror;
     int16_t weightA, weightB;
 
     // Both weights in one 32-bit lane, A's in the low half, as a 16-bit multiply-add of
@@ -379,33 +385,61 @@ struct TapPair {
     }
 };
 
+// Whether the kernel is the same turned half a turn about its centre, as a Gaussian's is.
+bool symmetric(const int16_t* kernel, size_t taps) {
+    for (size_t t = 0; t < taps / 2; ++t) {
+        if (kernel[t] != kernel[taps - 1 - t]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The kernel's non-zero taps over one window, in pairs (the last one alone with a weight of
-// 0 beside itself).
+// 0 beside itself). With `zeros` (a symmetric kernel's), only the taps up to the centre,
+// each with its mirror image.
 void pairTaps(const KernelPlan& plan, const int16_t* kernel, const uint8_t* const* rows,
-              std::vector<TapPair>& pairs) {
+              const uint8_t* zeros, std::vector<TapPair>& pairs) {
     pairs.clear();
     bool open = false;
-    for (uint32_t i = 0; i < plan.kernelHeight; ++i) {
-        for (uint32_t j = 0; j < plan.kernelWidth; ++j) {
-            const int16_t weight = kernel[i * plan.kernelWidth + j];
-            const uint8_t* bytes = rows[i] + j * kChannels;
-            if (weight == 0) {
-                continue;
-            }
-            if (open) {
-                pairs.back().b = bytes;
-                pairs.back().weightB = weight;
-            } else {
-                pairs.push_back({bytes, bytes, weight, 0});
-            }
-            open = !open;
+    const size_t taps = size_t{plan.kernelHeight} * plan.kernelWidth;
+    const auto bytesOf = [&](size_t t) {
+        return rows[t / plan.kernelWidth] + (t % plan.kernelWidth) * kChannels;
+    };
+    for (size_t t = 0; t < (zeros ? taps / 2 + 1 : taps); ++t) {
+        const int16_t weight = kernel[t];
+        if (weight == 0) {
+            continue;
         }
+        const uint8_t* bytes = bytesOf(t);
+        const size_t across = taps - 1 - t;
+        const uint8_t* mirror = !zeros ? nullptr : across == t ? zeros : bytesOf(across);
+        if (open) {
+            pairs.back().b = bytes;
+            pairs.back().bMirror = mirror;
+            pairs.back().weightB = weight;
+        } else {
+            pairs.push_back({bytes, bytes, mirror, mirror, weight, 0});
+        }
+        open = !open;
     }
 }
 
 // 16 bytes at `bytes` widened to 16-bit lanes.
 [[gnu::target("avx2")]] inline __m256i widened(const uint8_t* bytes) {
     return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+}
+
+// A tap's 16 bytes from `k` widened to 16-bit lanes, its mirror image's added when folded
+// (at most 510: still a 16-bit multiply's operand).
+template <bool Folded>
+[[gnu::target("avx2")]] inline __m256i tapBytes(const uint8_t* bytes, const uint8_t* mirror,
+                                                size_t k) {
+    if constexpr (Folded) {
+        return _mm256_add_epi16(widened(bytes + k), widened(mirror + k));
+    } else {
+        return widened(bytes + k);
+    }
 }
 
 // Division::narrow of eight sums at once, into `levels`: the same operations in the same
@@ -435,6 +469,7 @@ void pairTaps(const KernelPlan& plan, const int16_t* kernel, const uint8_t* cons
 // each step multiplies 16 bytes of two taps by their 16-bit weights and adds the pairs (one
 // multiply-add of 16-bit lanes), and 32 channels' sums stay in registers across all taps;
 // nothing is rounded before the division, so the result is the formula's exactly.
+template <bool Folded>
 [[gnu::target("avx2")]] void convolveRowPairsAvx2(const std::vector<TapPair>& pairs, size_t n,
                                                   const Division& division, uint8_t* out) {
     alignas(32) int32_t levels[32];
@@ -443,8 +478,10 @@ void pairTaps(const KernelPlan& plan, const int16_t* kernel, const uint8_t* cons
         __m256i low0 = _mm256_setzero_si256(), high0 = low0, low1 = low0, high1 = low0;
         for (const TapPair& pair : pairs) {
             const __m256i weights = _mm256_set1_epi32(pair.packed());
-            const __m256i a0 = widened(pair.a + k), b0 = widened(pair.b + k);
-            const __m256i a1 = widened(pair.a + k + 16), b1 = widened(pair.b + k + 16);
+            const __m256i a0 = tapBytes<Folded>(pair.a, pair.aMirror, k);
+            const __m256i b0 = tapBytes<Folded>(pair.b, pair.bMirror, k);
+            const __m256i a1 = tapBytes<Folded>(pair.a, pair.aMirror, k + 16);
+            const __m256i b1 = tapBytes<Folded>(pair.b, pair.bMirror, k + 16);
             // Within each 128-bit half: channels 0-3 of the half from the low unpack, 4-7
             // from the high one.
             low0 =
@@ -470,24 +507,37 @@ void pairTaps(const KernelPlan& plan, const int16_t* kernel, const uint8_t* cons
     for (; k < n; ++k) {
         int32_t sum = 0;
         for (const TapPair& pair : pairs) {
-            sum += pair.weightA * pair.a[k] + pair.weightB * pair.b[k];
+            if constexpr (Folded) {
+                sum += pair.weightA * (pair.a[k] + pair.aMirror[k]) +
+                       pair.weightB * (pair.b[k] + pair.bMirror[k]);
+            } else {
+                sum += pair.weightA * pair.a[k] + pair.weightB * pair.b[k];
+            }
         }
         out[k] = division.narrow(sum);
     }
 }
 
-// The general convolution when every sum fits in 32 bits, on AVX2, row by row.
+// The general convolution when every sum fits in 32 bits, on AVX2, row by row; a symmetric
+// kernel folded about its centre.
 void convolveKernelPairs(const vImage_Buffer& src, const vImage_Buffer& dest,
                          const KernelPlan& plan, const int16_t* kernel, int32_t divisor,
                          void* temp) {
     const Division division(divisor);
+    const size_t n = plan.sumsCount();
+    const bool folded = symmetric(kernel, size_t{plan.kernelHeight} * plan.kernelWidth);
+    const std::vector<uint8_t> zeros(folded ? n : 0);
     std::vector<TapPair> pairs;
-    forEachKernelWindow(
-        src, plan, static_cast<uint8_t*>(temp), [&](size_t y, const uint8_t* const* rows) {
-            pairTaps(plan, kernel, rows, pairs);
-            convolveRowPairsAvx2(pairs, plan.sumsCount(), division,
-                                 static_cast<uint8_t*>(dest.data) + y * dest.rowBytes);
-        });
+    forEachKernelWindow(src, plan, static_cast<uint8_t*>(temp),
+                        [&](size_t y, const uint8_t* const* rows) {
+                            pairTaps(plan, kernel, rows, folded ? zeros.data() : nullptr, pairs);
+                            uint8_t* out = static_cast<uint8_t*>(dest.data) + y * dest.rowBytes;
+                            if (folded) {
+                                convolveRowPairsAvx2<true>(pairs, n, division, out);
+                            } else {
+                                convolveRowPairsAvx2<false>(pairs, n, division, out);
+                            }
+                        });
 }
 
 // Large calls are split into bands of destination rows, one a thread: a band is the same

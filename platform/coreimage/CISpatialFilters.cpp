@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 using vips::VImage;
 using namespace CIKernels;
@@ -216,6 +218,56 @@ CIImagePtr gloom(const CIImage& input, const CIFilter& filter) {
     return premultipliedImage(s->sharp + (darker - s->sharp).linear(intensity, 0.0), s->extent);
 }
 
+// The mean of every block of `side` pixels of a grid of `columns` x `rows` blocks over the
+// B, G, R, A bytes of a picture lying `dx` pixels from the grid's left and `dy` from its
+// top, the picture's edge pixels repeating beyond it. Each column's mean over a block's
+// rows is rounded to a byte, then those across the block are averaged and rounded: the
+// rounding of libvips' shrink, vertically then horizontally. A small picture's render
+// costs mostly the operations built for it; a loop of our own over its bytes costs a
+// fraction of repeating its edges, shrinking and cropping through libvips.
+VImage blockMeans(const VImage& bytes, int dx, int dy, int columns, int rows, int side) {
+    const VImage memory = bytes.copy_memory();
+    const auto* data = static_cast<const uint8_t*>(memory.data());
+    const int width = memory.width(), height = memory.height();
+    const size_t rowBytes = VIPS_IMAGE_SIZEOF_LINE(memory.get_image());
+    const size_t gridWidth = size_t(columns) * size_t(side);
+    const auto n = static_cast<uint32_t>(side), half = n / 2;
+    std::vector<uint32_t> sums(size_t(width) * 4);
+    std::vector<uint8_t> columnMeans(gridWidth * 4);
+    std::vector<uint8_t> blocks(size_t(columns) * size_t(rows) * 4);
+    for (int by = 0; by < rows; ++by) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int j = 0; j < side; ++j) {
+            const uint8_t* row =
+                data + size_t(std::clamp(by * side + j - dy, 0, height - 1)) * rowBytes;
+            for (size_t k = 0; k < sums.size(); ++k) {
+                sums[k] += row[k];
+            }
+        }
+        for (size_t x = 0; x < gridWidth; ++x) {
+            const uint32_t* column =
+                sums.data() + size_t(std::clamp(int(x) - dx, 0, width - 1)) * 4;
+            for (size_t c = 0; c < 4; ++c) {
+                columnMeans[x * 4 + c] = static_cast<uint8_t>((column[c] + half) / n);
+            }
+        }
+        uint8_t* out = blocks.data() + size_t(by) * size_t(columns) * 4;
+        for (size_t bx = 0; bx < size_t(columns); ++bx) {
+            for (size_t c = 0; c < 4; ++c) {
+                uint32_t total = 0;
+                for (size_t i = 0; i < size_t(side); ++i) {
+                    total += columnMeans[(bx * size_t(side) + i) * 4 + c];
+                }
+                out[bx * 4 + c] = static_cast<uint8_t>((total + half) / n);
+            }
+        }
+    }
+    VImage means(vips_image_new_from_memory_copy(blocks.data(), blocks.size(), columns, rows, 4,
+                                                 VIPS_FORMAT_UCHAR));
+    means.get_image()->Type = bytes.interpretation();
+    return means;
+}
+
 // Pixellate: square blocks of `scale` pixels (rounded, at least 1) on a grid with a block
 // corner at the centre (rounded to a pixel); each block takes the mean colour of the
 // picture over it, the picture's edge pixels repeating beyond its extent.
@@ -237,6 +289,13 @@ CIImagePtr pixellate(const CIImage& input, const CIFilter& filter) {
     }
     const int blockSide = static_cast<int>(side);
     return movePixels(input, true, grid, [&](const VImage& pixels) {
+        if (pixels.format() == VIPS_FORMAT_UCHAR && pixels.bands() == 4) {
+            return blockMeans(pixels, static_cast<int>(CGRectGetMinX(extent) - left),
+                              static_cast<int>(top - CGRectGetMaxY(extent)),
+                              static_cast<int>((right - left) / side),
+                              static_cast<int>((top - bottom) / side), blockSide)
+                .zoom(blockSide, blockSide);
+        }
         const VImage covered =
             CGRectEqualToRect(grid, extent)
                 ? pixels

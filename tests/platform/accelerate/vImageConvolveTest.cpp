@@ -66,6 +66,8 @@ struct ConvolveCase {
     int low, high; // weights drawn from [low, high]
     int divisor;   // 0: the sum of the weights
     size_t x0 = 0, y0 = 0, roiWidth = 0, roiHeight = 0, padding = 0;
+    // The kernel made the same turned half a turn about its centre, as blurs' kernels are.
+    bool symmetric = false;
 };
 
 TEST(Convolve, MatchesTheConvolutionWrittenOut) {
@@ -83,13 +85,25 @@ TEST(Convolve, MatchesTheConvolutionWrittenOut) {
         {"region at the far corner", 20, 16, 9, 3, 1, 4, 0, 12, 10, 8, 6},
         // Large enough to be split into bands of rows on several threads.
         {"region of a large picture", 200, 150, 15, 15, 0, 40, 0, 10, 7, 170, 130, 8},
+        // Symmetric kernels, each tap taken with its mirror image: vertical and horizontal
+        // blurs wider than the picture's rows are long, a whole pass and a region, rows
+        // whose length leaves channels past the last whole step, negative weights.
+        {"symmetric vertical", 13, 40, 61, 1, 0, 255, 0, 0, 0, 0, 0, 0, true},
+        {"symmetric horizontal", 70, 9, 1, 61, 0, 255, 0, 0, 0, 0, 0, 4, true},
+        {"symmetric, region", 41, 33, 9, 1, 1, 255, 0, 3, 5, 37, 20, 0, true},
+        {"symmetric two-dimensional", 23, 19, 5, 7, -40, 90, 0, 0, 0, 0, 0, 0, true},
+        {"symmetric, one weight", 11, 5, 1, 1, 7, 7, 7, 0, 0, 0, 0, 0, true},
+        {"symmetric, large picture", 300, 200, 21, 1, 0, 255, 0, 0, 0, 0, 0, 0, true},
     };
     uint32_t seed = 1;
     for (const ConvolveCase& k : cases) {
         SCOPED_TRACE(k.name);
         TestPixels source = noisyPixels(k.width, k.height, seed, k.width * 4 + k.padding);
-        const auto kernel = randomKernel(static_cast<size_t>(k.kernelHeight) * k.kernelWidth, k.low,
-                                         k.high, seed++);
+        auto kernel = randomKernel(static_cast<size_t>(k.kernelHeight) * k.kernelWidth, k.low,
+                                   k.high, seed++);
+        if (k.symmetric) {
+            std::copy(kernel.begin(), kernel.begin() + kernel.size() / 2, kernel.rbegin());
+        }
         int divisor = k.divisor;
         if (divisor == 0 && std::string(k.name) != "divisor zero counts as one") {
             for (int16_t w : kernel) {

@@ -3,6 +3,7 @@
 #include "platform/graphics/NSValue.h"
 #include "tests/platform/coreimage/FilterTesting.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <functional>
 #include <numbers>
 #include <utility>
+#include <vector>
+#include <vips/vips8>
 
 namespace {
 
@@ -183,6 +186,64 @@ TEST(CISpatialFiltersTest, PixellateGivesFlatBlocksAlignedToItsCentre) {
     // A scale below one pixel leaves the picture as it is.
     EXPECT_EQ(pixelsOf(*applyFilter("CIPixellate", picture, {{"inputScale", number(0)}})),
               pixelsOf(*picture));
+}
+
+// Every block, translucent or opaque, whatever its side and wherever the grid lies, holds
+// exactly the bytes libvips' shrink and zoom make of the picture's bytes with its edge
+// pixels repeated out to the grid.
+TEST(CISpatialFiltersTest, PixellateBlocksAreTheShrunkPictureZoomed) {
+    struct Case {
+        const char* name;
+        size_t width, height;
+        double scale, cx, cy;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"even side, centred", 37, 23, 6, 18.5, 11.5, false},
+        {"odd side, off centre", 40, 31, 7, 3, 29, true},
+        {"side larger than the picture", 9, 5, 13, 4, 2, false},
+        {"grid on the picture's edges", 24, 16, 8, 8, 8, true},
+        {"blocks of one pixel", 10, 6, 1, 5, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Scattered levels, so that every mean has a remainder to round.
+        const auto level = [](size_t x, size_t y, uint32_t k) {
+            return static_cast<uint32_t>((x * 73 + y * 151 + k * 37 + x * y * 11) % 256);
+        };
+        const CGImageRef picture = makeImage(
+            c.width, c.height, CGImagePixelFormat::ARGB32Premultiplied, [&](size_t x, size_t y) {
+                const uint32_t alpha = c.opaque ? 255 : level(x, y, 3);
+                return alpha << 24 | level(x, y, 0) * alpha / 255 << 16 |
+                       level(x, y, 1) * alpha / 255 << 8 | level(x, y, 2) * alpha / 255;
+            });
+        const CIImagePtr blocks = filtered(
+            "CIPixellate", picture,
+            {{"inputScale", number(c.scale)}, {"inputCenter", CIVector::vectorWithXY(c.cx, c.cy)}});
+        ASSERT_TRUE(blocks);
+        const CGRect grid = blocks->extent();
+        const CGImageRef out = renderWhole(blocks);
+        ASSERT_TRUE(out);
+        std::vector<uint32_t> bytes = pixelsOf(*picture);
+        const int side = static_cast<int>(c.scale);
+        const vips::VImage expected =
+            vips::VImage::new_from_memory(bytes.data(), bytes.size() * 4, int(c.width),
+                                          int(c.height), 4, VIPS_FORMAT_UCHAR)
+                .embed(int(-grid.origin.x), int(CGRectGetMaxY(grid)) - int(c.height),
+                       int(grid.size.width), int(grid.size.height),
+                       vips::VImage::option()->set("extend", VIPS_EXTEND_COPY))
+                .shrink(side, side)
+                .zoom(side, side)
+                .copy_memory();
+        ASSERT_EQ(out->width(), size_t(expected.width()));
+        ASSERT_EQ(out->height(), size_t(expected.height()));
+        const auto* want = static_cast<const uint32_t*>(expected.data());
+        for (size_t y = 0; y < out->height(); ++y) {
+            for (size_t x = 0; x < out->width(); ++x) {
+                ASSERT_EQ(out->pixelAt(x, y), want[y * out->width() + x]) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(CISpatialFiltersTest, VignetteDarkensAwayFromItsCentre) {
