@@ -5,6 +5,7 @@
 #include "ads/formats/ZADFormatsClasses.h"
 #include "ads/render/ZADRenderClasses.h"
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADCrashReporter.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADPinger.h"
 #include "platform/foundation/EventLog.h"
@@ -23,10 +24,12 @@ void ZADEngine::runEarlyActivities(ZADApplication& application) {
     ZADDevice::sharedInstance()->cacheStaticParameters();
     start("rich-media interceptor");
     ZADMRAIDInterceptor::allow();
-    // Signed-in users' tokens, purchase reporting, crash reporting and the interstitial
-    // pool have no part here yet.
+    // Signed-in users' tokens, purchase reporting and the interstitial pool have no part
+    // here yet.
     start("ping retries");
     ZADPinger::sharedInstance()->start();
+    start("crash reporting");
+    ZADCrashReporter::sharedInstance()->setReportingEnabled(true);
     if (NSUserDefaults::standardUserDefaults()->boolForKey("/zivido/ads/content_url_enabled")) {
         start("content hashing");
         application.startContentHashing();

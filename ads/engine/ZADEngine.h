@@ -14,7 +14,8 @@ public:
 
     // Main thread, once per process (ZADApplication::runEarlyActivities sees to it), in
     // this order: the device's static facts, the rich-media script interceptor allowed,
-    // the pinger's retry pass, content hashing when the server enables it, and a
+    // the pinger's retry pass, crash reporting (which installs the crash reporter's
+    // handler), content hashing when the server enables it, and a
     // foreground ping. Each leaves an "ad start" line in the event log, so the start can
     // be followed.
     static void runEarlyActivities(ZADApplication& application);

@@ -1,6 +1,7 @@
 #include "ads/engine/ZADMobileAds.h"
 
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADCrashReporter.h"
 #include "platform/foundation/NSNotificationCenter.h"
 
 std::shared_ptr<ZADMobileAds> ZADMobileAds::sharedInstance() {
@@ -34,6 +35,10 @@ float ZADMobileAds::clampedApplicationVolume() const {
 
 void ZADMobileAds::enableBackgroundAdLoading() {
     ZADApplication::sharedInstance()->enableBackgroundAdLoading();
+}
+
+void ZADMobileAds::disableSDKCrashReporting() {
+    ZADCrashReporter::sharedInstance()->setReportingEnabled(false);
 }
 
 void ZADMobileAds::postChange() {

@@ -1,8 +1,9 @@
 // The engine's public switches for the application: the volume of ad audio relative to
 // the application's (sent with requests, limited to 0...1) and its mute flag, each change
 // posted as "ZADMobileAdsApplicationVolumeDidChangeNotification" (object: this instance);
-// and letting ads load while the application is in the background. The values are kept
-// with the application's facts (ZADApplication), where the layers below read them.
+// letting ads load while the application is in the background; and turning the engine's
+// crash reporting off. The values are kept with the application's facts
+// (ZADApplication), where the layers below read them.
 // Setters on the main thread; the values may be read from any thread.
 #pragma once
 
@@ -23,6 +24,8 @@ public:
     float clampedApplicationVolume() const;
 
     static void enableBackgroundAdLoading();
+    // Any time, before or after the early activities turn it on.
+    static void disableSDKCrashReporting();
 
 private:
     ZADMobileAds() = default;

@@ -84,7 +84,8 @@ std::map<std::string, long> groupEntries(const std::string& groupKey) {
     return entries;
 }
 
-void writeGroup(const std::string& groupKey, const std::map<std::string, long>& entries) {
+// False when the defaults could not be written.
+bool writeGroup(const std::string& groupKey, const std::map<std::string, long>& entries) {
     PlistValue::Dictionary group;
     for (const auto& [url, count] : entries) {
         group[url] =
@@ -92,7 +93,7 @@ void writeGroup(const std::string& groupKey, const std::map<std::string, long>& 
     }
     auto defaults = NSUserDefaults::standardUserDefaults();
     defaults->setObjectForKey(PlistValue(std::move(group)), groupKey);
-    defaults->synchronize();
+    return defaults->synchronize();
 }
 
 bool groupExists(const std::string& groupKey) {
@@ -190,6 +191,22 @@ void ZADPinger::storeRetryURLStringRetryGroupKey(const std::string& retryURLStri
     });
 }
 
+bool ZADPinger::storeRetryURLStringRetryGroupKeyNow(const std::string& retryURLString,
+                                                    const std::string& groupKey) {
+    if (retryURLString.empty() || groupKey.empty()) {
+        return false;
+    }
+    bool stored = false;
+    const auto store = [&] { stored = storeLocked(retryURLString, groupKey); };
+    // A caller already on the queue (a crash in one of its tasks) would wait for itself.
+    if (dispatch_get_current_queue() == lockQueue_) {
+        store();
+    } else {
+        dispatch_sync(lockQueue_, store);
+    }
+    return stored;
+}
+
 void ZADPinger::removeRetryURLStringRetryGroupKey(const std::string& retryURLString,
                                                   const std::string& groupKey) {
     if (retryURLString.empty() || groupKey.empty()) {
@@ -200,7 +217,7 @@ void ZADPinger::removeRetryURLStringRetryGroupKey(const std::string& retryURLStr
     });
 }
 
-void ZADPinger::storeLocked(const std::string& retryURLString, const std::string& groupKey) {
+bool ZADPinger::storeLocked(const std::string& retryURLString, const std::string& groupKey) {
     auto names = groupNames();
     if (std::find(names.begin(), names.end(), groupKey) == names.end()) {
         names.push_back(groupKey);
@@ -213,7 +230,7 @@ void ZADPinger::storeLocked(const std::string& retryURLString, const std::string
         !entries.contains(retryURLString)) {
         entries[retryURLString] = URLRetryCount_;
     }
-    writeGroup(groupKey, entries);
+    return writeGroup(groupKey, entries) && entries.contains(retryURLString);
 }
 
 void ZADPinger::removeLocked(const std::string& retryURLString, const std::string& groupKey) {

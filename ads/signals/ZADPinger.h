@@ -48,6 +48,10 @@ public:
     // A full group, or one holding the URL already, is left as it is.
     void storeRetryURLStringRetryGroupKey(const std::string& retryURLString,
                                           const std::string& groupKey);
+    // The same, done before it returns, for a caller whose process may end right after (a
+    // crash report). True when the group holds the URL and the defaults were written.
+    bool storeRetryURLStringRetryGroupKeyNow(const std::string& retryURLString,
+                                             const std::string& groupKey);
     void removeRetryURLStringRetryGroupKey(const std::string& retryURLString,
                                            const std::string& groupKey);
     // The retry pass; runs on the pinger's queue.
@@ -64,8 +68,8 @@ public:
 private:
     ZADPinger();
 
-    // On the lock queue.
-    void storeLocked(const std::string& retryURLString, const std::string& groupKey);
+    // On the lock queue. True when the group holds the URL and the defaults were written.
+    bool storeLocked(const std::string& retryURLString, const std::string& groupKey);
     void removeLocked(const std::string& retryURLString, const std::string& groupKey);
     void pingLocked(const std::string& URLString, Completion completion);
     // Pings the retry URL; success takes it out of its group.

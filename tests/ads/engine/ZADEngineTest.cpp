@@ -1,7 +1,9 @@
 #include "ads/engine/ZADEngine.h"
 
 #include "ads/core/ZADMRAIDInterceptor.h"
+#include "ads/engine/ZADMobileAds.h"
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADCrashReporter.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -28,10 +30,15 @@ TEST_F(ZADEngineTest, EarlyActivitiesStartEachLayersPiecesOnceInOrder) {
     EXPECT_TRUE(ZADApplication::earlyActivitiesDone());
     EXPECT_TRUE(ZADDevice::sharedInstance()->hasCachedStaticParameters());
     EXPECT_TRUE(ZADMRAIDInterceptor::isAllowed());
+    EXPECT_TRUE(ZADCrashReporter::sharedInstance()->reportingEnabled());
     // Once, in this order; content hashing only when the server enables it.
     EXPECT_THAT(EventLog::entries(),
                 ElementsAre("ad start: device facts", "ad start: rich-media interceptor",
-                            "ad start: ping retries", "ad start: foreground ping"));
+                            "ad start: ping retries", "ad start: crash reporting",
+                            "ad start: foreground ping"));
+    // The application's switch turns crash reporting off after the start.
+    ZADMobileAds::disableSDKCrashReporting();
+    EXPECT_FALSE(ZADCrashReporter::sharedInstance()->reportingEnabled());
 
     // The next start, with content hashing enabled, runs it before the foreground ping.
     ZADApplication::resetForTesting();
@@ -40,8 +47,8 @@ TEST_F(ZADEngineTest, EarlyActivitiesStartEachLayersPiecesOnceInOrder) {
     ZADApplication::sharedInstance()->runEarlyActivities();
     EXPECT_THAT(EventLog::entries(),
                 ElementsAre("ad start: device facts", "ad start: rich-media interceptor",
-                            "ad start: ping retries", "ad start: content hashing",
-                            "ad start: foreground ping"));
+                            "ad start: ping retries", "ad start: crash reporting",
+                            "ad start: content hashing", "ad start: foreground ping"));
 }
 
 } // namespace
