@@ -25,6 +25,9 @@
 #include "ads/core/slot/ZADSlotRequestParameters.h"
 #include "ads/core/slot/ZADSlotTracking.h"
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADCSI.h"
+#include "ads/signals/ZADCSIConfiguration.h"
+#include "ads/signals/ZADCSIReporter.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADSlotStatistics.h"
@@ -68,6 +71,7 @@ std::shared_ptr<ZADSlot> ZADSlot::initWithFrame(const CGRect& frame) {
 }
 
 void ZADSlot::setUp(const CGRect& frame) {
+    ZADCSI::sharedInstance()->recordTimestampForLabel("native:view_create");
     slotStats_ = ZADSlotStatistics::init();
     reloadTimer_ = ZADSlotReloadTimer::initWithAction(
         weakCall(weakSelf<ZADSlot>(), [](ZADSlot& self) { self.reloadCurrentRequest(); }));
@@ -94,9 +98,13 @@ ZADSlot::~ZADSlot() {
     returnPendingAdStatistics();
     cancelFetch();
     deactivateReloadTimer();
+    // A load cut short still reports what it measured. Only then are shared objects asked:
+    // a slot without a load may go at the process's exit, after them.
+    if (adLoadActionTimeRecorder_ && !adLoadActionTimeRecorder_->completedVariables().empty()) {
+        sendCSIAdLoadTimings();
+    }
     // A borrowed core page only knows this slot weakly; the owner finishes the reporting
-    // before it lets the slot go. No shared object is asked here: the slot may go at the
-    // process's exit, after them.
+    // before it lets the slot go.
     // The notification centre forgets an observer once it has gone; the ad view is let go
     // as invalidate does.
     if (adView_) {
@@ -127,6 +135,7 @@ void ZADSlot::loadNextRequestWithAutoRefresh(bool autoRefresh) {
     auto recorder = ZADCSITimeRecorder::initWithAction(kLoadAction);
     recorder->startTimingVariableWithName("arf_ios");
     recorder->startTimingVariableWithName("ttc_ios");
+    recorder->setCustomizedParameterValueForKey(ZADRequest::sdkVersion(), "sdkVersion");
     {
         std::lock_guard hold(controllerLock_);
         adLoadActionTimeRecorder_ = std::move(recorder);
@@ -808,11 +817,24 @@ void ZADSlot::didFailToReceiveAdWithErrorShouldCancelPendingActions(
     if (auto recorder = adLoadActionTimeRecorder()) {
         recorder->cancelTimingVariableWithName("awr_ios");
         recorder->cancelTimingVariableWithName("ttc_ios");
+        const auto reported =
+            error ? error : ZADRequestError::errorWithCode(ZADRequestError::InternalError);
+        recorder->setCustomizedParameterValueForKey(reported->localizedDescription(), "rqe");
     }
+    sendCSIAdLoadTimings();
     setState(Failed);
     loadingAd_.reset();
     returnPendingAdStatistics();
     adFailedToReceiveContentWithError(error);
+}
+
+void ZADSlot::sendCSIAdLoadTimings() {
+    // Each report draws its own sampling; variables it sends leave the recorder, so a
+    // later report (the slot's end) sends only what is new.
+    if (auto recorder = adLoadActionTimeRecorder()) {
+        ZADCSIReporter::initWithConfiguration(ZADCSIConfiguration::defaultConfiguration())
+            ->reportTimeRecorderCompletionBlock(*recorder, nullptr);
+    }
 }
 
 void ZADSlot::didReceiveValidAd() {
@@ -820,6 +842,7 @@ void ZADSlot::didReceiveValidAd() {
         recorder->endTimingVariableWithName("awr_ios");
         recorder->endTimingVariableWithName("ttc_ios");
     }
+    sendCSIAdLoadTimings();
     pendingAdStatistics_.clear(); // they went with the request
     setState(ValidAd);
 }

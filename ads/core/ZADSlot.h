@@ -177,6 +177,8 @@ public:
     didFailToReceiveAdWithErrorShouldCancelPendingActions(const std::shared_ptr<NSError>& error,
                                                           bool cancelPendingActions);
     void didReceiveValidAd();
+    // Reports the load's latency recorder, if any, under a fresh default configuration.
+    void sendCSIAdLoadTimings();
     void willStartAdRendering();
     void willLoadAdHTMLInWebView();
     void didLoadAdHTMLInWebView();

@@ -14,6 +14,7 @@
 #include "ads/render/ZADOrientationFunctions.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADCSI.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/uikit/UIViewController.h"
@@ -139,6 +140,8 @@ void ZADInterstitial::presentFromRootViewController(const std::shared_ptr<UIView
         adPresentationDidFail();
         return;
     }
+    // The moment the ad page measures its own showing against.
+    ZADCSI::sharedInstance()->recordTimestampForLabel("native:view_show");
     auto controller = viewController_;
     ZADSlotRendering::adView(*slot_)->setDelegate({});
     controller->setSlot(slot_);

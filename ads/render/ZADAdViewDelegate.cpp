@@ -5,6 +5,7 @@
 #include "ads/render/ZADActiveViewZMSGHandler.h"
 #include "ads/render/ZADAdRefreshZMSGHandler.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADCSIZMSGHandler.h"
 #include "ads/render/ZADDefaultZMSGHandler.h"
 #include "ads/render/ZADNotification.h"
 #include "ads/render/ZADOpener.h"
@@ -78,7 +79,7 @@ ZADAdViewDelegate::ZADAdViewDelegate(std::shared_ptr<ZADOpener> opener)
                                                         {"mraid", "mraidLoaded"}),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADVideoPlayerZMSGHandler", {"video"}),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADPrecacheZMSGHandler", {"precache"}),
-        ZADUnavailableZMSGHandler::initWithNameMessages("ZADCSIZMSGHandler", {"instrument"}),
+        ZADCSIZMSGHandler::init(),
         ZADRewardBasedVideoAdZMSGHandler::init(),
         ZADOrientationZMSGHandler::init(),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADVideoMetadataZMSGHandler",

@@ -1,8 +1,14 @@
 #include "ads/signals/ZADCSI.h"
 
+#include "ads/base/ZADRequest+ZADRequestVersionInfo.h"
+#include "ads/signals/ZADCSIConfiguration.h"
+#include "ads/signals/ZADCSIReporter.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
+#include "platform/base/Clock.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
+
+#include <cmath>
 
 #include <mutex>
 
@@ -21,7 +27,8 @@ LatencyHub& latencyHub() {
 } // namespace
 
 ZADCSI::ZADCSI()
-    : lockQueue_(dispatch_queue_create("com.zivido.vazer.csi-lock", DISPATCH_QUEUE_SERIAL)) {}
+    : lockQueue_(dispatch_queue_create("com.zivido.vazer.csi-lock", DISPATCH_QUEUE_SERIAL)),
+      configuration_(ZADCSIConfiguration::defaultConfiguration()) {}
 
 std::shared_ptr<ZADCSI> ZADCSI::sharedInstance() {
     std::lock_guard lock(latencyHub().mutex);
@@ -42,18 +49,62 @@ const ProcessResets::Registration kZADCSIReset(ProcessResets::Stage::AdSignals,
 } // namespace
 
 std::shared_ptr<ZADCSITimeRecorder> ZADCSI::timeRecorderForAction(const std::string& action) {
-    if (action.empty()) {
+    if (action.empty() || !configuration_->reportingEnabled()) {
         return nullptr;
     }
     std::shared_ptr<ZADCSITimeRecorder> recorder;
     dispatch_sync(lockQueue_, [&] {
         auto& stored = timeRecorders_[action];
-        if (!stored) {
+        if (stored) {
+            if (!ZWSQueryID_.empty()) {
+                stored->setCustomizedParameterValueForKey(ZWSQueryID_, "gqi");
+            }
+        } else {
             stored = ZADCSITimeRecorder::initWithAction(action);
+            const std::string version = ZADRequestVersionInfo::sdkVersion();
+            stored->setCustomizedParameterValueForKey(version, "sdkVersion");
+            stored->addExperimentID(version);
         }
         recorder = stored;
     });
     return recorder;
+}
+
+void ZADCSI::recordTimestampForLabel(const std::string& label) {
+    const double seconds = Clock::current().dateNow() + Clock::kReferenceDateSince1970;
+    setTimestampForLabel(static_cast<int64_t>(std::llround(seconds * 1000)), label);
+}
+
+void ZADCSI::setTimestampForLabel(int64_t timestamp, const std::string& label) {
+    if (label.empty()) {
+        return;
+    }
+    dispatch_async(lockQueue_, [self = this->self<ZADCSI>(), timestamp, label] {
+        if (self->timestamps_.size() < kMaximumTimestamps || self->timestamps_.contains(label)) {
+            self->timestamps_[label] = timestamp;
+        }
+    });
+}
+
+int64_t ZADCSI::timestampForLabel(const std::string& label) {
+    int64_t timestamp = 0;
+    if (!label.empty()) {
+        dispatch_sync(lockQueue_, [&] {
+            auto found = timestamps_.find(label);
+            timestamp = found == timestamps_.end() ? 0 : found->second;
+        });
+    }
+    return timestamp;
+}
+
+void ZADCSI::sendReport() {
+    dispatch_async(lockQueue_, [self = this->self<ZADCSI>()] {
+        auto reporter = ZADCSIReporter::initWithConfiguration(self->configuration_);
+        for (const auto& [action, recorder] : self->timeRecorders_) {
+            reporter->reportTimeRecorderCompletionBlock(*recorder, nullptr);
+        }
+        self->timestamps_.clear();
+    });
 }
 
 void ZADCSI::setZWSQueryID(std::string queryID) {

@@ -109,7 +109,7 @@ TEST_F(ZADSDKCoreControllerTest, RequestsBeforeThePageIsReadyWaitAndGetIdsInOrde
     EXPECT_THAT(commands[0], HasSubstr(R"("js":"rozu-sdk-i-v7.8.1")"));
     EXPECT_EQ(commands[1], R"(ROZU_getAd({"request_id":"1","slotname":"unit-a"});)");
     EXPECT_EQ(commands[2], R"(ROZU_getAd({"eid":"21,22","request_id":"2","slotname":"unit-b"});)");
-    EXPECT_EQ(second->recorder->experimentIDs(), (std::set<std::string>{"21", "22"}));
+    EXPECT_EQ(second->recorder->experimentIDs(), (std::vector<std::string>{"21", "22"}));
     EXPECT_THAT(controller->pendingBuildAdURLRequestIDs(), ElementsAre("1", "2"));
     EXPECT_THAT(adEvents(), ElementsAre("ad: core page loaded"));
 

@@ -23,6 +23,7 @@
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADCSIConfiguration.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADContent.h"
 #include "ads/signals/ZADDevice.h"
@@ -45,6 +46,7 @@
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/core/HostileAdServer.h"
@@ -52,6 +54,9 @@
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <mutex>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -156,9 +161,35 @@ std::vector<std::string> adLines() {
     return lines;
 }
 
+// A loopback latency-report endpoint that keeps each report's parameters.
+class LatencyReportServer {
+public:
+    LatencyReportServer() {
+        server_.server().Get("/csi",
+                             [this](const httplib::Request& request, httplib::Response& response) {
+                                 std::lock_guard lock(mutex_);
+                                 reports_.push_back(request.params);
+                                 response.status = 204;
+                             });
+    }
+    bool start() { return server_.start(); }
+    std::string url() const { return server_.url("/csi"); }
+    std::vector<httplib::Params> reports() {
+        std::lock_guard lock(mutex_);
+        return reports_;
+    }
+
+private:
+    LoopbackServer server_;
+    std::mutex mutex_;
+    std::vector<httplib::Params> reports_;
+};
+
 class SlotTest : public ::testing::Test {
 public:
     void SetUp() override {
+        // Loads report their latency only where a test asks for it.
+        reportLatency(0, "");
         corePage = ScriptedCorePage::open();
         ASSERT_NE(corePage, nullptr) << "the controller's core page made no engine";
         freshSlot();
@@ -178,6 +209,15 @@ public:
     }
 
     void TearDown() override { ScriptedCorePage::end(*corePage, environment); }
+
+    // The sampling probability and the report server the server's constants would give.
+    static void reportLatency(double probability, const std::string& url) {
+        auto defaults = NSUserDefaults::standardUserDefaults();
+        defaults->setObjectForKey(PlistValue(std::to_string(probability)),
+                                  ZADCSIConfiguration::kReportingProbabilityKey);
+        defaults->setObjectForKey(url.empty() ? PlistValue() : PlistValue(url),
+                                  ZADCSIConfiguration::kReportingURLKey);
+    }
 
     // A load that reaches the core controller (state 2).
     void startLoad() {
@@ -254,6 +294,88 @@ TEST_F(SlotTest, ALoadWalksTheStatesToAValidAdAndReportsItOnTheMainThread) {
     for (const char* variable : {"arf_ios", "awr_ios", "ttc_ios"}) {
         EXPECT_TRUE(completed.contains(variable)) << variable;
     }
+}
+
+// A load reports its latency when it ends: the variables it measured, the engine's version,
+// and on failure the error's description; the slot's end reports what is left.
+TEST_F(SlotTest, ALoadReportsItsLatencyWhenItSucceedsOrFails) {
+    LatencyReportServer server;
+    ASSERT_TRUE(server.start());
+    reportLatency(1, server.url());
+    const auto value = [](const httplib::Params& params, const char* key) {
+        auto found = params.find(key);
+        return found == params.end() ? std::string("(none)") : found->second;
+    };
+    const auto variables = [&value](const httplib::Params& params) {
+        std::vector<std::string> names;
+        std::string it = value(params, "it");
+        for (size_t from = 0; from < it.size();) {
+            const size_t comma = std::min(it.find(',', from), it.size());
+            const std::string entry = it.substr(from, comma - from);
+            names.push_back(entry.substr(0, entry.find('.')));
+            from = comma + 1;
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    // Each step takes a moment: an interval of no length says nothing and is not sent.
+    const auto aMomentLater = [this] { environment.mockClock().advance(0.05); };
+    startLoad();
+    aMomentLater();
+    fetch(readyAd("<p>ad</p>"));
+    aMomentLater();
+    adPage->finishLoad();
+    environment.runUntilIdle();
+    ASSERT_EQ(slot->state(), ZADSlot::ValidAd);
+    {
+        const auto reports = server.reports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(value(reports[0], "action"), "load_ad_ios");
+        EXPECT_EQ(value(reports[0], "s"), "vire_sdk");
+        EXPECT_EQ(value(reports[0], "sdkVersion"), ZADRequest::sdkVersion());
+        EXPECT_EQ(value(reports[0], "rqe"), "(none)");
+        EXPECT_THAT(variables(reports[0]), ElementsAre("arf_ios", "awr_ios", "ttc_ios"));
+    }
+
+    startLoad();
+    aMomentLater();
+    fetch(readyAd(" \n\t ")); // white space: no fill
+    ASSERT_EQ(slot->state(), ZADSlot::Failed);
+    {
+        const auto reports = server.reports();
+        ASSERT_EQ(reports.size(), 2u);
+        EXPECT_EQ(value(reports[1], "rqe"),
+                  ZADRequestError::errorWithCode(ZADRequestError::NoFill)->localizedDescription());
+        EXPECT_THAT(variables(reports[1]), ElementsAre("arf_ios"));
+    }
+}
+
+TEST_F(SlotTest, ALoadCutShortByTheSlotsEndReportsWhatItMeasured) {
+    LatencyReportServer server;
+    ASSERT_TRUE(server.start());
+    reportLatency(1, server.url());
+    const auto aMomentLater = [this] { environment.mockClock().advance(0.05); };
+    // A load cut short by the slot's end (here one fetching a ready ad, which no core page
+    // holds on to): the variables it finished go out then.
+    auto extras = ZADExtras::init();
+    extras->setAdditionalParameters(PlistValue::Dictionary{
+        {"_ad", PlistValue(PlistValue::Dictionary{{"ad_html", PlistValue("<p>ad</p>")},
+                                                  {"ad_base_url", PlistValue("https://ads.test/")}})}});
+    auto request = ZADRequest::request();
+    request->registerAdNetworkExtras(extras);
+    slot->loadRequest(request);
+    ASSERT_EQ(slot->state(), ZADSlot::Fetching);
+    aMomentLater();
+    slot->adLoadActionTimeRecorder()->endTimingVariableWithName("arf_ios");
+    std::weak_ptr<ZADSlot> gone = slot;
+    slot.reset();
+    environment.runUntilIdle();
+    ASSERT_TRUE(gone.expired());
+    const auto reports = server.reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("it")->second.find("arf_ios."), std::string::npos);
+    freshSlot();
 }
 
 // Which states let a new load start: the ones where none is under way, and not the final

@@ -12,9 +12,11 @@
 #include "ads/render/ZADSDKCoreZMSGHandler.h"
 #include "ads/signals/ZADActiveViewObserver.h"
 #include "ads/signals/ZADCSI.h"
+#include "ads/signals/ZADCSIConfiguration.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/foundation/NSURLError.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/webkit/UIWebView.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
@@ -91,6 +93,9 @@ public:
 class SDKCoreWebViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The hub records only when its sampling says so.
+        NSUserDefaults::standardUserDefaults()->setObjectForKey(
+            PlistValue(1), ZADCSIConfiguration::kReportingProbabilityKey);
         FakeWebViewEngine::install();
         ZADAdServer::setBaseURL(std::string(kServer) + "/");
         webView = ZADSDKCoreWebView::init();
