@@ -310,7 +310,9 @@ void UIWebView::setRequestURL(const std::string& url) {
 }
 
 void UIWebView::engineDidStartLoad(const std::string& url) {
+    // A new page (a pooled view's next one, say) answers for itself, not for the last.
     pageStoppedAnswering_ = false;
+    cancelUnresponsivePageTimer();
     setRequestURL(url);
     if (auto delegate = delegate_.lock()) {
         auto keepAlive = self<UIWebView>();

@@ -27,7 +27,9 @@
 //   kUnresponsivePageLimit seconds of the run loop's clock after the engine said so has
 //   its process ended: the delegate hears of a failure (NSURLErrorTimedOut), whether the
 //   load had finished or not, the view shows no page until the next load, and the log
-//   tells of it once.
+//   tells of it once. Each new load is watched afresh: a page is never ended for the
+//   silence of the one before it. A page whose process ended otherwise (it crashed, or a
+//   view sharing it ended it) fails the same way, with NSURLErrorUnknown.
 // - Page scaling, data detectors and the media flags are kept but change nothing.
 #pragma once
 

@@ -191,21 +191,24 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client, const std::string& share
 
 WebKitEngine::~WebKitEngine() {
     *alive_ = false;
+    g_cancellable_cancel(cancellable_);
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(contentManager_, this);
+    // WebKit would wait for a process that does not answer to end by itself, which a page
+    // spinning in its script never does: it is ended instead. A process other views share
+    // goes on serving them, and a page of theirs may merely be slow: their own watches
+    // end it if it stays silent past their limit.
+    stopProbing();
+    if (!sharesWebProcess() &&
+        (!responsive_ || !webkit_web_view_get_is_web_process_responsive(view_))) {
+        webkit_web_view_terminate_web_process(view_);
+    }
     if (!sharedProcess_.empty()) {
         auto& sharing = sharedProcessViews()[sharedProcess_];
         std::erase(sharing, view_);
         if (sharing.empty()) {
             sharedProcessViews().erase(sharedProcess_);
         }
-    }
-    g_cancellable_cancel(cancellable_);
-    g_signal_handlers_disconnect_by_data(view_, this);
-    g_signal_handlers_disconnect_by_data(contentManager_, this);
-    // WebKit would wait for a process that does not answer to end by itself, which a page
-    // spinning in its script never does: it is ended instead.
-    stopProbing();
-    if (!responsive_ || !webkit_web_view_get_is_web_process_responsive(view_)) {
-        webkit_web_view_terminate_web_process(view_);
     }
     // The window owns the web view.
     gtk_widget_destroy(window_);
@@ -329,8 +332,21 @@ void WebKitEngine::takeSnapshot(bool opaque, SnapshotCompletion completion) {
 void WebKitEngine::terminateWebProcess() {
     // Nothing is left to watch until the next load starts a process.
     stopProbing();
+    // WebKit tells every view of the process of its end before it returns.
+    endingWebProcess_ = true;
     webkit_web_view_terminate_web_process(view_);
+    endingWebProcess_ = false;
     setResponsive(true);
+}
+
+bool WebKitEngine::sharesWebProcess() const {
+    if (sharedProcess_.empty()) {
+        return false;
+    }
+    auto found = sharedProcessViews().find(sharedProcess_);
+    return found != sharedProcessViews().end() &&
+           std::any_of(found->second.begin(), found->second.end(),
+                       [this](WebKitWebView* other) { return other != view_; });
 }
 
 bool WebKitEngine::shouldStart(WebKitNavigationAction* action) {
@@ -426,6 +442,9 @@ void WebKitEngine::loadChanged(WebKitWebView* view, int event, WebKitEngine* eng
     const char* uri = webkit_web_view_get_uri(view);
     if (event == WEBKIT_LOAD_STARTED) {
         engine->loadFailed_ = false;
+        // The new page is watched afresh: the client forgets the last one's silence.
+        engine->stopProbing();
+        engine->responsive_ = true;
         engine->startProbing();
         engine->client_.engineDidStartLoad(uri ? uri : "");
     } else if (event == WEBKIT_LOAD_FINISHED && !engine->loadFailed_) {
@@ -462,17 +481,22 @@ void WebKitEngine::pageChanged(WebKitUserContentManager*, void* message, WebKitE
 void WebKitEngine::webProcessTerminated(WebKitWebView* view, int reason, WebKitEngine* engine) {
     // The load a new window's answer was for went with the process.
     engine->allowedNewWindowURL_.clear();
+    engine->loadFailed_ = true;
     // Ended on purpose (terminateWebProcess): whoever ended it tells of it.
-    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
-        engine->loadFailed_ = true;
+    if (engine->endingWebProcess_) {
         return;
     }
+    // Crashed, or ended by a view sharing it ("by API" for every page of the process): the
+    // page is gone, loaded or not, and nothing is left to watch until the next load.
     NSLog("WebKitEngine: the page's web process ended (%d)", reason);
-    if (webkit_web_view_is_loading(view)) {
-        engine->loadFailed_ = true;
-        const char* uri = webkit_web_view_get_uri(view);
-        engine->client_.engineDidFailLoad(NSURLErrorWithCode(NSURLErrorUnknown, uri ? uri : ""));
+    engine->stopProbing();
+    auto alive = engine->alive_;
+    engine->setResponsive(true);
+    if (!*alive) {
+        return;
     }
+    const char* uri = webkit_web_view_get_uri(view);
+    engine->client_.engineDidFailLoad(NSURLErrorWithCode(NSURLErrorUnknown, uri ? uri : ""));
 }
 
 int WebKitEngine::answerScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog,
@@ -536,9 +560,10 @@ int WebKitEngine::probe(void* data) {
         return G_SOURCE_CONTINUE;
     }
     engine->probeAnswered_ = false;
-    engine->evaluateJavaScript("0", [engine, alive = engine->alive_](ErrorOr<std::string>) {
-        // An error says the process went or the engine did: neither spins.
-        if (*alive) {
+    engine->evaluateJavaScript("0", [engine, alive = engine->alive_](ErrorOr<std::string> answer) {
+        // An error says the process went or the engine did, which is no answer: the end of
+        // the process is heard of on its own.
+        if (*alive && !answer.hasError()) {
             engine->probeAnswered_ = true;
             engine->setResponsive(true);
         }

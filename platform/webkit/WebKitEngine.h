@@ -25,7 +25,10 @@
 // tells when its own watch finds it not answering, and from the first load on the engine
 // also asks the page for a trivial script every couple of seconds of real time, since
 // WebKit watches only while it waits for certain answers. An engine whose page does not
-// answer when it goes ends the process rather than have WebKit wait for it.
+// answer when it goes ends the process rather than have WebKit wait for it, unless another
+// view shares it: ending it would end their pages too, and their own watches decide.
+// A process that ends unasked (it crashed, or a view sharing it ended it) fails the page:
+// the client hears a load failure whether the load had finished or not.
 #pragma once
 
 #include "platform/foundation/ThrottledLog.h"
@@ -99,6 +102,8 @@ private:
     void setResponsive(bool responsive);
     void startProbing();
     void stopProbing();
+    // Whether a live view of another engine shares this view's web process.
+    bool sharesWebProcess() const;
 
     // Asks the client about a navigation; false when it refuses (or its URL is unreadable).
     bool shouldStart(WebKitNavigationAction* action);
@@ -134,6 +139,9 @@ private:
     // question was answered.
     unsigned probeSource_ = 0;
     bool probeAnswered_ = true;
+    // Whether this engine is ending its page's process: an end it did not ask for (a crash, or a
+    // view sharing the process ending it) is the page's failure, which the client hears of.
+    bool endingWebProcess_ = false;
     // False once the engine is gone: a handler whose client let go of the engine (by
     // letting go of its web view) checks it before touching anything more.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

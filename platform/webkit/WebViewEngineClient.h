@@ -27,6 +27,6 @@ public:
     // size in points.
     virtual void engineContentDidChange(const CGSize& contentSize) = 0;
     // The page's process stopped answering the engine (it spins in a script, say), or
-    // answers again. The engine tells only of changes; a page starts answering.
+    // answers again. The engine tells only of changes; each load's page starts answering.
     virtual void engineResponsivenessDidChange(bool responsive) = 0;
 };

@@ -330,4 +330,27 @@ TEST_F(UIWebViewTest, APageThatStopsAnsweringIsEndedAfterTheLimit) {
     EXPECT_THAT(delegate->log, ElementsAre("fail -1001"));
 }
 
+// A view given a new page (a pooled view's next creative) forgets the last page's silence:
+// the new page is ended only for its own, after a limit of its own.
+TEST_F(UIWebViewTest, ANewPageIsNotEndedForTheLastPagesSilence) {
+    webView->loadHTMLStringBaseURL("<p>", NSURL::URLWithString("https://ads.test/first"));
+    engine().finishLoad();
+    engine().setResponsive(false);
+    environment.fastForwardBy(UIWebView::kUnresponsivePageLimit - 1);
+    webView->loadHTMLStringBaseURL("<p>", NSURL::URLWithString("https://ads.test/next"));
+    engine().finishLoad();
+    delegate->log.clear();
+    engine().calls.clear();
+
+    environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
+    EXPECT_THAT(engine().calls, IsEmpty());
+    EXPECT_THAT(delegate->log, IsEmpty());
+    EXPECT_FALSE(webView->pageStoppedAnswering());
+
+    engine().setResponsive(false);
+    environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
+    EXPECT_THAT(engine().calls, ElementsAre("terminate"));
+    EXPECT_THAT(delegate->log, ElementsAre("fail -1001"));
+}
+
 } // namespace

@@ -2,8 +2,10 @@
 // display): page loads, navigations reaching the delegate and refused ones never loading,
 // synchronous scripts, the page's pixels in the view tree. The engine works in a process
 // of its own, in real time: these tests wait for its answers with a generous limit.
-// Also: how the engine's load errors read to the delegate.
+// Also: how the engines of one shared web process fare when one of them ends it or goes,
+// and how the engine's load errors read to the delegate.
 #include "platform/base/NSRunLoop.h"
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/uikit/UIColor.h"
@@ -14,6 +16,7 @@
 #include "platform/uikit/ViewRenderer.h"
 #include "platform/webkit/UIWebView.h"
 #include "platform/webkit/WebKitEngine.h"
+#include "platform/webkit/WebViewEngineClient.h"
 #include "tests/platform/webkit/ScriptAnswerLog.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
@@ -456,6 +459,76 @@ TEST_F(RealWebViewTest, APageThatStopsAnsweringIsEndedAndTheNextLoads) {
     delegate->log.clear();
     ASSERT_NO_FATAL_FAILURE(loadPage("<title>next</title>"));
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "next");
+}
+
+// A client of an engine made directly: it records what the engine tells it.
+class RecordingEngineClient : public WebViewEngineClient {
+public:
+    bool engineShouldStartNavigation(const std::shared_ptr<NSURLRequest>&,
+                                     UIWebViewNavigationType) override {
+        return true;
+    }
+    void engineDidStartLoad(const std::string&) override { log.push_back("start"); }
+    void engineDidFinishLoad(const std::string&) override { log.push_back("finish"); }
+    void engineDidFailLoad(const std::shared_ptr<NSError>& error) override {
+        log.push_back("fail " + std::to_string(error->code()));
+    }
+    void engineContentDidChange(const CGSize&) override {}
+    void engineResponsivenessDidChange(bool responsive) override {
+        log.push_back(responsive ? "answers" : "silent");
+    }
+    bool heard(const std::string& line) const {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+    std::vector<std::string> log;
+};
+
+class SharedProcessEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 2; ++i) {
+            auto made = WebKitEngine::make(clients[i], "engines");
+            ASSERT_FALSE(made.hasError());
+            engines[i] = std::move(made).value();
+            engines[i]->loadHTMLStringBaseURL("<title>page</title>", kBase);
+            ASSERT_TRUE(turnMainContextUntil([&] { return clients[i].heard("finish"); }));
+            clients[i].log.clear();
+        }
+    }
+
+    TaskEnvironment environment;
+    RecordingEngineClient clients[2];
+    std::unique_ptr<WebViewEngine> engines[2];
+};
+
+// Ending a shared process ends every page in it: the engine that ended it says nothing (its
+// view tells its own story), while the other page's client hears its page failed, though
+// its load had long finished.
+TEST_F(SharedProcessEngineTest, APageEndedWithAProcessItSharesFailsInItsOwnClient) {
+    CapturedLog log;
+    engines[0]->terminateWebProcess();
+    EXPECT_THAT(clients[0].log, IsEmpty());
+    EXPECT_THAT(clients[1].log, ElementsAre("fail -1"));
+    EXPECT_THAT(log.lines(), ElementsAre(StartsWith("WebKitEngine: the page's web process ended")));
+}
+
+// An engine that goes while a page sharing its process is busy (merely slow, say) leaves
+// the process to that page: the page answers once its script is done.
+TEST_F(SharedProcessEngineTest, AnEngineThatGoesLeavesAProcessItSharesRunning) {
+    std::vector<std::string> answers;
+    const auto note = [&](ErrorOr<std::string> answer) {
+        answers.push_back(answer.hasError() ? "error" : answer.value());
+    };
+    // The page's own clock keeps it busy past the engines' first unanswered question.
+    engines[0]->evaluateJavaScript("(function () { var end = Date.now() + 7000;"
+                                   " while (Date.now() < end) {} return 'slow'; })()",
+                                   note);
+    ASSERT_TRUE(turnMainContextUntil([&] { return clients[1].heard("silent"); }));
+    engines[1].reset();
+    engines[0]->evaluateJavaScript("'still here'", note);
+    ASSERT_TRUE(turnMainContextUntil([&] { return answers.size() == 2; }));
+    EXPECT_THAT(answers, ElementsAre("slow", "still here"));
+    EXPECT_FALSE(clients[0].heard("fail -1"));
 }
 
 TEST(WebKitEngineErrorTest, LoadErrorsReadAsURLErrors) {
