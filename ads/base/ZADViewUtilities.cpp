@@ -1,5 +1,6 @@
 #include "ads/base/ZADViewUtilities.h"
 
+#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIWindow.h"
@@ -22,4 +23,28 @@ ZADViewUtilities::positionOfViewInScreen(const UIView* view, const UIScreen& scr
                                   {"width", PlistValue(onScreen.size.width)},
                                   {"height", PlistValue(onScreen.size.height)},
                                   {"visible", PlistValue(visible)}};
+}
+
+CGRect ZADViewUtilities::visibleBoundsOfView(const UIView& view) {
+    const auto window = view.window();
+    if (UIApplication::sharedApplication()->applicationState() != UIApplicationState::Active ||
+        !window || window->isHidden()) {
+        return CGRectZero;
+    }
+    CGRect visible = window->bounds();
+    for (const UIView* current = &view; current;) {
+        if (current->isHidden()) {
+            return CGRectZero;
+        }
+        if (current == &view || current->clipsToBounds()) {
+            visible =
+                CGRectIntersection(visible, current->convertRectToView(current->bounds(), nullptr));
+            if (CGRectIsEmpty(visible)) {
+                return CGRectZero;
+            }
+        }
+        const auto superview = current->superview();
+        current = superview.get();
+    }
+    return visible;
 }

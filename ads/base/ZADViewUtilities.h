@@ -1,7 +1,9 @@
-// Where a view stands on the screen, in the form the core page reads from an ad request.
+// Where a view stands on the screen: in the form the core page reads from an ad request,
+// and the part of it the user can see. Main thread.
 #pragma once
 
 #include "platform/foundation/PlistValue.h"
+#include "platform/graphics/CGGeometry.h"
 
 #include <optional>
 
@@ -16,4 +18,9 @@ public:
     // across and its height down. None for no view, or one without a superview or a window.
     static std::optional<PlistValue::Dictionary> positionOfViewInScreen(const UIView* view,
                                                                         const UIScreen& screen);
+    // The part of the view that can be seen, in its window's coordinates: the view's bounds
+    // cut by every clipping ancestor; the zero rectangle while the application is not
+    // active, outside a window, in a hidden window or under a hidden view, or when nothing
+    // is left.
+    static CGRect visibleBoundsOfView(const UIView& view);
 };

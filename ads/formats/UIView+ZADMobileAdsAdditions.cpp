@@ -1,11 +1,10 @@
 #include "ads/formats/UIView+ZADMobileAdsAdditions.h"
 
+#include "ads/base/ZADViewUtilities.h"
 #include "ads/signals/ZADApplication.h"
 #include "platform/uikit/NSLayoutConstraint.h"
-#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIView.h"
-#include "platform/uikit/UIWindow.h"
 #include "platform/uikit/ViewRenderer.h"
 
 namespace ZADMobileAdsAdditions {
@@ -65,27 +64,7 @@ bool zad_supportsOrientations(const UIView& view, unsigned long orientationMask)
 }
 
 CGRect zad_visibleBounds(const UIView& view) {
-    const auto window = view.window();
-    if (UIApplication::sharedApplication()->applicationState() != UIApplicationState::Active ||
-        !window || window->isHidden()) {
-        return CGRectZero;
-    }
-    CGRect visible = window->bounds();
-    for (const UIView* current = &view; current;) {
-        if (current->isHidden()) {
-            return CGRectZero;
-        }
-        if (current == &view || current->clipsToBounds()) {
-            visible =
-                CGRectIntersection(visible, current->convertRectToView(current->bounds(), nullptr));
-            if (CGRectIsEmpty(visible)) {
-                return CGRectZero;
-            }
-        }
-        const auto superview = current->superview();
-        current = superview.get();
-    }
-    return visible;
+    return ZADViewUtilities::visibleBoundsOfView(view);
 }
 
 std::shared_ptr<UIImage> zad_render(const UIView& view) {

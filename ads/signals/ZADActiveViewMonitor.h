@@ -1,13 +1,17 @@
 // Watches how much of one ad view is on screen and describes it as the active-view state
-// the ad's page or the core page reads ({"units": [unit]}). The visibility measurement is
-// not built yet: starting and stopping are logged, a sample measures the view as not
-// visible and tells the delegate, and the state carries what needs no measurement (the
-// format, the server's configuration, the MRAID flag, the owner's identifier, the
-// unloaded reason). The delegate is held weakly. Main thread.
+// the ad's page or the core page reads ({"units": [unit]}). While monitoring, a repeating
+// scheduler samples the view on the main thread at the sampling interval: the visible part
+// in window coordinates and whether anything is visible are stored, and the delegate hears
+// of every sample. A monitor whose view has gone stops itself. The stored measurement, the
+// scheduler and the delegate live on the monitor's own serial queue: readers wait for it,
+// writers do not. The delegate is held weakly; the scheduler's task holds the monitor
+// weakly, so a released monitor is not sampled.
 #pragma once
 
 #include "platform/base/NSObject.h"
+#include "platform/dispatch/dispatch.h"
 #include "platform/foundation/PlistValue.h"
+#include "platform/graphics/CGGeometry.h"
 
 #include <memory>
 #include <optional>
@@ -15,36 +19,54 @@
 
 class UIView;
 class ZADActiveViewMonitorDelegate;
+class ZADScheduler;
+
+// {"top": min y, "bottom": max y, "left": min x, "right": max x}.
+PlistValue::Dictionary ZADActiveViewBoxDictionary(const CGRect& rect);
 
 class ZADActiveViewMonitor : public NSObject {
     NS_OBJECT(ZADActiveViewMonitor)
 public:
-    // Null without a view.
+    static constexpr const char* kLockQueueLabel = "com.zivido.vazer.active-view-monitor";
+
+    // Null without a view. `samplingInterval` is in seconds.
     static std::shared_ptr<ZADActiveViewMonitor> initWithViewAdFormatActiveViewConfiguration(
         const std::shared_ptr<UIView>& view, std::optional<std::string> adFormat,
-        std::optional<PlistValue::Dictionary> configuration);
+        std::optional<PlistValue::Dictionary> configuration, double samplingInterval);
+    ~ZADActiveViewMonitor() override;
 
     // Both safe to call again.
     void startMonitoring();
     void stopMonitoring();
-    bool isMonitoring() const { return monitoring_; }
+    bool isMonitoring() const;
+    // One sample on the main thread: at once when called there, else queued to it.
     void sample();
-    // With `unloaded`, the unit says why it ends ("doneReasonCode" "u").
+    // Measures the view, stores the result and tells the delegate. Main thread.
+    void updateViewBounds();
+    // The state as the view, the screen and the last sample show it now; with `unloaded`,
+    // the unit says why it ends ("doneReasonCode" "u"). Main thread.
     PlistValue::Dictionary activeViewStateWithUnloadedFlag(bool unloaded);
 
     std::shared_ptr<UIView> monitoredView() const { return monitoredView_.lock(); }
-    bool monitoredViewVisible() const { return false; }
-    std::shared_ptr<ZADActiveViewMonitorDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<ZADActiveViewMonitorDelegate> delegate) {
-        delegate_ = std::move(delegate);
-    }
+    // The last sample's flag; false whatever it says while the application is not active.
+    bool monitoredViewVisible() const;
+    CGRect monitoredViewVisibleBounds() const;
+    // Leaves the visible flag alone.
+    void setMonitoredViewVisibleBounds(const CGRect& bounds);
+    std::shared_ptr<ZADActiveViewMonitorDelegate> delegate() const;
+    void setDelegate(std::weak_ptr<ZADActiveViewMonitorDelegate> delegate);
 
 private:
-    ZADActiveViewMonitor() = default;
+    explicit ZADActiveViewMonitor(double samplingInterval);
 
     std::weak_ptr<UIView> monitoredView_;
     std::optional<std::string> adFormat_;
     std::optional<PlistValue::Dictionary> activeViewConfiguration_;
+    const double samplingInterval_;
+    dispatch_queue_t lockQueue_;
+    // On the lock queue only.
+    std::shared_ptr<ZADScheduler> updateViewBoundsScheduler_;
     std::weak_ptr<ZADActiveViewMonitorDelegate> delegate_;
-    bool monitoring_ = false;
+    CGRect monitoredViewVisibleBounds_ = CGRectZero;
+    bool monitoredViewVisible_ = false;
 };

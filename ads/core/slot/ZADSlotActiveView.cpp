@@ -57,7 +57,8 @@ void ZADSlotActiveView::createActiveViewMonitor() {
     auto slot = slot_.lock();
     monitor_ = ZADActiveViewMonitor::initWithViewAdFormatActiveViewConfiguration(
         monitoredView_.lock(), slot->adType()->isInterstitial() ? "interstitial_mb" : "banner_mb",
-        slot->ad()->activeViewConfigurations());
+        slot->ad()->activeViewConfigurations(),
+        ZADSDKCoreController::sharedInstance()->activeViewSamplingInterval());
     if (!monitor_) {
         return;
     }

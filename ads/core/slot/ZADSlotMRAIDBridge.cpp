@@ -11,6 +11,7 @@
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADRectForStatusBarOrientation.h"
+#include "ads/signals/ZADSDKCoreRectDictionary.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIWindow.h"
@@ -23,11 +24,7 @@ constexpr const char* kCreativeOrientationChanged = "zad_slot_creative_orientati
 
 // {"width", "height", "x", "y"} of the standardised rectangle.
 PlistValue::Dictionary positionDictionary(const CGRect& rect) {
-    const CGRect standard = CGRectStandardize(rect);
-    return {{"width", PlistValue(standard.size.width)},
-            {"height", PlistValue(standard.size.height)},
-            {"x", PlistValue(standard.origin.x)},
-            {"y", PlistValue(standard.origin.y)}};
+    return ZADSDKCoreRectDictionaryFromCGRect(CGRectStandardize(rect));
 }
 
 CGRect offsetBy(const CGRect& rect, const CGPoint& origin) {

@@ -4,6 +4,7 @@
 #include "ads/base/ZADAbsoluteTime.h"
 #include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADAd.h"
+#include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdEventDelegate.h"
 #include "ads/core/ZADSlotAdView.h"
@@ -71,7 +72,8 @@ void ZADSlotTracking::startImpressionMonitoring() {
         impressionMonitor_->setDelegate({});
     }
     impressionMonitor_ = ZADImpressionMonitor::initWithViewImpressionDefinition(
-        slot->adView() ? slot->adView()->view() : nullptr, slot->ad()->impressionDefinition());
+        slot->adView() ? slot->adView()->view() : nullptr, slot->ad()->impressionDefinition(),
+        ZADSDKCoreController::sharedInstance()->activeViewSamplingInterval());
     impressionMonitor_->setDelegate(
         std::static_pointer_cast<ZADImpressionMonitorDelegate>(self<ZADSlotTracking>()));
     impressionMonitor_->startMonitoring();
@@ -83,6 +85,12 @@ void ZADSlotTracking::impressionMonitorDidMonitorImpression(ZADImpressionMonitor
     }
     auto done = std::exchange(impressionMonitor_, nullptr);
     done->setDelegate({});
+    if (done->impressionDefinition() == ZADImpressionMonitor::kDisplayedDefinition) {
+        if (auto slot = slot_.lock()) {
+            EventLog::record("ad",
+                             "seen on screen " + slot->adUnitID() + " " + slot->adTypeLogName());
+        }
+    }
     didMakeAdImpression();
 }
 

@@ -3,6 +3,7 @@
 // click URLs it rewrites (ZADSlotTracking), active-view reporting and where its states go
 // (ZADSlotActiveView), and what an MRAID creative is told (ZADSlotMRAIDBridge). The ad page
 // is the scripted web-view engine; tracking URLs go to a loopback server.
+#include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADInterstitialAd.h"
@@ -14,8 +15,10 @@
 #include "ads/core/slot/ZADSlotActiveView.h"
 #include "ads/core/slot/ZADSlotMRAIDBridge.h"
 #include "ads/core/slot/ZADSlotTracking.h"
+#include "ads/render/ZADActiveViewZMSGHandler.h"
 #include "ads/render/ZADAdAppViewController.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADNotification.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/signals/ZADActiveViewMonitor.h"
@@ -23,6 +26,7 @@
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADStatisticDictionary.h"
+#include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
@@ -123,6 +127,13 @@ public:
         return hits;
     }
 
+    // The fixture's application has not been launched: it is inactive until it comes back
+    // from the background.
+    static void activateApplication() {
+        UIApplication::sharedApplication()->enterBackground();
+        UIApplication::sharedApplication()->enterForeground();
+    }
+
     // The page messages the ad page was sent since the last call, by name.
     std::vector<std::string> messagesToAdPage() {
         environment.runUntilIdle();
@@ -206,6 +217,86 @@ TEST_F(SlotAdEventsTest, AnImpressionWaitsForItsRule) {
     slot->didMakeAdImpression();
     EXPECT_TRUE(slot->tracking()->viewHasMadeImpression());
     EXPECT_EQ(hitCounts(), (std::map<std::string, int>{{"impression", 2}}));
+}
+
+TEST_F(SlotAdEventsTest, ABannerCountedWhenDisplayedIsCountedWhenItComesOnScreen) {
+    activateApplication();
+    EventLog::clear();
+    auto ad = trackedAd();
+    ad->setImpressionDefinition(1);
+    show(ad);
+    EXPECT_FALSE(slot->tracking()->viewHasMadeImpression()) << "not in a window yet";
+    const double interval = ZADSDKCoreController::sharedInstance()->activeViewSamplingInterval();
+    environment.fastForwardBy(3 * interval);
+    EXPECT_FALSE(slot->tracking()->viewHasMadeImpression());
+
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
+    // Without a banner view around it, the ad view keeps the size it is given.
+    ZADSlotRendering::adView(*slot)->setFrame(CGRectMake(0, 0, 320, 50));
+    window->addSubview(ZADSlotRendering::adView(*slot));
+    environment.fastForwardBy(interval);
+    EXPECT_TRUE(slot->tracking()->viewHasMadeImpression());
+    EXPECT_FALSE(slot->tracking()->impressionMonitor());
+    EXPECT_EQ(hitCounts(), (std::map<std::string, int>{{"impression", 1}}));
+    EXPECT_THAT(EventLog::entries(),
+                ::testing::Contains("ad: seen on screen unit-1 banner 320x50"));
+    window->setHidden(true);
+}
+
+TEST_F(SlotAdEventsTest, TheStatesTheAdPageGetsDescribeTheAdOnScreen) {
+    activateApplication();
+    show(trackedAd());
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
+    // Without a banner view around it, the ad view keeps the size it is given.
+    ZADSlotRendering::adView(*slot)->setFrame(CGRectMake(0, 0, 320, 50));
+    window->addSubview(ZADSlotRendering::adView(*slot));
+    slot->bannerDidMoveToWindow(window);
+    messagesToAdPage();
+    // The page asks for the states through its active-view messages.
+    auto handler = ZADActiveViewZMSGHandler::init();
+    const auto send = [&](const char* name) {
+        EXPECT_TRUE(handler->handleNotificationAdView(
+            ZADNotification::initWithNameParameters(name, {{"hashCode", "9"}}),
+            ZADSlotRendering::adView(*slot)));
+    };
+    send("trackActiveViewUnit");
+    ASSERT_TRUE(slot->activeViewMonitor());
+    EXPECT_THAT(messagesToAdPage(), ElementsAre("active view"));
+    const double interval = ZADSDKCoreController::sharedInstance()->activeViewSamplingInterval();
+    environment.fastForwardBy(interval);
+    EXPECT_THAT(messagesToAdPage(), ElementsAre("active view"));
+
+    const auto unitIn = [](const std::string& script) {
+        // The call sits in the ad view's asynchronous wrapper.
+        const std::string call = "ROZU_updateActiveView(";
+        const auto open = script.find(call) + call.size();
+        const auto close = script.rfind(')', script.rfind("\n}"));
+        auto state = ZADJSONAdditions::zad_decodedJSONObject(script.substr(open, close - open));
+        EXPECT_FALSE(state.hasError()) << script;
+        return state.hasError() ? PlistValue() : (*std::move(state).value()["units"].array())[0];
+    };
+    auto unit = unitIn(lastScriptWith("ROZU_updateActiveView("));
+    EXPECT_EQ(unit["isVisible"], PlistValue("1"));
+    EXPECT_EQ(unit["isSubViewOfVisibleWindow"], PlistValue("1"));
+    EXPECT_EQ(unit["adFormat"], PlistValue("banner_mb"));
+    EXPECT_EQ(unit["globalVisibleBox"]["right"].doubleValue(), 320);
+    EXPECT_EQ(unit["globalVisibleBox"]["bottom"].doubleValue(), 50);
+    EXPECT_EQ(unit["viewBox"]["bottom"].doubleValue(), 480);
+
+    // Scrolled out of the window, the next state says so.
+    ZADSlotRendering::adView(*slot)->setFrame(CGRectMake(0, 600, 320, 50));
+    environment.fastForwardBy(interval);
+    unit = unitIn(lastScriptWith("ROZU_updateActiveView("));
+    EXPECT_EQ(unit["isVisible"], PlistValue("0"));
+    EXPECT_EQ(unit["globalVisibleBox"]["right"].doubleValue(), 0);
+
+    // Untracked, the monitor goes and the page hears no more.
+    messagesToAdPage();
+    send("untrackActiveViewUnit");
+    EXPECT_FALSE(slot->activeViewMonitor());
+    environment.fastForwardBy(3 * interval);
+    EXPECT_THAT(messagesToAdPage(), IsEmpty());
+    window->setHidden(true);
 }
 
 TEST_F(SlotAdEventsTest, ClicksArePingedEachTimeAndCounted) {
