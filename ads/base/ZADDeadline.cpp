@@ -1,16 +1,12 @@
 #include "ads/base/ZADDeadline.h"
 
-#include "ads/base/ZADRunOnMainThread.h"
+#include "ads/base/ZADInvalidateTimerOnMainThread.h"
 #include "platform/foundation/NSTimer.h"
 
 #include <utility>
 
 ZADDeadline::~ZADDeadline() {
-    // The owner may go on another thread, the last to let it go; the timer is the main
-    // thread's to end, and its action, which holds the owner weakly, does nothing meanwhile.
-    if (auto timer = std::exchange(timer_, nullptr)) {
-        ZADRunOnMainThread([timer] { timer->invalidate(); });
-    }
+    stop();
 }
 
 void ZADDeadline::startWithIntervalAction(double seconds, std::function<void()> action) {
@@ -21,11 +17,8 @@ void ZADDeadline::startWithIntervalAction(double seconds, std::function<void()> 
 }
 
 void ZADDeadline::stop() {
-    if (auto timer = std::exchange(timer_, nullptr)) {
-        timer->invalidate();
-    }
-}
-
-bool ZADDeadline::isRunning() const {
-    return timer_ && timer_->isValid();
+    // The owner may stop this, or go, on another thread, the last to let it go; the timer
+    // is the main thread's to end, and its action, which holds the owner weakly, does
+    // nothing meanwhile.
+    ZADInvalidateTimerOnMainThread(std::exchange(timer_, nullptr));
 }

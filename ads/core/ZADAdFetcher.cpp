@@ -20,6 +20,7 @@
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSMutableURLRequest.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
@@ -66,7 +67,8 @@ std::optional<Dictionary> objectFor(const Dictionary& headers, const char* name)
     }
     auto decoded = ZADJSONAdditions::zad_decodedJSONObject(*text);
     if (decoded.hasError() || !decoded.value().dictionary()) {
-        ZADLogPrint("Ignoring the header %@: not a JSON object: %@", std::string(name), *text);
+        ZADLogPrint("Ignoring the header %@: not a JSON object: %@", std::string(name),
+                    NSLogExcerpt(*text));
         return std::nullopt;
     }
     return *decoded.value().dictionary();
@@ -481,7 +483,7 @@ void ZADAdFetcher::processHTTPHeaders(const Dictionary& given) {
         } else {
             ZADLogPrint(
                 "Ignoring the header x-rozu-orientation: not any, portrait or landscape: %@",
-                *orientation);
+                NSLogExcerpt(*orientation));
         }
     }
     if (const auto* rate = textFor(headers, "x-rozu-refresh-rate"); rate && !rate->empty()) {
@@ -491,7 +493,7 @@ void ZADAdFetcher::processHTTPHeaders(const Dictionary& given) {
         } else {
             ZADLogPrint("Ignoring the header x-rozu-refresh-rate: not a number of seconds from 0 "
                         "to a day: %@",
-                        *rate);
+                        NSLogExcerpt(*rate));
         }
     }
     const auto* dialog = textFor(headers, "x-rozu-debug-dialog");

@@ -450,10 +450,11 @@ void ZADSDKCoreController::sdkCoreZMSGHandlerLoadAdURLWithRequestIDParameters(
         [requestID, parameters](ZADSDKCoreControllerDelegate& delegate) {
             auto errors = parameters.find("errors");
             auto url = parameters.find("url");
-            EventLog::record("ad", "request " + requestID + " answered with " +
-                                       (errors != parameters.end() ? "error " + errors->second
-                                        : url != parameters.end()  ? "ad URL " + url->second
-                                                                   : "no ad URL"));
+            EventLog::record(
+                "ad", "request " + requestID + " answered with " +
+                          (errors != parameters.end() ? "error " + NSLogExcerpt(errors->second)
+                           : url != parameters.end()  ? "ad URL " + NSLogExcerpt(url->second)
+                                                      : "no ad URL"));
             if (auto recorder = delegate.adLoadActionTimeRecorder()) {
                 recorder->endTimingVariableWithName(kAdURLTimingVariable);
             }
@@ -507,7 +508,8 @@ void ZADSDKCoreController::sdkCoreZMSGHandlerDidReceiveInvalidAdWithRequestIDPar
         requestID,
         [requestID, parameters](ZADSDKCoreControllerDelegate& delegate) {
             auto errors = parameters.find("errors");
-            std::string detail = errors == parameters.end() ? std::string() : " " + errors->second;
+            std::string detail =
+                errors == parameters.end() ? std::string() : " " + NSLogExcerpt(errors->second);
             ZADLogger::sharedInstance()->logPublicMessage("Invalid Request." + detail);
             EventLog::record("ad", "request " + requestID + " answered invalid" +
                                        (detail.empty() ? std::string() : ":" + detail));

@@ -192,12 +192,12 @@ bool ZADAdViewDelegate::admitMessageOfLength(size_t bytes) {
         return true;
     }
     // A flood is logged once, when it starts, and summed up when the backlog has gone.
-    if (droppedMessages_++ == 0) {
+    // With nothing waiting there is no backlog to sum the drops up, so each is a line of
+    // its own and those are rate-limited.
+    const bool logged = pendingMessages_ == 0 ? idleDropLimiter_.admit() : droppedMessages_++ == 0;
+    if (logged) {
         NSLog("ZADAdViewDelegate: dropped a message of the ad page (%lu bytes): %@",
               static_cast<unsigned long>(bytes), reason);
-    }
-    if (pendingMessages_ == 0) {
-        droppedMessages_ = 0;
     }
     return false;
 }

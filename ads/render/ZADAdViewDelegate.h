@@ -56,6 +56,9 @@ public:
     static constexpr const char* kDeeplinkPlusEnabledKey = "/zivido/ads/deeplinkplus_enabled";
     static constexpr size_t kMaximumAppOpeningsPerPeriod = 8;
     static constexpr double kAppOpeningPeriod = 10;
+    // Lines about messages dropped while none waits (each too long) in any such period.
+    static constexpr size_t kMaximumIdleDropLinesPerPeriod = 4;
+    static constexpr double kIdleDropPeriod = 10;
 
     static std::shared_ptr<ZADAdViewDelegate> init() { return make<ZADAdViewDelegate>(); }
     ~ZADAdViewDelegate() override;
@@ -125,6 +128,8 @@ private:
     size_t pendingMessages_ = 0;
     size_t pendingBytes_ = 0;
     size_t droppedMessages_ = 0;
+    ZADRateLimiter idleDropLimiter_{"ZADAdViewDelegate: dropped messages of the ad page",
+                                    kMaximumIdleDropLinesPerPeriod, kIdleDropPeriod};
     ZADRateLimiter deeplinkPlusLimiter_{"ZADAdViewDelegate: deeplink+ links",
                                         kMaximumDeeplinkPlusLinksPerPeriod, kDeeplinkPlusPeriod};
     std::shared_ptr<ZADRateLimiter> appOpeningLimiter_ =

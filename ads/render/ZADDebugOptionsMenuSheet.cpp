@@ -6,5 +6,5 @@ void ZADDebugOptionsMenuSheet::showWithAdDebugDialogStringRootViewController(
     const std::optional<std::string>& adDebugDialogString,
     const std::shared_ptr<UIViewController>&) {
     NSLog("ZADDebugOptionsMenuSheet: the debug menu is not built yet; creative information: %@",
-          adDebugDialogString.value_or("not available"));
+          adDebugDialogString ? NSLogExcerpt(*adDebugDialogString) : "not available");
 }

@@ -69,7 +69,7 @@ std::string ZADDefaultZMSGHandler::logLineForPageText(const std::string& text) {
         line.resize(kMaximumLogLength);
     }
     if (line.size() == kMaximumLogLength) {
-        line += "...";
+        line += "\u2026 (" + std::to_string(text.size()) + " bytes)";
     }
     return line;
 }

@@ -551,5 +551,6 @@ void ZADOpener::didOpenExternalApp() {
 }
 
 void ZADOpener::logUnavailable(const char* action, const std::string& subject) const {
-    NSLog("ZADOpener: %@ %@ is not available on this machine; nothing opens", action, subject);
+    NSLog("ZADOpener: %@ %@ is not available on this machine; nothing opens", action,
+          NSLogExcerpt(subject));
 }

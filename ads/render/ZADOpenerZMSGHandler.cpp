@@ -106,7 +106,7 @@ void ZADOpenerZMSGHandler::adViewDidReceiveOpenNotification(
     };
     static const std::map<std::string, SubAction> subActions = {
         {"in_app_store", {&ZADOpenerZMSGHandler::adViewActionOpenInAppStore, true}},
-        {"in_app_purchase", {&ZADOpenerZMSGHandler::adViewActionOpenInAppPurchase, false}},
+        {"in_app_purchase", {&ZADOpenerZMSGHandler::adViewActionOpenInAppPurchase, true}},
         {"browser", {&ZADOpenerZMSGHandler::adViewActionOpenBrowser, true}},
         {"webapp", {&ZADOpenerZMSGHandler::adViewActionOpenWebApp, true}},
         {"expand", {&ZADOpenerZMSGHandler::adViewActionExpand, false}},

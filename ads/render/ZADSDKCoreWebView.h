@@ -10,8 +10,8 @@
 // tells its length, throttled). Commands wait for state 3 (the 50 newest at most); in
 // state 4 new ones are dropped. One-time observers hear of each load's end.
 //
-// Every field but the log lives on the view's own serial queue; web-view callbacks, loads and scripts
-// run on the main thread, and observers are called there.
+// Every field but the log lives on the view's own serial queue; web-view callbacks, loads and
+// scripts run on the main thread, and observers are called there.
 #pragma once
 
 #include "ads/core/ZADSDKCorePage.h"

@@ -382,7 +382,7 @@ std::shared_ptr<NSError> URLLoader::Transfer::errorFor(CURLcode result) const {
         break;
     }
     if (code == NSURLErrorUnknown) {
-        NSLog("Loading %@ failed: %@", urlString(), curl_easy_strerror(result));
+        NSLog("Loading %@ failed: %@", NSLogExcerpt(urlString()), curl_easy_strerror(result));
     }
     return NSURLErrorWithCode(code, urlString(), url->host());
 }

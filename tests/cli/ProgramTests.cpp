@@ -430,7 +430,7 @@ TEST_F(AdProgramTest, AnAdLoadLogsItsRoadToItsEnd) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const std::string& line :
          {std::string("ad: load default banner 320x50\n"), std::string("ad: core page loaded\n"),
-          "ad: request 1 answered with ad URL " + server_.baseURL() + "/ads?",
+          "ad: request 1 answered with ad URL \"" + server_.baseURL() + "/ads?",
           std::string("ad: received default banner 320x50\n")}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << " in:\n" << result.out;
     }

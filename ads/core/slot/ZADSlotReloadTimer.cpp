@@ -1,6 +1,7 @@
 #include "ads/core/slot/ZADSlotReloadTimer.h"
 
 #include "ads/base/NSTimer+ZADWeakTargetAdditions.h"
+#include "ads/base/ZADInvalidateTimerOnMainThread.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/uikit/WeakAction.h"
 
@@ -32,7 +33,7 @@ void ZADSlotReloadTimer::scheduleIfAllowed(bool slotHasRequested) {
 }
 
 void ZADSlotReloadTimer::stop() {
-    if (auto timer = std::exchange(timer_, nullptr)) {
-        timer->invalidate();
-    }
+    // The slot may go on another thread, and this with it; the timer's action holds this
+    // weakly, so it does nothing until the main thread has ended the timer.
+    ZADInvalidateTimerOnMainThread(std::exchange(timer_, nullptr));
 }

@@ -2,7 +2,7 @@
 // standard response, the application becoming active or a full-screen presentation
 // ending, and stopped while the application is inactive or a presentation is up. It runs
 // only for a reloadable slot that has asked for an ad, with an interval set; when it
-// fires, the slot decides whether to load again. Main thread.
+// fires, the slot decides whether to load again. Main thread, but for a stop and its end.
 #pragma once
 
 #include "platform/base/NSObject.h"

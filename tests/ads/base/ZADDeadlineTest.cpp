@@ -16,12 +16,10 @@ TEST(DeadlineTest, ItActsOnceWhenItsTimeHasPassedUnlessRestartedOrStopped) {
     const auto start = [&] { deadline->startWithIntervalAction(10, [&] { ++passed; }); };
 
     start();
-    EXPECT_TRUE(deadline->isRunning());
     environment.fastForwardBy(9.9);
     EXPECT_EQ(passed, 0);
     environment.fastForwardBy(0.1);
     EXPECT_EQ(passed, 1);
-    EXPECT_FALSE(deadline->isRunning());
     environment.fastForwardBy(30);
     EXPECT_EQ(passed, 1);
 
@@ -35,7 +33,6 @@ TEST(DeadlineTest, ItActsOnceWhenItsTimeHasPassedUnlessRestartedOrStopped) {
 
     start();
     deadline->stop();
-    EXPECT_FALSE(deadline->isRunning());
     start();
     deadline.reset();
     environment.fastForwardBy(30);

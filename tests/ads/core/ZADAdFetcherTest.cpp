@@ -16,6 +16,7 @@
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/core/HostileAdServer.h"
@@ -189,6 +190,20 @@ TEST_F(AdFetcherTest, ValuesThatDoNotReadAreSkippedAndChangeNothing) {
         EXPECT_FALSE(ad->activeViewConfigurations());
         EXPECT_FALSE(ad->swipeToViewControllerConfigurations());
         EXPECT_FALSE(ad->autoClickProtection());
+    }
+}
+
+TEST_F(AdFetcherTest, TheLogQuotesOnlyTheStartOfAHeaderThatDoesNotRead) {
+    const std::string huge(256 * 1024, '9');
+    for (const char* name :
+         {"x-rozu-refresh-rate", "x-rozu-orientation", "x-rozu-auto-protection-configuration"}) {
+        SCOPED_TRACE(name);
+        delegate = std::make_shared<RecordingFetcherDelegate>();
+        CapturedLog log;
+        fetchWithHeaders(Dictionary{{name, huge}});
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(name), std::string::npos);
+        EXPECT_LT(log.lines()[0].size(), 200u);
     }
 }
 

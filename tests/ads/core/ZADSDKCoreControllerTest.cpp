@@ -154,12 +154,38 @@ TEST_F(ZADSDKCoreControllerTest, TheAnswerForAnIdReachesTheOneThatAskedOnTheMain
     EXPECT_THAT(url->recorder->ongoingVariables(), Contains(Key("nwl_ios")));
     EXPECT_THAT(invalid->recorder->ongoingVariables(), IsEmpty());
     EXPECT_THAT(invalid->recorder->completedVariables(), IsEmpty());
-    EXPECT_THAT(log.lines(), Contains("<Zivido> Invalid Request. unknown unit"));
+    EXPECT_THAT(log.lines(), Contains("<Zivido> Invalid Request. \"unknown unit\""));
     EXPECT_THAT(adEvents(),
                 ElementsAre("ad: core page loaded",
-                            "ad: request 1 answered with ad URL https://ads.test/ads?a=1",
-                            "ad: request 2 answered with error no ad to show",
-                            "ad: request 3 answered invalid: unknown unit"));
+                            "ad: request 1 answered with ad URL \"https://ads.test/ads?a=1\"",
+                            "ad: request 2 answered with error \"no ad to show\"",
+                            "ad: request 3 answered invalid: \"unknown unit\""));
+}
+
+TEST_F(ZADSDKCoreControllerTest, TheLogQuotesOnlyTheStartOfThePagesLongAnswers) {
+    const std::string huge(512 * 1024, 'e');
+    const std::string answers[] = {
+        "loadAdURL?request_id=1&url=https%3A%2F%2Fads.test%2F" + huge,
+        "loadAdURL?request_id=2&errors=" + huge,
+        "invalidRequest?request_id=3&errors=" + huge,
+    };
+    CapturedLog log;
+    for (const char* unit : {"u1", "u2", "u3"}) {
+        ask(unit);
+    }
+    finishLoad();
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.substr(0, 30));
+        const size_t eventsBefore = adEvents().size();
+        pageSends(answer);
+        const auto events = adEvents();
+        ASSERT_EQ(events.size(), eventsBefore + 1);
+        EXPECT_LT(events.back().size(), 200u);
+    }
+    EXPECT_THAT(log.lines(), Contains(StartsWith("<Zivido> Invalid Request.")));
+    for (const auto& line : log.lines()) {
+        EXPECT_LT(line.size(), 200u);
+    }
 }
 
 TEST_F(ZADSDKCoreControllerTest, AReadyAdBecomesARecordOfTheRequestedKind) {

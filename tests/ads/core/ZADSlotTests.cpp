@@ -57,6 +57,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -241,6 +243,14 @@ public:
         }
         corePage->navigate("zmsg://core/" + message, UIWebViewNavigationType::Other);
         environment.runUntilIdle();
+    }
+    // A load that skips the core page and fetches the ad from `url` (the slot is fetching).
+    void loadFromURL(const std::string& url) {
+        auto extras = ZADExtras::init();
+        extras->setAdditionalParameters(PlistValue::Dictionary{{"_requestUrl", PlistValue(url)}});
+        auto request = ZADRequest::request();
+        request->registerAdNetworkExtras(extras);
+        slot->loadRequest(request);
     }
     // A load to a valid ad with that refresh interval.
     void loadAd(double reloadInterval = 0) {
@@ -1455,12 +1465,7 @@ TEST_F(SlotTest, AnAdAnswerThatTricklesFailsAtTheFetchDeadline) {
     HostileAdServer server;
     slot->setReloadable(true);
     owner->shouldReload = true;
-    auto extras = ZADExtras::init();
-    extras->setAdditionalParameters(
-        PlistValue::Dictionary{{"_requestUrl", PlistValue(server.url("/trickle"))}});
-    auto request = ZADRequest::request();
-    request->registerAdNetworkExtras(extras);
-    slot->loadRequest(request);
+    loadFromURL(server.url("/trickle"));
     ASSERT_EQ(slot->state(), ZADSlot::Fetching);
     server.waitForTrickled(3);
     // The fetch runs on the loader's thread meanwhile: only the main loop is waited for.
@@ -1471,6 +1476,20 @@ TEST_F(SlotTest, AnAdAnswerThatTricklesFailsAtTheFetchDeadline) {
     EXPECT_THAT(owner->heard, ElementsAre("failed com.zivido.ads 5"));
     EXPECT_FALSE(slot->isReloadTimerScheduled());
     server.waitForTrickleStoppedByClient();
+}
+
+// The last hold on a slot may go on any thread: its fetch deadline, the main thread's,
+// ends there later and never fires for the slot that went.
+TEST_F(SlotTest, ASlotLetGoOnAnotherThreadMidFetchEndsItsDeadlineOnTheMainThread) {
+    HostileAdServer server;
+    loadFromURL(server.url("/silent"));
+    ASSERT_EQ(slot->state(), ZADSlot::Fetching);
+    std::weak_ptr<ZADSlot> gone = slot;
+    std::thread([last = std::exchange(slot, nullptr)]() mutable { last.reset(); }).join();
+    environment.runUntilIdle();
+    EXPECT_TRUE(gone.expired());
+    environment.fastForwardBy(ZADAdFetcher::kFetchDeadline + 1);
+    EXPECT_THAT(owner->heard, IsEmpty());
 }
 
 TEST_F(SlotTest, AnAdPageThatNeverFinishesLoadingFailsAtTheRenderDeadline) {

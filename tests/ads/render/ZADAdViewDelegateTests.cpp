@@ -22,6 +22,7 @@
 #include <mutex>
 
 using ::testing::AllOf;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -233,6 +234,33 @@ TEST_F(AdViewDelegateTest, AFloodOfMessagesIsCappedLoggedAndLetThroughAgainOnceH
         environment.runUntilIdle();
         EXPECT_THAT(*journal, ElementsAre("handler:m p=again"));
     }
+}
+
+TEST_F(AdViewDelegateTest, TooLongMessagesSentOneAtATimeAreLoggedAFewTimesAPeriod) {
+    CapturedLog log;
+    addRecorder("handler", {"m"});
+    const size_t limit = ZADAdViewDelegate::kMaximumIdleDropLinesPerPeriod;
+    const std::string tooLong =
+        "zmsg://ad/m?p=" + std::string(ZADAdViewDelegate::kMaximumZMSGURLLength, 'x');
+    // Each is dropped while nothing waits, so there is no backlog to sum them up.
+    for (size_t i = 0; i < limit + 20; ++i) {
+        engine->navigate(tooLong, UIWebViewNavigationType::Other);
+        environment.runUntilIdle();
+    }
+    EXPECT_TRUE(journal->empty());
+    const auto dropLines = [&] {
+        return std::count_if(log.lines().begin(), log.lines().end(), [](const std::string& line) {
+            return line.find("dropped a message of the ad page") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(dropLines(), static_cast<long>(limit));
+    EXPECT_LE(log.lines().size(), limit + 1);
+    // The next period hears of the drops again, and of how many were left out.
+    environment.fastForwardBy(ZADAdViewDelegate::kIdleDropPeriod + 1);
+    engine->navigate(tooLong, UIWebViewNavigationType::Other);
+    environment.runUntilIdle();
+    EXPECT_EQ(dropLines(), static_cast<long>(limit + 1));
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("20 were refused")));
 }
 
 TEST_F(AdViewDelegateTest, MovingToAPlacementHandsOverTheMessagesHeldForIt) {

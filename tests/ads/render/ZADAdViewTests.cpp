@@ -456,7 +456,7 @@ TEST_F(AdViewTest, ATouchMarksTheAdTouchedAndAWiggleOpensTheDebugMenu) {
     adView->setShowDebug(true);
     wiggle(strokes);
     EXPECT_TRUE(adView->isTouched());
-    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("creative information: creative 42")));
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("creative information: \"creative 42\"")));
 }
 
 TEST_F(AdViewTest, TheDebugRecogniserNeverRecognisesWithAnotherWiggle) {

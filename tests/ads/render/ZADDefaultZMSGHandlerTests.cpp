@@ -20,6 +20,7 @@
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -76,14 +77,15 @@ TEST_F(DefaultZMSGHandlerTest, APagesLogTextStaysOneLineOfBoundedLength) {
         {"forged\n<Zivido> line\r", "forged\\n<Zivido> line\\r"},
         {std::string("bell\x07") + "del\x7f", "bell\\x07del\\x7f"},
         {"caf\xC3\xA9", "caf\xC3\xA9"},
-        {std::string(limit + 10, 'a'), std::string(limit, 'a') + "..."},
+        {std::string(limit + 10, 'a'),
+         std::string(limit, 'a') + "\u2026 (" + std::to_string(limit + 10) + " bytes)"},
         {std::string(limit, '\n'),
          [limit] {
              std::string escaped;
              while (escaped.size() < limit) {
                  escaped += "\\n";
              }
-             return escaped + "...";
+             return escaped + "\u2026 (" + std::to_string(limit) + " bytes)";
          }()},
     };
     for (const auto& [text, line] : cases) {
@@ -96,6 +98,15 @@ TEST_F(DefaultZMSGHandlerTest, ALogMessageIsWrittenAsTextNeverAsAFormat) {
     send("log", {{"string", "%@ %s %d\nsecond"}});
     environment.runUntilIdle();
     EXPECT_THAT(log.lines(), ElementsAre("<Zivido> %@ %s %d\\nsecond"));
+}
+
+TEST_F(DefaultZMSGHandlerTest, ALongLogMessageIsAShortExcerptThatTellsItsLength) {
+    CapturedLog log;
+    send("log", {{"string", std::string(1 << 20, 'a')}});
+    environment.runUntilIdle();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_LT(log.lines()[0].size(), 200u);
+    EXPECT_THAT(log.lines()[0], EndsWith("\u2026 (1048576 bytes)"));
 }
 
 TEST_F(DefaultZMSGHandlerTest, ATouchReportTakesMinusOneForWhatIsMissing) {

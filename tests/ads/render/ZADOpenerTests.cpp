@@ -549,6 +549,14 @@ TEST_F(OpenerTest, AComposerThatDoesNotComeUpIsLetGo) {
 
 // The opener's delegate hears where each acted-on click went: out of the app, or into a
 // screen inside it.
+TEST_F(OpenerTest, AnUnavailablePurchaseQuotesOnlyTheStartOfThePagesProductID) {
+    CapturedLog log;
+    opener->openInAppPurchaseQuantityReportingURLStringFormats(std::string(100000, 'g'), 1, {});
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_LT(log.lines()[0].size(), 200u);
+    EXPECT_NE(log.lines()[0].find("(100000 bytes)"), std::string::npos);
+}
+
 TEST_F(OpenerTest, TheDelegateHearsWhetherAClickLeftOrOpenedInside) {
     class Delegate : public ZADOpenerDelegate {
     public:

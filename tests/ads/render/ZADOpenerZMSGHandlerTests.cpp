@@ -119,9 +119,9 @@ TEST_F(OpenerZMSGHandlerTest, AFloodOfOpensIsCappedWithTheDelegatesOtherOpenings
         {{{"a", "video"}, {"u", u}}, true},
         {{{"a", "webapp"}, {"u", u}}, true},
         {{{"a", "in_app_store"}, {"product_id", "42"}}, true},
-        // Neither leaves for another application.
+        {{{"a", "in_app_purchase"}, {"product_id", "gems"}, {"quantity", "1"}}, true},
+        // Neither leaves for another application nor puts a screen over this one.
         {{{"a", "expand"}}, false},
-        {{{"a", "in_app_purchase"}, {"product_id", "gems"}, {"quantity", "1"}}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameters.begin()->second);

@@ -54,9 +54,9 @@ TEST_F(SDKCoreControllerOnAdServer, EachUnitsAnswerReachesItsRequester) {
 
     auto events = EventLog::entries();
     EXPECT_THAT(events, Contains("ad: core page loaded"));
-    EXPECT_THAT(events, Contains(StartsWith("ad: request 1 answered with ad URL " +
+    EXPECT_THAT(events, Contains(StartsWith("ad: request 1 answered with ad URL \"" +
                                             server.baseURL() + "/ads?")));
-    EXPECT_THAT(events, Contains("ad: request 2 answered with error no ad to show"));
+    EXPECT_THAT(events, Contains("ad: request 2 answered with error \"no ad to show\""));
     bool corePageFetched = false;
     for (const auto& hit : server.hits()) {
         corePageFetched = corePageFetched || hit.value("path", "") == AdServer::kCorePagePath;
