@@ -6,13 +6,13 @@
 #include "ads/signals/ZADApplication.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/uikit/UIApplication.h"
-#include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/signals/PlacedView.h"
 
 #include <gtest/gtest.h>
 
@@ -20,30 +20,15 @@ using namespace ZADMobileAdsAdditions;
 
 namespace {
 
-class ActiveApplication : public UIApplicationDelegate {};
-
 class MobileAdsAdditionsTest : public ::testing::Test {
 public:
-    void SetUp() override {
-        UIApplication::sharedApplication()->launch(std::make_shared<ActiveApplication>());
-        placeViewAnew();
-    }
-
-    // A 20 x 10 view at (5, 5) in a 300 x 200 container at (10, 100) of a window, in an
-    // active application.
-    void placeViewAnew() {
-        window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
-        container = UIView::initWithFrame(CGRectMake(10, 100, 300, 200));
-        view = UIView::initWithFrame(CGRectMake(5, 5, 20, 10));
-        window->addSubview(container);
-        container->addSubview(view);
-        UIApplication::sharedApplication()->enterForeground();
-    }
+    void SetUp() override { placed.setUp(); }
 
     TaskEnvironment environment;
-    std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UIView> container;
-    std::shared_ptr<UIView> view;
+    PlacedView placed;
+    std::shared_ptr<UIWindow>& window = placed.window;
+    std::shared_ptr<UIView>& container = placed.container;
+    std::shared_ptr<UIView>& view = placed.view;
 };
 
 TEST_F(MobileAdsAdditionsTest, LayoutHelpersPinTheViewOnceItsSuperviewLaysOut) {
@@ -60,7 +45,7 @@ TEST_F(MobileAdsAdditionsTest, LayoutHelpersPinTheViewOnceItsSuperviewLaysOut) {
         {"fill", [&] { zad_fillSuperview(view); }, CGRectMake(0, 0, 300, 200)},
     };
     for (const auto& c : cases) {
-        placeViewAnew();
+        placed.placeAnew();
         c.pin();
         EXPECT_FALSE(view->translatesAutoresizingMaskIntoConstraints()) << c.name;
         window->layoutIfNeeded();
@@ -117,7 +102,7 @@ TEST_F(MobileAdsAdditionsTest, VisibleBounds) {
          [] { UIApplication::sharedApplication()->enterBackground(); }, CGRectZero},
     };
     for (const auto& c : cases) {
-        placeViewAnew();
+        placed.placeAnew();
         c.arrange();
         EXPECT_EQ(zad_visibleBounds(*view), c.visible) << c.name;
     }

@@ -9,10 +9,10 @@
 #include "ads/signals/ZADImpressionMonitor.h"
 #include "ads/signals/ZADImpressionMonitorDelegate.h"
 #include "platform/uikit/UIApplication.h"
-#include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/signals/PlacedView.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,6 @@
 namespace {
 
 constexpr double kInterval = 0.4;
-
-class MonitorActiveApplication : public UIApplicationDelegate {};
 
 class RecordingMonitorDelegate : public ZADActiveViewMonitorDelegate {
 public:
@@ -50,29 +48,17 @@ PlistValue::Dictionary box(double left, double top, double width, double height)
 
 class ActiveViewMonitorTest : public ::testing::Test {
 public:
-    void SetUp() override {
-        UIApplication::sharedApplication()->launch(std::make_shared<MonitorActiveApplication>());
-        placeViewAnew();
-    }
-
-    // A 20 x 10 ad at (5, 5) of a 300 x 200 container at (10, 100) of a 375 x 667 window.
-    void placeViewAnew() {
-        window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
-        container = UIView::initWithFrame(CGRectMake(10, 100, 300, 200));
-        view = UIView::initWithFrame(CGRectMake(5, 5, 20, 10));
-        window->addSubview(container);
-        container->addSubview(view);
-        UIApplication::sharedApplication()->enterForeground();
-    }
+    void SetUp() override { placed.setUp(); }
 
     static const PlistValue& unitOf(const PlistValue::Dictionary& state) {
         return (*state.at("units").array())[0];
     }
 
     TaskEnvironment environment;
-    std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UIView> container;
-    std::shared_ptr<UIView> view;
+    PlacedView placed;
+    std::shared_ptr<UIWindow>& window = placed.window;
+    std::shared_ptr<UIView>& container = placed.container;
+    std::shared_ptr<UIView>& view = placed.view;
 };
 
 TEST_F(ActiveViewMonitorTest, TheStateDescribesWhereTheViewIsAndWhatOfItIsSeen) {
@@ -100,7 +86,7 @@ TEST_F(ActiveViewMonitorTest, TheStateDescribesWhereTheViewIsAndWhatOfItIsSeen) 
          "0"},
     };
     for (const auto& c : cases) {
-        placeViewAnew();
+        placed.placeAnew();
         c.arrange();
         auto monitor = ZADActiveViewMonitor::initWithViewAdFormatActiveViewConfiguration(
             view, "banner_mb", PlistValue::Dictionary{{"v", PlistValue(2)}}, kInterval);
@@ -238,7 +224,7 @@ TEST_F(ActiveViewMonitorTest, AnImpressionCountsWhenLoadedOrWhenFirstVisible) {
         {"unknown definition", 7, true, 0, false, 0},
     };
     for (const auto& c : cases) {
-        placeViewAnew();
+        placed.placeAnew();
         if (!c.onScreenAtStart) {
             view->setFrame(CGRectMake(5, 600, 20, 10));
         }
