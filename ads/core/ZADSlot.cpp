@@ -98,11 +98,9 @@ ZADSlot::~ZADSlot() {
     returnPendingAdStatistics();
     cancelFetch();
     deactivateReloadTimer();
-    // A load cut short still reports what it measured. Only then are shared objects asked:
-    // a slot without a load may go at the process's exit, after them.
-    if (adLoadActionTimeRecorder_ && !adLoadActionTimeRecorder_->completedVariables().empty()) {
-        sendCSIAdLoadTimings();
-    }
+    // No latency report from here: a slot can go at the process's exit, after the shared
+    // objects a report asks (the advertising identifier's manager among them). A load's
+    // measures go out when it succeeds or fails.
     // A borrowed core page only knows this slot weakly; the owner finishes the reporting
     // before it lets the slot go.
     // The notification centre forgets an observer once it has gone; the ad view is let go

@@ -361,13 +361,12 @@ TEST_F(SlotTest, ALoadReportsItsLatencyWhenItSucceedsOrFails) {
     }
 }
 
-TEST_F(SlotTest, ALoadCutShortByTheSlotsEndReportsWhatItMeasured) {
+// A slot can go at the process's exit, after the shared objects a latency report asks:
+// its end sends nothing, even with measures of a load cut short.
+TEST_F(SlotTest, ASlotsEndSendsNoLatencyReport) {
     LatencyReportServer server;
     ASSERT_TRUE(server.start());
     reportLatency(1, server.url());
-    const auto aMomentLater = [this] { environment.mockClock().advance(0.05); };
-    // A load cut short by the slot's end (here one fetching a ready ad, which no core page
-    // holds on to): the variables it finished go out then.
     auto extras = ZADExtras::init();
     extras->setAdditionalParameters(PlistValue::Dictionary{
         {"_ad", PlistValue(PlistValue::Dictionary{{"ad_html", PlistValue("<p>ad</p>")},
@@ -376,15 +375,13 @@ TEST_F(SlotTest, ALoadCutShortByTheSlotsEndReportsWhatItMeasured) {
     request->registerAdNetworkExtras(extras);
     slot->loadRequest(request);
     ASSERT_EQ(slot->state(), ZADSlot::Fetching);
-    aMomentLater();
+    environment.mockClock().advance(0.05);
     slot->adLoadActionTimeRecorder()->endTimingVariableWithName("arf_ios");
     std::weak_ptr<ZADSlot> gone = slot;
     slot.reset();
     environment.runUntilIdle();
     ASSERT_TRUE(gone.expired());
-    const auto reports = server.reports();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("it")->second.find("arf_ios."), std::string::npos);
+    EXPECT_TRUE(server.reports().empty());
     freshSlot();
 }
 
