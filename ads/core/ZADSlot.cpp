@@ -314,7 +314,10 @@ std::optional<PlistValue::Dictionary> ZADSlot::requestParameters() {
     inputs.useHTTPS = defaults->objectForKey("/zivido/ads/use_https");
     // A fresh fingerprint is kept for the requests after this one, which send the kept one
     // while content hashing has none to give.
-    if (auto fingerprint = ZADApplication::sharedInstance()->fingerprintWithServedPenaltyDeduction()) {
+    if (auto fingerprint =
+            ZADApplication::sharedInstance()->fingerprintWithServedPenaltyDeduction();
+        fingerprint &&
+        defaults->stringForKey("/zivido/ads/content_url_fingerprint") != *fingerprint) {
         defaults->setObjectForKey(PlistValue(*fingerprint), "/zivido/ads/content_url_fingerprint");
     }
     inputs.contentFingerprint = defaults->objectForKey("/zivido/ads/content_url_fingerprint");

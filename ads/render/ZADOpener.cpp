@@ -66,8 +66,8 @@ void ZADOpener::openApp(const std::shared_ptr<NSURL>& URL) {
         return;
     }
     // The platform is asked first: a link no application here can open leaves nothing,
-    // so it is no click, and nothing waits for the user to come back. The switch itself
-    // comes later, after this turn of the run loop, so the click is recorded before it.
+    // so it is no click, and nothing waits for the user to come back. The platform takes
+    // the URL at once; the click is recorded right after, on the same turn of the run loop.
     if (!UIApplication::sharedApplication()->openURL(URL->absoluteString())) {
         ZADLogger::sharedInstance()->logPublicMessage(kCannotOpenAppMessage);
         return;

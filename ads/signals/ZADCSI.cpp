@@ -76,7 +76,8 @@ void ZADCSI::recordTimestampForLabel(const std::string& label) {
 }
 
 void ZADCSI::setTimestampForLabel(int64_t timestamp, const std::string& label) {
-    if (label.empty()) {
+    // Labels come from ad pages too: a long one is refused, as the recorder's names are.
+    if (label.empty() || label.size() > ZADCSITimeRecorder::kMaximumTextLength) {
         return;
     }
     dispatch_async(lockQueue_, [self = this->self<ZADCSI>(), timestamp, label] {

@@ -262,8 +262,12 @@ VImage blockMeans(const VImage& bytes, int dx, int dy, int columns, int rows, in
             }
         }
     }
-    VImage means(vips_image_new_from_memory_copy(blocks.data(), blocks.size(), columns, rows, 4,
-                                                 VIPS_FORMAT_UCHAR));
+    VipsImage* copied = vips_image_new_from_memory_copy(blocks.data(), blocks.size(), columns, rows,
+                                                        4, VIPS_FORMAT_UCHAR);
+    if (!copied) {
+        throw vips::VError("pixellate: cannot hold the block means");
+    }
+    VImage means(copied);
     means.get_image()->Type = bytes.interpretation();
     return means;
 }

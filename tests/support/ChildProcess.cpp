@@ -14,6 +14,12 @@ ChildProcess::Result ChildProcess::run(const std::function<void(int writeFd)>& b
     }
     std::fflush(nullptr);
     const pid_t child = fork();
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        ADD_FAILURE() << "no fork";
+        return {};
+    }
     if (child == 0) {
         close(pipeEnds[0]);
         body(pipeEnds[1]);
