@@ -34,7 +34,10 @@ class ZADContentHashing : public NSObject {
 public:
     static constexpr double kWebViewTextTimeLimit = 5;
     static constexpr size_t kMaximumWebViewTextLength = 1 << 20;
-    static constexpr const char* kWebViewTextScript = "document.body.innerText";
+    // The page cuts its text itself, so a hostile page cannot send more than the walk keeps;
+    // a page without a body has no text.
+    static constexpr const char* kWebViewTextScript =
+        "document.body ? document.body.innerText.slice(0, 1048576) : \"\"";
 
     // The root of the tree to walk, asked at each walk (null: nothing to walk).
     using RootViewProvider = std::function<std::shared_ptr<UIView>()>;

@@ -58,11 +58,13 @@ TEST_F(ZADContentHashingTest, AWalkReadsTextViewsAndThePagesBodyText) {
     hashing->startContentHashing();
     hashing->startContentHashing(); // a second start changes nothing
     environment.fastForwardBy(10);
-    EXPECT_EQ(page->scripts, (std::vector<std::string>{"document.body.innerText"}));
+    EXPECT_EQ(page->scripts,
+              (std::vector<std::string>{
+                  "document.body ? document.body.innerText.slice(0, 1048576) : \"\""}));
     // The walk visits the last subview first.
-    const std::string expected = fingerprintOf(
-        {"a second text view says more", "the page body has its own text",
-         "the first text view's words"});
+    const std::string expected =
+        fingerprintOf({"a second text view says more", "the page body has its own text",
+                       "the first text view's words"});
     EXPECT_EQ(hashing->fingerprintWithServedPenaltyDeduction(), expected);
 }
 
