@@ -2,6 +2,7 @@
 
 #include "ads/engine/ZADEngine.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/corelocation/CoreLocationClasses.h"
 #include "platform/storekit/StoreKitClasses.h"
 #include "platform/uikit/UIKitClasses.h"
 #include "services/advertise/AdServerHost.h"
@@ -17,6 +18,7 @@
 void registerServicesClasses() {
     registerUIKitClasses();
     registerStoreKitClasses();
+    registerCoreLocationClasses();
     // The ad engine below the services finds its stored requests' classes by name, and
     // its core the rendering layer's implementations.
     ZADEngine::setUp();

@@ -518,8 +518,10 @@ void ZADAdFetcher::processHTTPHeaders(const Dictionary& given) {
     if (const auto* queryID = textFor(headers, "x-rozu-zws-query-id")) {
         ZADCSI::sharedInstance()->setZWSQueryID(*queryID);
     }
-    ZADLocationService::sharedInstance()->setPublisherAuthorized(
-        boolFor(headers, "x-rozu-auto-collect-location").value_or(false));
+    if (auto locationService = ZADLocationService::sharedInstance()) {
+        locationService->setPublisherAuthorized(
+            boolFor(headers, "x-rozu-auto-collect-location").value_or(false));
+    }
     if (auto swipe = objectFor(headers, "x-rozu-swipe-to-view-controller");
         swipe && !swipe->empty()) {
         ad_->setSwipeToViewControllerConfigurations(std::move(swipe));

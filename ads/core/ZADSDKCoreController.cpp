@@ -586,8 +586,9 @@ void ZADSDKCoreController::storeConstants(const Parameters& constants) {
     }
 
     auto autoCollect = constantOf(constants, "auto_collect_location");
-    ZADLocationService::sharedInstance()->setFeatureEnabled(autoCollect &&
-                                                            NSString::boolValue(*autoCollect));
+    if (auto locationService = ZADLocationService::sharedInstance()) {
+        locationService->setFeatureEnabled(autoCollect && NSString::boolValue(*autoCollect));
+    }
 
     storeStringPairs(constants, "zads:interstitial_ad_pool:field_names");
 

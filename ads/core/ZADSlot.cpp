@@ -30,6 +30,8 @@
 #include "ads/signals/ZADCSIReporter.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADDevice.h"
+#include "ads/signals/ZADLocation.h"
+#include "ads/signals/ZADLocationService.h"
 #include "ads/signals/ZADSlotStatistics.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/base/ProcessResets.h"
@@ -123,6 +125,9 @@ void ZADSlot::loadRequest(const std::shared_ptr<ZADRequest>& request) {
 void ZADSlot::loadNextRequestWithAutoRefresh(bool autoRefresh) {
     if (auto keyDelegate = adKeyDelegate()) {
         keyDelegate->cacheViewHierarchyInformationForSlot(*this);
+    }
+    if (auto locationService = ZADLocationService::sharedInstance()) {
+        locationService->updateLocation();
     }
     ZADDevice::sharedInstance()->updateDynamicParameters();
     slotHasAttemptedAnAdRequestAtLeastOnce_ = true;
@@ -327,6 +332,11 @@ std::optional<PlistValue::Dictionary> ZADSlot::requestParameters() {
     }
     inputs.experiments = defaults->objectForKey("/zivido/ads/experiment_id_string");
     inputs.prefetchEnabled = defaults->stringForKey("/zivido/ads/prefetch_enabled");
+    if (auto locationService = ZADLocationService::sharedInstance()) {
+        if (auto location = locationService->location()) {
+            inputs.location = location->dictionaryRepresentation();
+        }
+    }
     return ZADSlotRequestParameters::parametersWithInputs(inputs);
 }
 

@@ -6,6 +6,7 @@
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/base/ZADStringFromDouble.h"
 #include "ads/signals/ZADApplication.h"
+#include "ads/signals/ZADBluetoothMonitor.h"
 #include "ads/signals/ZADNetwork.h"
 #include "ads/signals/ZADRectForStatusBarOrientation.h"
 #include "platform/adsupport/ASIdentifierManager.h"
@@ -86,7 +87,7 @@ PlistValue arrayOfTexts(const std::vector<std::string>& texts) {
 
 ZADDevice::ZADDevice()
     : lockQueue_(dispatch_queue_create("com.zivido.vazer.device", DISPATCH_QUEUE_SERIAL)),
-      network_(ZADNetwork::init()) {
+      network_(ZADNetwork::init()), bluetoothMonitor_(ZADBluetoothMonitor::init()) {
     // Every launch starts without the files an earlier one left.
     dispatch_async(dispatch_get_main_queue(), [] {
         std::error_code ignored;
@@ -356,6 +357,15 @@ PlistValue::Dictionary ZADDevice::parameters() const {
     put("cap_noiap", SKPaymentQueue::canMakePayments() ? "0" : "1");
     put("ios_app_volume", static_cast<double>(application->clampedApplicationVolume()));
     put("ios_app_muted", application->applicationMuted() ? "1" : "0");
+    PlistValue::Array devices = bluetoothMonitor_->retrieveConnectedBluetoothLowEnergyDevices();
+    for (auto& device : bluetoothMonitor_->retrieveConnectedBluetoothAudioDevices()) {
+        devices.emplace_back(std::move(device));
+    }
+    put("device",
+        PlistValue::Dictionary{
+            {"bluetooth", PlistValue::Dictionary{
+                              {"state", PlistValue(bluetoothMonitor_->bluetoothState())},
+                              {"connected_devices", std::move(devices)}}}});
     return parameters;
 }
 

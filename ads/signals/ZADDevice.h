@@ -13,7 +13,7 @@
 //
 // Any thread: every field lives on the device's serial queue; changes are queued, reads
 // wait, so a read sees what its thread changed before; the volume view, a view, lives on
-// the main thread. Kept out: the bluetooth state (no monitor).
+// the main thread. The bluetooth monitor is made with the device and kept as long.
 #pragma once
 
 #include "platform/base/NSObject.h"
@@ -32,6 +32,7 @@
 #include <vector>
 
 class CTTelephonyNetworkInfo;
+class ZADBluetoothMonitor;
 class MPVolumeView;
 class UISlider;
 class ZADNetwork;
@@ -146,6 +147,7 @@ private:
 
     dispatch_queue_t lockQueue_;
     std::shared_ptr<ZADNetwork> network_;
+    std::shared_ptr<ZADBluetoothMonitor> bluetoothMonitor_;
     std::shared_ptr<NSObject> radioObserver_;
     // Main thread only: the volume view while the switch is on, and the slider in it.
     std::shared_ptr<MPVolumeView> volumeView_;

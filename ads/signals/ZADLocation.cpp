@@ -78,3 +78,29 @@ std::optional<PlistValue::Dictionary> ZADLocation::dictionaryRepresentation() co
 std::string ZADLocation::description() const {
     return "<ZADLocation: " + locationDescription() + ">";
 }
+
+bool ZADLocation::isEqual(const NSObject& other) const {
+    if (this == &other) {
+        return true;
+    }
+    const auto* location = dynamic_cast<const ZADLocation*>(&other);
+    if (!location || location->isPreciseLocation() != isPreciseLocation()) {
+        return false;
+    }
+    if (isPreciseLocation()) {
+        return std::fabs(latitude_ - location->latitude_) < kEpsilon &&
+               std::fabs(longitude_ - location->longitude_) < kEpsilon &&
+               std::fabs(accuracy_ - location->accuracy_) < kEpsilon;
+    }
+    return locationDescription() == location->locationDescription();
+}
+
+std::shared_ptr<ZADLocation> ZADLocation::copy() const {
+    auto copied = locationDescription_ ? initWithLocationDescription(*locationDescription_)
+                                       : initWithLatitudeLongitudeAccuracy(latitude_, longitude_,
+                                                                            accuracy_);
+    if (copied) {
+        copied->timestamp_ = timestamp_;
+    }
+    return copied;
+}

@@ -3,9 +3,8 @@
 // dictionary form requests send ("time" in microseconds, "lat" and "long" in 1e-7 degrees
 // truncated, "radius" in millimetres). A position is precise when within range and off
 // the zero lines (0 latitude or longitude is taken for a missing fix).
-//
-// Kept for now: making locations and their forms; equality, hashing and the location
-// service come with the location signals.
+// Two precise locations are equal when their numbers are within the single-precision
+// epsilon of each other; otherwise the description texts decide.
 #pragma once
 
 #include "platform/base/NSObject.h"
@@ -38,6 +37,9 @@ public:
     // The dictionary form; nothing for a location that is not precise.
     std::optional<PlistValue::Dictionary> dictionaryRepresentation() const;
     std::string description() const override;
+    bool isEqual(const NSObject& other) const override;
+    // Made again from its numbers or its text, with this one's timestamp.
+    std::shared_ptr<ZADLocation> copy() const;
 
 private:
     ZADLocation() = default;

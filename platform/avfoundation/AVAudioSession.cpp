@@ -6,5 +6,5 @@ std::shared_ptr<AVAudioSession> AVAudioSession::sharedInstance() {
 }
 
 AVAudioSessionRouteDescription AVAudioSession::currentRoute() const {
-    return {{{AVAudioSessionPortBuiltInSpeaker, AVAudioSessionPortBuiltInSpeaker}}};
+    return {{{AVAudioSessionPortBuiltInSpeaker, AVAudioSessionPortBuiltInSpeaker}}, {}};
 }

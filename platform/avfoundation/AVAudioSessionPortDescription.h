@@ -6,6 +6,7 @@
 inline constexpr const char* AVAudioSessionPortLineOut = "LineOut";
 inline constexpr const char* AVAudioSessionPortHeadphones = "Headphones";
 inline constexpr const char* AVAudioSessionPortBluetoothA2DP = "BluetoothA2DPOutput";
+inline constexpr const char* AVAudioSessionPortBluetoothHFP = "BluetoothHFP";
 inline constexpr const char* AVAudioSessionPortBuiltInReceiver = "Receiver";
 inline constexpr const char* AVAudioSessionPortBuiltInSpeaker = "Speaker";
 inline constexpr const char* AVAudioSessionPortHDMI = "HDMIOutput";

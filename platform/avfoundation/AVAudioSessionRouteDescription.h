@@ -1,4 +1,4 @@
-// The ports an audio route plays through.
+// The ports an audio route records from and plays through.
 #pragma once
 
 #include "platform/avfoundation/AVAudioSessionPortDescription.h"
@@ -7,4 +7,5 @@
 
 struct AVAudioSessionRouteDescription {
     std::vector<AVAudioSessionPortDescription> outputs;
+    std::vector<AVAudioSessionPortDescription> inputs;
 };

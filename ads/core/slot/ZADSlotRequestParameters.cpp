@@ -93,6 +93,9 @@ PlistValue::Dictionary ZADSlotRequestParameters::parametersWithInputs(const Inpu
     if (PlistValue(inputs.prefetchEnabled).boolValue()) {
         parameters["_forcePrefetch"] = PlistValue("1");
     }
+    if (inputs.location) {
+        parameters["uule"] = *inputs.location;
+    }
     return parameters;
 }
 

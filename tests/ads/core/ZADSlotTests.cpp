@@ -27,6 +27,7 @@
 #include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADContent.h"
 #include "ads/signals/ZADDevice.h"
+#include "ads/signals/ZADLocationService.h"
 #include "ads/signals/ZADSession.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/adsupport/ASIdentifierManager.h"
@@ -51,6 +52,7 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/core/HostileAdServer.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/signals/LocationSettings.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
@@ -515,6 +517,30 @@ TEST_F(SlotTest, TheCorePageGetsTheUnitTheSizeAndTheRequestID) {
     parameters = slot->requestParameters().value();
     EXPECT_EQ(parameters["format"], PlistValue("interstitial_mb"));
     EXPECT_FALSE(parameters.contains("sz"));
+}
+
+TEST_F(SlotTest, EachLoadSendsTheDevicesFreshPosition) {
+    auto locationService = ZADLocationService::sharedInstance();
+    ASSERT_TRUE(locationService);
+    ASSERT_TRUE(LocationSettings{}.writeToHome(home.path()));
+    // Allowed by the user but not by the server and the last ad response: no position.
+    startLoad();
+    EXPECT_FALSE(slot->requestParameters().value().contains("uule"));
+
+    locationService->setFeatureEnabled(true);
+    locationService->setPublisherAuthorized(true);
+    startLoad();
+    auto uule = slot->requestParameters().value()["uule"];
+    EXPECT_EQ(uule["lat"], PlistValue(375000000));
+    EXPECT_EQ(uule["long"], PlistValue(-1222500000));
+    EXPECT_EQ(uule["radius"], PlistValue(65000.0));
+
+    // The device moved: the next load asks again.
+    ASSERT_TRUE((LocationSettings{kCLAuthorizationStatusAuthorizedWhenInUse, true,
+                                  CLLocation{{48.5, 2.25}, 10}})
+                    .writeToHome(home.path()));
+    startLoad();
+    EXPECT_EQ(slot->requestParameters().value()["uule"]["lat"], PlistValue(485000000));
 }
 
 // The core page makes the ad record of the owner's kind, whatever the slot's ad type: an

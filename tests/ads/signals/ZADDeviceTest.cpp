@@ -3,6 +3,7 @@
 #include "ads/base/ZADOrientationCodeFromMask.h"
 #include "ads/signals/ZADApplication.h"
 #include "platform/adsupport/ASIdentifierManager.h"
+#include "platform/corebluetooth/CBCentralManager.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -85,6 +86,13 @@ TEST_F(ZADDeviceTest, TheRequestsDevicePartDescribesThisDeviceUprightAndTurned) 
             {"cap_noiap", "1"},
             {"ios_app_volume", 1.0},
             {"ios_app_muted", "0"},
+            // This machine's bluetooth as the kernel shows it; the speaker is no headset.
+            {"device",
+             PlistValue::Dictionary{
+                 {"bluetooth",
+                  PlistValue::Dictionary{
+                      {"state", static_cast<long>(CBCentralManager::stateOfSystem("/sys"))},
+                      {"connected_devices", PlistValue::Array{}}}}}},
         };
         const auto parameters = parametersTakenNow();
         EXPECT_EQ(parameters.size(), expected.size());

@@ -45,7 +45,7 @@ TEST(SlotRequestParametersTest, EachInputAddsItsKeysAndOnlyThose) {
           {"ad_bounds", rectangle(0, 0, 320, 50)},
           {"force_https", "1"}},
          {"quality_signals", "format", "sz", "smart_w", "request_id", "ad_pos", "d_imp_hdr",
-          "content_info", "pan", "view_hierarchy", "eid", "_forcePrefetch"}},
+          "content_info", "pan", "view_hierarchy", "eid", "_forcePrefetch", "uule"}},
         {"the request's own parameters, the slot's keys winning",
          [](Inputs& in) {
              in.requestParameters = {{"js", "sdk-1"}, {"slotname", "theirs"}};
@@ -144,6 +144,17 @@ TEST(SlotRequestParametersTest, EachInputAddsItsKeysAndOnlyThose) {
          },
          {},
          {"content_info", "eid", "_forcePrefetch"}},
+        {"the device's last position replaces the one the publisher gave",
+         [](Inputs& in) {
+             in.requestParameters = {{"uule", Dictionary{{"lat", 1}}}};
+             in.location = Dictionary{{"lat", 375000000}, {"long", -1222500000}};
+         },
+         {{"uule", Dictionary{{"lat", 375000000}, {"long", -1222500000}}}},
+         {}},
+        {"without a position of the device the publisher's stays",
+         [](Inputs& in) { in.requestParameters = {{"uule", Dictionary{{"lat", 1}}}}; },
+         {{"uule", Dictionary{{"lat", 1}}}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
