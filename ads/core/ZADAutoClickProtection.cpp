@@ -11,6 +11,30 @@
 using namespace ZADNSURLUtilities;
 using namespace ZADURLEncoding;
 
+std::shared_ptr<ZADAutoClickProtection>
+ZADAutoClickProtection::initWithDictionary(const PlistValue::Dictionary& dictionary) {
+    auto protection = make<ZADAutoClickProtection>();
+    if (const auto found = dictionary.find("enable_protection"); found != dictionary.end()) {
+        protection->enabled_ = found->second.boolValue();
+    }
+    const auto found = dictionary.find("reporting_urls");
+    if (found == dictionary.end() || !found->second.array()) {
+        return protection;
+    }
+    for (const auto& url : *found->second.array()) {
+        if (!url.string()) {
+            continue;
+        }
+        if (protection->reportingURLs_.size() == kMaximumReportingURLs) {
+            NSLog("ZADAutoClickProtection: only the first %@ reporting URLs are kept",
+                  std::to_string(kMaximumReportingURLs));
+            break;
+        }
+        protection->reportingURLs_.push_back(*url.string());
+    }
+    return protection;
+}
+
 void ZADAutoClickProtection::reportSpamOpenActionWithAdDebugDialogStringNavigationURLString(
     const std::optional<std::string>& adDebugDialogString,
     const std::string& navigationURLString) const {

@@ -6,6 +6,7 @@
 #include "platform/base/NSObject.h"
 #include "platform/foundation/PlistValue.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,23 +15,13 @@
 class ZADAutoClickProtection : public NSObject {
     NS_OBJECT(ZADAutoClickProtection)
 public:
-    // {"enable_protection": bool, "reporting_urls": [texts]}; other values are ignored.
+    // Each blocked navigation pings every template: a server cannot make it more pings.
+    static constexpr size_t kMaximumReportingURLs = 16;
+
+    // {"enable_protection": bool, "reporting_urls": [texts]}; other values are ignored, and
+    // templates past kMaximumReportingURLs are dropped with a log line.
     static std::shared_ptr<ZADAutoClickProtection>
-    initWithDictionary(const PlistValue::Dictionary& dictionary) {
-        auto protection = make<ZADAutoClickProtection>();
-        if (const auto found = dictionary.find("enable_protection"); found != dictionary.end()) {
-            protection->enabled_ = found->second.boolValue();
-        }
-        if (const auto found = dictionary.find("reporting_urls");
-            found != dictionary.end() && found->second.array()) {
-            for (const auto& url : *found->second.array()) {
-                if (url.string()) {
-                    protection->reportingURLs_.push_back(*url.string());
-                }
-            }
-        }
-        return protection;
-    }
+    initWithDictionary(const PlistValue::Dictionary& dictionary);
     static std::shared_ptr<ZADAutoClickProtection> initWithAutoClickProtectionEnabled(bool enabled) {
         auto protection = make<ZADAutoClickProtection>();
         protection->enabled_ = enabled;

@@ -224,6 +224,10 @@ public:
     }
     // The debug recogniser's action: the debug menu, when showDebug.
     void handleGesture();
+    // The last debug menu shown; null before the first.
+    const std::shared_ptr<ZADDebugOptionsMenuSheet>& debugOptionsMenuSheet() const {
+        return debugOptionsMenuSheet_;
+    }
 
     void setBounds(const CGRect& bounds) override;
 

@@ -7,6 +7,7 @@
 #include "ads/render/ZADAdViewDelegate.h"
 #include "ads/render/ZADAdViewState.h"
 #include "ads/render/ZADAdViewTouchGestureRecognizer.h"
+#include "ads/render/ZADDebugOptionsMenuSheet.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/render/ZADVideoController.h"
 #include "ads/render/ZADWiggleGestureRecognizer.h"
@@ -17,6 +18,7 @@
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/quartzcore/CALayer.h"
+#include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIEvent.h"
@@ -445,18 +447,22 @@ TEST_F(AdViewTest, ATouchMarksTheAdTouchedAndAWiggleOpensTheDebugMenu) {
         environment.runUntilIdle();
     };
     const std::vector<double> strokes = {100, 120, 100, 120, 110};
-    CapturedLog log;
 
     adView->setShowDebug(false);
     wiggle(strokes);
     EXPECT_TRUE(adView->isTouched());
-    EXPECT_THAT(log.lines(), IsEmpty());
+    EXPECT_FALSE(adView->debugOptionsMenuSheet());
 
     adView->setTouched(false);
     adView->setShowDebug(true);
     wiggle(strokes);
     EXPECT_TRUE(adView->isTouched());
-    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("creative information: \"creative 42\"")));
+    ASSERT_TRUE(adView->debugOptionsMenuSheet());
+    auto alert = adView->debugOptionsMenuSheet()->creativeInformationAlertView();
+    ASSERT_TRUE(alert && alert->isVisible());
+    EXPECT_EQ(alert->title(), "Debug Creative Information");
+    EXPECT_EQ(alert->message(), "creative 42");
+    EXPECT_TRUE(alert->tapButtonWithTitle("OK"));
 }
 
 TEST_F(AdViewTest, TheDebugRecogniserNeverRecognisesWithAnotherWiggle) {

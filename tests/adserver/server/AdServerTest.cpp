@@ -81,6 +81,9 @@ TEST_F(AdServerTest, AnAdUnitChoosesTheAnswersBehaviour) {
         bool emptyBody;
     } cases[] = {
         {"default", 200, "Content-Type", "text/html; charset=utf-8", false},
+        // What an ad's debug menu shows, copies and reports.
+        {"default", 200, "x-rozu-debug-dialog",
+         "Unit default: a sister app's house creative from {base}", false},
         {"no-such-unit", 200, "x-rozu-tracking-urls", "{base}/zadpage/impression?unit=default",
          false},
         {"settings", 200, "x-rozu-refresh-rate", "30", false},
