@@ -381,6 +381,10 @@ void ScenarioRunner::addTouchCommands() {
                           return TouchGesture::pressAndDrag(CGPointMake(v[0], v[1]),
                                                             CGPointMake(v[2], v[3]), v[4], v[5]);
                       });
+    addGestureCommand("wiggle", "wiggle X Y DISTANCE [SECONDS]", 3,
+                      {Coordinate, Coordinate, Distance, Seconds}, [](const auto& v) {
+                          return TouchGesture::wiggle(CGPointMake(v[0], v[1]), v[2], v[3]);
+                      });
     addGestureCommand("pinch", "pinch X Y FROM_DISTANCE TO_DISTANCE [SECONDS]", 4,
                       {Coordinate, Coordinate, Distance, Distance, Seconds}, [](const auto& v) {
                           return TouchGesture::pinch(CGPointMake(v[0], v[1]), v[2], v[3], v[4]);

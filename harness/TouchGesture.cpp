@@ -61,6 +61,24 @@ TouchGesture TouchGesture::drag(const CGPoint& from, const CGPoint& to, double s
                   seconds);
 }
 
+TouchGesture TouchGesture::wiggle(const CGPoint& from, double distance, double seconds) {
+    seconds = nonNegative(seconds);
+    // Four strokes of as many moves each, every stroke ending on its turning point.
+    const long perStroke = std::max(2L, std::lround(seconds / 4 / kFrameInterval));
+    const long moves = perStroke * 4;
+    const CGPoint turn = CGPointMake(from.x + distance, from.y);
+    TouchGesture gesture;
+    gesture.addFrame(0, UITouchPhase::Began, {from});
+    for (long move = 1; move <= moves; ++move) {
+        const long stroke = (move - 1) / perStroke;
+        const double within = double(move - stroke * perStroke) / double(perStroke);
+        const CGPoint at = stroke % 2 == 0 ? between(from, turn, within) : between(turn, from, within);
+        gesture.addFrame(seconds * double(move) / double(moves), UITouchPhase::Moved, {at});
+    }
+    gesture.addFrame(seconds, UITouchPhase::Ended, {from});
+    return gesture;
+}
+
 TouchGesture TouchGesture::pressAndDrag(const CGPoint& from, const CGPoint& to, double holdSeconds,
                                         double seconds) {
     TouchGesture gesture = drag(from, to, seconds);

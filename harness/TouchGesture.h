@@ -47,6 +47,10 @@ public:
     static TouchGesture rotate(const CGPoint& centre, double radius, double radians,
                                double seconds);
 
+    // One finger down at `from`, moving `distance` to the right and back, twice, lifting
+    // where it started: the ad engine's debug wiggle.
+    static TouchGesture wiggle(const CGPoint& from, double distance, double seconds);
+
     // Fingers at `positions(fraction)` moving from fraction 0 to 1 over `seconds`.
     static TouchGesture motion(const std::function<std::vector<CGPoint>(double)>& positions,
                                double seconds);

@@ -634,6 +634,23 @@ TEST_F(AdProgramTest, TheClicksDemoOpensTheBannersLandingPageInTheBrowser) {
                                                 "/zadpage/click /landing/tidepool-sketch 302",
                                                 "/zadpage/ping click-default 204"}));
 }
+// A wiggle on the main menu's banner opens the ad engine's debug menu with the ad's debug
+// text, no click; its Report reaches the ad server, which takes it.
+TEST_F(AdProgramTest, TheDebugMenuDemoShowsAndReportsTheBannersDebugText) {
+    ProgramRun result = playDemo("debug-menu.scenario", 0, " --ad-server " + server_.baseURL());
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    const std::string menu = "alert: Debug Creative Information: Unit default: a sister app's "
+                             "house creative from " +
+                             server_.baseURL() + " [OK | Copy | Report]\n";
+    EXPECT_NE(result.out.find(menu), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("screen: ZADBrowserViewController"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir_ / "shots" / "debug-menu.png"));
+    int reports = 0;
+    for (const auto& hit : server_.hits()) {
+        reports += hit["path"] == "/s/reportAd" && hit["method"] == "POST" && hit["status"] == 204;
+    }
+    EXPECT_EQ(reports, 1);
+}
 // The tools' demo ends with the canvas turned a little by the rotate tool: the saved
 // picture is the turned canvas's bounding box, larger both ways, its corners transparent.
 TEST_F(ProgramTest, TheToolsDemoSavesThePictureEveryToolChanged) {

@@ -221,6 +221,7 @@ TEST_F(ScenarioTouchCommandsTest, MalformedArgumentsFailTheRun) {
         {"drag", {"1", "2", "3", "4", "61"}, "drag: '61' is longer than 60 seconds"},
         {"press-drag", {"1", "2", "3", "4", "-1"}, "press-drag: '-1' cannot be negative"},
         {"pinch", {"1", "2", "0", "10"}, "pinch: '0' is not a positive distance"},
+        {"wiggle", {"1", "2", "-40"}, "wiggle: '-40' is not a positive distance"},
         {"rotate", {"1", "2", "-5", "0.5"}, "rotate: '-5' is not a positive distance"},
         {"rotate", {"1", "2", "50", "inf"}, "rotate: 'inf' is not a number"},
         {"wait", {"nan"}, "wait: 'nan' is not a number"},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -141,6 +142,27 @@ TEST(TouchGesture, ShapesOfTheGestures) {
     const auto& turn = turnGesture.frames();
     EXPECT_NEAR(turn.back().fingers[1].location.x, 100, 1e-9);
     EXPECT_NEAR(turn.back().fingers[1].location.y, 130, 1e-9);
+
+    // A wiggle: out and back twice along x, turning three times, lifting where it began.
+    const TouchGesture wiggleGesture = TouchGesture::wiggle(CGPointMake(100, 200), 40, 0.3);
+    const auto& wiggle = wiggleGesture.frames();
+    ASSERT_GE(wiggle.size(), 10u);
+    int turns = 0;
+    double furthest = 0;
+    for (size_t i = 1; i < wiggle.size(); ++i) {
+        const CGPoint at = wiggle[i].fingers[0].location;
+        EXPECT_EQ(at.y, 200);
+        furthest = std::max(furthest, at.x - 100);
+        if (i + 1 < wiggle.size()) {
+            const double before = at.x - wiggle[i - 1].fingers[0].location.x;
+            const double after = wiggle[i + 1].fingers[0].location.x - at.x;
+            turns += before * after < 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(turns, 3);
+    EXPECT_DOUBLE_EQ(furthest, 40);
+    EXPECT_EQ(wiggle.back().fingers[0].phase, UITouchPhase::Ended);
+    EXPECT_EQ(wiggle.back().fingers[0].location, CGPointMake(100, 200));
 }
 
 } // namespace
