@@ -29,6 +29,7 @@
 #include "ads/signals/ZADCSIConfiguration.h"
 #include "ads/signals/ZADCSIReporter.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
+#include "ads/signals/ZADCrashReporter.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADSlotStatistics.h"
 #include "ads/signals/ZADStatisticDictionary.h"
@@ -327,6 +328,7 @@ std::optional<PlistValue::Dictionary> ZADSlot::requestParameters() {
     }
     inputs.experiments = defaults->objectForKey("/zivido/ads/experiment_id_string");
     inputs.prefetchEnabled = defaults->stringForKey("/zivido/ads/prefetch_enabled");
+    inputs.crashReportingEnabled = ZADCrashReporter::sharedInstance()->reportingEnabled();
     return ZADSlotRequestParameters::parametersWithInputs(inputs);
 }
 

@@ -2,7 +2,7 @@
 // owner, the application and the settings say when the core controller asks: the loading
 // request's own (with the device's and the network's), the statistics of the application,
 // the slot and earlier ads ("quality_signals"), the unit, the sizes and format, where the
-// owner stands, the request id and the server's switches.
+// owner stands, the request id, the server's switches and whether crashes are reported.
 //
 // The slot gathers the inputs (and keeps the earlier ads' statistics it sends); the owner
 // is asked for its sizes and frames only for a banner, and for its sizes only when the
@@ -50,6 +50,8 @@ public:
         PlistValue contentFingerprint;
         PlistValue experiments;
         std::string prefetchEnabled;
+        // Whether the engine's crashes are reported: the server hears only when they are not.
+        bool crashReportingEnabled = true;
     };
 
     static PlistValue::Dictionary parametersWithInputs(const Inputs& inputs);

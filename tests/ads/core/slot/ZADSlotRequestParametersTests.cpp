@@ -45,7 +45,7 @@ TEST(SlotRequestParametersTest, EachInputAddsItsKeysAndOnlyThose) {
           {"ad_bounds", rectangle(0, 0, 320, 50)},
           {"force_https", "1"}},
          {"quality_signals", "format", "sz", "smart_w", "request_id", "ad_pos", "d_imp_hdr",
-          "content_info", "pan", "view_hierarchy", "eid", "_forcePrefetch"}},
+          "content_info", "pan", "view_hierarchy", "eid", "_forcePrefetch", "cre"}},
         {"the request's own parameters, the slot's keys winning",
          [](Inputs& in) {
              in.requestParameters = {{"js", "sdk-1"}, {"slotname", "theirs"}};
@@ -144,6 +144,10 @@ TEST(SlotRequestParametersTest, EachInputAddsItsKeysAndOnlyThose) {
          },
          {},
          {"content_info", "eid", "_forcePrefetch"}},
+        {"crash reporting off",
+         [](Inputs& in) { in.crashReportingEnabled = false; },
+         {{"cre", "0"}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
