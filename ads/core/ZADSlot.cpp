@@ -29,6 +29,7 @@
 #include "ads/signals/ZADCSIConfiguration.h"
 #include "ads/signals/ZADCSIReporter.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
+#include "ads/signals/ZADCrashReporter.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADLocation.h"
 #include "ads/signals/ZADLocationService.h"
@@ -337,6 +338,7 @@ std::optional<PlistValue::Dictionary> ZADSlot::requestParameters() {
             inputs.location = location->dictionaryRepresentation();
         }
     }
+    inputs.crashReportingEnabled = ZADCrashReporter::sharedInstance()->reportingEnabled();
     return ZADSlotRequestParameters::parametersWithInputs(inputs);
 }
 

@@ -24,9 +24,12 @@
 #include <utility>
 
 namespace {
-// Main thread only, as the application is.
+// Main thread only, as the application is. Never destroyed: as on the platform, the
+// application and its windows last until the process ends, and are not torn down at exit
+// after the process-wide objects what they hold still uses (an ad's last active-view
+// state asks the clock and the engine's core page).
 std::shared_ptr<UIApplication>& sharedInstance() {
-    static std::shared_ptr<UIApplication> application;
+    static auto& application = *new std::shared_ptr<UIApplication>();
     return application;
 }
 } // namespace
@@ -45,7 +48,7 @@ void UIApplication::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kUIApplicationReset(ProcessResets::Stage::Application,
-                                                     &UIApplication::resetForTesting);
+                                                      &UIApplication::resetForTesting);
 } // namespace
 
 void UIApplication::setKeyWindow(const std::shared_ptr<UIWindow>& window) {
@@ -155,8 +158,8 @@ bool UIApplication::openURL(const std::string& url) {
         return false;
     }
     if (!machineHandlesScheme(parsed->scheme())) {
-        NSLog("UIApplication cannot open %@: no application here handles \"%@\"",
-              NSLogExcerpt(url), NSLogExcerpt(parsed->scheme()));
+        NSLog("UIApplication cannot open %@: no application here handles \"%@\"", NSLogExcerpt(url),
+              NSLogExcerpt(parsed->scheme()));
         return false;
     }
     openedURLs_.push_back(url);

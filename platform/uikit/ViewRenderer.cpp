@@ -90,7 +90,8 @@ void paintLayerTree(const CALayer& layer, const CGContextRef& context) {
     CGContextRestoreGState(context);
 }
 
-void paintView(const UIView& view, const CGContextRef& context);
+// A hidden view paints nothing, unless it is the one asked for whatever it shows.
+void paintView(const UIView& view, const CGContextRef& context, bool evenIfHidden = false);
 
 // Moves from the superview's coordinates into the subview's bounds coordinates.
 void enterSubview(const UIView& subview, const CGContextRef& context) {
@@ -134,8 +135,8 @@ void paintContent(const UIView& view, const CALayer& layer, const CGContextRef& 
     ViewRenderer::paintBorder(layer, area, context);
 }
 
-void paintView(const UIView& view, const CGContextRef& context) {
-    if (view.isHidden() || view.alpha() < 0.01) {
+void paintView(const UIView& view, const CGContextRef& context, bool evenIfHidden) {
+    if ((view.isHidden() && !evenIfHidden) || view.alpha() < 0.01) {
         return;
     }
     auto layer = view.layer();
@@ -183,6 +184,13 @@ void ViewRenderer::renderInContext(const UIView& view, const CGContextRef& conte
     UIView::requireMainThread("ViewRenderer::renderInContext");
     if (context) {
         paintView(view, context);
+    }
+}
+
+void ViewRenderer::renderContentInContext(const UIView& view, const CGContextRef& context) {
+    UIView::requireMainThread("ViewRenderer::renderContentInContext");
+    if (context) {
+        paintView(view, context, true);
     }
 }
 

@@ -16,6 +16,9 @@ public:
     // The view and its subviews in the view's own (bounds) coordinates, as the platform's
     // layer rendering does; the view's own position and transform are not applied.
     static void renderInContext(const UIView& view, const CGContextRef& context);
+    // As renderInContext, but the view's own hidden flag does not keep it from being painted
+    // (hidden subviews still are not): what a view holds before it is shown.
+    static void renderContentInContext(const UIView& view, const CGContextRef& context);
     // A picture of the view and its subviews (as renderInContext paints them), its size the
     // view's bounds at the screen's scale; null for a view without area.
     static std::shared_ptr<UIImage> snapshotView(const UIView& view);

@@ -534,7 +534,8 @@ TEST_F(AdProgramTest, TheAdRequestCarriesTheDevicesAndTheApplicationsFacts) {
 
 // The main menu shows the server's banner: the screenshot has the creative's own pixels
 // where the banner sits, centred on the bottom edge, and the server saw the ad fetched for
-// the app's banner unit and the impression pinged.
+// the app's banner unit, the load's latency, the impression pinged once the banner was
+// seen, and the banner's visibility measured while it is on screen.
 TEST_F(AdProgramTest, TheMainMenuShowsTheServersBanner) {
     const fs::path shots = dir_ / "shots";
     ProgramRun result =
@@ -544,6 +545,7 @@ TEST_F(AdProgramTest, TheMainMenuShowsTheServersBanner) {
     const std::string unit = "pub-5830192746418207/3012784561";
     for (const std::string& line :
          {"ad: load " + unit + " banner 375x50\n", "ad: received " + unit + " banner 375x50\n",
+          "ad: seen on screen " + unit + " banner 375x50\n",
           "ad: impression " + unit + " banner 375x50\n"}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << " in:\n" << result.out;
     }
@@ -564,14 +566,23 @@ TEST_F(AdProgramTest, TheMainMenuShowsTheServersBanner) {
     EXPECT_NE(pixel(-2, 25), pixel(2, 25)) << "the banner's left edge is where it sits";
     int adFetches = 0;
     int impressions = 0;
+    int latencyReports = 0;
+    int seenReports = 0;
     for (const auto& hit : server_.hits()) {
         adFetches += hit["path"] == "/ads" && hit["status"] == 200 &&
                      hit["query"].value("slotname", "") == unit;
         impressions +=
-            hit["path"] == "/zadpage/impression" && hit["query"].value("unit", "") == "default";
+            hit["path"] == "/zadpage/impression" && hit["query"].value("unit", "") == "menu-banner";
+        latencyReports +=
+            hit["path"] == "/csi" && hit["query"].value("action", "") == "load_ad_ios";
+        seenReports += hit["path"] == "/zadpage/ping" &&
+                       hit["query"].value("id", "") == "active-view" &&
+                       hit["query"].value("isVisible", "") == "1";
     }
     EXPECT_EQ(adFetches, 1);
     EXPECT_EQ(impressions, 1);
+    EXPECT_EQ(latencyReports, 1);
+    EXPECT_EQ(seenReports, 1);
 }
 
 TEST_F(AdProgramTest, AScenarioThatEndsBeforeItsAdLoadFails) {
@@ -622,7 +633,10 @@ TEST_F(AdProgramTest, TheClicksDemoOpensTheBannersLandingPageInTheBrowser) {
     std::vector<std::string> clicks;
     for (const auto& hit : server_.hits()) {
         const std::string path = hit["path"];
-        if (path == "/zadpage/ping" || path == "/zadpage/click" || path.starts_with("/landing/")) {
+        // Pings of other ids are the banner's active-view reports.
+        const bool clickPing =
+            path == "/zadpage/ping" && hit["query"].value("id", "").starts_with("click-");
+        if (clickPing || path == "/zadpage/click" || path.starts_with("/landing/")) {
             clicks.push_back(path + " " + hit["query"].value("id", hit["query"].value("dest", "")) +
                              " " + std::to_string(hit["status"].get<int>()));
         }
@@ -632,7 +646,7 @@ TEST_F(AdProgramTest, TheClicksDemoOpensTheBannersLandingPageInTheBrowser) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"/landing/quillfern-journal  200",
                                                 "/landing/tidepool-sketch  200",
                                                 "/zadpage/click /landing/tidepool-sketch 302",
-                                                "/zadpage/ping click-default 204"}));
+                                                "/zadpage/ping click-menu-banner 204"}));
 }
 // A wiggle on the main menu's banner opens the ad engine's debug menu with the ad's debug
 // text, no click; its Report reaches the ad server, which takes it.

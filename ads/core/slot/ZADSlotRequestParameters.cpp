@@ -1,5 +1,6 @@
 #include "ads/core/slot/ZADSlotRequestParameters.h"
 
+#include "ads/signals/ZADSDKCoreRectDictionary.h"
 #include "platform/graphics/NSValue.h"
 
 #include <algorithm>
@@ -24,15 +25,10 @@ void addSizeParameters(const ZADSlotRequestParameters::Inputs& inputs,
             parameters["sz"] = PlistValue(std::move(text));
         }
     }
-    const auto rectangle = [](const CGRect& rect) {
-        const CGRect standard = CGRectStandardize(rect);
-        return PlistValue(PlistValue::Dictionary{{"x", PlistValue(standard.origin.x)},
-                                                 {"y", PlistValue(standard.origin.y)},
-                                                 {"w", PlistValue(standard.size.width)},
-                                                 {"h", PlistValue(standard.size.height)}});
-    };
-    parameters["ad_frame"] = rectangle(inputs.ownerFrame.value_or(inputs.adViewFrame));
-    parameters["ad_bounds"] = rectangle(inputs.ownerBounds.value_or(inputs.adViewBounds));
+    parameters["ad_frame"] =
+        ZADActiveViewRectDictionary(inputs.ownerFrame.value_or(inputs.adViewFrame));
+    parameters["ad_bounds"] =
+        ZADActiveViewRectDictionary(inputs.ownerBounds.value_or(inputs.adViewBounds));
 }
 } // namespace
 
@@ -95,6 +91,9 @@ PlistValue::Dictionary ZADSlotRequestParameters::parametersWithInputs(const Inpu
     }
     if (inputs.location) {
         parameters["uule"] = *inputs.location;
+    }
+    if (!inputs.crashReportingEnabled) {
+        parameters["cre"] = PlistValue("0");
     }
     return parameters;
 }

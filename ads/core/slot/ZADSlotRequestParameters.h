@@ -2,7 +2,8 @@
 // owner, the application and the settings say when the core controller asks: the loading
 // request's own (with the device's and the network's), the statistics of the application,
 // the slot and earlier ads ("quality_signals"), the unit, the sizes and format, where the
-// owner stands, the request id, the server's switches and the device's last position.
+// owner stands, the request id, the server's switches, the device's last position and
+// whether crashes are reported.
 //
 // The slot gathers the inputs (and keeps the earlier ads' statistics it sends); the owner
 // is asked for its sizes and frames only for a banner, and for its sizes only when the
@@ -52,6 +53,8 @@ public:
         std::string prefetchEnabled;
         // The dictionary form of the location service's last position.
         std::optional<PlistValue::Dictionary> location;
+        // Whether the engine's crashes are reported: the server hears only when they are not.
+        bool crashReportingEnabled = true;
     };
 
     static PlistValue::Dictionary parametersWithInputs(const Inputs& inputs);

@@ -600,6 +600,50 @@ TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 }
 
+// The core page that receives an MRAID ad's states answers with the visibility of the unit
+// the states name ("hashCode"), and only "1" makes the ad visible.
+TEST_F(SlotAdEventsTest, TheCorePagesVisibilityOfTheUnitReachesItsSlot) {
+    activateApplication();
+    show(trackedAd());
+    slot->MRAIDBridge()->MRAIDAdDidLoad();
+    ASSERT_TRUE(slot->activeViewMonitor());
+    ASSERT_TRUE(slot->SDKCoreWebView());
+    FakeWebViewEngine* unitPage = FakeWebViewEngine::latest();
+    ASSERT_NE(unitPage, corePage);
+    unitPage->finishLoad();
+    environment.runUntilIdle();
+    const std::string unit = std::to_string(slot->activeView()->activeViewID());
+    ASSERT_FALSE(unitPage->scripts.empty());
+    EXPECT_NE(unitPage->scripts.back().find("\"hashCode\":" + unit), std::string::npos)
+        << unitPage->scripts.back();
+    messagesToAdPage();
+
+    const struct {
+        const char* name;
+        std::string query;
+        bool visible;
+        bool creativeTold;
+    } cases[] = {
+        {"the unit is seen", "hashCode=" + unit + "&isVisible=1", true, true},
+        {"\"true\" is not \"1\"", "hashCode=" + unit + "&isVisible=true", false, true},
+        {"seen again", "hashCode=" + unit + "&isVisible=1", true, true},
+        {"\"0\" is not seen", "hashCode=" + unit + "&isVisible=0", false, true},
+        {"seen once more", "hashCode=" + unit + "&isVisible=1", true, true},
+        {"another unit is no news", "hashCode=" + unit + "0&isVisible=0", true, false},
+        {"no visibility is no news", "hashCode=" + unit, true, false},
+        {"no unit is no news", "isVisible=0", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unitPage->navigate("zmsg://x/visibilityChanged?" + c.query, UIWebViewNavigationType::Other);
+        environment.runUntilIdle();
+        EXPECT_EQ(slot->monitoredViewVisible(), c.visible);
+        const auto told = messagesToAdPage();
+        EXPECT_EQ(told, c.creativeTold ? std::vector<std::string>{"onAdVisibilityChanged"}
+                                       : std::vector<std::string>{});
+    }
+}
+
 // The screen an MRAID creative is told carries the orientation the full-screen ad app
 // screen showing it forces, as "p" or "l"; nothing when it forces none or another screen
 // shows the ad.

@@ -26,6 +26,7 @@
 #include "ads/signals/ZADCSIConfiguration.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADContent.h"
+#include "ads/signals/ZADCrashReporter.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADLocationService.h"
 #include "ads/signals/ZADSession.h"
@@ -371,8 +372,9 @@ TEST_F(SlotTest, ASlotsEndSendsNoLatencyReport) {
     reportLatency(1, server.url());
     auto extras = ZADExtras::init();
     extras->setAdditionalParameters(PlistValue::Dictionary{
-        {"_ad", PlistValue(PlistValue::Dictionary{{"ad_html", PlistValue("<p>ad</p>")},
-                                                  {"ad_base_url", PlistValue("https://ads.test/")}})}});
+        {"_ad",
+         PlistValue(PlistValue::Dictionary{{"ad_html", PlistValue("<p>ad</p>")},
+                                           {"ad_base_url", PlistValue("https://ads.test/")}})}});
     auto request = ZADRequest::request();
     request->registerAdNetworkExtras(extras);
     slot->loadRequest(request);
@@ -756,6 +758,15 @@ TEST_F(SlotTest, TheServersSwitchesGoWithTheRequest) {
               PlistValue(PlistValue::Dictionary{{"fingerprint", "f00d"}, {"v", 1}}));
 }
 
+TEST_F(SlotTest, TheServerHearsWhenTheEnginesCrashesAreNotReported) {
+    startLoad();
+    auto reporter = ZADCrashReporter::sharedInstance();
+    reporter->setReportingEnabled(false);
+    EXPECT_EQ(slot->requestParameters().value()["cre"], PlistValue("0"));
+    reporter->setReportingEnabled(true);
+    EXPECT_FALSE(slot->requestParameters().value().contains("cre"));
+}
+
 TEST_F(SlotTest, AFreshContentFingerprintIsSentAndKeptForTheRequestsAfterIt) {
     const std::string shown = "words the application shows on its screen";
     auto textView = UITextView::alloc();
@@ -771,7 +782,8 @@ TEST_F(SlotTest, AFreshContentFingerprintIsSentAndKeptForTheRequestsAfterIt) {
     environment.fastForwardBy(10);
     auto content = ZADContent::initWithSequenceNumber(1);
     content->updateContentWithText(shown);
-    const PlistValue expected(PlistValue::Dictionary{{"fingerprint", content->fingerprint()}, {"v", 1}});
+    const PlistValue expected(
+        PlistValue::Dictionary{{"fingerprint", content->fingerprint()}, {"v", 1}});
 
     startLoad();
     EXPECT_EQ(slot->requestParameters().value()["content_info"], expected);

@@ -1,10 +1,13 @@
 // The ad view on the real engine: engine events sent while the ad's page loads reach the
 // page's ROZU_ReceiveMessage after the load, in order and with every value as it was sent,
 // however it tries to break out of the call; the window learns its orientation; a page
-// without a background of its own shows what lies behind the ad.
+// without a background of its own shows what lies behind the ad, and a blank page counts as
+// not rendered where a painted one counts as rendered.
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADAdViewDelegate.h"
+#include "ads/render/ZADAdViewRenderedChecker.h"
+#include "ads/render/ZADAdViewRenderedCheckerDelegate.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIColor.h"
@@ -16,6 +19,8 @@
 #include "tests/support/webkit/MainContextWait.h"
 
 #include <gmock/gmock.h>
+
+#include <optional>
 
 namespace {
 
@@ -120,6 +125,35 @@ TEST_F(AdViewEngineTest, APageWithoutABackgroundShowsWhatLiesBehindTheAd) {
     }));
     // Not the white an opaque page is painted on.
     EXPECT_EQ(pixel(200, 25), 0xffff0000u);
+}
+
+class LastVerdict : public ZADAdViewRenderedCheckerDelegate {
+public:
+    void adViewDidRenderContent(ZADAdView&) override { rendered = true; }
+    void adViewDidFailToRenderContent(ZADAdView&) override { rendered = false; }
+    std::optional<bool> rendered;
+};
+
+TEST_F(AdViewEngineTest, APaintedPageIsRenderedAndABlankOneIsNot) {
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
+    // What lies behind the ad is no part of its page.
+    window->setBackgroundColor(UIColor::redColor());
+    window->addSubview(adView);
+    auto checker = ZADAdViewRenderedChecker::init();
+    auto verdict = std::make_shared<LastVerdict>();
+    checker->setAdView(adView);
+    checker->setDelegate(verdict);
+    const auto renderedIs = [&](bool rendered) {
+        checker->checkIsContentRenderedInAdView();
+        return verdict->rendered == rendered;
+    };
+    const auto url = NSURL::URLWithString("https://ads.test/ad");
+    adView->loadHTMLStringBaseURL(R"(<body style="margin:0;background:#336699"><p>ad</p>)", url);
+    ASSERT_TRUE(turnMainContextUntil([&] { return renderedIs(true); }));
+    // The next page is blank: once its picture replaces the painted one, nothing is rendered.
+    adView->loadHTMLStringBaseURL(R"(<body style="margin:0"></body>)", url);
+    ASSERT_TRUE(turnMainContextUntil([&] { return counter->finished == 2 && renderedIs(false); }));
+    window->setHidden(true);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 class CorePageTest : public ::testing::Test {
@@ -107,6 +109,20 @@ TEST_F(CorePageTest, AnswersTheEnginesCommandsWithItsMessages) {
                                                                            << answer;
     }
     EXPECT_TRUE(has("ask zmsg://core/trackActiveViewUnit"));
+    // The server heard of the unit's visibility and of its end, once each.
+    std::vector<std::string> activeView;
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        activeView.clear();
+        for (const auto& hit : server_.hits()) {
+            if (hit["path"] == "/zadpage/ping" && hit["query"].value("id", "") == "active-view") {
+                activeView.push_back(hit["query"].dump());
+            }
+        }
+        return activeView.size() >= 2;
+    }));
+    EXPECT_EQ(activeView, (std::vector<std::string>{
+                              R"({"hashCode":"7","id":"active-view","isVisible":"1"})",
+                              R"({"doneReasonCode":"u","hashCode":"7","id":"active-view"})"}));
     const auto* offline = message("ask zmsg://core/loadAdURL?request_id=5&url=");
     ASSERT_NE(offline, nullptr);
     for (const char* piece : {"&request_scenario=offline_buffer", "&enable_auto_click_protection=1",

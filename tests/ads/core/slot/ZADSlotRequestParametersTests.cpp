@@ -45,7 +45,7 @@ TEST(SlotRequestParametersTest, EachInputAddsItsKeysAndOnlyThose) {
           {"ad_bounds", rectangle(0, 0, 320, 50)},
           {"force_https", "1"}},
          {"quality_signals", "format", "sz", "smart_w", "request_id", "ad_pos", "d_imp_hdr",
-          "content_info", "pan", "view_hierarchy", "eid", "_forcePrefetch", "uule"}},
+          "content_info", "pan", "view_hierarchy", "eid", "_forcePrefetch", "uule", "cre"}},
         {"the request's own parameters, the slot's keys winning",
          [](Inputs& in) {
              in.requestParameters = {{"js", "sdk-1"}, {"slotname", "theirs"}};
@@ -154,6 +154,10 @@ TEST(SlotRequestParametersTest, EachInputAddsItsKeysAndOnlyThose) {
         {"without a position of the device the publisher's stays",
          [](Inputs& in) { in.requestParameters = {{"uule", Dictionary{{"lat", 1}}}}; },
          {{"uule", Dictionary{{"lat", 1}}}},
+         {}},
+        {"crash reporting off",
+         [](Inputs& in) { in.crashReportingEnabled = false; },
+         {{"cre", "0"}},
          {}},
     };
     for (const Case& c : cases) {
