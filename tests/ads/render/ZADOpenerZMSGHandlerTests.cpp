@@ -120,8 +120,8 @@ TEST_F(OpenerZMSGHandlerTest, AFloodOfOpensIsCappedWithTheDelegatesOtherOpenings
         {{{"a", "webapp"}, {"u", u}}, true},
         {{{"a", "in_app_store"}, {"product_id", "42"}}, true},
         {{{"a", "in_app_purchase"}, {"product_id", "gems"}, {"quantity", "1"}}, true},
-        // Neither leaves for another application nor puts a screen over this one.
-        {{{"a", "expand"}}, false},
+        // An expanded ad is a screen over this one: expand and close cannot loop.
+        {{{"a", "expand"}}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameters.begin()->second);
