@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 std::shared_ptr<ZADMRAIDResizeProperties>
@@ -37,67 +38,58 @@ ZADMRAIDResizeProperties::MRAIDResizePropertiesWithDictionary(const Parameters& 
 
 long ZADMRAIDResizeProperties::closePositionForString(const std::string& text) {
     static const std::map<std::string, long> positions = {
-        {"top-right", TopRight},       {"top-center", TopCenter},
-        {"top-left", TopLeft},         {"center", Center},
-        {"bottom-right", BottomRight}, {"bottom-center", BottomCenter},
+        {"top-right", TopRight},     {"top-center", TopCenter},     {"top-left", TopLeft},
+        {"center", Center},          {"bottom-right", BottomRight}, {"bottom-center", BottomCenter},
         {"bottom-left", BottomLeft},
     };
     auto found = positions.find(text);
     return found == positions.end() ? TopRight : found->second;
 }
 
+namespace {
+
+// Where the close region of each position sits across and down the content (0 the left or
+// top edge, 0.5 the centre, 1 the right or bottom edge) and how its button keeps there.
+struct ClosePlace {
+    double across;
+    double down;
+    unsigned mask;
+};
+constexpr unsigned kLeft = UIViewAutoresizingFlexibleLeftMargin;
+constexpr unsigned kRight = UIViewAutoresizingFlexibleRightMargin;
+constexpr unsigned kTop = UIViewAutoresizingFlexibleTopMargin;
+constexpr unsigned kBottom = UIViewAutoresizingFlexibleBottomMargin;
+constexpr ClosePlace kClosePlaces[] = {
+    {1, 0, kLeft | kBottom},                     // top-right
+    {0.5, 0, kLeft | kRight | kBottom},          // top-center
+    {0, 0, kRight | kBottom},                    // top-left
+    {0.5, 0.5, kLeft | kRight | kTop | kBottom}, // center
+    {1, 1, kLeft | kTop},                        // bottom-right
+    {0.5, 1, kLeft | kRight | kTop},             // bottom-center
+    {0, 1, kRight | kTop},                       // bottom-left
+};
+
+const ClosePlace* closePlace(long position) {
+    return position >= 0 && position < static_cast<long>(std::size(kClosePlaces))
+               ? &kClosePlaces[position]
+               : nullptr;
+}
+
+} // namespace
+
 CGRect ZADMRAIDResizeProperties::closeButtonRectForPositionContentFrame(long position,
                                                                         const CGRect& frame) {
     constexpr double side = kCloseRegionSide;
-    const double left = CGRectGetMinX(frame);
-    const double centreX = CGRectGetMidX(frame) - side / 2;
-    const double right = CGRectGetMaxX(frame) - side;
-    const double top = CGRectGetMinY(frame);
-    const double centreY = CGRectGetMidY(frame) - side / 2;
-    const double bottom = CGRectGetMaxY(frame) - side;
-    switch (position) {
-    case TopRight:
-        return CGRectMake(right, top, side, side);
-    case TopCenter:
-        return CGRectMake(centreX, top, side, side);
-    case TopLeft:
-        return CGRectMake(left, top, side, side);
-    case Center:
-        return CGRectMake(centreX, centreY, side, side);
-    case BottomRight:
-        return CGRectMake(right, bottom, side, side);
-    case BottomCenter:
-        return CGRectMake(centreX, bottom, side, side);
-    case BottomLeft:
-        return CGRectMake(left, bottom, side, side);
-    default:
-        return CGRectMake(left, top, side, side);
-    }
+    const ClosePlace* place = closePlace(position);
+    const double across = place ? place->across : 0;
+    const double down = place ? place->down : 0;
+    return CGRectMake(CGRectGetMinX(frame) + across * (frame.size.width - side),
+                      CGRectGetMinY(frame) + down * (frame.size.height - side), side, side);
 }
 
 unsigned ZADMRAIDResizeProperties::autoresizingMaskForClosePosition(long position) {
-    constexpr unsigned left = UIViewAutoresizingFlexibleLeftMargin;
-    constexpr unsigned right = UIViewAutoresizingFlexibleRightMargin;
-    constexpr unsigned top = UIViewAutoresizingFlexibleTopMargin;
-    constexpr unsigned bottom = UIViewAutoresizingFlexibleBottomMargin;
-    switch (position) {
-    case TopRight:
-        return left | bottom;
-    case TopCenter:
-        return left | right | bottom;
-    case TopLeft:
-        return right | bottom;
-    case Center:
-        return left | right | top | bottom;
-    case BottomRight:
-        return left | top;
-    case BottomCenter:
-        return left | right | top;
-    case BottomLeft:
-        return right | top;
-    default:
-        return UIViewAutoresizingNone;
-    }
+    const ClosePlace* place = closePlace(position);
+    return place ? place->mask : UIViewAutoresizingNone;
 }
 
 bool ZADMRAIDResizeProperties::isContentFrameValidForBoundsAllowOffscreenCloseButtonPosition(

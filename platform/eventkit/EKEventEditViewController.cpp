@@ -20,6 +20,8 @@ namespace {
 
 constexpr double kSideMargin = 15;
 constexpr double kHour = 3600;
+constexpr double kNotesTop = 12;
+constexpr double kNotesLineHeight = 20;
 
 std::string shownDate(const std::optional<NSDate>& date) {
     static const std::shared_ptr<NSDateFormatter> formatter = [] {
@@ -93,8 +95,11 @@ void EKEventEditViewController::loadView() {
         nameLabel->setFont(UIFont::systemFontOfSize(15));
         nameLabel->setTextColor(UIColor::grayColor());
         row->addSubview(nameLabel);
-        auto valueLabel = UILabel::initWithFrame(
-            CGRectMake(kSideMargin + 85, 0, screen.size.width - 2 * kSideMargin - 85, height));
+        // A label centres its lines: the notes' three lines fill theirs, from the name's line.
+        const double valueTop = notes ? kNotesTop : 0;
+        auto valueLabel = UILabel::initWithFrame(CGRectMake(
+            kSideMargin + 85, valueTop, screen.size.width - 2 * kSideMargin - 85,
+            notes ? 3 * kNotesLineHeight : height));
         valueLabel->setText(value);
         valueLabel->setFont(UIFont::systemFontOfSize(16));
         valueLabel->setNumberOfLines(notes ? 3 : 1);

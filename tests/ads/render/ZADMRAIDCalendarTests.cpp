@@ -1,19 +1,12 @@
 // A creative's calendar event: the editor it opens (title from "description", notes from
 // "summary"), what "Add" and "Cancel" leave in the home's calendar, and the page told when
 // the calendar may not be used or the ad was not touched.
-#include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
-#include "ads/core/ZADSlotDelegate.h"
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADOpener.h"
-#include "ads/render/ZADSlotRendering.h"
 #include "platform/eventkit/EKEvent.h"
 #include "platform/eventkit/EKEventEditViewController.h"
 #include "platform/eventkit/EKEventStore.h"
 #include "platform/foundation/NSData.h"
-#include "tests/support/TestHome.h"
-#include "tests/support/ads/render/FullScreenStage.h"
-#include "tests/support/ads/render/MRAIDErrorRecorder.h"
+#include "tests/support/ads/render/MRAIDOpenerTest.h"
 
 #include <gmock/gmock.h>
 
@@ -29,23 +22,8 @@ using ::testing::Pair;
 
 namespace {
 
-class CalendarClickStage : public FullScreenStage, public ZADSlotDelegate {
-public:
-    void slotDidReceiveAdClick(ZADSlot&) override { heard.push_back("click"); }
-};
-
-class CalendarTest : public ::testing::Test {
+class CalendarTest : public MRAIDOpenerTest {
 protected:
-    void SetUp() override {
-        stage->listenToSlot(stage);
-        stage->slot->setSlotDelegate(stage);
-        stage->loadReadyAd(environment);
-        stage->slot->ad()->setMRAIDEventHandler(recorder);
-        opener->setSlot(stage->slot);
-        opener->setViewController(stage->root);
-        opener->setAdView(ZADSlotRendering::adView(*stage->slot));
-        stage->adPage->scripts.clear();
-    }
     void TearDown() override {
         if (auto editor = shownEditor()) {
             editor->cancel();
@@ -75,11 +53,6 @@ protected:
                                                {"location", "12 Main St"},
                                                {"start", "2026-12-24T18:00:00+01:00"},
                                                {"end", "2026-12-24T20:00:00+01:00"}};
-    TestHome home;
-    TaskEnvironment environment;
-    std::shared_ptr<CalendarClickStage> stage = std::make_shared<CalendarClickStage>();
-    std::shared_ptr<ZADOpener> opener = ZADOpener::init();
-    std::shared_ptr<MRAIDErrorRecorder> recorder = std::make_shared<MRAIDErrorRecorder>();
 };
 
 TEST_F(CalendarTest, AddPutsTheEventInTheHomesCalendar) {
@@ -158,7 +131,7 @@ TEST_F(CalendarTest, AnUntouchedAdCannotProposeAnEventWhileProtectionIsOn) {
     EXPECT_THAT(recorder->errors,
                 ElementsAre("createCalendarEvent: Creating calendar events is not allowed until "
                             "the user interacts with the ad."));
-    ZADSlotRendering::adView(*stage->slot)->setTouched(true);
+    adView->setTouched(true);
     opener->openCalendarWithDictionary(event);
     environment.runUntilIdle();
     EXPECT_TRUE(shownEditor());

@@ -1,11 +1,7 @@
 // A creative's picture for the photo album: asked for only after the user touched the ad,
 // only from a web address, with the user's permission; downloaded once, size-capped,
 // and reported stored only once the album has it.
-#include "ads/core/ZADAd.h"
-#include "ads/render/ZADAdView.h"
 #include "ads/render/ZADMRAIDPicture.h"
-#include "ads/render/ZADOpener.h"
-#include "ads/render/ZADSlotRendering.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/CGImage.h"
@@ -13,9 +9,7 @@
 #include "platform/uikit/UIImage.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/support/TestHome.h"
-#include "tests/support/ads/render/FullScreenStage.h"
-#include "tests/support/ads/render/MRAIDErrorRecorder.h"
+#include "tests/support/ads/render/MRAIDOpenerTest.h"
 
 #include <gmock/gmock.h>
 
@@ -27,7 +21,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class PictureTest : public ::testing::Test {
+class PictureTest : public MRAIDOpenerTest {
 protected:
     void SetUp() override {
         auto image = UIImage::imageWithCGImage(makeImage(
@@ -36,10 +30,7 @@ protected:
             auto data = UIImagePNGRepresentation(image);
             return std::string(data->begin(), data->end());
         }();
-        auto count = [this](const httplib::Request& request) {
-            ++hits;
-            lastPath = request.path;
-        };
+        auto count = [this](const httplib::Request&) { ++hits; };
         server.server().Get("/picture.png", [png, count](const httplib::Request& request,
                                                           httplib::Response& response) {
             count(request);
@@ -61,12 +52,8 @@ protected:
                                  "image/png");
         });
         ASSERT_TRUE(server.start());
-        stage->loadReadyAd(environment);
-        stage->slot->ad()->setMRAIDEventHandler(recorder);
-        opener->setSlot(stage->slot);
-        opener->setViewController(stage->root);
-        opener->setAdView(ZADSlotRendering::adView(*stage->slot));
-        ZADSlotRendering::adView(*stage->slot)->setTouched(true);
+        MRAIDOpenerTest::SetUp();
+        adView->setTouched(true);
     }
 
     std::shared_ptr<UIAlertView> shownAlert() const {
@@ -97,14 +84,8 @@ protected:
                                                  std::filesystem::directory_iterator()));
     }
 
-    TestHome home;
-    TaskEnvironment environment;
     LoopbackServer server;
     std::atomic<int> hits = 0;
-    std::string lastPath;
-    std::shared_ptr<FullScreenStage> stage = std::make_shared<FullScreenStage>();
-    std::shared_ptr<ZADOpener> opener = ZADOpener::init();
-    std::shared_ptr<MRAIDErrorRecorder> recorder = std::make_shared<MRAIDErrorRecorder>();
 };
 
 TEST_F(PictureTest, SaveStoresThePictureInTheAlbum) {
@@ -203,10 +184,10 @@ TEST_F(PictureTest, OnePictureIsDownloadedOnceWhateverTheTaps) {
 }
 
 TEST_F(PictureTest, OnlyATouchedAdAndAWebAddressMayAsk) {
-    ZADSlotRendering::adView(*stage->slot)->setTouched(false);
+    adView->setTouched(false);
     opener->openPromptToStorePictureAtURL(NSURL::URLWithString(server.url("/picture.png")));
     EXPECT_FALSE(shownAlert());
-    ZADSlotRendering::adView(*stage->slot)->setTouched(true);
+    adView->setTouched(true);
     for (const char* local : {"file:///etc/hosts", "data:image/png;base64,AAAA", "ftp://x.test/a.png"}) {
         opener->openPromptToStorePictureAtURL(NSURL::URLWithString(local));
         EXPECT_FALSE(ZADMRAIDPicture::initWithURL(NSURL::URLWithString(local))) << local;

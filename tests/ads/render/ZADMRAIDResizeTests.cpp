@@ -2,21 +2,16 @@
 // rules that accept, shift or refuse a rectangle against the visible area, and the opener
 // putting the resized ad over the app, moving it on a second resize and closing it when a
 // turn of the interface leaves it no room.
-#include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
-#include "ads/core/ZADSlotDelegate.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADExpandedAdAppViewController.h"
 #include "ads/render/ZADMRAIDResizeOverlayPresenter.h"
 #include "ads/render/ZADMRAIDResizeProperties.h"
-#include "ads/render/ZADOpener.h"
-#include "ads/render/ZADSlotRendering.h"
 #include "ads/render/ZADUnclickableView.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
-#include "tests/support/ads/render/FullScreenStage.h"
-#include "tests/support/ads/render/MRAIDErrorRecorder.h"
+#include "tests/support/ads/render/MRAIDOpenerTest.h"
 
 #include <gmock/gmock.h>
 
@@ -147,27 +142,15 @@ TEST(MRAIDResizeValidityTest, TheShiftKeepsTheSizeAndFavoursTheLeftAndTopEdges) 
               CGRectMake(30, 30, 100, 100));
 }
 
-class ResizeClickStage : public FullScreenStage, public ZADSlotDelegate {
-public:
-    void slotDidReceiveAdClick(ZADSlot&) override { heard.push_back("click"); }
-};
-
 // A banner at (20, 300) in a view filling the 375 x 667 window.
-class ResizeTest : public ::testing::Test {
+class ResizeTest : public MRAIDOpenerTest {
 protected:
     void SetUp() override {
-        stage->listenToSlot(stage);
-        stage->slot->setSlotDelegate(stage);
-        stage->loadReadyAd(environment);
-        stage->slot->ad()->setMRAIDEventHandler(recorder);
-        opener->setSlot(stage->slot);
-        opener->setViewController(stage->root);
-        opener->setAdView(banner);
+        MRAIDOpenerTest::SetUp();
         banner->setFrame(CGRectMake(20, 300, 320, 50));
         place->addSubview(banner);
         stage->root->view()->addSubview(place);
         banner->setViewController(stage->root);
-        stage->adPage->scripts.clear();
     }
     void TearDown() override {
         if (auto screen = shown()) {
@@ -200,12 +183,8 @@ protected:
         return sent;
     }
 
-    TaskEnvironment environment;
-    std::shared_ptr<ResizeClickStage> stage = std::make_shared<ResizeClickStage>();
-    std::shared_ptr<ZADOpener> opener = ZADOpener::init();
-    std::shared_ptr<MRAIDErrorRecorder> recorder = std::make_shared<MRAIDErrorRecorder>();
     std::shared_ptr<UIView> place = UIView::initWithFrame(stage->window->bounds());
-    std::shared_ptr<ZADAdView> banner = ZADSlotRendering::adView(*stage->slot);
+    const std::shared_ptr<ZADAdView>& banner = adView;
 };
 
 TEST_F(ResizeTest, TheAdTakesItsRectangleOverTheAppWithItsCloseRegion) {
