@@ -277,6 +277,7 @@ void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::share
               NSLogExcerpt(URL->absoluteString()));
         return;
     }
+    disableAutoCollapseForResize();
     auto overlay = overlayWithOrientationsUseCustomClose(supportedOrientations, useCustomClose);
     overlay->load(URL);
     presentThenDidOpen(overlay, from);
@@ -288,6 +289,7 @@ void ZADOpener::openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
     if (!from) {
         return;
     }
+    disableAutoCollapseForResize();
     auto overlay = overlayWithOrientationsUseCustomClose(supportedOrientations, useCustomClose);
     overlay->loadHTMLBaseURL(HTML, nullptr);
     presentThenDidOpen(overlay, from);
@@ -336,12 +338,11 @@ void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(
     }
     // An ad already shown full screen does not expand; a resized one does, and its resize no
     // longer returns it to "default" when it ends.
-    if (auto screen = std::dynamic_pointer_cast<ZADViewController>(viewController())) {
-        auto resize = std::dynamic_pointer_cast<ZADMRAIDResizeOverlayPresenter>(screen->presenter());
-        if (!resize) {
+    if (std::dynamic_pointer_cast<ZADViewController>(viewController())) {
+        if (!resizePresenter()) {
             return;
         }
-        resize->setDismissToDefaultState(false);
+        disableAutoCollapseForResize();
     }
     auto expanded = ZADExpandedAdAppViewController::initWithAdView(adView);
     configureOverlayOrientationsUsingCustomClose(*expanded, supportedOrientations, useCustomClose);
@@ -366,10 +367,14 @@ void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(
     }
 }
 
-void ZADOpener::disableAutoCollapseForResize() {
+std::shared_ptr<ZADMRAIDResizeOverlayPresenter> ZADOpener::resizePresenter() const {
     auto screen = std::dynamic_pointer_cast<ZADViewController>(viewController());
-    if (auto resize = std::dynamic_pointer_cast<ZADMRAIDResizeOverlayPresenter>(
-            screen ? screen->presenter() : nullptr)) {
+    return std::dynamic_pointer_cast<ZADMRAIDResizeOverlayPresenter>(screen ? screen->presenter()
+                                                                            : nullptr);
+}
+
+void ZADOpener::disableAutoCollapseForResize() {
+    if (auto resize = resizePresenter()) {
         resize->setDismissToDefaultState(false);
     }
 }
@@ -394,7 +399,7 @@ void ZADOpener::openWebAppWithResizeProperties(
         return;
     }
     if (auto screen = std::dynamic_pointer_cast<ZADViewController>(viewController())) {
-        auto resize = std::dynamic_pointer_cast<ZADMRAIDResizeOverlayPresenter>(screen->presenter());
+        auto resize = resizePresenter();
         if (!resize) {
             return;
         }

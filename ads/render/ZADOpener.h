@@ -55,6 +55,7 @@ class ZADAdAppViewController;
 class ZADAdView;
 class ZADAutoClickProtection;
 class ZADMRAIDPicture;
+class ZADMRAIDResizeOverlayPresenter;
 class ZADMRAIDResizeProperties;
 class ZADOpenerDelegate;
 class ZADSlot;
@@ -137,7 +138,8 @@ public:
     // resized already takes the new properties. Null properties are reported as invalid.
     virtual void
     openWebAppWithResizeProperties(const std::shared_ptr<ZADMRAIDResizeProperties>& properties);
-    // A resized ad that expands does not return to "default" when its resize ends.
+    // A resized ad that expands (or opens a web app over itself) does not return to
+    // "default" when its resize ends.
     void disableAutoCollapseForResize();
     // Asks the user to store the picture at the URL (one request per URL at a time).
     virtual void openPromptToStorePictureAtURL(const std::shared_ptr<NSURL>& URL);
@@ -238,6 +240,8 @@ private:
     void didOpenInApp();
     void didOpenExternalApp();
     void logUnavailable(const char* action, const std::string& subject) const;
+    // The presenter of the current screen when it shows the ad resized.
+    std::shared_ptr<ZADMRAIDResizeOverlayPresenter> resizePresenter() const;
     // The resize notice: "onStateChanged" resized, then "onSizeChanged" with the size.
     static void tellResized(ZADAdView& adView, const ZADMRAIDResizeProperties& properties);
     void presentEventEditor(const std::shared_ptr<EKEventEditViewController>& editor);

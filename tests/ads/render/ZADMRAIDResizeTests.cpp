@@ -8,6 +8,7 @@
 #include "ads/render/ZADMRAIDResizeOverlayPresenter.h"
 #include "ads/render/ZADMRAIDResizeProperties.h"
 #include "ads/render/ZADUnclickableView.h"
+#include "ads/render/ZADViewController.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
@@ -286,17 +287,35 @@ TEST_F(ResizeTest, ATurnWithRoomMovesTheAdIntoTheNewArea) {
 }
 
 // An expand from the resized state keeps the resize from telling the page "default" when
-// it ends: the page is expanded then.
+// it ends: the page is expanded then. A web app opened over the resized ad does the same.
 TEST_F(ResizeTest, ExpandingAResizedAdKeepsItsResizeFromReportingDefault) {
-    auto screen = resize(resizeParameters(20, 100, 300, 250));
-    ASSERT_TRUE(screen);
-    opener->setViewController(screen);
-    opener->disableAutoCollapseForResize();
-    auto presenter = std::static_pointer_cast<ZADMRAIDResizeOverlayPresenter>(screen->presenter());
-    EXPECT_FALSE(presenter->dismissToDefaultState());
-    screen->relinquishScreenWithCompletion(nullptr);
-    environment.fastForwardBy(1);
-    EXPECT_THAT(events(), ElementsAre("\"resized\"", "\"width\":300"));
+    for (const bool webApp : {false, true}) {
+        SCOPED_TRACE(webApp ? "web app" : "expand");
+        auto screen = resize(resizeParameters(20, 100, 300, 250));
+        ASSERT_TRUE(screen);
+        opener->setViewController(screen);
+        if (webApp) {
+            opener->openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
+                "<p>more</p>", UIInterfaceOrientationMaskAll, false);
+        } else {
+            opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(
+                UIInterfaceOrientationMaskAll, false);
+        }
+        environment.fastForwardBy(1);
+        auto presenter =
+            std::static_pointer_cast<ZADMRAIDResizeOverlayPresenter>(screen->presenter());
+        EXPECT_FALSE(presenter->dismissToDefaultState());
+        auto over =
+            std::dynamic_pointer_cast<ZADViewController>(stage->root->presentedViewController());
+        ASSERT_TRUE(over);
+        over->relinquishScreenWithCompletion(nullptr);
+        environment.fastForwardBy(1);
+        stage->adPage->scripts.clear();
+        screen->relinquishScreenWithCompletion(nullptr);
+        environment.fastForwardBy(1);
+        EXPECT_THAT(events(), IsEmpty());
+        opener->setViewController(stage->root);
+    }
 }
 
 } // namespace
