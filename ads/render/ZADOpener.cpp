@@ -467,8 +467,11 @@ void ZADOpener::openPromptToStorePictureAtURL(const std::shared_ptr<NSURL>& URL)
     if (pendingPictureDownloads_.contains(key)) {
         return;
     }
-    // Only web pictures: a page must not have this machine's files copied into the album.
-    auto picture = ZADMRAIDPicture::initWithURL(URL);
+    // Only web pictures: a page must not have this machine's files copied into the album;
+    // nor may it stack questions without end.
+    auto picture = pendingPictureDownloads_.size() < kMaximumPendingPictures
+                       ? ZADMRAIDPicture::initWithURL(URL)
+                       : nullptr;
     if (!picture) {
         reportMRAIDErrorAction("Could not initialize picture download.", "storePicture");
         return;

@@ -79,6 +79,8 @@ public:
     static constexpr double kComposerRetrySeconds = 0.25;
     static constexpr size_t kMaximumComposerRetries = 40;
     static constexpr size_t kMaximumCachedStoreSheets = 4;
+    // Pictures a creative may have asked to store and not yet stored (or given up).
+    static constexpr size_t kMaximumPendingPictures = 4;
     // The public log line of a link that no application here opens (no click is counted).
     static constexpr const char* kCannotOpenAppMessage =
         "The ad's link cannot be opened on this device; the click is not counted.";
@@ -141,7 +143,8 @@ public:
     // A resized ad that expands (or opens a web app over itself) does not return to
     // "default" when its resize ends.
     void disableAutoCollapseForResize();
-    // Asks the user to store the picture at the URL (one request per URL at a time).
+    // Asks the user to store the picture at the URL (one request per URL at a time, at most
+    // kMaximumPendingPictures at once).
     virtual void openPromptToStorePictureAtURL(const std::shared_ptr<NSURL>& URL);
     // The event editor for the creative's event: its title from "description", its notes
     // from "summary", its place from "location", its times from "start" and "end". Without

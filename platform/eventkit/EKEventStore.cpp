@@ -42,12 +42,8 @@ bool fail(std::shared_ptr<NSError>* error, long code, const std::string& descrip
 
 void writeStatus(EKAuthorizationStatus status) {
     const std::string path = homePath(EKEventStore::kAccessFileName);
-    const auto data = NSPropertyListSerialization::dataWithPropertyList(
-        PlistValue::Dictionary{{kStatusKey, static_cast<int>(status)}}, NSPropertyListFormat::XML,
-        nullptr);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    if (!data || !NSData::writeToFileAtomically(*data, path)) {
+    if (!NSPropertyListSerialization::writePropertyListToFileAtomically(
+            PlistValue::Dictionary{{kStatusKey, static_cast<int>(status)}}, path)) {
         NSLog("EKEventStore: cannot write %@", path);
     }
 }

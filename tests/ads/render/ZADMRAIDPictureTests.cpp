@@ -177,10 +177,18 @@ TEST_F(PictureTest, OnePictureIsDownloadedOnceWhateverTheTaps) {
     EXPECT_EQ(hits, 1);
     EXPECT_EQ(albumPictures(), 1U);
 
-    // The opener asks once per URL while a request for it is under way.
+    // The opener asks once per URL while a request for it is under way, and for a few
+    // pictures at once: a page cannot stack questions without end.
     opener->openPromptToStorePictureAtURL(NSURL::URLWithString(server.url("/picture.png")));
     opener->openPromptToStorePictureAtURL(NSURL::URLWithString(server.url("/picture.png")));
     EXPECT_EQ(opener->pendingPictureDownloads().size(), 1U);
+    EXPECT_THAT(recorder->errors, IsEmpty());
+    for (int i = 0; i < 10; ++i) {
+        opener->openPromptToStorePictureAtURL(
+            NSURL::URLWithString(server.url("/picture.png?" + std::to_string(i))));
+    }
+    EXPECT_EQ(opener->pendingPictureDownloads().size(), ZADOpener::kMaximumPendingPictures);
+    EXPECT_EQ(recorder->errors.size(), 11 - ZADOpener::kMaximumPendingPictures);
 }
 
 TEST_F(PictureTest, OnlyATouchedAdAndAWebAddressMayAsk) {
