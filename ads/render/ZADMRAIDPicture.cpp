@@ -43,12 +43,9 @@ void ZADMRAIDPicture::downloadImageWithURL(const std::shared_ptr<NSURL>& URL) {
         reportFailure(nullptr, "No image URL to store.");
         return;
     }
+    // A request can always be made of a URL here.
     auto request = NSMutableURLRequest::requestWithURLCachePolicyTimeoutInterval(
         URL, NSURLRequestCachePolicy::UseProtocolCachePolicy, kTimeoutInterval);
-    if (!request) {
-        reportFailure(URL, "Couldn't create URL request for " + URL->absoluteString());
-        return;
-    }
     request->setMaximumBodySize(kMaximumImageSize);
     downloadStarted_ = true;
     // The picture stays until its download has ended: the user asked for it.
