@@ -21,7 +21,8 @@ public:
     using Parameters = ZADNotification::Parameters;
     static constexpr const char* kDateFormat = "yyyy-MM-dd'T'HH:mm:ssZZZZZ";
 
-    static std::shared_ptr<ZADMRAIDCalendarProperties> initWithDictionary(const Parameters& dictionary);
+    static std::shared_ptr<ZADMRAIDCalendarProperties>
+    initWithDictionary(const Parameters& dictionary);
     // The one formatter of event dates, made on first use.
     static const NSDateFormatter& dateFormatter();
 

@@ -51,11 +51,9 @@ void ZADMRAIDPicture::downloadImageWithURL(const std::shared_ptr<NSURL>& URL) {
     // The picture stays until its download has ended: the user asked for it.
     NSURLConnection::sendAsynchronousRequestQueueCompletionHandler(
         request, dispatch_get_main_queue(),
-        [self = self<ZADMRAIDPicture>(), URL](const std::shared_ptr<NSURLResponse>&,
-                                              std::optional<std::vector<uint8_t>> data,
-                                              const std::shared_ptr<NSError>& error) {
-            self->didDownload(URL, data, error);
-        });
+        [self = self<ZADMRAIDPicture>(),
+         URL](const std::shared_ptr<NSURLResponse>&, std::optional<std::vector<uint8_t>> data,
+              const std::shared_ptr<NSError>& error) { self->didDownload(URL, data, error); });
 }
 
 void ZADMRAIDPicture::didDownload(const std::shared_ptr<NSURL>& URL,

@@ -11,7 +11,8 @@
 using Properties = ZADMRAIDResizeProperties;
 
 std::shared_ptr<ZADMRAIDResizeOverlayPresenter>
-ZADMRAIDResizeOverlayPresenter::initWithReferenceView(const std::shared_ptr<UIView>& referenceView) {
+ZADMRAIDResizeOverlayPresenter::initWithReferenceView(
+    const std::shared_ptr<UIView>& referenceView) {
     auto presenter = make<ZADMRAIDResizeOverlayPresenter>();
     presenter->makeViews();
     presenter->referenceView_ = referenceView;
@@ -21,7 +22,8 @@ ZADMRAIDResizeOverlayPresenter::initWithReferenceView(const std::shared_ptr<UIVi
 bool ZADMRAIDResizeOverlayPresenter::resizePropertiesAreValidRelativeToView(
     const ZADMRAIDResizeProperties& properties, const UIView& view) {
     const CGRect content = properties.frame();
-    const CGRect bounds = view.convertRectFromView(UIScreen::mainScreen()->applicationFrame(), nullptr);
+    const CGRect bounds =
+        view.convertRectFromView(UIScreen::mainScreen()->applicationFrame(), nullptr);
     if (Properties::isContentFrameValidForBoundsAllowOffscreenCloseButtonPosition(
             content, bounds, properties.allowOffscreen(), properties.customClosePosition())) {
         return true;
@@ -35,7 +37,7 @@ bool ZADMRAIDResizeOverlayPresenter::resizePropertiesAreValidRelativeToView(
 }
 
 CGRect ZADMRAIDResizeOverlayPresenter::adjustedContentFrameInBounds(const CGRect& content,
-                                                                   const CGRect& bounds) {
+                                                                    const CGRect& bounds) {
     CGRect adjusted = content;
     if (CGRectGetMinX(adjusted) < CGRectGetMinX(bounds)) {
         adjusted.origin.x += CGRectGetMinX(bounds) - CGRectGetMinX(adjusted);
@@ -66,7 +68,8 @@ CGRect ZADMRAIDResizeOverlayPresenter::contentFrame() const {
     if (!resizeProperties_) {
         return CGRectZero;
     }
-    const CGRect frame = cropView()->convertRectFromView(resizeProperties_->frame(), referenceView_.get());
+    const CGRect frame =
+        cropView()->convertRectFromView(resizeProperties_->frame(), referenceView_.get());
     if (resizeProperties_->allowOffscreen()) {
         return frame;
     }
@@ -113,17 +116,16 @@ void ZADMRAIDResizeOverlayPresenter::repositionContentIfNeeded() {
             resizeProperties_->customClosePosition())) {
         return;
     }
-    dispatch_async(dispatch_get_main_queue(),
-                   [weak = weakSelf<ZADMRAIDResizeOverlayPresenter>(),
-                    weakScreen = screen->weakSelf<ZADViewController>()] {
-                       if (auto self = weak.lock()) {
-                           self->reportErrorAction(
-                               "Resize properties became invalid after device rotation.", "resize");
-                       }
-                       if (auto screen = weakScreen.lock()) {
-                           screen->relinquishScreenWithCompletion(nullptr);
-                       }
-                   });
+    dispatch_async(dispatch_get_main_queue(), [weak = weakSelf<ZADMRAIDResizeOverlayPresenter>(),
+                                               weakScreen = screen->weakSelf<ZADViewController>()] {
+        if (auto self = weak.lock()) {
+            self->reportErrorAction("Resize properties became invalid after device rotation.",
+                                    "resize");
+        }
+        if (auto screen = weakScreen.lock()) {
+            screen->relinquishScreenWithCompletion(nullptr);
+        }
+    });
 }
 
 bool ZADMRAIDResizeOverlayPresenter::isReadyToPresent() const {
@@ -132,9 +134,9 @@ bool ZADMRAIDResizeOverlayPresenter::isReadyToPresent() const {
     }
     if (!referenceView_ ||
         !resizePropertiesAreValidRelativeToView(*resizeProperties_, *referenceView_)) {
-        reportErrorAction(
-            "Tried to resize with invalid resize properties " + resizeProperties_->description(),
-            "resize");
+        reportErrorAction("Tried to resize with invalid resize properties " +
+                              resizeProperties_->description(),
+                          "resize");
         return false;
     }
     return ZADTransparentOverlayPresenter::isReadyToPresent();

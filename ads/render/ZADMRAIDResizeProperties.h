@@ -30,7 +30,8 @@ public:
     // or a negative size (a page's nonsense never reaches the geometry).
     static std::shared_ptr<ZADMRAIDResizeProperties>
     MRAIDResizePropertiesWithDictionary(const Parameters& dictionary);
-    static std::shared_ptr<ZADMRAIDResizeProperties> initWithDictionary(const Parameters& dictionary) {
+    static std::shared_ptr<ZADMRAIDResizeProperties>
+    initWithDictionary(const Parameters& dictionary) {
         return MRAIDResizePropertiesWithDictionary(dictionary);
     }
 
@@ -45,8 +46,10 @@ public:
     static unsigned autoresizingMaskForClosePosition(long position);
     // Without offscreen: the content lies wholly inside the bounds. With it: the close
     // region at the position lies wholly inside them.
-    static bool isContentFrameValidForBoundsAllowOffscreenCloseButtonPosition(
-        const CGRect& content, const CGRect& bounds, bool allowOffscreen, long position);
+    static bool isContentFrameValidForBoundsAllowOffscreenCloseButtonPosition(const CGRect& content,
+                                                                              const CGRect& bounds,
+                                                                              bool allowOffscreen,
+                                                                              long position);
 
     const CGSize& size() const { return size_; }
     const CGPoint& offset() const { return offset_; }

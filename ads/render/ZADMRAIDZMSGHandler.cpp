@@ -95,7 +95,8 @@ unsigned ZADMRAIDZMSGHandler::orientationMaskForPropertiesCurrentOrientation(
         return kAllOrientations;
     }
     if (forceOrientation == "none") {
-        if (screenOrientations == 0 || ZADOrientationMaskHasPortraitAndLandscape(screenOrientations)) {
+        if (screenOrientations == 0 ||
+            ZADOrientationMaskHasPortraitAndLandscape(screenOrientations)) {
             return current;
         }
         return screenOrientations;
@@ -106,8 +107,8 @@ unsigned ZADMRAIDZMSGHandler::orientationMaskForPropertiesCurrentOrientation(
     return found == masks.end() ? 0 : found->second;
 }
 
-void ZADMRAIDZMSGHandler::adViewActionSetOrientationProperties(
-    const std::shared_ptr<ZADAdView>&, const Parameters& parameters) {
+void ZADMRAIDZMSGHandler::adViewActionSetOrientationProperties(const std::shared_ptr<ZADAdView>&,
+                                                               const Parameters& parameters) {
     auto screen = std::dynamic_pointer_cast<ZADAdAppViewController>(opener_->viewController());
     if (!screen) {
         return;

@@ -390,8 +390,8 @@ void ZADOpener::tellResized(ZADAdView& adView, const ZADMRAIDResizeProperties& p
 void ZADOpener::openWebAppWithResizeProperties(
     const std::shared_ptr<ZADMRAIDResizeProperties>& properties) {
     if (!shouldPerformOpenAction()) {
-        reportMRAIDErrorAction("Resizing an ad is not allowed until the user interacts with the ad.",
-                               "resize");
+        reportMRAIDErrorAction(
+            "Resizing an ad is not allowed until the user interacts with the ad.", "resize");
         return;
     }
     auto adView = adView_.lock();
@@ -407,7 +407,8 @@ void ZADOpener::openWebAppWithResizeProperties(
         resize->setResizeProperties(properties);
         resize->repositionContentIfNeeded();
         const auto& accepted = resize->resizeProperties();
-        if (auto adApp = std::dynamic_pointer_cast<ZADAdAppViewController>(screen); adApp && accepted) {
+        if (auto adApp = std::dynamic_pointer_cast<ZADAdAppViewController>(screen);
+            adApp && accepted) {
             adApp->setCustomClosePosition(accepted->customClosePosition());
         }
         if (accepted) {
@@ -459,8 +460,8 @@ void ZADOpener::openWebAppWithResizeProperties(
 void ZADOpener::openPromptToStorePictureAtURL(const std::shared_ptr<NSURL>& URL) {
     auto adView = adView_.lock();
     if (!adView || !adView->isTouched()) {
-        reportMRAIDErrorAction("Saving pictures is not allowed until the user interacts with the ad.",
-                               "storePicture");
+        reportMRAIDErrorAction(
+            "Saving pictures is not allowed until the user interacts with the ad.", "storePicture");
         return;
     }
     const std::string key = URL ? URL->absoluteString() : "";
@@ -514,7 +515,8 @@ void ZADOpener::openCalendarWithDictionary(const ZADNotification::Parameters& di
     auto proxy = ZADOverlayProxy::initWithViewController(editor);
     proxy->setSlot(slot_);
     proxy->setOpener(self<ZADOpener>());
-    editor->setEditViewDelegate(std::static_pointer_cast<EKEventEditViewDelegate>(self<ZADOpener>()));
+    editor->setEditViewDelegate(
+        std::static_pointer_cast<EKEventEditViewDelegate>(self<ZADOpener>()));
     editor->setEvent(event);
     editor->setEventStore(store);
     const auto canceled = [weakAdView = adView_] {

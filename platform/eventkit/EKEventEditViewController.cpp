@@ -42,7 +42,8 @@ void EKEventEditViewController::setEvent(std::shared_ptr<EKEvent> event) {
     // The platform's editor proposes the next full hour, for an hour.
     if (!event_->startDate()) {
         const double now = NSDate::date().timeIntervalSince1970();
-        event_->setStartDate(NSDate::dateWithTimeIntervalSince1970(std::floor(now / kHour) * kHour + kHour));
+        event_->setStartDate(
+            NSDate::dateWithTimeIntervalSince1970(std::floor(now / kHour) * kHour + kHour));
     }
     if (!event_->endDate()) {
         event_->setEndDate(event_->startDate()->dateByAddingTimeInterval(kHour));
@@ -73,7 +74,8 @@ void EKEventEditViewController::loadView() {
         "Cancel", UIBarButtonItemStyle::Plain, editor,
         weakAction(editor, &EKEventEditViewController::cancel)));
     item->setRightBarButtonItem(UIBarButtonItem::initWithTitleStyleTargetAction(
-        "Add", UIBarButtonItemStyle::Done, editor, weakAction(editor, &EKEventEditViewController::add)));
+        "Add", UIBarButtonItemStyle::Done, editor,
+        weakAction(editor, &EKEventEditViewController::add)));
     bar_ = UINavigationBar::initWithFrame(CGRectMake(0, UINavigationBar::kStatusBarHeight,
                                                      screen.size.width, UINavigationBar::kHeight));
     bar_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
@@ -97,9 +99,9 @@ void EKEventEditViewController::loadView() {
         row->addSubview(nameLabel);
         // A label centres its lines: the notes' three lines fill theirs, from the name's line.
         const double valueTop = notes ? kNotesTop : 0;
-        auto valueLabel = UILabel::initWithFrame(CGRectMake(
-            kSideMargin + 85, valueTop, screen.size.width - 2 * kSideMargin - 85,
-            notes ? 3 * kNotesLineHeight : height));
+        auto valueLabel = UILabel::initWithFrame(
+            CGRectMake(kSideMargin + 85, valueTop, screen.size.width - 2 * kSideMargin - 85,
+                       notes ? 3 * kNotesLineHeight : height));
         valueLabel->setText(value);
         valueLabel->setFont(UIFont::systemFontOfSize(16));
         valueLabel->setNumberOfLines(notes ? 3 : 1);

@@ -67,8 +67,7 @@ icaltimetype utcTime(const NSDate& date) {
 std::string newUID() {
     static std::mt19937_64 generator{std::random_device{}()};
     char text[40];
-    std::snprintf(text, sizeof text, "%016llx%016llx",
-                  static_cast<unsigned long long>(generator()),
+    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(generator()),
                   static_cast<unsigned long long>(generator()));
     return std::string(text) + "@mixphotos";
 }
@@ -133,7 +132,8 @@ void EKEventStore::requestAccessToEntityTypeCompletion(
 }
 
 bool EKEventStore::saveEventSpanError(EKEvent& event, EKSpan, std::shared_ptr<NSError>* error) {
-    if (authorizationStatusForEntityType(EKEntityType::Event) != EKAuthorizationStatus::Authorized) {
+    if (authorizationStatusForEntityType(EKEntityType::Event) !=
+        EKAuthorizationStatus::Authorized) {
         return fail(error, EKErrorEventStoreNotAuthorized,
                     "The app is not allowed to add events to the calendar.");
     }
@@ -168,10 +168,10 @@ bool EKEventStore::saveEventSpanError(EKEvent& event, EKSpan, std::shared_ptr<NS
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     const std::string written = text ? text.get() : "";
-    if (written.empty() ||
-        !NSData::writeToFileAtomically(std::vector<uint8_t>(written.begin(), written.end()),
-                                       path)) {
-        return fail(error, EKErrorCalendarUnwritable, "The calendar file cannot be written: " + path);
+    if (written.empty() || !NSData::writeToFileAtomically(
+                               std::vector<uint8_t>(written.begin(), written.end()), path)) {
+        return fail(error, EKErrorCalendarUnwritable,
+                    "The calendar file cannot be written: " + path);
     }
     EventLog::record("saved", path);
     event.setEventIdentifier(uid);

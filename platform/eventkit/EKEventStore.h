@@ -44,7 +44,8 @@ public:
     static EKAuthorizationStatus authorizationStatusForEntityType(EKEntityType type);
     // The completion runs on a global queue, as on the platform.
     void requestAccessToEntityTypeCompletion(
-        EKEntityType type, std::function<void(bool granted, std::shared_ptr<NSError> error)> completion);
+        EKEntityType type,
+        std::function<void(bool granted, std::shared_ptr<NSError> error)> completion);
     // Forgets what it has read (nothing is cached here: every save reads the file anew).
     void reset() {}
 

@@ -4,9 +4,9 @@
 // (a numeric zone, "+0100") and ZZZZZ (ISO 8601's, "Z" or "+01:00"; written as "Z");
 // other letters are refused, other characters and 'quoted' text stand for themselves (a
 // blank reads any run of blanks). Names are English and times written GMT, the only locale
-// and zone the system's formatters ask for. A text is read only when the whole of it matches; the weekday read is not checked
-// against the date; a two-digit year is 19yy from 70 on, else 20yy. Reading and writing
-// leave the formatter unchanged; setting the pattern is not thread-safe.
+// and zone the system's formatters ask for. A text is read only when the whole of it matches; the
+// weekday read is not checked against the date; a two-digit year is 19yy from 70 on, else 20yy.
+// Reading and writing leave the formatter unchanged; setting the pattern is not thread-safe.
 #pragma once
 
 #include "platform/base/NSObject.h"

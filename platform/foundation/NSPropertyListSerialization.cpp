@@ -335,7 +335,7 @@ std::optional<PlistValue> NSPropertyListSerialization::propertyListWithContentsO
 }
 
 bool NSPropertyListSerialization::writePropertyListToFileAtomically(const PlistValue& value,
-                                                                   const std::string& path) {
+                                                                    const std::string& path) {
     const auto data = dataWithPropertyList(value, NSPropertyListFormat::XML, nullptr);
     std::error_code ignored; // a folder that cannot be made fails the write below
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);

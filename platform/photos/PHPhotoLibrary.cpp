@@ -108,7 +108,7 @@ void PHPhotoLibrary::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kPHPhotoLibraryReset(ProcessResets::Stage::Photos,
-                                                     &PHPhotoLibrary::resetForTesting);
+                                                       &PHPhotoLibrary::resetForTesting);
 } // namespace
 
 std::string PHPhotoLibrary::libraryFolder() {

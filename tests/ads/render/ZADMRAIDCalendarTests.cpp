@@ -42,10 +42,9 @@ protected:
         return text.str();
     }
     bool pageHeard(const char* name) const {
-        return std::any_of(stage->adPage->scripts.begin(), stage->adPage->scripts.end(),
-                           [name](const std::string& script) {
-                               return script.find(name) != std::string::npos;
-                           });
+        return std::any_of(
+            stage->adPage->scripts.begin(), stage->adPage->scripts.end(),
+            [name](const std::string& script) { return script.find(name) != std::string::npos; });
     }
 
     const ZADNotification::Parameters event = {{"description", "Winter sale"},
@@ -82,7 +81,8 @@ TEST_F(CalendarTest, AddPutsTheEventInTheHomesCalendar) {
     EXPECT_THAT(recorder->errors, IsEmpty());
 
     // A second event joins the first.
-    opener->openCalendarWithDictionary({{"description", "Second"}, {"start", "2026-12-25T10:00:00Z"}});
+    opener->openCalendarWithDictionary(
+        {{"description", "Second"}, {"start", "2026-12-25T10:00:00Z"}});
     environment.runUntilIdle();
     ASSERT_TRUE(shownEditor());
     shownEditor()->add();

@@ -24,33 +24,34 @@ namespace {
 class PictureTest : public MRAIDOpenerTest {
 protected:
     void SetUp() override {
-        auto image = UIImage::imageWithCGImage(makeImage(
-            4, 4, CGImagePixelFormat::ARGB32Premultiplied, [](size_t, size_t) { return 0xFF3366CCU; }));
+        auto image =
+            UIImage::imageWithCGImage(makeImage(4, 4, CGImagePixelFormat::ARGB32Premultiplied,
+                                                [](size_t, size_t) { return 0xFF3366CCU; }));
         const std::string png = [&] {
             auto data = UIImagePNGRepresentation(image);
             return std::string(data->begin(), data->end());
         }();
         auto count = [this](const httplib::Request&) { ++hits; };
         server.server().Get("/picture.png", [png, count](const httplib::Request& request,
-                                                          httplib::Response& response) {
+                                                         httplib::Response& response) {
             count(request);
             response.set_content(png, "image/png");
         });
         server.server().Get("/empty", [count](const httplib::Request& request, httplib::Response&) {
             count(request);
         });
-        server.server().Get("/page", [count](const httplib::Request& request,
-                                             httplib::Response& response) {
-            count(request);
-            response.set_content("<p>no picture</p>", "text/html");
-        });
+        server.server().Get("/page",
+                            [count](const httplib::Request& request, httplib::Response& response) {
+                                count(request);
+                                response.set_content("<p>no picture</p>", "text/html");
+                            });
         // A real picture, padded past the cap (a decoder stops at the picture's end).
-        server.server().Get("/huge", [png, count](const httplib::Request& request,
-                                                  httplib::Response& response) {
-            count(request);
-            response.set_content(png + std::string(ZADMRAIDPicture::kMaximumImageSize, '\0'),
-                                 "image/png");
-        });
+        server.server().Get(
+            "/huge", [png, count](const httplib::Request& request, httplib::Response& response) {
+                count(request);
+                response.set_content(png + std::string(ZADMRAIDPicture::kMaximumImageSize, '\0'),
+                                     "image/png");
+            });
         ASSERT_TRUE(server.start());
         MRAIDOpenerTest::SetUp();
         adView->setTouched(true);
@@ -119,9 +120,8 @@ TEST_F(PictureTest, ABodyThatIsNoPictureStoresNothing) {
         recorder->errors.clear();
         store(c.path, "Save");
         ASSERT_EQ(recorder->errors.size(), 1U);
-        EXPECT_THAT(recorder->errors[0],
-                    testing::StartsWith("storePicture: Failed to load " + server.url(c.path) + ". " +
-                                        c.why));
+        EXPECT_THAT(recorder->errors[0], testing::StartsWith("storePicture: Failed to load " +
+                                                             server.url(c.path) + ". " + c.why));
         EXPECT_EQ(albumPictures(), 0U);
     }
 }
@@ -196,7 +196,8 @@ TEST_F(PictureTest, OnlyATouchedAdAndAWebAddressMayAsk) {
     opener->openPromptToStorePictureAtURL(NSURL::URLWithString(server.url("/picture.png")));
     EXPECT_FALSE(shownAlert());
     adView->setTouched(true);
-    for (const char* local : {"file:///etc/hosts", "data:image/png;base64,AAAA", "ftp://x.test/a.png"}) {
+    for (const char* local :
+         {"file:///etc/hosts", "data:image/png;base64,AAAA", "ftp://x.test/a.png"}) {
         opener->openPromptToStorePictureAtURL(NSURL::URLWithString(local));
         EXPECT_FALSE(ZADMRAIDPicture::initWithURL(NSURL::URLWithString(local))) << local;
     }

@@ -25,12 +25,11 @@ namespace {
 using Properties = ZADMRAIDResizeProperties;
 
 Properties::Parameters resizeParameters(double x, double y, double width, double height,
-                                            const char* close = "top-right",
-                                            const char* offscreen = "false") {
+                                        const char* close = "top-right",
+                                        const char* offscreen = "false") {
     const auto text = [](double value) { return std::to_string(value); };
-    return {{"width", text(width)},     {"height", text(height)},  {"offsetX", text(x)},
-            {"offsetY", text(y)},       {"customClosePosition", close},
-            {"allowOffscreen", offscreen}};
+    return {{"width", text(width)}, {"height", text(height)},       {"offsetX", text(x)},
+            {"offsetY", text(y)},   {"customClosePosition", close}, {"allowOffscreen", offscreen}};
 }
 
 TEST(MRAIDResizePropertiesTest, AllSixKeysAreNeededAndNumbersMustBeFinite) {
@@ -79,7 +78,8 @@ TEST(MRAIDResizePropertiesTest, EachClosePositionHasItsRegionAndMask) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Properties::closePositionForString(c.text), c.position);
-        EXPECT_EQ(Properties::closeButtonRectForPositionContentFrame(c.position, content), c.region);
+        EXPECT_EQ(Properties::closeButtonRectForPositionContentFrame(c.position, content),
+                  c.region);
         EXPECT_EQ(Properties::autoresizingMaskForClosePosition(c.position), c.mask);
     }
     // Regions follow the content's origin; an unknown position sits at its top-left.
@@ -110,19 +110,23 @@ TEST(MRAIDResizeValidityTest, ContentFitsIsShiftedInOrIsRefused) {
         {"under the status bar", resizeParameters(0, 0, 320, 50), true, CGRectMake(0, 20, 320, 50)},
         {"400 wide in 320", resizeParameters(0, 100, 400, 250), false, {}},
         {"taller than the screen", resizeParameters(0, 20, 320, 549), false, {}},
-        {"offscreen, close region visible", resizeParameters(-100, 100, 300, 250, "top-right", "true"),
-         true, CGRectMake(-100, 100, 300, 250)},
-        {"offscreen, close region cut", resizeParameters(-100, 100, 300, 250, "top-left", "true"),
-         false, {}},
-        {"offscreen, wider than the screen", resizeParameters(-200, 100, 600, 250, "center", "true"),
-         true, CGRectMake(-200, 100, 600, 250)},
+        {"offscreen, close region visible",
+         resizeParameters(-100, 100, 300, 250, "top-right", "true"), true,
+         CGRectMake(-100, 100, 300, 250)},
+        {"offscreen, close region cut",
+         resizeParameters(-100, 100, 300, 250, "top-left", "true"),
+         false,
+         {}},
+        {"offscreen, wider than the screen",
+         resizeParameters(-200, 100, 600, 250, "center", "true"), true,
+         CGRectMake(-200, 100, 600, 250)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto properties = Properties::MRAIDResizePropertiesWithDictionary(c.parameters);
         ASSERT_TRUE(properties);
-        EXPECT_EQ(ZADMRAIDResizeOverlayPresenter::resizePropertiesAreValidRelativeToView(*properties,
-                                                                                       *view),
+        EXPECT_EQ(ZADMRAIDResizeOverlayPresenter::resizePropertiesAreValidRelativeToView(
+                      *properties, *view),
                   c.valid);
         if (c.valid && !properties->allowOffscreen()) {
             EXPECT_EQ(ZADMRAIDResizeOverlayPresenter::adjustedContentFrameInBounds(
@@ -175,7 +179,8 @@ protected:
     std::vector<std::string> events() const {
         std::vector<std::string> sent;
         for (const auto& script : stage->adPage->scripts) {
-            for (const char* detail : {"\"resized\"", "\"default\"", "\"expanded\"", "\"width\":300"}) {
+            for (const char* detail :
+                 {"\"resized\"", "\"default\"", "\"expanded\"", "\"width\":300"}) {
                 if (script.find(detail) != std::string::npos) {
                     sent.push_back(detail);
                 }
@@ -226,7 +231,8 @@ TEST_F(ResizeTest, ASecondResizeMovesTheAdWithoutAnotherClick) {
         << "shifted below the status bar";
     EXPECT_EQ(screen->customClosePosition(), Properties::Center);
     EXPECT_THAT(stage->heard, IsEmpty());
-    EXPECT_THAT(events(), ElementsAre("\"resized\"", "\"width\":300", "\"resized\"", "\"width\":300"));
+    EXPECT_THAT(events(),
+                ElementsAre("\"resized\"", "\"width\":300", "\"resized\"", "\"width\":300"));
 
     // Properties that do not fit are refused and the ad stays where it was.
     resize(resizeParameters(0, 0, 400, 250));

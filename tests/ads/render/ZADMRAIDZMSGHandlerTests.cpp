@@ -52,8 +52,13 @@ TEST_F(MRAIDZMSGHandlerTest, EachSubActionBecomesItsOpenerCall) {
         ZADZMSGHandler::Parameters parameters;
         std::vector<std::string> calls;
     } cases[] = {
-        {{{"a", "resize"}, {"width", "300"}, {"height", "250"}, {"offsetX", "-10"},
-          {"offsetY", "5"}, {"customClosePosition", "bottom-left"}, {"allowOffscreen", "true"}},
+        {{{"a", "resize"},
+          {"width", "300"},
+          {"height", "250"},
+          {"offsetX", "-10"},
+          {"offsetY", "5"},
+          {"customClosePosition", "bottom-left"},
+          {"allowOffscreen", "true"}},
          {"resize {width: 300, height: 250, offsetX: -10, offsetY: 5, customClosePosition: 6, "
           "allowOffscreen: YES}"}},
         {{{"a", "resize"}, {"width", "300"}}, {"resize (null)"}},
@@ -188,9 +193,10 @@ TEST(MRAIDCalendarPropertiesTest, DatesAreReadOnlyInTheirOneFormat) {
             EXPECT_FALSE(properties->startTime());
         }
     }
-    auto whole = ZADMRAIDCalendarProperties::initWithDictionary(
-        {{"description", "Winter sale"}, {"summary", "All week"}, {"location", "Main St"},
-         {"end", "2026-12-24T19:00:00Z"}});
+    auto whole = ZADMRAIDCalendarProperties::initWithDictionary({{"description", "Winter sale"},
+                                                                 {"summary", "All week"},
+                                                                 {"location", "Main St"},
+                                                                 {"end", "2026-12-24T19:00:00Z"}});
     EXPECT_EQ(whole->eventDescription(), "Winter sale");
     EXPECT_EQ(whole->summary(), "All week");
     EXPECT_EQ(whole->location(), "Main St");

@@ -4,8 +4,8 @@
 #include "ads/render/ZADAdViewDelegate.h"
 #include "ads/render/ZADOpenerZMSGHandler.h"
 #include "platform/uikit/UIApplication.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/RecordingOpener.h"
 

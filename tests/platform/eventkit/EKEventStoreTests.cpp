@@ -40,7 +40,8 @@ protected:
         if (!calendar) {
             return events;
         }
-        for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+        for (icalcomponent* event =
+                 icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
              event; event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
             const char* description = icalcomponent_get_description(event);
             const char* location = icalcomponent_get_location(event);
@@ -60,9 +61,8 @@ protected:
     bool grant() {
         bool granted = false;
         store->requestAccessToEntityTypeCompletion(
-            EKEntityType::Event, [&granted](bool answer, const std::shared_ptr<NSError>&) {
-                granted = answer;
-            });
+            EKEntityType::Event,
+            [&granted](bool answer, const std::shared_ptr<NSError>&) { granted = answer; });
         environment.runUntilIdle();
         return granted;
     }
