@@ -7,6 +7,7 @@
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
 #include "ads/render/ZADIntrinsicImages.h"
+#include "ads/render/ZADMRAIDResizeProperties.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADOrientationFunctions.h"
 #include "ads/render/ZADOverlayPresenting.h"
@@ -14,6 +15,7 @@
 #include "ads/signals/ZADApplication.h"
 #include "platform/avfoundation/AVAudioSession.h"
 #include "platform/foundation/NSURLRequest.h"
+#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIControl.h"
 
@@ -94,33 +96,23 @@ bool ZADAdAppViewController::slotIsMRAIDEnabled() const {
 }
 
 void ZADAdAppViewController::positionMRAIDCloseButton() {
-    // A 50-point square at the named corner, edge centre or centre, kept there as the
-    // screen resizes.
-    const CGRect bounds = view()->bounds();
-    const double side = kMRAIDCloseButtonSide;
-    const long code = customClosePosition_;
-    const bool right = code == 0 || code == 4;
-    const bool centreX = code == 1 || code == 3 || code == 5;
-    const bool bottom = code == 4 || code == 5 || code == 6;
-    const bool centreY = code == 3;
-    const double x = right     ? CGRectGetMaxX(bounds) - side
-                     : centreX ? CGRectGetMidX(bounds) - side / 2
-                               : CGRectGetMinX(bounds);
-    const double y = centreY  ? CGRectGetMidY(bounds) - side / 2
-                     : bottom ? CGRectGetMaxY(bounds) - side
-                              : CGRectGetMinY(bounds);
-    unsigned mask =
-        right     ? UIViewAutoresizingFlexibleLeftMargin
-        : centreX ? UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin
-                  : UIViewAutoresizingFlexibleRightMargin;
-    mask |= centreY  ? UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin
-            : bottom ? UIViewAutoresizingFlexibleTopMargin
-                     : UIViewAutoresizingFlexibleBottomMargin;
-    closeButton_->setAutoresizingMask(mask);
-    closeButton_->setFrame(CGRectMake(x, y, side, side));
+    // The close region at the creative's position, kept there as the screen resizes.
+    closeButton_->setAutoresizingMask(
+        ZADMRAIDResizeProperties::autoresizingMaskForClosePosition(customClosePosition_));
+    closeButton_->setFrame(ZADMRAIDResizeProperties::closeButtonRectForPositionContentFrame(
+        customClosePosition_, view()->bounds()));
 }
 
 void ZADAdAppViewController::setAdOrientations(unsigned mask) {
+    // A wish for no orientation at all (a creative's unknown orientation) keeps the current
+    // one: a screen is never left with none it may take. Before any wish, 0 is no wish.
+    if (mask == adOrientations_) {
+        return;
+    }
+    if (mask == 0) {
+        mask = static_cast<unsigned>(ZADOrientationMaskFromInterfaceOrientation(
+            static_cast<long>(UIApplication::sharedApplication()->statusBarOrientation())));
+    }
     // In split screen the application's window decides; a wish is dropped, not deferred.
     if (ZADIsSplitScreenEnabled() || mask == adOrientations_) {
         return;

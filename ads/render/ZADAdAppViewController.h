@@ -32,7 +32,6 @@ public:
 
     static constexpr const char* kCloseButtonAccessibilityLabel = "Close Advertisement";
     static constexpr double kCloseButtonSide = 32;
-    static constexpr double kMRAIDCloseButtonSide = 50;
 
     // A page kept until the view is built (null is ignored).
     void load(const std::shared_ptr<NSURL>& URL);

@@ -7,6 +7,7 @@
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADCSIZMSGHandler.h"
 #include "ads/render/ZADDefaultZMSGHandler.h"
+#include "ads/render/ZADMRAIDZMSGHandler.h"
 #include "ads/render/ZADNotification.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADOpenerZMSGHandler.h"
@@ -75,8 +76,7 @@ ZADAdViewDelegate::ZADAdViewDelegate(std::shared_ptr<ZADOpener> opener)
         ZADActiveViewZMSGHandler::init(),
         ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener_, appOpeningLimiter_),
         ZADDefaultZMSGHandler::init(),
-        ZADUnavailableZMSGHandler::initWithNameMessages("ZADMRAIDZMSGHandler",
-                                                        {"mraid", "mraidLoaded"}),
+        ZADMRAIDZMSGHandler::initWithOpenerAppOpeningLimiter(opener_, appOpeningLimiter_),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADVideoPlayerZMSGHandler", {"video"}),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADPrecacheZMSGHandler", {"precache"}),
         ZADCSIZMSGHandler::init(),

@@ -2,6 +2,7 @@
 
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/base/ZADLogger.h"
+#include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADMRAIDEventHandling.h"
@@ -9,6 +10,10 @@
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBrowserViewController.h"
 #include "ads/render/ZADExpandedAdAppViewController.h"
+#include "ads/render/ZADMRAIDCalendarProperties.h"
+#include "ads/render/ZADMRAIDPicture.h"
+#include "ads/render/ZADMRAIDResizeOverlayPresenter.h"
+#include "ads/render/ZADMRAIDResizeProperties.h"
 #include "ads/render/ZADMailComposeDelegateProxy.h"
 #include "ads/render/ZADMessageComposeDelegateProxy.h"
 #include "ads/render/ZADOpenerDelegate.h"
@@ -18,6 +23,9 @@
 #include "ads/render/ZADViewController.h"
 #include "ads/signals/ZADApplication.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/eventkit/EKEvent.h"
+#include "platform/eventkit/EKEventEditViewController.h"
+#include "platform/eventkit/EKEventStore.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
@@ -27,6 +35,7 @@
 #include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIInterfaceOrientation.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -268,6 +277,7 @@ void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::share
               NSLogExcerpt(URL->absoluteString()));
         return;
     }
+    disableAutoCollapseForResize();
     auto overlay = overlayWithOrientationsUseCustomClose(supportedOrientations, useCustomClose);
     overlay->load(URL);
     presentThenDidOpen(overlay, from);
@@ -279,6 +289,7 @@ void ZADOpener::openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
     if (!from) {
         return;
     }
+    disableAutoCollapseForResize();
     auto overlay = overlayWithOrientationsUseCustomClose(supportedOrientations, useCustomClose);
     overlay->loadHTMLBaseURL(HTML, nullptr);
     presentThenDidOpen(overlay, from);
@@ -325,10 +336,13 @@ void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(
     if (!from || !canOpenContent(adView)) {
         return;
     }
-    // An ad already shown full screen does not expand (only a resized one would, and no ad
-    // is resized on this machine yet).
+    // An ad already shown full screen does not expand; a resized one does, and its resize no
+    // longer returns it to "default" when it ends.
     if (std::dynamic_pointer_cast<ZADViewController>(viewController())) {
-        return;
+        if (!resizePresenter()) {
+            return;
+        }
+        disableAutoCollapseForResize();
     }
     auto expanded = ZADExpandedAdAppViewController::initWithAdView(adView);
     configureOverlayOrientationsUsingCustomClose(*expanded, supportedOrientations, useCustomClose);
@@ -350,6 +364,215 @@ void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(
     if (presented) {
         adView->dispatchSDKEventParameters("expanding", std::nullopt);
         didOpenInApp();
+    }
+}
+
+std::shared_ptr<ZADMRAIDResizeOverlayPresenter> ZADOpener::resizePresenter() const {
+    auto screen = std::dynamic_pointer_cast<ZADViewController>(viewController());
+    return std::dynamic_pointer_cast<ZADMRAIDResizeOverlayPresenter>(screen ? screen->presenter()
+                                                                            : nullptr);
+}
+
+void ZADOpener::disableAutoCollapseForResize() {
+    if (auto resize = resizePresenter()) {
+        resize->setDismissToDefaultState(false);
+    }
+}
+
+void ZADOpener::tellResized(ZADAdView& adView, const ZADMRAIDResizeProperties& properties) {
+    adView.dispatchSDKEventParameters("onStateChanged",
+                                      PlistValue::Dictionary{{"state", PlistValue("resized")}});
+    adView.dispatchSDKEventParameters(
+        "onSizeChanged", PlistValue::Dictionary{{"width", PlistValue(properties.size().width)},
+                                                {"height", PlistValue(properties.size().height)}});
+}
+
+void ZADOpener::openWebAppWithResizeProperties(
+    const std::shared_ptr<ZADMRAIDResizeProperties>& properties) {
+    if (!shouldPerformOpenAction()) {
+        reportMRAIDErrorAction(
+            "Resizing an ad is not allowed until the user interacts with the ad.", "resize");
+        return;
+    }
+    auto adView = adView_.lock();
+    if (!canOpenContent(adView)) {
+        return;
+    }
+    if (auto screen = std::dynamic_pointer_cast<ZADViewController>(viewController())) {
+        auto resize = resizePresenter();
+        if (!resize) {
+            return;
+        }
+        // Resized already: the new properties (when valid) move the ad; no new click.
+        resize->setResizeProperties(properties);
+        resize->repositionContentIfNeeded();
+        const auto& accepted = resize->resizeProperties();
+        if (auto adApp = std::dynamic_pointer_cast<ZADAdAppViewController>(screen);
+            adApp && accepted) {
+            adApp->setCustomClosePosition(accepted->customClosePosition());
+        }
+        if (accepted) {
+            tellResized(*adView, *accepted);
+        }
+        return;
+    }
+    auto from = presentingViewController();
+    auto superview = adView->superview();
+    if (!from || !superview) {
+        return;
+    }
+    auto expanded = ZADExpandedAdAppViewController::initWithAdView(adView);
+    configureOverlayOrientationsUsingCustomClose(*expanded, UIInterfaceOrientationMaskAll, true);
+    auto presenter = ZADMRAIDResizeOverlayPresenter::initWithReferenceView(superview);
+    auto slot = slot_.lock();
+    presenter->setMRAIDEventHandler(slot && slot->ad() ? slot->ad()->MRAIDEventHandler() : nullptr);
+    presenter->setResizeProperties(properties);
+    expanded->setPresenter(presenter);
+    if (const auto& accepted = presenter->resizeProperties()) {
+        expanded->setCustomClosePosition(accepted->customClosePosition());
+    }
+    std::weak_ptr<ZADAdView> weakAdView = adView;
+    std::weak_ptr<ZADMRAIDResizeOverlayPresenter> weakPresenter = presenter;
+    const bool presented =
+        expanded->presentFromViewControllerCompletion(from, [weakAdView, weakPresenter] {
+            auto presenter = weakPresenter.lock();
+            auto adView = weakAdView.lock();
+            if (presenter && adView && presenter->resizeProperties()) {
+                tellResized(*adView, *presenter->resizeProperties());
+            }
+        });
+    // Invalid properties (reported to the page) or a refused screen never showed: no click,
+    // and no return to "default" from a state the page never reached.
+    if (!presented) {
+        return;
+    }
+    expanded->setDismissalCompletion([weakAdView, weakPresenter] {
+        auto presenter = weakPresenter.lock();
+        auto adView = weakAdView.lock();
+        if (presenter && adView && presenter->dismissToDefaultState()) {
+            adView->dispatchSDKEventParameters(
+                "onStateChanged", PlistValue::Dictionary{{"state", PlistValue("default")}});
+        }
+    });
+    didOpenInApp();
+}
+
+void ZADOpener::openPromptToStorePictureAtURL(const std::shared_ptr<NSURL>& URL) {
+    auto adView = adView_.lock();
+    if (!adView || !adView->isTouched()) {
+        reportMRAIDErrorAction(
+            "Saving pictures is not allowed until the user interacts with the ad.", "storePicture");
+        return;
+    }
+    const std::string key = URL ? URL->absoluteString() : "";
+    if (pendingPictureDownloads_.contains(key)) {
+        return;
+    }
+    // Only web pictures: a page must not have this machine's files copied into the album;
+    // nor may it stack questions without end.
+    auto picture = pendingPictureDownloads_.size() < kMaximumPendingPictures
+                       ? ZADMRAIDPicture::initWithURL(URL)
+                       : nullptr;
+    if (!picture) {
+        reportMRAIDErrorAction("Could not initialize picture download.", "storePicture");
+        return;
+    }
+    picture->setDelegate(std::static_pointer_cast<ZADMRAIDPictureDelegate>(self<ZADOpener>()));
+    pendingPictureDownloads_[key] = picture;
+    picture->storeInPhotoAlbum();
+}
+
+void ZADOpener::MRAIDPictureDidStorePictureWithURL(ZADMRAIDPicture& picture,
+                                                   const std::shared_ptr<NSURL>&) {
+    const auto& URL = picture.pictureURL();
+    pendingPictureDownloads_.erase(URL ? URL->absoluteString() : "");
+}
+
+void ZADOpener::MRAIDPictureFailedToStorePictureWithURLMessage(ZADMRAIDPicture& picture,
+                                                               const std::shared_ptr<NSURL>&,
+                                                               const std::string& message) {
+    const auto& URL = picture.pictureURL();
+    pendingPictureDownloads_.erase(URL ? URL->absoluteString() : "");
+    reportMRAIDErrorAction(message, "storePicture");
+}
+
+void ZADOpener::openCalendarWithDictionary(const ZADNotification::Parameters& dictionary) {
+    auto editor = EKEventEditViewController::init();
+    auto store = EKEventStore::init();
+    auto properties = ZADMRAIDCalendarProperties::initWithDictionary(dictionary);
+    if (!shouldPerformOpenAction()) {
+        reportMRAIDErrorAction(
+            "Creating calendar events is not allowed until the user interacts with the ad.",
+            "createCalendarEvent");
+        return;
+    }
+    auto event = EKEvent::eventWithEventStore(store);
+    event->setTitle(properties->eventDescription().value_or(""));
+    event->setNotes(properties->summary().value_or(""));
+    event->setLocation(properties->location().value_or(""));
+    event->setStartDate(properties->startTime());
+    event->setEndDate(properties->endTime());
+    auto proxy = ZADOverlayProxy::initWithViewController(editor);
+    proxy->setSlot(slot_);
+    proxy->setOpener(self<ZADOpener>());
+    editor->setEditViewDelegate(
+        std::static_pointer_cast<EKEventEditViewDelegate>(self<ZADOpener>()));
+    editor->setEvent(event);
+    editor->setEventStore(store);
+    const auto canceled = [weakAdView = adView_] {
+        if (auto adView = weakAdView.lock()) {
+            adView->postJSNotificationUserInfo("onCalendarEventCanceled", std::nullopt);
+        }
+    };
+    switch (EKEventStore::authorizationStatusForEntityType(EKEntityType::Event)) {
+    case EKAuthorizationStatus::NotDetermined:
+        store->requestAccessToEntityTypeCompletion(
+            EKEntityType::Event, [weak = weakSelf<ZADOpener>(), editor, store,
+                                  canceled](bool granted, const std::shared_ptr<NSError>&) {
+                ZADRunOnMainThread([weak, editor, store, canceled, granted] {
+                    if (!granted) {
+                        canceled();
+                        return;
+                    }
+                    store->reset();
+                    if (auto self = weak.lock()) {
+                        self->presentEventEditor(editor);
+                    }
+                });
+            });
+        break;
+    case EKAuthorizationStatus::Authorized:
+        presentEventEditor(editor);
+        break;
+    case EKAuthorizationStatus::Restricted:
+    case EKAuthorizationStatus::Denied:
+        canceled();
+        break;
+    }
+}
+
+void ZADOpener::presentEventEditor(const std::shared_ptr<EKEventEditViewController>& editor) {
+    auto proxy = ZADOverlayProxy::overlayProxyForViewController(editor);
+    auto from = presentingViewController();
+    if (!proxy || !from) {
+        return;
+    }
+    proxy->presentFromViewControllerCompletion(from, nullptr);
+    // An editor the platform refused never showed: no click.
+    if (editor->presentingViewController()) {
+        didOpenInApp();
+    } else {
+        proxy->setOpener(nullptr);
+    }
+}
+
+void ZADOpener::eventEditViewControllerDidCompleteWithAction(EKEventEditViewController& controller,
+                                                             EKEventEditViewAction) {
+    auto editor = controller.self<UIViewController>();
+    if (auto proxy = ZADOverlayProxy::overlayProxyForViewController(editor)) {
+        proxy->relinquishScreenWithCompletion(nullptr);
+    } else if (auto presenting = editor->presentingViewController()) {
+        presenting->dismissViewControllerAnimatedCompletion(true, nullptr);
     }
 }
 

@@ -1,6 +1,7 @@
 // What carries out an ad's actions when the user acts on it: other applications and
 // links, the store sheet of an advertised app, the in-app browser, a full-screen web app,
-// mail and message composers. One belongs to each ad-view delegate, which tells it, before
+// mail and message composers, and a rich-media ad's resize, pictures for the photo album
+// and calendar events. One belongs to each ad-view delegate, which tells it, before
 // routing a navigation, which URL, ad view and view controller the action is about; its
 // delegate, when it has one, hears whether a click left the app or opened inside it.
 //
@@ -21,10 +22,17 @@
 // controller is not on screen (a banner's root screen need not be). Pages loaded in the
 // browser or a web-app screen are web pages only: a file URL would read this machine's
 // files. A web-app screen an ad may not open yet tells the page why ("onError"). Actions not
-// built here (in-app purchases) are written to the log and open nothing. Main thread.
+// built here (in-app purchases) are written to the log and open nothing.
+//
+// A rich-media ad may resize (click gate), propose a calendar event (click gate) and ask to
+// store a picture (only once the user has touched it, with auto-click protection or not);
+// each refusal tells the page why ("onError"). Main thread.
 #pragma once
 
+#include "ads/render/ZADMRAIDPictureDelegate.h"
+#include "ads/render/ZADNotification.h"
 #include "platform/base/NSObject.h"
+#include "platform/eventkit/EKEventEditViewDelegate.h"
 #include "platform/messageui/MFMailComposeViewControllerDelegate.h"
 #include "platform/messageui/MFMessageComposeViewControllerDelegate.h"
 #include "platform/uikit/UIAlertViewDelegate.h"
@@ -37,6 +45,7 @@
 #include <string>
 #include <vector>
 
+class EKEventEditViewController;
 class NSError;
 class NSURL;
 class SKStoreProductViewController;
@@ -45,6 +54,9 @@ class UIViewController;
 class ZADAdAppViewController;
 class ZADAdView;
 class ZADAutoClickProtection;
+class ZADMRAIDPicture;
+class ZADMRAIDResizeOverlayPresenter;
+class ZADMRAIDResizeProperties;
 class ZADOpenerDelegate;
 class ZADSlot;
 class ZADSupplementalAdAppViewController;
@@ -53,7 +65,9 @@ class ZADViewController;
 class ZADOpener : public NSObject,
                   public UIAlertViewDelegate,
                   public MFMailComposeViewControllerDelegate,
-                  public MFMessageComposeViewControllerDelegate {
+                  public MFMessageComposeViewControllerDelegate,
+                  public ZADMRAIDPictureDelegate,
+                  public EKEventEditViewDelegate {
     NS_OBJECT(ZADOpener)
 public:
     static std::shared_ptr<ZADOpener> init() { return make<ZADOpener>(); }
@@ -65,6 +79,8 @@ public:
     static constexpr double kComposerRetrySeconds = 0.25;
     static constexpr size_t kMaximumComposerRetries = 40;
     static constexpr size_t kMaximumCachedStoreSheets = 4;
+    // Pictures a creative may have asked to store and not yet stored (or given up).
+    static constexpr size_t kMaximumPendingPictures = 4;
     // The public log line of a link that no application here opens (no click is counted).
     static constexpr const char* kCannotOpenAppMessage =
         "The ad's link cannot be opened on this device; the click is not counted.";
@@ -119,6 +135,33 @@ public:
     // click refused, no screen to present from, the platform's refusal, the opener gone
     // or the retries spent) is let go of, with its delegate proxy.
     void presentComposerController(const std::shared_ptr<UIViewController>& controller);
+
+    // Resizes the ad in place over the app (a first resize records the click); an ad
+    // resized already takes the new properties. Null properties are reported as invalid.
+    virtual void
+    openWebAppWithResizeProperties(const std::shared_ptr<ZADMRAIDResizeProperties>& properties);
+    // A resized ad that expands (or opens a web app over itself) does not return to
+    // "default" when its resize ends.
+    void disableAutoCollapseForResize();
+    // Asks the user to store the picture at the URL (one request per URL at a time, at most
+    // kMaximumPendingPictures at once).
+    virtual void openPromptToStorePictureAtURL(const std::shared_ptr<NSURL>& URL);
+    // The event editor for the creative's event: its title from "description", its notes
+    // from "summary", its place from "location", its times from "start" and "end". Without
+    // calendar access the page hears "onCalendarEventCanceled".
+    virtual void openCalendarWithDictionary(const ZADNotification::Parameters& dictionary);
+
+    void MRAIDPictureDidStorePictureWithURL(ZADMRAIDPicture& picture,
+                                            const std::shared_ptr<NSURL>& URL) override;
+    void MRAIDPictureFailedToStorePictureWithURLMessage(ZADMRAIDPicture& picture,
+                                                        const std::shared_ptr<NSURL>& URL,
+                                                        const std::string& message) override;
+    // The event editor's end takes it down at once.
+    void eventEditViewControllerDidCompleteWithAction(EKEventEditViewController& controller,
+                                                      EKEventEditViewAction action) override;
+    const std::map<std::string, std::shared_ptr<ZADMRAIDPicture>>& pendingPictureDownloads() const {
+        return pendingPictureDownloads_;
+    }
 
     // The composers' ends: each takes its composer down on a later turn of the main queue,
     // and its delegate proxy then lets go.
@@ -200,9 +243,16 @@ private:
     void didOpenInApp();
     void didOpenExternalApp();
     void logUnavailable(const char* action, const std::string& subject) const;
+    // The presenter of the current screen when it shows the ad resized.
+    std::shared_ptr<ZADMRAIDResizeOverlayPresenter> resizePresenter() const;
+    // The resize notice: "onStateChanged" resized, then "onSizeChanged" with the size.
+    static void tellResized(ZADAdView& adView, const ZADMRAIDResizeProperties& properties);
+    void presentEventEditor(const std::shared_ptr<EKEventEditViewController>& editor);
 
     std::map<const UIAlertView*, std::shared_ptr<NSURL>> confirmationAlertURLs_;
     std::set<std::string> allowedAppURLs_;
+    // By URL (its text).
+    std::map<std::string, std::shared_ptr<ZADMRAIDPicture>> pendingPictureDownloads_;
     bool didOpenAnotherApplication_ = false;
     std::string navigationURL_;
     std::shared_ptr<NSURL> referringURL_;

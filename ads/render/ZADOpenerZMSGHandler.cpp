@@ -100,28 +100,25 @@ void ZADOpenerZMSGHandler::adViewDidReceiveOpenNotification(
     const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
     using Member =
         void (ZADOpenerZMSGHandler::*)(const std::shared_ptr<ZADAdView>&, const Parameters&);
-    struct SubAction {
-        Member member;
-        bool leaves; // for another application or a screen over this one
+    static const std::map<std::string, Member> subActions = {
+        {"in_app_store", &ZADOpenerZMSGHandler::adViewActionOpenInAppStore},
+        {"in_app_purchase", &ZADOpenerZMSGHandler::adViewActionOpenInAppPurchase},
+        {"browser", &ZADOpenerZMSGHandler::adViewActionOpenBrowser},
+        {"webapp", &ZADOpenerZMSGHandler::adViewActionOpenWebApp},
+        {"expand", &ZADOpenerZMSGHandler::adViewActionExpand},
+        {"video", &ZADOpenerZMSGHandler::adViewActionOpenBrowser},
+        {"call", &ZADOpenerZMSGHandler::adViewActionOpenApp},
+        {"app", &ZADOpenerZMSGHandler::adViewActionOpenApp},
     };
-    static const std::map<std::string, SubAction> subActions = {
-        {"in_app_store", {&ZADOpenerZMSGHandler::adViewActionOpenInAppStore, true}},
-        {"in_app_purchase", {&ZADOpenerZMSGHandler::adViewActionOpenInAppPurchase, true}},
-        {"browser", {&ZADOpenerZMSGHandler::adViewActionOpenBrowser, true}},
-        {"webapp", {&ZADOpenerZMSGHandler::adViewActionOpenWebApp, true}},
-        {"expand", {&ZADOpenerZMSGHandler::adViewActionExpand, false}},
-        {"video", {&ZADOpenerZMSGHandler::adViewActionOpenBrowser, true}},
-        {"call", {&ZADOpenerZMSGHandler::adViewActionOpenApp, true}},
-        {"app", {&ZADOpenerZMSGHandler::adViewActionOpenApp, true}},
-    };
-    static constexpr SubAction otherApplication{&ZADOpenerZMSGHandler::adViewActionOpenApp, true};
-    const auto* name = valueForKey(parameters, "a");
-    auto found = name ? subActions.find(*name) : subActions.end();
-    const SubAction& subAction = found == subActions.end() ? otherApplication : found->second;
-    if (subAction.leaves && !appOpeningLimiter_->admit()) {
+    // Each leaves for another application or puts a screen over this one (an expanded ad
+    // too, which a creative could otherwise expand and close without end).
+    if (!appOpeningLimiter_->admit()) {
         return;
     }
-    (this->*subAction.member)(adView, parameters);
+    const auto* name = valueForKey(parameters, "a");
+    auto found = name ? subActions.find(*name) : subActions.end();
+    (this->*(found == subActions.end() ? &ZADOpenerZMSGHandler::adViewActionOpenApp
+                                       : found->second))(adView, parameters);
 }
 
 void ZADOpenerZMSGHandler::adViewActionOpenInAppStore(const std::shared_ptr<ZADAdView>&,

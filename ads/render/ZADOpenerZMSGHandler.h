@@ -4,9 +4,10 @@
 // for "video"), a web-app overlay, the expanded ad, or, for "app", "call" and any other or
 // no sub-action, another application. An action without the parameter it needs does
 // nothing; whether an action may happen at all is the opener's decision. A page cannot
-// loop through them: the "open" messages that leave (all but "expand" and
-// "in_app_purchase") go under the shared cap on navigations into other applications, and
-// "click" pings under a cap of their own; the rest are refused and logged. Main thread.
+// loop through them: the "open" messages (each leaves the app or puts a screen over it, an
+// expanded ad included) go under the shared cap on navigations into other applications,
+// and "click" pings under a cap of their own; the rest are refused and logged. Main
+// thread.
 #pragma once
 
 #include "ads/base/ZADRateLimiter.h"

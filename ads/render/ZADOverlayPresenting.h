@@ -19,7 +19,7 @@ public:
     void setPresentedViewController(std::weak_ptr<ZADViewController> controller) {
         presentedViewController_ = std::move(controller);
     }
-    bool isReadyToPresent() const { return presentedViewController() != nullptr; }
+    virtual bool isReadyToPresent() const { return presentedViewController() != nullptr; }
     // Where screens shown over the ad (sheets, composers) are presented from.
     virtual std::shared_ptr<UIViewController> presentationViewController() = 0;
     // Puts the screen up and calls the completion once it is up. False when the screen

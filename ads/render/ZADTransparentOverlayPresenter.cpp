@@ -24,11 +24,15 @@ long statusBarOrientation() {
 
 std::shared_ptr<ZADTransparentOverlayPresenter> ZADTransparentOverlayPresenter::init() {
     auto presenter = make<ZADTransparentOverlayPresenter>();
+    presenter->makeViews();
+    return presenter;
+}
+
+void ZADTransparentOverlayPresenter::makeViews() {
     const CGRect portrait = ZADDevice::sharedInstance()->standardizedPortraitScreenBounds();
     const double side = std::max(portrait.size.width, portrait.size.height);
-    presenter->pivotView_ = ZADUnclickableView::initWithFrame(CGRectMake(0, 0, side, side));
-    presenter->cropView_ = ZADUnclickableView::initWithFrame(CGRectZero);
-    return presenter;
+    pivotView_ = ZADUnclickableView::initWithFrame(CGRectMake(0, 0, side, side));
+    cropView_ = ZADUnclickableView::initWithFrame(CGRectZero);
 }
 
 ZADTransparentOverlayPresenter::~ZADTransparentOverlayPresenter() {

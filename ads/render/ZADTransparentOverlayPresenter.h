@@ -48,6 +48,8 @@ public:
 
 protected:
     ZADTransparentOverlayPresenter() = default;
+    // The pivot and crop views, for the factories.
+    void makeViews();
     virtual void composeTransparentInterstitialViewsForPresentation();
     virtual void updateTransparentInterstitialOrientation();
     void animateTransparentInterstitialPresentationWithCompletionHandler(

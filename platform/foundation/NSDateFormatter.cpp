@@ -24,7 +24,7 @@ struct Field {
 
 // The pattern's pieces; nothing when it holds a letter we do not know or an open quote.
 std::optional<std::vector<Field>> fieldsOf(const std::string& pattern) {
-    static const std::string kKnown = "EdMyHmsz";
+    static const std::string kKnown = "EdMyHmszZ";
     std::vector<Field> fields;
     size_t at = 0;
     while (at < pattern.size()) {
@@ -122,6 +122,32 @@ std::optional<size_t> name(const std::string& text, size_t& at,
     return std::nullopt;
 }
 
+// Reads a zone offset at `at`: "+HHMM" or "-HHMM", or with `extended` (ISO 8601) "Z" or
+// "+HH:MM"; seconds east of GMT.
+std::optional<int64_t> zone(const std::string& text, size_t& at, bool extended) {
+    if (extended && at < text.size() && text[at] == 'Z') {
+        ++at;
+        return 0;
+    }
+    if (at >= text.size() || (text[at] != '+' && text[at] != '-')) {
+        return std::nullopt;
+    }
+    const int64_t sign = text[at] == '-' ? -1 : 1;
+    size_t end = at + 1;
+    const size_t hoursAt = end;
+    const auto hours = digits(text, end, 2);
+    if (!hours || end - hoursAt != 2 || (extended && (end >= text.size() || text[end++] != ':'))) {
+        return std::nullopt;
+    }
+    const size_t minutesAt = end;
+    const auto minutes = digits(text, end, 2);
+    if (!minutes || end - minutesAt != 2 || *hours > 23 || *minutes > 59) {
+        return std::nullopt;
+    }
+    at = end;
+    return sign * (*hours * 3600 + *minutes * 60);
+}
+
 } // namespace
 
 std::optional<NSDate> NSDateFormatter::dateFromString(const std::string& text) const {
@@ -135,6 +161,7 @@ std::optional<NSDate> NSDateFormatter::dateFromString(const std::string& text) c
     int64_t hour = 0;
     int64_t minute = 0;
     int64_t second = 0;
+    int64_t zoneOffset = 0; // seconds east of GMT
     size_t at = 0;
     for (const auto& field : *fields) {
         std::optional<int64_t> number;
@@ -181,6 +208,12 @@ std::optional<NSDate> NSDateFormatter::dateFromString(const std::string& text) c
             }
             at += 3;
             continue;
+        case 'Z':
+            if (auto offset = zone(text, at, field.count >= 5)) {
+                zoneOffset = *offset;
+                continue;
+            }
+            return std::nullopt;
         case 'd':
             number = digits(text, at, 2);
             day = number ? static_cast<unsigned>(*number) : 0;
@@ -214,7 +247,7 @@ std::optional<NSDate> NSDateFormatter::dateFromString(const std::string& text) c
         return std::nullopt;
     }
     const int64_t seconds =
-        daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+        daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - zoneOffset;
     return NSDate::dateWithTimeIntervalSince1970(static_cast<double>(seconds));
 }
 
@@ -253,6 +286,9 @@ std::string NSDateFormatter::stringFromDate(const NSDate& date) const {
             break;
         case 'z':
             text += "GMT";
+            break;
+        case 'Z':
+            text += field.count >= 5 ? "Z" : "+0000";
             break;
         case 'd':
             number(civil.day, field.count);

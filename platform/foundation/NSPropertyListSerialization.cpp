@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <sys/stat.h>
 
@@ -331,4 +332,12 @@ std::optional<PlistValue> NSPropertyListSerialization::propertyListWithContentsO
         return std::nullopt;
     }
     return propertyListWithData(*data, error);
+}
+
+bool NSPropertyListSerialization::writePropertyListToFileAtomically(const PlistValue& value,
+                                                                    const std::string& path) {
+    const auto data = dataWithPropertyList(value, NSPropertyListFormat::XML, nullptr);
+    std::error_code ignored; // a folder that cannot be made fails the write below
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    return data && NSData::writeToFileAtomically(*data, path);
 }

@@ -34,6 +34,9 @@ struct NSPropertyListSerialization {
     static std::optional<PlistValue>
     propertyListWithContentsOfFile(const std::string& path, std::shared_ptr<NSError>* error,
                                    size_t maximumLength = PlistStructureCheck::kMaxLength);
+    // Writes the list as XML to `path` atomically, making the folders on its way; false
+    // when the list cannot be written as such or the file not written.
+    static bool writePropertyListToFileAtomically(const PlistValue& value, const std::string& path);
     // For a file of a few settings (an identifier, an answer, some switches), which holds
     // a few hundred bytes: a megabyte is far more than such a file ever holds.
     static constexpr size_t kMaxSettingsFileLength = size_t{1} << 20;

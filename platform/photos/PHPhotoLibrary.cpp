@@ -2,7 +2,6 @@
 
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
-#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
@@ -11,7 +10,6 @@
 #include "platform/photos/PhotoLibraryContents.h"
 
 #include <dirent.h>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
@@ -65,12 +63,8 @@ PHAuthorizationStatus readStatusLocked() {
 
 void writeStatusLocked(PHAuthorizationStatus status) {
     const std::string path = accessFilePath();
-    const auto data = NSPropertyListSerialization::dataWithPropertyList(
-        PlistValue::Dictionary{{kStatusKey, static_cast<int>(status)}}, NSPropertyListFormat::XML,
-        nullptr);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    if (!data || !NSData::writeToFileAtomically(*data, path)) {
+    if (!NSPropertyListSerialization::writePropertyListToFileAtomically(
+            PlistValue::Dictionary{{kStatusKey, static_cast<int>(status)}}, path)) {
         NSLog("PHPhotoLibrary: cannot write %@", path);
         state().unkeptStatus = status;
         state().unkeptStatusHome = NSHomeDirectory();
@@ -114,7 +108,7 @@ void PHPhotoLibrary::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kPHPhotoLibraryReset(ProcessResets::Stage::Photos,
-                                                     &PHPhotoLibrary::resetForTesting);
+                                                       &PHPhotoLibrary::resetForTesting);
 } // namespace
 
 std::string PHPhotoLibrary::libraryFolder() {

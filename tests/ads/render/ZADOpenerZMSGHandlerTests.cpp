@@ -4,8 +4,8 @@
 #include "ads/render/ZADAdViewDelegate.h"
 #include "ads/render/ZADOpenerZMSGHandler.h"
 #include "platform/uikit/UIApplication.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/RecordingOpener.h"
 
@@ -120,8 +120,8 @@ TEST_F(OpenerZMSGHandlerTest, AFloodOfOpensIsCappedWithTheDelegatesOtherOpenings
         {{{"a", "webapp"}, {"u", u}}, true},
         {{{"a", "in_app_store"}, {"product_id", "42"}}, true},
         {{{"a", "in_app_purchase"}, {"product_id", "gems"}, {"quantity", "1"}}, true},
-        // Neither leaves for another application nor puts a screen over this one.
-        {{{"a", "expand"}}, false},
+        // An expanded ad is a screen over this one: expand and close cannot loop.
+        {{{"a", "expand"}}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameters.begin()->second);

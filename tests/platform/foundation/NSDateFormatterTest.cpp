@@ -58,3 +58,35 @@ TEST(NSDateFormatterTest, ReadsOnlyWholeRealDates) {
 }
 
 } // namespace
+
+namespace {
+
+// ISO 8601 with a numeric zone: the offset moves the instant, "Z" is GMT, and a text
+// without its zone, its seconds or its "T" is no date.
+TEST(NSDateFormatterTest, ReadsNumericZones) {
+    const auto iso = formatter("yyyy-MM-dd'T'HH:mm:ssZZZZZ");
+    const struct {
+        const char* text;
+        std::optional<NSDate> date;
+    } cases[] = {
+        {"1994-11-06T08:49:37Z", kDate},
+        {"1994-11-06T09:49:37+01:00", kDate},
+        {"1994-11-06T03:19:37-05:30", kDate},
+        {"1994-11-06T08:49:37", std::nullopt},
+        {"1994-11-06T08:49:37+0100", std::nullopt},
+        {"1994-11-06T08:49:37+1:00", std::nullopt},
+        {"1994-11-06T08:49:37+24:00", std::nullopt},
+        {"1994-11-06T08:49+01:00", std::nullopt},
+        {"1994-11-06 08:49:37+01:00", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(iso->dateFromString(c.text), c.date);
+    }
+    EXPECT_EQ(iso->stringFromDate(kDate), "1994-11-06T08:49:37Z");
+    EXPECT_EQ(formatter("HHmmZ")->dateFromString("0949+0100"),
+              NSDate::dateWithTimeIntervalSince1970(8 * 3600 + 49 * 60));
+    EXPECT_EQ(formatter("HHmm Z")->stringFromDate(kDate), "0849 +0000");
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // of opening anything.
 #pragma once
 
+#include "ads/render/ZADMRAIDResizeProperties.h"
 #include "ads/render/ZADOpener.h"
 #include "platform/foundation/NSURL.h"
 
@@ -53,6 +54,20 @@ public:
                         (useCustomClose ? "/custom" : ""));
     }
     void openSmsComposer(const std::shared_ptr<NSURL>& URL) override { record("sms", URL); }
+    void openWebAppWithResizeProperties(
+        const std::shared_ptr<ZADMRAIDResizeProperties>& properties) override {
+        calls.push_back("resize " + (properties ? properties->description() : "(null)"));
+    }
+    void openPromptToStorePictureAtURL(const std::shared_ptr<NSURL>& URL) override {
+        record("picture", URL);
+    }
+    void openCalendarWithDictionary(const ZADNotification::Parameters& dictionary) override {
+        std::string call = "calendar";
+        for (const auto& [key, value] : dictionary) {
+            call += " " + key + "=" + value;
+        }
+        calls.push_back(call);
+    }
 
     std::vector<std::string> calls;
 
