@@ -2,6 +2,7 @@
 
 #include "platform/avfoundation/GStreamerPlayerEngine.h"
 #include "platform/base/NSRunLoop.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
 
@@ -20,6 +21,8 @@ AVPlayerEngine::Factory& engineFactory() {
 constexpr const char* kCurrentItemKeyPaths[] = {
     "currentItem", "currentItem.status", "currentItem.duration",
     "currentItem.playbackLikelyToKeepUp", "currentItem.playbackBufferFull"};
+const ProcessResets::Registration kAVPlayerReset(ProcessResets::Stage::Frameworks,
+                                                 [] { AVPlayer::setEngineFactory(nullptr); });
 } // namespace
 
 void AVPlayer::setEngineFactory(AVPlayerEngine::Factory factory) {

@@ -81,7 +81,7 @@ public:
     // The picture to show now; null before the current item's first one.
     CGImageRef currentFrame() const;
 
-    // What makes each new player's engine; null restores GStreamer's (between tests).
+    // What makes each new player's engine; null restores GStreamer's (as between tests).
     static void setEngineFactory(AVPlayerEngine::Factory factory);
 
 private:
