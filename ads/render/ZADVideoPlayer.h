@@ -51,6 +51,8 @@ public:
     // delegate), replaces its item for later ones; "canplaythrough" is owed again.
     void setSourceURL(const std::shared_ptr<NSURL>& URL);
     const std::shared_ptr<AVPlayer>& player() const { return player_; }
+    // Whether "canplaythrough" was sent for the current source.
+    bool hasPostedCanPlayThrough() const { return hasPostedCanPlayThrough_; }
 
     void playNativePlayer();
     void pauseNativePlayer();
