@@ -1,11 +1,11 @@
 // The native video of an ad on the real engines: the page's "video" messages play one of
 // the project's clips (three seconds of colour bars at 320x180) on a real pipeline; the
 // page hears "canplaythrough" with the clip's duration and size, then "ended" in real
-// time; and a shot of the window shows the decoded picture under the page wherever the
-// page is transparent. Each test plays at most half a second of video.
+// time; a file that is not media gives "error"; and a shot of the window shows the decoded
+// picture under the page wherever the page is transparent. Each test plays at most half a
+// second of video.
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/render/ZADAdView.h"
-#include "ads/render/ZADAdViewDelegate.h"
 #include "ads/render/ZADNotification.h"
 #include "ads/render/ZADVideoPlayerZMSGHandler.h"
 #include "platform/foundation/NSURL.h"
@@ -14,6 +14,8 @@
 #include "platform/uikit/ViewRenderer.h"
 #include "platform/webkit/UIWebView.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ads/render/FinishedLoadCounter.h"
 #include "tests/support/webkit/MainContextWait.h"
 
 #include <gmock/gmock.h>
@@ -32,17 +34,6 @@ function ROZU_ReceiveMessage(name, params) {
 }
 </script></head><body style="margin:0;background:transparent">
 <div style="width:20px;height:20px;background:#0000ff"></div></body></html>)";
-
-class FinishCounter : public ZADAdViewDelegate {
-    NS_OBJECT(FinishCounter)
-public:
-    static std::shared_ptr<FinishCounter> init() { return make<FinishCounter>(); }
-    void adViewDidFinishLoad(ZADAdView&) override { ++finished; }
-    int finished = 0;
-
-protected:
-    FinishCounter() = default;
-};
 
 class VideoPlayerEngineTest : public ::testing::Test {
 protected:
@@ -82,7 +73,7 @@ protected:
 
     TaskEnvironment environment;
     std::shared_ptr<UIWindow> window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 180));
-    std::shared_ptr<FinishCounter> counter = FinishCounter::init();
+    std::shared_ptr<FinishedLoadCounter> counter = FinishedLoadCounter::init();
     std::shared_ptr<ZADAdView> adView;
     std::shared_ptr<ZADVideoPlayerZMSGHandler> handler = ZADVideoPlayerZMSGHandler::init();
 };
@@ -112,6 +103,15 @@ TEST_F(VideoPlayerEngineTest, TheClipCanPlayThroughWithItsFactsThenEnds) {
     }
     // Playback stops at the end: "pause" follows "ended".
     EXPECT_THAT(names, ::testing::ElementsAre("canplaythrough", "play", "ended", "pause"));
+}
+
+TEST_F(VideoPlayerEngineTest, AFileThatIsNotMediaGivesTheErrorEvent) {
+    TempFolder cache;
+    adView->addVideoCacheFolder(cache.path());
+    video(
+        {{"action", "src"}, {"src", "file://" + cache.write("clip.mp4", std::string(4096, 'Z'))}});
+    ASSERT_TRUE(turnMainContextUntil([&] { return heard("error"); }));
+    EXPECT_FALSE(heard("canplaythrough"));
 }
 
 TEST_F(VideoPlayerEngineTest, AShotShowsTheDecodedPictureUnderTheTransparentPage) {
