@@ -24,7 +24,6 @@
 #include <vips/vips8>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,19 +43,6 @@ constexpr double kBlurDeviation = 25;
 const CGImageRef& photo() {
     static const CGImageRef image = photoLikeImage(kWidth, kHeight);
     return image;
-}
-
-// The `counter` of one run of `run` (see the top of this file); left out where the system
-// cannot reset the peak.
-void reportPeakMemory(benchmark::State& state, const char* counter,
-                      const std::function<void()>& run) {
-    const long before = processStatusKilobytes("VmRSS");
-    if (before < 0 || !(std::ofstream("/proc/self/clear_refs") << "5")) {
-        run();
-        return;
-    }
-    run();
-    state.counters[counter] = static_cast<double>(processStatusKilobytes("VmHWM") - before) / 1024;
 }
 
 // `ours` beside libvips' `operation` on the photo's bytes, both written into new memory.

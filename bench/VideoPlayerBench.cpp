@@ -6,8 +6,9 @@
 // the same pixels made beforehand). Each side starts
 // a fresh pipeline every time; making the ad view is left out of the timing. Wall-clock
 // times, since pipelines decode on threads of their own; "vsPlaybin" is what our layers
-// cost. And the memory a playing video adds to the process, ours (ad view, player, layer)
-// and the plain pipeline's, as counters.
+// cost. And the most memory a second of playing holds beyond what was resident before,
+// ours (ad view, player, layer, the view painted as a screen would) and the plain
+// pipeline's, as counters.
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADNotification.h"
 #include "ads/render/ZADVideoPlayer.h"
@@ -124,15 +125,7 @@ BENCHMARK(BM_VideoSourceToFirstPaintedPicture)
     ->MinTime(2)
     ->UseRealTime();
 
-// Megabytes the process's resident set grew by while `playASecond` ran.
-double residentGrowthMegabytes(const std::function<void()>& playASecond) {
-    const long before = processStatusKilobytes("VmRSS");
-    playASecond();
-    return static_cast<double>(processStatusKilobytes("VmRSS") - before) / 1024;
-}
-
-// One second of the clip playing, once (memory, not time: the benchmark's own timing is
-// of no interest here).
+// One second of the clip playing, once, each side (memory, not time).
 void BM_VideoPlayingMemory(benchmark::State& state) {
     AdBenchWindow bench;
     // Both sides once before measuring: the libraries and plugins they load stay loaded.
@@ -143,11 +136,9 @@ void BM_VideoPlayingMemory(benchmark::State& state) {
         PlainPlaybin plain(clipURL());
         plain.waitUntilReadable();
     }
-    double ours = 0;
-    double plainGrowth = 0;
     for (auto _ : state) {
-        VideoAd ad;
-        ours = residentGrowthMegabytes([&] {
+        reportPeakMemory(state, "playing_peak_MB", [] {
+            VideoAd ad;
             ad.source();
             ad.adView->videoPlayer()->playNativePlayer();
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
@@ -156,14 +147,12 @@ void BM_VideoPlayingMemory(benchmark::State& state) {
                 return std::chrono::steady_clock::now() >= end;
             });
         });
-        PlainPlaybin plain(clipURL());
-        plainGrowth = residentGrowthMegabytes([&] {
+        reportPeakMemory(state, "plain_playing_peak_MB", [] {
+            PlainPlaybin plain(clipURL());
             plain.waitUntilReadable();
             plain.playFor(1);
         });
     }
-    state.counters["playing_MB"] = ours;
-    state.counters["plain_playing_MB"] = plainGrowth;
 }
 BENCHMARK(BM_VideoPlayingMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
