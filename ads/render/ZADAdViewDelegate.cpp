@@ -14,6 +14,7 @@
 #include "ads/render/ZADOrientationZMSGHandler.h"
 #include "ads/render/ZADRewardBasedVideoAdZMSGHandler.h"
 #include "ads/render/ZADUnavailableZMSGHandler.h"
+#include "ads/render/ZADVideoPlayerZMSGHandler.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/dispatch/dispatch.h"
@@ -77,7 +78,7 @@ ZADAdViewDelegate::ZADAdViewDelegate(std::shared_ptr<ZADOpener> opener)
         ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener_, appOpeningLimiter_),
         ZADDefaultZMSGHandler::init(),
         ZADMRAIDZMSGHandler::initWithOpenerAppOpeningLimiter(opener_, appOpeningLimiter_),
-        ZADUnavailableZMSGHandler::initWithNameMessages("ZADVideoPlayerZMSGHandler", {"video"}),
+        ZADVideoPlayerZMSGHandler::init(),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADPrecacheZMSGHandler", {"precache"}),
         ZADCSIZMSGHandler::init(),
         ZADRewardBasedVideoAdZMSGHandler::init(),

@@ -22,6 +22,7 @@
 #include "ads/render/ZADBannerAdViewDelegate.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/render/ZADSlotRendering.h"
+#include "ads/render/ZADVideoPlayer.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCSIConfiguration.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
@@ -54,6 +55,7 @@
 #include "tests/support/ads/core/HostileAdServer.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/ads/signals/LocationSettings.h"
+#include "tests/support/ads/render/FakeAVPlayerEngine.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
@@ -1129,6 +1131,28 @@ TEST_F(SlotTest, AFullScreenPresentationAnywherePausesTheTimerAndItsEndResumesIt
     EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
     environment.fastForwardBy(1);
     EXPECT_EQ(slot->state(), ZADSlot::RequestingAdURL);
+}
+
+TEST_F(SlotTest, AFullScreenPresentationPausesTheVideoOfAnAdInAWindowOnly) {
+    FakeAVPlayerEngine::install();
+    auto adView = std::dynamic_pointer_cast<ZADAdView>(slot->adView()->view());
+    ASSERT_NE(adView, nullptr);
+    adView->setUpVideoPlayerWithURL(NSURL::URLWithString("https://ads.example/clip.mp4"));
+    auto& media = *FakeAVPlayerEngine::latest();
+    adView->videoPlayer()->playNativePlayer();
+
+    // Out of any window: the video plays on.
+    auto presenter = std::make_shared<NSObject>();
+    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+        kAdModalViewControllerWillPresentFullScreen, presenter);
+    EXPECT_TRUE(media.playing);
+
+    auto window = UIWindow::alloc();
+    window->addSubview(adView);
+    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+        kAdModalViewControllerWillPresentFullScreen, presenter);
+    EXPECT_FALSE(media.playing);
+    adView->removeFromSuperview();
 }
 
 TEST_F(SlotTest, AfterAFailedFetchTheTimerWaitsForTheApplicationToBecomeActiveAgain) {

@@ -16,6 +16,7 @@
 #include "platform/uikit/ViewRenderer.h"
 #include "platform/webkit/UIWebView.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/FinishedLoadCounter.h"
 #include "tests/support/webkit/MainContextWait.h"
 
 #include <gmock/gmock.h>
@@ -35,17 +36,6 @@ function ROZU_ReceiveMessage(name, params) {
 window.addEventListener('orientationchange', function() { orientationChanges++; });
 </script></head><body><p>ad</p></body></html>)";
 
-class LoadCounter : public ZADAdViewDelegate {
-    NS_OBJECT(LoadCounter)
-public:
-    static std::shared_ptr<LoadCounter> init() { return make<LoadCounter>(); }
-    void adViewDidFinishLoad(ZADAdView&) override { ++finished; }
-    int finished = 0;
-
-protected:
-    LoadCounter() = default;
-};
-
 class AdViewEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,7 +51,7 @@ protected:
     }
 
     TaskEnvironment environment;
-    std::shared_ptr<LoadCounter> counter = LoadCounter::init();
+    std::shared_ptr<FinishedLoadCounter> counter = FinishedLoadCounter::init();
     std::shared_ptr<ZADAdView> adView;
 };
 
