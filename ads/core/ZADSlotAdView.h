@@ -66,5 +66,8 @@ public:
     virtual std::optional<std::string> forcedAdOrientation() const = 0;
     // The view lets go of its web delegate (the slot drops the view).
     virtual void clearDelegate() = 0;
+    // The slot whose own banner or interstitial web delegate the view reports to; null when
+    // another delegate has it (an expanded or overlay screen's page) or none.
+    virtual std::shared_ptr<ZADSlot> bannerDelegateSlot() const = 0;
     virtual const std::shared_ptr<ZADAdViewActiveViewReporter>& activeViewReporter() const = 0;
 };

@@ -8,6 +8,7 @@
 #include "ads/render/ZADAdViewDelegate.h"
 #include "ads/render/ZADAdViewState.h"
 #include "ads/render/ZADAdViewTouchGestureRecognizer.h"
+#include "ads/render/ZADBannerAdViewDelegate.h"
 #include "ads/render/ZADDebugOptionsMenuSheet.h"
 #include "ads/render/ZADOrientationFunctions.h"
 #include "ads/render/ZADVideoController.h"
@@ -187,6 +188,11 @@ std::optional<std::string> ZADAdView::forcedAdOrientation() const {
     const auto screen = std::dynamic_pointer_cast<ZADAdAppViewController>(viewController());
     return screen ? ZADOrientationCodeFromInterfaceOrientation(screen->forcedAdOrientation())
                   : std::nullopt;
+}
+
+std::shared_ptr<ZADSlot> ZADAdView::bannerDelegateSlot() const {
+    const auto delegate = std::dynamic_pointer_cast<ZADBannerAdViewDelegate>(delegate_.lock());
+    return delegate ? delegate->slot() : nullptr;
 }
 
 void ZADAdView::configureAsBannerAdView() {
