@@ -108,7 +108,7 @@ BENCHMARK(BM_MRAIDScriptThroughInterceptor)->Unit(benchmark::kMillisecond)->MinT
 
 // The expanded creative's page card, cream on its blue panel, where the banner's place and
 // the app's root screen show nothing alike.
-constexpr CGPoint kProbe = {160, 400};
+constexpr CGPoint kProbe = {187, 300};
 constexpr uint32_t kCardColour = 0xfffbfbf5u;
 
 bool windowShows(UIWindow& window, bool expanded) {
