@@ -14,6 +14,7 @@
 // app without MRAID would do), from the same click to the same pixels. Wall-clock times.
 #include "AdBenchWindow.h"
 #include "AdEngineOnServer.h"
+#include "PageLoadEnd.h"
 #include "PlainCurlGet.h"
 #include "SideBySide.h"
 #include "ads/core/ZADAdSize.h"
@@ -40,20 +41,11 @@
 
 namespace {
 
-class PageFinish : public UIWebViewDelegate {
-public:
-    void webViewDidFinishLoad(UIWebView&) override { finished = true; }
-    void webViewDidFailLoadWithError(UIWebView&, const std::shared_ptr<NSError>&) override {
-        finished = true;
-    }
-    bool finished = false;
-};
-
 // An ad page in a web view of ours, stashed as an ad's page, with an ad load under way.
 struct ScriptRig {
     AdEngineOnServer engine;
     std::shared_ptr<UIWebView> view;
-    std::shared_ptr<PageFinish> finish = std::make_shared<PageFinish>();
+    std::shared_ptr<PageLoadEnd> finish = std::make_shared<PageLoadEnd>();
     std::string base;
     std::string script;
     std::shared_ptr<NSURL> pageURL;
@@ -133,7 +125,7 @@ struct ExpandRig {
     std::shared_ptr<ZADSlot> slot;
     std::shared_ptr<ZADAdView> adView;
     std::shared_ptr<UIWebView> plain;
-    std::shared_ptr<PageFinish> plainFinish = std::make_shared<PageFinish>();
+    std::shared_ptr<PageLoadEnd> plainFinish = std::make_shared<PageLoadEnd>();
     std::string failure;
 
     explicit ExpandRig(benchmark::State& state) : engine(state), failure(engine.failure()) {
