@@ -1,9 +1,7 @@
 #include "ads/core/ZADMRAIDInterceptor.h"
 
 #include "ads/base/ZADAdServer.h"
-#include "ads/core/ZADAdType.h"
 #include "ads/core/ZADAdURLStash.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdView.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/ErrorOr.h"
@@ -201,13 +199,16 @@ std::shared_ptr<NSURLProtocol> ZADMRAIDInterceptor::initWithRequestCachedRespons
     // ad-app screen's), or a view that has gone, the expanded banner's.
     const auto view = ZADAdURLStash::viewForURL(referer);
     const auto* adView = dynamic_cast<const ZADSlotAdView*>(view.get());
-    const auto slot = adView ? adView->bannerDelegateSlot() : nullptr;
-    if (!slot) {
-        protocol->mraidLocationToLoad_ = expandedBannerImplementationPath();
-    } else if (slot->adType() && slot->adType()->isInterstitial()) {
-        protocol->mraidLocationToLoad_ = interstitialImplementationPath();
-    } else {
+    switch (adView ? adView->MRAIDScriptForPage() : ZADSlotAdView::MRAIDScript::ExpandedBanner) {
+    case ZADSlotAdView::MRAIDScript::Banner:
         protocol->mraidLocationToLoad_ = bannerImplementationPath();
+        break;
+    case ZADSlotAdView::MRAIDScript::Interstitial:
+        protocol->mraidLocationToLoad_ = interstitialImplementationPath();
+        break;
+    case ZADSlotAdView::MRAIDScript::ExpandedBanner:
+        protocol->mraidLocationToLoad_ = expandedBannerImplementationPath();
+        break;
     }
     return protocol;
 }

@@ -2,8 +2,10 @@
 
 #include "ads/base/NSDictionary+ZADJSONAdditions.h"
 #include "ads/base/NSString+ZADJSONAdditions.h"
+#include "ads/core/ZADAdType.h"
 #include "ads/core/ZADAdURLStash.h"
 #include "ads/core/ZADRequest.h"
+#include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdAppViewController.h"
 #include "ads/render/ZADAdViewDelegate.h"
 #include "ads/render/ZADAdViewState.h"
@@ -190,9 +192,14 @@ std::optional<std::string> ZADAdView::forcedAdOrientation() const {
                   : std::nullopt;
 }
 
-std::shared_ptr<ZADSlot> ZADAdView::bannerDelegateSlot() const {
+ZADSlotAdView::MRAIDScript ZADAdView::MRAIDScriptForPage() const {
     const auto delegate = std::dynamic_pointer_cast<ZADBannerAdViewDelegate>(delegate_.lock());
-    return delegate ? delegate->slot() : nullptr;
+    if (!delegate) {
+        return MRAIDScript::ExpandedBanner;
+    }
+    const auto slot = delegate->slot();
+    return slot && slot->adType() && slot->adType()->isInterstitial() ? MRAIDScript::Interstitial
+                                                                      : MRAIDScript::Banner;
 }
 
 void ZADAdView::configureAsBannerAdView() {
