@@ -24,8 +24,9 @@ constexpr const char* kPassedHeaders[] = {"Access-Control-Allow-Origin", "Cache-
 void WebKitSubresourceLoad::start(WebKitURISchemeRequest* schemeRequest) {
     auto load = make<WebKitSubresourceLoad>(schemeRequest);
     load->keepAlive_ = load;
-    auto request =
-        WebKitSubresourceRouter::requestForRoutedURI(webkit_uri_scheme_request_get_uri(schemeRequest));
+    std::optional<std::string> engineReferrer;
+    auto request = WebKitSubresourceRouter::requestForRoutedURI(
+        webkit_uri_scheme_request_get_uri(schemeRequest), &engineReferrer);
     if (!request) {
         load->fail(makeError(kSubresourceErrorDomain, 1, "not a routed http(s) request"));
         return;
@@ -40,7 +41,7 @@ void WebKitSubresourceLoad::start(WebKitURISchemeRequest* schemeRequest) {
     if (load->protocol_) {
         load->protocol_->startLoading();
     } else {
-        load->loadPlainly(request);
+        load->loadPlainly(request, engineReferrer);
     }
 }
 
@@ -51,9 +52,11 @@ WebKitSubresourceLoad::~WebKitSubresourceLoad() {
     g_object_unref(schemeRequest_);
 }
 
-void WebKitSubresourceLoad::loadPlainly(const std::shared_ptr<NSURLRequest>& request) {
+void WebKitSubresourceLoad::loadPlainly(const std::shared_ptr<NSURLRequest>& request,
+                                        const std::optional<std::string>& engineReferrer) {
     auto mutableRequest = NSMutableURLRequest::requestWithURL(request->URL());
     mutableRequest->setAllHTTPHeaderFields(request->allHTTPHeaderFields());
+    mutableRequest->setValueForHTTPHeaderField(engineReferrer, "Referer");
     mutableRequest->setMaximumBodySize(kMaximumBodySize);
     plainLoad_ = NSURLSession::sharedSession()->dataTaskWithRequestCompletionHandler(
         mutableRequest,

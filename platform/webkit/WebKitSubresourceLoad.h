@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class NSURLRequest;
@@ -40,8 +42,10 @@ public:
 private:
     explicit WebKitSubresourceLoad(WebKitURISchemeRequest* schemeRequest);
 
-    // The original URL loaded as any page's sub-resource would be.
-    void loadPlainly(const std::shared_ptr<NSURLRequest>& request);
+    // The original URL loaded as any page's sub-resource would be, with the engine's own
+    // referrer.
+    void loadPlainly(const std::shared_ptr<NSURLRequest>& request,
+                     const std::optional<std::string>& engineReferrer);
     // On the main thread, in the order the protocol called.
     void receive(std::shared_ptr<NSURLResponse> response);
     void append(std::vector<uint8_t> data);

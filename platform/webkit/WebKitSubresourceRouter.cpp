@@ -37,7 +37,8 @@ void WebKitSubresourceRouter::install() {
 }
 
 std::shared_ptr<NSMutableURLRequest>
-WebKitSubresourceRouter::requestForRoutedURI(const std::string& uri) {
+WebKitSubresourceRouter::requestForRoutedURI(const std::string& uri,
+                                             std::optional<std::string>* engineReferrer) {
     GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_ENCODED_QUERY, nullptr);
     if (!parsed) {
         return nullptr;
@@ -58,6 +59,10 @@ WebKitSubresourceRouter::requestForRoutedURI(const std::string& uri) {
         request = NSMutableURLRequest::requestWithURL(url);
         if (page && *page) {
             request->setValueForHTTPHeaderField(std::string(page), "Referer");
+        }
+        const char* referrer = static_cast<const char*>(g_hash_table_lookup(parameters, "referrer"));
+        if (engineReferrer) {
+            *engineReferrer = referrer ? std::optional<std::string>(referrer) : std::nullopt;
         }
     }
     if (parameters) {

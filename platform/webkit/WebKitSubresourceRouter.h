@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class NSMutableURLRequest;
@@ -20,7 +21,10 @@ public:
     // claim then), and the scheme's handler.
     static void install();
 
-    // The request a routed URI stands for: its original URL, with the page that asked for
-    // it as "Referer"; null for a URI that is not one of ours or has no http(s) URL.
-    static std::shared_ptr<NSMutableURLRequest> requestForRoutedURI(const std::string& uri);
+    // The request a routed URI stands for, as URL protocols see it: its original URL, with
+    // the page that asked for it as "Referer"; null for a URI that is not one of ours or has
+    // no http(s) URL. `engineReferrer`, when given, receives the referrer the engine gave
+    // the request (none when it gave none), which a plain load sends instead.
+    static std::shared_ptr<NSMutableURLRequest>
+    requestForRoutedURI(const std::string& uri, std::optional<std::string>* engineReferrer = nullptr);
 };

@@ -2,7 +2,8 @@
 // library into every web process of our views; it is told at the process's start the
 // scheme to route to and the last path components a URL protocol of the UI process may
 // claim. Each http or https request of a page whose last path component is one of them
-// leaves as a request of that scheme carrying the original URL and the page's own URI, and
+// leaves as a request of that scheme carrying the original URL, the page's own URI and the
+// referrer the engine gave the request, and
 // the UI process decides there whether a protocol serves it or the network does. The
 // engine calls the handler synchronously while it asks the UI process nothing, so the
 // decision cannot be made here.
@@ -60,10 +61,13 @@ gboolean routeRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIR
     if (!uri || routing().lastPathComponents.count(lastPathComponent(uri)) == 0) {
         return FALSE;
     }
-    // The page's own URI, not the request's referrer: the engine's referrer policy cuts a
-    // cross-origin referrer to the page's origin.
+    // The page's own URI besides the request's referrer: the engine's referrer policy cuts
+    // a cross-origin referrer to the page's origin, which is all a plain load may send.
+    SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+    const char* referrer = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
     const std::string routed = routing().scheme + "://load?url=" + escaped(uri) +
-                               "&page=" + escaped(webkit_web_page_get_uri(page));
+                               "&page=" + escaped(webkit_web_page_get_uri(page)) +
+                               (referrer ? "&referrer=" + escaped(referrer) : "");
     webkit_uri_request_set_uri(request, routed.c_str());
     return FALSE;
 }

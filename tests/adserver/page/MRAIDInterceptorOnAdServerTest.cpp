@@ -163,6 +163,19 @@ TEST_F(MRAIDInterceptorOnAdServer, NeverClaimsTheScriptsOwnURL) {
     EXPECT_TRUE(hits[0]["headers"].contains("Referer")) << hits[0].dump();
 }
 
+// A request no protocol claims is fetched with the referrer the engine gave it: to another
+// origin only the page's origin, never the ad page's address with its query.
+TEST_F(MRAIDInterceptorOnAdServer, AnUnclaimedScriptKeepsTheEnginesReferrer) {
+    const std::string base = server.baseURL();
+    const std::string otherOrigin = "http://localhost:" + base.substr(base.rfind(':') + 1);
+    ZADMRAIDInterceptor::disallow();
+    auto adView = loadPage(PageKind::Banner, otherOrigin + "/creative/mraid.js", "secret");
+    EXPECT_EQ(resultOf(*adView), "none");
+    const auto hits = hitsOf("/creative/mraid.js");
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0]["headers"].value("Referer", ""), base + "/") << hits[0].dump();
+}
+
 // A script the server fails to give fails the page's request: the page sees an error on
 // its script element, not an empty script that loaded.
 TEST_F(MRAIDInterceptorOnAdServer, AFailedScriptReadFailsThePagesRequest) {
