@@ -3,6 +3,7 @@
 // round trips. The engines' processes start before the timing: only the work of each load
 // or script counts. Wall-clock times, since the page works in a process of its own;
 // "vsWebKit" is what our layer costs.
+#include "PageLoadEnd.h"
 #include "PlainWebKitView.h"
 #include "SideBySide.h"
 #include "platform/base/NSRunLoop.h"
@@ -18,15 +19,6 @@ constexpr const char* kPage =
     "<div style='width:100px;height:100px;background:#f00'></div></body>";
 constexpr const char* kBase = "http://127.0.0.1:1/bench/";
 
-class FinishCounter : public UIWebViewDelegate {
-public:
-    void webViewDidFinishLoad(UIWebView&) override { finished = true; }
-    void webViewDidFailLoadWithError(UIWebView&, const std::shared_ptr<NSError>&) override {
-        finished = true;
-    }
-    bool finished = false;
-};
-
 // A web view with one page loaded, so that the engine's process runs.
 struct LoadedWebView {
     LoadedWebView() {
@@ -40,7 +32,7 @@ struct LoadedWebView {
         PlainWebKitView::turnMainContextUntil(delegate->finished);
     }
     std::shared_ptr<UIWebView> view = UIWebView::initWithFrame(CGRectMake(0, 0, 320, 480));
-    std::shared_ptr<FinishCounter> delegate = std::make_shared<FinishCounter>();
+    std::shared_ptr<PageLoadEnd> delegate = std::make_shared<PageLoadEnd>();
 };
 
 // WebKit's own view with the page loaded; false, with the benchmark skipped, when there

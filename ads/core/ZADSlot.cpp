@@ -99,6 +99,10 @@ void ZADSlot::setUp(const CGRect& frame) {
 
 ZADSlot::~ZADSlot() {
     returnPendingAdStatistics();
+    // The bridge may outlive the slot (a creative's event handler): the count goes now.
+    if (MRAIDBridge_) {
+        MRAIDBridge_->releaseInterception();
+    }
     cancelFetch();
     deactivateReloadTimer();
     // No latency report from here: a slot can go at the process's exit, after the shared
@@ -743,6 +747,7 @@ void ZADSlot::cancelLoad() {
     cancelFetch();
     loadingAd_.reset();
     resetState();
+    MRAIDBridge_->releaseInterception();
 }
 
 void ZADSlot::cancelPendingActions() {
@@ -771,7 +776,7 @@ void ZADSlot::invalidate() {
 // States.
 
 void ZADSlot::setState(State state) {
-    ZADSlotMRAIDBridge::switchInterceptor(loadState_.moveTo(state));
+    MRAIDBridge_->switchInterceptor(loadState_.moveTo(state));
     if (this->state() != Rendering) {
         renderDeadline_.stop();
     }
@@ -914,6 +919,7 @@ void ZADSlot::resetState() {
 
 void ZADSlot::invalidateState() {
     setState(Invalidated);
+    MRAIDBridge_->releaseInterception();
 }
 
 // Ad events.

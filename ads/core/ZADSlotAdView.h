@@ -68,5 +68,10 @@ public:
     virtual void pauseVideo() = 0;
     // The view lets go of its web delegate (the slot drops the view).
     virtual void clearDelegate() = 0;
+    // Which of the engine's MRAID scripts the view's page takes: a page reporting to a
+    // slot's own web delegate takes that of the slot's ad type (a banner's when the slot has
+    // gone); any other (an expanded or overlay screen's page) the expanded banner's.
+    enum class MRAIDScript { Banner, Interstitial, ExpandedBanner };
+    virtual MRAIDScript MRAIDScriptForPage() const = 0;
     virtual const std::shared_ptr<ZADAdViewActiveViewReporter>& activeViewReporter() const = 0;
 };

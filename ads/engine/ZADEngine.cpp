@@ -23,6 +23,7 @@ void ZADEngine::runEarlyActivities(ZADApplication& application) {
     start("device facts");
     ZADDevice::sharedInstance()->cacheStaticParameters();
     start("rich-media interceptor");
+    ZADMRAIDInterceptor::initialize();
     ZADMRAIDInterceptor::allow();
     // Signed-in users' tokens, purchase reporting and the interstitial pool have no part
     // here yet.

@@ -3,7 +3,6 @@
 #include "ads/base/ZADAbsoluteTime.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdType.h"
-#include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdAppViewController.h"
 #include "ads/render/ZADAdAppZMSGHandler.h"
@@ -49,19 +48,19 @@ bool ZADAdAppAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
 
 void ZADAdAppAdViewDelegate::adViewDidStartLoad(ZADAdView& adView) {
     setLandingPageTime("tlanding_page_load_start", false);
-    ZADMRAIDInterceptor::enableCanInitWithRequest();
+    interception_.take();
     ZADAdViewDelegate::adViewDidStartLoad(adView);
 }
 
 void ZADAdAppAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView) {
     setLandingPageTime("tlanding_page_load_end", true);
-    ZADMRAIDInterceptor::disableCanInitWithRequest();
+    interception_.release();
     ZADAdViewDelegate::adViewDidFinishLoad(adView);
 }
 
 void ZADAdAppAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,
                                                         const std::shared_ptr<NSError>& error) {
-    ZADMRAIDInterceptor::disableCanInitWithRequest();
+    interception_.release();
     ZADAdViewDelegate::adViewDidFailLoadWithError(adView, error);
     // A page ended for not answering leaves a screen that is up with nothing to show: it
     // goes as if the ad closed itself.

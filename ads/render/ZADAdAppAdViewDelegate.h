@@ -2,9 +2,12 @@
 // the ad's statistics ("tlanding_page_load_start" once, "tlanding_page_load_end" at every
 // finished load), pings the ad's click URLs on each link click (unless
 // "/zivido/ads/disable_interstitial_click_ping_on_click_navigation" is "1"), and lets the
-// rich-media script be served only while a page loads. Main thread.
+// rich-media script be served only while a page loads: one count on the interceptor from a
+// load's start to its finish or failure, a cancelled one's next start or the delegate's
+// end. Main thread.
 #pragma once
 
+#include "ads/core/ZADMRAIDInterceptionHold.h"
 #include "ads/render/ZADAdViewDelegate.h"
 
 class ZADAdAppViewController;
@@ -35,4 +38,5 @@ private:
     void setLandingPageTime(const char* key, bool overwrite);
 
     std::weak_ptr<ZADAdAppViewController> adAppViewController_;
+    ZADMRAIDInterceptionHold interception_;
 };

@@ -2,12 +2,15 @@
 
 #include "ads/base/NSDictionary+ZADJSONAdditions.h"
 #include "ads/base/NSString+ZADJSONAdditions.h"
+#include "ads/core/ZADAdType.h"
 #include "ads/core/ZADAdURLStash.h"
 #include "ads/core/ZADRequest.h"
+#include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdAppViewController.h"
 #include "ads/render/ZADAdViewDelegate.h"
 #include "ads/render/ZADAdViewState.h"
 #include "ads/render/ZADAdViewTouchGestureRecognizer.h"
+#include "ads/render/ZADBannerAdViewDelegate.h"
 #include "ads/render/ZADDebugOptionsMenuSheet.h"
 #include "ads/render/ZADOrientationFunctions.h"
 #include "ads/render/ZADVideoController.h"
@@ -194,6 +197,16 @@ std::optional<std::string> ZADAdView::forcedAdOrientation() const {
     const auto screen = std::dynamic_pointer_cast<ZADAdAppViewController>(viewController());
     return screen ? ZADOrientationCodeFromInterfaceOrientation(screen->forcedAdOrientation())
                   : std::nullopt;
+}
+
+ZADSlotAdView::MRAIDScript ZADAdView::MRAIDScriptForPage() const {
+    const auto delegate = std::dynamic_pointer_cast<ZADBannerAdViewDelegate>(delegate_.lock());
+    if (!delegate) {
+        return MRAIDScript::ExpandedBanner;
+    }
+    const auto slot = delegate->slot();
+    return slot && slot->adType() && slot->adType()->isInterstitial() ? MRAIDScript::Interstitial
+                                                                      : MRAIDScript::Banner;
 }
 
 void ZADAdView::configureAsBannerAdView() {

@@ -224,6 +224,7 @@ public:
     void setScrollEnabled(bool enabled) override;
     // Forced by the ad app screen showing the ad, when it is one.
     std::optional<std::string> forcedAdOrientation() const override;
+    MRAIDScript MRAIDScriptForPage() const override;
     const std::shared_ptr<ZADAdViewActiveViewReporter>& activeViewReporter() const override {
         return activeViewReporter_;
     }

@@ -4,6 +4,7 @@
 #include "platform/foundation/NSMutableURLRequest.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLRequest.h"
+#include "platform/webkit/WebKitSubresourceRouter.h"
 #include "platform/webkit/WebViewEngineClient.h"
 #include "platform/webkit/XvfbServer.h"
 
@@ -73,6 +74,8 @@ ErrorOr<void> startToolkit() {
         if (!gtk_init_check(nullptr, nullptr)) {
             return makeError("WebKitEngine", 1, "GTK cannot open the display " + display.value());
         }
+        // Before the first view, so that every web process routes what URL protocols claim.
+        WebKitSubresourceRouter::install();
         return {};
     }();
     return started;

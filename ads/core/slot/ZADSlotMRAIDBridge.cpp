@@ -45,10 +45,10 @@ ZADSlotMRAIDBridge::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
 void ZADSlotMRAIDBridge::switchInterceptor(ZADSlotLoadStateMachine::InterceptorSwitch change) {
     switch (change) {
     case ZADSlotLoadStateMachine::InterceptorSwitch::On:
-        ZADMRAIDInterceptor::enableCanInitWithRequest();
+        interception_.take();
         return;
     case ZADSlotLoadStateMachine::InterceptorSwitch::Off:
-        ZADMRAIDInterceptor::disableCanInitWithRequest();
+        interception_.release();
         return;
     case ZADSlotLoadStateMachine::InterceptorSwitch::Unchanged:
         return;

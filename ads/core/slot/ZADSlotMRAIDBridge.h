@@ -2,12 +2,14 @@
 // its script is ready, is told its screen, device features and readiness, then its place,
 // visibility, the interface orientation and the errors of what it asked for; every page
 // hears the application's and the device's volume. It is the creative's event handler
-// while the creative has it. It also holds the slot's switches of the MRAID interceptor,
-// which lets an ad page's MRAID script through only while a load is under way. Main thread;
+// while the creative has it. It also holds the slot's count on the MRAID interceptor, which
+// lets an ad page's MRAID script through only while a load is under way: one count per load,
+// given back when the load ends, is cancelled or preempted, or the slot goes. Main thread;
 // the slot is held weakly.
 #pragma once
 
 #include "ads/core/ZADMRAIDEventHandling.h"
+#include "ads/core/ZADMRAIDInterceptionHold.h"
 #include "ads/core/slot/ZADSlotLoadStateMachine.h"
 #include "platform/base/NSObject.h"
 #include "platform/graphics/CGGeometry.h"
@@ -25,7 +27,10 @@ public:
     static std::shared_ptr<ZADSlotMRAIDBridge> initWithSlot(const std::shared_ptr<ZADSlot>& slot);
 
     // What a move of the slot's load state asks of the interceptor.
-    static void switchInterceptor(ZADSlotLoadStateMachine::InterceptorSwitch change);
+    void switchInterceptor(ZADSlotLoadStateMachine::InterceptorSwitch change);
+    // The slot's load is over without an end of its own (cancelled, preempted, the slot
+    // invalidated or gone).
+    void releaseInterception() { interception_.release(); }
     // A load from an ad URL the request names lets the ad's MRAID script through.
     static void allowInterceptor();
 
@@ -63,4 +68,5 @@ private:
     CGRect creativeWebViewFrame_{};
     CGRect creativeAdFrame_{};
     bool isListeningToDeviceOrientationChangeEvent_ = false;
+    ZADMRAIDInterceptionHold interception_;
 };

@@ -885,6 +885,38 @@ TEST_F(SlotTest, TheServersAnswerCountsItsScenarioAndShapesTheAd) {
     }
 }
 
+// A load holds one count on the interceptor, whatever roads it takes: preempting it keeps
+// one count, a load that ends twice (the core page failing, then the load) gives back only
+// its own, and a load cancelled or whose slot goes gives its count back; another slot's
+// count stays through all of it.
+TEST_F(SlotTest, ALoadHoldsOneInterceptorCountUntilItEndsIsCancelledOrItsSlotGoes) {
+    const auto count = [] { return ZADMRAIDInterceptor::canInitWithRequestCount(); };
+    startLoad();
+    fetch(readyAd("<p>first</p>"));
+    ASSERT_EQ(slot->state(), ZADSlot::Rendering);
+    owner->preempt = true;
+    slot->loadRequest(ZADRequest::request());
+    ASSERT_EQ(slot->state(), ZADSlot::RequestingAdURL);
+    EXPECT_EQ(count(), 1) << "preempted";
+
+    auto other = ZADSlot::init();
+    other->setState(ZADSlot::RequestingAdURL);
+    EXPECT_EQ(count(), 2);
+    other->setState(ZADSlot::SDKCoreFailed);
+    other->setState(ZADSlot::Failed);
+    EXPECT_EQ(count(), 1) << "two ends of one load";
+    other->setState(ZADSlot::Idle);
+    other->setState(ZADSlot::RequestingAdURL);
+    EXPECT_EQ(count(), 2);
+    other.reset();
+    EXPECT_EQ(count(), 1) << "a slot gone half-way";
+
+    slot->cancelPendingActions();
+    EXPECT_EQ(count(), 0) << "cancelled";
+    ZADMRAIDInterceptor::disableCanInitWithRequest();
+    EXPECT_EQ(count(), 0) << "a stray end stops at 0";
+}
+
 TEST_F(SlotTest, TheStateIsFinalOnceInvalidatedAndSettingTheSameStateChangesNothing) {
     slot->setState(ZADSlot::Idle);
     EXPECT_EQ(ZADMRAIDInterceptor::canInitWithRequestCount(), 0);
