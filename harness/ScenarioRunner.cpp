@@ -479,7 +479,8 @@ void ScenarioRunner::addTouchCommands() {
         [](const std::string& className) {
             const auto window = UIApplication::sharedApplication()->keyWindow();
             const auto screen = topScreen(window ? window->rootViewController() : nullptr);
-            return screen && screen->className() == className;
+            // Appeared: its transition has ended, so the next touch finds it in place.
+            return screen && screen->className() == className && screen->isAppeared();
         },
         [](const std::string& className) { return "the screen " + className + " on top"; });
     addWaitForCommand(
