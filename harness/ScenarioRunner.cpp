@@ -3,6 +3,7 @@
 #include "harness/ScenarioError.h"
 
 #include "harness/TouchInjector.h"
+#include "platform/base/Clock.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/EventLog.h"
@@ -168,6 +169,29 @@ void playGesture(const TouchGesture& gesture, ScenarioRunner::Next next,
     if (!TouchInjector::performAsync(gesture, std::move(next))) {
         fail("there is no key window to touch");
     }
+}
+
+// A wait for a condition in progress: it is looked at again on a run-loop timer until it
+// holds (the scenario goes on) or the deadline on the run loop's clock has passed.
+struct ConditionWait {
+    std::function<bool()> holds;
+    double deadline = 0;
+    ScenarioRunner::Next next;
+    std::function<void(const std::string&)> fail;
+    std::string failure;
+};
+
+void lookAgainUntilDeadline(const std::shared_ptr<ConditionWait>& wait) {
+    if (wait->holds()) {
+        wait->next();
+        return;
+    }
+    if (Clock::current().monotonicNow() >= wait->deadline) {
+        wait->fail(wait->failure);
+        return;
+    }
+    NSRunLoop::mainRunLoop().addTimer(ScenarioRunner::kWaitForPollSeconds,
+                                      [wait] { lookAgainUntilDeadline(wait); });
 }
 } // namespace
 
@@ -444,6 +468,76 @@ void ScenarioRunner::addTouchCommands() {
                     }
                     next();
                 }});
+    // What a user waits to see before going on: instead of a fixed time, which a busy
+    // machine outlasts.
+    addWaitForCommand(
+        "wait-for", "wait-for \"LABEL\" [SECONDS]",
+        [](const std::string& label) {
+            return !TouchInjector::viewsWithLabel(UIApplication::sharedApplication()->keyWindow(),
+                                                  label)
+                        .empty();
+        },
+        [](const std::string& label) { return "a view labelled \"" + label + "\" to tap"; });
+    addWaitForCommand(
+        "wait-for-screen", "wait-for-screen CLASS [SECONDS]",
+        [](const std::string& className) {
+            const auto window = UIApplication::sharedApplication()->keyWindow();
+            const auto screen = topScreen(window ? window->rootViewController() : nullptr);
+            // Appeared: its transition has ended, so the next touch finds it in place.
+            return screen && screen->className() == className && screen->isAppeared();
+        },
+        [](const std::string& className) { return "the screen " + className + " on top"; });
+    addWaitForCommand(
+        "wait-for-alert", "wait-for-alert \"Button title\" [SECONDS]",
+        [](const std::string& title) { return !alertButtonPoint(title).hasError(); },
+        [](const std::string& title) {
+            return "an alert with a button \"" + title + "\"";
+        });
+    // What the app did out of sight (an ad shown, a page loaded) shows in its event lines;
+    // one recorded before the command counts too.
+    addWaitForCommand(
+        "wait-for-event", "wait-for-event \"TEXT\" [SECONDS]",
+        [](const std::string& text) {
+            const auto lines = EventLog::entries();
+            return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.find(text) != std::string::npos;
+            });
+        },
+        [](const std::string& text) { return "an event line with \"" + text + "\""; });
+}
+
+void ScenarioRunner::addWaitForCommand(
+    const std::string& name, const std::string& usage, Condition condition,
+    std::function<std::string(const std::string& subject)> awaited) {
+    const std::vector<Number> limitKind{Number::Seconds};
+    addCommand(
+        name,
+        {1, 2, usage,
+         [name, limitKind, condition = std::move(condition), awaited = std::move(awaited)](
+             const auto& arguments, Next next, auto fail) {
+             const std::vector<std::string> limitWords(arguments.begin() + 1, arguments.end());
+             const auto limit = numbers(limitWords, limitKind);
+             if (limit.hasError()) {
+                 fail(name + ": " + limit.error()->localizedDescription());
+                 return;
+             }
+             const double seconds =
+                 limit.value().empty() ? kDefaultWaitForSeconds : limit.value()[0];
+             const std::string subject = arguments[0];
+             char shown[32];
+             std::snprintf(shown, sizeof shown, "%g", seconds);
+             lookAgainUntilDeadline(std::make_shared<ConditionWait>(ConditionWait{
+                 [condition, subject] { return condition(subject); },
+                 Clock::current().monotonicNow() + seconds, std::move(next), std::move(fail),
+                 name + ": gave up after " + shown + " s waiting for " + awaited(subject)}));
+         },
+         [limitKind](const std::vector<std::string>& arguments) -> ErrorOr<void> {
+             const std::vector<std::string> limitWords(arguments.begin() + 1, arguments.end());
+             if (auto limit = numbers(limitWords, limitKind); limit.hasError()) {
+                 return limit.error();
+             }
+             return {};
+         }});
 }
 
 void ScenarioRunner::addGestureCommand(const std::string& name, const std::string& usage,

@@ -27,6 +27,11 @@ public:
     static constexpr double kMaxSeconds = 60;
     // The most presses of the delete key one line makes.
     static constexpr int kMaxDeletes = 100;
+    // How long a wait-for command waits for its condition when the scenario does not say,
+    // and how often it looks: it goes on as soon as the condition holds, so the limit only
+    // bounds a run whose condition never comes (a slow machine still gets there).
+    static constexpr double kDefaultWaitForSeconds = 30;
+    static constexpr double kWaitForPollSeconds = 0.05;
 
     using Next = std::function<void()>;
     // Runs one command; calls `next` when done, or `fail(message)` to stop the run.
@@ -47,6 +52,8 @@ public:
     // finite number) or a time in seconds (0 to kMaxSeconds).
     enum class Number { Coordinate, Distance, Angle, Seconds };
     using Gesture = std::function<TouchGesture(const std::vector<double>& numbers)>;
+    // Whether what a wait-for command waits for (named by its first argument) is there.
+    using Condition = std::function<bool(const std::string& subject)>;
 
     // What the program tells the runner: where screenshots go, the line a relaunched
     // program goes on from, and how to start the program again after `relaunch` ended the
@@ -76,12 +83,19 @@ public:
 private:
     void addBuiltInCommands();
     // Touches, typing and screen checks: tap, tap-at, long-press, drag, press-drag, pinch,
-    // rotate, type, delete, expect-screen.
+    // rotate, type, delete, expect-screen, and the waits for a label, a screen or an alert
+    // to appear and for an event line: wait-for, wait-for-screen, wait-for-alert,
+    // wait-for-event.
     void addTouchCommands();
     // A command playing the gesture its numbers describe, one of each kind; those from
     // `minArguments` on may be left out and are times of kDefaultGestureSeconds.
     void addGestureCommand(const std::string& name, const std::string& usage, size_t minArguments,
                            std::vector<Number> kinds, Gesture gesture);
+    // A command `NAME SUBJECT [SECONDS]` going on once `condition` holds for the subject,
+    // looked at on the main run loop, and failing after SECONDS (kDefaultWaitForSeconds
+    // when left out) with what it waited for: `awaited` describes it from the subject.
+    void addWaitForCommand(const std::string& name, const std::string& usage, Condition condition,
+                           std::function<std::string(const std::string& subject)> awaited);
     void runFrom(size_t index);
     void relaunch();
     ErrorOr<void> takeScreenshot(const std::string& name) const;

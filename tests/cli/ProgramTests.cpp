@@ -283,6 +283,20 @@ TEST_F(ProgramTest, TouchesAndScreenChecksPlayInTheRunningApp) {
     EXPECT_EQ(failing.out.find("UINavigationController\n"), std::string::npos) << failing.out;
 }
 
+TEST_F(ProgramTest, AWaitForGoesOnWhenItsViewIsThereAndStopsTheScenarioAtItsLimit) {
+    ProgramRun passing = runScript("wait-for-screen MainViewController\nwait-for \"Settings\"\n");
+    EXPECT_EQ(passing.exitCode, 0) << passing.err;
+
+    ProgramRun failing =
+        runScript("expect-screen MainViewController\nwait-for \"Nowhere\" 0.5\nscreens\n");
+    EXPECT_EQ(failing.exitCode, 1);
+    EXPECT_NE(failing.err.find("scenario line 2: wait-for: gave up after 0.5 s waiting for a "
+                               "view labelled \"Nowhere\" to tap"),
+              std::string::npos)
+        << failing.err;
+    EXPECT_EQ(failing.out.find("UINavigationController\n"), std::string::npos) << failing.out;
+}
+
 TEST_F(ProgramTest, TheMainMenuOnASmallScreen) {
     fs::path shots = dir_ / "shots";
     ProgramRun result =

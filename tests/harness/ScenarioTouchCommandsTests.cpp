@@ -2,6 +2,8 @@
 // screen under mock time.
 #include "harness/ScenarioError.h"
 #include "harness/ScenarioRunner.h"
+#include "platform/base/NSRunLoop.h"
+#include "platform/foundation/EventLog.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UICollectionView.h"
@@ -226,6 +228,11 @@ TEST_F(ScenarioTouchCommandsTest, MalformedArgumentsFailTheRun) {
         {"rotate", {"1", "2", "50", "inf"}, "rotate: 'inf' is not a number"},
         {"wait", {"nan"}, "wait: 'nan' is not a number"},
         {"wait", {"1e9"}, "wait: '1e9' is longer than 60 seconds"},
+        {"wait-for", {"Back", "soon"}, "wait-for: 'soon' is not a number"},
+        {"wait-for", {"Back", "-1"}, "wait-for: '-1' cannot be negative"},
+        {"wait-for-screen", {"ScreenB", "61"}, "wait-for-screen: '61' is longer than 60 seconds"},
+        {"wait-for-alert", {"OK", "30s"}, "wait-for-alert: '30s' is not a number"},
+        {"wait-for-event", {"ad: impression", ""}, "wait-for-event: '' is not a number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -241,6 +248,96 @@ TEST_F(ScenarioTouchCommandsTest, MalformedArgumentsFailTheRun) {
     EXPECT_EQ(valid.error()->domain(), ScenarioErrorDomain);
     EXPECT_EQ(valid.error()->code(), ScenarioErrorMalformedLine);
     EXPECT_EQ(valid.error()->localizedDescription(), "line 1: usage: drag X1 Y1 X2 Y2 [SECONDS]");
+}
+
+TEST_F(ScenarioTouchCommandsTest, WaitForLinesAreCheckedBeforeTheRun) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait-for\n", "line 1: usage: wait-for \"LABEL\" [SECONDS]"},
+        {"wait-for Back 5 6\n", "line 1: usage: wait-for \"LABEL\" [SECONDS]"},
+        {"wait-for Back nan\n",
+         "line 1: 'nan' is not a number (usage: wait-for \"LABEL\" [SECONDS])"},
+        {"wait-for-screen ScreenB 90\n", "line 1: '90' is longer than 60 seconds (usage: "
+                                         "wait-for-screen CLASS [SECONDS])"},
+        {"wait-for-alert\n", "line 1: usage: wait-for-alert \"Button title\" [SECONDS]"},
+    };
+    for (const auto& [text, error] : cases) {
+        SCOPED_TRACE(text);
+        auto script = ScenarioScript::parse(text);
+        ASSERT_FALSE(script.hasError());
+        const auto valid = runner.validate(script.value());
+        ASSERT_TRUE(valid.hasError());
+        EXPECT_EQ(valid.error()->code(), ScenarioErrorMalformedLine);
+        EXPECT_EQ(valid.error()->localizedDescription(), error);
+    }
+    auto good = ScenarioScript::parse("wait-for \"Back\"\nwait-for \"Back\" 0\n"
+                                      "wait-for-screen ScreenB 60\nwait-for-alert OK 2.5\n");
+    ASSERT_FALSE(good.hasError());
+    EXPECT_FALSE(runner.validate(good.value()).hasError());
+}
+
+// A wait-for goes on as soon as what it waits for appears, and fails at its limit naming
+// what never came.
+TEST_F(ScenarioTouchCommandsTest, WaitForGoesOnOnceItsConditionHoldsAndFailsAtItsLimit) {
+    struct Case {
+        const char* command;
+        std::vector<std::string> arguments;
+        std::function<void()> bringIt;
+    };
+    auto navigation =
+        UINavigationController::initWithRootViewController(std::make_shared<ScreenA>());
+    const Case cases[] = {
+        {"wait-for", {"Back"}, [&] { addButton("Back", CGRectMake(10, 10, 100, 40)); }},
+        {"wait-for-screen", {"ScreenB", "30"},
+         [&] {
+             screen->presentViewControllerAnimatedCompletion(navigation, false, nullptr);
+             navigation->pushViewControllerAnimated(std::make_shared<ScreenB>(), false);
+         }},
+        {"wait-for-event", {"ad: impression"},
+         [] { EventLog::record("ad", "impression unit-1 banner 320x50"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Outcome outcome;
+        NSRunLoop::mainRunLoop().addTimer(20, c.bringIt);
+        runner.command(c.command)->handler(
+            c.arguments, [&outcome] { outcome.finished = true; },
+            [&outcome](const std::string& message) { outcome.failure = message; });
+        environment.fastForwardBy(19.9);
+        EXPECT_FALSE(outcome.finished);
+        environment.fastForwardBy(0.2);
+        EXPECT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.failure, "");
+    }
+
+    // Present already: it goes on at once.
+    bool finished = false;
+    runner.command("wait-for")->handler({"Back", "0"}, [&finished] { finished = true; },
+                                        [](const std::string&) {});
+    EXPECT_TRUE(finished);
+
+    const std::pair<Case, const char*> timeouts[] = {
+        {{"wait-for", {"Nowhere"}, nullptr},
+         "wait-for: gave up after 30 s waiting for a view labelled \"Nowhere\" to tap"},
+        {{"wait-for-screen", {"ScreenA", "2.5"}, nullptr},
+         "wait-for-screen: gave up after 2.5 s waiting for the screen ScreenA on top"},
+        {{"wait-for-alert", {"OK", "1"}, nullptr},
+         "wait-for-alert: gave up after 1 s waiting for an alert with a button \"OK\""},
+        {{"wait-for-event", {"ad: received", "5"}, nullptr},
+         "wait-for-event: gave up after 5 s waiting for an event line with \"ad: received\""},
+    };
+    for (const auto& [c, failure] : timeouts) {
+        SCOPED_TRACE(c.command);
+        Outcome outcome;
+        runner.command(c.command)->handler(
+            c.arguments, [&outcome] { outcome.finished = true; },
+            [&outcome](const std::string& message) { outcome.failure = message; });
+        environment.fastForwardBy(0.9);
+        EXPECT_EQ(outcome.failure, "");
+        environment.fastForwardBy(30);
+        EXPECT_FALSE(outcome.finished);
+        EXPECT_EQ(outcome.failure, failure);
+        EXPECT_EQ(NSRunLoop::mainRunLoop().timerCount(), 0u) << "it stops looking";
+    }
 }
 
 TEST_F(ScenarioTouchCommandsTest, ExpectScreenFollowsPresentationAndNavigation) {
