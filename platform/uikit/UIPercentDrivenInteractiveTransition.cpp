@@ -21,6 +21,12 @@ void UIPercentDrivenInteractiveTransition::startInteractiveTransition(
             animator->animateTransition(context);
         }
     });
+    if (context->isComplete()) {
+        // The animation ended the transition at once (it could not run): nothing to drive.
+        context_.reset();
+        capture_ = {};
+        return;
+    }
     placeViews(0);
 }
 

@@ -30,6 +30,10 @@ public:
     void animateTransition(
         const std::shared_ptr<UIViewControllerContextTransitioning>& context) override {
         ++runs;
+        if (refuses) {
+            context->completeTransition(false);
+            return;
+        }
         const auto& container = context->containerView();
         const CGRect C = container->bounds();
         const CGRect below = CGRectOffset(C, 0, C.size.height);
@@ -46,6 +50,7 @@ public:
             [context](bool) { context->completeTransition(!context->transitionWasCancelled()); });
     }
     bool presenting = true;
+    bool refuses = false;
     int runs = 0;
 };
 
@@ -148,6 +153,18 @@ TEST_F(PercentDrivenInteractiveTransitionTest, ACancelledPresentationIsUndoneWit
     present();
     environment.fastForwardBy(1);
     EXPECT_EQ(presented, 1);
+}
+
+TEST_F(PercentDrivenInteractiveTransitionTest, AnAnimationThatEndsAtOnceLeavesNothingToDrive) {
+    transitions->slide->refuses = true;
+    present();
+    EXPECT_FALSE(transitions->driver->isInteracting());
+    // Nothing to finish: the presentation was undone and stays so.
+    transitions->driver->finishInteractiveTransition();
+    environment.fastForwardBy(1);
+    EXPECT_EQ(presented, 0);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_TRUE(root->isAppeared());
 }
 
 TEST_F(PercentDrivenInteractiveTransitionTest,
