@@ -63,12 +63,14 @@ TouchGesture TouchGesture::motion(const std::function<std::vector<CGPoint>(doubl
 
 TouchGesture TouchGesture::press(const CGPoint& location) {
     TouchGesture gesture;
+    gesture.continuesHeldFinger_ = true;
     gesture.addFrame(0, UITouchPhase::Began, {location});
     return gesture;
 }
 
 TouchGesture TouchGesture::move(const CGPoint& from, const CGPoint& to, double seconds) {
     TouchGesture gesture;
+    gesture.continuesHeldFinger_ = true;
     gesture.addMoves([&](double fraction) { return std::vector{between(from, to, fraction)}; },
                      nonNegative(seconds));
     return gesture;
@@ -76,6 +78,7 @@ TouchGesture TouchGesture::move(const CGPoint& from, const CGPoint& to, double s
 
 TouchGesture TouchGesture::lift(const CGPoint& location) {
     TouchGesture gesture;
+    gesture.continuesHeldFinger_ = true;
     gesture.addFrame(0, UITouchPhase::Ended, {location});
     return gesture;
 }

@@ -57,6 +57,9 @@ public:
     static TouchGesture press(const CGPoint& location);
     static TouchGesture move(const CGPoint& from, const CGPoint& to, double seconds);
     static TouchGesture lift(const CGPoint& location);
+    // Whether this is such a piece: it goes on with the finger the last piece left down and
+    // leaves its own down. Every other gesture plays with fingers of its own alone.
+    bool continuesHeldFinger() const { return continuesHeldFinger_; }
 
     const std::vector<Frame>& frames() const { return frames_; }
     // When the last frame comes, from the first.
@@ -68,4 +71,5 @@ private:
     void addMoves(const std::function<std::vector<CGPoint>(double)>& positions, double seconds);
 
     std::vector<Frame> frames_;
+    bool continuesHeldFinger_ = false;
 };

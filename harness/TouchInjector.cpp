@@ -53,12 +53,18 @@ class TouchInjector::Playback : public std::enable_shared_from_this<Playback> {
 public:
     Playback(TouchGesture gesture, std::shared_ptr<UIWindow> window, Completion completion)
         : gesture_(std::move(gesture)), window_(std::move(window)),
-          completion_(std::move(completion)), touches_(std::exchange(heldTouches(), {})) {}
+          completion_(std::move(completion)) {
+        if (gesture_.continuesHeldFinger()) {
+            touches_ = std::exchange(heldTouches(), {});
+        }
+    }
 
     void playNextFrame() {
         const auto& frames = gesture_.frames();
         if (next_ >= frames.size()) {
-            heldTouches() = std::move(touches_);
+            if (gesture_.continuesHeldFinger()) {
+                heldTouches() = std::move(touches_);
+            }
             if (completion_) {
                 completion_();
             }
@@ -147,7 +153,7 @@ std::optional<CGPoint> TouchInjector::heldFingerLocation() {
 
 namespace {
 const ProcessResets::Registration kTouchInjectorReset(ProcessResets::Stage::Harness,
-                                                     &TouchInjector::resetForTesting);
+                                                      &TouchInjector::resetForTesting);
 } // namespace
 
 bool TouchInjector::tapAt(const CGPoint& windowPoint) {
