@@ -185,12 +185,14 @@ TEST_F(PercentDrivenUserInteractionAnimationControllerTest, TheFlicksDirectionAl
 TEST_F(PercentDrivenUserInteractionAnimationControllerTest, WithoutAPresentationAPanNeverFinishes) {
     presents = false;
     animation->setDirection(Animation::kTopToBottom);
+    animation->willAnimatePresentation();
     animation->setStartY(100);
     finger.down(CGPointMake(160, 100));
     finger.moveTo(CGPointMake(160, 300), 10);
     finger.up();
     environment.fastForwardBy(1);
-    // The pan's beginning and its release each cancel; nothing is reported as shown.
+    // The pan's beginning and its release (moving on, downwards) each cancel: nothing is
+    // reported as shown.
     EXPECT_THAT(delegate->heard, ElementsAre("cancelled", "cancelled"));
 }
 

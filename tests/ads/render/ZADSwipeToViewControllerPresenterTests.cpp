@@ -207,6 +207,22 @@ TEST_F(SwipeToViewControllerPresenterTest, AReleaseAtRestOrMovingBackLetsTheShee
                             "kAdModalViewControllerDidDismissFullScreen", "did dismiss"));
 }
 
+TEST_F(SwipeToViewControllerPresenterTest, APanCancelledMidDragLetsTheSheetGo) {
+    enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
+    finger.down(CGPointMake(100, 409));
+    finger.moveTo(CGPointMake(100, 200), 20);
+    ASSERT_TRUE(sheet());
+    // As the system cancels a gesture under way.
+    presenter()->swipeGestureRecognizer()->setEnabled(false);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_TRUE(presenter()->swipeGestureRecognizer()->isEnabled());
+    EXPECT_FALSE(presenter()->isHoldingSlot());
+    EXPECT_THAT(sent("onSwipeableViewControllerPresentationCanceled"),
+                ElementsAre(PlistValue(kMetadata)));
+    finger.up();
+}
+
 TEST_F(SwipeToViewControllerPresenterTest, TheSlotHoldsItselfUntilTheSheetIsClosed) {
     enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
     finger.down(CGPointMake(100, 409));
