@@ -34,8 +34,9 @@ build-release: configure-release
 # The demo talks to the bundled ad server, started on a free loopback port and stopped
 # when the app ends: the template collage's road (the default scenario), then on the same
 # home and server the rating prompt of the second launch, answered by rating the app, the
-# free collage's road, the image editor's tools, a tap on the banner and the banner's debug
-# menu (a wiggle on it, its Copy and Report); last the settings'
+# free collage's road, the image editor's tools, a tap on the banner, the banner's debug
+# menu (a wiggle on it, its Copy and Report) and a swipe of another banner up to its store
+# sheet; last the settings'
 # road, two launches on a home of its own, the second with a banner unit that has no ad to
 # give.
 # Both homes are the demo's own and start fresh, so that every run plays the same.
@@ -51,6 +52,7 @@ run: deps-demo build-release
 	    -- --home $(DEMO_HOME) --script $(DEMO)/editing.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/clicks.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/debug-menu.scenario \
+	    -- --home $(DEMO_HOME) --banner-unit swipe --script $(DEMO)/swipe.scenario \
 	    -- --home $(SETTINGS_HOME) --script $(DEMO)/settings-prepare.scenario \
 	    -- --home $(SETTINGS_HOME) --banner-unit empty-refreshing \
 	       --script $(DEMO)/settings.scenario

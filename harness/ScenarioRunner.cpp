@@ -409,6 +409,57 @@ void ScenarioRunner::addTouchCommands() {
                       {Coordinate, Coordinate, Distance, Seconds}, [](const auto& v) {
                           return TouchGesture::wiggle(CGPointMake(v[0], v[1]), v[2], v[3]);
                       });
+    // One finger over several lines, so that shots can be taken while it is down.
+    addCommand("finger-down",
+               {2, 2, "finger-down X Y",
+                [](const auto& arguments, Next next, auto fail) {
+                    if (TouchInjector::heldFingerLocation()) {
+                        fail("finger-down: a finger is down already");
+                        return;
+                    }
+                    auto v = numbers(arguments, {Coordinate, Coordinate});
+                    if (v.hasError()) {
+                        fail("finger-down: " + v.error()->localizedDescription());
+                        return;
+                    }
+                    playGesture(TouchGesture::press(CGPointMake(v.value()[0], v.value()[1])),
+                                std::move(next), fail);
+                },
+                numbersCheck({Coordinate, Coordinate})});
+    addCommand("finger-move",
+               {2, 3, "finger-move X Y [SECONDS]",
+                [](const auto& arguments, Next next, auto fail) {
+                    const auto held = TouchInjector::heldFingerLocation();
+                    if (!held) {
+                        fail("finger-move: no finger is down (finger-down first)");
+                        return;
+                    }
+                    auto v = numbers(arguments, {Coordinate, Coordinate, Seconds});
+                    if (v.hasError()) {
+                        fail("finger-move: " + v.error()->localizedDescription());
+                        return;
+                    }
+                    v.value().resize(3, kDefaultGestureSeconds);
+                    playGesture(TouchGesture::move(*held, CGPointMake(v.value()[0], v.value()[1]),
+                                                   v.value()[2]),
+                                std::move(next), fail);
+                },
+                numbersCheck({Coordinate, Coordinate, Seconds})});
+    addCommand("finger-up", {0, 0, "finger-up", [](const auto&, Next next, auto fail) {
+                                 const auto held = TouchInjector::heldFingerLocation();
+                                 if (!held) {
+                                     fail("finger-up: no finger is down");
+                                     return;
+                                 }
+                                 playGesture(TouchGesture::lift(*held), std::move(next), fail);
+                             }});
+    addEndCheck([]() -> ErrorOr<void> {
+        if (TouchInjector::heldFingerLocation()) {
+            return makeError(ScenarioErrorDomain, ScenarioErrorCommandFailed,
+                             "a finger is still down at the end (finger-up missing)");
+        }
+        return {};
+    });
     addGestureCommand("pinch", "pinch X Y FROM_DISTANCE TO_DISTANCE [SECONDS]", 4,
                       {Coordinate, Coordinate, Distance, Distance, Seconds}, [](const auto& v) {
                           return TouchGesture::pinch(CGPointMake(v[0], v[1]), v[2], v[3], v[4]);

@@ -42,17 +42,44 @@ TouchGesture TouchGesture::longPress(const CGPoint& location, double seconds) {
     return gesture;
 }
 
+void TouchGesture::addMoves(const std::function<std::vector<CGPoint>(double)>& positions,
+                            double seconds) {
+    const long moves = std::max(2L, std::lround(seconds / kFrameInterval));
+    for (long move = 1; move <= moves; ++move) {
+        const double fraction = double(move) / double(moves);
+        addFrame(seconds * fraction, UITouchPhase::Moved, positions(fraction));
+    }
+}
+
 TouchGesture TouchGesture::motion(const std::function<std::vector<CGPoint>(double)>& positions,
                                   double seconds) {
     seconds = nonNegative(seconds);
-    const long moves = std::max(2L, std::lround(seconds / kFrameInterval));
     TouchGesture gesture;
     gesture.addFrame(0, UITouchPhase::Began, positions(0));
-    for (long move = 1; move <= moves; ++move) {
-        const double fraction = double(move) / double(moves);
-        gesture.addFrame(seconds * fraction, UITouchPhase::Moved, positions(fraction));
-    }
+    gesture.addMoves(positions, seconds);
     gesture.addFrame(seconds, UITouchPhase::Ended, positions(1));
+    return gesture;
+}
+
+TouchGesture TouchGesture::press(const CGPoint& location) {
+    TouchGesture gesture;
+    gesture.continuesHeldFinger_ = true;
+    gesture.addFrame(0, UITouchPhase::Began, {location});
+    return gesture;
+}
+
+TouchGesture TouchGesture::move(const CGPoint& from, const CGPoint& to, double seconds) {
+    TouchGesture gesture;
+    gesture.continuesHeldFinger_ = true;
+    gesture.addMoves([&](double fraction) { return std::vector{between(from, to, fraction)}; },
+                     nonNegative(seconds));
+    return gesture;
+}
+
+TouchGesture TouchGesture::lift(const CGPoint& location) {
+    TouchGesture gesture;
+    gesture.continuesHeldFinger_ = true;
+    gesture.addFrame(0, UITouchPhase::Ended, {location});
     return gesture;
 }
 

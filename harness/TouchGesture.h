@@ -55,12 +55,25 @@ public:
     static TouchGesture motion(const std::function<std::vector<CGPoint>(double)>& positions,
                                double seconds);
 
+    // A gesture played in pieces, the finger staying down between them (so what the
+    // screen shows mid-gesture can be looked at): it comes down at a point, moves along a
+    // line every frame (at least twice) over `seconds`, and lifts where it is.
+    static TouchGesture press(const CGPoint& location);
+    static TouchGesture move(const CGPoint& from, const CGPoint& to, double seconds);
+    static TouchGesture lift(const CGPoint& location);
+    // Whether this is such a piece: it goes on with the finger the last piece left down and
+    // leaves its own down. Every other gesture plays with fingers of its own alone.
+    bool continuesHeldFinger() const { return continuesHeldFinger_; }
+
     const std::vector<Frame>& frames() const { return frames_; }
     // When the last frame comes, from the first.
     double duration() const { return frames_.empty() ? 0 : frames_.back().time; }
 
 private:
     void addFrame(double time, UITouchPhase phase, const std::vector<CGPoint>& locations);
+    // The moving frames of `motion`, after its start.
+    void addMoves(const std::function<std::vector<CGPoint>(double)>& positions, double seconds);
 
     std::vector<Frame> frames_;
+    bool continuesHeldFinger_ = false;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -38,6 +39,12 @@ void waitFor(double seconds) {
     }
 }
 
+// The fingers the last gesture left down, by finger id; the next gesture goes on with them.
+std::map<int, std::shared_ptr<UITouch>>& heldTouches() {
+    static std::map<int, std::shared_ptr<UITouch>> touches;
+    return touches;
+}
+
 } // namespace
 
 // One gesture being played: the fingers down so far and the frame to come. Each frame's
@@ -46,11 +53,18 @@ class TouchInjector::Playback : public std::enable_shared_from_this<Playback> {
 public:
     Playback(TouchGesture gesture, std::shared_ptr<UIWindow> window, Completion completion)
         : gesture_(std::move(gesture)), window_(std::move(window)),
-          completion_(std::move(completion)) {}
+          completion_(std::move(completion)) {
+        if (gesture_.continuesHeldFinger()) {
+            touches_ = std::exchange(heldTouches(), {});
+        }
+    }
 
     void playNextFrame() {
         const auto& frames = gesture_.frames();
         if (next_ >= frames.size()) {
+            if (gesture_.continuesHeldFinger()) {
+                heldTouches() = std::move(touches_);
+            }
             if (completion_) {
                 completion_();
             }
@@ -126,11 +140,20 @@ void TouchInjector::setWait(Wait wait) {
 
 void TouchInjector::resetForTesting() {
     setWait(nullptr);
+    heldTouches().clear();
+}
+
+std::optional<CGPoint> TouchInjector::heldFingerLocation() {
+    const auto& held = heldTouches();
+    if (held.empty()) {
+        return std::nullopt;
+    }
+    return held.begin()->second->locationInView(nullptr);
 }
 
 namespace {
 const ProcessResets::Registration kTouchInjectorReset(ProcessResets::Stage::Harness,
-                                                     &TouchInjector::resetForTesting);
+                                                      &TouchInjector::resetForTesting);
 } // namespace
 
 bool TouchInjector::tapAt(const CGPoint& windowPoint) {

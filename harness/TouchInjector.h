@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ public:
     // `completion` runs on the main run loop once the last finger lifted. False, with a log
     // line and without calling `completion`, when there is no key window.
     static bool performAsync(const TouchGesture& gesture, Completion completion);
+
+    // Where the finger a gesture left down is (window coordinates), if one is: a gesture
+    // that does not lift its fingers (TouchGesture::press, move) leaves them down for the
+    // next one to go on with.
+    static std::optional<CGPoint> heldFingerLocation();
 
     // The views of the window a user could tap by that label, back to front: the view and
     // every view above it shown (not hidden, alpha at least 0.01) and taking touches (user

@@ -17,6 +17,7 @@
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADSlotAdView.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/core/ZADSlotSwipeToViewController.h"
 #include "ads/core/ZADSlotWebViewDelegate.h"
 #include "ads/core/ZADTokenDispenser.h"
 #include "ads/core/slot/ZADSlotActiveView.h"
@@ -95,6 +96,7 @@ void ZADSlot::setUp(const CGRect& frame) {
     observe(kAdModalViewControllerWillPresentFullScreen, &ZADSlot::adWillPresentFullScreen);
     observe(kAdModalViewControllerDidDismissFullScreen, &ZADSlot::adDidRelinquishFullScreen);
     MRAIDBridge_ = ZADSlotMRAIDBridge::initWithSlot(self<ZADSlot>());
+    swipeToViewController_ = ZADSlotSwipeToViewController::makeForSlot(self<ZADSlot>());
 }
 
 ZADSlot::~ZADSlot() {
@@ -498,6 +500,9 @@ void ZADSlot::processAdResponse(const std::shared_ptr<ZADAd>& ad) {
     }
     // The old ad's active-view reporting and swipe end with it.
     activeView_->finishActiveViewReporting();
+    if (swipeToViewController_) {
+        swipeToViewController_->unscheduleSwipeToViewControllerChecker();
+    }
     disableSwipeToViewController();
     switch (type) {
     case ZADAd::HTML:
@@ -607,12 +612,19 @@ void ZADSlot::setPlacement(const std::shared_ptr<NSObject>& placement) {
 }
 
 void ZADSlot::enableSwipeToViewController() {
-    auto delegate = slotDelegate();
-    swipeToViewControllerEnabled_ = delegate && delegate->swipeToViewControllerView();
+    if (swipeToViewController_) {
+        swipeToViewController_->enableSwipeToViewController();
+    }
 }
 
 void ZADSlot::disableSwipeToViewController() {
-    swipeToViewControllerEnabled_ = false;
+    if (swipeToViewController_) {
+        swipeToViewController_->disableSwipeToViewController();
+    }
+}
+
+bool ZADSlot::swipeToViewControllerEnabled() const {
+    return swipeToViewController_ && swipeToViewController_->swipeToViewControllerEnabled();
 }
 
 void ZADSlot::renderPendingCustomRenderingAd() {
@@ -942,6 +954,9 @@ void ZADSlot::recordReceived(const std::string& how) const {
 void ZADSlot::adFinishedLoadingContent() {
     recordReceived({});
     tracking_->startImpressionMonitoring();
+    if (swipeToViewController_ && ad_ && ad_->swipeToViewControllerConfigurations()) {
+        swipeToViewController_->scheduleSwipeToViewControllerChecker();
+    }
     if (auto delegate = adLoadDelegate()) {
         delegate->slotFinishedLoadingAdContent(*this);
     }

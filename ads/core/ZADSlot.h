@@ -75,6 +75,7 @@ class ZADSlotAdView;
 class ZADSlotDelegate;
 class ZADSlotMRAIDBridge;
 class ZADSlotStatistics;
+class ZADSlotSwipeToViewController;
 class ZADSlotTracking;
 class ZADSlotWebViewDelegate;
 class ZADStatisticDictionary;
@@ -194,12 +195,16 @@ public:
     void setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType, bool reload);
     // Where a custom-rendered ad is shown (held weakly); a pending one is rendered there.
     void setPlacement(const std::shared_ptr<NSObject>& placement);
-    // The ad's page switches its swipe to a full-screen view controller on and off. On only
-    // with a view of the owner's to carry the gesture; processing the next response switches
-    // it off.
+    // The ad's page switches its swipe to a full-screen view controller on and off
+    // (ZADSlotSwipeToViewController). On only with a view of the owner's to carry the
+    // gesture and a controller to present from; processing the next response switches it
+    // off.
     void enableSwipeToViewController();
     void disableSwipeToViewController();
-    bool swipeToViewControllerEnabled() const { return swipeToViewControllerEnabled_; }
+    bool swipeToViewControllerEnabled() const;
+    const std::shared_ptr<ZADSlotSwipeToViewController>& swipeToViewController() const {
+        return swipeToViewController_;
+    }
     // The ad page's content has a new size: the owner hears it for a fluid ad, and the
     // ad's own custom size (its "320x50" text) for any other.
     void updateContentSize(const CGSize& size);
@@ -348,6 +353,7 @@ private:
     std::shared_ptr<ZADSlotTracking> tracking_;
     std::shared_ptr<ZADSlotActiveView> activeView_;
     std::shared_ptr<ZADSlotMRAIDBridge> MRAIDBridge_;
+    std::shared_ptr<ZADSlotSwipeToViewController> swipeToViewController_;
 
     std::weak_ptr<ZADSlotDelegate> slotDelegate_;
     std::weak_ptr<ZADSlotAdEventDelegate> adEventDelegate_;
@@ -376,7 +382,6 @@ private:
     CGSize newAdSize_{};
     bool slotHasAttemptedAnAdRequestAtLeastOnce_ = false;
     bool hasAutoRefreshed_ = false;
-    bool swipeToViewControllerEnabled_ = false;
     bool manualImpressionsEnabled_ = false;
     std::shared_ptr<ZADIntermission> intermission_;
 };

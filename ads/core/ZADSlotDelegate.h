@@ -17,6 +17,7 @@ class NSError;
 class NSValue;
 class UIScreen;
 class UIView;
+class UIViewController;
 class ZADRequest;
 class ZADSlot;
 
@@ -64,6 +65,9 @@ public:
     }
     // The view that carries the ad's swipe gesture.
     virtual std::shared_ptr<UIView> swipeToViewControllerView() { return nullptr; }
+    // The controller that presents what the ad's swipe brings in; without one the swipe
+    // stays off.
+    virtual std::shared_ptr<UIViewController> rootViewController() const { return nullptr; }
     // Whether the ad may change the application's audio session to the category (without
     // an answer it may). May be asked off the main thread.
     virtual std::optional<bool>

@@ -68,7 +68,7 @@ public:
 
     const std::string& adUnitID() const;
     void setAdUnitID(std::string adUnitID);
-    std::shared_ptr<UIViewController> rootViewController() const {
+    std::shared_ptr<UIViewController> rootViewController() const override {
         return rootViewController_.lock();
     }
     // Also the ad view's, and a mediated banner view's of this engine.

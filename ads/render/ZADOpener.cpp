@@ -7,6 +7,7 @@
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADMRAIDEventHandling.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/render/UIViewController+ZADPresentation.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBrowserViewController.h"
 #include "ads/render/ZADExpandedAdAppViewController.h"
@@ -731,18 +732,7 @@ void ZADOpener::releaseComposer(const std::shared_ptr<UIViewController>& compose
 }
 
 std::shared_ptr<UIViewController> ZADOpener::presentingViewController() const {
-    auto controller = viewController_.lock();
-    if (!controller) {
-        return nullptr;
-    }
-    if (controller->isViewLoaded() && controller->view()->window() &&
-        !controller->presentedViewController()) {
-        return controller;
-    }
-    auto window = UIApplication::sharedApplication()->keyWindow();
-    auto top =
-        UIViewController::topMostPresentedBy(window ? window->rootViewController() : nullptr);
-    return top ? top : controller;
+    return ZADPresentation::zad_viewControllerToPresentFrom(viewController_.lock());
 }
 
 void ZADOpener::presentThenDidOpen(const std::shared_ptr<ZADViewController>& screen,

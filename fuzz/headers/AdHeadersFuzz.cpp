@@ -1,12 +1,14 @@
 // Fuzzes what an ad response's headers and an ad dictionary say to the engine: the caching
 // headers' dates and lifetimes, the "x-rozu-" headers the fetcher reads into the ad record
-// and the engine's settings, and the record made from an ad dictionary. An input is written
+// and the engine's settings (the swipe's settings read as the swipe reads them), and the
+// record made from an ad dictionary. An input is written
 // as an answer is: "Name: value" lines, a blank line, then the ad dictionary as JSON.
 #include "ads/base/NSHTTPURLResponse+ZADHeaderParser.h"
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADCoreClasses.h"
+#include "ads/core/ZADSwipeToViewControllerConfigurations.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -88,7 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const auto fetcher = ZADAdFetcher::init();
     fetcher->fetchRemainingContentForAdHeadersDelegateError(ad, headers, nullptr, nullptr);
-    // What the fetch left for the main thread runs before the next input.
+    if (const auto& swipe = ad->swipeToViewControllerConfigurations()) {
+        (void)ZADSwipeToViewControllerConfigurations::initWithSwipeConfigurations(*swipe);
+    }
+    // What the fetch left for the main thread (and the log) runs before the next input.
     NSRunLoop::mainRunLoop().runUntilIdle();
     return 0;
 }

@@ -8,8 +8,10 @@
 
 #include "platform/base/NSThread.h"
 #include "platform/uikit/UIGestureRecognizer.h"
+#include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +73,12 @@ void UIView::requireMainThread(const char* call) {
 #else
     (void)call;
 #endif
+}
+
+std::shared_ptr<UIView> UIView::snapshotViewAfterScreenUpdates(bool) const {
+    auto snapshot = UIImageView::initWithImage(ViewRenderer::snapshotView(*this));
+    snapshot->setFrame(CGRectMake(0, 0, bounds_.size.width, bounds_.size.height));
+    return snapshot;
 }
 
 void UIView::setFrame(const CGRect& frame) {

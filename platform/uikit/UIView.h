@@ -139,6 +139,12 @@ public:
     CGRect convertRectToView(const CGRect& rect, const UIView* view) const;
     CGRect convertRectFromView(const CGRect& rect, const UIView* view) const;
 
+    // A new view showing a picture of this view and its subviews as they are drawn now (a
+    // web view's page as its engine last drew it), of this view's bounds and at its origin;
+    // with nothing in it for a view without area. The screen is always up to date here,
+    // so `afterUpdates` changes nothing.
+    std::shared_ptr<UIView> snapshotViewAfterScreenUpdates(bool afterUpdates) const;
+
     // Hit testing: the deepest visible, interactive view containing the point (in the
     // receiver's coordinates); subviews are tried front to back.
     virtual bool pointInsideWithEvent(const CGPoint& point, const UIEvent* event) const;

@@ -4,7 +4,9 @@
 #include "platform/base/ProcessResets.h"
 #include "platform/uikit/UIView.h"
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace {
 struct PendingBlock {
@@ -23,6 +25,12 @@ std::vector<UIViewAnimationRecord>& allRecords() {
     return records;
 }
 
+// The capture under way, if any.
+std::optional<UIViewAnimationCapture>& activeCapture() {
+    static std::optional<UIViewAnimationCapture> capture;
+    return capture;
+}
+
 // Only the latest records are kept: enough to check a screen, bounded over a long run.
 constexpr size_t kKeptRecords = 256;
 
@@ -32,8 +40,15 @@ void finish(UIViewAnimationRecord record, UIViewAnimation::Completion completion
     if (records.size() >= kKeptRecords) {
         records.erase(records.begin());
     }
+    auto& capture = activeCapture();
+    if (capture) {
+        capture->duration = std::max(capture->duration, total);
+        if (completion) {
+            capture->completions.push_back(std::move(completion));
+        }
+    }
     records.push_back(std::move(record));
-    if (completion) {
+    if (completion && !capture) {
         NSRunLoop::mainRunLoop().addTimer(total, [completion] { completion(true); });
     }
 }
@@ -97,9 +112,38 @@ void UIViewAnimation::commitAnimations() {
 }
 
 void UIViewAnimation::noteChange(const UIView& view, const char* property) {
-    if (!openBlocks().empty()) {
-        openBlocks().back().record.keys.push_back(view.className() + "." + property);
+    if (openBlocks().empty()) {
+        return;
     }
+    openBlocks().back().record.keys.push_back(view.className() + "." + property);
+    auto& capture = activeCapture();
+    const std::string_view changed = property;
+    if (capture && (changed == "frame" || changed == "center" || changed == "bounds")) {
+        // Noted before the change: the first note of a view is where it starts.
+        const bool known = std::any_of(capture->moves.begin(), capture->moves.end(),
+                                       [&](const UIViewAnimationCapture::Move& move) {
+                                           return move.view.lock().get() == &view;
+                                       });
+        if (!known) {
+            auto shared = std::const_pointer_cast<UIView>(view.self<UIView>());
+            capture->moves.push_back({shared, view.frame(), view.frame()});
+        }
+    }
+}
+
+UIViewAnimationCapture UIViewAnimation::captureAnimations(const Block& run) {
+    activeCapture().emplace();
+    if (run) {
+        run();
+    }
+    UIViewAnimationCapture capture = std::move(*activeCapture());
+    activeCapture().reset();
+    for (auto& move : capture.moves) {
+        if (auto view = move.view.lock()) {
+            move.to = view->frame();
+        }
+    }
+    return capture;
 }
 
 bool UIViewAnimation::isInsideAnimationBlock() {
@@ -117,6 +161,7 @@ void UIViewAnimation::clearRecords() {
 void UIViewAnimation::resetForTesting() {
     allRecords().clear();
     openBlocks().clear();
+    activeCapture().reset();
 }
 
 namespace {

@@ -4,6 +4,8 @@
 // delay and duration on the run loop's clock.
 #pragma once
 
+#include "platform/graphics/CGGeometry.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,10 +37,29 @@ struct UIViewAnimationRecord {
     std::vector<std::string> keys;
 };
 
+// What animation blocks run under UIViewAnimation::captureAnimations did: the views they
+// moved, each from its frame before the first move to its frame after the blocks, the
+// longest block's delay and duration, and the blocks' completions, held instead of run.
+struct UIViewAnimationCapture {
+    struct Move {
+        std::weak_ptr<UIView> view;
+        CGRect from{};
+        CGRect to{};
+    };
+    std::vector<Move> moves;
+    double duration = 0;
+    std::vector<std::function<void(bool finished)>> completions;
+};
+
 class UIViewAnimation {
 public:
     using Block = std::function<void()>;
     using Completion = std::function<void(bool finished)>;
+
+    // Runs `run` and gives what its animation blocks did, for a driver that moves the
+    // views itself (an interactive transition): the blocks are recorded as ever, but their
+    // completions wait in the capture. Captures do not nest.
+    static UIViewAnimationCapture captureAnimations(const Block& run);
 
     static void animateWithDurationDelayOptionsAnimationsCompletion(double duration, double delay,
                                                                     unsigned options,

@@ -9,6 +9,10 @@
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
+#include "platform/uikit/UIViewControllerAnimatedTransitioning.h"
+#include "platform/uikit/UIViewControllerContextTransitioning.h"
+#include "platform/uikit/UIViewControllerInteractiveTransitioning.h"
+#include "platform/uikit/UIViewControllerTransitioningDelegate.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <algorithm>
@@ -248,10 +252,25 @@ void UIViewController::presentViewControllerAnimatedCompletion(
     presentedViewController_ = controller;
     controller->presentingViewController_ = weakSelf<UIViewController>();
 
+    auto self = this->self<UIViewController>();
+    auto transitioning = animated ? controller->transitioningDelegate() : nullptr;
+    auto animator =
+        transitioning
+            ? transitioning
+                  ->animationControllerForPresentedControllerPresentingControllerSourceController(
+                      controller, self, self)
+            : nullptr;
     controller->beingPresented_ = true;
     auto presented = controller->view();
     presented->setFrame(window->bounds());
-    window->addSubview(presented);
+    std::shared_ptr<UIView> container;
+    if (animator) {
+        // The animation puts the presented view into the container itself.
+        container = UIView::initWithFrame(window->bounds());
+        window->addSubview(container);
+    } else {
+        window->addSubview(presented);
+    }
     bool coversPresenter =
         controller->modalPresentationStyle() == UIModalPresentationStyle::FullScreen;
     controller->beginAppearanceTransition(true, animated);
@@ -261,18 +280,69 @@ void UIViewController::presentViewControllerAnimatedCompletion(
         // turn as a screen on show.
         turnToAnOrientationOf(*controller);
     }
-    auto self = this->self<UIViewController>();
-    afterTransition(animated, [self, controller, coversPresenter, completion] {
-        if (coversPresenter && self->presentedViewController_ == controller) {
-            self->view_->removeFromSuperview();
-            self->endAppearanceTransition();
-        }
-        controller->endAppearanceTransition();
-        controller->beingPresented_ = false;
-        if (completion) {
-            completion();
-        }
-    });
+    if (!animator) {
+        afterTransition(animated, [self, controller, coversPresenter, completion] {
+            self->didPresent(controller, coversPresenter, completion);
+        });
+        return;
+    }
+    auto interaction = transitioning->interactionControllerForPresentation(animator);
+    const CGRect bounds = window->bounds();
+    auto context =
+        UIViewControllerContextTransitioning::initWithContainerFromToAnimatorInteractiveCompletion(
+            container, {self, bounds, bounds}, {controller, CGRectZero, bounds}, animator,
+            interaction != nullptr,
+            [self, controller, container, coversPresenter, completion](bool completed) {
+                // The presented view leaves the container for the window; the container
+                // goes with whatever the animation left in it.
+                if (completed) {
+                    if (auto window = container->window()) {
+                        window->insertSubviewAboveSubview(controller->view(), container);
+                        controller->view()->setFrame(window->bounds());
+                    }
+                }
+                container->removeFromSuperview();
+                if (completed) {
+                    self->didPresent(controller, coversPresenter, completion);
+                } else {
+                    controller->view()->removeFromSuperview();
+                    self->didCancelPresentation(controller, coversPresenter);
+                }
+            });
+    if (interaction) {
+        interaction->startInteractiveTransition(context);
+    } else {
+        animator->animateTransition(context);
+    }
+}
+
+void UIViewController::didPresent(const std::shared_ptr<UIViewController>& controller,
+                                  bool coversPresenter, const std::function<void()>& completion) {
+    if (coversPresenter && presentedViewController_ == controller) {
+        view_->removeFromSuperview();
+        endAppearanceTransition();
+    }
+    controller->endAppearanceTransition();
+    controller->beingPresented_ = false;
+    if (completion) {
+        completion();
+    }
+}
+
+void UIViewController::didCancelPresentation(const std::shared_ptr<UIViewController>& controller,
+                                             bool coversPresenter) {
+    if (presentedViewController_ == controller) {
+        presentedViewController_.reset();
+        controller->presentingViewController_.reset();
+    }
+    controller->beingPresented_ = false;
+    controller->beginAppearanceTransition(false, true);
+    controller->endAppearanceTransition();
+    if (coversPresenter) {
+        beginAppearanceTransition(true, true);
+        endAppearanceTransition();
+        turnToAnOrientationOf(*this);
+    }
 }
 
 void UIViewController::dismissViewControllerAnimatedCompletion(bool animated,
@@ -313,17 +383,49 @@ void UIViewController::finishDismissal(bool animated, std::function<void()> comp
         turnToAnOrientationOf(*this);
     }
     auto self = this->self<UIViewController>();
-    afterTransition(animated, [self, controller, coversPresenter, completion] {
-        controller->view()->removeFromSuperview();
-        controller->endAppearanceTransition();
-        controller->beingDismissed_ = false;
-        if (coversPresenter) {
-            self->endAppearanceTransition();
-        }
-        if (completion) {
-            completion();
-        }
-    });
+    auto transitioning = animated && window ? controller->transitioningDelegate() : nullptr;
+    auto animator = transitioning
+                        ? transitioning->animationControllerForDismissedController(controller)
+                        : nullptr;
+    if (!animator) {
+        afterTransition(animated, [self, controller, coversPresenter, completion] {
+            self->didDismiss(controller, coversPresenter, completion);
+        });
+        return;
+    }
+    // The animation moves both views into the container; the one uncovered comes back to
+    // the window when it ends.
+    const CGRect bounds = window->bounds();
+    auto container = UIView::initWithFrame(bounds);
+    window->insertSubviewAboveSubview(container, controller->view());
+    const bool presenterInWindow = coversPresenter || view_->window();
+    auto context =
+        UIViewControllerContextTransitioning::initWithContainerFromToAnimatorInteractiveCompletion(
+            container, {controller, bounds, CGRectZero}, {self, bounds, bounds}, animator, false,
+            [self, controller, container, coversPresenter, presenterInWindow, completion](bool) {
+                if (presenterInWindow && self->view_->superview() == container) {
+                    if (auto window = container->window()) {
+                        window->insertSubviewBelowSubview(self->view_, container);
+                        self->view_->setFrame(window->bounds());
+                    }
+                }
+                container->removeFromSuperview();
+                self->didDismiss(controller, coversPresenter, completion);
+            });
+    animator->animateTransition(context);
+}
+
+void UIViewController::didDismiss(const std::shared_ptr<UIViewController>& controller,
+                                  bool coversPresenter, const std::function<void()>& completion) {
+    controller->view()->removeFromSuperview();
+    controller->endAppearanceTransition();
+    controller->beingDismissed_ = false;
+    if (coversPresenter) {
+        endAppearanceTransition();
+    }
+    if (completion) {
+        completion();
+    }
 }
 
 std::shared_ptr<UIViewController>

@@ -13,6 +13,7 @@
 
 class UIView;
 class UINavigationController;
+class UIViewControllerTransitioningDelegate;
 class UINavigationItem;
 
 enum class UIModalPresentationStyle {
@@ -99,6 +100,16 @@ public:
     void setModalPresentationStyle(UIModalPresentationStyle style) {
         modalPresentationStyle_ = style;
     }
+    // Who animates this controller's animated presentation and dismissal, held weakly; the
+    // platform's own transition without one or without its answer. A custom transition
+    // runs in a container view over the window's contents; an interactive presentation
+    // that is cancelled leaves everything as it was and never runs the completion.
+    std::shared_ptr<UIViewControllerTransitioningDelegate> transitioningDelegate() const {
+        return transitioningDelegate_.lock();
+    }
+    void setTransitioningDelegate(std::weak_ptr<UIViewControllerTransitioningDelegate> delegate) {
+        transitioningDelegate_ = std::move(delegate);
+    }
 
     // Containment.
     std::shared_ptr<UIViewController> parentViewController() const {
@@ -152,6 +163,14 @@ private:
     // Called by the root view when it has entered or left a window.
     void rootViewDidMoveToWindow(bool inWindow);
     void finishDismissal(bool animated, std::function<void()> completion);
+    // The ends of a presentation and a dismissal, after their transition.
+    void didPresent(const std::shared_ptr<UIViewController>& controller, bool coversPresenter,
+                    const std::function<void()>& completion);
+    void didDismiss(const std::shared_ptr<UIViewController>& controller, bool coversPresenter,
+                    const std::function<void()>& completion);
+    // A cancelled interactive presentation: back to how things were before it.
+    void didCancelPresentation(const std::shared_ptr<UIViewController>& controller,
+                               bool coversPresenter);
     // Turns the interface, when the controller cannot stand as it does, to the first
     // orientation the controller can: for a screen presented over the others, and for the
     // one a full-screen dismissal uncovers.
@@ -163,6 +182,7 @@ private:
     std::shared_ptr<UIViewController> presentedViewController_;
     std::weak_ptr<UIViewController> presentingViewController_;
     UIModalPresentationStyle modalPresentationStyle_ = UIModalPresentationStyle::FullScreen;
+    std::weak_ptr<UIViewControllerTransitioningDelegate> transitioningDelegate_;
     std::weak_ptr<UIViewController> parentViewController_;
     std::vector<std::shared_ptr<UIViewController>> childViewControllers_;
     Appearance appearance_ = Appearance::Disappeared;

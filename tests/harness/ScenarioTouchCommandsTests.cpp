@@ -4,6 +4,7 @@
 #include "harness/ScenarioRunner.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/foundation/EventLog.h"
+#include "harness/TouchInjector.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UICollectionView.h"
@@ -140,6 +141,37 @@ TEST_F(ScenarioTouchCommandsTest, GestureCommandsDriveTheRecognisers) {
     EXPECT_EQ(log, std::vector<std::string>{"press"});
     EXPECT_TRUE(run("tap-at", {"250", "420"}).finished);
     EXPECT_EQ(tapped, std::vector<std::string>{"Here"});
+}
+
+TEST_F(ScenarioTouchCommandsTest, AFingerHeldOverSeveralLinesStaysDownBetweenThem) {
+    std::vector<UIGestureRecognizerState> states;
+    CGPoint translation{};
+    CGPoint velocity{};
+    auto pan = UIPanGestureRecognizer::initWithTargetAction(target, [&](UIGestureRecognizer& r) {
+        auto& pan = static_cast<UIPanGestureRecognizer&>(r);
+        states.push_back(pan.state());
+        translation = pan.translationInView(nullptr);
+        velocity = pan.velocityInView(nullptr);
+    });
+    screen->view()->addGestureRecognizer(pan);
+
+    EXPECT_EQ(run("finger-up", {}).failure, "finger-up: no finger is down");
+    EXPECT_EQ(run("finger-move", {"1", "2"}).failure,
+              "finger-move: no finger is down (finger-down first)");
+    EXPECT_TRUE(run("finger-down", {"100", "400"}).finished);
+    EXPECT_EQ(run("finger-down", {"100", "400"}).failure, "finger-down: a finger is down already");
+    EXPECT_TRUE(run("finger-move", {"100", "300", "0.3"}).finished);
+    // Between lines the pan is under way, the finger still down.
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), UIGestureRecognizerState::Changed);
+    EXPECT_EQ(translation, CGPointMake(0, -100));
+    EXPECT_LT(velocity.y, 0);
+    // Moving to where it is: the finger rests.
+    EXPECT_TRUE(run("finger-move", {"100", "300", "0.1"}).finished);
+    EXPECT_EQ(velocity.y, 0);
+    EXPECT_TRUE(run("finger-up", {}).finished);
+    EXPECT_EQ(states.back(), UIGestureRecognizerState::Ended);
+    EXPECT_FALSE(TouchInjector::heldFingerLocation());
 }
 
 // Thirty items, three 100-point squares to a line.

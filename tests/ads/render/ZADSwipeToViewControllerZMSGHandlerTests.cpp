@@ -5,6 +5,7 @@
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/render/ZADSwipeToViewControllerZMSGHandler.h"
 #include "platform/uikit/UIView.h"
+#include "platform/uikit/UIViewController.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 
@@ -18,8 +19,10 @@ namespace {
 class SwipeOwner : public ZADSlotDelegate {
 public:
     std::shared_ptr<UIView> swipeToViewControllerView() override { return view; }
+    std::shared_ptr<UIViewController> rootViewController() const override { return root; }
 
     std::shared_ptr<UIView> view = UIView::initWithFrame(CGRectMake(0, 0, 320, 50));
+    std::shared_ptr<UIViewController> root = UIViewController::init();
 };
 
 class SwipeToViewControllerZMSGHandlerTest : public ::testing::Test {

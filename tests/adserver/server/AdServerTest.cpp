@@ -126,7 +126,8 @@ TEST_F(AdServerTest, AnAdUnitChoosesTheAnswersBehaviour) {
 }
 
 // The click units answer their own creatives, each with the shared script filled in and
-// the message its tap sends; the default banner asks for the in-app browser.
+// the message its tap sends (the swipe unit's, the one it sends once loaded); the default
+// banner asks for the in-app browser.
 TEST_F(AdServerTest, TheClickUnitsAnswerCreativesThatSendTheirAction) {
     const struct {
         const char* unit;
@@ -137,6 +138,7 @@ TEST_F(AdServerTest, TheClickUnitsAnswerCreativesThatSendTheirAction) {
         {"click-outside", R"(ROZU_send("open", { a: "app")"},
         {"click-store", R"(ROZU_send("open", { a: "in_app_store")"},
         {"click-app-event", R"(ROZU_send("appEvent")"},
+        {"swipe", R"(ROZU_send("enableSwipeToViewController", {)"},
     };
     for (const auto& c : cases) {
         auto result = get(std::string(AdServer::kAdPath) + "?sz=320x50&slotname=" + c.unit);

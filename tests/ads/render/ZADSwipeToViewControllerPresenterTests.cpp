@@ -1,0 +1,252 @@
+// A slot's swipe to the store sheet, played with a finger: the geometry its page hears,
+// pans that start outside the swipeable areas, the sheet following the finger and flung in
+// or let go, the page's events, and the slot's hold on itself while the sheet is up.
+#include "ads/core/ZADAd.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/core/ZADSlotAdView.h"
+#include "ads/core/ZADSlotDelegate.h"
+#include "ads/render/ZADSwipeToViewControllerPresenter.h"
+#include "ads/render/ZADViewControllerFullScreenSwipeAnimation.h"
+#include "platform/storekit/SKStoreProductViewController.h"
+#include "platform/uikit/UIPanGestureRecognizer.h"
+#include "platform/uikit/UIScrollView.h"
+#include "platform/uikit/UIView.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/FullScreenStage.h"
+#include "tests/support/ads/render/OneFinger.h"
+#include "tests/support/ads/render/PageCommands.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+const PlistValue::Dictionary kMetadata{{"creative", "swipe-1"}};
+
+// The banner's owner: the view that carries the swipe, in the root screen.
+class SwipingOwner : public ZADSlotDelegate {
+public:
+    std::shared_ptr<UIView> swipeToViewControllerView() override { return view; }
+    std::shared_ptr<UIViewController> rootViewController() const override { return root; }
+
+    std::shared_ptr<UIView> view = UIView::initWithFrame(CGRectMake(0, 380, 320, 50));
+    std::shared_ptr<UIViewController> root;
+};
+
+class SwipeToViewControllerPresenterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        stage->listenToSlot(stage);
+        owner->root = stage->root;
+        stage->root->view()->addSubview(owner->view);
+        stage->slot->setSlotDelegate(owner);
+        // Swipes may start in the banner's top 30 points only (a pan starts where the
+        // finger is once it has travelled 10 points).
+        stage->slot->loadRequest(FullScreenStage::readyAdRequest(
+            {{"swipe_to_viewcontroller",
+              PlistValue::Dictionary{
+                  {"app_store_product_id", 123},
+                  {"swipeable_rectangles",
+                   PlistValue::Array{PlistValue::Dictionary{
+                       {"x", 0.0}, {"y", 0.0}, {"width", 320.0}, {"height", 30.0}}}},
+                  {"swipe_event_creative_metadata", kMetadata},
+                  {"swipe_animation_transition_duration", 0.5}}}}));
+        environment.runUntilIdle();
+        stage->adPage->finishLoad();
+        environment.runUntilIdle();
+        ASSERT_TRUE(stage->slot->ad());
+        adView()->setFrame(owner->view->bounds());
+        owner->view->addSubview(adView());
+    }
+    std::shared_ptr<UIView> adView() const { return stage->slot->adView()->view(); }
+    std::shared_ptr<ZADSwipeToViewControllerPresenter> presenter() const {
+        return std::dynamic_pointer_cast<ZADSwipeToViewControllerPresenter>(
+            stage->slot->swipeToViewController());
+    }
+    void enable(int64_t direction) {
+        stage->slot->ad()->setSwipeDirection(direction);
+        stage->slot->enableSwipeToViewController();
+        ASSERT_TRUE(stage->slot->swipeToViewControllerEnabled());
+    }
+    std::vector<PlistValue> sent(const char* name) const {
+        return messagesSentTo(*stage->adPage, name);
+    }
+    std::shared_ptr<SKStoreProductViewController> sheet() const {
+        return std::dynamic_pointer_cast<SKStoreProductViewController>(
+            stage->root->presentedViewController());
+    }
+
+    TaskEnvironment environment;
+    std::shared_ptr<FullScreenStage> stage = std::make_shared<FullScreenStage>();
+    std::shared_ptr<SwipingOwner> owner = std::make_shared<SwipingOwner>();
+    OneFinger finger{environment, stage->window};
+};
+
+TEST_F(SwipeToViewControllerPresenterTest, ThePageHearsTheGeometryOnlyWhenItChanges) {
+    environment.fastForwardBy(2);
+    const auto heard = sent("onAdVisible");
+    ASSERT_EQ(heard.size(), 1u);
+    const auto& parameters = *heard[0].dictionary();
+    EXPECT_EQ(parameters.at("creativeFrame"),
+              PlistValue(PlistValue::Dictionary{
+                  {"x", 0.0}, {"y", 380.0}, {"width", 320.0}, {"height", 50.0}}));
+    EXPECT_EQ(parameters.at("deviceOrientation"), PlistValue("portrait"));
+    EXPECT_EQ(parameters.at("anySuperViewScrollable"), PlistValue("0"));
+    EXPECT_TRUE(parameters.at("deviceFrame").dictionary());
+
+    // Into a scroll view: the page hears again, once.
+    auto scroller = UIScrollView::initWithFrame(CGRectMake(0, 0, 320, 480));
+    stage->root->view()->addSubview(scroller);
+    scroller->addSubview(owner->view);
+    environment.fastForwardBy(2);
+    ASSERT_EQ(sent("onAdVisible").size(), 2u);
+    EXPECT_EQ(sent("onAdVisible")[1].dictionary()->at("anySuperViewScrollable"), PlistValue("1"));
+}
+
+TEST_F(SwipeToViewControllerPresenterTest, WithoutARootControllerTheSwipeStaysOff) {
+    owner->root = nullptr;
+    stage->slot->enableSwipeToViewController();
+    EXPECT_FALSE(stage->slot->swipeToViewControllerEnabled());
+    EXPECT_TRUE(owner->view->gestureRecognizers().empty());
+}
+
+TEST_F(SwipeToViewControllerPresenterTest, APanOutsideTheSwipeableAreasIsCancelled) {
+    enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
+    // 45 points into the banner, below its swipe area, and sideways.
+    finger.down(CGPointMake(100, 425));
+    finger.moveTo(CGPointMake(200, 425), 6);
+    finger.up();
+    environment.fastForwardBy(2);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_TRUE(presenter()->swipeGestureRecognizer()->isEnabled());
+    EXPECT_FALSE(presenter()->isHoldingSlot());
+    EXPECT_THAT(sent("onSwipeableViewControllerPresentationCanceled"), IsEmpty());
+    EXPECT_THAT(sent("onSwipeableViewControllerPresentationFinished"), IsEmpty());
+}
+
+TEST_F(SwipeToViewControllerPresenterTest, TheSheetFollowsTheFingerAndAFlingBringsItIn) {
+    enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
+    finger.down(CGPointMake(100, 409));
+    finger.moveTo(CGPointMake(100, 300), 6);
+    auto shown = sheet();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->parameters().at(SKStoreProductParameterITunesItemIdentifier), "123");
+    // Bottom to top without a picture of the ad, the sheet's top edge is the finger.
+    EXPECT_DOUBLE_EQ(shown->view()->convertRectToView(shown->view()->bounds(), nullptr).origin.y,
+                     300);
+    finger.moveTo(CGPointMake(100, 200), 3);
+    EXPECT_DOUBLE_EQ(shown->view()->convertRectToView(shown->view()->bounds(), nullptr).origin.y,
+                     200);
+    // No geometry reaches the page while the sheet is coming.
+    const size_t visible = sent("onAdVisible").size();
+    owner->view->setFrame(CGRectMake(0, 100, 320, 50));
+    environment.fastForwardBy(1);
+    EXPECT_EQ(sent("onAdVisible").size(), visible);
+
+    finger.up();
+    environment.fastForwardBy(1);
+    EXPECT_EQ(sheet(), shown);
+    EXPECT_EQ(shown->view()->frame(), stage->window->bounds());
+    EXPECT_EQ(shown->view()->superview(), stage->window);
+    EXPECT_THAT(sent("onSwipeableViewControllerPresentationFinished"),
+                ElementsAre(PlistValue(kMetadata)));
+    EXPECT_TRUE(presenter()->isHoldingSlot());
+
+    shown->finish();
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_THAT(sent("onSwipeToViewControllerDismissed"), ElementsAre(PlistValue(kMetadata)));
+    EXPECT_FALSE(presenter()->isHoldingSlot());
+    ASSERT_FALSE(stage->heard.empty());
+    EXPECT_EQ(stage->heard.back(), "did dismiss");
+}
+
+TEST_F(SwipeToViewControllerPresenterTest, ARootControllerNeverShownPresentsFromTheScreenOnShow) {
+    // As an application may give its banner a controller that is never on screen.
+    owner->root = UIViewController::init();
+    enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
+    finger.down(CGPointMake(100, 409));
+    finger.moveTo(CGPointMake(100, 200), 20);
+    finger.up();
+    environment.fastForwardBy(1);
+    EXPECT_TRUE(sheet());
+    EXPECT_THAT(sent("onSwipeableViewControllerPresentationFinished"),
+                ElementsAre(PlistValue(kMetadata)));
+}
+
+TEST_F(SwipeToViewControllerPresenterTest, AReleaseAtRestOrMovingBackLetsTheSheetGo) {
+    enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
+    for (bool moveBack : {false, true}) {
+        SCOPED_TRACE(moveBack ? "moving back" : "at rest");
+        finger.down(CGPointMake(100, 409));
+        finger.moveTo(CGPointMake(100, 120), 30);
+        ASSERT_TRUE(sheet());
+        if (moveBack) {
+            finger.moveTo(CGPointMake(100, 140));
+        } else {
+            finger.rest();
+        }
+        finger.up();
+        environment.fastForwardBy(1);
+        EXPECT_FALSE(stage->root->presentedViewController());
+        EXPECT_EQ(stage->root->view()->superview(), stage->window);
+        EXPECT_EQ(owner->view->window(), stage->window);
+        EXPECT_FALSE(presenter()->isHoldingSlot());
+    }
+    EXPECT_THAT(sent("onSwipeableViewControllerPresentationCanceled"),
+                ElementsAre(PlistValue(kMetadata), PlistValue(kMetadata)));
+    EXPECT_THAT(sent("onSwipeableViewControllerPresentationFinished"), IsEmpty());
+    // Each sheet that never came left the slot's intermission.
+    EXPECT_THAT(stage->heard,
+                ElementsAre("kAdModalViewControllerWillPresentFullScreen", "will present",
+                            "will dismiss", "kAdModalViewControllerDidDismissFullScreen",
+                            "did dismiss", "kAdModalViewControllerWillPresentFullScreen",
+                            "will present", "will dismiss",
+                            "kAdModalViewControllerDidDismissFullScreen", "did dismiss"));
+}
+
+TEST_F(SwipeToViewControllerPresenterTest, APanCancelledMidDragLetsTheSheetGo) {
+    enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
+    finger.down(CGPointMake(100, 409));
+    finger.moveTo(CGPointMake(100, 200), 20);
+    ASSERT_TRUE(sheet());
+    // As the system cancels a gesture under way.
+    presenter()->swipeGestureRecognizer()->setEnabled(false);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_TRUE(presenter()->swipeGestureRecognizer()->isEnabled());
+    EXPECT_FALSE(presenter()->isHoldingSlot());
+    EXPECT_THAT(sent("onSwipeableViewControllerPresentationCanceled"),
+                ElementsAre(PlistValue(kMetadata)));
+    finger.up();
+}
+
+TEST_F(SwipeToViewControllerPresenterTest, TheSlotHoldsItselfUntilTheSheetIsClosed) {
+    enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
+    finger.down(CGPointMake(100, 409));
+    finger.moveTo(CGPointMake(100, 200), 20);
+    finger.up();
+    environment.fastForwardBy(1);
+    auto shown = sheet();
+    ASSERT_TRUE(shown);
+    std::weak_ptr<ZADSlot> slot = stage->slot;
+    stage->slot.reset();
+    environment.runUntilIdle();
+    ASSERT_FALSE(slot.expired());
+    shown->finish();
+    environment.fastForwardBy(1);
+    EXPECT_TRUE(slot.expired());
+}
+
+TEST_F(SwipeToViewControllerPresenterTest, TheNextAdEndsTheSamplerAndTheGesture) {
+    enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
+    ASSERT_TRUE(presenter()->swipeToViewControllerChecker());
+    stage->loadReadyAd(environment);
+    EXPECT_FALSE(presenter()->swipeToViewControllerChecker());
+    EXPECT_FALSE(stage->slot->swipeToViewControllerEnabled());
+    EXPECT_TRUE(owner->view->gestureRecognizers().empty());
+}
+
+} // namespace
