@@ -11,8 +11,10 @@
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADOpenerZMSGHandler.h"
 #include "ads/render/ZADOrientationZMSGHandler.h"
+#include "ads/render/ZADPrecacheZMSGHandler.h"
 #include "ads/render/ZADRewardBasedVideoAdZMSGHandler.h"
 #include "ads/render/ZADUnavailableZMSGHandler.h"
+#include "ads/render/ZADVideoMetadataZMSGHandler.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/dispatch/dispatch.h"
@@ -78,12 +80,11 @@ ZADAdViewDelegate::ZADAdViewDelegate(std::shared_ptr<ZADOpener> opener)
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADMRAIDZMSGHandler",
                                                         {"mraid", "mraidLoaded"}),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADVideoPlayerZMSGHandler", {"video"}),
-        ZADUnavailableZMSGHandler::initWithNameMessages("ZADPrecacheZMSGHandler", {"precache"}),
+        ZADPrecacheZMSGHandler::init(),
         ZADCSIZMSGHandler::init(),
         ZADRewardBasedVideoAdZMSGHandler::init(),
         ZADOrientationZMSGHandler::init(),
-        ZADUnavailableZMSGHandler::initWithNameMessages("ZADVideoMetadataZMSGHandler",
-                                                        {"videoMeta"}),
+        ZADVideoMetadataZMSGHandler::init(),
         ZADAdRefreshZMSGHandler::initWithOpener(opener_),
     };
 }
