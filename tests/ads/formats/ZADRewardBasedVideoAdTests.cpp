@@ -144,8 +144,8 @@ TEST_F(RewardBasedVideoAdTest, ALoadWhileOneRunsIsIgnoredAndTheFirstEndsNormally
     CapturedLog log;
     ad->loadRequestWithAdUnitID(requestForPath("/reward"), "reward-unit");
     ad->loadRequestWithAdUnitID(requestForPath("/mediation"), "other-unit");
-    EXPECT_THAT(log.lines(), Contains(HasSubstr(ZADRewardBasedVideoAd::kIgnoredRequestMessage)));
     environment.runUntilIdle();
+    EXPECT_THAT(log.lines(), Contains(HasSubstr(ZADRewardBasedVideoAd::kIgnoredRequestMessage)));
     page = FakeWebViewEngine::latest();
     ASSERT_TRUE(page);
     page->finishLoad();
