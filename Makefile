@@ -45,10 +45,12 @@ run: deps-demo build-release
 	rm -rf $(DEMO_HOME) $(SETTINGS_HOME)
 	scripts/run-with-ad-server build/release --home $(DEMO_HOME) \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/rating.scenario \
-	    -- --home $(DEMO_HOME) --script $(DEMO)/free.scenario \
+	    -- --home $(DEMO_HOME) --interstitial-unit video-interstitial \
+	       --script $(DEMO)/free.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/tools.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/editing.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/clicks.scenario \
+	    -- --home $(DEMO_HOME) --script $(DEMO)/reward.scenario \
 	    -- --home $(SETTINGS_HOME) --script $(DEMO)/settings-prepare.scenario \
 	    -- --home $(SETTINGS_HOME) --banner-unit empty-refreshing \
 	       --script $(DEMO)/settings.scenario
