@@ -1,5 +1,6 @@
 #include "ads/render/ZADPrecacheZMSGHandler.h"
 
+#include "ads/base/ZADAbsoluteTime.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/signals/NSURLRequest+ZADNSURLRequestUtilities.h"
 #include "ads/signals/ZADDevice.h"
@@ -76,6 +77,7 @@ void ZADPrecacheZMSGHandler::preload() {
     progressEventPending_ = false;
     progressBytes_ = 0;
     reportedProgressBytes_ = 0;
+    lastProgressTime_ = 0;
     preloadConnection_ = NSURLConnection::initWithRequestDelegateStartImmediately(
         request, std::static_pointer_cast<NSURLConnectionDataDelegate>(self<ZADPrecacheZMSGHandler>()),
         false);
@@ -260,10 +262,15 @@ void ZADPrecacheZMSGHandler::postProgress() {
                              cached = cachedURLString_](ZADPrecacheZMSGHandler& self) {
                                 self.progressEventPending_ = false;
                                 const int64_t bytes = self.progressBytes_;
-                                // A message sent before this one may have told these bytes.
+                                const uint64_t now = ZADMonotonicTimeInMilliseconds();
+                                // A message sent before this one may have told these bytes;
+                                // one came too recently: the page hears the next, or the end.
                                 if (number == self.downloadNumber_ &&
-                                    bytes > self.reportedProgressBytes_) {
+                                    bytes > self.reportedProgressBytes_ &&
+                                    (self.lastProgressTime_ == 0 ||
+                                     now - self.lastProgressTime_ >= kProgressIntervalMilliseconds)) {
                                     self.reportedProgressBytes_ = bytes;
+                                    self.lastProgressTime_ = now;
                                     self.dispatchPrecacheEventWithBytesLoadedTotalBytesEvent(
                                         bytes, total, "precacheProgress", cached);
                                 }

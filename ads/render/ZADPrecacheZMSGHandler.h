@@ -11,8 +11,9 @@
 //   (safeFileName);
 // - a download stops, as cancelled, beyond kMaximumDownloadBytes or kDownloadDeadline
 //   seconds, when its answer is no success, or when its file cannot be made or written;
-// - progress messages are not sent faster than the main thread hands them on: one waits
-//   at most, and tells the bytes loaded when it is sent.
+// - progress messages are not sent faster than the main thread hands them on (one waits
+//   at most, and tells the bytes loaded when it is sent), nor more often than once in
+//   kProgressIntervalMilliseconds: a page's script costs more than a piece of the file.
 //
 // The messages come on the main thread; the download's own events on the handler's serial
 // queue, where the file is written; the page's messages leave from the main thread.
@@ -40,6 +41,8 @@ public:
     // From the start to the end of a download, in seconds: a slow link still brings the
     // largest file in this time, an answer that only trickles does not hold a file open.
     static constexpr double kDownloadDeadline = 600;
+    // The least time between two progress messages after the first.
+    static constexpr uint64_t kProgressIntervalMilliseconds = 100;
     // The name of the file when the server's suggestion leaves nothing usable.
     static constexpr const char* kFallbackFileName = "video";
 
@@ -113,6 +116,7 @@ private:
     // main thread only while no download event runs.
     uint64_t downloadNumber_ = 0;
     int64_t reportedProgressBytes_ = 0;
+    uint64_t lastProgressTime_ = 0;
 
     // The download's, written on the queue (and by the clean-up once the queue is idle).
     std::string cacheFolder_;

@@ -108,9 +108,17 @@ std::shared_ptr<NSURLConnection> NSURLConnection::initWithRequestDelegateStartIm
     return connection;
 }
 
+namespace {
+// The least body a delivery to the delegate waits for, but for the last.
+constexpr size_t kStreamedPieceBytes = 64 * 1024;
+} // namespace
+
 struct NSURLConnection::StreamedBody {
     std::mutex mutex;
     std::vector<uint8_t> bytes;
+    // The buffer of the last piece told, emptied and given back: the two take turns, so a
+    // long body is not copied into fresh memory piece after piece.
+    std::vector<uint8_t> spare;
     // A delivery is on the delegate queue and will take what `bytes` holds by then.
     bool deliveryQueued = false;
     // Set on the loader's thread once the hop's answer is known to be no redirect.
@@ -174,11 +182,13 @@ void NSURLConnection::loadCurrentRequest() {
     // runs; it changes only once the hop has completed.
     loadId_ = connectionLoader().load(
         currentRequest_,
-        [connection](std::shared_ptr<NSURLResponse> response,
-                     std::optional<std::vector<uint8_t>> data, std::shared_ptr<NSError> error) {
+        [connection, body](std::shared_ptr<NSURLResponse> response,
+                           std::optional<std::vector<uint8_t>> data,
+                           std::shared_ptr<NSError> error) {
             dispatch_async(connection->queue(),
-                           [connection, response = std::move(response), data = std::move(data),
-                            error = std::move(error)]() mutable {
+                           [connection, body, response = std::move(response),
+                            data = std::move(data), error = std::move(error)]() mutable {
+                               connection->deliverStreamedBody(*body);
                                connection->hopDidComplete(response, std::move(data), error);
                            });
         },
@@ -198,7 +208,10 @@ void NSURLConnection::loadCurrentRequest() {
             {
                 std::lock_guard lock(body->mutex);
                 body->bytes.insert(body->bytes.end(), bytes, bytes + length);
-                queueDelivery = !std::exchange(body->deliveryQueued, true);
+                // Small pieces wait for more (the hop's end takes what is left): a hand-over
+                // per piece the network brings would cost more than the piece.
+                queueDelivery = body->bytes.size() >= kStreamedPieceBytes &&
+                                !std::exchange(body->deliveryQueued, true);
             }
             if (queueDelivery) {
                 dispatch_async(connection->queue(),
@@ -213,13 +226,18 @@ void NSURLConnection::deliverStreamedBody(StreamedBody& body) {
     {
         std::lock_guard lock(body.mutex);
         bytes.swap(body.bytes);
+        body.bytes.swap(body.spare);
         body.deliveryQueued = false;
     }
     auto delegate = delegate_.lock();
-    if (ended_ || !delegate || bytes.empty()) {
-        return;
+    if (!ended_ && delegate && !bytes.empty()) {
+        delegate->connectionDidReceiveData(*this, bytes);
     }
-    delegate->connectionDidReceiveData(*this, bytes);
+    bytes.clear();
+    std::lock_guard lock(body.mutex);
+    if (bytes.capacity() > body.spare.capacity()) {
+        body.spare.swap(bytes);
+    }
 }
 
 void NSURLConnection::responseDidArrive(const std::shared_ptr<NSURLResponse>& response) {

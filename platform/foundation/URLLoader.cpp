@@ -22,6 +22,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// The read buffer of a load whose body is taken piece by piece (curl's default is 16 KB).
+constexpr long kStreamedReadBytes = 256 * 1024;
+
 // The system's authorities plus the test certificates, as one PEM bundle; empty when only
 // the system's are trusted.
 struct TrustedCertificates {
@@ -211,6 +214,10 @@ void URLLoader::Transfer::configure(const NSURLRequest* request, Redirects redir
                  request->maximumBodySize().value_or(std::numeric_limits<size_t>::max()));
     // An announced length over the maximum fails before any of the body arrives.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maximumBodySize));
+    if (dataArrival) {
+        // A body taken piece by piece is likely a large one: fewer, larger reads.
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kStreamedReadBytes);
+    }
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, receiveBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, receiveHeader);

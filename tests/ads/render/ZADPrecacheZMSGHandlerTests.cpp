@@ -306,15 +306,23 @@ TEST_F(PrecacheZMSGHandlerTest, DownloadsThatCannotBeKeptEndCancelled) {
     const std::string temporary = ZADDevice::temporaryPathWithCreation(false);
     std::filesystem::remove_all(temporary);
     std::ofstream(temporary) << "in the way";
-    constexpr size_t kLongBody = size_t{48} << 20;
+    // The server sends a first piece, then the rest only after a while: a download left
+    // running would take it.
     constexpr size_t kPiece = 64 * 1024;
-    std::atomic<size_t> served = 0;
+    constexpr size_t kLongBody = 16 * kPiece;
+    std::atomic<size_t> servedLater = 0;
     server.server().Get("/long.mp4", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content_provider(
-            kLongBody, "video/mp4", [&](size_t, size_t length, httplib::DataSink& sink) {
+            kLongBody, "video/mp4", [&](size_t offset, size_t length, httplib::DataSink& sink) {
                 static const std::string piece(kPiece, 'v');
-                served += std::min(length, kPiece);
-                return sink.write(piece.data(), std::min(length, kPiece));
+                if (offset == kPiece) {
+                    server.holdFor(std::chrono::seconds(5));
+                }
+                const bool sent = sink.write(piece.data(), std::min(length, kPiece));
+                if (sent && offset > 0) {
+                    servedLater += std::min(length, kPiece);
+                }
+                return sent;
             });
     });
     send({{"src", server.url("/long.mp4")}});
@@ -324,8 +332,7 @@ TEST_F(PrecacheZMSGHandlerTest, DownloadsThatCannotBeKeptEndCancelled) {
     EXPECT_EQ(events[0].event, "precacheCanceled");
     EXPECT_EQ(events[0].bytesLoaded, 0);
     EXPECT_EQ(events[0].cachedSrc, "");
-    // What the sockets' buffers took before the connection closed, not the whole body.
-    EXPECT_LT(served, kLongBody / 2) << "the download went on";
+    EXPECT_EQ(servedLater, 0u) << "the download went on";
 }
 
 } // namespace

@@ -100,13 +100,19 @@ protected:
                                               return sink.write("late", 4);
                                           });
         });
-        // One part, then the rest once the test lets it go.
+        // 64 KB of "a" (a piece a connection tells at once), then "second" once the test
+        // lets it go.
         server_.server().Get("/two-parts", [this](const httplib::Request&,
                                                   httplib::Response& response) {
             response.set_content_provider(
-                11, "text/plain", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                kFirstPart + 6, "text/plain",
+                [this](size_t offset, size_t, httplib::DataSink& sink) {
                     if (offset == 0) {
-                        return sink.write("first", 5);
+                        const std::string first(kFirstPart, 'a');
+                        return sink.write(first.data(), first.size());
+                    }
+                    if (offset < kFirstPart) {
+                        return false;
                     }
                     server_.hold();
                     return sink.write("second", 6);
@@ -118,6 +124,7 @@ protected:
         ASSERT_TRUE(server_.start());
     }
 
+    static constexpr size_t kFirstPart = 64 * 1024;
     LoopbackServer server_;
 };
 
@@ -310,8 +317,10 @@ TEST_F(NSURLConnectionTest, TheBodyIsToldInPiecesAsItArrivesOnTheDelegateQueue) 
     connection->setDelegateQueue(dispatch_queue_create("test.delegate", DISPATCH_QUEUE_SERIAL));
     connection->start();
     environment.runUntilIdle();
-    EXPECT_EQ(delegate->events, (std::vector<std::string>{"send GET /two-parts", "response 200",
-                                                          "data first", "data second", "finish"}));
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"send GET /two-parts", "response 200",
+                                        "data " + std::string(kFirstPart, 'a'), "data second",
+                                        "finish"}));
     EXPECT_EQ(toldOnMainThread, 0);
 }
 
