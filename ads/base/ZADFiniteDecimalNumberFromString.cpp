@@ -1,19 +1,13 @@
 #include "ads/base/ZADFiniteDecimalNumberFromString.h"
 
+#include "platform/foundation/NSString.h"
+
 #include <glib.h>
 
 #include <cmath>
 
 std::optional<double> ZADFiniteDecimalNumberFromString(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && g_ascii_isspace(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && g_ascii_isspace(text[end - 1])) {
-        --end;
-    }
-    const std::string number = text.substr(begin, end - begin);
+    const std::string number = NSString::stringByTrimmingWhitespaceAndNewlines(text);
     bool hasDigit = false;
     for (char c : number) {
         if (g_ascii_isdigit(c)) {
