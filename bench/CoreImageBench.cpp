@@ -10,6 +10,7 @@
 // benchmarks before it: memory the allocator or libvips' threads kept from those is reused, not
 // counted.
 #include "bench/PhotoLikeImage.h"
+#include "bench/ProcessMemory.h"
 #include "bench/SideBySide.h"
 #include "platform/accelerate/vImageConvolution.h"
 #include "platform/coreimage/CIContext.h"
@@ -23,7 +24,6 @@
 #include <vips/vips8>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,31 +43,6 @@ constexpr double kBlurDeviation = 25;
 const CGImageRef& photo() {
     static const CGImageRef image = photoLikeImage(kWidth, kHeight);
     return image;
-}
-
-// A field of /proc/self/status, in kB; -1 when it cannot be read.
-long statusKilobytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) {
-            return std::stol(line.substr(field.size() + 1));
-        }
-    }
-    return -1;
-}
-
-// The `counter` of one run of `run` (see the top of this file); left out where the system
-// cannot reset the peak.
-void reportPeakMemory(benchmark::State& state, const char* counter,
-                      const std::function<void()>& run) {
-    const long before = statusKilobytes("VmRSS");
-    if (before < 0 || !(std::ofstream("/proc/self/clear_refs") << "5")) {
-        run();
-        return;
-    }
-    run();
-    state.counters[counter] = static_cast<double>(statusKilobytes("VmHWM") - before) / 1024;
 }
 
 // `ours` beside libvips' `operation` on the photo's bytes, both written into new memory.

@@ -715,6 +715,10 @@ void ZADSlot::appDidBecomeActive() {
 
 void ZADSlot::adWillPresentFullScreen() {
     deactivateReloadTimer();
+    // The ad's video does not play on behind a full-screen screen, its own or another's.
+    if (adView_ && adView_->view()->window()) {
+        adView_->pauseVideo();
+    }
 }
 
 void ZADSlot::adDidRelinquishFullScreen() {

@@ -64,6 +64,8 @@ public:
     // The orientation the full-screen screen showing the ad forces on it: "p" (portrait),
     // "l" (landscape), or none (none forced, or no such screen).
     virtual std::optional<std::string> forcedAdOrientation() const = 0;
+    // Pauses the ad's native video, if it has one (something else goes full screen).
+    virtual void pauseVideo() = 0;
     // The view lets go of its web delegate (the slot drops the view).
     virtual void clearDelegate() = 0;
     virtual const std::shared_ptr<ZADAdViewActiveViewReporter>& activeViewReporter() const = 0;

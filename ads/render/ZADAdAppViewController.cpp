@@ -249,6 +249,9 @@ void ZADAdAppViewController::viewWillDisappear(bool animated) {
     if (auto slot = this->slot()) {
         slot->interstitialViewWillDisappear();
     }
+    if (adView_) {
+        adView_->pauseVideo();
+    }
     tellMRAIDVisibility(false);
 }
 

@@ -11,10 +11,12 @@
 #include "ads/render/ZADDebugOptionsMenuSheet.h"
 #include "ads/render/ZADOrientationFunctions.h"
 #include "ads/render/ZADVideoController.h"
+#include "ads/render/ZADVideoPlayer.h"
 #include "ads/render/ZADWebViewCacheSet.h"
 #include "ads/render/ZADWiggleGestureRecognizer.h"
 #include "ads/signals/ZADAdViewActiveViewReporter.h"
 #include "ads/signals/ZADDevice.h"
+#include "platform/avfoundation/AVPlayerLayer.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/dispatch.h"
@@ -31,7 +33,12 @@
 #include "platform/uikit/WeakAction.h"
 #include "platform/webkit/UIWebView.h"
 
+#include <glib.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -563,4 +570,106 @@ void ZADAdView::restoreState() {
     }
     delegate_ = state->delegate();
     viewController_ = state->viewController();
+}
+
+// The native video player.
+
+void ZADAdView::layoutSubviews() {
+    UIView::layoutSubviews();
+    if (videoPlayerLayer_) {
+        setVideoPlayerFrame(cachedVideoPlayerFrame_);
+    }
+}
+
+void ZADAdView::setUpVideoPlayerWithURL(const std::shared_ptr<NSURL>& URL) {
+    if (!videoPlayer_) {
+        videoPlayer_ = ZADVideoPlayer::initWithAdView(self<ZADAdView>());
+        // The player's delegate is this view's private side, sharing its ownership.
+        videoPlayer_->setDelegate(std::shared_ptr<ZADVideoPlayerDelegate>(
+            self<ZADAdView>(), static_cast<ZADVideoPlayerDelegate*>(this)));
+    }
+    if (URL) {
+        videoPlayer_->setSourceURL(URL);
+    }
+}
+
+void ZADAdView::playerDidCreateAVPlayer(ZADVideoPlayer&,
+                                        const std::shared_ptr<AVPlayer>& avPlayer) {
+    if (videoPlayerLayer_) {
+        videoPlayerLayer_->removeFromSuperlayer();
+    }
+    videoPlayerLayer_ = AVPlayerLayer::playerLayerWithPlayer(avPlayer);
+    videoPlayerLayer_->setVideoGravity(AVLayerVideoGravityResizeAspect);
+    layer()->insertSublayerAtIndex(videoPlayerLayer_, 0);
+    setNeedsLayout();
+}
+
+void ZADAdView::setVideoPlayerFrame(const CGRect& frame) {
+    if (!videoPlayerLayer_) {
+        return;
+    }
+    // Layers here take new geometry at once (there are no implicit animations to hold
+    // back).
+    const CGRect whole = CGRectMake(0, 0, bounds().size.width, bounds().size.height);
+    videoPlayerLayer_->setFrame(CGRectEqualToRect(frame, CGRectZero) ? whole : frame);
+}
+
+void ZADAdView::hideVideo() {
+    if (videoPlayerLayer_) {
+        videoPlayerLayer_->setHidden(true);
+    }
+}
+
+void ZADAdView::showVideo() {
+    if (videoPlayerLayer_) {
+        videoPlayerLayer_->setHidden(false);
+    }
+}
+
+void ZADAdView::pauseVideo() {
+    if (videoPlayer_) {
+        videoPlayer_->pauseNativePlayer();
+    }
+}
+
+void ZADAdView::rotateVideoToDegrees(double degrees) {
+    if (!videoPlayerLayer_) {
+        return;
+    }
+    videoPlayerLayer_->setTransform(CATransform3DMakeRotation(degrees / 180 * M_PI, 0, 0, 1));
+    setNeedsLayout();
+}
+
+void ZADAdView::addVideoCacheFolder(const std::string& folder) {
+    std::error_code error;
+    auto resolved = std::filesystem::weakly_canonical(folder, error);
+    if (!error && !resolved.empty()) {
+        videoCacheFolders_.insert(resolved.string());
+    }
+}
+
+bool ZADAdView::isPlayableVideoURL(const NSURL& URL) const {
+    std::string scheme = URL.scheme();
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](char c) { return g_ascii_tolower(c); });
+    if (scheme == "http" || scheme == "https") {
+        return !URL.host().empty();
+    }
+    if (!URL.isFileURL()) {
+        return false;
+    }
+    std::error_code error;
+    const auto file = std::filesystem::weakly_canonical(URL.path(), error);
+    if (error) {
+        return false;
+    }
+    for (const auto& folder : videoCacheFolders_) {
+        // Inside: the folder's components are a proper prefix of the file's.
+        const std::filesystem::path base(folder);
+        auto [baseEnd, fileAt] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+        if (baseEnd == base.end() && fileAt != file.end()) {
+            return true;
+        }
+    }
+    return false;
 }

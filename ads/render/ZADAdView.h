@@ -22,7 +22,13 @@
 //   interstitials differ only in their flags.
 // - Each creative's page has a web process of its own (a pooled web view keeps the one it
 //   had); the engine's own pages share one (initEnginePageWithFrame).
-// - Left out: the native video player layer (no video player yet), the platform's spare
+// - The native video player (the page's "video" messages) shows its picture in a player
+//   layer at the bottom of the view's layer, under the web view: where the page is
+//   transparent the video shows through, and a shot paints the picture under the page's.
+//   The player plays only sources the page may name: http and https URLs, and files inside
+//   a folder this view's precache downloads went to (addVideoCacheFolder). The player and
+//   its pipeline go with the view.
+// - Left out: the platform's spare
 //   scroll view that only took scroll-to-top away from the page (no scroll-to-top here),
 //   and waiting in the engine's placeholder window while unplaced: a page here loads and
 //   runs its scripts outside any window, and that window would only have hidden pages
@@ -31,6 +37,7 @@
 #pragma once
 
 #include "ads/core/ZADSlotAdView.h"
+#include "ads/render/ZADVideoPlayerDelegate.h"
 #include "platform/foundation/ErrorOr.h"
 #include "platform/foundation/PlistValue.h"
 #include "platform/foundation/ThrottledLog.h"
@@ -43,6 +50,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 class NSObject;
@@ -51,6 +59,8 @@ class NSURLRequest;
 class UIScrollView;
 class UIViewController;
 class UIWebView;
+class AVPlayer;
+class AVPlayerLayer;
 class ZADAdViewActiveViewReporter;
 class ZADAdViewDelegate;
 class ZADAdViewState;
@@ -58,13 +68,15 @@ class ZADAdViewTouchGestureRecognizer;
 class ZADRewardBasedVideoAdZMSGHandlerDelegate;
 class ZADDebugOptionsMenuSheet;
 class ZADVideoController;
+class ZADVideoPlayer;
 class ZADWebViewCacheSet;
 class ZADWiggleGestureRecognizer;
 
 class ZADAdView : public UIView,
                   public ZADSlotAdView,
                   private UIWebViewDelegate,
-                  private UIGestureRecognizerDelegate {
+                  private UIGestureRecognizerDelegate,
+                  private ZADVideoPlayerDelegate {
     NS_OBJECT(ZADAdView)
 public:
     // Engine events that wait for a page at most.
@@ -226,6 +238,32 @@ public:
     void handleGesture();
 
     void setBounds(const CGRect& bounds) override;
+    // Places the video's layer in the frame the page last gave.
+    void layoutSubviews() override;
+
+    // The native video player. setUpVideoPlayerWithURL makes the player on first use and
+    // gives it the source (a null URL only makes it); the player's layer appears once its
+    // media player exists.
+    void setUpVideoPlayerWithURL(const std::shared_ptr<NSURL>& URL);
+    // The player layer's frame: `frame`, or the view's bounds for the zero rectangle.
+    void setVideoPlayerFrame(const CGRect& frame);
+    // The frame the page gave, applied at each layout.
+    const CGRect& cachedVideoPlayerFrame() const { return cachedVideoPlayerFrame_; }
+    void setCachedVideoPlayerFrame(const CGRect& frame) { cachedVideoPlayerFrame_ = frame; }
+    void hideVideo();
+    void showVideo();
+    // Pauses the video, if there is one (the ad goes full screen or out of sight).
+    void pauseVideo() override;
+    // Turns the video's layer about its centre.
+    void rotateVideoToDegrees(double degrees);
+    const std::shared_ptr<ZADVideoPlayer>& videoPlayer() const { return videoPlayer_; }
+    const std::shared_ptr<AVPlayerLayer>& videoPlayerLayer() const { return videoPlayerLayer_; }
+    // A folder this view's precache downloads went to: files inside it may be played.
+    void addVideoCacheFolder(const std::string& folder);
+    // Whether the page may have the player play `URL`: an http or https URL with a host,
+    // or a file URL whose file lies inside one of the video cache folders (links and ".."
+    // resolved first).
+    bool isPlayableVideoURL(const NSURL& URL) const;
 
 protected:
     ZADAdView() = default;
@@ -241,6 +279,11 @@ private:
     void setHTMLWindowOrientationShouldDispatchOrientationChangeEvent(int64_t orientation,
                                                                       bool dispatchEvent);
     void webViewContentSizeDidChange(const CGSize& size);
+
+    void playerDidCreateAVPlayer(ZADVideoPlayer& player,
+                                 const std::shared_ptr<AVPlayer>& avPlayer) override;
+    void playerDidCacheFileAtURL(ZADVideoPlayer& player,
+                                 const std::shared_ptr<NSURL>& URL) override {}
 
     bool webViewShouldStartLoadWithRequestNavigationType(
         UIWebView& webView, const std::shared_ptr<NSURLRequest>& request,
@@ -276,5 +319,10 @@ private:
     std::weak_ptr<ZADAdViewDelegate> delegate_;
     std::weak_ptr<ZADRewardBasedVideoAdZMSGHandlerDelegate> rewardBasedVideoAdZMSGHandlerDelegate_;
     std::shared_ptr<ZADVideoController> videoController_;
+    std::shared_ptr<AVPlayerLayer> videoPlayerLayer_;
+    CGRect cachedVideoPlayerFrame_{};
+    std::shared_ptr<ZADVideoPlayer> videoPlayer_;
+    // Resolved paths of the folders precache downloads went to.
+    std::set<std::string> videoCacheFolders_;
     ThrottledLog longAddressLog_{"ZADAdView: page addresses not kept", kLongAddressLogPeriod};
 };

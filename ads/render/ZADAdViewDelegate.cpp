@@ -15,6 +15,7 @@
 #include "ads/render/ZADRewardBasedVideoAdZMSGHandler.h"
 #include "ads/render/ZADUnavailableZMSGHandler.h"
 #include "ads/render/ZADVideoMetadataZMSGHandler.h"
+#include "ads/render/ZADVideoPlayerZMSGHandler.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/dispatch/dispatch.h"
@@ -79,7 +80,7 @@ ZADAdViewDelegate::ZADAdViewDelegate(std::shared_ptr<ZADOpener> opener)
         ZADDefaultZMSGHandler::init(),
         ZADUnavailableZMSGHandler::initWithNameMessages("ZADMRAIDZMSGHandler",
                                                         {"mraid", "mraidLoaded"}),
-        ZADUnavailableZMSGHandler::initWithNameMessages("ZADVideoPlayerZMSGHandler", {"video"}),
+        ZADVideoPlayerZMSGHandler::init(),
         ZADPrecacheZMSGHandler::init(),
         ZADCSIZMSGHandler::init(),
         ZADRewardBasedVideoAdZMSGHandler::init(),

@@ -281,9 +281,14 @@ void ZADPrecacheZMSGHandler::postEvent(int64_t bytesLoaded, const char* event) {
     dispatch_async(dispatch_get_main_queue(),
                    weakCall(weakSelf<ZADPrecacheZMSGHandler>(),
                             [number = downloadNumber_, bytesLoaded, total = expectedDataLength_,
-                             event, cached = cachedURLString_](ZADPrecacheZMSGHandler& self) {
+                             event, cached = cachedURLString_,
+                             folder = cacheFolder_](ZADPrecacheZMSGHandler& self) {
                                 if (number != self.downloadNumber_) {
                                     return;
+                                }
+                                // The ad view's player may play what lands there.
+                                if (auto adView = self.adView_.lock(); adView && !folder.empty()) {
+                                    adView->addVideoCacheFolder(folder);
                                 }
                                 if (std::string(event) != "precacheProgress") {
                                     self.deadline_.stop();

@@ -17,12 +17,18 @@ void CALayer::setTransform(const CATransform3D& transform) {
 }
 
 void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) {
+    insertSublayerAtIndex(layer, sublayers_.size());
+}
+
+void CALayer::insertSublayerAtIndex(const std::shared_ptr<CALayer>& layer, size_t index) {
     if (!layer || layer.get() == this) {
         return;
     }
     layer->removeFromSuperlayer();
     layer->superlayer_ = self<CALayer>();
-    sublayers_.push_back(layer);
+    sublayers_.insert(sublayers_.begin() +
+                          static_cast<std::ptrdiff_t>(std::min(index, sublayers_.size())),
+                      layer);
 }
 
 void CALayer::removeFromSuperlayer() {

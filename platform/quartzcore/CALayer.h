@@ -75,6 +75,9 @@ public:
 
     const std::vector<std::shared_ptr<CALayer>>& sublayers() const { return sublayers_; }
     void addSublayer(const std::shared_ptr<CALayer>& layer);
+    // At `index` among the sublayers (0: painted first, under the others and under the
+    // view's subviews); an index past the end appends.
+    void insertSublayerAtIndex(const std::shared_ptr<CALayer>& layer, size_t index);
     void removeFromSuperlayer();
     std::shared_ptr<CALayer> superlayer() const { return superlayer_.lock(); }
 

@@ -22,6 +22,7 @@
 #include "ads/render/ZADBannerAdViewDelegate.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/render/ZADSlotRendering.h"
+#include "ads/render/ZADVideoPlayer.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCSIConfiguration.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
@@ -51,6 +52,7 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/core/HostileAdServer.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/render/FakeAVPlayerEngine.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
@@ -369,8 +371,9 @@ TEST_F(SlotTest, ASlotsEndSendsNoLatencyReport) {
     reportLatency(1, server.url());
     auto extras = ZADExtras::init();
     extras->setAdditionalParameters(PlistValue::Dictionary{
-        {"_ad", PlistValue(PlistValue::Dictionary{{"ad_html", PlistValue("<p>ad</p>")},
-                                                  {"ad_base_url", PlistValue("https://ads.test/")}})}});
+        {"_ad",
+         PlistValue(PlistValue::Dictionary{{"ad_html", PlistValue("<p>ad</p>")},
+                                           {"ad_base_url", PlistValue("https://ads.test/")}})}});
     auto request = ZADRequest::request();
     request->registerAdNetworkExtras(extras);
     slot->loadRequest(request);
@@ -745,7 +748,8 @@ TEST_F(SlotTest, AFreshContentFingerprintIsSentAndKeptForTheRequestsAfterIt) {
     environment.fastForwardBy(10);
     auto content = ZADContent::initWithSequenceNumber(1);
     content->updateContentWithText(shown);
-    const PlistValue expected(PlistValue::Dictionary{{"fingerprint", content->fingerprint()}, {"v", 1}});
+    const PlistValue expected(
+        PlistValue::Dictionary{{"fingerprint", content->fingerprint()}, {"v", 1}});
 
     startLoad();
     EXPECT_EQ(slot->requestParameters().value()["content_info"], expected);
@@ -1091,6 +1095,28 @@ TEST_F(SlotTest, AFullScreenPresentationAnywherePausesTheTimerAndItsEndResumesIt
     EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
     environment.fastForwardBy(1);
     EXPECT_EQ(slot->state(), ZADSlot::RequestingAdURL);
+}
+
+TEST_F(SlotTest, AFullScreenPresentationPausesTheVideoOfAnAdInAWindowOnly) {
+    FakeAVPlayerEngine::install();
+    auto adView = std::dynamic_pointer_cast<ZADAdView>(slot->adView()->view());
+    ASSERT_NE(adView, nullptr);
+    adView->setUpVideoPlayerWithURL(NSURL::URLWithString("https://ads.example/clip.mp4"));
+    auto& media = *FakeAVPlayerEngine::latest();
+    adView->videoPlayer()->playNativePlayer();
+
+    // Out of any window: the video plays on.
+    auto presenter = std::make_shared<NSObject>();
+    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+        kAdModalViewControllerWillPresentFullScreen, presenter);
+    EXPECT_TRUE(media.playing);
+
+    auto window = UIWindow::alloc();
+    window->addSubview(adView);
+    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+        kAdModalViewControllerWillPresentFullScreen, presenter);
+    EXPECT_FALSE(media.playing);
+    adView->removeFromSuperview();
 }
 
 TEST_F(SlotTest, AfterAFailedFetchTheTimerWaitsForTheApplicationToBecomeActiveAgain) {

@@ -2,13 +2,14 @@
 // the button, staying up for a user back from the app the ad opened, the page's orientation
 // wishes (the handler's rules, the presenter turning the screen by a transform or through
 // the platform, and the application standing as its own screen can once the ad goes), the
-// audio session while it is up.
+// audio session while it is up, the ad's video paused as it goes.
 #include "ads/render/ZADAdAppAdViewDelegate.h"
 #include "ads/render/ZADAdAppViewController.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADModalOverlayPresenter.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADOrientationZMSGHandler.h"
+#include "ads/render/ZADVideoPlayer.h"
 #include "platform/avfoundation/AVAudioSession.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -19,6 +20,7 @@
 #include "platform/uikit/UIScreen.h"
 #include "platform/webkit/UIWebView.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/FakeAVPlayerEngine.h"
 #include "tests/support/ads/render/FullScreenTest.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
@@ -78,6 +80,19 @@ TEST_F(AdAppViewControllerTest, TheAdFillsTheScreenAndTheCloseButtonTakesItDown)
                 ElementsAre("kAdModalViewControllerWillPresentFullScreen", "will present",
                             "will dismiss", "kAdModalViewControllerDidDismissFullScreen",
                             "did dismiss"));
+}
+
+TEST_F(AdAppViewControllerTest, TheAdsVideoPausesWhenTheScreenGoes) {
+    FakeAVPlayerEngine::install();
+    present();
+    screen->adView()->setUpVideoPlayerWithURL(NSURL::URLWithString("https://ads.example/clip.mp4"));
+    auto& media = *FakeAVPlayerEngine::latest();
+    screen->adView()->videoPlayer()->playNativePlayer();
+    ASSERT_TRUE(media.playing);
+
+    screen->closeButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(media.playing);
 }
 
 // A shown ad whose page stopped answering, and was ended, has nothing left to show: its

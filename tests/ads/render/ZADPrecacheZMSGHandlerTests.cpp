@@ -162,6 +162,9 @@ TEST_F(PrecacheZMSGHandlerTest, ADownloadReportsGrowingProgressThenItsCompleteFi
     EXPECT_TRUE(cached.starts_with(ZADDevice::temporaryPathWithCreation(false))) << cached;
     EXPECT_EQ(std::filesystem::path(cached).filename(), "held.mp4");
     EXPECT_TRUE(fileContents(cached) == video) << "the cached file holds the clip's bytes";
+    // The ad view's player may play it, and no other file.
+    EXPECT_TRUE(page.adView->isPlayableVideoURL(*NSURL::URLWithString(end.cachedSrc)));
+    EXPECT_FALSE(page.adView->isPlayableVideoURL(*NSURL::fileURLWithPath(home.path())));
 
     // Done, the handler starts nothing more; its end deletes the file.
     send({{"src", server.url("/clip.mp4")}});

@@ -4,7 +4,6 @@
 // without a background of its own shows what lies behind the ad.
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/render/ZADAdView.h"
-#include "ads/render/ZADAdViewDelegate.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIColor.h"
@@ -13,6 +12,7 @@
 #include "platform/uikit/ViewRenderer.h"
 #include "platform/webkit/UIWebView.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/FinishedLoadCounter.h"
 #include "tests/support/webkit/MainContextWait.h"
 
 #include <gmock/gmock.h>
@@ -30,17 +30,6 @@ function ROZU_ReceiveMessage(name, params) {
 window.addEventListener('orientationchange', function() { orientationChanges++; });
 </script></head><body><p>ad</p></body></html>)";
 
-class LoadCounter : public ZADAdViewDelegate {
-    NS_OBJECT(LoadCounter)
-public:
-    static std::shared_ptr<LoadCounter> init() { return make<LoadCounter>(); }
-    void adViewDidFinishLoad(ZADAdView&) override { ++finished; }
-    int finished = 0;
-
-protected:
-    LoadCounter() = default;
-};
-
 class AdViewEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,7 +45,7 @@ protected:
     }
 
     TaskEnvironment environment;
-    std::shared_ptr<LoadCounter> counter = LoadCounter::init();
+    std::shared_ptr<FinishedLoadCounter> counter = FinishedLoadCounter::init();
     std::shared_ptr<ZADAdView> adView;
 };
 

@@ -1,0 +1,140 @@
+// The native video of an ad on the real engines: the page's "video" messages play one of
+// the project's clips (three seconds of colour bars at 320x180) on a real pipeline; the
+// page hears "canplaythrough" with the clip's duration and size, then "ended" in real
+// time; a file that is not media gives "error"; and a shot of the window shows the decoded
+// picture under the page wherever the page is transparent. Each test plays at most half a
+// second of video.
+#include "ads/base/NSString+ZADJSONAdditions.h"
+#include "ads/render/ZADAdView.h"
+#include "ads/render/ZADNotification.h"
+#include "ads/render/ZADVideoPlayerZMSGHandler.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIImage.h"
+#include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewRenderer.h"
+#include "platform/webkit/UIWebView.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ads/render/FinishedLoadCounter.h"
+#include "tests/support/webkit/MainContextWait.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Keeps the events of every "onVideoEvent" message; a transparent page with a blue square
+// at its top left.
+constexpr const char* kVideoPage = R"(<!doctype html>
+<html><head><script>
+var events = [];
+function ROZU_ReceiveMessage(name, params) {
+  if (name === 'onVideoEvent') events.push(params);
+}
+</script></head><body style="margin:0;background:transparent">
+<div style="width:20px;height:20px;background:#0000ff"></div></body></html>)";
+
+class VideoPlayerEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        adView = ZADAdView::initWithFrame(CGRectMake(0, 0, 320, 180));
+        adView->setDelegate(counter);
+        window->addSubview(adView);
+        adView->loadHTMLStringBaseURL(kVideoPage, NSURL::URLWithString("https://ads.test/ad"));
+        ASSERT_TRUE(turnMainContextUntil([&] { return counter->finished > 0; }));
+        // The clips' folder stands for this ad's precache folder.
+        adView->addVideoCacheFolder(MP_CLIPS_DIR);
+    }
+
+    void video(ZADNotification::Parameters parameters) {
+        handler->handleNotificationAdView(
+            ZADNotification::initWithNameParameters("video", std::move(parameters)), adView);
+    }
+    // The page's events so far, as JSON objects.
+    PlistValue::Array events() {
+        environment.runUntilIdle();
+        auto value = ZADJSONAdditions::zad_decodedJSONObject(
+            adView->stringByEvaluatingJavaScriptFromString("JSON.stringify(events)"));
+        return !value.hasError() && value.value().array() ? *value.value().array()
+                                                          : PlistValue::Array{};
+    }
+    bool heard(const std::string& event) {
+        for (const auto& message : events()) {
+            if (message["event"].stringValue() == event) {
+                return true;
+            }
+        }
+        return false;
+    }
+    uint32_t pixel(size_t x, size_t y) {
+        return ViewRenderer::snapshotWindow(*window, 1)->cgImage()->pixelAt(x, y);
+    }
+
+    TaskEnvironment environment;
+    std::shared_ptr<UIWindow> window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 180));
+    std::shared_ptr<FinishedLoadCounter> counter = FinishedLoadCounter::init();
+    std::shared_ptr<ZADAdView> adView;
+    std::shared_ptr<ZADVideoPlayerZMSGHandler> handler = ZADVideoPlayerZMSGHandler::init();
+};
+
+TEST_F(VideoPlayerEngineTest, TheClipCanPlayThroughWithItsFactsThenEnds) {
+    video({{"action", "new"}});
+    video({{"action", "src"}, {"src", std::string("file://") + MP_CLIPS_DIR + "/clip.mp4"}});
+    ASSERT_TRUE(turnMainContextUntil([&] { return heard("canplaythrough"); }));
+    const auto ready = events();
+    auto canPlay = std::find_if(ready.begin(), ready.end(), [](const PlistValue& message) {
+        return message["event"].stringValue() == "canplaythrough";
+    });
+    ASSERT_NE(canPlay, ready.end());
+    EXPECT_NEAR(std::atof((*canPlay)["duration"].stringValue().c_str()), 3.0, 0.05);
+    EXPECT_EQ((*canPlay)["videoWidth"].doubleValue(), 320);
+    EXPECT_EQ((*canPlay)["videoHeight"].doubleValue(), 180);
+
+    video({{"action", "currentTime"}, {"time", "2.6"}});
+    video({{"action", "play"}});
+    ASSERT_TRUE(turnMainContextUntil([&] { return heard("ended"); }));
+    std::vector<std::string> names;
+    for (const auto& message : events()) {
+        const std::string name = message["event"].stringValue();
+        if (name != "timeupdate") {
+            names.push_back(name);
+        }
+    }
+    // Playback stops at the end: "pause" follows "ended".
+    EXPECT_THAT(names, ::testing::ElementsAre("canplaythrough", "play", "ended", "pause"));
+}
+
+TEST_F(VideoPlayerEngineTest, AFileThatIsNotMediaGivesTheErrorEvent) {
+    TempFolder cache;
+    adView->addVideoCacheFolder(cache.path());
+    video(
+        {{"action", "src"}, {"src", "file://" + cache.write("clip.mp4", std::string(4096, 'Z'))}});
+    ASSERT_TRUE(turnMainContextUntil([&] { return heard("error"); }));
+    EXPECT_FALSE(heard("canplaythrough"));
+}
+
+TEST_F(VideoPlayerEngineTest, AShotShowsTheDecodedPictureUnderTheTransparentPage) {
+    video({{"action", "src"}, {"src", std::string("file://") + MP_CLIPS_DIR + "/clip.webm"}});
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        return heard("canplaythrough") && adView->webView()->pageSnapshot() &&
+               pixel(10, 10) == 0xff0000ffu;
+    }));
+    // Under the page's transparent parts, the colour bars: white, yellow, cyan at the top.
+    const auto near = [](uint32_t argb, uint32_t expected) {
+        for (int shift : {0, 8, 16}) {
+            if (std::abs(int(argb >> shift & 0xff) - int(expected >> shift & 0xff)) > 24) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(near(pixel(40, 60), 0xffffff)) << std::hex << pixel(40, 60);
+    EXPECT_TRUE(near(pixel(65, 60), 0xffff00)) << std::hex << pixel(65, 60);
+    EXPECT_TRUE(near(pixel(110, 60), 0x00ffff)) << std::hex << pixel(110, 60);
+    // Hidden, the video leaves the page over the window's own black.
+    video({{"action", "hide"}});
+    EXPECT_EQ(pixel(110, 60), 0xff000000u);
+}
+
+} // namespace
