@@ -1,6 +1,7 @@
   // Shared by every creative of ours: what the engine sends the ad is kept for tests to
   // read back, and the ad's messages to the engine leave as zmsg navigations. A page's
-  // navigation replaces one still pending, so messages sent together leave one by one.
+  // navigation replaces one still pending, and one started while the page still loads is
+  // lost, so messages leave one by one, once the page has loaded.
   window.ROZU_events = [];
   var listeners = [];
   window.ROZU_ReceiveMessage = function (name, data) {
@@ -22,7 +23,14 @@
       pieces.push(encodeURIComponent(key) + "=" + encodeURIComponent(parameters[key]));
     });
     outgoing.push("zmsg://ad/" + name + (pieces.length ? "?" + pieces.join("&") : ""));
-    if (outgoing.length === 1) { sendNext(); }
+    if (outgoing.length !== 1) {
+      return;
+    }
+    if (document.readyState === "complete") {
+      sendNext();
+    } else {
+      window.addEventListener("load", function () { setTimeout(sendNext, 0); }, { once: true });
+    }
   };
   // Plays a clip of this server in the engine's own player, over the whole ad: precached
   // first (played from the server when precaching fails). `on` hears the player's events
