@@ -34,11 +34,11 @@ build-release: configure-release
 # The demo talks to the bundled ad server, started on a free loopback port and stopped
 # when the app ends: the template collage's road (the default scenario), then on the same
 # home and server the rating prompt of the second launch, answered by rating the app, the
-# free collage's road, the image editor's tools, a tap on the banner, the banner's debug
-# menu (a wiggle on it, its Copy and Report) and a swipe of another banner up to its store
-# sheet; last the settings'
-# road, two launches on a home of its own, the second with a banner unit that has no ad to
-# give.
+# free collage's road (its interstitial a video one), the image editor's tools, a tap on the
+# banner, the banner's debug menu (a wiggle on it, its Copy and Report), a swipe of another
+# banner up to its store sheet and a rewarded video played to its reward; last the
+# settings' road, two launches on a home of its own, the second with a banner unit that
+# has no ad to give.
 # Both homes are the demo's own and start fresh, so that every run plays the same.
 DEMO = build/release/demo
 DEMO_HOME = build/release/demo-home
@@ -47,12 +47,14 @@ run: deps-demo build-release
 	rm -rf $(DEMO_HOME) $(SETTINGS_HOME)
 	scripts/run-with-ad-server build/release --home $(DEMO_HOME) \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/rating.scenario \
-	    -- --home $(DEMO_HOME) --script $(DEMO)/free.scenario \
+	    -- --home $(DEMO_HOME) --interstitial-unit video-interstitial \
+	       --script $(DEMO)/free.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/tools.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/editing.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/clicks.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/debug-menu.scenario \
 	    -- --home $(DEMO_HOME) --banner-unit swipe --script $(DEMO)/swipe.scenario \
+	    -- --home $(DEMO_HOME) --script $(DEMO)/reward.scenario \
 	    -- --home $(SETTINGS_HOME) --script $(DEMO)/settings-prepare.scenario \
 	    -- --home $(SETTINGS_HOME) --banner-unit empty-refreshing \
 	       --script $(DEMO)/settings.scenario

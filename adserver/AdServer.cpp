@@ -268,6 +268,11 @@ void AdServer::addRoutes() {
             refuse(response, 500, "the server failed to answer");
         });
 
+    // The library serves a folder's files by plain names only (no "..") and answers
+    // ranges, as a player asks for them.
+    if (!configuration_.video.empty() && std::filesystem::is_directory(configuration_.video)) {
+        server.set_mount_point(kVideoPath, configuration_.video.string());
+    }
     server.Get(kCorePagePath, [this](const httplib::Request&, httplib::Response& response) {
         // The units sit inside a script element: no "</" may end it early.
         const auto units = replacedAll(inventory_->pageAnswers().dump(), "</", "<\\/");

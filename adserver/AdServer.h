@@ -36,12 +36,16 @@ public:
         std::string host = "127.0.0.1";
         // The store's catalog folder (StoreCatalog); empty: no store lookups are served.
         std::filesystem::path store = {};
+        // The video clips, served under kVideoPath with ranges; empty: none are served.
+        std::filesystem::path video = {};
     };
 
     static constexpr const char* kCorePagePath = "/zmads/static/sdk/native/sdk-core-v40.html";
     static constexpr const char* kNativeAdsPagePath =
         "/zmads/static/mad/sdk/native/native_ads.html";
     static constexpr const char* kMRAIDFolder = "/zmads/static/mad/sdk/native/mraid/v2/";
+    // Where the clips of the video folder are served, by file name.
+    static constexpr const char* kVideoPath = "/video";
     // Where the page's ad URLs point: the request's parameters travel in its query.
     static constexpr const char* kAdPath = "/ads";
     // How often a ping id may be asked to fail before it succeeds.

@@ -92,6 +92,13 @@ ErrorOr<Inventory> Inventory::load(const std::filesystem::path& folder) {
         return interstitial.error();
     }
     inventory.creatives_[kInterstitial] = std::move(interstitial).value();
+    if (manifest.contains(kReward)) {
+        auto reward = take(manifest.at(kReward));
+        if (reward.hasError()) {
+            return reward.error();
+        }
+        inventory.creatives_[kReward] = std::move(reward).value();
+    }
 
     const auto units = manifest.value("units", nlohmann::json());
     if (!units.is_object() || !units.contains(kDefaultUnit)) {
@@ -135,6 +142,9 @@ std::string Inventory::sizeFor(const Parameters& parameters) const {
     if (const auto* format = parameter(parameters, "format")) {
         if (*format == "interstitial_mb") {
             return kInterstitial;
+        }
+        if (*format == "reward_mb") {
+            return creatives_.count(kReward) ? kReward : kInterstitial;
         }
         // Fluid banners ask for "320x50_mb".
         const auto suffix = format->rfind("_mb");

@@ -30,12 +30,14 @@ public:
     // The unit that answers a request naming no unit of the manifest.
     static constexpr const char* kDefaultUnit = "default";
     static constexpr const char* kInterstitial = "interstitial";
+    // The rewarded video's creative; without one, rewarded requests get the interstitial.
+    static constexpr const char* kReward = "reward";
 
     static ErrorOr<Inventory> load(const std::filesystem::path& folder);
 
     const AdUnit& unitFor(const std::string& slotname) const;
-    // The creative's size key ("320x50", "728x90" or "interstitial") for a request's size
-    // keys: "format" for interstitials and fluid banners, else the first of the "sz" list
+    // The creative's size key ("320x50", "728x90", "interstitial" or "reward") for a
+    // request's size keys: "format" for interstitials, rewarded videos and fluid banners, else the first of the "sz" list
     // the inventory has, else for a smart banner the widest banner its "ad_frame" holds,
     // else the smallest banner.
     std::string sizeFor(const Parameters& parameters) const;

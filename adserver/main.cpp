@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     const auto home = programDirectory();
     int port = 0;
     AdServer::Configuration configuration{home / "site", home / "inventory", {}, "127.0.0.1",
-                                          home / "store"};
+                                          home / "store", home / "video"};
     CLI::App app("Serves the ad engine's core page, ads from an inventory folder, tracking\n"
                  "and report endpoints, on 127.0.0.1.",
                  "ad-server");
@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
                    "The store's catalog folder (catalog.json and icons/), served as the\n"
                    "store's lookup and search service. Default: " +
                        configuration.store.string())
+        ->type_name("DIR");
+    app.add_option("--video", configuration.video,
+                   "The folder of video clips, served under /video/ with ranges. Default: " +
+                       configuration.video.string())
         ->type_name("DIR");
     app.add_option("--hits", configuration.hits,
                    "Appends one JSON line per request to FILE. Default: none")

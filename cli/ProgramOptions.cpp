@@ -203,6 +203,11 @@ ErrorOr<ProgramOptions> ProgramOptions::parse(int argc, char** argv, const std::
          "in place of the app's own (the bundled server's\n"
          "unit empty answers with no ad). Default: the\n"
          "app's own");
+    text("--interstitial-unit", options.interstitialUnit, "UNIT",
+         "The ad unit the interstitial asks the ad server\n"
+         "for, in place of the app's own (the bundled\n"
+         "server's unit video-interstitial answers with a\n"
+         "video). Default: the app's own");
 
     try {
         app.parse(argc, argv);

@@ -30,6 +30,8 @@ struct ProgramOptions {
     std::string adServerURL;
     // The ad unit the app's banner asks for in place of its own; empty: its own.
     std::string bannerUnit;
+    // The same for the app's interstitial.
+    std::string interstitialUnit;
     // Set by a relaunch, through the environment: the scenario line to go on from (1-based).
     int resumeAtLine = 1;
     static constexpr const char* kResumeVariable = "MIXPHOTOS_RESUME_AT_LINE";

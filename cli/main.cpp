@@ -167,11 +167,14 @@ int main(int argc, char** argv) {
     });
     registerAppClasses();
     runner.startAfterLaunch(std::move(script).value());
-    // Naming the delegate's class sets the app's configuration up; the banner's unit is
-    // replaced after that, before the first screen asks for a banner.
+    // Naming the delegate's class sets the app's configuration up; the banner's and the
+    // interstitial's units are replaced after that, before the first screen asks for an ad.
     const std::string delegateClass = NSStringFromClass("AppDelegate");
     if (!options->bannerUnit.empty()) {
         RZCommonConfig::shareInstance()->setVazerBannerAdID(options->bannerUnit);
+    }
+    if (!options->interstitialUnit.empty()) {
+        RZCommonConfig::shareInstance()->setVazerInterstitialAdID(options->interstitialUnit);
     }
     return UIApplicationMain(argc, argv, "", delegateClass);
 }

@@ -2,10 +2,12 @@
 
 #include "ads/formats/ZADBannerView.h"
 #include "ads/formats/ZADInterstitial.h"
+#include "ads/formats/ZADRewardBasedVideoAd.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/uikit/UIView.h"
 
 void registerAdsFormatsClasses() {
     ClassRegistry::shared().add<ZADBannerView, UIView>();
     ClassRegistry::shared().add<ZADInterstitial, NSObject>();
+    ClassRegistry::shared().add<ZADRewardBasedVideoAd, NSObject>();
 }

@@ -9,6 +9,7 @@
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
+#include "ads/formats/ZADInterstitialRewardBasedVideoAdDelegate.h"
 #include "ads/formats/ZADInterstitialViewController.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADOrientationFunctions.h"
@@ -60,6 +61,8 @@ void ZADInterstitial::createSlot() {
     slot_->setAdEventDelegate(std::static_pointer_cast<ZADSlotAdEventDelegate>(self));
     slot_->setAdLoadDelegate(std::static_pointer_cast<ZADSlotAdLoadDelegate>(self));
     ZADSlotRendering::adView(*slot_)->configureAsInterstitialAdView();
+    ZADSlotRendering::adView(*slot_)->setRewardBasedVideoAdZMSGHandlerDelegate(
+        std::static_pointer_cast<ZADRewardBasedVideoAdZMSGHandlerDelegate>(self));
     slot_->setAdResponseDelegate(std::static_pointer_cast<ZADSlotAdResponseDelegate>(self));
     slot_->setPlacement(self);
     slot_->setAdUnitID(adUnitID_);
@@ -295,4 +298,25 @@ void ZADInterstitial::slotWillLeaveApplication(ZADSlot&) {
     tellDelegate([](ZADInterstitialDelegate& delegate, ZADInterstitial& self) {
         delegate.interstitialWillLeaveApplication(self);
     });
+}
+
+// The page's rewarded-video messages, told at once to a delegate that takes them.
+
+void ZADInterstitial::rewardBasedVideoAdZMSGHandlerDidReceiveStartVideoNotification(
+    ZADRewardBasedVideoAdZMSGHandler&) {
+    auto keep = self<ZADInterstitial>();
+    if (auto delegate = std::dynamic_pointer_cast<ZADInterstitialRewardBasedVideoAdDelegate>(
+            this->delegate())) {
+        delegate->interstitialDidStartPlayingRewardBasedVideoAd(*this);
+    }
+}
+
+void ZADInterstitial::rewardBasedVideoAdZMSGHandlerDidReceiveRewardNotificationWithRewardItem(
+    ZADRewardBasedVideoAdZMSGHandler&, const std::shared_ptr<ZADAdReward>& reward) {
+    auto keep = self<ZADInterstitial>();
+    if (auto delegate = std::dynamic_pointer_cast<ZADInterstitialRewardBasedVideoAdDelegate>(
+            this->delegate());
+        delegate && reward) {
+        delegate->interstitialDidRewardUserWithReward(*this, reward);
+    }
 }

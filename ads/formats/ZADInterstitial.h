@@ -15,8 +15,11 @@
 // - In split screen an ad of the engine's own network (any ad that did not come through
 //   mediation) must fit the window (turned or not) within the ad's cropped-content
 //   threshold; an ad without a size passes.
-// - Not yet here: the pool of preloaded interstitials, mediated interstitials (a mediation
-//   answer fails the load) and the reward-video callbacks.
+// - The page's rewarded-video messages (the video's start, a reward earned) reach a
+//   delegate that is also a ZADInterstitialRewardBasedVideoAdDelegate; the page's grants
+//   that no one can count never arrive.
+// - Not yet here: the pool of preloaded interstitials and mediated interstitials (a
+//   mediation answer fails the load).
 //
 // Main thread.
 #pragma once
@@ -26,6 +29,7 @@
 #include "ads/core/ZADSlotAdLoadDelegate.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/render/ZADRewardBasedVideoAdZMSGHandlerDelegate.h"
 #include "platform/base/NSObject.h"
 #include "platform/graphics/CGGeometry.h"
 
@@ -45,7 +49,8 @@ class ZADInterstitial : public NSObject,
                         public ZADSlotAdEventDelegate,
                         public ZADSlotAdLoadDelegate,
                         public ZADSlotAdResponseDelegate,
-                        public ZADAdMediationDelegate {
+                        public ZADAdMediationDelegate,
+                        public ZADRewardBasedVideoAdZMSGHandlerDelegate {
     NS_OBJECT(ZADInterstitial)
 public:
     static std::shared_ptr<ZADInterstitial> initWithAdUnitID(std::string adUnitID);
@@ -94,6 +99,13 @@ public:
     void slotWillDismissScreen(ZADSlot& slot) override;
     void slotDidDismissScreen(ZADSlot& slot) override;
     void slotWillLeaveApplication(ZADSlot& slot) override;
+
+    // The page's rewarded-video messages.
+    void rewardBasedVideoAdZMSGHandlerDidReceiveStartVideoNotification(
+        ZADRewardBasedVideoAdZMSGHandler& handler) override;
+    void rewardBasedVideoAdZMSGHandlerDidReceiveRewardNotificationWithRewardItem(
+        ZADRewardBasedVideoAdZMSGHandler& handler,
+        const std::shared_ptr<ZADAdReward>& reward) override;
 
 protected:
     ZADInterstitial() = default;

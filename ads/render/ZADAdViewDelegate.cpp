@@ -12,8 +12,10 @@
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADOpenerZMSGHandler.h"
 #include "ads/render/ZADOrientationZMSGHandler.h"
+#include "ads/render/ZADPrecacheZMSGHandler.h"
 #include "ads/render/ZADRewardBasedVideoAdZMSGHandler.h"
 #include "ads/render/ZADUnavailableZMSGHandler.h"
+#include "ads/render/ZADVideoMetadataZMSGHandler.h"
 #include "ads/render/ZADVideoPlayerZMSGHandler.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADDevice.h"
@@ -79,12 +81,11 @@ ZADAdViewDelegate::ZADAdViewDelegate(std::shared_ptr<ZADOpener> opener)
         ZADDefaultZMSGHandler::init(),
         ZADMRAIDZMSGHandler::initWithOpenerAppOpeningLimiter(opener_, appOpeningLimiter_),
         ZADVideoPlayerZMSGHandler::init(),
-        ZADUnavailableZMSGHandler::initWithNameMessages("ZADPrecacheZMSGHandler", {"precache"}),
+        ZADPrecacheZMSGHandler::init(),
         ZADCSIZMSGHandler::init(),
         ZADRewardBasedVideoAdZMSGHandler::init(),
         ZADOrientationZMSGHandler::init(),
-        ZADUnavailableZMSGHandler::initWithNameMessages("ZADVideoMetadataZMSGHandler",
-                                                        {"videoMeta"}),
+        ZADVideoMetadataZMSGHandler::init(),
         ZADAdRefreshZMSGHandler::initWithOpener(opener_),
     };
 }

@@ -1,51 +1,16 @@
 #include "ads/render/ZADRewardBasedVideoAdZMSGHandler.h"
 
+#include "ads/base/ZADFiniteDecimalNumberFromString.h"
 #include "ads/render/ZADAdReward.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADRewardBasedVideoAdZMSGHandlerDelegate.h"
 #include "platform/foundation/NSLog.h"
-
-#include <glib.h>
-
-#include <cmath>
 
 const ZADZMSGHandler::ActionTable& ZADRewardBasedVideoAdZMSGHandler::actionBlockDictionary() const {
     static const ActionTable table = {
         {"reward", action(&ZADRewardBasedVideoAdZMSGHandler::adViewDidReceiveRewardNotification)},
     };
     return table;
-}
-
-std::optional<double>
-ZADRewardBasedVideoAdZMSGHandler::finiteDecimalNumberFromString(const std::string& text) {
-    // Only the characters of a plain decimal: strtod alone would also read "inf", "nan"
-    // and hexadecimal numbers.
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && g_ascii_isspace(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && g_ascii_isspace(text[end - 1])) {
-        --end;
-    }
-    const std::string number = text.substr(begin, end - begin);
-    bool hasDigit = false;
-    for (char c : number) {
-        if (g_ascii_isdigit(c)) {
-            hasDigit = true;
-        } else if (c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E') {
-            return std::nullopt;
-        }
-    }
-    if (!hasDigit) {
-        return std::nullopt;
-    }
-    char* parsedEnd = nullptr;
-    const double value = g_ascii_strtod(number.c_str(), &parsedEnd);
-    if (parsedEnd != number.c_str() + number.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 void ZADRewardBasedVideoAdZMSGHandler::adViewDidReceiveRewardNotification(
@@ -74,7 +39,7 @@ void ZADRewardBasedVideoAdZMSGHandler::grantRewardWithParameters(
         return;
     }
     const std::string* amountText = valueForKey(parameters, "amount");
-    const auto amount = amountText ? finiteDecimalNumberFromString(*amountText) : std::nullopt;
+    const auto amount = amountText ? ZADFiniteDecimalNumberFromString(*amountText) : std::nullopt;
     if (!amount || *amount < 0) {
         if (logLimiter().admit()) {
             NSLog("ZADRewardBasedVideoAdZMSGHandler: a grant without a finite amount of at "

@@ -9,7 +9,6 @@
 #include "ads/render/ZADZMSGHandler.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 class ZADRewardBasedVideoAdZMSGHandler : public ZADZMSGHandler {
@@ -18,10 +17,6 @@ public:
     static std::shared_ptr<ZADRewardBasedVideoAdZMSGHandler> init() {
         return make<ZADRewardBasedVideoAdZMSGHandler>();
     }
-
-    // The text's finite decimal number ("12", "-0.5", "1e3", white space around allowed);
-    // none for anything else, infinities and not-a-number included.
-    static std::optional<double> finiteDecimalNumberFromString(const std::string& text);
 
     const ActionTable& actionBlockDictionary() const override;
 

@@ -1,13 +1,64 @@
   // Shared by every creative of ours: what the engine sends the ad is kept for tests to
-  // read back, and the ad's messages to the engine leave as zmsg navigations.
+  // read back, and the ad's messages to the engine leave as zmsg navigations. A page's
+  // navigation replaces one still pending, and one started while the page still loads is
+  // lost, so messages leave one by one, once the page has loaded.
   window.ROZU_events = [];
+  var listeners = [];
   window.ROZU_ReceiveMessage = function (name, data) {
     window.ROZU_events.push({ name: name, data: data });
+    listeners.forEach(function (listener) { listener(name, data || {}); });
   };
+  window.ROZU_listen = function (listener) { listeners.push(listener); };
+  var outgoing = [];
+  function sendNext() {
+    location.href = outgoing[0];
+    setTimeout(function () {
+      outgoing.shift();
+      if (outgoing.length) { sendNext(); }
+    }, 60);
+  }
   window.ROZU_send = function (name, parameters) {
     var pieces = [];
     Object.keys(parameters || {}).forEach(function (key) {
       pieces.push(encodeURIComponent(key) + "=" + encodeURIComponent(parameters[key]));
     });
-    location.href = "zmsg://ad/" + name + (pieces.length ? "?" + pieces.join("&") : "");
+    outgoing.push("zmsg://ad/" + name + (pieces.length ? "?" + pieces.join("&") : ""));
+    if (outgoing.length !== 1) {
+      return;
+    }
+    if (document.readyState === "complete") {
+      sendNext();
+    } else {
+      window.addEventListener("load", function () { setTimeout(sendNext, 0); }, { once: true });
+    }
+  };
+  // Plays a clip of this server in the engine's own player, over the whole ad: precached
+  // first (played from the server when precaching fails). `on` hears the player's events
+  // by name ("canplaythrough", "play", "ended", "error"), and "unavailable" when the
+  // player has not begun within `patience` seconds.
+  window.ROZU_playVideo = function (path, on, patience) {
+    var source = new URL(path, document.baseURI).href;
+    var started = false;
+    var begun = false;
+    function start(src) {
+      if (started) { return; }
+      started = true;
+      ROZU_send("video", { action: "new", x: 0, y: 0, w: window.innerWidth, h: window.innerHeight });
+      ROZU_send("video", { action: "src", src: src });
+      ROZU_send("video", { action: "load" });
+      setTimeout(function () { if (!begun) { on("unavailable"); } }, (patience || 6) * 1000);
+    }
+    ROZU_listen(function (name, data) {
+      if (name === "onPrecacheEvent") {
+        if (data.event === "precacheComplete") { start(data.cachedSrc || source); }
+        if (data.event === "precacheCanceled") { start(source); }
+      } else if (name === "onVideoEvent") {
+        if (data.event === "canplaythrough") {
+          begun = true;
+          ROZU_send("video", { action: "play" });
+        }
+        on(data.event, data);
+      }
+    });
+    ROZU_send("precache", { src: source });
   };

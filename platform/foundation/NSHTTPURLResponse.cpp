@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <map>
+#include <regex>
 #include <strings.h>
 #include <vector>
 
@@ -72,6 +73,22 @@ NSHTTPURLResponse::valueForHTTPHeaderField(const std::string& field) const {
         return std::nullopt;
     }
     return found->second;
+}
+
+std::string NSHTTPURLResponse::suggestedFilename() const {
+    const auto disposition = valueForHTTPHeaderField("Content-Disposition");
+    if (!disposition) {
+        return NSURLResponse::suggestedFilename();
+    }
+    // The parameter "filename", not "filename*" (whose encoded form is not read here).
+    static const std::regex filename(R"re((?:^|;)\s*filename\s*=\s*(?:"([^"]*)"|([^;\s]*)))re",
+                                     std::regex::icase);
+    std::smatch match;
+    if (!std::regex_search(*disposition, match, filename)) {
+        return NSURLResponse::suggestedFilename();
+    }
+    const std::string name = match[1].matched ? match[1].str() : match[2].str();
+    return name.empty() ? NSURLResponse::suggestedFilename() : name;
 }
 
 std::string NSHTTPURLResponse::localizedStringForStatusCode(long statusCode) {

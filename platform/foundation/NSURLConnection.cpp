@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <future>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -106,11 +108,46 @@ std::shared_ptr<NSURLConnection> NSURLConnection::initWithRequestDelegateStartIm
     return connection;
 }
 
+namespace {
+// The least body a delivery to the delegate waits for, but for the last.
+constexpr size_t kStreamedPieceBytes = 64 * 1024;
+} // namespace
+
+struct NSURLConnection::StreamedBody {
+    std::mutex mutex;
+    std::vector<uint8_t> bytes;
+    // The buffer of the last piece told, emptied and given back: the two take turns, so a
+    // long body is not copied into fresh memory piece after piece.
+    std::vector<uint8_t> spare;
+    // A delivery is on the delegate queue and will take what `bytes` holds by then.
+    bool deliveryQueued = false;
+    // Set on the loader's thread once the hop's answer is known to be no redirect.
+    bool streaming = false;
+};
+
+const dispatch_queue_t& NSURLConnection::queue() const {
+    static const dispatch_queue_t main = dispatch_get_main_queue();
+    return delegateQueue_ ? delegateQueue_ : main;
+}
+
 void NSURLConnection::start() {
     if (started_) {
         return;
     }
     started_ = true;
+    if (delegateQueue_) {
+        dispatch_async(delegateQueue_, [connection = self<NSURLConnection>()] {
+            connection->sendFirstRequest();
+        });
+        return;
+    }
+    sendFirstRequest();
+}
+
+void NSURLConnection::sendFirstRequest() {
+    if (ended_) {
+        return;
+    }
     auto delegate = delegate_.lock();
     if (delegate) {
         auto keep = self<NSURLConnection>(); // the delegate may drop its connection
@@ -127,12 +164,11 @@ void NSURLConnection::start() {
 }
 
 void NSURLConnection::cancel() {
-    if (ended_) {
+    if (ended_.exchange(true)) {
         return;
     }
-    ended_ = true;
-    if (loadId_) {
-        connectionLoader().cancel(loadId_);
+    if (const uint64_t id = loadId_) {
+        connectionLoader().cancel(id);
     }
 }
 
@@ -140,23 +176,68 @@ void NSURLConnection::loadCurrentRequest() {
     // The load holds its connection until the answer was handled, as the platform's run
     // loop holds a scheduled connection.
     auto connection = self<NSURLConnection>();
+    auto body = std::make_shared<StreamedBody>();
     responseTold_ = false;
+    // The loader's thread reads currentRequest_ (to tell a redirect) only while this hop
+    // runs; it changes only once the hop has completed.
     loadId_ = connectionLoader().load(
         currentRequest_,
-        [connection](std::shared_ptr<NSURLResponse> response,
-                     std::optional<std::vector<uint8_t>> data, std::shared_ptr<NSError> error) {
-            dispatch_async(dispatch_get_main_queue(),
-                           [connection, response = std::move(response), data = std::move(data),
-                            error = std::move(error)]() mutable {
+        [connection, body](std::shared_ptr<NSURLResponse> response,
+                           std::optional<std::vector<uint8_t>> data,
+                           std::shared_ptr<NSError> error) {
+            dispatch_async(connection->queue(),
+                           [connection, body, response = std::move(response),
+                            data = std::move(data), error = std::move(error)]() mutable {
+                               connection->deliverStreamedBody(*body);
                                connection->hopDidComplete(response, std::move(data), error);
                            });
         },
         URLLoader::Redirects::Report,
-        [connection](std::shared_ptr<NSURLResponse> response) {
-            dispatch_async(dispatch_get_main_queue(), [connection, response = std::move(response)] {
+        [connection, body](std::shared_ptr<NSURLResponse> response) {
+            // A redirect's body is no part of the answer: it stays with the hop's end.
+            body->streaming = !connection->redirectRequestFor(*response);
+            dispatch_async(connection->queue(), [connection, response = std::move(response)] {
                 connection->responseDidArrive(response);
             });
+        },
+        [connection, body](const uint8_t* bytes, size_t length) {
+            if (!body->streaming) {
+                return false;
+            }
+            bool queueDelivery = false;
+            {
+                std::lock_guard lock(body->mutex);
+                body->bytes.insert(body->bytes.end(), bytes, bytes + length);
+                // Small pieces wait for more (the hop's end takes what is left): a hand-over
+                // per piece the network brings would cost more than the piece.
+                queueDelivery = body->bytes.size() >= kStreamedPieceBytes &&
+                                !std::exchange(body->deliveryQueued, true);
+            }
+            if (queueDelivery) {
+                dispatch_async(connection->queue(),
+                               [connection, body] { connection->deliverStreamedBody(*body); });
+            }
+            return true;
         });
+}
+
+void NSURLConnection::deliverStreamedBody(StreamedBody& body) {
+    std::vector<uint8_t> bytes;
+    {
+        std::lock_guard lock(body.mutex);
+        bytes.swap(body.bytes);
+        body.bytes.swap(body.spare);
+        body.deliveryQueued = false;
+    }
+    auto delegate = delegate_.lock();
+    if (!ended_ && delegate && !bytes.empty()) {
+        delegate->connectionDidReceiveData(*this, bytes);
+    }
+    bytes.clear();
+    std::lock_guard lock(body.mutex);
+    if (bytes.capacity() > body.spare.capacity()) {
+        body.spare.swap(bytes);
+    }
 }
 
 void NSURLConnection::responseDidArrive(const std::shared_ptr<NSURLResponse>& response) {

@@ -25,6 +25,9 @@ public:
     long long expectedContentLength() const { return expectedContentLength_; }
     // The charset named with the type ("utf-8"); empty when none.
     const std::string& textEncodingName() const { return textEncodingName_; }
+    // A name for a file of the body: the last component of the URL's path, "Unknown"
+    // without one. What a server says: a caller that makes a file of it makes it safe.
+    virtual std::string suggestedFilename() const;
 
 protected:
     NSURLResponse(std::shared_ptr<NSURL> url, std::string mimeType, long long expectedContentLength,

@@ -22,6 +22,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// The read buffer of a load whose body is taken piece by piece (curl's default is 16 KB).
+constexpr long kStreamedReadBytes = 256 * 1024;
+
 // The system's authorities plus the test certificates, as one PEM bundle; empty when only
 // the system's are trusted.
 struct TrustedCertificates {
@@ -125,6 +128,7 @@ struct URLLoader::Transfer {
     uint64_t id = 0;
     Completion completion;
     ResponseArrival arrival;
+    DataArrival dataArrival;
     std::shared_ptr<NSURL> url;
     // Set when the load cannot start; it then completes with this at once.
     std::shared_ptr<NSError> setupError;
@@ -135,6 +139,8 @@ struct URLLoader::Transfer {
     size_t maximumBodySize = 0;
 
     std::vector<uint8_t> body;
+    // Every byte of body received, kept in `body` or taken by `dataArrival`.
+    size_t receivedBodyBytes = 0;
     // Those of the last response: a redirect's are dropped when the next one starts.
     NSHTTPHeaderFields responseHeaders;
     std::string lastHeaderName;
@@ -208,6 +214,10 @@ void URLLoader::Transfer::configure(const NSURLRequest* request, Redirects redir
                  request->maximumBodySize().value_or(std::numeric_limits<size_t>::max()));
     // An announced length over the maximum fails before any of the body arrives.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maximumBodySize));
+    if (dataArrival) {
+        // A body taken piece by piece is likely a large one: fewer, larger reads.
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kStreamedReadBytes);
+    }
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, receiveBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, receiveHeader);
@@ -270,9 +280,14 @@ size_t URLLoader::Transfer::receiveBody(char* data, size_t size, size_t count, v
     auto* transfer = static_cast<Transfer*>(userData);
     size_t length = size * count;
     transfer->lastActivity = SteadyClock::now();
-    if (transfer->body.size() + length > transfer->maximumBodySize) {
+    if (length > transfer->maximumBodySize - transfer->receivedBodyBytes) {
         transfer->exceededMaximum = true;
         return 0;
+    }
+    transfer->receivedBodyBytes += length;
+    if (transfer->dataArrival &&
+        transfer->dataArrival(reinterpret_cast<const uint8_t*>(data), length)) {
+        return length;
     }
     transfer->body.insert(transfer->body.end(), data, data + length);
     return length;
@@ -423,10 +438,12 @@ URLLoader::~URLLoader() {
 }
 
 uint64_t URLLoader::load(const std::shared_ptr<NSURLRequest>& request, Completion completion,
-                         Redirects redirects, ResponseArrival arrival) {
+                         Redirects redirects, ResponseArrival arrival,
+                         DataArrival dataArrival) {
     auto transfer = std::make_unique<Transfer>();
     transfer->completion = std::move(completion);
     transfer->arrival = std::move(arrival);
+    transfer->dataArrival = std::move(dataArrival);
     transfer->configure(request.get(), redirects);
     uint64_t id = 0;
     {

@@ -40,6 +40,9 @@ public:
                            std::shared_ptr<NSError>)>;
     // Told on the loader's thread when a response's headers are in, before its body.
     using ResponseArrival = std::function<void(std::shared_ptr<NSURLResponse>)>;
+    // Offered each piece of a body on the loader's thread as it arrives; true takes the
+    // piece (it is then not kept for the completion), false leaves it in the body.
+    using DataArrival = std::function<bool(const uint8_t* bytes, size_t length)>;
 
     // A larger body fails the load with NSURLErrorDataLengthExceedsMaximum, unless
     // setMaximumBodySize said otherwise.
@@ -59,8 +62,11 @@ public:
     // Starts loading the request as it is now; later changes to it do not reach the load.
     // Returns the id that cancel() takes. `arrival`, when given, hears each response
     // (not an interim 1xx one) as soon as its headers are in; the completion still comes.
+    // `dataArrival`, when given, is offered the body piece by piece; the largest body
+    // counts the pieces it took too.
     uint64_t load(const std::shared_ptr<NSURLRequest>& request, Completion completion,
-                  Redirects redirects = Redirects::Follow, ResponseArrival arrival = nullptr);
+                  Redirects redirects = Redirects::Follow, ResponseArrival arrival = nullptr,
+                  DataArrival dataArrival = nullptr);
     // Ends the load with NSURLErrorCancelled unless it has completed already.
     void cancel(uint64_t id);
 

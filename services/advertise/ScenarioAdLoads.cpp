@@ -3,11 +3,18 @@
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/formats/ZADRewardBasedVideoAd.h"
+#include "ads/render/ZADAdReward.h"
 #include "platform/base/ProcessResets.h"
+#include "platform/foundation/EventLog.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
 
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <sstream>
 
 namespace {
 std::shared_ptr<ScenarioAdLoads>& installedLoads() {
@@ -45,11 +52,15 @@ std::optional<CGSize> bannerSize(const std::string& text) {
     return CGSizeMake(*width, *height);
 }
 
-// The ad type the words ask for and the ad unit after them.
+// The ad type the words ask for (none for a rewarded video ad, which has no slot) and the
+// ad unit after them.
 ErrorOr<std::pair<std::shared_ptr<ZADAdType>, std::string>>
 parse(const std::vector<std::string>& arguments) {
     if (arguments.size() == 2 && arguments[0] == "interstitial") {
         return std::pair{ZADAdType::interstitialAdType(), arguments[1]};
+    }
+    if (arguments.size() == 2 && arguments[0] == "reward") {
+        return std::pair{std::shared_ptr<ZADAdType>(), arguments[1]};
     }
     if (arguments.size() == 3 && arguments[0] == "banner") {
         if (const auto size = bannerSize(arguments[1])) {
@@ -59,7 +70,8 @@ parse(const std::vector<std::string>& arguments) {
         return refused("'" + arguments[1] + "' is not a banner size WxH (sides of 1 to " +
                        std::to_string(kLongestSide) + " points)");
     }
-    return refused("the format is \"banner WxH\" or \"interstitial\", then the ad unit");
+    return refused(
+        "the format is \"banner WxH\", \"interstitial\" or \"reward\", then the ad unit");
 }
 } // namespace
 
@@ -93,6 +105,15 @@ ErrorOr<void> ScenarioAdLoads::startLoad(const std::vector<std::string>& argumen
         return parsed.error();
     }
     const auto& [adType, adUnit] = parsed.value();
+    if (!adType) {
+        auto ad = ZADRewardBasedVideoAd::init();
+        ad->setDelegate(std::static_pointer_cast<ZADRewardBasedVideoAdDelegate>(
+            self<ScenarioAdLoads>()));
+        rewardAds_.push_back(ad);
+        running_.push_back(ad.get());
+        ad->loadRequestWithAdUnitID(ZADRequest::request(), adUnit);
+        return {};
+    }
     auto slot = ZADSlot::init();
     slot->setAdUnitID(adUnit);
     slot->setAdTypeAndReloadRequest(adType, false);
@@ -108,9 +129,12 @@ ErrorOr<void> ScenarioAdLoads::checkEveryLoadEnded() const {
         return {};
     }
     std::string loads;
-    for (const ZADSlot* slot : running_) {
-        loads +=
-            (loads.empty() ? "" : ", ") + slot->adUnitID() + " (" + slot->adTypeLogName() + ")";
+    for (const NSObject* load : running_) {
+        const auto* slot = dynamic_cast<const ZADSlot*>(load);
+        const auto* reward = dynamic_cast<const ZADRewardBasedVideoAd*>(load);
+        loads += (loads.empty() ? "" : ", ") +
+                 (slot ? slot->adUnitID() + " (" + slot->adTypeLogName() + ")"
+                       : (reward ? reward->adUnitID() : std::string()) + " (reward)");
     }
     return refused("ad loads that have not ended: " + loads);
 }
@@ -126,4 +150,33 @@ void ScenarioAdLoads::slotDidFailToLoadAdContentWithError(ZADSlot& slot,
 
 void ScenarioAdLoads::loadEnded(ZADSlot& slot) {
     std::erase(running_, &slot);
+}
+
+void ScenarioAdLoads::rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd& ad) {
+    std::erase(running_, &ad);
+    EventLog::record("ad", "received " + ad.adUnitID() + " reward");
+    // Shown as an application shows it once it is ready: over the screen on top.
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    auto top = window ? window->rootViewController() : nullptr;
+    while (top && top->presentedViewController()) {
+        top = top->presentedViewController();
+    }
+    if (top) {
+        ad.presentFromRootViewController(top);
+    }
+}
+
+void ScenarioAdLoads::rewardBasedVideoAdDidFailToLoadWithError(
+    ZADRewardBasedVideoAd& ad, const std::shared_ptr<NSError>& error) {
+    std::erase(running_, &ad);
+    EventLog::record("ad", "failed " + ad.adUnitID() + " reward: error " +
+                               std::to_string(error ? error->code() : 0) + " " +
+                               (error ? error->localizedDescription() : std::string()));
+}
+
+void ScenarioAdLoads::rewardBasedVideoAdDidRewardUserWithReward(
+    ZADRewardBasedVideoAd& ad, const std::shared_ptr<ZADAdReward>& reward) {
+    std::ostringstream amount;
+    amount << reward->amount();
+    EventLog::record("ad", "reward " + ad.adUnitID() + ": " + amount.str() + " " + reward->type());
 }

@@ -1,10 +1,15 @@
 // The ad loads a scenario starts ("ad-load banner 320x50 UNIT", "ad-load interstitial
-// UNIT"): each one goes through a slot of its own, as an ad object of the app's screens
-// loads, and is followed until the slot says how it ended. A scenario checks at its end
-// that none is still under way. Main thread only.
+// UNIT", "ad-load reward UNIT"): a banner or an interstitial goes through a slot of its
+// own, as an ad object of the app's screens loads, and is followed until the slot says how
+// it ended; a rewarded video ad loads through an ad of its own, is shown over the key
+// window's top screen once it arrives, and the reward its page grants is written to the
+// program's account ("ad: reward UNIT: AMOUNT TYPE"). A scenario checks at its end that
+// none is still under way (a rewarded ad's load ends when it arrives or fails). Main
+// thread only.
 #pragma once
 
 #include "ads/core/ZADSlotAdLoadDelegate.h"
+#include "ads/formats/ZADRewardBasedVideoAdDelegate.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/ErrorOr.h"
 
@@ -12,20 +17,23 @@
 #include <string>
 #include <vector>
 
+class ZADRewardBasedVideoAd;
 class ZADSlot;
 
 inline constexpr const char* ScenarioAdLoadsErrorDomain = "ScenarioAdLoadsErrorDomain";
 
-class ScenarioAdLoads : public NSObject, public ZADSlotAdLoadDelegate {
+class ScenarioAdLoads : public NSObject,
+                        public ZADSlotAdLoadDelegate,
+                        public ZADRewardBasedVideoAdDelegate {
     NS_OBJECT(ScenarioAdLoads)
 public:
-    static constexpr const char* kUsage = "ad-load banner WxH|interstitial AD_UNIT";
+    static constexpr const char* kUsage = "ad-load banner WxH|interstitial|reward AD_UNIT";
 
     static std::shared_ptr<ScenarioAdLoads> sharedInstance();
     static void resetForTesting();
 
     // Whether the words are a format ("banner WxH", sides of 1 to 10000 points, or
-    // "interstitial") followed by an ad unit; the error says what is wrong.
+    // "interstitial" or "reward") followed by an ad unit; the error says what is wrong.
     static ErrorOr<void> checkArguments(const std::vector<std::string>& arguments);
     // Starts one load with a new slot; an error for words checkArguments refuses.
     ErrorOr<void> startLoad(const std::vector<std::string>& arguments);
@@ -36,6 +44,12 @@ public:
     void slotDidFailToLoadAdContentWithError(ZADSlot& slot,
                                              const std::shared_ptr<NSError>& error) override;
 
+    void rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd& ad) override;
+    void rewardBasedVideoAdDidFailToLoadWithError(ZADRewardBasedVideoAd& ad,
+                                                  const std::shared_ptr<NSError>& error) override;
+    void rewardBasedVideoAdDidRewardUserWithReward(
+        ZADRewardBasedVideoAd& ad, const std::shared_ptr<ZADAdReward>& reward) override;
+
 private:
     ScenarioAdLoads() = default;
 
@@ -44,5 +58,6 @@ private:
     // Every slot started, kept for the run as a screen keeps its ad; and those whose load
     // has not ended.
     std::vector<std::shared_ptr<ZADSlot>> slots_;
-    std::vector<ZADSlot*> running_;
+    std::vector<std::shared_ptr<ZADRewardBasedVideoAd>> rewardAds_;
+    std::vector<const NSObject*> running_;
 };

@@ -18,10 +18,12 @@ public:
     }
 
     // With a store folder, the server also answers the store's lookups from it.
+    // With a video folder, its clips are served under /video/.
     explicit RunningAdServer(std::filesystem::path inventory = bundled("inventory"),
-                             std::filesystem::path store = {}) {
+                             std::filesystem::path store = {},
+                             std::filesystem::path video = bundled("video")) {
         auto started = AdServerThread::start(
-            {bundled("site"), inventory, folder_.file("hits.jsonl"), "127.0.0.1", store});
+            {bundled("site"), inventory, folder_.file("hits.jsonl"), "127.0.0.1", store, video});
         if (started.hasError()) {
             error_ = started.error()->localizedDescription();
             return;

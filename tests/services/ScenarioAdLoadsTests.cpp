@@ -6,13 +6,13 @@
 
 namespace {
 
-TEST(ScenarioAdLoadsTest, TheFormatIsABannerOfASizeOrAnInterstitialThenTheUnit) {
+TEST(ScenarioAdLoadsTest, TheFormatIsABannerOfASizeAnInterstitialOrARewardThenTheUnit) {
     struct Case {
         std::vector<std::string> words;
         std::string problem; // empty: taken
     };
     const std::string badFormat =
-        "the format is \"banner WxH\" or \"interstitial\", then the ad unit";
+        "the format is \"banner WxH\", \"interstitial\" or \"reward\", then the ad unit";
     const auto badSize = [](const std::string& size) {
         return "'" + size + "' is not a banner size WxH (sides of 1 to 10000 points)";
     };
@@ -20,6 +20,7 @@ TEST(ScenarioAdLoadsTest, TheFormatIsABannerOfASizeOrAnInterstitialThenTheUnit) 
         {{"banner", "320x50", "unit"}, ""},
         {{"banner", "1x10000", "unit"}, ""},
         {{"interstitial", "unit"}, ""},
+        {{"reward", "unit"}, ""},
         {{"banner", "0x50", "unit"}, badSize("0x50")},
         {{"banner", "320x10001", "unit"}, badSize("320x10001")},
         {{"banner", "320X50", "unit"}, badSize("320X50")},
@@ -30,6 +31,7 @@ TEST(ScenarioAdLoadsTest, TheFormatIsABannerOfASizeOrAnInterstitialThenTheUnit) 
         {{"banner", "unit"}, badFormat},
         {{"interstitial", "320x50", "unit"}, badFormat},
         {{"native", "unit"}, badFormat},
+        {{"reward", "320x50", "unit"}, badFormat},
     };
     for (const auto& c : cases) {
         const auto checked = ScenarioAdLoads::checkArguments(c.words);

@@ -1,6 +1,7 @@
 // The server as the ad engine meets it: the core page, ad answers by size keys and by ad
 // unit, each tracking and report endpoint, and the hits file.
 #include "tests/adserver/RunningAdServer.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ TEST_F(AdServerTest, AnAdsCreativeFollowsTheRequestsSizeKeys) {
     } cases[] = {
         {"", "320x50"},
         {"format=interstitial_mb", "interstitial"},
+        {"format=reward_mb", "reward"},
         {"format=320x50_mb&fluid=height", "320x50"},
         {"sz=728x90%7C320x50", "728x90"},
         {"sz=300x250%7C728x90", "728x90"}, // the first size the inventory has
@@ -168,6 +170,32 @@ TEST_F(AdServerTest, RedirectingUnitsHopBeforeTheAdAndKeepTheRequestsParameters)
     }
     EXPECT_EQ(hops, 3);
     EXPECT_EQ(get(std::string(AdServer::kAdPath) + "?slotname=redirects&hop=4")->status, 400);
+}
+
+TEST_F(AdServerTest, TheClipsAreServedInRangesAndNothingBesideThem) {
+    TempFolder video;
+    std::string bytes(100000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 13 % 256);
+    }
+    video.write("clips/clip.mp4", bytes);
+    video.write("secret.txt", "not a clip");
+    RunningAdServer server(RunningAdServer::bundled("inventory"), {}, video.file("clips"));
+    ASSERT_EQ(server.error(), "");
+    auto client = server.client();
+    auto whole = client.Get("/video/clip.mp4");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_TRUE(whole->body == bytes);
+    auto part = client.Get("/video/clip.mp4", {{"Range", "bytes=4-11"}});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206);
+    EXPECT_EQ(part->body, bytes.substr(4, 8));
+    for (const char* path : {"/video/../secret.txt", "/video/%2e%2e/secret.txt", "/video/none.mp4"}) {
+        auto refused = client.Get(path);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 404) << path;
+    }
 }
 
 TEST_F(AdServerTest, ABrokenOffAnswerEndsBeforeItsPromisedLength) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <thread>
@@ -99,12 +100,31 @@ protected:
                                               return sink.write("late", 4);
                                           });
         });
+        // 64 KB of "a" (a piece a connection tells at once), then "second" once the test
+        // lets it go.
+        server_.server().Get("/two-parts", [this](const httplib::Request&,
+                                                  httplib::Response& response) {
+            response.set_content_provider(
+                kFirstPart + 6, "text/plain",
+                [this](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset == 0) {
+                        const std::string first(kFirstPart, 'a');
+                        return sink.write(first.data(), first.size());
+                    }
+                    if (offset < kFirstPart) {
+                        return false;
+                    }
+                    server_.hold();
+                    return sink.write("second", 6);
+                });
+        });
         server_.server().Post("/form", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/hello", 303);
         });
         ASSERT_TRUE(server_.start());
     }
 
+    static constexpr size_t kFirstPart = 64 * 1024;
     LoopbackServer server_;
 };
 
@@ -181,6 +201,9 @@ public:
     }
     void connectionDidReceiveData(NSURLConnection&, const Bytes& data) override {
         events.push_back("data " + std::string(data.begin(), data.end()));
+        if (onData) {
+            onData();
+        }
     }
     void connectionDidFinishLoading(NSURLConnection&) override {
         events.push_back("finish");
@@ -199,6 +222,7 @@ public:
     bool refuseRedirects = false;
     bool cancelOnRedirect = false;
     std::function<void(NSURLConnection&)> onResponse;
+    std::function<void()> onData;
     std::function<void()> onEnd;
     std::vector<std::string> events;
 };
@@ -273,6 +297,31 @@ TEST_F(NSURLConnectionTest, TheResponseIsToldBeforeItsBodyArrives) {
               (Events{"send GET /held-body", "response 200"}));
     EXPECT_EQ(run([this](NSURLConnection&) { server_.release(); }),
               (Events{"send GET /held-body", "response 200", "data late", "finish"}));
+}
+
+TEST_F(NSURLConnectionTest, TheBodyIsToldInPiecesAsItArrivesOnTheDelegateQueue) {
+    TaskEnvironment environment;
+    auto request =
+        NSMutableURLRequest::requestWithURL(NSURL::URLWithString(server_.url("/two-parts")));
+    request->setTimeoutInterval(5); // a part never let go fails rather than hangs
+    auto delegate = std::make_shared<RecordingDataDelegate>();
+    std::atomic<int> toldOnMainThread = 0;
+    // The second part is sent only once the first was told: two pieces for certain.
+    delegate->onResponse = [&](NSURLConnection&) { toldOnMainThread += NSThread::isMainThread(); };
+    delegate->onData = [&] {
+        toldOnMainThread += NSThread::isMainThread();
+        server_.release();
+    };
+    auto connection =
+        NSURLConnection::initWithRequestDelegateStartImmediately(request, delegate, false);
+    connection->setDelegateQueue(dispatch_queue_create("test.delegate", DISPATCH_QUEUE_SERIAL));
+    connection->start();
+    environment.runUntilIdle();
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"send GET /two-parts", "response 200",
+                                        "data " + std::string(kFirstPart, 'a'), "data second",
+                                        "finish"}));
+    EXPECT_EQ(toldOnMainThread, 0);
 }
 
 TEST_F(NSURLConnectionTest, CredentialsFollowARedirectOnlyWhereTheyWereMeantToGo) {

@@ -1,0 +1,139 @@
+// The public rewarded video ad: an application loads it with a request and its ad unit,
+// presents it once it is ready, and hears through its delegate when the user earned a
+// reward. One shared object serves the application (sharedInstance); the engine's own
+// network adapter makes private ones (init).
+//
+// It has no slot: it asks the core controller for its ad URL itself (or takes a ready ad,
+// "_ad", or an ad URL from the request's extras), fetches the answer with its own fetcher,
+// and shows an HTML ad through a private interstitial, whose callbacks become its own.
+// Every load ends in one callback, success or failure; a load while one runs is ignored
+// (logged).
+//
+// Where it keeps the design, and where not:
+// - A mediation answer fails the load (internal error 11, "Invalid ad response.", logged):
+//   the waterfall of rewarded ads is not here yet.
+// - Answers the core controller gives to a request this ad has moved on from (another
+//   request id, or none asked for) are dropped, so that one load never ends twice.
+//
+// Main thread, but for the request id, which the core controller also sets on its queue.
+#pragma once
+
+#include "ads/core/ZADAdFetcherDelegate.h"
+#include "ads/core/ZADSDKCoreControllerDelegate.h"
+#include "ads/formats/ZADInterstitialDelegate.h"
+#include "ads/formats/ZADInterstitialRewardBasedVideoAdDelegate.h"
+#include "platform/base/NSObject.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+class UIViewController;
+class ZADAd;
+class ZADAdFetcher;
+class ZADInterstitial;
+class ZADRequest;
+class ZADRewardBasedVideoAdDelegate;
+
+class ZADRewardBasedVideoAd : public NSObject,
+                              public ZADSDKCoreControllerDelegate,
+                              public ZADAdFetcherDelegate,
+                              public ZADInterstitialDelegate,
+                              public ZADInterstitialRewardBasedVideoAdDelegate {
+    NS_OBJECT(ZADRewardBasedVideoAd)
+public:
+    static constexpr const char* kIgnoredRequestMessage =
+        "Ignoring request. Another request is already in progress.";
+    static constexpr const char* kInvalidResponseMessage = "Invalid ad response.";
+    static constexpr const char* kInvalidHTMLResponseMessage = "Invalid ad response received.";
+
+    static std::shared_ptr<ZADRewardBasedVideoAd> sharedInstance();
+    static std::shared_ptr<ZADRewardBasedVideoAd> init() { return make<ZADRewardBasedVideoAd>(); }
+    // A new shared instance at next use (between tests).
+    static void resetForTesting();
+
+    std::shared_ptr<ZADRewardBasedVideoAdDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<ZADRewardBasedVideoAdDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
+    bool isReady() const { return ready_; }
+    bool isRequestInProgress() const { return requestInProgress_; }
+    const std::string& adUnitID() const { return adUnitID_; }
+    // The private interstitial of the last HTML ad.
+    const std::shared_ptr<ZADInterstitial>& interstitial() const { return interstitial_; }
+
+    void loadRequestWithAdUnitID(const std::shared_ptr<ZADRequest>& request,
+                                 const std::string& adUnitID);
+    // Acts only when ready and no load runs; then it is no longer ready.
+    void presentFromRootViewController(const std::shared_ptr<UIViewController>& root);
+
+    // The core controller's questions and answers.
+    std::shared_ptr<ZADCSITimeRecorder> adLoadActionTimeRecorder() override { return nullptr; }
+    std::optional<PlistValue::Dictionary> requestParameters() override;
+    long requestedAdType() override { return kInterstitialAd; }
+    void setRequestID(const std::string& requestID) override;
+    std::string requestID() const override;
+    void loadAdURLWithParameters(const MessageParameters& parameters) override;
+    void loadAdHeaders(const std::shared_ptr<ZADAd>& ad,
+                       const PlistValue::Dictionary& headers) override;
+    void invalidJavaScriptRequest() override;
+    void failedJavaScriptFile() override;
+    void adURLRequestDidFailWithError(const std::shared_ptr<NSError>& error) override;
+
+    // The fetcher's end.
+    void adFetcherDidFetchAd(ZADAdFetcher& fetcher, const std::shared_ptr<ZADAd>& ad) override;
+    void adFetcherDidFailToFetchAdWithErrorResponseCode(ZADAdFetcher& fetcher,
+                                                        const std::shared_ptr<ZADAd>& ad,
+                                                        const std::shared_ptr<NSError>& error,
+                                                        long responseCode) override;
+
+    // The private interstitial's callbacks.
+    void interstitialDidReceiveAd(ZADInterstitial& interstitial) override;
+    void interstitialDidFailToReceiveAdWithError(ZADInterstitial& interstitial,
+                                                 const std::shared_ptr<NSError>& error) override;
+    void interstitialWillPresentScreen(ZADInterstitial& interstitial) override;
+    void interstitialDidDismissScreen(ZADInterstitial& interstitial) override;
+    void interstitialWillLeaveApplication(ZADInterstitial& interstitial) override;
+    void interstitialDidReceiveAdClick(ZADInterstitial& interstitial) override;
+    void interstitialDidStartPlayingRewardBasedVideoAd(ZADInterstitial& interstitial) override;
+    void interstitialDidRewardUserWithReward(ZADInterstitial& interstitial,
+                                             const std::shared_ptr<ZADAdReward>& reward) override;
+
+    // The ends of a load, which the mediation half will call too.
+    void adLoadedSuccessfully();
+    void failedToLoadAdWithError(const std::shared_ptr<NSError>& error);
+
+protected:
+    ZADRewardBasedVideoAd() = default;
+
+private:
+    void fetchAdForRequestWithAdUnitID(const std::shared_ptr<ZADRequest>& request,
+                                       const std::string& adUnitID);
+    // Whether an answer of the core controller is one this ad waits for; it then waits
+    // no more.
+    bool takeAdURLAnswer();
+    void loadAdURL(const MessageParameters& parameters);
+    void fetchAdWithHeaders(const std::shared_ptr<ZADAd>& ad,
+                            const std::optional<PlistValue::Dictionary>& headers);
+    void loadAd(const std::shared_ptr<ZADAd>& ad);
+    void loadInterstitialWithAd(const std::shared_ptr<ZADAd>& ad);
+    void loadInterstitialWithAdRequest(const std::shared_ptr<ZADRequest>& request);
+    // Whether `interstitial` is the one this ad shows now.
+    bool isCurrent(const ZADInterstitial& interstitial) const {
+        return interstitial_.get() == &interstitial;
+    }
+    void tellDelegate(const std::function<void(ZADRewardBasedVideoAdDelegate&,
+                                               ZADRewardBasedVideoAd&)>& call);
+
+    std::shared_ptr<ZADInterstitial> interstitial_;
+    bool ready_ = false;
+    bool requestInProgress_ = false;
+    bool waitingForAdURL_ = false;
+    std::weak_ptr<ZADRewardBasedVideoAdDelegate> delegate_;
+    std::shared_ptr<ZADRequest> request_;
+    std::string adUnitID_;
+    mutable std::mutex requestIDLock_;
+    std::string requestID_;
+    std::shared_ptr<ZADAdFetcher> adFetcher_;
+    std::shared_ptr<ZADAd> ad_;
+};

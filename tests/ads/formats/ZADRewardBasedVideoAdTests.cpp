@@ -1,0 +1,290 @@
+// The rewarded video ad over its own fetch and a private interstitial on the scripted
+// web-view engine, its ads served by a loopback server: a whole load, showing and reward;
+// a load while one runs ignored (logged); presenting before it is ready doing nothing;
+// every way a load fails and the error the application hears; the parameters the core
+// page is given.
+#include "ads/core/ZADAd.h"
+#include "ads/core/ZADExtras.h"
+#include "ads/core/ZADRequest.h"
+#include "ads/core/ZADRequestError.h"
+#include "ads/formats/ZADInterstitial.h"
+#include "ads/formats/ZADRewardBasedVideoAd.h"
+#include "ads/formats/ZADRewardBasedVideoAdClickDelegate.h"
+#include "ads/formats/ZADRewardBasedVideoAdDelegate.h"
+#include "ads/render/ZADAdReward.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIViewController.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/ads/render/FullScreenStage.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <sstream>
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+class RecordingRewardDelegate : public ZADRewardBasedVideoAdDelegate,
+                                public ZADRewardBasedVideoAdClickDelegate {
+public:
+    void rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd&) override {
+        heard.push_back("received");
+    }
+    void rewardBasedVideoAdDidFailToLoadWithError(ZADRewardBasedVideoAd&,
+                                                  const std::shared_ptr<NSError>& error) override {
+        heard.push_back("failed");
+        this->error = error;
+    }
+    void rewardBasedVideoAdDidOpen(ZADRewardBasedVideoAd&) override { heard.push_back("open"); }
+    void rewardBasedVideoAdDidStartPlaying(ZADRewardBasedVideoAd&) override {
+        heard.push_back("start");
+    }
+    void rewardBasedVideoAdDidClose(ZADRewardBasedVideoAd&) override { heard.push_back("close"); }
+    void rewardBasedVideoAdDidRewardUserWithReward(
+        ZADRewardBasedVideoAd&, const std::shared_ptr<ZADAdReward>& reward) override {
+        std::ostringstream text;
+        text << "reward " << reward->type() << " " << reward->amount();
+        heard.push_back(text.str());
+    }
+    void rewardBasedVideoAdDidReceiveAdClick(ZADRewardBasedVideoAd&) override {
+        heard.push_back("click");
+    }
+
+    std::vector<std::string> heard;
+    std::shared_ptr<NSError> error;
+};
+
+class RewardBasedVideoAdTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.server().Get("/reward", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html><body>reward video</body></html>", "text/html");
+        });
+        server.server().Get("/mediation", [](const httplib::Request&,
+                                             httplib::Response& response) {
+            response.set_header("X-Rozu-Mediation", "1");
+            response.set_content("{\"ad_networks\": []}", "application/json");
+        });
+        server.server().Get("/native", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("X-Rozu-Ad-Format", "native");
+            response.set_content("{}", "application/json");
+        });
+        server.server().Get("/gone", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 404;
+        });
+        ASSERT_TRUE(server.start());
+        ad = ZADRewardBasedVideoAd::sharedInstance();
+        ad->setDelegate(delegate);
+    }
+
+    // A request whose extras name the ad's URL: no core page is asked.
+    std::shared_ptr<ZADRequest> requestForPath(const std::string& path) {
+        auto extras = ZADExtras::init();
+        extras->setAdditionalParameters(PlistValue::Dictionary{
+            {"_ad", PlistValue::Dictionary{{"ad_url", server.url(path)}}}});
+        auto request = ZADRequest::request();
+        request->registerAdNetworkExtras(extras);
+        return request;
+    }
+    // Loads the loopback HTML ad and lets its page finish.
+    void loadRewardAd() {
+        ad->loadRequestWithAdUnitID(requestForPath("/reward"), "reward-unit");
+        environment.runUntilIdle();
+        page = FakeWebViewEngine::latest();
+        ASSERT_TRUE(page);
+        page->finishLoad();
+        environment.runUntilIdle();
+    }
+    void pageSends(const std::string& message) {
+        page->navigate("zmsg://ad/" + message, UIWebViewNavigationType::Other);
+        environment.runUntilIdle();
+    }
+
+    LoopbackServer server;
+    TaskEnvironment environment;
+    TestHome home;
+    std::shared_ptr<FullScreenStage> stage = std::make_shared<FullScreenStage>();
+    std::shared_ptr<RecordingRewardDelegate> delegate = std::make_shared<RecordingRewardDelegate>();
+    std::shared_ptr<ZADRewardBasedVideoAd> ad;
+    FakeWebViewEngine* page = nullptr;
+};
+
+TEST_F(RewardBasedVideoAdTest, AnHTMLAdLoadsShowsAndRewardsThroughItsPage) {
+    loadRewardAd();
+    EXPECT_THAT(delegate->heard, ElementsAre("received"));
+    ASSERT_TRUE(ad->isReady());
+    ASSERT_TRUE(ad->interstitial());
+    EXPECT_EQ(ad->interstitial()->adUnitID(), "reward-unit");
+
+    ad->presentFromRootViewController(stage->root);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(ad->isReady()) << "shown once, it waits for the next load";
+    ASSERT_TRUE(stage->root->presentedViewController());
+    pageSends("reward?action=video_start");
+    pageSends("reward?action=grant&type=coins&amount=-5"); // counts for nothing
+    pageSends("reward?action=grant&amount=5");             // no kind: nothing
+    pageSends("reward?action=grant&type=coins&amount=5");
+    pageSends("close");
+    environment.fastForwardBy(1);
+    EXPECT_THAT(delegate->heard,
+                ElementsAre("received", "open", "start", "reward coins 5", "close"));
+    EXPECT_FALSE(stage->root->presentedViewController());
+}
+
+TEST_F(RewardBasedVideoAdTest, ALoadWhileOneRunsIsIgnoredAndTheFirstEndsNormally) {
+    CapturedLog log;
+    ad->loadRequestWithAdUnitID(requestForPath("/reward"), "reward-unit");
+    ad->loadRequestWithAdUnitID(requestForPath("/mediation"), "other-unit");
+    environment.runUntilIdle();
+    EXPECT_THAT(log.lines(), Contains(HasSubstr(ZADRewardBasedVideoAd::kIgnoredRequestMessage)));
+    page = FakeWebViewEngine::latest();
+    ASSERT_TRUE(page);
+    page->finishLoad();
+    environment.runUntilIdle();
+    EXPECT_THAT(delegate->heard, ElementsAre("received"));
+    EXPECT_EQ(ad->adUnitID(), "reward-unit");
+    // Ready, a new load starts (the ad shown before is dropped).
+    ad->loadRequestWithAdUnitID(requestForPath("/mediation"), "reward-unit");
+    EXPECT_FALSE(ad->isReady());
+    environment.runUntilIdle();
+    EXPECT_THAT(delegate->heard, ElementsAre("received", "failed"));
+}
+
+TEST_F(RewardBasedVideoAdTest, PresentingBeforeItIsReadyDoesNothing) {
+    auto fresh = ZADRewardBasedVideoAd::init();
+    fresh->setDelegate(delegate);
+    fresh->presentFromRootViewController(stage->root);
+    // While a load runs it is not ready either.
+    ad->loadRequestWithAdUnitID(requestForPath("/reward"), "reward-unit");
+    ad->presentFromRootViewController(stage->root);
+    EXPECT_TRUE(ad->isRequestInProgress());
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_FALSE(fresh->isReady());
+    EXPECT_FALSE(fresh->isRequestInProgress());
+    // The load goes on to its end.
+    page = FakeWebViewEngine::latest();
+    page->finishLoad();
+    environment.runUntilIdle();
+    EXPECT_THAT(delegate->heard, ElementsAre("received"));
+}
+
+TEST_F(RewardBasedVideoAdTest, EveryFailureReachesTheApplicationAsItsError) {
+    // Each case starts a load and makes it fail its way.
+    const auto loadThroughCorePage = [this] {
+        ad->loadRequestWithAdUnitID(ZADRequest::request(), "reward-unit");
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        std::string domain;
+        long code;
+        std::string message; // empty: any
+    };
+    const std::string publicDomain = ZADRequestError::kDomain;
+    const std::string privateDomain = "com.zivido.ads.private";
+    const Case cases[] = {
+        {"the core page reports errors",
+         [&] {
+             loadThroughCorePage();
+             ad->loadAdURLWithParameters({{"errors", "bad slot"}});
+         },
+         publicDomain, ZADRequestError::InvalidRequest, ""},
+        {"the core page cannot build the request",
+         [&] {
+             loadThroughCorePage();
+             ad->invalidJavaScriptRequest();
+         },
+         publicDomain, ZADRequestError::InvalidRequest, "Request object configured wrong."},
+        {"the core page does not load",
+         [&] {
+             loadThroughCorePage();
+             ad->failedJavaScriptFile();
+         },
+         publicDomain, ZADRequestError::NetworkError, "No network connection."},
+        {"the fetch fails",
+         [&] { ad->loadRequestWithAdUnitID(requestForPath("/gone"), "reward-unit"); },
+         publicDomain, -1, ""},
+        {"a mediation response",
+         [&] { ad->loadRequestWithAdUnitID(requestForPath("/mediation"), "reward-unit"); },
+         privateDomain, ZADRequestError::InternalError, "Invalid ad response."},
+        {"a native response",
+         [&] { ad->loadRequestWithAdUnitID(requestForPath("/native"), "reward-unit"); },
+         privateDomain, ZADRequestError::InternalError, "Invalid ad response."},
+        {"an HTML ad without a base URL",
+         [&] {
+             loadThroughCorePage();
+             auto html = ZADAd::init();
+             html->setAdHTML("<p>no base</p>");
+             ad->loadAdHeaders(html, {});
+         },
+         privateDomain, ZADRequestError::InternalError, "Invalid ad response received."},
+        {"the interstitial's page fails",
+         [&] {
+             ad->loadRequestWithAdUnitID(requestForPath("/reward"), "reward-unit");
+             environment.runUntilIdle();
+             FakeWebViewEngine::latest()->failLoad(
+                 NSError::errorWithDomainCodeUserInfo("test.page", 7, {}));
+         },
+         publicDomain, -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delegate->heard.clear();
+        delegate->error.reset();
+        c.fail();
+        environment.runUntilIdle();
+        EXPECT_THAT(delegate->heard, ElementsAre("failed"));
+        ASSERT_TRUE(delegate->error);
+        EXPECT_EQ(delegate->error->domain(), c.domain);
+        if (c.code >= 0) {
+            EXPECT_EQ(delegate->error->code(), c.code);
+        } else {
+            EXPECT_NE(delegate->error->code(), ZADRequestError::InternalError);
+        }
+        if (!c.message.empty()) {
+            EXPECT_EQ(delegate->error->localizedDescription(), c.message);
+        }
+        EXPECT_FALSE(ad->isReady());
+        EXPECT_FALSE(ad->isRequestInProgress()) << "every load ends";
+        // A late answer of the core page to that load changes nothing.
+        ad->invalidJavaScriptRequest();
+        EXPECT_THAT(delegate->heard, ElementsAre("failed"));
+    }
+}
+
+TEST_F(RewardBasedVideoAdTest, TheCorePageIsAskedForARewardedVideoOfTheAdUnit) {
+    auto request = ZADRequest::request();
+    ad->loadRequestWithAdUnitID(request, "reward-unit");
+    ad->setRequestID("42");
+    auto parameters = ad->requestParameters().value_or(PlistValue::Dictionary{});
+    EXPECT_EQ(parameters["slotname"].stringValue(), "reward-unit");
+    EXPECT_EQ(parameters["rbv"].stringValue(), "1");
+    EXPECT_EQ(parameters["format"].stringValue(), "reward_mb");
+    EXPECT_EQ(parameters["request_id"].stringValue(), "42");
+    EXPECT_EQ(ad->requestedAdType(), 2);
+    EXPECT_FALSE(ad->adLoadActionTimeRecorder());
+
+    auto unnamed = ZADRewardBasedVideoAd::init();
+    unnamed->loadRequestWithAdUnitID(request, "");
+    parameters = unnamed->requestParameters().value_or(PlistValue::Dictionary{});
+    EXPECT_FALSE(parameters.contains("slotname"));
+    EXPECT_FALSE(parameters.contains("request_id"));
+    EXPECT_EQ(parameters["rbv"].stringValue(), "1");
+}
+
+TEST_F(RewardBasedVideoAdTest, TheSharedInstanceIsOneObjectAndPrivateOnesAreOthers) {
+    EXPECT_EQ(ZADRewardBasedVideoAd::sharedInstance(), ad);
+    EXPECT_NE(ZADRewardBasedVideoAd::init(), ad);
+}
+
+} // namespace
