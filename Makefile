@@ -49,6 +49,7 @@ run: deps-demo build-release
 	    -- --home $(DEMO_HOME) --script $(DEMO)/tools.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/editing.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/clicks.scenario \
+	    -- --home $(DEMO_HOME) --banner-unit purchase --script $(DEMO)/purchase.scenario \
 	    -- --home $(SETTINGS_HOME) --script $(DEMO)/settings-prepare.scenario \
 	    -- --home $(SETTINGS_HOME) --banner-unit empty-refreshing \
 	       --script $(DEMO)/settings.scenario

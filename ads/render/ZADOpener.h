@@ -20,8 +20,8 @@
 // Screens are presented from the top-most screen of the key window when the ad's own
 // controller is not on screen (a banner's root screen need not be). Pages loaded in the
 // browser or a web-app screen are web pages only: a file URL would read this machine's
-// files. A web-app screen an ad may not open yet tells the page why ("onError"). Actions not
-// built here (in-app purchases) are written to the log and open nothing. Main thread.
+// files. A web-app screen an ad may not open yet tells the page why ("onError"). An in-app
+// purchase is handed to the slot, which gives it to whoever handles purchases. Main thread.
 #pragma once
 
 #include "platform/base/NSObject.h"
@@ -199,7 +199,6 @@ private:
     // Then the delegate hears that something opened inside the app, or that the user left.
     void didOpenInApp();
     void didOpenExternalApp();
-    void logUnavailable(const char* action, const std::string& subject) const;
 
     std::map<const UIAlertView*, std::shared_ptr<NSURL>> confirmationAlertURLs_;
     std::set<std::string> allowedAppURLs_;

@@ -38,6 +38,9 @@ void addSizeParameters(const ZADSlotRequestParameters::Inputs& inputs,
 
 PlistValue::Dictionary ZADSlotRequestParameters::parametersWithInputs(const Inputs& inputs) {
     PlistValue::Dictionary parameters = inputs.requestParameters;
+    if (inputs.correlationID != 0) {
+        parameters["correlation_id"] = PlistValue(inputs.correlationID);
+    }
     PlistValue::Dictionary signals;
     if (!inputs.applicationStatistics.empty()) {
         signals["app"] = inputs.applicationStatistics;
@@ -72,6 +75,9 @@ PlistValue::Dictionary ZADSlotRequestParameters::parametersWithInputs(const Inpu
     }
     if (inputs.manualImpressions) {
         parameters["d_imp_hdr"] = PlistValue("1");
+    }
+    if (inputs.inAppPurchaseDelegate) {
+        parameters["iap_set"] = PlistValue("1");
     }
     if (inputs.useHTTPS.isNull() || inputs.useHTTPS.boolValue()) {
         parameters["force_https"] = PlistValue("1");

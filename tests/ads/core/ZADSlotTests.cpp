@@ -8,6 +8,7 @@
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
+#include "ads/core/ZADCorrelator.h"
 #include "ads/core/ZADExtras.h"
 #include "ads/core/ZADInterstitialAd.h"
 #include "ads/core/ZADMRAIDInterceptor.h"
@@ -369,8 +370,9 @@ TEST_F(SlotTest, ASlotsEndSendsNoLatencyReport) {
     reportLatency(1, server.url());
     auto extras = ZADExtras::init();
     extras->setAdditionalParameters(PlistValue::Dictionary{
-        {"_ad", PlistValue(PlistValue::Dictionary{{"ad_html", PlistValue("<p>ad</p>")},
-                                                  {"ad_base_url", PlistValue("https://ads.test/")}})}});
+        {"_ad",
+         PlistValue(PlistValue::Dictionary{{"ad_html", PlistValue("<p>ad</p>")},
+                                           {"ad_base_url", PlistValue("https://ads.test/")}})}});
     auto request = ZADRequest::request();
     request->registerAdNetworkExtras(extras);
     slot->loadRequest(request);
@@ -708,6 +710,26 @@ TEST_F(SlotTest, TheSizeKeysFollowTheAdTypeAndWhatTheOwnerAnswers) {
     EXPECT_EQ(parameters.at("ad_frame"), frame);
 }
 
+// Slots of one page view send one correlation id, and a reset moves them all to the next.
+TEST_F(SlotTest, SlotsSharingACorrelatorSendItsValueUntilItIsReset) {
+    auto correlator = ZADCorrelator::init();
+    auto other = ZADSlot::init();
+    other->loadRequest(ZADRequest::request());
+    startLoad();
+    auto sent = [](ZADSlot& s) { return s.requestParameters().value()["correlation_id"]; };
+    EXPECT_FALSE(slot->requestParameters().value().contains("correlation_id"));
+    slot->setCorrelator(correlator);
+    other->setCorrelator(correlator);
+    const PlistValue first(correlator->correlationID());
+    EXPECT_EQ(sent(*slot), first);
+    EXPECT_EQ(sent(*other), first);
+    correlator->reset();
+    EXPECT_NE(sent(*slot), first);
+    EXPECT_EQ(sent(*slot), sent(*other));
+    other->cancelPendingAndFutureActions();
+    environment.runUntilIdle();
+}
+
 TEST_F(SlotTest, TheServersSwitchesGoWithTheRequest) {
     startLoad();
     auto parameters = slot->requestParameters().value();
@@ -745,7 +767,8 @@ TEST_F(SlotTest, AFreshContentFingerprintIsSentAndKeptForTheRequestsAfterIt) {
     environment.fastForwardBy(10);
     auto content = ZADContent::initWithSequenceNumber(1);
     content->updateContentWithText(shown);
-    const PlistValue expected(PlistValue::Dictionary{{"fingerprint", content->fingerprint()}, {"v", 1}});
+    const PlistValue expected(
+        PlistValue::Dictionary{{"fingerprint", content->fingerprint()}, {"v", 1}});
 
     startLoad();
     EXPECT_EQ(slot->requestParameters().value()["content_info"], expected);
