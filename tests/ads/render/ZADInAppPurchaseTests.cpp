@@ -199,6 +199,7 @@ TEST_F(InAppPurchaseTest, TheSlotHandsAPurchaseToItsHandlerOrDropsItWithTheLogLi
     {
         CapturedLog log;
         ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchaseOf("coins"));
+        environment.runUntilIdle();
         EXPECT_THAT(log.lines(), ElementsAre(HasSubstr(ZADSlotInAppPurchase::kNoDelegateMessage)));
     }
     stage->handler = std::make_shared<ApplicationPurchaseHandler>();
