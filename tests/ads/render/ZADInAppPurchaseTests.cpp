@@ -11,6 +11,7 @@
 #include "ads/render/ZADInAppPurchase.h"
 #include "ads/render/ZADInAppPurchaseProductCache.h"
 #include "ads/render/ZADInAppPurchaseTransactionReporter.h"
+#include "ads/signals/ZADClickTrackerCollection.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -189,6 +190,8 @@ TEST_F(InAppPurchaseTest, AReportExpandsItsTemplatesEscapedAndPingsOnlyWebURLs) 
          "file:///etc/passwd?s=@sku@", "ftp://127.0.0.1/@sku@", server.url("/plain")});
     purchase->reportPurchaseStatus(ZADInAppPurchase::Cancel);
     EXPECT_EQ(purchase->purchaseStatus(), 2);
+    // Neither the file nor the other scheme is followed.
+    EXPECT_EQ(ZADClickTrackerCollection::sharedInstance()->trackers().size(), 2u);
     // The recorder lists the decoded values: the "&" and "=" stayed inside "sku".
     EXPECT_THAT(recorded("/"), UnorderedElementsAre("/report?q=2&sku=a&b=c&st=2&x=", "/plain"));
     EXPECT_EQ(purchase->expandedURLStringForURLStringFormat("https://r.test/?s=@sku@"),
