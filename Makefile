@@ -55,6 +55,7 @@ run: deps-demo build-release
 	    -- --home $(DEMO_HOME) --script $(DEMO)/debug-menu.scenario \
 	    -- --home $(DEMO_HOME) --banner-unit swipe --script $(DEMO)/swipe.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/reward.scenario \
+	    -- --home $(DEMO_HOME) --banner-unit purchase --script $(DEMO)/purchase.scenario \
 	    -- --home $(SETTINGS_HOME) --script $(DEMO)/settings-prepare.scenario \
 	    -- --home $(SETTINGS_HOME) --banner-unit empty-refreshing \
 	       --script $(DEMO)/settings.scenario

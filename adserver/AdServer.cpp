@@ -535,6 +535,12 @@ void AdServer::addStoreRoutes() {
                                             request.get_param_value("bundleId"), baseURL()),
                              "application/json");
     });
+    // The app's own products, as its payments ask the store about them.
+    server.Get("/inapp/products",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   response.set_content(store_->inAppProducts(request.get_param_value("ids")),
+                                        "application/json");
+               });
     server.Get("/search", [this](const httplib::Request& request, httplib::Response& response) {
         response.set_content(store_->search(request.get_param_value("term"), baseURL()),
                              "application/json");

@@ -44,6 +44,13 @@ ErrorOr<StoreCatalog> StoreCatalog::load(const std::filesystem::path& folder) {
     StoreCatalog loaded;
     loaded.artist_ = catalog["artist"];
     loaded.apps_ = catalog["apps"];
+    if (catalog.contains("inAppProducts")) {
+        if (!catalog["inAppProducts"].is_array()) {
+            return makeError(kCatalogErrorDomain, 1,
+                             path.string() + ": \"inAppProducts\" is not a list of products");
+        }
+        loaded.inAppProducts_ = catalog["inAppProducts"];
+    }
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "icons", error)) {
         std::ifstream icon(entry.path(), std::ios::binary);
@@ -102,6 +109,18 @@ std::string StoreCatalog::search(const std::string& term, const std::string& bas
         }
     }
     return answer(results, baseURL);
+}
+
+std::string StoreCatalog::inAppProducts(const std::string& ids) const {
+    nlohmann::json products = nlohmann::json::array();
+    for (const auto& id : split(ids)) {
+        for (const auto& product : inAppProducts_) {
+            if (member(product, "productIdentifier") == id) {
+                products.push_back(product);
+            }
+        }
+    }
+    return nlohmann::json{{"products", products}}.dump();
 }
 
 const std::string* StoreCatalog::icon(const std::string& name) const {

@@ -1,6 +1,7 @@
 // Our store's lookup and search service for the app's store-side screens (the more-apps
 // list, the house banner, the rating prompt), read once from a folder: "catalog.json"
-// names one maker (the artist) and its made-up apps, and "icons/" holds their pictures.
+// names one maker (the artist), its made-up apps and the app's own in-app products, and
+// "icons/" holds their pictures.
 // The records are written as the store writes them; "{base}" in a text stands for the
 // server's own address, so the icons are fetched from this server.
 #pragma once
@@ -29,6 +30,9 @@ public:
                        const std::string& baseURL) const;
     // The answer to "search": the apps whose name holds the term, in any case.
     std::string search(const std::string& term, const std::string& baseURL) const;
+    // The answer to the in-app products request: {"products": [...]}, the catalog's
+    // "inAppProducts" records whose "productIdentifier" is among "ids" (comma-separated).
+    std::string inAppProducts(const std::string& ids) const;
     // The icon file's bytes, if the catalog has one of that name.
     const std::string* icon(const std::string& name) const;
 
@@ -37,5 +41,6 @@ private:
 
     nlohmann::json artist_;
     nlohmann::json apps_;
+    nlohmann::json inAppProducts_;
     std::map<std::string, std::string> icons_;
 };

@@ -11,11 +11,13 @@
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/photos/PHPhotoLibrary.h"
+#include "platform/storekit/SKProductsRequest.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
 #include "services/advertise/AdServerHost.h"
 #include "services/advertise/ScenarioAdLoads.h"
+#include "services/advertise/ScenarioPurchases.h"
 #include "services/rateprompt/RatePrompt.h"
 #include "services/storelookup/StoreLookupService.h"
 
@@ -100,6 +102,17 @@ void addAppCommands(ScenarioRunner& runner) {
                     },
                     &ScenarioAdLoads::checkArguments});
     runner.addEndCheck([] { return ScenarioAdLoads::sharedInstance()->checkEveryLoadEnded(); });
+    // The engine's default purchase flow, with the scenario delivering what is bought.
+    runner.addCommand(
+        "purchase-flow",
+        {1, 1, "purchase-flow on", [](const auto& arguments, ScenarioRunner::Next next, auto fail) {
+             if (arguments[0] != "on") {
+                 fail("purchase-flow knows only \"on\"");
+                 return;
+             }
+             ScenarioPurchases::enableDefaultPurchaseFlow();
+             next();
+         }});
     runner.addCommand("tree", {0, 0, "tree", [](const auto&, ScenarioRunner::Next next, auto fail) {
                                    auto window = UIApplication::sharedApplication()->keyWindow();
                                    if (!window) {
@@ -156,6 +169,7 @@ int main(int argc, char** argv) {
     if (!options->storeURL.empty()) {
         // Every store-side service asks this one; the rating prompt may exist already.
         StoreLookupService::setBaseURL(options->storeURL);
+        SKProductsRequest::setStoreURL(options->storeURL);
         RatePrompt::sharedInstance()->storeLookup()->setBaseURL(options->storeURL);
     }
     auto adServer = AdServerHost::sharedInstance();

@@ -145,7 +145,8 @@ ZADAdFetcher::requestHeadersForURL(const std::shared_ptr<NSURL>& url) {
         !whitelistedDomains().count(url->host())) {
         return std::nullopt;
     }
-    auto token = ZADTokenDispenser::token();
+    auto dispenser = ZADTokenDispenser::existingInstance();
+    auto token = dispenser ? dispenser->token() : std::nullopt;
     if (!token) {
         return std::nullopt;
     }
@@ -509,7 +510,10 @@ void ZADAdFetcher::processHTTPHeaders(const Dictionary& given) {
     }
     if (const auto* status = textFor(headers, "x-rozu-oauth-token-status");
         status && NSString::lowercaseString(*status) == "clear" && signedInAdsToken_) {
-        ZADTokenDispenser::refreshToken(*std::exchange(signedInAdsToken_, std::nullopt));
+        if (auto dispenser = ZADTokenDispenser::existingInstance()) {
+            dispenser->refreshToken(*signedInAdsToken_);
+        }
+        signedInAdsToken_.reset();
     }
     if (const auto* fluid = textFor(headers, "x-rozu-fluid");
         fluid && NSString::lowercaseString(*fluid) == "height") {

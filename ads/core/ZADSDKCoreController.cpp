@@ -624,7 +624,9 @@ void ZADSDKCoreController::storeConstants(const Parameters& constants) {
     ZADCharacterSets::updateCharacterSets();
     ZADApplication::sharedInstance()->updateAvailableAdapterNamesWithPotentialAdapterNames(
         constantOf(constants, "adapter_class_names"));
-    ZADTokenDispenser::refreshSignedInUser();
+    if (auto dispenser = ZADTokenDispenser::existingInstance()) {
+        dispenser->refreshSignedInUser();
+    }
     dispatch_async(lockQueue_, [self] { self->SDKConstantsNeedReload_ = false; });
 }
 

@@ -3,7 +3,7 @@
 namespace {
 
 // Set once by the rendering layer's registration, before any page is made.
-ZADSDKCorePage::Factory& factory() {
+ZADSDKCorePage::Factory& corePageFactory() {
     static ZADSDKCorePage::Factory made;
     return made;
 }
@@ -11,9 +11,9 @@ ZADSDKCorePage::Factory& factory() {
 } // namespace
 
 std::shared_ptr<ZADSDKCorePage> ZADSDKCorePage::makePage() {
-    return factory() ? factory()() : nullptr;
+    return corePageFactory() ? corePageFactory()() : nullptr;
 }
 
 void ZADSDKCorePage::setFactory(Factory newFactory) {
-    factory() = std::move(newFactory);
+    corePageFactory() = std::move(newFactory);
 }

@@ -7,10 +7,12 @@
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
+#include "ads/core/ZADCorrelator.h"
 #include "ads/core/ZADInterstitialAd.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSDKCoreController.h"
+#include "ads/core/ZADSlot+InAppPurchase.h"
 #include "ads/core/ZADSlotAdEventDelegate.h"
 #include "ads/core/ZADSlotAdKeyDelegate.h"
 #include "ads/core/ZADSlotAdLoadDelegate.h"
@@ -322,6 +324,10 @@ std::optional<PlistValue::Dictionary> ZADSlot::requestParameters() {
         inputs.adPosition = delegate->coordinatesOfContentInScreen(*UIScreen::mainScreen());
     }
     inputs.manualImpressions = manualImpressionsEnabled_;
+    if (correlator_) {
+        inputs.correlationID = correlator_->correlationID();
+    }
+    inputs.inAppPurchaseDelegate = ZADSlotInAppPurchase::inAppPurchaseDelegate(*this) != nullptr;
     auto defaults = NSUserDefaults::standardUserDefaults();
     inputs.useHTTPS = defaults->objectForKey("/zivido/ads/use_https");
     // A fresh fingerprint is kept for the requests after this one, which send the kept one
@@ -333,7 +339,9 @@ std::optional<PlistValue::Dictionary> ZADSlot::requestParameters() {
         defaults->setObjectForKey(PlistValue(*fingerprint), "/zivido/ads/content_url_fingerprint");
     }
     inputs.contentFingerprint = defaults->objectForKey("/zivido/ads/content_url_fingerprint");
-    inputs.token = ZADTokenDispenser::token();
+    if (auto dispenser = ZADTokenDispenser::existingInstance()) {
+        inputs.token = dispenser->token();
+    }
     if (auto keyDelegate = adKeyDelegate()) {
         inputs.viewHierarchy = keyDelegate->viewHierarchyInformationForSlot(*this);
     }

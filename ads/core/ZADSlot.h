@@ -63,6 +63,7 @@ class UIWindow;
 class ZADActiveViewMonitor;
 class ZADAd;
 class ZADCSITimeRecorder;
+class ZADCorrelator;
 class ZADIntermission;
 class ZADRequest;
 class ZADSDKCorePage;
@@ -308,6 +309,11 @@ public:
     void setReloadable(bool reloadable);
     bool manualImpressionsEnabled() const { return manualImpressionsEnabled_; }
     void setManualImpressionsEnabled(bool enabled) { manualImpressionsEnabled_ = enabled; }
+    // Shared with the other slots of one page view: its value goes with every request.
+    const std::shared_ptr<ZADCorrelator>& correlator() const { return correlator_; }
+    void setCorrelator(std::shared_ptr<ZADCorrelator> correlator) {
+        correlator_ = std::move(correlator);
+    }
 
 private:
     ZADSlot() = default;
@@ -384,4 +390,5 @@ private:
     bool hasAutoRefreshed_ = false;
     bool manualImpressionsEnabled_ = false;
     std::shared_ptr<ZADIntermission> intermission_;
+    std::shared_ptr<ZADCorrelator> correlator_;
 };

@@ -3,7 +3,7 @@
 namespace {
 
 // Set once by the rendering layer's registration, before any slot is made.
-ZADSlotAdView::Factory& factory() {
+ZADSlotAdView::Factory& slotAdViewFactory() {
     static ZADSlotAdView::Factory made;
     return made;
 }
@@ -12,9 +12,9 @@ ZADSlotAdView::Factory& factory() {
 
 ZADSlotAdView::Made ZADSlotAdView::makeForSlot(const CGRect& frame,
                                                const std::shared_ptr<ZADSlot>& slot) {
-    return factory() ? factory()(frame, slot) : Made{};
+    return slotAdViewFactory() ? slotAdViewFactory()(frame, slot) : Made{};
 }
 
 void ZADSlotAdView::setFactory(Factory newFactory) {
-    factory() = std::move(newFactory);
+    slotAdViewFactory() = std::move(newFactory);
 }

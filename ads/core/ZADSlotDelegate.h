@@ -14,6 +14,7 @@
 #include <vector>
 
 class NSError;
+class ZADInAppPurchaseDelegate;
 class NSValue;
 class UIScreen;
 class UIView;
@@ -92,4 +93,8 @@ public:
                                                 const std::optional<std::string>& info) {}
     // The ad's content has a new size.
     virtual void slotContentSizeDidChange(ZADSlot& slot, const CGSize& size) {}
+    // Who handles the in-app purchases the owner's ads offer (null: no one).
+    virtual std::shared_ptr<ZADInAppPurchaseDelegate> inAppPurchaseDelegate() const {
+        return nullptr;
+    }
 };

@@ -2,7 +2,9 @@
 
 #include "ads/core/ZADCoreClasses.h"
 #include "ads/core/ZADMRAIDInterceptor.h"
+#include "ads/core/ZADTokenDispenser.h"
 #include "ads/formats/ZADFormatsClasses.h"
+#include "ads/render/ZADInAppPurchaseTransactionReporter.h"
 #include "ads/render/ZADRenderClasses.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCrashReporter.h"
@@ -25,10 +27,15 @@ void ZADEngine::runEarlyActivities(ZADApplication& application) {
     start("rich-media interceptor");
     ZADMRAIDInterceptor::initialize();
     ZADMRAIDInterceptor::allow();
-    // Signed-in users' tokens, purchase reporting and the interstitial pool have no part
-    // here yet.
+    start("signed-in tokens");
+    ZADTokenDispenser::sharedInstance();
     start("ping retries");
     ZADPinger::sharedInstance()->start();
+    if (auto reporter = ZADInAppPurchaseTransactionReporter::sharedInstance();
+        reporter->shouldBeEnabled()) {
+        start("purchase reporting");
+        reporter->enableReporting();
+    }
     start("crash reporting");
     ZADCrashReporter::sharedInstance()->setReportingEnabled(true);
     if (NSUserDefaults::standardUserDefaults()->boolForKey("/zivido/ads/content_url_enabled")) {

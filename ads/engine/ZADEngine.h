@@ -14,9 +14,10 @@ public:
 
     // Main thread, once per process (ZADApplication::runEarlyActivities sees to it), in
     // this order: the device's static facts, the rich-media script interceptor allowed,
-    // the pinger's retry pass, crash reporting (which installs the crash reporter's
-    // handler), content hashing when the server enables it, and a
-    // foreground ping. Each leaves an "ad start" line in the event log, so the start can
-    // be followed.
+    // the signed-in users' token dispenser, the pinger's retry pass, purchase conversion
+    // reporting (unless a measurement library of the same kind is in the process or the
+    // application turned it off), crash reporting (which installs the crash reporter's
+    // handler), content hashing when the server enables it, and a foreground ping. Each leaves an
+    // "ad start" line in the event log, so the start can be followed.
     static void runEarlyActivities(ZADApplication& application);
 };

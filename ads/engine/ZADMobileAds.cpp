@@ -1,5 +1,6 @@
 #include "ads/engine/ZADMobileAds.h"
 
+#include "ads/render/ZADInAppPurchaseTransactionReporter.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCrashReporter.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -39,6 +40,10 @@ void ZADMobileAds::enableBackgroundAdLoading() {
 
 void ZADMobileAds::disableSDKCrashReporting() {
     ZADCrashReporter::sharedInstance()->setReportingEnabled(false);
+}
+
+void ZADMobileAds::disableAutomatedInAppPurchaseReporting() {
+    ZADInAppPurchaseTransactionReporter::sharedInstance()->disableReporting();
 }
 
 void ZADMobileAds::postChange() {

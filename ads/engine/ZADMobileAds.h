@@ -2,9 +2,9 @@
 // the application's (sent with requests, limited to 0...1) and its mute flag, each change
 // posted as "ZADMobileAdsApplicationVolumeDidChangeNotification" (object: this instance);
 // letting ads load while the application is in the background; and turning the engine's
-// crash reporting off. The values are kept with the application's facts
-// (ZADApplication), where the layers below read them.
-// Setters on the main thread; the values may be read from any thread.
+// crash reporting or purchase conversion reports off. The values are kept with the application's
+// facts (ZADApplication), where the layers below read them. Setters on the main thread; the values
+// may be read from any thread.
 #pragma once
 
 #include "platform/base/NSObject.h"
@@ -26,6 +26,9 @@ public:
     static void enableBackgroundAdLoading();
     // Any time, before or after the early activities turn it on.
     static void disableSDKCrashReporting();
+    // Purchase conversion reports off for the rest of the process, before or after the
+    // early activities turn them on.
+    static void disableAutomatedInAppPurchaseReporting();
 
 private:
     ZADMobileAds() = default;

@@ -83,7 +83,7 @@ public:
         delegate_ = std::move(delegate);
     }
     // Only held: the slot hands in-app purchases of ads to it.
-    std::shared_ptr<ZADInAppPurchaseDelegate> inAppPurchaseDelegate() const {
+    std::shared_ptr<ZADInAppPurchaseDelegate> inAppPurchaseDelegate() const override {
         return inAppPurchaseDelegate_.lock();
     }
     void setInAppPurchaseDelegate(std::weak_ptr<ZADInAppPurchaseDelegate> delegate) {

@@ -6,11 +6,13 @@
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADMRAIDEventHandling.h"
+#include "ads/core/ZADSlot+InAppPurchase.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/UIViewController+ZADPresentation.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBrowserViewController.h"
 #include "ads/render/ZADExpandedAdAppViewController.h"
+#include "ads/render/ZADInAppPurchase.h"
 #include "ads/render/ZADMRAIDCalendarProperties.h"
 #include "ads/render/ZADMRAIDPicture.h"
 #include "ads/render/ZADMRAIDResizeOverlayPresenter.h"
@@ -241,8 +243,19 @@ void ZADOpener::presentStoreSheet(const std::shared_ptr<SKStoreProductViewContro
 }
 
 void ZADOpener::openInAppPurchaseQuantityReportingURLStringFormats(
-    const std::string& productID, long, const std::vector<std::string>&) {
-    logUnavailable("openInAppPurchase", productID);
+    const std::string& productID, long quantity,
+    const std::vector<std::string>& reportingURLStringFormats) {
+    auto slot = this->slot();
+    if (!slot || !shouldPerformOpenAction()) {
+        return;
+    }
+    auto purchase = ZADInAppPurchase::initWithViewController(
+        std::dynamic_pointer_cast<ZADViewController>(viewController()));
+    purchase->setProductID(productID);
+    purchase->setQuantity(quantity);
+    purchase->setReportingURLStringFormats(reportingURLStringFormats);
+    ZADSlotInAppPurchase::didReceiveInAppPurchase(*slot, purchase);
+    didOpenInApp();
 }
 
 void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSURL>& URL,
@@ -761,9 +774,4 @@ void ZADOpener::didOpenExternalApp() {
     if (auto delegate = delegate_.lock()) {
         delegate->didLeaveApplication(*this);
     }
-}
-
-void ZADOpener::logUnavailable(const char* action, const std::string& subject) const {
-    NSLog("ZADOpener: %@ %@ is not available on this machine; nothing opens", action,
-          NSLogExcerpt(subject));
 }

@@ -21,8 +21,8 @@
 // Screens are presented from the top-most screen of the key window when the ad's own
 // controller is not on screen (a banner's root screen need not be). Pages loaded in the
 // browser or a web-app screen are web pages only: a file URL would read this machine's
-// files. A web-app screen an ad may not open yet tells the page why ("onError"). Actions not
-// built here (in-app purchases) are written to the log and open nothing.
+// files. A web-app screen an ad may not open yet tells the page why ("onError"). An in-app
+// purchase is handed to the slot, which gives it to whoever handles purchases.
 //
 // A rich-media ad may resize (click gate), propose a calendar event (click gate) and ask to
 // store a picture (only once the user has touched it, with auto-click protection or not);
@@ -242,7 +242,6 @@ private:
     // Then the delegate hears that something opened inside the app, or that the user left.
     void didOpenInApp();
     void didOpenExternalApp();
-    void logUnavailable(const char* action, const std::string& subject) const;
     // The presenter of the current screen when it shows the ad resized.
     std::shared_ptr<ZADMRAIDResizeOverlayPresenter> resizePresenter() const;
     // The resize notice: "onStateChanged" resized, then "onSizeChanged" with the size.

@@ -16,6 +16,12 @@ public:
         return instance_;
     }
 
+    // The shared object when one was made, else null.
+    std::shared_ptr<T> existing() {
+        std::lock_guard lock(mutex_);
+        return instance_;
+    }
+
     // Drops the shared object; it goes once its last user lets go, outside the lock.
     void reset() {
         std::shared_ptr<T> dropped;

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -504,6 +505,21 @@ bool NSString::isValidUTF8(std::string_view bytes) {
         i += length;
     }
     return true;
+}
+
+std::string NSString::stringByAddingPercentEncodingForQueryValue(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string escaped;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            escaped += static_cast<char>(c);
+        } else {
+            escaped += '%';
+            escaped += hex[c >> 4];
+            escaped += hex[c & 0xf];
+        }
+    }
+    return escaped;
 }
 
 std::optional<std::string> NSString::stringByRemovingPercentEncoding(const std::string& text) {

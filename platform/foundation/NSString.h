@@ -65,4 +65,7 @@ struct NSString {
     // Every "%" and two hexadecimal digits turned into that byte; nothing when a "%" is not
     // followed by two hexadecimal digits or the bytes are not UTF-8. "+" stays a plus sign.
     static std::optional<std::string> stringByRemovingPercentEncoding(const std::string& text);
+    // Every byte but ASCII letters, digits and "-._~" written as "%" and two upper-case
+    // hexadecimal digits: a value that stands in a URL's query as itself.
+    static std::string stringByAddingPercentEncodingForQueryValue(const std::string& text);
 };

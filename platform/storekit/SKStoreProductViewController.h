@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/foundation/NSError.h"
+#include "platform/storekit/SKError.h"
 #include "platform/storekit/SKStoreProductViewControllerDelegate.h"
 #include "platform/uikit/UIViewController.h"
 
@@ -18,10 +19,6 @@
 inline constexpr const char* SKStoreProductParameterITunesItemIdentifier = "id";
 inline constexpr const char* SKStoreProductParameterAffiliateToken = "at";
 inline constexpr const char* SKStoreProductParameterCampaignToken = "ct";
-
-inline constexpr const char* SKErrorDomain = "SKErrorDomain";
-// The parameters name no product (SKErrorDomain).
-inline constexpr long SKErrorStoreProductNotAvailable = 5;
 
 class UILabel;
 

@@ -35,7 +35,7 @@ void StoreLookupService::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kStoreLookupServiceReset(ProcessResets::Stage::Services,
-                                                     &StoreLookupService::resetForTesting);
+                                                           &StoreLookupService::resetForTesting);
 } // namespace
 
 bool StoreLookupService::allowsAddress(const NSURL& url) {
@@ -108,18 +108,7 @@ StoreLookupService::resultsOfAnswer(const std::shared_ptr<NSURLResponse>& respon
 }
 
 std::string StoreLookupService::percentEscaped(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string escaped;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            escaped += static_cast<char>(c);
-        } else {
-            escaped += '%';
-            escaped += hex[c >> 4];
-            escaped += hex[c & 0xf];
-        }
-    }
-    return escaped;
+    return NSString::stringByAddingPercentEncodingForQueryValue(text);
 }
 
 std::optional<std::string> StoreLookupService::stringField(const nlohmann::json& record,

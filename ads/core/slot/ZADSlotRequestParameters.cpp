@@ -34,6 +34,9 @@ void addSizeParameters(const ZADSlotRequestParameters::Inputs& inputs,
 
 PlistValue::Dictionary ZADSlotRequestParameters::parametersWithInputs(const Inputs& inputs) {
     PlistValue::Dictionary parameters = inputs.requestParameters;
+    if (inputs.correlationID != 0) {
+        parameters["correlation_id"] = PlistValue(inputs.correlationID);
+    }
     PlistValue::Dictionary signals;
     if (!inputs.applicationStatistics.empty()) {
         signals["app"] = inputs.applicationStatistics;
@@ -68,6 +71,9 @@ PlistValue::Dictionary ZADSlotRequestParameters::parametersWithInputs(const Inpu
     }
     if (inputs.manualImpressions) {
         parameters["d_imp_hdr"] = PlistValue("1");
+    }
+    if (inputs.inAppPurchaseDelegate) {
+        parameters["iap_set"] = PlistValue("1");
     }
     if (inputs.useHTTPS.isNull() || inputs.useHTTPS.boolValue()) {
         parameters["force_https"] = PlistValue("1");

@@ -14,6 +14,7 @@
 #include "platform/foundation/PlistValue.h"
 #include "platform/graphics/CGGeometry.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ public:
         std::optional<PlistValue::Dictionary> viewHierarchy;
         std::string requestID;
         bool manualImpressions = false;
+        // The correlator's value; 0 (none) is not sent.
+        uint32_t correlationID = 0;
+        // Someone handles the in-app purchases of the slot's ads.
+        bool inAppPurchaseDelegate = false;
         std::optional<std::string> token;
         // The settings as stored ("/zivido/ads/..."): null when unset.
         PlistValue useHTTPS;

@@ -8,6 +8,7 @@
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
+#include "ads/core/ZADCorrelator.h"
 #include "ads/core/ZADExtras.h"
 #include "ads/core/ZADInterstitialAd.h"
 #include "ads/core/ZADMRAIDInterceptor.h"
@@ -736,6 +737,26 @@ TEST_F(SlotTest, TheSizeKeysFollowTheAdTypeAndWhatTheOwnerAnswers) {
     const auto parameters = slot->requestParameters().value();
     EXPECT_FALSE(parameters.contains("sz"));
     EXPECT_EQ(parameters.at("ad_frame"), frame);
+}
+
+// Slots of one page view send one correlation id, and a reset moves them all to the next.
+TEST_F(SlotTest, SlotsSharingACorrelatorSendItsValueUntilItIsReset) {
+    auto correlator = ZADCorrelator::init();
+    auto other = ZADSlot::init();
+    other->loadRequest(ZADRequest::request());
+    startLoad();
+    auto sent = [](ZADSlot& s) { return s.requestParameters().value()["correlation_id"]; };
+    EXPECT_FALSE(slot->requestParameters().value().contains("correlation_id"));
+    slot->setCorrelator(correlator);
+    other->setCorrelator(correlator);
+    const PlistValue first(correlator->correlationID());
+    EXPECT_EQ(sent(*slot), first);
+    EXPECT_EQ(sent(*other), first);
+    correlator->reset();
+    EXPECT_NE(sent(*slot), first);
+    EXPECT_EQ(sent(*slot), sent(*other));
+    other->cancelPendingAndFutureActions();
+    environment.runUntilIdle();
 }
 
 TEST_F(SlotTest, TheServersSwitchesGoWithTheRequest) {

@@ -1,7 +1,9 @@
 #include "ads/engine/ZADEngine.h"
 
 #include "ads/core/ZADMRAIDInterceptor.h"
+#include "ads/core/ZADTokenDispenser.h"
 #include "ads/engine/ZADMobileAds.h"
+#include "ads/render/ZADInAppPurchaseTransactionReporter.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCrashReporter.h"
 #include "ads/signals/ZADDevice.h"
@@ -34,11 +36,18 @@ TEST_F(ZADEngineTest, EarlyActivitiesStartEachLayersPiecesOnceInOrder) {
     // Once, in this order; content hashing only when the server enables it.
     EXPECT_THAT(EventLog::entries(),
                 ElementsAre("ad start: device facts", "ad start: rich-media interceptor",
-                            "ad start: ping retries", "ad start: crash reporting",
+                            "ad start: signed-in tokens", "ad start: ping retries",
+                            "ad start: purchase reporting", "ad start: crash reporting",
                             "ad start: foreground ping"));
+    EXPECT_NE(ZADTokenDispenser::existingInstance(), nullptr);
+    EXPECT_TRUE(ZADInAppPurchaseTransactionReporter::sharedInstance()->reportingEnabled());
     // The application's switch turns crash reporting off after the start.
     ZADMobileAds::disableSDKCrashReporting();
     EXPECT_FALSE(ZADCrashReporter::sharedInstance()->reportingEnabled());
+    // And purchase reporting, for good.
+    ZADMobileAds::disableAutomatedInAppPurchaseReporting();
+    EXPECT_FALSE(ZADInAppPurchaseTransactionReporter::sharedInstance()->reportingEnabled());
+    EXPECT_FALSE(ZADInAppPurchaseTransactionReporter::sharedInstance()->shouldBeEnabled());
 
     // The next start, with content hashing enabled, runs it before the foreground ping.
     ZADApplication::resetForTesting();
@@ -47,8 +56,9 @@ TEST_F(ZADEngineTest, EarlyActivitiesStartEachLayersPiecesOnceInOrder) {
     ZADApplication::sharedInstance()->runEarlyActivities();
     EXPECT_THAT(EventLog::entries(),
                 ElementsAre("ad start: device facts", "ad start: rich-media interceptor",
-                            "ad start: ping retries", "ad start: crash reporting",
-                            "ad start: content hashing", "ad start: foreground ping"));
+                            "ad start: signed-in tokens", "ad start: ping retries",
+                            "ad start: crash reporting", "ad start: content hashing",
+                            "ad start: foreground ping"));
 }
 
 } // namespace

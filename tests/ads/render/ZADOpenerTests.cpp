@@ -2,6 +2,7 @@
 // confirmation of schemes that leave for a call, and the in-app browser, which opens from
 // the top-most screen when the ad's own screen is not on screen and only for web pages.
 #include "ads/core/ZADAutoClickProtection.h"
+#include "ads/core/ZADSlot+InAppPurchase.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/render/ZADAdAppAdViewDelegate.h"
 #include "ads/render/ZADAdView.h"
@@ -21,8 +22,8 @@
 #include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIImageView.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/FullScreenTest.h"
 
@@ -547,16 +548,19 @@ TEST_F(OpenerTest, AComposerThatDoesNotComeUpIsLetGo) {
     }
 }
 
-// The opener's delegate hears where each acted-on click went: out of the app, or into a
-// screen inside it.
-TEST_F(OpenerTest, AnUnavailablePurchaseQuotesOnlyTheStartOfThePagesProductID) {
+// A purchase no one handles is dropped with the public line, which quotes nothing of the
+// page's product identifier.
+TEST_F(OpenerTest, APurchaseNobodyHandlesIsDroppedWithOnePublicLineQuotingNothingOfThePage) {
     CapturedLog log;
     opener->openInAppPurchaseQuantityReportingURLStringFormats(std::string(100000, 'g'), 1, {});
+    environment.runUntilIdle();
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_LT(log.lines()[0].size(), 200u);
-    EXPECT_NE(log.lines()[0].find("(100000 bytes)"), std::string::npos);
+    EXPECT_NE(log.lines()[0].find(ZADSlotInAppPurchase::kNoDelegateMessage), std::string::npos);
+    EXPECT_EQ(log.lines()[0].find("ggg"), std::string::npos);
 }
 
+// The opener's delegate hears where each acted-on click went: out of the app, or into a
+// screen inside it.
 TEST_F(OpenerTest, TheDelegateHearsWhetherAClickLeftOrOpenedInside) {
     class Delegate : public ZADOpenerDelegate {
     public:

@@ -50,6 +50,18 @@ TEST(StoreCatalogTest, TheBundledCatalogAnswersTheAppsLookups) {
     }
 }
 
+// The app's own products, as its payments ask for them: those named, in the order asked.
+TEST(StoreCatalogTest, TheBundledCatalogAnswersTheAppsProducts) {
+    auto catalog = StoreCatalog::load(std::filesystem::path(MP_ADSERVER_DIR) / "store");
+    ASSERT_FALSE(catalog.hasError()) << catalog.error()->localizedDescription();
+    const auto answer = nlohmann::json::parse(catalog.value().inAppProducts(
+        "com.mixphotos.collage.stickers,nope,com.mixphotos.collage.frames"));
+    ASSERT_EQ(answer.at("products").size(), 2U);
+    EXPECT_EQ(answer["products"][0]["productIdentifier"], "com.mixphotos.collage.stickers");
+    EXPECT_EQ(answer["products"][1]["price"], 0.99);
+    EXPECT_TRUE(nlohmann::json::parse(catalog.value().inAppProducts(""))["products"].empty());
+}
+
 TEST(StoreCatalogTest, ACatalogItCannotServeIsRefused) {
     const struct {
         const char* catalog;
@@ -59,6 +71,7 @@ TEST(StoreCatalogTest, ACatalogItCannotServeIsRefused) {
         {R"({"apps": []})", "\"artist\""},
         {R"({"artist": {}, "apps": [{"artworkUrl100": "{base}/store/icons/missing.png"}]})",
          "missing.png"},
+        {R"({"artist": {}, "apps": [], "inAppProducts": {}})", "\"inAppProducts\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.catalog);

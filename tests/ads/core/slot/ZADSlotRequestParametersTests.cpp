@@ -45,7 +45,19 @@ TEST(SlotRequestParametersTest, EachInputAddsItsKeysAndOnlyThose) {
           {"ad_bounds", rectangle(0, 0, 320, 50)},
           {"force_https", "1"}},
          {"quality_signals", "format", "sz", "smart_w", "request_id", "ad_pos", "d_imp_hdr",
-          "content_info", "pan", "view_hierarchy", "eid", "_forcePrefetch", "uule", "cre"}},
+          "content_info", "pan", "view_hierarchy", "eid", "_forcePrefetch", "uule", "cre", "correlation_id",
+          "iap_set"}},
+        {"a correlator's value, as a number, over the request's own",
+         [](Inputs& in) {
+             in.requestParameters = {{"correlation_id", "theirs"}};
+             in.correlationID = 4294967294u;
+         },
+         {{"correlation_id", 4294967294u}},
+         {}},
+        {"someone handles in-app purchases",
+         [](Inputs& in) { in.inAppPurchaseDelegate = true; },
+         {{"iap_set", "1"}},
+         {}},
         {"the request's own parameters, the slot's keys winning",
          [](Inputs& in) {
              in.requestParameters = {{"js", "sdk-1"}, {"slotname", "theirs"}};
