@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <utility>
 
 namespace {
 thread_local DispatchQueue* currentQueue = nullptr;
@@ -68,10 +69,12 @@ std::string DispatchQueue::description() const {
 }
 
 void DispatchQueue::runAsCurrent(const std::function<void()>& block) {
-    DispatchQueue* previous = currentQueue;
-    currentQueue = this;
+    // Restored however the block ends: a sync block's exception reaches its caller.
+    struct Restore {
+        DispatchQueue* previous;
+        ~Restore() { currentQueue = previous; }
+    } restore{std::exchange(currentQueue, this)};
     block();
-    currentQueue = previous;
 }
 
 void DispatchQueue::async(std::function<void()> block) {
@@ -96,28 +99,28 @@ void DispatchQueue::sync(std::function<void()> block) {
         runAsCurrent(block);
         return;
     }
-    // Owned by the task alone: if the task is dropped unrun (the loop or pool discarding
-    // its work, as the pool does once it has stopped at exit), the promise goes with it and
-    // its breaking releases the wait.
+    if (kind_ == Kind::Serial) {
+        // In the queue's turn, on this thread: no hand-over to a worker and back.
+        const auto outcome =
+            GlobalThreadPool::shared().runInTurn(this, [this, &block] { runAsCurrent(block); });
+        if (outcome == GlobalThreadPool::TurnOutcome::Stalled) {
+            // Only a sync from inside this very queue gets here; on threads it would hang,
+            // so stop loudly instead (as the platform traps it).
+            std::fprintf(stderr, "DispatchQueue %s: sync from inside the queue deadlocks\n",
+                         label_.c_str());
+            std::abort();
+        }
+        return;
+    }
+    // The main queue from another thread. Owned by the task alone: if the task is dropped
+    // unrun (the loop discarding its work), the promise goes with it and its breaking
+    // releases the wait.
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
     async([block = std::move(block), done = std::move(done)] {
         block();
         done->set_value();
     });
-    GlobalThreadPool& pool = GlobalThreadPool::shared();
-    if (kind_ == Kind::Serial && pool.isManualStepping()) {
-        while (finished.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-            if (!pool.runNextTask()) {
-                // Only a sync from inside this very queue gets here; on threads it would
-                // hang, so stop loudly instead (as the platform traps it).
-                std::fprintf(stderr, "DispatchQueue %s: sync from inside the queue deadlocks\n",
-                             label_.c_str());
-                std::abort();
-            }
-        }
-        return;
-    }
     finished.wait();
 }
 

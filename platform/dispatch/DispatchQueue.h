@@ -29,8 +29,10 @@ public:
 
     void async(std::function<void()> block);
     // Runs the block and waits for it. The main queue from the main thread and the
-    // concurrent queues run it inline; a serial queue runs it after what is queued there
-    // (under manual stepping the caller steps the pool until then).
+    // concurrent queues run it on the calling thread at once; a serial queue runs it on
+    // the calling thread too, once what was queued there before has run and while nothing
+    // else of the queue runs (under manual stepping the caller steps the pool until then).
+    // The main queue from another thread runs it on the main loop.
     void sync(std::function<void()> block);
     // Submits the block to this queue `seconds` from now, timed by a main run-loop timer.
     void after(double seconds, std::function<void()> block);

@@ -20,10 +20,9 @@ GlobalThreadPool& GlobalThreadPool::shared() {
 }
 
 void GlobalThreadPool::shutDown() {
-    std::deque<Task> dropped;
     std::unique_lock lock(mutex_);
     stopping_ = true;
-    dropped.swap(pending_);
+    std::deque<Task> dropped = dropPendingLocked();
     workAvailable_.notify_all();
     workerExited_.wait_for(lock, shutdownGrace_, [this] {
         return std::all_of(workerExitedFlags_.begin(), workerExitedFlags_.end(),
@@ -99,6 +98,54 @@ size_t GlobalThreadPool::pendingTaskCount() const {
     return pending_.size();
 }
 
+GlobalThreadPool::TurnOutcome GlobalThreadPool::runInTurn(const void* serialKey,
+                                                          const std::function<void()>& work) {
+    std::unique_lock lock(mutex_);
+    if (stopping_) {
+        return TurnOutcome::Dropped;
+    }
+    const bool queueFree =
+        !busySerialKeys_.contains(serialKey) &&
+        std::none_of(pending_.begin(), pending_.end(),
+                     [serialKey](const Task& task) { return task.serialKey == serialKey; });
+    if (queueFree) {
+        startLocked(serialKey);
+    } else {
+        Turn turn;
+        pending_.push_back(Task{serialKey, nullptr, &turn});
+        while (turn.state == Turn::State::Waiting) {
+            if (!manual_) {
+                turn.changed.wait(lock);
+                continue;
+            }
+            lock.unlock();
+            const bool ran = runNextTask();
+            lock.lock();
+            if (!ran && turn.state == Turn::State::Waiting) {
+                pending_.erase(
+                    std::find_if(pending_.begin(), pending_.end(),
+                                 [&turn](const Task& task) { return task.turn == &turn; }));
+                return TurnOutcome::Stalled;
+            }
+        }
+        if (turn.state == Turn::State::Dropped) {
+            return TurnOutcome::Dropped;
+        }
+    }
+    lock.unlock();
+    // The key is given back however the work ends, or the queue would stay held for good.
+    struct GiveBack {
+        GlobalThreadPool& pool;
+        const void* serialKey;
+        ~GiveBack() {
+            std::lock_guard relock(pool.mutex_);
+            pool.finishLocked(serialKey);
+        }
+    } giveBack{*this, serialKey};
+    work();
+    return TurnOutcome::Ran;
+}
+
 GlobalThreadPool::BusyMark& GlobalThreadPool::BusyMark::operator=(BusyMark&& other) noexcept {
     if (this != &other) {
         if (pool_) {
@@ -148,8 +195,7 @@ void GlobalThreadPool::resetForTesting() {
     // still running, or a load still completing, would otherwise reach into the next test.
     pool.manual_ = true;
     pool.progress_.wait(lock, [&pool] { return pool.running_ == 0 && pool.busyMarks_ == 0; });
-    std::deque<Task> dropped;
-    dropped.swap(pool.pending_);
+    std::deque<Task> dropped = pool.dropPendingLocked();
     pool.manual_ = false;
     lock.unlock();
     // Destroyed outside the lock: their captures may submit in turn.
@@ -158,18 +204,22 @@ void GlobalThreadPool::resetForTesting() {
 
 std::deque<GlobalThreadPool::Task>::iterator GlobalThreadPool::findRunnableLocked() {
     return std::find_if(pending_.begin(), pending_.end(), [this](const Task& task) {
-        return !task.serialKey || !busySerialKeys_.contains(task.serialKey);
+        return !task.turn && (!task.serialKey || !busySerialKeys_.contains(task.serialKey));
     });
 }
 
 GlobalThreadPool::Task GlobalThreadPool::takeLocked(std::deque<Task>::iterator task) {
     Task taken = std::move(*task);
     pending_.erase(task);
-    if (taken.serialKey) {
-        busySerialKeys_.insert(taken.serialKey);
+    startLocked(taken.serialKey);
+    return taken;
+}
+
+void GlobalThreadPool::startLocked(const void* serialKey) {
+    if (serialKey) {
+        busySerialKeys_.insert(serialKey);
     }
     ++running_;
-    return taken;
 }
 
 void GlobalThreadPool::finishLocked(const void* serialKey) {
@@ -177,11 +227,39 @@ void GlobalThreadPool::finishLocked(const void* serialKey) {
     progress_.notify_all();
     if (serialKey) {
         busySerialKeys_.erase(serialKey);
-        // The serial queue's next task may be waiting for exactly this.
-        if (!manual_) {
-            workAvailable_.notify_all();
+        startNextInQueueLocked(serialKey);
+    }
+}
+
+void GlobalThreadPool::startNextInQueueLocked(const void* serialKey) {
+    auto next = std::find_if(pending_.begin(), pending_.end(),
+                             [serialKey](const Task& task) { return task.serialKey == serialKey; });
+    if (next == pending_.end()) {
+        // Nothing waits for this queue: no worker is woken for nothing (a sync that ends
+        // on the main thread would otherwise wake them all and meet them at the lock).
+        return;
+    }
+    if (Turn* turn = next->turn) {
+        pending_.erase(next);
+        startLocked(serialKey);
+        turn->state = Turn::State::Granted;
+        turn->changed.notify_one();
+    } else if (!manual_) {
+        workAvailable_.notify_one();
+    }
+}
+
+std::deque<GlobalThreadPool::Task> GlobalThreadPool::dropPendingLocked() {
+    std::deque<Task> dropped;
+    dropped.swap(pending_);
+    for (Task& task : dropped) {
+        if (task.turn) {
+            task.turn->state = Turn::State::Dropped;
+            task.turn->changed.notify_one();
+            task.turn = nullptr;
         }
     }
+    return dropped;
 }
 
 void GlobalThreadPool::startWorkersLocked() {

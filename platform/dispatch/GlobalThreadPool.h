@@ -31,6 +31,16 @@ public:
     void runAllTasks();
     size_t pendingTaskCount() const;
 
+    // How a block run in its serial key's turn ended.
+    enum class TurnOutcome { Ran, Dropped, Stalled };
+    // Runs `work` on the calling thread as a task of `serialKey`: once every task submitted
+    // on that key before it has ended, with the key held while it runs, so that no other
+    // task of the key runs meanwhile and those submitted later wait for it. Dropped, unrun,
+    // when the pool is stopping or drops its queued work first. Under manual stepping the
+    // caller runs the held tasks until its turn comes; Stalled when none is runnable before
+    // then (the key is held by the caller's own task: on threads the wait would never end).
+    TurnOutcome runInTurn(const void* serialKey, const std::function<void()>& work);
+
     // Marks work running outside the pool whose result comes back through a queue (a URL
     // load on its loader's thread): while a mark is held the pool does not count as idle,
     // so waiting for an idle pool waits for that result too. Released on destruction.
@@ -60,19 +70,37 @@ public:
     static void resetForTesting();
 
 private:
+    // A thread waiting in runInTurn, woken when its key is handed to it or its place
+    // dropped.
+    struct Turn {
+        enum class State { Waiting, Granted, Dropped };
+        State state = State::Waiting;
+        std::condition_variable changed;
+    };
+    // Queued work, or the place of a thread waiting for its turn (no work then).
     struct Task {
         const void* serialKey;
         std::function<void()> work;
+        Turn* turn = nullptr;
     };
 
     GlobalThreadPool() = default;
     // Queued tasks are dropped, running ones are given a moment to finish, and a worker
     // stuck in its task is left behind rather than hung on.
     void shutDown();
-    // The oldest task whose serial queue is not busy, or pending_.end().
+    // The oldest task whose serial queue is not busy, or pending_.end(); never a waiting
+    // turn, which is handed its key when the key's previous task finishes.
     std::deque<Task>::iterator findRunnableLocked();
     Task takeLocked(std::deque<Task>::iterator task);
+    // Holds the key for a task or turn that starts running.
+    void startLocked(const void* serialKey);
     void finishLocked(const void* serialKey);
+    // Once the key is free: hands it to its next queued entry when that is a waiting
+    // turn, else wakes a worker when a task of the key is queued.
+    void startNextInQueueLocked(const void* serialKey);
+    // Empties the queue, telling the waiting turns they were dropped; the tasks are returned
+    // to be destroyed outside the lock.
+    std::deque<Task> dropPendingLocked();
     void startWorkersLocked();
     void workerLoop(size_t index);
     bool isIdleLocked() const { return pending_.empty() && running_ == 0 && busyMarks_ == 0; }

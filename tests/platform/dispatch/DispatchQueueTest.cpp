@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,6 +177,88 @@ TEST(DispatchQueueTest, SyncToMainFromAManuallySteppedGlobalTaskRunsInline) {
     });
     ASSERT_TRUE(GlobalThreadPool::shared().runNextTask());
     EXPECT_EQ(steps, (std::vector<std::string>{"global", "main", "global again"}));
+}
+
+// The block runs on the thread that waits for it, in the queue's order: after the task
+// queued before it, before the one queued behind it, never beside either.
+TEST(DispatchQueueTest, SyncToASerialQueueRunsOnTheCallingThreadInTheQueuesTurn) {
+    TaskEnvironment environment;
+    dispatch_queue_t serial = dispatch_queue_create("turns", DISPATCH_QUEUE_SERIAL);
+    std::vector<std::string> order; // unguarded on purpose: the queue is its only guard
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    auto step = [&](const char* name) {
+        if (++running > 1) {
+            overlapped = true;
+        }
+        order.emplace_back(name);
+        --running;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false;
+    bool released = false;
+    dispatch_async(serial, [&] {
+        std::unique_lock lock(mutex);
+        started = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+        lock.unlock();
+        step("before");
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return started; });
+    }
+    std::thread::id callerThread;
+    std::thread::id ranOn;
+    dispatch_queue_t currentInside;
+    std::thread caller([&] {
+        callerThread = std::this_thread::get_id();
+        dispatch_sync(serial, [&] {
+            ranOn = std::this_thread::get_id();
+            currentInside = dispatch_get_current_queue();
+            step("sync");
+        });
+    });
+    // Waits for the sync to take its place behind the held task: a state of the pool.
+    while (GlobalThreadPool::shared().pendingTaskCount() == 0) {
+        std::this_thread::yield();
+    }
+    dispatch_async(serial, [&] { step("after"); });
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    caller.join();
+    environment.runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"before", "sync", "after"}));
+    EXPECT_FALSE(overlapped);
+    EXPECT_EQ(ranOn, callerThread);
+    EXPECT_EQ(currentInside, serial);
+
+    // A free queue from the main thread: at once, on the main thread, as the queue.
+    bool onMain = false;
+    dispatch_sync(serial, [&] {
+        onMain = NSThread::isMainThread();
+        currentInside = dispatch_get_current_queue();
+    });
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(currentInside, serial);
+    EXPECT_EQ(dispatch_get_current_queue(), dispatch_get_main_queue());
+}
+
+TEST(DispatchQueueTest, SyncBlockThatThrowsGivesTheSerialQueueBack) {
+    TaskEnvironment environment;
+    dispatch_queue_t serial = dispatch_queue_create("throwing", DISPATCH_QUEUE_SERIAL);
+    EXPECT_THROW(dispatch_sync(serial, [] { throw std::runtime_error("failed"); }),
+                 std::runtime_error);
+    EXPECT_EQ(dispatch_get_current_queue(), dispatch_get_main_queue());
+    bool ran = false;
+    dispatch_async(serial, [&] { ran = true; });
+    environment.runUntilIdle();
+    EXPECT_TRUE(ran);
 }
 
 TEST(DispatchQueueTest, SyncToASerialQueueUnderManualSteppingRunsWhatIsAhead) {
