@@ -35,10 +35,13 @@ build-release: configure-release
 # when the app ends: the template collage's road (the default scenario), then on the same
 # home and server the rating prompt of the second launch, answered by rating the app, the
 # free collage's road (its interstitial a video one), the image editor's tools, a tap on the
-# banner, the banner's debug menu (a wiggle on it, its Copy and Report), a swipe of another
-# banner up to its store sheet and a rewarded video played to its reward; last the
-# settings' road, two launches on a home of its own, the second with a banner unit that
-# has no ad to give.
+# banner and the banner's debug menu (a wiggle on it, its Copy and Report); then three
+# launches whose banner is one of the inventory's rich-media (MRAID) creatives: the
+# expandable one expanded and closed, the resizable one resized in place and closed, and
+# the one that keeps its picture in the album and its event in the calendar; then a swipe
+# of another banner up to its store sheet, a rewarded video played to its reward and a
+# banner that sells one of the app's products; last the settings' road, two launches on a
+# home of its own, the second with a banner unit that has no ad to give.
 # Both homes are the demo's own and start fresh, so that every run plays the same.
 DEMO = build/release/demo
 DEMO_HOME = build/release/demo-home
@@ -53,6 +56,11 @@ run: deps-demo build-release
 	    -- --home $(DEMO_HOME) --script $(DEMO)/editing.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/clicks.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/debug-menu.scenario \
+	    -- --home $(DEMO_HOME) --banner-unit mraid-expandable --script $(DEMO)/mraid.scenario \
+	    -- --home $(DEMO_HOME) --banner-unit mraid-resizable \
+	       --script $(DEMO)/mraid-resize.scenario \
+	    -- --home $(DEMO_HOME) --banner-unit mraid-picture-calendar \
+	       --script $(DEMO)/mraid-picture.scenario \
 	    -- --home $(DEMO_HOME) --banner-unit swipe --script $(DEMO)/swipe.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/reward.scenario \
 	    -- --home $(DEMO_HOME) --banner-unit purchase --script $(DEMO)/purchase.scenario \

@@ -24,7 +24,6 @@
 #include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
-#include "ads/core/slot/ZADSlotMRAIDBridge.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "platform/foundation/NSURL.h"
@@ -153,10 +152,10 @@ struct ExpandRig {
         AdBenchWindow::turnMainContextUntil([&] {
             return slot->state() == ZADSlot::ValidAd || slot->state() == ZADSlot::Failed;
         });
-        // The page's "mraidLoaded" tells the slot so; told here, whoever handles it.
-        slot->MRAIDBridge()->MRAIDAdDidLoad();
+        // The page's "mraidLoaded" tells the slot, which makes the creative ready.
         AdBenchWindow::turnMainContextUntil([&] {
-            return adView->stringByEvaluatingJavaScriptFromString("mraid.getState()") == "default";
+            return slot->state() != ZADSlot::ValidAd ||
+                   adView->stringByEvaluatingJavaScriptFromString("mraid.getState()") == "default";
         });
 
         plain = UIWebView::initWithFrame(app.root()->view()->bounds());

@@ -679,6 +679,57 @@ TEST_F(AdProgramTest, TheDebugMenuDemoShowsAndReportsTheBannersDebugText) {
     }
     EXPECT_EQ(reports, 1);
 }
+// The rich-media banners of the demo, each the menu's banner unit in a launch of its own:
+// the expandable one goes to the full screen and back, the resizable one grows in place and
+// back, and the program ends cleanly after each creative was told it is ready.
+TEST_F(AdProgramTest, TheMRAIDDemosExpandAndResizeTheBanner) {
+    const struct {
+        const char* scenario;
+        const char* unit;
+        const char* screen; // shown while the creative is at its largest
+        std::vector<const char*> shots;
+    } demos[] = {
+        {"mraid.scenario", "mraid-expandable", "ZADExpandedAdAppViewController",
+         {"mraid-banner", "mraid-expanded", "mraid-closed"}},
+        {"mraid-resize.scenario", "mraid-resizable", "MainViewController",
+         {"mraid-resize-banner", "mraid-resized", "mraid-resize-closed"}},
+    };
+    for (const auto& demo : demos) {
+        SCOPED_TRACE(demo.scenario);
+        ProgramRun result = playDemo(demo.scenario, 0,
+                                     " --ad-server " + server_.baseURL() +
+                                         " --banner-unit " + demo.unit);
+        ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+        EXPECT_NE(result.out.find("ad: impression " + std::string(demo.unit)), std::string::npos)
+            << result.out;
+        EXPECT_NE(result.out.find("screen: " + std::string(demo.screen)), std::string::npos);
+        for (const char* shot : demo.shots) {
+            EXPECT_TRUE(fs::exists(dir_ / "shots" / (std::string(shot) + ".png"))) << shot;
+        }
+    }
+}
+
+// The rich-media banner that keeps a picture and an event: on Save the server's picture is
+// in the home's album, and on Add the event is in the home's calendar file.
+TEST_F(AdProgramTest, TheMRAIDPictureDemoSavesThePictureAndTheEvent) {
+    ProgramRun result =
+        playDemo("mraid-picture.scenario", 0,
+                 " --ad-server " + server_.baseURL() + " --banner-unit mraid-picture-calendar");
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    EXPECT_NE(result.out.find("alert: Permission: The ad is requesting to save an image in your "
+                              "photo album. [Cancel | Save]"),
+              std::string::npos)
+        << result.out;
+    auto saved = UIImage::imageWithContentsOfFile((home_ / "Album" / "IMG_0001.png").string());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->cgImage()->width(), 240u);
+    EXPECT_EQ(saved->cgImage()->height(), 240u);
+    const std::string calendar = readFile(home_ / "Library" / "Calendars" / "Calendar.ics");
+    EXPECT_NE(calendar.find("BEGIN:VEVENT"), std::string::npos) << calendar;
+    EXPECT_NE(calendar.find("SUMMARY:Paperlantern card fair"), std::string::npos) << calendar;
+    EXPECT_NE(calendar.find("LOCATION:Paperlantern Cards"), std::string::npos) << calendar;
+}
+
 // The tools' demo ends with the canvas turned a little by the rotate tool: the saved
 // picture is the turned canvas's bounding box, larger both ways, its corners transparent.
 TEST_F(ProgramTest, TheToolsDemoSavesThePictureEveryToolChanged) {

@@ -12,6 +12,7 @@
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADRectForStatusBarOrientation.h"
 #include "ads/signals/ZADSDKCoreRectDictionary.h"
+#include "platform/eventkit/EKEventStore.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIWindow.h"
@@ -167,12 +168,17 @@ void ZADSlotMRAIDBridge::notifyDeviceFeatures() {
         return;
     }
     auto device = ZADDevice::sharedInstance();
-    // There is no calendar on this platform to add an event to.
+    // An event can be added while the user has not refused the calendar: a first request
+    // for access still asks.
+    const auto calendarAccess =
+        EKEventStore::authorizationStatusForEntityType(EKEntityType::Event);
+    const bool calendar = calendarAccess == EKAuthorizationStatus::NotDetermined ||
+                          calendarAccess == EKAuthorizationStatus::Authorized;
     slot->adView()->postJSNotificationUserInfo("onDeviceFeaturesReceived",
                                                PlistValue::Dictionary{
                                                    {"sms", PlistValue(device->canText())},
                                                    {"tel", PlistValue(device->canMakePhoneCalls())},
-                                                   {"calendar", PlistValue(false)},
+                                                   {"calendar", PlistValue(calendar)},
                                                    {"storePicture", PlistValue(true)},
                                                    {"inlineVideo", PlistValue(true)},
                                                });

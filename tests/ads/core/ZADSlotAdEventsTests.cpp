@@ -26,9 +26,11 @@
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADStatisticDictionary.h"
+#include "platform/eventkit/EKEventStore.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSPropertyListSerialization.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLRequest.h"
@@ -49,6 +51,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -598,6 +601,34 @@ TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors
     UIApplication::sharedApplication()->rotateToInterfaceOrientation(
         UIInterfaceOrientation::Portrait);
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
+}
+
+// A creative may offer to add a calendar event only while the user has not refused the
+// app the calendar: before the first question, or once granted.
+TEST_F(SlotAdEventsTest, AnMRAIDCreativeIsToldWhetherTheCalendarCanTakeAnEvent) {
+    show(trackedAd());
+    const struct {
+        std::optional<EKAuthorizationStatus> status; // none: the home was never asked
+        const char* calendar;
+    } cases[] = {
+        {std::nullopt, "\"calendar\":true"},
+        {EKAuthorizationStatus::NotDetermined, "\"calendar\":true"},
+        {EKAuthorizationStatus::Restricted, "\"calendar\":false"},
+        {EKAuthorizationStatus::Denied, "\"calendar\":false"},
+        {EKAuthorizationStatus::Authorized, "\"calendar\":true"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.calendar);
+        if (c.status) {
+            ASSERT_TRUE(NSPropertyListSerialization::writePropertyListToFileAtomically(
+                PlistValue::Dictionary{{"EKAuthorizationStatus", static_cast<int>(*c.status)}},
+                home.path() + "/" + EKEventStore::kAccessFileName));
+        }
+        slot->MRAIDBridge()->MRAIDAdDidLoad();
+        messagesToAdPage();
+        const std::string features = lastScriptWith("onDeviceFeaturesReceived");
+        EXPECT_NE(features.find(c.calendar), std::string::npos) << features;
+    }
 }
 
 // The core page that receives an MRAID ad's states answers with the visibility of the unit

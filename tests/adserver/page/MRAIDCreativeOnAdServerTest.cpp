@@ -57,29 +57,24 @@ TEST(MRAIDCreativeOnAdServer, AnExpandableBannerExpandsAndClosesBackToItsPlace) 
         return adView->stringByEvaluatingJavaScriptFromString(script);
     };
     const auto pageLog = [&] { return evaluate("window.log ? log.join(' ') : ''"); };
+    // The script's own "mraidLoaded" reaches the slot through the ad view's MRAID handler,
+    // and the slot tells the creative it is ready: the state leaves "loading".
     ASSERT_TRUE(turnMainContextUntil([&] {
         environment.runUntilIdle();
-        return slot->state() == ZADSlot::ValidAd && evaluate("typeof mraid") == "object";
-    }));
+        return slot->state() == ZADSlot::ValidAd && evaluate("typeof mraid") == "object" &&
+               evaluate("mraid.getState()") == "default";
+    })) << evaluate("typeof mraid == 'object' ? mraid.getState() : 'no mraid'");
     EXPECT_EQ(ZADMRAIDInterceptor::canInitWithRequestCount(), 0) << "the load ended";
-    ASSERT_EQ(evaluate("window.log = []; "
-                       "mraid.addEventListener('ready', function () { log.push('ready'); }); "
-                       "mraid.addEventListener('stateChange', function (s) { "
-                       "log.push('stateChange:' + s); }); mraid.getState()"),
-              "loading");
-
-    // The page's "mraidLoaded" tells the slot its creative is ready.
-    slot->MRAIDBridge()->MRAIDAdDidLoad();
-    ASSERT_TRUE(turnMainContextUntil([&] {
-        environment.runUntilIdle();
-        return pageLog() == "ready";
-    })) << pageLog();
-    EXPECT_EQ(evaluate("mraid.getState()"), "default");
+    EXPECT_TRUE(slot->MRAIDBridge()->isMRAIDEnabled());
+    EXPECT_EQ(evaluate("mraid.supports('calendar') + ' ' + mraid.supports('storePicture')"),
+              "true true");
+    evaluate("window.log = []; mraid.addEventListener('stateChange', function (s) { "
+             "log.push('stateChange:' + s); })");
 
     evaluate("document.getElementById('banner').click()");
     ASSERT_TRUE(turnMainContextUntil([&] {
         environment.fastForwardBy(0.1);
-        return pageLog() == "ready stateChange:expanded";
+        return pageLog() == "stateChange:expanded";
     })) << pageLog();
     EXPECT_TRUE(std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(adView->viewController()));
     EXPECT_EQ(root->presentedViewController(), adView->viewController());
@@ -88,7 +83,7 @@ TEST(MRAIDCreativeOnAdServer, AnExpandableBannerExpandsAndClosesBackToItsPlace) 
     evaluate("document.getElementById('done').click()");
     ASSERT_TRUE(turnMainContextUntil([&] {
         environment.fastForwardBy(0.1);
-        return pageLog() == "ready stateChange:expanded stateChange:default";
+        return pageLog() == "stateChange:expanded stateChange:default";
     })) << pageLog();
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_EQ(adView->superview(), root->view());
