@@ -68,7 +68,7 @@ void BM_ActiveViewSample(benchmark::State& state) {
     std::vector<std::shared_ptr<ZADActiveViewMonitor>> monitors;
     for (const auto& ad : ads) {
         monitors.push_back(ZADActiveViewMonitor::initWithViewAdFormatActiveViewConfiguration(
-            ad, "banner_mb", {}, 0.4));
+            ad, "banner_mb", {}, [] { return 0.4; }));
         monitors.back()->setDelegate(writer);
     }
     const UIWindow& window = *bench.window();

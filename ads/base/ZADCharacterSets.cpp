@@ -3,6 +3,7 @@
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSUserDefaults.h"
 
 #include <glib.h>
@@ -54,9 +55,16 @@ std::optional<int64_t> wholeNumber(const PlistValue& value) {
 } // namespace
 
 std::shared_ptr<ZADCharacterSets> ZADCharacterSets::sharedInstance() {
-    return sharedCharacterSets().instance([] {
+    return sharedInstanceMadeHere(nullptr);
+}
+
+std::shared_ptr<ZADCharacterSets> ZADCharacterSets::sharedInstanceMadeHere(bool* made) {
+    return sharedCharacterSets().instance([made] {
         auto sets = make<ZADCharacterSets>();
         sets->readSettings();
+        if (made) {
+            *made = true;
+        }
         return sets;
     });
 }
@@ -81,39 +89,74 @@ std::shared_ptr<const ZADCharacterSets::Set> ZADCharacterSets::spaceDelimitedSet
 }
 
 void ZADCharacterSets::updateCharacterSets() {
-    sharedInstance()->readSettings();
+    // A shared object made now has just read them.
+    bool made = false;
+    auto sets = sharedInstanceMadeHere(&made);
+    if (!made) {
+        sets->readSettings();
+    }
 }
 
 void ZADCharacterSets::readSettings() {
-    auto defaults = NSUserDefaults::standardUserDefaults();
-    // A setting that is present replaces the set, with nothing when it is not valid; the
-    // built-in set then fills in. An absent setting leaves the set as it was.
-    auto fromSetting = [&](const char* key) -> std::optional<std::shared_ptr<const Set>> {
-        const PlistValue value = defaults->objectForKey(key);
-        if (value.isNull()) {
-            return std::nullopt;
-        }
-        auto set = value.string() ? setFromRangeSetting(*value.string()) : std::nullopt;
-        return set ? std::make_shared<const Set>(*set) : nullptr;
+    struct Reading {
+        const char* key;
+        std::shared_ptr<const Set> ZADCharacterSets::*stored;
+        const Set& (*builtIn)();
+        PlistValue value;
+        // Null when the value is not valid.
+        std::shared_ptr<const Set> set;
+        bool newlyInvalid = false;
     };
-    auto characterDelimited = fromSetting(kCharacterDelimitedRangeKey);
-    auto spaceDelimited = fromSetting(kSpaceDelimitedRangeKey);
+    Reading readings[] = {
+        {kCharacterDelimitedRangeKey,
+         &ZADCharacterSets::characterDelimitedSet_,
+         &ZADCharacterSets::defaultCharacterDelimitedSet,
+         {},
+         nullptr},
+        {kSpaceDelimitedRangeKey,
+         &ZADCharacterSets::spaceDelimitedSet_,
+         &ZADCharacterSets::defaultSpaceDelimitedSet,
+         {},
+         nullptr},
+    };
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    for (auto& reading : readings) {
+        reading.value = defaults->objectForKey(reading.key);
+        const std::string* text = reading.value.string();
+        if (auto set = text ? setFromRangeSetting(*text) : std::nullopt) {
+            reading.set = std::make_shared<const Set>(*set);
+        }
+    }
     dispatch_sync(lockQueue_, [&] {
-        if (characterDelimited) {
-            characterDelimitedSet_ = std::move(*characterDelimited);
-        }
-        if (spaceDelimited) {
-            spaceDelimitedSet_ = std::move(*spaceDelimited);
-        }
-        if (!characterDelimitedSet_) {
-            characterDelimitedSet_ = std::shared_ptr<const Set>(
-                std::shared_ptr<const Set>(), &defaultCharacterDelimitedSet());
-        }
-        if (!spaceDelimitedSet_) {
-            spaceDelimitedSet_ =
-                std::shared_ptr<const Set>(std::shared_ptr<const Set>(), &defaultSpaceDelimitedSet());
+        for (auto& reading : readings) {
+            std::shared_ptr<const Set>& stored = this->*reading.stored;
+            // A setting that is present replaces the set, with nothing when it is not
+            // valid; the built-in set then fills in. An absent setting leaves the set as it
+            // was.
+            if (!reading.value.isNull()) {
+                stored = reading.set;
+                PlistValue& logged = loggedInvalidValues_[reading.key];
+                if (reading.set) {
+                    logged = PlistValue();
+                } else if (logged != reading.value) {
+                    logged = reading.value;
+                    reading.newlyInvalid = true;
+                }
+            }
+            if (!stored) {
+                stored =
+                    std::shared_ptr<const Set>(std::shared_ptr<const Set>(), &reading.builtIn());
+            }
         }
     });
+    // Once per value the server sends: the settings are read again with every update.
+    for (const auto& reading : readings) {
+        if (reading.newlyInvalid) {
+            NSLog("ZADCharacterSets: the setting %@ is not JSON text of [first, count] pairs; "
+                  "using the built-in set",
+                  std::string(reading.key));
+        }
+    }
 }
 
 std::optional<ZADCharacterSets::Set> ZADCharacterSets::setFromRangeSetting(const std::string& json) {

@@ -3,7 +3,8 @@
 // scripts that separate words by spaces. The ad server may replace either with its own
 // ranges of code points ("/zivido/ads/character_delimited_unicode_range" and
 // "/zivido/ads/space_delimited_unicode_range", JSON arrays of [first, count] pairs); a
-// setting that is absent or not such an array leaves the built-in set.
+// setting that is absent or not such an array leaves the built-in set, and one that is not
+// such an array is logged, once for each value it takes.
 //
 // Text is examined one UTF-16 code unit at a time, so a set answers for code units only:
 // a character beyond the Basic Multilingual Plane is two surrogate units, members only
@@ -14,8 +15,10 @@
 
 #include "platform/base/NSObject.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/foundation/PlistValue.h"
 
 #include <bitset>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,10 +50,14 @@ public:
 
 private:
     ZADCharacterSets();
+    // The shared object; `made` (when given) is set when this call made it.
+    static std::shared_ptr<ZADCharacterSets> sharedInstanceMadeHere(bool* made);
     void readSettings();
 
     dispatch_queue_t lockQueue_;
     // On the lock queue only.
     std::shared_ptr<const Set> characterDelimitedSet_;
     std::shared_ptr<const Set> spaceDelimitedSet_;
+    // Setting key to the invalid value last logged for it.
+    std::map<std::string, PlistValue> loggedInvalidValues_;
 };

@@ -39,6 +39,7 @@
 #include "ads/signals/ZADSlotStatistics.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/base/ProcessResets.h"
+#include "platform/dispatch/dispatch.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -66,6 +67,13 @@ bool& testDeviceHintGiven() {
 constexpr const char* kCustomRenderingRefused =
     "Custom rendered ad could not be rendered by delegate.";
 constexpr const char* kMediationUnavailable = "Current class not set up for processing mediation.";
+
+// Each report draws its own sampling; variables it sends leave the recorder, so a later
+// report (the slot's end) sends only what is new.
+void reportLoadLatency(ZADCSITimeRecorder& recorder) {
+    ZADCSIReporter::initWithConfiguration(ZADCSIConfiguration::defaultConfiguration())
+        ->reportTimeRecorderCompletionBlock(recorder, nullptr);
+}
 } // namespace
 
 std::shared_ptr<ZADSlot> ZADSlot::initWithFrame(const CGRect& frame) {
@@ -109,9 +117,14 @@ ZADSlot::~ZADSlot() {
     }
     cancelFetch();
     deactivateReloadTimer();
-    // No latency report from here: a slot can go at the process's exit, after the shared
-    // objects a report asks (the advertising identifier's manager among them). A load's
-    // measures go out when it succeeds or fails.
+    // What the load measured and has not reported goes out on the main loop's next turn,
+    // not from here: a slot can go at the process's exit, after the shared objects a report
+    // asks (the advertising identifier's manager among them), and the main loop no longer
+    // runs then, so nothing is asked.
+    if (adLoadActionTimeRecorder_) {
+        dispatch_async(dispatch_get_main_queue(),
+                       [recorder = adLoadActionTimeRecorder_] { reportLoadLatency(*recorder); });
+    }
     // A borrowed core page only knows this slot weakly; the owner finishes the reporting
     // before it lets the slot go.
     // The notification centre forgets an observer once it has gone; the ad view is let go
@@ -871,11 +884,8 @@ void ZADSlot::didFailToReceiveAdWithErrorShouldCancelPendingActions(
 }
 
 void ZADSlot::sendCSIAdLoadTimings() {
-    // Each report draws its own sampling; variables it sends leave the recorder, so a
-    // later report (the slot's end) sends only what is new.
     if (auto recorder = adLoadActionTimeRecorder()) {
-        ZADCSIReporter::initWithConfiguration(ZADCSIConfiguration::defaultConfiguration())
-            ->reportTimeRecorderCompletionBlock(*recorder, nullptr);
+        reportLoadLatency(*recorder);
     }
 }
 

@@ -8,10 +8,12 @@
 #include "ads/render/ZADAdAppZMSGHandler.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADAppEventZMSGHandler.h"
+#include "ads/render/ZADCSIZMSGHandler.h"
 #include "ads/render/ZADDelayPageLoadZMSGHandler.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/render/ZADSwipeToViewControllerZMSGHandler.h"
+#include "ads/signals/ZADCSI.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 
@@ -112,6 +114,8 @@ void ZADBannerAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView) {
         return;
     }
     ZADAdViewDelegate::adViewDidFinishLoad(adView);
+    // The page's own latency ticks count from here unless they name another start.
+    ZADCSI::sharedInstance()->recordTimestampForLabel(ZADCSIZMSGHandler::kPageLoadedLabel);
     auto slot = slot_.lock();
     if (!slot || slot->state() != ZADSlot::Rendering) {
         return;

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr const char* kPageAction = "make_wv";
-constexpr const char* kDefaultStartLabel = "native:view_load";
 
 std::shared_ptr<ZADCSITimeRecorder> pageRecorder() {
     return ZADCSI::sharedInstance()->timeRecorderForAction(kPageAction);
@@ -72,7 +71,7 @@ void ZADCSIZMSGHandler::tick(const Parameters& parameters) {
     auto hub = ZADCSI::sharedInstance();
     hub->setTimestampForLabel(timestamp, *label);
     const std::string* startLabel = valueForKey(parameters, "start_label");
-    const int64_t start = hub->timestampForLabel(startLabel ? *startLabel : kDefaultStartLabel);
+    const int64_t start = hub->timestampForLabel(startLabel ? *startLabel : kPageLoadedLabel);
     if (start == 0 || start > timestamp) {
         return;
     }

@@ -12,6 +12,9 @@
 class ZADCSIZMSGHandler : public ZADZMSGHandler {
     NS_OBJECT(ZADCSIZMSGHandler)
 public:
+    // The hub's timestamp of the banner page's end of loading, the ticks' default start.
+    static constexpr const char* kPageLoadedLabel = "native:view_load";
+
     static std::shared_ptr<ZADCSIZMSGHandler> init() { return make<ZADCSIZMSGHandler>(); }
     const ActionTable& actionBlockDictionary() const override;
     void adViewDidReceiveInstrumentAction(const std::shared_ptr<ZADAdView>& adView,

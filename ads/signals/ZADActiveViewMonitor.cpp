@@ -28,18 +28,18 @@ PlistValue::Dictionary ZADActiveViewBoxDictionary(const CGRect& rect) {
             {"right", PlistValue(CGRectGetMaxX(rect))}};
 }
 
-ZADActiveViewMonitor::ZADActiveViewMonitor(double samplingInterval)
-    : samplingInterval_(samplingInterval),
+ZADActiveViewMonitor::ZADActiveViewMonitor(SamplingInterval samplingInterval)
+    : samplingInterval_(std::move(samplingInterval)),
       lockQueue_(dispatch_queue_create(kLockQueueLabel, DispatchQueueAttribute::Serial)) {}
 
 std::shared_ptr<ZADActiveViewMonitor>
 ZADActiveViewMonitor::initWithViewAdFormatActiveViewConfiguration(
     const std::shared_ptr<UIView>& view, std::optional<std::string> adFormat,
-    std::optional<PlistValue::Dictionary> configuration, double samplingInterval) {
+    std::optional<PlistValue::Dictionary> configuration, SamplingInterval samplingInterval) {
     if (!view) {
         return nullptr;
     }
-    auto monitor = make<ZADActiveViewMonitor>(samplingInterval);
+    auto monitor = make<ZADActiveViewMonitor>(std::move(samplingInterval));
     monitor->monitoredView_ = view;
     monitor->adFormat_ = std::move(adFormat);
     monitor->activeViewConfiguration_ = std::move(configuration);
@@ -54,10 +54,12 @@ ZADActiveViewMonitor::~ZADActiveViewMonitor() {
 }
 
 void ZADActiveViewMonitor::startMonitoring() {
+    // Asked outside the lock queue: the source may wait on a queue of its own.
+    const double interval = samplingInterval_();
     std::shared_ptr<ZADScheduler> created;
     dispatch_sync(lockQueue_, [&] {
         if (!updateViewBoundsScheduler_) {
-            updateViewBoundsScheduler_ = ZADScheduler::initWithInterval(samplingInterval_);
+            updateViewBoundsScheduler_ = ZADScheduler::initWithInterval(interval);
             created = updateViewBoundsScheduler_;
         }
     });

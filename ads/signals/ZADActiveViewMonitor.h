@@ -13,6 +13,7 @@
 #include "platform/foundation/PlistValue.h"
 #include "platform/graphics/CGGeometry.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,10 +30,14 @@ class ZADActiveViewMonitor : public NSObject {
 public:
     static constexpr const char* kLockQueueLabel = "com.zivido.vazer.active-view-monitor";
 
-    // Null without a view. `samplingInterval` is in seconds.
+    // The time between samples in seconds, asked at each start: the server may change it
+    // while an ad is on screen.
+    using SamplingInterval = std::function<double()>;
+
+    // Null without a view.
     static std::shared_ptr<ZADActiveViewMonitor> initWithViewAdFormatActiveViewConfiguration(
         const std::shared_ptr<UIView>& view, std::optional<std::string> adFormat,
-        std::optional<PlistValue::Dictionary> configuration, double samplingInterval);
+        std::optional<PlistValue::Dictionary> configuration, SamplingInterval samplingInterval);
     ~ZADActiveViewMonitor() override;
 
     // Both safe to call again.
@@ -57,12 +62,12 @@ public:
     void setDelegate(std::weak_ptr<ZADActiveViewMonitorDelegate> delegate);
 
 private:
-    explicit ZADActiveViewMonitor(double samplingInterval);
+    explicit ZADActiveViewMonitor(SamplingInterval samplingInterval);
 
     std::weak_ptr<UIView> monitoredView_;
     std::optional<std::string> adFormat_;
     std::optional<PlistValue::Dictionary> activeViewConfiguration_;
-    const double samplingInterval_;
+    const SamplingInterval samplingInterval_;
     dispatch_queue_t lockQueue_;
     // On the lock queue only.
     std::shared_ptr<ZADScheduler> updateViewBoundsScheduler_;

@@ -35,7 +35,8 @@ ZADContentHashing::initWithRootViewProvider(RootViewProvider rootView) {
 
 ZADContentHashing::ZADContentHashing(RootViewProvider rootView)
     : rootView_(std::move(rootView)),
-      serialQueue_(dispatch_queue_create("com.zivido.vazer.content-hashing", DISPATCH_QUEUE_SERIAL)) {}
+      serialQueue_(
+          dispatch_queue_create("com.zivido.vazer.content-hashing", DISPATCH_QUEUE_SERIAL)) {}
 
 void ZADContentHashing::startContentHashing() {
     if (scheduler_) {
@@ -44,13 +45,16 @@ void ZADContentHashing::startContentHashing() {
     auto defaults = NSUserDefaults::standardUserDefaults();
     // Settings from outside: a capacity below 0 or an interval that is not a positive
     // number of seconds (a timer that would never rest) keep their defaults.
-    const PlistValue capacitySetting = defaults->objectForKey("/zivido/ads/content_queue_maximum_capacity");
-    int64_t capacity = capacitySetting.isNull() ? kDefaultContentQueueCapacity : capacitySetting.integerValue();
+    const PlistValue capacitySetting =
+        defaults->objectForKey("/zivido/ads/content_queue_maximum_capacity");
+    int64_t capacity =
+        capacitySetting.isNull() ? kDefaultContentQueueCapacity : capacitySetting.integerValue();
     if (capacity < 0) {
         capacity = kDefaultContentQueueCapacity;
     }
     const PlistValue intervalSetting = defaults->objectForKey("/zivido/ads/traversal_interval");
-    double interval = intervalSetting.isNull() ? kDefaultTraversalInterval : intervalSetting.doubleValue();
+    double interval =
+        intervalSetting.isNull() ? kDefaultTraversalInterval : intervalSetting.doubleValue();
     if (!(interval > 0)) {
         interval = kDefaultTraversalInterval;
     }
@@ -76,6 +80,10 @@ void ZADContentHashing::stopContentHashing() {
         scheduler_->stop();
         scheduler_ = nullptr;
     }
+    // A walk under way is forgotten: its traverser goes with it, and the pages it asked
+    // answer into nothing, so the next start walks afresh.
+    traverser_ = nullptr;
+    currentWalk_ = nullptr;
 }
 
 std::optional<std::string> ZADContentHashing::fingerprintWithServedPenaltyDeduction() {
@@ -91,11 +99,11 @@ std::optional<std::string> ZADContentHashing::fingerprintWithServedPenaltyDeduct
 }
 
 void ZADContentHashing::walkViewHierarchy() {
-    if (walking_ || !traverser_) {
+    if (currentWalk_ || !traverser_) {
         return;
     }
-    walking_ = true;
     auto walk = std::make_shared<Walk>();
+    currentWalk_ = walk;
     std::weak_ptr<ZADContentHashing> weak = self<ZADContentHashing>();
     traverser_->traverseViewTraversalBlockCompletionBlock(
         rootView_ ? rootView_() : nullptr,
@@ -110,7 +118,9 @@ void ZADContentHashing::walkViewHierarchy() {
                 return;
             }
             if (!finished) {
-                hashing->walking_ = false;
+                if (hashing->currentWalk_ == walk) {
+                    hashing->currentWalk_ = nullptr;
+                }
                 return;
             }
             walk->traversed = true;
@@ -120,6 +130,9 @@ void ZADContentHashing::walkViewHierarchy() {
 
 void ZADContentHashing::visitView(const std::shared_ptr<Walk>& walk,
                                   const std::shared_ptr<UIView>& view, long traversal) {
+    if (walk != currentWalk_) {
+        return;
+    }
     if (!walk->content) {
         walk->content = ZADContent::initWithSequenceNumber(static_cast<uint64_t>(traversal));
     }
@@ -160,7 +173,7 @@ void ZADContentHashing::readWebViewText(const std::shared_ptr<Walk>& walk,
 }
 
 void ZADContentHashing::addText(const std::shared_ptr<Walk>& walk, std::string text) {
-    if (text.empty()) {
+    if (text.empty() || walk != currentWalk_) {
         return;
     }
     dispatch_async(serialQueue_, [content = walk->content, text = std::move(text)] {
@@ -169,10 +182,10 @@ void ZADContentHashing::addText(const std::shared_ptr<Walk>& walk, std::string t
 }
 
 void ZADContentHashing::finishWalkIfDone(const std::shared_ptr<Walk>& walk) {
-    if (!walk->traversed || walk->pendingWebViews > 0) {
+    if (walk != currentWalk_ || !walk->traversed || walk->pendingWebViews > 0) {
         return;
     }
-    walking_ = false;
+    currentWalk_ = nullptr;
     if (!walk->content) {
         return;
     }

@@ -45,7 +45,7 @@ public:
 
     // A second start while running does nothing; a start after a stop begins a new queue.
     void startContentHashing();
-    // The queue and its records stay.
+    // The queue and its records stay; a walk under way is forgotten, its record never made.
     void stopContentHashing();
     bool isRunning() const { return scheduler_ != nullptr; }
 
@@ -68,7 +68,8 @@ private:
                    long traversal);
     void readWebViewText(const std::shared_ptr<Walk>& walk, const std::shared_ptr<UIView>& view);
     void addText(const std::shared_ptr<Walk>& walk, std::string text);
-    // Queues the record once the tree is walked and every web view answered or timed out.
+    // Queues the record once the tree is walked and every web view answered or timed out;
+    // nothing for a forgotten walk.
     void finishWalkIfDone(const std::shared_ptr<Walk>& walk);
 
     RootViewProvider rootView_;
@@ -76,7 +77,8 @@ private:
     // Main thread only.
     std::shared_ptr<ZADScheduler> scheduler_;
     std::shared_ptr<ZADViewHierarchyTraverser> traverser_;
-    bool walking_ = false;
+    // The walk under way; a stop forgets it, and what comes back for it later is dropped.
+    std::shared_ptr<Walk> currentWalk_;
     // On the serial queue only.
     std::shared_ptr<ZADContentQueue> contentQueue_;
 };

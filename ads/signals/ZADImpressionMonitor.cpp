@@ -1,12 +1,14 @@
 #include "ads/signals/ZADImpressionMonitor.h"
 
-#include "ads/signals/ZADActiveViewMonitor.h"
 #include "ads/signals/ZADImpressionMonitorDelegate.h"
 #include "platform/uikit/UIView.h"
 
+#include <utility>
+
 std::shared_ptr<ZADImpressionMonitor> ZADImpressionMonitor::initWithViewImpressionDefinition(
-    const std::shared_ptr<UIView>& view, int64_t definition, double samplingInterval) {
-    auto monitor = make<ZADImpressionMonitor>(samplingInterval);
+    const std::shared_ptr<UIView>& view, int64_t definition,
+    ZADActiveViewMonitor::SamplingInterval samplingInterval) {
+    auto monitor = make<ZADImpressionMonitor>(std::move(samplingInterval));
     monitor->monitoredView_ = view;
     monitor->impressionDefinition_ = definition;
     return monitor;

@@ -5,6 +5,7 @@
 // definitions are never counted. Main thread.
 #pragma once
 
+#include "ads/signals/ZADActiveViewMonitor.h"
 #include "ads/signals/ZADActiveViewMonitorDelegate.h"
 #include "platform/base/NSObject.h"
 
@@ -12,7 +13,6 @@
 #include <memory>
 
 class UIView;
-class ZADActiveViewMonitor;
 class ZADImpressionMonitorDelegate;
 
 class ZADImpressionMonitor : public NSObject, public ZADActiveViewMonitorDelegate {
@@ -21,10 +21,10 @@ public:
     static constexpr int64_t kLoadedDefinition = 0;
     static constexpr int64_t kDisplayedDefinition = 1;
 
-    // `samplingInterval` (seconds) paces the watching of definition 1.
+    // `samplingInterval` paces the watching of definition 1, asked at each start.
     static std::shared_ptr<ZADImpressionMonitor>
     initWithViewImpressionDefinition(const std::shared_ptr<UIView>& view, int64_t definition,
-                                     double samplingInterval);
+                                     ZADActiveViewMonitor::SamplingInterval samplingInterval);
     ~ZADImpressionMonitor() override;
 
     void startMonitoring();
@@ -42,12 +42,13 @@ public:
     const std::shared_ptr<ZADActiveViewMonitor>& viewMonitor() const { return viewMonitor_; }
 
 private:
-    explicit ZADImpressionMonitor(double samplingInterval) : samplingInterval_(samplingInterval) {}
+    explicit ZADImpressionMonitor(ZADActiveViewMonitor::SamplingInterval samplingInterval)
+        : samplingInterval_(std::move(samplingInterval)) {}
     void didMonitorImpression();
 
     std::weak_ptr<UIView> monitoredView_;
     std::weak_ptr<ZADImpressionMonitorDelegate> delegate_;
     int64_t impressionDefinition_ = kLoadedDefinition;
-    const double samplingInterval_;
+    const ZADActiveViewMonitor::SamplingInterval samplingInterval_;
     std::shared_ptr<ZADActiveViewMonitor> viewMonitor_;
 };

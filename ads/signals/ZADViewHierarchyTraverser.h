@@ -1,8 +1,9 @@
 // Walks a view tree depth first (the last subview first), one view at a time: each view's
-// visit is a task of its own on the main thread, and the next is queued through a
-// background-priority queue only when it has run, so a walk never holds the main thread
-// for more than one view's work, however large the tree. Views are held weakly: one gone
-// before its turn is passed over. One walk at a time.
+// visit is a task of its own on the main thread, and the next is queued through the
+// traverser's own serial queue only when it has run, so a walk never holds the main thread
+// for more than one view's work, however large the tree. That queue cannot run at a lower
+// priority: the platform's queues share one pool of equal threads and take no target.
+// Views are held weakly: one gone before its turn is passed over. One walk at a time.
 //
 // Main thread: walks are started, and their callbacks run, there.
 #pragma once
@@ -46,8 +47,7 @@ private:
         TraversalBlock traversalBlock;
         CompletionBlock completionBlock;
     };
-    // Queues the walk's next step on the low-priority queue, which hands it to the main
-    // queue.
+    // Queues the walk's next step on the serial queue, which hands it to the main queue.
     void scheduleStep(std::shared_ptr<Walk> walk);
     // Main thread: visits one view, or ends the walk when none is left.
     void step(const std::shared_ptr<Walk>& walk);

@@ -213,10 +213,12 @@ void UIApplication::enterBackground() {
     if (state_ == UIApplicationState::Background) {
         return;
     }
-    if (delegate_) {
-        delegate_->applicationWillResignActive(*this);
+    if (!std::exchange(interrupted_, false)) {
+        if (delegate_) {
+            delegate_->applicationWillResignActive(*this);
+        }
+        post(UIApplicationWillResignActiveNotification);
     }
-    post(UIApplicationWillResignActiveNotification);
     state_ = UIApplicationState::Background;
     if (delegate_) {
         delegate_->applicationDidEnterBackground(*this);
@@ -263,6 +265,30 @@ void UIApplication::enterForeground() {
         delegate_->applicationWillEnterForeground(*this);
     }
     post(UIApplicationWillEnterForegroundNotification);
+    state_ = UIApplicationState::Active;
+    if (delegate_) {
+        delegate_->applicationDidBecomeActive(*this);
+    }
+    post(UIApplicationDidBecomeActiveNotification);
+}
+
+void UIApplication::resignActive() {
+    if (state_ != UIApplicationState::Active) {
+        return;
+    }
+    if (delegate_) {
+        delegate_->applicationWillResignActive(*this);
+    }
+    post(UIApplicationWillResignActiveNotification);
+    state_ = UIApplicationState::Inactive;
+    interrupted_ = true;
+}
+
+void UIApplication::becomeActive() {
+    if (!interrupted_) {
+        return;
+    }
+    interrupted_ = false;
     state_ = UIApplicationState::Active;
     if (delegate_) {
         delegate_->applicationDidBecomeActive(*this);

@@ -105,6 +105,12 @@ public:
     void launch(std::shared_ptr<UIApplicationDelegate> delegate);
     void enterBackground();
     void enterForeground();
+    // The system interrupts the active application without sending it away (an alert over
+    // it, a call coming in): it is inactive, still in the foreground, until the
+    // interruption ends. Each only from the state before it; a move to the background
+    // meanwhile does not tell of resigning again.
+    void resignActive();
+    void becomeActive();
     // The system asks the application to free memory: observers of the memory warning hear it.
     void receiveMemoryWarning();
     // Tells the delegate and observers, saves the user defaults and stops the main run
@@ -122,6 +128,8 @@ private:
 
     std::shared_ptr<UIApplicationDelegate> delegate_;
     UIApplicationState state_ = UIApplicationState::Inactive;
+    // Inactive through resignActive, not yet active again.
+    bool interrupted_ = false;
     std::weak_ptr<UIWindow> keyWindow_;
     std::vector<std::weak_ptr<UIWindow>> windows_;
     std::vector<std::string> openedURLs_;

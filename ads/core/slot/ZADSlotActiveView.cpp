@@ -58,7 +58,7 @@ void ZADSlotActiveView::createActiveViewMonitor() {
     monitor_ = ZADActiveViewMonitor::initWithViewAdFormatActiveViewConfiguration(
         monitoredView_.lock(), slot->adType()->isInterstitial() ? "interstitial_mb" : "banner_mb",
         slot->ad()->activeViewConfigurations(),
-        ZADSDKCoreController::sharedInstance()->activeViewSamplingInterval());
+        [] { return ZADSDKCoreController::sharedInstance()->activeViewSamplingInterval(); });
     if (!monitor_) {
         return;
     }
@@ -120,7 +120,7 @@ std::optional<std::string> ZADSlotActiveView::activeViewJSCommandWithParams(
     if (!params) {
         return std::nullopt;
     }
-    auto json = ZADJSONAdditions::zad_JSONStringPretty(*params, false);
+    auto json = ZADJSONAdditions::zad_JSONStringPretty(*params, true);
     if (json.hasError()) {
         return std::nullopt;
     }

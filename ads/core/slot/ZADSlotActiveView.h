@@ -39,7 +39,7 @@ public:
     void startActiveViewReportingIfEnabled();
     // Sends the last state and lets the monitor and a borrowed core page go.
     void finishActiveViewReporting();
-    // "ROZU_updateActiveView(<compact JSON>)"; nothing without parameters or when they
+    // "ROZU_updateActiveView(<indented JSON>)"; nothing without parameters or when they
     // cannot be written as JSON.
     static std::optional<std::string>
     activeViewJSCommandWithParams(const std::optional<PlistValue::Dictionary>& params);

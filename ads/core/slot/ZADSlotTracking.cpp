@@ -73,7 +73,7 @@ void ZADSlotTracking::startImpressionMonitoring() {
     }
     impressionMonitor_ = ZADImpressionMonitor::initWithViewImpressionDefinition(
         slot->adView() ? slot->adView()->view() : nullptr, slot->ad()->impressionDefinition(),
-        ZADSDKCoreController::sharedInstance()->activeViewSamplingInterval());
+        [] { return ZADSDKCoreController::sharedInstance()->activeViewSamplingInterval(); });
     impressionMonitor_->setDelegate(
         std::static_pointer_cast<ZADImpressionMonitorDelegate>(self<ZADSlotTracking>()));
     impressionMonitor_->startMonitoring();

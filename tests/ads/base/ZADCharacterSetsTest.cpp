@@ -1,10 +1,11 @@
 #include "ads/base/ZADCharacterSets.h"
 
 #include "platform/foundation/NSUserDefaults.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <string>
 
@@ -30,10 +31,9 @@ TEST_F(ZADCharacterSetsTest, ARangeSettingIsAnArrayOfFirstAndCountPairsOrNothing
     // Whole numbers written as reals are numbers too.
     EXPECT_EQ(ZADCharacterSets::setFromRangeSetting("[[48, 10.0]]")->count(), 10u);
 
-    for (const char* invalid :
-         {"[[19968]]", "[[19968, 100], \"A\"]", "[[1, 2, 3]]", "{\"a\": [1, 2]}", "[1, 2]",
-          "[[\"65\", 26]]", "[[65, 2.5]]", "[[-1, 5]]", "[[65, -1]]", "[[1114100, 100]]",
-          "not json", ""}) {
+    for (const char* invalid : {"[[19968]]", "[[19968, 100], \"A\"]", "[[1, 2, 3]]",
+                                "{\"a\": [1, 2]}", "[1, 2]", "[[\"65\", 26]]", "[[65, 2.5]]",
+                                "[[-1, 5]]", "[[65, -1]]", "[[1114100, 100]]", "not json", ""}) {
         EXPECT_FALSE(ZADCharacterSets::setFromRangeSetting(invalid)) << invalid;
     }
 }
@@ -69,10 +69,36 @@ TEST_F(ZADCharacterSetsTest, SettingsReplaceTheSetsAndAnInvalidOneBringsBackTheD
 
     // An absent setting keeps what was read; an invalid one falls back to the built-in set.
     defaults->removeObjectForKey("/zivido/ads/space_delimited_unicode_range");
-    defaults->setObjectForKey(PlistValue("[[19968]]"), "/zivido/ads/character_delimited_unicode_range");
+    defaults->setObjectForKey(PlistValue("[[19968]]"),
+                              "/zivido/ads/character_delimited_unicode_range");
     ZADCharacterSets::updateCharacterSets();
     EXPECT_EQ(*sets->characterDelimitedSet(), ZADCharacterSets::defaultCharacterDelimitedSet());
     EXPECT_EQ(sets->spaceDelimitedSet()->count(), 3u);
+}
+
+TEST_F(ZADCharacterSetsTest, AnInvalidSettingIsLoggedOnceForEachValue) {
+    using ::testing::HasSubstr;
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    CapturedLog log;
+    defaults->setObjectForKey(PlistValue("[[19968]]"),
+                              "/zivido/ads/character_delimited_unicode_range");
+    defaults->setObjectForKey(PlistValue(5), "/zivido/ads/space_delimited_unicode_range");
+    ZADCharacterSets::updateCharacterSets();
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_THAT(log.lines()[0], HasSubstr("/zivido/ads/character_delimited_unicode_range"));
+    EXPECT_THAT(log.lines()[1], HasSubstr("/zivido/ads/space_delimited_unicode_range"));
+
+    // The same values read again say nothing more; a new bad value is logged, a valid one
+    // is not.
+    ZADCharacterSets::updateCharacterSets();
+    EXPECT_EQ(log.lines().size(), 2u);
+    defaults->setObjectForKey(PlistValue("[[65, 26]"),
+                              "/zivido/ads/character_delimited_unicode_range");
+    defaults->setObjectForKey(PlistValue("[[97, 3]]"), "/zivido/ads/space_delimited_unicode_range");
+    ZADCharacterSets::updateCharacterSets();
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_THAT(log.lines()[2], HasSubstr("/zivido/ads/character_delimited_unicode_range"));
+    EXPECT_EQ(ZADCharacterSets::sharedInstance()->spaceDelimitedSet()->count(), 3u);
 }
 
 } // namespace

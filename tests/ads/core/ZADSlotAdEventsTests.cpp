@@ -148,7 +148,7 @@ public:
                 const auto start = at + prefix.size();
                 names.push_back(script.substr(start, script.find('"', start) - start));
             } else if (script.find("ROZU_updateActiveView(") != std::string::npos) {
-                names.push_back(script.find("\"doneReasonCode\":\"u\"") != std::string::npos
+                names.push_back(script.find("\"doneReasonCode\": \"u\"") != std::string::npos
                                     ? "active view (unloaded)"
                                     : "active view");
             }
@@ -278,6 +278,10 @@ TEST_F(SlotAdEventsTest, TheStatesTheAdPageGetsDescribeTheAdOnScreen) {
         EXPECT_FALSE(state.hasError()) << script;
         return state.hasError() ? PlistValue() : (*std::move(state).value()["units"].array())[0];
     };
+    // The state is written indented.
+    EXPECT_NE(
+        lastScriptWith("ROZU_updateActiveView(").find("ROZU_updateActiveView({\n  \"units\": [\n"),
+        std::string::npos);
     auto unit = unitIn(lastScriptWith("ROZU_updateActiveView("));
     EXPECT_EQ(unit["isVisible"], PlistValue("1"));
     EXPECT_EQ(unit["isSubViewOfVisibleWindow"], PlistValue("1"));
@@ -299,6 +303,34 @@ TEST_F(SlotAdEventsTest, TheStatesTheAdPageGetsDescribeTheAdOnScreen) {
     EXPECT_FALSE(slot->activeViewMonitor());
     environment.fastForwardBy(3 * interval);
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
+    window->setHidden(true);
+}
+
+TEST_F(SlotAdEventsTest, ABannerBackOnScreenIsSampledAtTheServersIntervalOfTheMoment) {
+    activateApplication();
+    show(trackedAd());
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
+    ZADSlotRendering::adView(*slot)->setFrame(CGRectMake(0, 0, 320, 50));
+    window->addSubview(ZADSlotRendering::adView(*slot));
+    slot->bannerDidMoveToWindow(window);
+    EXPECT_TRUE(ZADActiveViewZMSGHandler::init()->handleNotificationAdView(
+        ZADNotification::initWithNameParameters("trackActiveViewUnit", {{"hashCode", "9"}}),
+        ZADSlotRendering::adView(*slot)));
+    const auto controller = ZADSDKCoreController::sharedInstance();
+    const double before = controller->activeViewSamplingInterval();
+    environment.fastForwardBy(before);
+    messagesToAdPage();
+
+    // The server's constants change the interval while the banner is on screen; the banner
+    // leaves its window and comes back.
+    controller->setActiveViewSamplingInterval(4 * before);
+    slot->bannerDidMoveToWindow(nullptr);
+    slot->bannerDidMoveToWindow(window);
+    messagesToAdPage();
+    environment.fastForwardBy(3 * before);
+    EXPECT_THAT(messagesToAdPage(), IsEmpty());
+    environment.fastForwardBy(before);
+    EXPECT_THAT(messagesToAdPage(), ElementsAre("active view"));
     window->setHidden(true);
 }
 
@@ -645,7 +677,7 @@ TEST_F(SlotAdEventsTest, TheCorePagesVisibilityOfTheUnitReachesItsSlot) {
     environment.runUntilIdle();
     const std::string unit = std::to_string(slot->activeView()->activeViewID());
     ASSERT_FALSE(unitPage->scripts.empty());
-    EXPECT_NE(unitPage->scripts.back().find("\"hashCode\":" + unit), std::string::npos)
+    EXPECT_NE(unitPage->scripts.back().find("\"hashCode\": " + unit), std::string::npos)
         << unitPage->scripts.back();
     messagesToAdPage();
 

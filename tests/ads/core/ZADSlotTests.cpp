@@ -62,6 +62,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -193,6 +194,10 @@ private:
     std::vector<httplib::Params> reports_;
 };
 
+// A slot the process lets go only at its exit, after the shared objects made since it
+// started: a namespace-scope object goes after every function's own.
+std::shared_ptr<ZADSlot> slotGoingAtExit;
+
 class SlotTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -249,6 +254,17 @@ public:
         }
         corePage->navigate("zmsg://core/" + message, UIWebViewNavigationType::Other);
         environment.runUntilIdle();
+    }
+    // A load of the ready ad "<p>ad</p>" given in the request's extras (the slot is fetching).
+    void loadReadyAdFromTheExtras() {
+        auto extras = ZADExtras::init();
+        extras->setAdditionalParameters(PlistValue::Dictionary{
+            {"_ad", PlistValue(PlistValue::Dictionary{
+                        {"ad_html", PlistValue("<p>ad</p>")},
+                        {"ad_base_url", PlistValue("https://ads.test/")}})}});
+        auto request = ZADRequest::request();
+        request->registerAdNetworkExtras(extras);
+        slot->loadRequest(request);
     }
     // A load that skips the core page and fetches the ad from `url` (the slot is fetching).
     void loadFromURL(const std::string& url) {
@@ -367,20 +383,13 @@ TEST_F(SlotTest, ALoadReportsItsLatencyWhenItSucceedsOrFails) {
     }
 }
 
-// A slot can go at the process's exit, after the shared objects a latency report asks:
-// its end sends nothing, even with measures of a load cut short.
-TEST_F(SlotTest, ASlotsEndSendsNoLatencyReport) {
+TEST_F(SlotTest, ALoadCutShortByTheSlotsEndReportsWhatItMeasured) {
     LatencyReportServer server;
     ASSERT_TRUE(server.start());
     reportLatency(1, server.url());
-    auto extras = ZADExtras::init();
-    extras->setAdditionalParameters(PlistValue::Dictionary{
-        {"_ad",
-         PlistValue(PlistValue::Dictionary{{"ad_html", PlistValue("<p>ad</p>")},
-                                           {"ad_base_url", PlistValue("https://ads.test/")}})}});
-    auto request = ZADRequest::request();
-    request->registerAdNetworkExtras(extras);
-    slot->loadRequest(request);
+    // A load cut short by the slot's end (here one fetching a ready ad, which no core page
+    // holds on to): the variables it finished go out then.
+    loadReadyAdFromTheExtras();
     ASSERT_EQ(slot->state(), ZADSlot::Fetching);
     environment.mockClock().advance(0.05);
     slot->adLoadActionTimeRecorder()->endTimingVariableWithName("arf_ios");
@@ -388,8 +397,29 @@ TEST_F(SlotTest, ASlotsEndSendsNoLatencyReport) {
     slot.reset();
     environment.runUntilIdle();
     ASSERT_TRUE(gone.expired());
-    EXPECT_TRUE(server.reports().empty());
+    const auto reports = server.reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].find("action")->second, "load_ad_ios");
+    EXPECT_NE(reports[0].find("it")->second.find("arf_ios."), std::string::npos);
     freshSlot();
+}
+
+TEST_F(SlotTest, ASlotGoingAtExitAsksNothingOfWhatHasGone) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            reportLatency(1, "http://127.0.0.1:9/csi");
+            loadReadyAdFromTheExtras();
+            environment.mockClock().advance(0.05);
+            slot->adLoadActionTimeRecorder()->endTimingVariableWithName("arf_ios");
+            if (slot->adLoadActionTimeRecorder()->completedVariables().empty()) {
+                std::exit(2);
+            }
+            // Held from before the program started: it goes after the shared objects.
+            slotGoingAtExit = std::exchange(slot, nullptr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Which states let a new load start: the ones where none is under way, and not the final
@@ -1289,14 +1319,7 @@ TEST_F(SlotTest, AnEndedSlotLoadsAndTellsNothingMore) {
 
 TEST_F(SlotTest, ASlotGoneMidLoadIsNeverCalledBack) {
     // A ready ad: the fetch is under way and nothing else holds the slot.
-    auto extras = ZADExtras::init();
-    extras->setAdditionalParameters(PlistValue::Dictionary{
-        {"_ad",
-         PlistValue(PlistValue::Dictionary{{"ad_html", PlistValue("<p>ad</p>")},
-                                           {"ad_base_url", PlistValue("https://ads.test/")}})}});
-    auto request = ZADRequest::request();
-    request->registerAdNetworkExtras(extras);
-    slot->loadRequest(request);
+    loadReadyAdFromTheExtras();
     ASSERT_EQ(slot->state(), ZADSlot::Fetching);
     std::weak_ptr<ZADSlot> gone = slot;
     slot.reset();

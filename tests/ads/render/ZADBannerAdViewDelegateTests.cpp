@@ -4,15 +4,24 @@
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
+#include "ads/render/ZADCSIZMSGHandler.h"
 #include "ads/render/ZADDelayPageLoadZMSGHandler.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/render/ZADUnavailableZMSGHandler.h"
+#include "ads/signals/ZADCSI.h"
+#include "ads/signals/ZADCSIConfiguration.h"
+#include "ads/signals/ZADCSITimeRecorder.h"
+#include "ads/signals/ZADCSIVariableTiming.h"
 #include "platform/foundation/NSURLRequest.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/RecordingOpener.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
+
+#include <cmath>
+#include <string>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -223,6 +232,30 @@ TEST_F(BannerAdViewDelegateTest, ALateDelayMessageOfTheLastPageDoesNotTouchTheNe
         delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot));
         EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
     }
+}
+
+TEST_F(BannerAdViewDelegateTest, ThePagesLatencyTicksCountFromTheEndOfItsLoad) {
+    NSUserDefaults::standardUserDefaults()->setObjectForKey(
+        PlistValue(1), ZADCSIConfiguration::kReportingProbabilityKey);
+    ZADCSI::resetForTesting();
+    const auto hub = ZADCSI::sharedInstance();
+    auto handler = ZADUnavailableZMSGHandler::initWithNameMessages("delay", {"delayPageLoaded"});
+    slot->setState(ZADSlot::Rendering);
+    delegate->loadHandlerDidChangeDelayFromTo(*handler, 0, 1);
+    delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot));
+    EXPECT_EQ(hub->timestampForLabel("native:view_load"), 0) << "held back by the page's delay";
+
+    delegate->loadHandlerDidChangeDelayFromTo(*handler, 1, 0);
+    const int64_t loaded = hub->timestampForLabel("native:view_load");
+    ASSERT_GT(loaded, 0);
+    ZADCSIZMSGHandler::init()->adViewDidReceiveInstrumentAction(
+        nullptr,
+        {{"action", "tick"}, {"label", "ready"}, {"timestamp", std::to_string(loaded + 250)}});
+    environment.runUntilIdle();
+    const auto completed = hub->timeRecorderForAction("make_wv")->completedVariables();
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(completed.begin()->first, "ready");
+    EXPECT_EQ(std::llround(completed.begin()->second->length() * 1000), 250);
 }
 
 TEST_F(BannerAdViewDelegateTest, ThePageMayAddTheBannersOwnMessagesWhichHoldTheirPlace) {

@@ -22,6 +22,10 @@ namespace {
 
 constexpr double kInterval = 0.4;
 
+double monitorSamplingInterval() {
+    return kInterval;
+}
+
 class RecordingMonitorDelegate : public ZADActiveViewMonitorDelegate {
 public:
     void activeViewMonitorDidRefresh(ZADActiveViewMonitor& monitor) override {
@@ -84,12 +88,15 @@ TEST_F(ActiveViewMonitorTest, TheStateDescribesWhereTheViewIsAndWhatOfItIsSeen) 
         {"while the application is in the background",
          [] { UIApplication::sharedApplication()->enterBackground(); }, "0", zero, wholeWindow,
          "0"},
+        {"while the application is inactive in the foreground",
+         [] { UIApplication::sharedApplication()->resignActive(); }, "0", zero, wholeWindow, "0"},
     };
     for (const auto& c : cases) {
         placed.placeAnew();
         c.arrange();
         auto monitor = ZADActiveViewMonitor::initWithViewAdFormatActiveViewConfiguration(
-            view, "banner_mb", PlistValue::Dictionary{{"v", PlistValue(2)}}, kInterval);
+            view, "banner_mb", PlistValue::Dictionary{{"v", PlistValue(2)}},
+            monitorSamplingInterval);
         monitor->sample();
         const auto state = monitor->activeViewStateWithUnloadedFlag(false);
         ASSERT_EQ(state.at("units").array()->size(), 1u) << c.name;
@@ -119,7 +126,7 @@ TEST_F(ActiveViewMonitorTest, TheStateDescribesWhereTheViewIsAndWhatOfItIsSeen) 
 
 TEST_F(ActiveViewMonitorTest, TheDelegateNamesTheUnitAndTheUnloadedStateSaysWhyItEnds) {
     auto monitor = ZADActiveViewMonitor::initWithViewAdFormatActiveViewConfiguration(
-        view, std::nullopt, std::nullopt, kInterval);
+        view, std::nullopt, std::nullopt, monitorSamplingInterval);
     auto quiet = std::make_shared<QuietMonitorDelegate>();
     monitor->setDelegate(quiet);
     auto unit = unitOf(monitor->activeViewStateWithUnloadedFlag(true));
@@ -138,7 +145,7 @@ TEST_F(ActiveViewMonitorTest, TheDelegateNamesTheUnitAndTheUnloadedStateSaysWhyI
 
 TEST_F(ActiveViewMonitorTest, TheStoredFlagCountsOnlyWhileTheApplicationIsActive) {
     auto monitor = ZADActiveViewMonitor::initWithViewAdFormatActiveViewConfiguration(
-        view, std::nullopt, std::nullopt, kInterval);
+        view, std::nullopt, std::nullopt, monitorSamplingInterval);
     EXPECT_FALSE(monitor->monitoredViewVisible());
     EXPECT_EQ(monitor->monitoredViewVisibleBounds(), CGRectZero);
     monitor->sample();
@@ -146,6 +153,10 @@ TEST_F(ActiveViewMonitorTest, TheStoredFlagCountsOnlyWhileTheApplicationIsActive
     UIApplication::sharedApplication()->enterBackground();
     EXPECT_FALSE(monitor->monitoredViewVisible());
     UIApplication::sharedApplication()->enterForeground();
+    EXPECT_TRUE(monitor->monitoredViewVisible());
+    UIApplication::sharedApplication()->resignActive();
+    EXPECT_FALSE(monitor->monitoredViewVisible());
+    UIApplication::sharedApplication()->becomeActive();
     EXPECT_TRUE(monitor->monitoredViewVisible());
     // Setting the rectangle leaves the flag alone.
     monitor->setMonitoredViewVisibleBounds(CGRectZero);
@@ -155,7 +166,7 @@ TEST_F(ActiveViewMonitorTest, TheStoredFlagCountsOnlyWhileTheApplicationIsActive
 
 TEST_F(ActiveViewMonitorTest, SamplesEveryIntervalUntilTheViewGoes) {
     auto monitor = ZADActiveViewMonitor::initWithViewAdFormatActiveViewConfiguration(
-        view, "banner_mb", std::nullopt, kInterval);
+        view, "banner_mb", std::nullopt, monitorSamplingInterval);
     auto delegate = std::make_shared<RecordingMonitorDelegate>();
     monitor->setDelegate(delegate);
     monitor->startMonitoring();
@@ -189,10 +200,32 @@ TEST_F(ActiveViewMonitorTest, SamplesEveryIntervalUntilTheViewGoes) {
     EXPECT_EQ(delegate->visibleAtRefresh.size(), 3u);
 }
 
+TEST_F(ActiveViewMonitorTest, EachStartSamplesAtTheIntervalOfTheMoment) {
+    double interval = kInterval;
+    auto monitor = ZADActiveViewMonitor::initWithViewAdFormatActiveViewConfiguration(
+        view, std::nullopt, std::nullopt, [&interval] { return interval; });
+    auto delegate = std::make_shared<RecordingMonitorDelegate>();
+    monitor->setDelegate(delegate);
+    monitor->startMonitoring();
+    environment.fastForwardBy(kInterval);
+    EXPECT_EQ(delegate->visibleAtRefresh.size(), 1u);
+    // The server's new interval counts from the next start.
+    interval = 2.5;
+    environment.fastForwardBy(kInterval);
+    EXPECT_EQ(delegate->visibleAtRefresh.size(), 2u);
+    monitor->stopMonitoring();
+    monitor->startMonitoring();
+    environment.fastForwardBy(2.4);
+    EXPECT_EQ(delegate->visibleAtRefresh.size(), 2u);
+    environment.fastForwardBy(0.1);
+    EXPECT_EQ(delegate->visibleAtRefresh.size(), 3u);
+    monitor->stopMonitoring();
+}
+
 TEST_F(ActiveViewMonitorTest, AReleasedMonitorIsNotSampled) {
     auto delegate = std::make_shared<RecordingMonitorDelegate>();
     auto monitor = ZADActiveViewMonitor::initWithViewAdFormatActiveViewConfiguration(
-        view, std::nullopt, std::nullopt, kInterval);
+        view, std::nullopt, std::nullopt, monitorSamplingInterval);
     monitor->setDelegate(delegate);
     monitor->startMonitoring();
     std::weak_ptr<ZADActiveViewMonitor> gone = monitor;
@@ -229,8 +262,8 @@ TEST_F(ActiveViewMonitorTest, AnImpressionCountsWhenLoadedOrWhenFirstVisible) {
             view->setFrame(CGRectMake(5, 600, 20, 10));
         }
         auto delegate = std::make_shared<CountingImpressionDelegate>();
-        auto monitor =
-            ZADImpressionMonitor::initWithViewImpressionDefinition(view, c.definition, kInterval);
+        auto monitor = ZADImpressionMonitor::initWithViewImpressionDefinition(
+            view, c.definition, monitorSamplingInterval);
         monitor->setDelegate(delegate);
         monitor->startMonitoring();
         EXPECT_EQ(delegate->impressions, c.atStart) << c.name;
@@ -250,12 +283,12 @@ TEST_F(ActiveViewMonitorTest, AnImpressionMonitorStoppedOrReleasedCountsNothing)
     view->setFrame(CGRectMake(5, 600, 20, 10));
     auto delegate = std::make_shared<CountingImpressionDelegate>();
     auto stopped = ZADImpressionMonitor::initWithViewImpressionDefinition(
-        view, ZADImpressionMonitor::kDisplayedDefinition, kInterval);
+        view, ZADImpressionMonitor::kDisplayedDefinition, monitorSamplingInterval);
     stopped->setDelegate(delegate);
     stopped->startMonitoring();
     stopped->stopMonitoring();
     auto released = ZADImpressionMonitor::initWithViewImpressionDefinition(
-        view, ZADImpressionMonitor::kDisplayedDefinition, kInterval);
+        view, ZADImpressionMonitor::kDisplayedDefinition, monitorSamplingInterval);
     released->setDelegate(delegate);
     released->startMonitoring();
     released.reset();

@@ -138,6 +138,40 @@ TEST_F(ZADContentHashingTest, ScreensWithoutTextAddNothingAndServingWearsARecord
     EXPECT_EQ(hashing->fingerprintWithServedPenaltyDeduction(), std::nullopt);
 }
 
+// The ad fetcher stops and starts hashing on successive responses; a walk under way then
+// is forgotten, and the walks of the new start run.
+TEST_F(ZADContentHashingTest, AStopAndStartDuringAWalkForgetsItAndWalksAgain) {
+    page->answer = [](const std::string&) { return std::string(); };
+    const std::string expected =
+        fingerprintOf({"a second text view says more", "the first text view's words"});
+    const struct {
+        const char* name;
+        bool pageHeld;
+    } cases[] = {
+        {"stopped before the walk visits a view", false},
+        {"stopped while the page is asked for its text", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hashing = ZADContentHashing::initWithRootViewProvider([this] { return rootShown; });
+        page->scripts.clear();
+        page->holdAnswers = c.pageHeld;
+        hashing->startContentHashing();
+        hashing->walkViewHierarchy();
+        if (c.pageHeld) {
+            environment.runUntilIdle(); // the tree is walked; the page has not answered
+            ASSERT_EQ(page->scripts.size(), 1u);
+        }
+        hashing->stopContentHashing();
+        hashing->startContentHashing();
+        page->holdAnswers = false;
+        environment.fastForwardBy(10);
+        EXPECT_EQ(hashing->fingerprintWithServedPenaltyDeduction(), expected);
+        environment.fastForwardBy(ZADContentHashing::kWebViewTextTimeLimit);
+        hashing->stopContentHashing();
+    }
+}
+
 TEST_F(ZADContentHashingTest, SettingsGiveTheIntervalAndTheQueuesCapacity) {
     auto defaults = NSUserDefaults::standardUserDefaults();
     defaults->setObjectForKey(PlistValue(2.5), "/zivido/ads/traversal_interval");

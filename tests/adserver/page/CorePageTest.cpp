@@ -1,5 +1,6 @@
 // The core page on the real web engine: commands sent as the engine sends them come back
 // as the zmsg messages it reads.
+#include "ads/base/NSDictionary+ZADJSONAdditions.h"
 #include "ads/render/ZADAdView.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
@@ -82,6 +83,13 @@ TEST_F(CorePageTest, AnswersTheEnginesCommandsWithItsMessages) {
         std::string::npos)
         << constants;
 
+    // The engine writes its active-view states indented.
+    const std::string hiddenState =
+        ZADJSONAdditions::zad_JSONStringPretty(
+            {{"units", PlistValue::Array{PlistValue(PlistValue::Dictionary{
+                           {"hashCode", PlistValue(7)}, {"isVisible", PlistValue("0")}})}}},
+            true)
+            .value();
     const struct {
         const char* function;
         const char* parameters;
@@ -99,6 +107,7 @@ TEST_F(CorePageTest, AnswersTheEnginesCommandsWithItsMessages) {
          "loadAdURL?request_id=5&url="},
         {"ROZU_updateActiveView", R"({"units":[{"hashCode":7,"isVisible":"1"}]})",
          "visibilityChanged?hashCode=7&isVisible=1"},
+        {"ROZU_updateActiveView", hiddenState.c_str(), "visibilityChanged?hashCode=7&isVisible=0"},
         {"ROZU_updateActiveView",
          R"({"units":[{"hashCode":7,"isVisible":"1","doneReasonCode":"u"}]})",
          "untrackActiveViewUnit?hashCode=7"},
@@ -109,7 +118,7 @@ TEST_F(CorePageTest, AnswersTheEnginesCommandsWithItsMessages) {
                                                                            << answer;
     }
     EXPECT_TRUE(has("ask zmsg://core/trackActiveViewUnit"));
-    // The server heard of the unit's visibility and of its end, once each.
+    // The server heard of each change of the unit's visibility and of its end.
     std::vector<std::string> activeView;
     ASSERT_TRUE(turnMainContextUntil([&] {
         activeView.clear();
@@ -118,10 +127,11 @@ TEST_F(CorePageTest, AnswersTheEnginesCommandsWithItsMessages) {
                 activeView.push_back(hit["query"].dump());
             }
         }
-        return activeView.size() >= 2;
+        return activeView.size() >= 3;
     }));
     EXPECT_EQ(activeView, (std::vector<std::string>{
                               R"({"hashCode":"7","id":"active-view","isVisible":"1"})",
+                              R"({"hashCode":"7","id":"active-view","isVisible":"0"})",
                               R"({"doneReasonCode":"u","hashCode":"7","id":"active-view"})"}));
     const auto* offline = message("ask zmsg://core/loadAdURL?request_id=5&url=");
     ASSERT_NE(offline, nullptr);

@@ -21,4 +21,5 @@ void PlacedView::placeAnew() {
     window->addSubview(container);
     container->addSubview(view);
     UIApplication::sharedApplication()->enterForeground();
+    UIApplication::sharedApplication()->becomeActive();
 }

@@ -11,7 +11,7 @@ class PlacedView {
 public:
     // Launches an active application and places the views.
     void setUp();
-    // New window, container and view, with the application brought to the foreground.
+    // New window, container and view, with the application active again.
     void placeAnew();
 
     std::shared_ptr<UIWindow> window;
