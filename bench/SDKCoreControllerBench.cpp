@@ -4,32 +4,39 @@
 // the anchor: WebKitGTK's own view on the same page, running the page's entry point with
 // the same parameters and catching the answer's zmsg navigation. Wall-clock times, since
 // the page works in a process of its own; "vsWebKit" is our time over the anchor's.
-#include "BundledAdServer.h"
+#include "AdEngineOnServer.h"
 #include "PlainWebKitView.h"
 #include "SideBySide.h"
-#include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
 #include "ads/render/ZADAdView.h"
 #include "adserver/AdServer.h"
-#include "platform/base/NSRunLoop.h"
 
 #include <benchmark/benchmark.h>
+
+#include <mutex>
 
 namespace {
 
 constexpr const char* kUnit = "default";
 
-// Asks for the unit's ad URL and notes the answer.
+// Asks for the unit's ad URL and notes the answer. The controller numbers the ask on its own
+// queue while the main thread reads the number, so the number is guarded.
 class AnsweredLoader : public ZADSDKCoreControllerDelegate {
 public:
     std::shared_ptr<ZADCSITimeRecorder> adLoadActionTimeRecorder() override { return nullptr; }
     std::optional<PlistValue::Dictionary> requestParameters() override {
-        return PlistValue::Dictionary{{"request_id", requestID_}, {"slotname", kUnit}};
+        return PlistValue::Dictionary{{"request_id", requestID()}, {"slotname", kUnit}};
     }
     long requestedAdType() override { return kBannerAd; }
-    void setRequestID(const std::string& id) override { requestID_ = id; }
-    std::string requestID() const override { return requestID_; }
+    void setRequestID(const std::string& id) override {
+        std::lock_guard hold(requestIDLock_);
+        requestID_ = id;
+    }
+    std::string requestID() const override {
+        std::lock_guard hold(requestIDLock_);
+        return requestID_;
+    }
     void loadAdURLWithParameters(const MessageParameters& parameters) override {
         gotURL = parameters.contains("url");
         answered = true;
@@ -44,7 +51,7 @@ public:
     // One request, until its answer.
     bool askAndWait() {
         answered = gotURL = false;
-        requestID_.clear(); // a new ask
+        setRequestID({}); // a new ask
         ZADSDKCoreController::sharedInstance()->buildAdURL(self_.lock());
         PlainWebKitView::turnMainContextUntil(answered);
         return gotURL;
@@ -59,29 +66,29 @@ public:
     bool gotURL = false;
 
 private:
+    mutable std::mutex requestIDLock_;
     std::string requestID_;
     std::weak_ptr<AnsweredLoader> self_;
 };
 
 void BM_SDKCoreControllerAdURLAnswered(benchmark::State& state) {
-    const auto* server = bundledAdServer(state);
-    if (!server) {
+    // The controller's core page comes from the engine's rendering layer, so the engine is
+    // set up first. Never destroyed: the engine's web views must not end after the main
+    // loop has.
+    static auto* engine = new AdEngineOnServer(state);
+    if (!engine->failure().empty()) {
+        state.SkipWithError(engine->failure().c_str());
         return;
     }
+    const std::string baseURL = engine->server().baseURL();
     PlainWebKitView plain;
-    if (!plain.view()) {
-        state.SkipWithError("no display for WebKit");
-        return;
-    }
-    NSRunLoop::mainRunLoop();
-    ZADAdServer::setBaseURL(server->baseURL());
     auto loader = AnsweredLoader::make();
     // The first request loads the page and its constants.
     if (!loader->askAndWait()) {
         state.SkipWithError("the core page gave no ad URL");
         return;
     }
-    plain.loadURI(server->baseURL() + AdServer::kCorePagePath);
+    plain.loadURI(baseURL + AdServer::kCorePagePath);
     const std::string script = ZADAdView::JSCommandForAsynchronousScript(
         std::string(R"(ROZU_getAd({"request_id":"1","slotname":")") + kUnit + R"("});)");
     bool allAnswered = true;
