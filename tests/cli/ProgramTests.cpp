@@ -667,7 +667,7 @@ TEST_F(AdProgramTest, TheClicksDemoOpensTheBannersLandingPageInTheBrowser) {
 TEST_F(AdProgramTest, TheDebugMenuDemoShowsAndReportsTheBannersDebugText) {
     ProgramRun result = playDemo("debug-menu.scenario", 0, " --ad-server " + server_.baseURL());
     ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
-    const std::string menu = "alert: Debug Creative Information: Unit default: a sister app's "
+    const std::string menu = "alert: Debug Creative Information: Unit menu-banner: a sister app's "
                              "house creative from " +
                              server_.baseURL() + " [OK | Copy | Report]\n";
     EXPECT_NE(result.out.find(menu), std::string::npos) << result.out;

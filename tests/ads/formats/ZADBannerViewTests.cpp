@@ -386,7 +386,7 @@ TEST_F(BannerViewTest, ABannerGoingAwaySendsItsAdsLastActiveViewState) {
         return std::count_if(
             lentPage->scripts.begin(), lentPage->scripts.end(), [](const std::string& script) {
                 return script.find("ROZU_updateActiveView(") != std::string::npos &&
-                       script.find(R"("doneReasonCode":"u")") != std::string::npos;
+                       script.find(R"("doneReasonCode": "u")") != std::string::npos;
             });
     };
     EXPECT_EQ(unloadedStates(), 0);

@@ -171,9 +171,13 @@ TEST_F(SwipeToViewControllerPresenterTest, ARootControllerNeverShownPresentsFrom
     finger.moveTo(CGPointMake(100, 200), 20);
     finger.up();
     environment.fastForwardBy(1);
-    EXPECT_TRUE(sheet());
+    ASSERT_TRUE(sheet());
     EXPECT_THAT(sent("onSwipeableViewControllerPresentationFinished"),
                 ElementsAre(PlistValue(kMetadata)));
+    // Closed, the sheet lets the slot go as from any screen.
+    sheet()->finish();
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(presenter()->isHoldingSlot());
 }
 
 TEST_F(SwipeToViewControllerPresenterTest, AReleaseAtRestOrMovingBackLetsTheSheetGo) {
