@@ -440,7 +440,8 @@ bool ZADRequest::cacheable() const {
         if (!own) {
             return false;
         }
-        if (own->additionalParameters() && own->additionalParameters()->contains("_ad")) {
+        if (own->ad() ||
+            (own->additionalParameters() && own->additionalParameters()->contains("_ad"))) {
             return false;
         }
     }

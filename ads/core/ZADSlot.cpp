@@ -8,6 +8,7 @@
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADCorrelator.h"
+#include "ads/core/ZADExtras.h"
 #include "ads/core/ZADInterstitialAd.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
@@ -212,6 +213,10 @@ bool ZADSlot::isMakingRequest() const {
 }
 
 void ZADSlot::requestAdFromExtrasOrCore() {
+    // Taken before the parameters are read: reading them takes "_useOnce" extras away.
+    const auto own = std::dynamic_pointer_cast<ZADExtras>(
+        loadingRequest_->adNetworkExtrasFor(ZADExtras::staticClassName()));
+    std::shared_ptr<ZADAd> ready = own ? own->ad() : nullptr;
     const auto extras =
         loadingRequest_->networkExtrasAdditionalParameters().value_or(PlistValue::Dictionary{});
     const auto value = [&](const char* key) -> const PlistValue& {
@@ -227,15 +232,16 @@ void ZADSlot::requestAdFromExtrasOrCore() {
         }
         return ad;
     };
-    if (const auto ready = value("_ad").dictionary()) {
-        std::shared_ptr<ZADAd> ad;
+    if (const auto dictionary = value("_ad").dictionary(); !ready && dictionary) {
         if (adType_->isInterstitial()) {
-            ad = ZADInterstitialAd::initWithDictionary(*ready);
+            ready = ZADInterstitialAd::initWithDictionary(*dictionary);
         } else {
-            ad = ZADBannerAd::initWithDictionary(*ready);
+            ready = ZADBannerAd::initWithDictionary(*dictionary);
         }
+    }
+    if (ready) {
         const auto headers = value("_adHeaders").dictionary();
-        loadAdHeaders(withOrientation(ad), headers ? *headers : PlistValue::Dictionary{});
+        loadAdHeaders(withOrientation(ready), headers ? *headers : PlistValue::Dictionary{});
         return;
     }
     const auto requestURL = value("_requestUrl").string();

@@ -234,12 +234,11 @@ void ZADRewardBasedVideoAd::loadInterstitialWithAd(const std::shared_ptr<ZADAd>&
         failedToLoadAdWithError(invalidResponseError(kInvalidHTMLResponseMessage));
         return;
     }
-    // The ad travels as the ad record a slot reads from a request's extras.
+    // The fetched ad itself travels to the slot, with all it learned (its click protection,
+    // its tracking URLs), not a dictionary remade from its page.
     auto extras = ZADExtras::init();
-    extras->setAdditionalParameters(PlistValue::Dictionary{
-        {"_ad", PlistValue::Dictionary{{"ad_html", ad->adHTML()},
-                                       {"ad_base_url", ad->adBaseURL()->absoluteString()}}},
-        {"_adHeaders", ad->responseHeaders()}});
+    extras->setAd(ad);
+    extras->setAdditionalParameters(PlistValue::Dictionary{{"_adHeaders", ad->responseHeaders()}});
     auto request = ZADRequest::request();
     request->registerAdNetworkExtras(extras);
     loadInterstitialWithAdRequest(request);

@@ -33,13 +33,20 @@
     }
   };
   // Plays a clip of this server in the engine's own player, over the whole ad: precached
-  // first (played from the server when precaching fails). `on` hears the player's events
-  // by name ("canplaythrough", "play", "ended", "error"), and "unavailable" when the
-  // player has not begun within `patience` seconds.
+  // first (played from the server when precaching fails). An ad is loaded long before it
+  // is shown, so the clip is readied at once but plays only while the engine says the ad
+  // is on screen ("onshow" to "onhide"): a clip that ran out while hidden would show its
+  // end to nobody. `on` hears the player's events by name ("canplaythrough", "play",
+  // "ended", "error"), and "unavailable" when the player has not begun within `patience`
+  // seconds.
   window.ROZU_playVideo = function (path, on, patience) {
     var source = new URL(path, document.baseURI).href;
     var started = false;
     var begun = false;
+    var shown = false;
+    function playIfShown() {
+      if (begun && shown) { ROZU_send("video", { action: "play" }); }
+    }
     function start(src) {
       if (started) { return; }
       started = true;
@@ -49,13 +56,19 @@
       setTimeout(function () { if (!begun) { on("unavailable"); } }, (patience || 6) * 1000);
     }
     ROZU_listen(function (name, data) {
-      if (name === "onPrecacheEvent") {
+      if (name === "onshow") {
+        shown = true;
+        playIfShown();
+      } else if (name === "onhide") {
+        shown = false;
+        if (begun) { ROZU_send("video", { action: "pause" }); }
+      } else if (name === "onPrecacheEvent") {
         if (data.event === "precacheComplete") { start(data.cachedSrc || source); }
         if (data.event === "precacheCanceled") { start(source); }
       } else if (name === "onVideoEvent") {
-        if (data.event === "canplaythrough") {
+        if (data.event === "canplaythrough" && !begun) {
           begun = true;
-          ROZU_send("video", { action: "play" });
+          playIfShown();
         }
         on(data.event, data);
       }

@@ -10,8 +10,10 @@
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADInterstitial.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
+#include "ads/formats/ZADInterstitialRewardBasedVideoAdDelegate.h"
 #include "ads/formats/ZADInterstitialViewController.h"
 #include "ads/render/ZADAdAppAdViewDelegate.h"
+#include "ads/render/ZADAdReward.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADOpener.h"
 #include "platform/foundation/NSError.h"
@@ -50,6 +52,20 @@ public:
     }
     void interstitialDidDismissScreen(ZADInterstitial&) override { heard.push_back("did dismiss"); }
     std::vector<std::string> heard;
+};
+
+// The same, taking the rewarded video's calls too.
+class RecordingRewardInterstitialDelegate : public RecordingInterstitialDelegate,
+                                            public ZADInterstitialRewardBasedVideoAdDelegate {
+public:
+    void interstitialDidStartPlayingRewardBasedVideoAd(ZADInterstitial&) override {
+        heard.push_back("video start");
+    }
+    void interstitialDidRewardUserWithReward(ZADInterstitial&,
+                                             const std::shared_ptr<ZADAdReward>& reward) override {
+        heard.push_back("reward " + reward->type() + " " +
+                        std::to_string(static_cast<long>(reward->amount())));
+    }
 };
 
 // A screen of the application that stands upright only.
@@ -190,6 +206,34 @@ TEST_F(InterstitialTest, ItShowsOnceAndItsCloseButtonTakesItDown) {
     environment.runUntilIdle();
     EXPECT_THAT(delegate->heard,
                 ElementsAre("failed " + std::to_string(ZADRequestError::InterstitialAlreadyUsed)));
+}
+
+TEST_F(InterstitialTest, ThePagesRewardReachesOnlyADelegateThatTakesRewards) {
+    const auto rewarded = std::make_shared<RecordingRewardInterstitialDelegate>();
+    struct Case {
+        std::shared_ptr<RecordingInterstitialDelegate> delegate;
+        std::vector<std::string> heard;
+    };
+    for (const auto& [caseDelegate, expected] :
+         {Case{rewarded, {"received", "will present", "video start", "reward coins 5"}},
+          Case{delegate, {"received", "will present"}}}) {
+        interstitial = ZADInterstitial::initWithAdUnitID("unit-1");
+        interstitial->setDelegate(caseDelegate);
+        loadReadyAd();
+        interstitial->presentFromRootViewController(stage->root);
+        environment.fastForwardBy(1);
+        for (const char* message : {"reward?action=video_start",
+                                    "reward?action=grant&type=coins&amount=5"}) {
+            page->navigate(std::string("zmsg://ad/") + message, UIWebViewNavigationType::Other);
+            environment.runUntilIdle();
+        }
+        EXPECT_EQ(caseDelegate->heard, expected);
+        auto screen = std::dynamic_pointer_cast<ZADInterstitialViewController>(
+            stage->root->presentedViewController());
+        ASSERT_TRUE(screen);
+        screen->closeButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        environment.fastForwardBy(1);
+    }
 }
 
 TEST_F(InterstitialTest, ItsSlotAsksTheCorePageForInterstitialRecords) {

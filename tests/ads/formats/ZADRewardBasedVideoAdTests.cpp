@@ -4,9 +4,11 @@
 // every way a load fails and the error the application hears; the parameters the core
 // page is given.
 #include "ads/core/ZADAd.h"
+#include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADExtras.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
+#include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADInterstitial.h"
 #include "ads/formats/ZADRewardBasedVideoAd.h"
 #include "ads/formats/ZADRewardBasedVideoAdClickDelegate.h"
@@ -62,6 +64,9 @@ public:
     std::vector<std::string> heard;
     std::shared_ptr<NSError> error;
 };
+
+// A delegate that does not take clicks.
+class NoClickRewardDelegate : public ZADRewardBasedVideoAdDelegate {};
 
 class RewardBasedVideoAdTest : public ::testing::Test {
 protected:
@@ -138,6 +143,44 @@ TEST_F(RewardBasedVideoAdTest, AnHTMLAdLoadsShowsAndRewardsThroughItsPage) {
     EXPECT_THAT(delegate->heard,
                 ElementsAre("received", "open", "start", "reward coins 5", "close"));
     EXPECT_FALSE(stage->root->presentedViewController());
+}
+
+TEST_F(RewardBasedVideoAdTest, TheInterstitialShowsTheFetchedAdWithAllItCarries) {
+    auto extras = ZADExtras::init();
+    extras->setAdditionalParameters(PlistValue::Dictionary{
+        {"_ad", PlistValue::Dictionary{{"ad_html", "<html><body>reward video</body></html>"},
+                                       {"ad_base_url", server.url("/reward")},
+                                       {"_native_sdk_auto_protection", true}}}});
+    auto request = ZADRequest::request();
+    request->registerAdNetworkExtras(extras);
+    ad->loadRequestWithAdUnitID(request, "reward-unit");
+    environment.runUntilIdle();
+    ASSERT_TRUE(FakeWebViewEngine::latest());
+    FakeWebViewEngine::latest()->finishLoad();
+    environment.runUntilIdle();
+    ASSERT_TRUE(ad->isReady());
+    const auto shown = ad->interstitial()->slot()->ad();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->adHTML(), "<html><body>reward video</body></html>");
+    EXPECT_TRUE(shown->autoClickProtection()->enabled())
+        << "the interstitial lost what the fetched ad carried beyond its page";
+}
+
+TEST_F(RewardBasedVideoAdTest, AClickReachesOnlyADelegateThatTakesClicks) {
+    loadRewardAd();
+    ASSERT_TRUE(ad->interstitial());
+    const auto click = [&] {
+        ad->interstitial()->slotDidReceiveAdClick(*ad->interstitial()->slot());
+        environment.runUntilIdle();
+    };
+    click();
+    EXPECT_THAT(delegate->heard, ElementsAre("received", "click"));
+
+    // A delegate of the other kind is passed over, and the former one hears nothing more.
+    const auto noClicks = std::make_shared<NoClickRewardDelegate>();
+    ad->setDelegate(noClicks);
+    click();
+    EXPECT_THAT(delegate->heard, ElementsAre("received", "click"));
 }
 
 TEST_F(RewardBasedVideoAdTest, ALoadWhileOneRunsIsIgnoredAndTheFirstEndsNormally) {

@@ -1,9 +1,9 @@
 // The native video of an ad on the real engines: the page's "video" messages play one of
 // the project's clips (three seconds of colour bars at 320x180) on a real pipeline; the
 // page hears "canplaythrough" with the clip's duration and size, then "ended" in real
-// time; a file that is not media gives "error"; and a shot of the window shows the decoded
-// picture under the page wherever the page is transparent. Each test plays at most half a
-// second of video.
+// time; a file that is not media, or a clip cut short, gives "error"; and a shot of the
+// window shows the decoded picture under the page wherever the page is transparent. Each
+// test plays at most half a second of video.
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADNotification.h"
@@ -21,6 +21,8 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -112,6 +114,30 @@ TEST_F(VideoPlayerEngineTest, AFileThatIsNotMediaGivesTheErrorEvent) {
         {{"action", "src"}, {"src", "file://" + cache.write("clip.mp4", std::string(4096, 'Z'))}});
     ASSERT_TRUE(turnMainContextUntil([&] { return heard("error"); }));
     EXPECT_FALSE(heard("canplaythrough"));
+}
+
+TEST_F(VideoPlayerEngineTest, AClipCutShortGivesTheErrorEventNotTheEnd) {
+    std::ifstream in(std::string(MP_CLIPS_DIR) + "/clip.mp4", std::ios::binary);
+    const std::string clip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(clip.size(), 4096u);
+    TempFolder cache;
+    adView->addVideoCacheFolder(cache.path());
+    // Cut inside its headers, then halfway through its pictures.
+    for (const size_t cut : {size_t{1024}, clip.size() / 2}) {
+        SCOPED_TRACE(cut);
+        adView->stringByEvaluatingJavaScriptFromString("events = []");
+        const auto name = "cut-" + std::to_string(cut) + ".mp4";
+        video({{"action", "src"}, {"src", "file://" + cache.write(name, clip.substr(0, cut))}});
+        ASSERT_TRUE(turnMainContextUntil([&] { return heard("error") || heard("canplaythrough"); }));
+        if (!heard("error")) {
+            // Its headers whole, the cut shows once playing reaches it.
+            video({{"action", "currentTime"}, {"time", "1"}});
+            video({{"action", "play"}});
+            ASSERT_TRUE(turnMainContextUntil([&] { return heard("error") || heard("ended"); }));
+        }
+        EXPECT_TRUE(heard("error"));
+        EXPECT_FALSE(heard("ended"));
+    }
 }
 
 TEST_F(VideoPlayerEngineTest, AShotShowsTheDecodedPictureUnderTheTransparentPage) {

@@ -2,6 +2,7 @@
 // answers the unit's request, the server's full-screen creative loads, shows over the
 // application's screen and hears "onshow", its close button takes it down (the page hears
 // "onhide") and the impression reached the server; a unit with no fill fails with code 1.
+// The video creative readies its clip while loaded but plays it only once shown.
 #include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
@@ -11,6 +12,7 @@
 #include "ads/formats/ZADInterstitialViewController.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSlotRendering.h"
+#include "ads/render/ZADVideoPlayer.h"
 #include "platform/foundation/NSError.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
@@ -70,6 +72,12 @@ protected:
         return adView.stringByEvaluatingJavaScriptFromString(
             "ROZU_events.map(function(e){return e.name;}).join(',')");
     }
+    // The player's events the page has heard, but its time updates.
+    std::string videoEvents(ZADAdView& adView) {
+        return adView.stringByEvaluatingJavaScriptFromString(
+            "ROZU_events.filter(function(e){return e.name==='onVideoEvent' && "
+            "e.data.event!=='timeupdate';}).map(function(e){return e.data.event;}).join(',')");
+    }
 
     TaskEnvironment environment;
     TestHome home;
@@ -108,6 +116,29 @@ TEST_F(InterstitialOnAdServer, TheServersCreativeShowsAndItsCloseButtonTakesItDo
         }
         return false;
     })) << "the impression never reached the server";
+}
+
+TEST_F(InterstitialOnAdServer, AVideoCreativeLoadedButNotShownDoesNotPlay) {
+    auto interstitial = load("video-interstitial");
+    ASSERT_THAT(heard->lines, ElementsAre("received"));
+    auto adView = ZADSlotRendering::adView(*interstitial->slot());
+    ASSERT_TRUE(turnMainContextUntil(
+        [&] { return videoEvents(*adView).find("canplaythrough") != std::string::npos; }));
+    // The page's messages leave in order: once this one has set the volume, a play the page
+    // sent on "canplaythrough" would have been heard before it.
+    adView->stringByEvaluatingJavaScriptFromString(
+        "ROZU_send('video', {action: 'volume', volume: 0.25})");
+    ASSERT_TRUE(turnMainContextUntil([&] { return adView->videoPlayer()->volume() == 0.25f; }));
+    EXPECT_EQ(videoEvents(*adView), "canplaythrough");
+
+    interstitial->presentFromRootViewController(root);
+    environment.fastForwardBy(1); // the presentation's transition
+    EXPECT_TRUE(turnMainContextUntil(
+        [&] { return videoEvents(*adView).find("play") != std::string::npos; }));
+    auto screen =
+        std::dynamic_pointer_cast<ZADInterstitialViewController>(root->presentedViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->closeButton()->superview()) << "the close control is up mid-play";
 }
 
 TEST_F(InterstitialOnAdServer, AUnitWithoutFillFailsWithNoFill) {
