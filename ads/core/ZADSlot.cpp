@@ -525,10 +525,11 @@ void ZADSlot::processAdResponse(const std::shared_ptr<ZADAd>& ad) {
         recorder->endTimingVariableWithName("nwl_ios");
         recorder->startTimingVariableWithName("awr_ios");
     }
-    // The old ad's active-view reporting and swipe end with it.
+    // The old ad's active-view reporting, swipe and store sheet end with it.
     activeView_->finishActiveViewReporting();
     if (swipeToViewController_) {
         swipeToViewController_->unscheduleSwipeToViewControllerChecker();
+        swipeToViewController_->dropStoreProductViewController();
     }
     disableSwipeToViewController();
     switch (type) {

@@ -30,4 +30,6 @@ public:
     virtual void enableSwipeToViewController() = 0;
     virtual void disableSwipeToViewController() = 0;
     virtual bool swipeToViewControllerEnabled() const = 0;
+    // The next ad is being processed: the previous ad's store sheet is let go.
+    virtual void dropStoreProductViewController() = 0;
 };

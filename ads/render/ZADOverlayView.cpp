@@ -44,6 +44,15 @@ std::shared_ptr<ZADOverlayView> ZADOverlayView::initWithFrame(const CGRect& fram
     return view;
 }
 
+ZADOverlayView::~ZADOverlayView() {
+    // The notification centre holds its observers weakly, so the listening ends here by
+    // itself. The overlay page may outlive this view in other hands: it must reach no
+    // delegate of a view that is gone.
+    if (overlayView_) {
+        overlayView_->clearDelegate();
+    }
+}
+
 void ZADOverlayView::observeFrom(const std::string& name, const std::shared_ptr<ZADAdView>& sender,
                                  void (ZADOverlayView::*handler)(const NSNotification&)) {
     NSNotificationCenter::defaultCenter()->addObserverSelectorNameObject(

@@ -31,6 +31,7 @@ class ZADOverlayView : public UIView {
 public:
     static std::shared_ptr<ZADOverlayView> initWithFrame(const CGRect& frame);
     static std::shared_ptr<ZADOverlayView> alloc() { return initWithFrame(CGRectZero); }
+    ~ZADOverlayView() override;
 
     const std::shared_ptr<ZADAdView>& adView() const { return adView_; }
     // Another ad view takes the overlay down, hides this view and moves the listening.

@@ -5,6 +5,8 @@
 #include "platform/quartzcore/CATransition.h"
 #include "platform/uikit/WeakAction.h"
 
+#include <algorithm>
+
 std::shared_ptr<ZADPushTransitionView> ZADPushTransitionView::initWithFrame(const CGRect& frame) {
     auto view = make<ZADPushTransitionView>();
     view->setFrame(frame);
@@ -66,7 +68,10 @@ void ZADPushTransitionView::dispatchAnimation() {
     if (views_.size() < 2) {
         return;
     }
-    dispatch_after(animationDuration_ + presentationDuration_, dispatch_get_main_queue(),
+    // The durations are the server's: a zero, negative or missing sum must not make the
+    // rotation step back to back on the main queue.
+    const double period = std::max(kMinimumStepPeriod, animationDuration_ + presentationDuration_);
+    dispatch_after(period, dispatch_get_main_queue(),
                    weakCall(weakSelf<ZADPushTransitionView>(),
                             [generation = animationGroupIdentifier_](ZADPushTransitionView& self) {
                                 if (self.animationGroupIdentifier_ == generation) {

@@ -1,8 +1,9 @@
 // A small view that shows its views one at a time and keeps rotating through them: every
-// animation + presentation seconds the next one is pushed in from the top (a layer
-// transition under "PushNewView"). With fewer than two views it stays still. A change of
-// the list or of either duration restarts the rotation's clock: a generation counter makes
-// every step scheduled before the change do nothing, so exactly one step stays pending.
+// animation + presentation seconds (never less than a floor, whatever the server set) the
+// next one is pushed in from the top (a layer transition under "PushNewView"). With fewer
+// than two views it stays still. A change of the list or of either duration restarts the
+// rotation's clock: a generation counter makes every step scheduled before the change do
+// nothing, so exactly one step stays pending.
 // Main thread; a scheduled step holds the view weakly, so a view let go ends its rotation.
 #pragma once
 
@@ -18,6 +19,8 @@ public:
     static constexpr double kDefaultPresentationDuration = 4.0;
     static constexpr double kDefaultAnimationDuration = 1.0;
     static constexpr const char* kPushAnimationKey = "PushNewView";
+    // The shortest time between two steps, whatever durations were set.
+    static constexpr double kMinimumStepPeriod = 0.25;
 
     static std::shared_ptr<ZADPushTransitionView> initWithFrame(const CGRect& frame);
     static std::shared_ptr<ZADPushTransitionView> alloc() { return initWithFrame(CGRectZero); }

@@ -181,8 +181,9 @@ void ZADSwipeToViewControllerPresenter::handlePanGesture(UIGestureRecognizer& re
     switch (pan.state()) {
     case UIGestureRecognizerState::Began: {
         // One presentation at a time: a pan beginning while one still runs (or is being
-        // undone) is not the swipe's.
-        if (strongSlotForSwipeToViewController_) {
+        // undone) is not the swipe's, nor is any later state of that pan.
+        ignoringPan_ = strongSlotForSwipeToViewController_ != nullptr;
+        if (ignoringPan_) {
             return;
         }
         auto slot = slot_.lock();
@@ -212,11 +213,14 @@ void ZADSwipeToViewControllerPresenter::handlePanGesture(UIGestureRecognizer& re
     case UIGestureRecognizerState::Cancelled:
         pan.setEnabled(true);
         // A pan cancelled under a presentation it drives must not leave the sheet half-way.
-        if (!animationController_->isInteracting()) {
+        if (ignoringPan_ || !animationController_->isInteracting()) {
             return;
         }
         break;
     default:
+        if (ignoringPan_) {
+            return;
+        }
         break;
     }
     animationController_->handlePanGesture(pan);
@@ -234,6 +238,13 @@ void ZADSwipeToViewControllerPresenter::loadStoreProductViewController(
 }
 
 // How it ends.
+
+void ZADSwipeToViewControllerPresenter::dropStoreProductViewController() {
+    const auto& sheet = swipeableStoreProductViewController_;
+    if (sheet && sheet->presentingViewController() && !sheet->isBeingPresented()) {
+        swipeableStoreProductViewController_.reset();
+    }
+}
 
 void ZADSwipeToViewControllerPresenter::postToPage(const char* name) const {
     auto slot = slot_.lock();

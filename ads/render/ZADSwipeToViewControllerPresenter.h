@@ -52,6 +52,9 @@ public:
     void enableSwipeToViewController() override;
     void disableSwipeToViewController() override;
     bool swipeToViewControllerEnabled() const override { return swipeToViewControllerEnabled_; }
+    // A sheet still coming in (or being undone) stays until its transition ends: undoing it
+    // gives the screen back through it.
+    void dropStoreProductViewController() override;
 
     // One sample: the ad's geometry to its page when it changed.
     void canEnableSwipeToViewController();
@@ -113,4 +116,6 @@ private:
     std::shared_ptr<UIPanGestureRecognizer> swipeGestureRecognizer_;
     std::shared_ptr<SKStoreProductViewController> swipeableStoreProductViewController_;
     std::shared_ptr<ZADSlot> strongSlotForSwipeToViewController_;
+    // The current pan began while a presentation ran: none of it drives the transition.
+    bool ignoringPan_ = false;
 };

@@ -3,6 +3,7 @@
 // overlay taken down with its ad view.
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADAdViewDelegate.h"
+#include "ads/render/ZADOverlayAdViewDelegate.h"
 #include "ads/render/ZADOverlayView.h"
 #include "platform/foundation/ErrorOr.h"
 #include "tests/support/TaskEnvironment.h"
@@ -141,6 +142,19 @@ TEST_F(OverlayViewTest, ChangingTheAdViewTakesTheOverlayDown) {
     send(otherPage, "showOverlay");
     EXPECT_FALSE(overlay->isHidden());
     EXPECT_THAT(messagesSentTo(*otherPage, "sendMessageToNativeJs"), IsEmpty());
+}
+
+TEST_F(OverlayViewTest, ReleasingTheViewLeavesTheOverlayPageWithoutADelegate) {
+    loadWithID("X");
+    // Other hands still hold the overlay page and the delegate it had.
+    auto page = overlay->overlayView();
+    auto pageDelegate = overlay->adViewDelegate();
+    ASSERT_EQ(page->delegate(), pageDelegate);
+    overlay.reset();
+    EXPECT_FALSE(page->delegate());
+    // The ad's page is heard by nobody.
+    send(adPage, "loadHtml?overlayHtml=%3Cp%3Eagain%3C%2Fp%3E&id=Y");
+    EXPECT_EQ(overlayPage(), FakeWebViewEngine::latest());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The rotating view of the attribution badge: still with one view, the next view pushed in
-// from the top every animation + presentation seconds, and one step alive after changes.
+// from the top every animation + presentation seconds (never faster than the floor, however
+// short the server's durations), and one step alive after changes.
 #include "ads/render/ZADPushTransitionView.h"
 #include "platform/quartzcore/CALayer.h"
 #include "platform/quartzcore/CATransition.h"
@@ -73,6 +74,26 @@ TEST_F(PushTransitionViewTest, ChangingDurationsWithinAPeriodLeavesOneStepAlive)
     EXPECT_EQ(view->currentViewIndex(), 2u);
     environment.fastForwardBy(2);
     EXPECT_EQ(view->currentViewIndex(), 0u);
+}
+
+TEST_F(PushTransitionViewTest, ServerDurationsTooShortStillStepNoFasterThanTheFloor) {
+    struct Case {
+        double animation;
+        double presentation;
+    };
+    for (const Case& durations : {Case{0, 0}, Case{-5, 1}, Case{0.1, 0.05}}) {
+        SCOPED_TRACE(testing::Message() << durations.animation << " + " << durations.presentation);
+        view = ZADPushTransitionView::initWithFrame(CGRectMake(0, 0, 60, 30));
+        view->setAnimationDuration(durations.animation);
+        view->setPresentationDuration(durations.presentation);
+        view->setViews(makeViews(3));
+        environment.fastForwardBy(ZADPushTransitionView::kMinimumStepPeriod - 0.01);
+        EXPECT_EQ(view->currentViewIndex(), 0u);
+        environment.fastForwardBy(0.01);
+        EXPECT_EQ(view->currentViewIndex(), 1u);
+        environment.fastForwardBy(ZADPushTransitionView::kMinimumStepPeriod);
+        EXPECT_EQ(view->currentViewIndex(), 2u);
+    }
 }
 
 TEST_F(PushTransitionViewTest, AViewLetGoEndsItsRotation) {

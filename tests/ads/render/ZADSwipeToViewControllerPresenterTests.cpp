@@ -77,6 +77,22 @@ protected:
         return std::dynamic_pointer_cast<SKStoreProductViewController>(
             stage->root->presentedViewController());
     }
+    // A swipe far up, released: the sheet comes in and stays up.
+    std::shared_ptr<SKStoreProductViewController> swipeSheetIn() {
+        finger.down(CGPointMake(100, 409));
+        finger.moveTo(CGPointMake(100, 200), 20);
+        finger.up();
+        environment.fastForwardBy(1);
+        return sheet();
+    }
+    // The presentation is over: no sheet, the root screen back, the slot's hold ended.
+    void expectScreenGivenBack() const {
+        EXPECT_FALSE(stage->root->presentedViewController());
+        EXPECT_EQ(stage->root->view()->superview(), stage->window);
+        EXPECT_FALSE(presenter()->isHoldingSlot());
+        ASSERT_FALSE(stage->heard.empty());
+        EXPECT_EQ(stage->heard.back(), "did dismiss");
+    }
 
     TaskEnvironment environment;
     std::shared_ptr<FullScreenStage> stage = std::make_shared<FullScreenStage>();
@@ -211,6 +227,27 @@ TEST_F(SwipeToViewControllerPresenterTest, AReleaseAtRestOrMovingBackLetsTheShee
                             "kAdModalViewControllerDidDismissFullScreen", "did dismiss"));
 }
 
+TEST_F(SwipeToViewControllerPresenterTest, APanDuringTheSettleOfAnUndoneSheetIsIgnoredWhole) {
+    enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
+    finger.down(CGPointMake(100, 409));
+    finger.moveTo(CGPointMake(100, 120), 30);
+    finger.rest();
+    finger.up();
+    // The sheet slides back out; a second swipe on the banner, which the owner keeps above
+    // the transition, starts and ends meanwhile.
+    ASSERT_TRUE(presenter()->isHoldingSlot());
+    stage->window->addSubview(owner->view);
+    finger.down(CGPointMake(100, 409));
+    finger.moveTo(CGPointMake(100, 300), 3);
+    finger.up();
+    EXPECT_TRUE(presenter()->isHoldingSlot());
+    EXPECT_THAT(sent("onSwipeableViewControllerPresentationCanceled"), IsEmpty());
+    environment.fastForwardBy(1);
+    expectScreenGivenBack();
+    EXPECT_THAT(sent("onSwipeableViewControllerPresentationCanceled"),
+                ElementsAre(PlistValue(kMetadata)));
+}
+
 TEST_F(SwipeToViewControllerPresenterTest, APanCancelledMidDragLetsTheSheetGo) {
     enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
     finger.down(CGPointMake(100, 409));
@@ -229,11 +266,7 @@ TEST_F(SwipeToViewControllerPresenterTest, APanCancelledMidDragLetsTheSheetGo) {
 
 TEST_F(SwipeToViewControllerPresenterTest, TheSlotHoldsItselfUntilTheSheetIsClosed) {
     enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
-    finger.down(CGPointMake(100, 409));
-    finger.moveTo(CGPointMake(100, 200), 20);
-    finger.up();
-    environment.fastForwardBy(1);
-    auto shown = sheet();
+    auto shown = swipeSheetIn();
     ASSERT_TRUE(shown);
     std::weak_ptr<ZADSlot> slot = stage->slot;
     stage->slot.reset();
@@ -251,6 +284,31 @@ TEST_F(SwipeToViewControllerPresenterTest, TheNextAdEndsTheSamplerAndTheGesture)
     EXPECT_FALSE(presenter()->swipeToViewControllerChecker());
     EXPECT_FALSE(stage->slot->swipeToViewControllerEnabled());
     EXPECT_TRUE(owner->view->gestureRecognizers().empty());
+}
+
+TEST_F(SwipeToViewControllerPresenterTest, TheNextAdLetsGoOfASheetThatIsUp) {
+    enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
+    auto shown = swipeSheetIn();
+    ASSERT_TRUE(shown);
+    stage->loadReadyAd(environment);
+    EXPECT_FALSE(presenter()->swipeableStoreProductViewController());
+    // Closing it still gives the screen back and ends the slot's hold.
+    shown->finish();
+    environment.fastForwardBy(1);
+    expectScreenGivenBack();
+}
+
+TEST_F(SwipeToViewControllerPresenterTest, TheNextAdKeepsASheetStillComingUntilItIsUndone) {
+    enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
+    finger.down(CGPointMake(100, 409));
+    finger.moveTo(CGPointMake(100, 200), 20);
+    ASSERT_TRUE(sheet());
+    // The next ad takes the gesture off, which cancels the drag: the sheet slides back out.
+    stage->loadReadyAd(environment);
+    EXPECT_TRUE(presenter()->swipeableStoreProductViewController());
+    finger.up();
+    environment.fastForwardBy(1);
+    expectScreenGivenBack();
 }
 
 } // namespace
