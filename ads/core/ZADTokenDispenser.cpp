@@ -4,6 +4,7 @@
 #include "ads/base/NSTimer+ZADWeakTargetAdditions.h"
 #include "ads/base/ZADAdServer.h"
 #include "ads/base/ZADInvalidateTimerOnMainThread.h"
+#include "ads/base/ZADLogPrint.h"
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADTokenCacheEntry.h"
 #include "ads/signals/ZADDevice.h"
@@ -12,10 +13,12 @@
 #include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSJSONSerialization.h"
 #include "platform/foundation/NSMutableURLRequest.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLSession.h"
@@ -109,6 +112,13 @@ const ProcessResets::Registration kZADTokenDispenserReset(ProcessResets::Stage::
 ZADTokenDispenser::ZADTokenDispenser()
     : tokenRequestQueue_(DispatchQueue::serialQueueWithLabel("com.zivido.vazer.token-dispenser")),
       tokenEndpoint_(ZADAdServer::URLForPath(kTokenPath)) {
+    // A refresh token never crosses a wire in clear: only https carries it, or plain http
+    // to this machine itself (our ad server on loopback), where there is no wire.
+    if (const auto endpoint = NSURL::URLWithString(tokenEndpoint_)) {
+        const std::string scheme = NSString::lowercaseString(endpoint->scheme());
+        tokenEndpointIsPrivate_ =
+            scheme == "https" || (scheme == "http" && endpoint->isLoopbackHost());
+    }
     // The scope names the display-ads grant on the token service's host, always as https.
     const auto base = NSURL::URLWithString(ZADAdServer::baseURL());
     scope_ = "https://" + (base ? base->host() : std::string()) + "/auth/display_ads";
@@ -223,6 +233,15 @@ void ZADTokenDispenser::requestTokenForUser(const std::shared_ptr<ZADSignedInUse
         !signedInAdsEnabled()) {
         return;
     }
+    if (!tokenEndpointIsPrivate_) {
+        if (!refusedEndpointLogged_) {
+            refusedEndpointLogged_ = true;
+            ZADLogPrint("Not fetching signed-in ads tokens: the token endpoint %@ is neither "
+                        "https nor on this machine",
+                        tokenEndpoint_);
+        }
+        return;
+    }
     auto request = NSMutableURLRequest::requestWithURL(NSURL::URLWithString(tokenEndpoint_));
     request->setHTTPMethod("POST");
     request->setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
@@ -232,10 +251,13 @@ void ZADTokenDispenser::requestTokenForUser(const std::shared_ptr<ZADSignedInUse
     request->setMaximumBodySize(kMaximumTokenAnswerBytes);
     auto task = NSURLSession::sharedSession()->dataTaskWithRequestCompletionHandler(
         request, [weak = weakSelf<ZADTokenDispenser>(), queue = tokenRequestQueue_,
-                  user](std::optional<std::vector<uint8_t>> data, std::shared_ptr<NSURLResponse>,
-                        std::shared_ptr<NSError> error) {
-            if (error || !data) {
-                return; // the next ask or refresh pass fetches again
+                  user](std::optional<std::vector<uint8_t>> data,
+                        std::shared_ptr<NSURLResponse> response, std::shared_ptr<NSError> error) {
+            // An error page is a failed fetch too: the cached token stays until a fetch
+            // succeeds, and the next ask or refresh pass fetches again.
+            const auto* http = dynamic_cast<const NSHTTPURLResponse*>(response.get());
+            if (error || !data || !http || http->statusCode() < 200 || http->statusCode() > 299) {
+                return;
             }
             queue->async([weak, user, data = std::move(*data)] {
                 if (auto self = weak.lock()) {

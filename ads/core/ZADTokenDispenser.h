@@ -112,11 +112,15 @@ private:
     // Read on the main thread when made: where fetches go, and the scope they ask for.
     std::string tokenEndpoint_;
     std::string scope_;
+    // Whether the endpoint may be sent refresh tokens: https, or http on this machine.
+    bool tokenEndpointIsPrivate_ = false;
     // Touched only on the queue.
     Cache cachedTokens_;
     std::unordered_map<std::string, std::shared_ptr<ZADSignedInUser>> cachedTokenUsers_;
     std::shared_ptr<ZADSignedInUser> currentUser_;
     double minLifespan_ = kDefaultLifespan;
+    // The refusal to fetch from an endpoint in clear is logged once.
+    bool refusedEndpointLogged_ = false;
     // Main thread.
     std::shared_ptr<NSTimer> refreshTimer_;
 };

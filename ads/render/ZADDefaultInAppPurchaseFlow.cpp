@@ -165,8 +165,8 @@ void ZADDefaultInAppPurchaseFlow::failedTransaction(
     const std::shared_ptr<SKPaymentTransaction>& transaction) {
     auto purchase = dequeueInAppPurchaseForTransaction(*transaction);
     const auto& error = transaction->error();
-    const bool cancelled =
-        error && error->domain() == SKErrorDomain && error->code() == SKErrorPaymentCancelled;
+    // Code 2 is the user's cancel; the payment queue fails transactions with no other domain.
+    const bool cancelled = error && error->code() == SKErrorPaymentCancelled;
     purchase->reportPurchaseStatus(cancelled ? ZADInAppPurchase::Cancel : ZADInAppPurchase::Error);
     SKPaymentQueue::defaultQueue()->finishTransaction(transaction);
 }

@@ -1,21 +1,31 @@
 // The token dispenser against a loopback token endpoint: the lifespans a token gets, the
-// form a fetch sends, nothing at all under limited ad tracking, a refused token fetched
-// again, the cache file only the user may read, and a relaunch that fetches again the
-// tokens close to running out.
+// form a fetch sends, nothing at all under limited ad tracking, the sign-in library's user
+// read again, a refused token fetched again (also when an ad answer clears it), refresh
+// tokens sent only over https or to this machine, error answers that keep the cached token,
+// the cache file only the user may read, and a relaunch that fetches again the tokens
+// close to running out.
 #include "ads/core/ZADTokenDispenser.h"
 
 #include "ads/base/ZADAdServer.h"
+#include "ads/core/ZADAd.h"
+#include "ads/core/ZADAdFetcher.h"
 #include "ads/signals/ZADSignedInUser.h"
 #include "platform/adsupport/ASIdentifierManager.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/core/RecordingFetcherDelegate.h"
+#include "tests/support/ads/signals/FakeSignInLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -61,17 +71,27 @@ TEST(TokenDispenserTest, TheFormListsItsFieldsInOrderWithEscapedValues) {
 class TokenDispenserServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.server().Post("/oauth2/v3/token", [this](const httplib::Request& request,
-                                                        httplib::Response& response) {
+        serveTokens(server);
+        ASSERT_TRUE(server.start());
+        ZADAdServer::setBaseURL(server.url(""));
+        NSUserDefaults::standardUserDefaults()->setBoolForKey(true, ZADTokenDispenser::kEnabledKey);
+    }
+
+    // Answers every fetch with the next token, or with the error page set.
+    void serveTokens(LoopbackServer& to) {
+        to.server().Post("/oauth2/v3/token", [this](const httplib::Request& request,
+                                                    httplib::Response& response) {
             std::lock_guard lock(mutex);
             bodies.push_back(request.body);
+            if (errorStatus != 0) {
+                response.status = errorStatus;
+                response.set_content(errorBody, "application/json");
+                return;
+            }
             response.set_content(R"({"access_token":"token-)" + std::to_string(bodies.size()) +
                                      R"(","expires_in":)" + std::to_string(expiresIn) + "}",
                                  "application/json");
         });
-        ASSERT_TRUE(server.start());
-        ZADAdServer::setBaseURL(server.url(""));
-        NSUserDefaults::standardUserDefaults()->setBoolForKey(true, ZADTokenDispenser::kEnabledKey);
     }
 
     size_t fetches() {
@@ -88,6 +108,8 @@ protected:
     std::mutex mutex;
     std::vector<std::string> bodies;
     std::atomic<int> expiresIn = 3600;
+    int errorStatus = 0; // guarded by mutex
+    std::string errorBody;
 };
 
 TEST_F(TokenDispenserServerTest, LimitedAdTrackingGivesNoTokenAndFetchesNothing) {
@@ -119,6 +141,37 @@ TEST_F(TokenDispenserServerTest, AUserGetsATokenAndARefusedOneIsFetchedAgain) {
     EXPECT_EQ(dispenser->token(), "token-2");
 }
 
+// The sign-in library is read again each time the server's constants arrive: a user who
+// signed in meanwhile, or another one, gets a token of its own.
+TEST_F(TokenDispenserServerTest, TheSignInLibrarysUserIsReadAgainAndGetsAToken) {
+    FakeSignInLibrary& library = FakeSignInLibrary::installed();
+    auto dispenser = ZADTokenDispenser::sharedInstance();
+    environment.runUntilIdle();
+    EXPECT_EQ(dispenser->token(), std::nullopt); // nobody signed in yet
+    environment.runUntilIdle();
+    EXPECT_EQ(fetches(), 0u);
+
+    library.signInAsUsual();
+    dispenser->refreshSignedInUser();
+    environment.runUntilIdle();
+    ASSERT_EQ(fetches(), 1u);
+    EXPECT_EQ(bodies[0].rfind("client_id=client.apps.example&grant_type=refresh_token&"
+                              "refresh_token=refresh-1&",
+                              0),
+              0u);
+    EXPECT_EQ(dispenser->token(), "token-1");
+
+    auto& authentication = *library.signIn()->user->authenticationValue;
+    authentication.idTokenValue =
+        FakeSignInLibrary::tokenWithPayload(R"({"iss":"https://accounts.example","sub":"7"})");
+    authentication.refreshTokenValue = "refresh-7";
+    dispenser->refreshSignedInUser();
+    environment.runUntilIdle();
+    ASSERT_EQ(fetches(), 2u);
+    EXPECT_NE(bodies[1].find("refresh_token=refresh-7&"), std::string::npos);
+    EXPECT_EQ(dispenser->token(), "token-2");
+}
+
 TEST_F(TokenDispenserServerTest, TheCacheIsAFileOnlyTheUserMayReadAndNotThePreferences) {
     auto dispenser = ZADTokenDispenser::sharedInstance();
     dispenser->setCurrentUser(user);
@@ -130,6 +183,124 @@ TEST_F(TokenDispenserServerTest, TheCacheIsAFileOnlyTheUserMayReadAndNotThePrefe
     EXPECT_TRUE(NSUserDefaults::standardUserDefaults()
                     ->objectForKey("/zivido/ads/SignedInTokens")
                     .isNull());
+}
+
+// A refresh token goes out only over https, or in clear to this machine's loopback names
+// (our ad server on loopback); to any other http host nothing is sent, and one line says
+// so however often a token is asked for. 0.0.0.0 is no loopback name, yet Linux connects
+// it to this machine, so the test sees what would have gone out.
+TEST_F(TokenDispenserServerTest, ARefreshTokenGoesOnlyOverHTTPSOrToThisMachine) {
+    LoopbackServer secure(LoopbackServer::Scheme::HTTPS);
+    serveTokens(secure);
+    ASSERT_TRUE(secure.start());
+    NSURLSession::setAdditionalTrustedCertificatesFile(
+        LoopbackServer::fixture("loopback-cert.pem"));
+    NSURLSession::setLoopbackOnly(false);
+    struct Case {
+        std::string baseURL;
+        size_t fetches;
+        size_t logLines;
+    };
+    const Case cases[] = {
+        {secure.url(""), 1, 0},
+        {server.url(""), 1, 0},
+        {server.url("", "localhost"), 1, 0},
+        {server.url("", "0.0.0.0"), 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.baseURL);
+        ::unlink(ZADTokenDispenser::cacheFilePath().c_str());
+        ZADTokenDispenser::resetForTesting();
+        ZADAdServer::setBaseURL(c.baseURL);
+        const size_t before = fetches();
+        CapturedLog log;
+        auto dispenser = ZADTokenDispenser::sharedInstance();
+        dispenser->setCurrentUser(user);
+        environment.runUntilIdle();
+        dispenser->token();
+        environment.runUntilIdle();
+        EXPECT_EQ(fetches() - before, c.fetches);
+        EXPECT_EQ(dispenser->token().has_value(), c.fetches > 0);
+        environment.runUntilIdle();
+        EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                                [](const std::string& line) {
+                                    return line.find("neither https nor on this machine") !=
+                                           std::string::npos;
+                                }),
+                  c.logLines);
+    }
+}
+
+// An ad answer that says the token was refused ("clear") has the fetcher hand that token
+// back, and its user gets a new one.
+TEST_F(TokenDispenserServerTest, AnAdAnswerClearingTheTokenHasItFetchedAgain) {
+    auto dispenser = ZADTokenDispenser::sharedInstance();
+    dispenser->setCurrentUser(user);
+    environment.runUntilIdle();
+    ASSERT_EQ(dispenser->token(), "token-1");
+    NSUserDefaults::standardUserDefaults()->setObjectForKey(
+        PlistValue(PlistValue::Array{PlistValue("ads.test")}),
+        ZADAdFetcher::kWhitelistedDomainsKey);
+    auto fetcher = ZADAdFetcher::init();
+    const auto headers =
+        fetcher->requestHeadersForURL(NSURL::URLWithString("https://ads.test/ads"));
+    ASSERT_TRUE(headers);
+    EXPECT_EQ(headers->at("Authorization"), "Bearer token-1");
+
+    auto ad = ZADAd::init();
+    ad->setAdHTML("<p>ad</p>");
+    auto delegate = std::make_shared<RecordingFetcherDelegate>();
+    ASSERT_TRUE(fetcher->fetchRemainingContentForAdHeadersDelegateError(
+        ad, PlistValue::Dictionary{{"X-Rozu-OAuth-Token-Status", PlistValue("Clear")}}, delegate,
+        nullptr));
+    environment.runUntilIdle();
+    EXPECT_EQ(delegate->told, 1);
+    EXPECT_EQ(fetches(), 2u);
+    EXPECT_EQ(dispenser->token(), "token-2");
+}
+
+// An error page is a failed fetch: the token fetched again keeps its old one, whatever
+// the page says.
+TEST_F(TokenDispenserServerTest, AnErrorAnswerKeepsTheCachedToken) {
+    struct Case {
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {401, R"({"error":"invalid_grant"})"},
+        {500, R"({"access_token":"from-an-error-page","expires_in":3600})"},
+    };
+    NSUserDefaults::standardUserDefaults()->setDoubleForKey(10,
+                                                            ZADTokenDispenser::kMinimumLifespanKey);
+    expiresIn = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        {
+            std::lock_guard lock(mutex);
+            errorStatus = 0;
+        }
+        ::unlink(ZADTokenDispenser::cacheFilePath().c_str());
+        ZADTokenDispenser::resetForTesting();
+        auto dispenser = ZADTokenDispenser::sharedInstance();
+        dispenser->setCurrentUser(user);
+        environment.runUntilIdle();
+        const auto token = dispenser->cachedTokenForUser(user);
+        ASSERT_TRUE(token);
+        {
+            std::lock_guard lock(mutex);
+            errorStatus = c.status;
+            errorBody = c.body;
+        }
+        // A relaunch close to its end: the refresh pass at start fetches it again.
+        dispenser.reset();
+        ZADTokenDispenser::resetForTesting();
+        environment.mockClock().advance(15);
+        const size_t before = fetches();
+        dispenser = ZADTokenDispenser::sharedInstance();
+        environment.runUntilIdle();
+        ASSERT_EQ(fetches() - before, 1u);
+        EXPECT_EQ(dispenser->cachedTokenForUser(user), token);
+    }
 }
 
 // A relaunch at that many seconds after the fetch of a token living 100 s: the refresh

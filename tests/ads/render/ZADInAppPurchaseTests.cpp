@@ -1,6 +1,6 @@
 // In-app purchase ads against a loopback store: the purchase's quantity and report pings,
 // the slot's hand-over, the default purchase flow on the store's payment queue (bought,
-// cancelled, invalid, refused, two equal purchases), and the conversion reporter's pings
+// cancelled, failed, invalid, refused, two equal purchases), and the conversion reporter's pings
 // and price format.
 #include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADSlot+InAppPurchase.h"
@@ -14,7 +14,9 @@
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/EventLog.h"
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/storekit/SKError.h"
 #include "platform/storekit/SKPayment.h"
 #include "platform/storekit/SKPaymentQueue.h"
 #include "platform/storekit/SKPaymentTransaction.h"
@@ -256,6 +258,62 @@ TEST_F(InAppPurchaseTest, ACancelledPaymentReportsCancelAndIsFinished) {
     EXPECT_TRUE(SKPaymentQueue::defaultQueue()->transactions().empty());
     EXPECT_TRUE(ZADDefaultInAppPurchaseFlow::sharedInstance()->activeInAppPurchases().empty());
     EXPECT_THAT(recorded("/report"), ElementsAre("/report?sku=coins&st=2"));
+}
+
+// A failed payment is a cancel when its code is 2, the store's cancel (the payment queue
+// fails with no other domain), and an error for any other failure.
+TEST_F(InAppPurchaseTest, AFailedPaymentReportsCancelForCodeTwoAndErrorOtherwise) {
+    struct Case {
+        std::shared_ptr<NSError> error;
+        long status;
+    };
+    const Case cases[] = {
+        {NSError::errorWithDomainCodeUserInfo(SKErrorDomain, SKErrorUnknown, {}),
+         ZADInAppPurchase::Error},
+        {NSError::errorWithDomainCodeUserInfo(SKErrorDomain, SKErrorStoreProductNotAvailable, {}),
+         ZADInAppPurchase::Error},
+        {nullptr, ZADInAppPurchase::Error},
+        {NSError::errorWithDomainCodeUserInfo(SKErrorDomain, SKErrorPaymentCancelled, {}),
+         ZADInAppPurchase::Cancel},
+        {NSError::errorWithDomainCodeUserInfo("AnotherDomain", 2, {}), ZADInAppPurchase::Cancel},
+    };
+    enableFlow();
+    auto flow = ZADDefaultInAppPurchaseFlow::sharedInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error ? c.error->domain() + " " + std::to_string(c.error->code()) : "none");
+        auto purchase = purchaseOf("coins", 2);
+        ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchase);
+        environment.runUntilIdle();
+        ASSERT_EQ(flow->activeInAppPurchases().size(), 1u);
+        auto transaction = SKPaymentTransaction::initWithPaymentState(
+            SKPayment::paymentWithProductIdentifierQuantity("coins", 2),
+            SKPaymentTransactionState::Purchasing);
+        transaction->setFailedWithError(c.error);
+        flow->paymentQueueUpdatedTransactions(*SKPaymentQueue::defaultQueue(), {transaction});
+        EXPECT_EQ(purchase->purchaseStatus(), c.status);
+        EXPECT_TRUE(flow->activeInAppPurchases().empty());
+        const auto reports = recorded("/report");
+        ASSERT_EQ(reports.size(), static_cast<size_t>(&c - cases + 1));
+        EXPECT_EQ(reports.back(), "/report?sku=coins&st=" + std::to_string(c.status));
+    }
+    EXPECT_TRUE(delegate->paid.empty());
+}
+
+// The store's own failure of a payment (too many waiting) reports an error to its purchase
+// and finishes the transaction.
+TEST_F(InAppPurchaseTest, AStoreFailureOtherThanCancelReportsError) {
+    enableFlow();
+    for (size_t i = 0; i < SKPaymentQueue::kMaximumWaitingPayments; ++i) {
+        ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchaseOf("gems"));
+    }
+    environment.runUntilIdle();
+    auto purchase = purchaseOf("coins");
+    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchase);
+    environment.runUntilIdle();
+    EXPECT_EQ(purchase->purchaseStatus(), ZADInAppPurchase::Error);
+    EXPECT_THAT(recorded("/report?sku=coins"), ElementsAre("/report?sku=coins&st=0"));
+    EXPECT_EQ(SKPaymentQueue::defaultQueue()->transactions().size(),
+              SKPaymentQueue::kMaximumWaitingPayments);
 }
 
 TEST_F(InAppPurchaseTest, AnInvalidProductReportsInvalidLogsOnceAndShowsOneAlert) {

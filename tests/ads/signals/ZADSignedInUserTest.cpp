@@ -8,6 +8,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/signals/FakeSignInLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -16,50 +17,13 @@
 
 namespace {
 
-// A sign-in library of the test's own, standing for one the host application may link.
-class FakeAuthentication : public NSObject, public ZADStubsForGID::IDToken,
-                           public ZADStubsForGID::RefreshToken {
-    NS_OBJECT(FakeAuthentication)
-public:
-    std::optional<std::string> idToken() const override { return idTokenValue; }
-    std::optional<std::string> refreshToken() const override { return refreshTokenValue; }
-    std::optional<std::string> idTokenValue;
-    std::optional<std::string> refreshTokenValue = "refresh-1";
-};
-
-class FakeUser : public NSObject, public ZADStubsForGID::Authentication {
-    NS_OBJECT(FakeUser)
-public:
-    std::shared_ptr<NSObject> authentication() const override { return authenticationValue; }
-    std::shared_ptr<FakeAuthentication> authenticationValue = std::make_shared<FakeAuthentication>();
-};
-
-class FakeSignIn : public NSObject, public ZADStubsForGID::ClientID, public ZADStubsForGID::CurrentUser {
-    NS_OBJECT(FakeSignIn)
-public:
-    std::optional<std::string> clientID() const override { return clientIDValue; }
-    std::shared_ptr<NSObject> currentUser() const override { return user; }
-    std::optional<std::string> clientIDValue = "client.apps.example";
-    std::shared_ptr<FakeUser> user = std::make_shared<FakeUser>();
-};
-
-// A class that answers none of the methods.
-class FakeNothing : public NSObject {
-    NS_OBJECT(FakeNothing)
-};
-
-class FakeSignInClassMethods : public NSObject, public ZADStubsForGID::SharedInstance,
-                               public ZADStubsForGID::SupportsCurrentUserKVO {
-    NS_OBJECT(FakeSignInClassMethods)
-public:
-    std::shared_ptr<NSObject> sharedInstance(const Class&) const override { return shared; }
-    bool supportsCurrentUserKVO(const Class&) const override { return observable; }
-    std::shared_ptr<FakeSignIn> shared = std::make_shared<FakeSignIn>();
-    bool observable = true;
-};
+using FakeAuthentication = FakeSignInLibrary::Authentication;
+using FakeUser = FakeSignInLibrary::User;
+using FakeSignIn = FakeSignInLibrary::SignIn;
+using FakeNothing = FakeSignInLibrary::Nothing;
 
 template <class T> std::shared_ptr<NSObject> makeFake() {
-    return std::make_shared<T>();
+    return FakeSignInLibrary::make<T>();
 }
 
 std::string base64Websafe(const std::string& text) {
@@ -68,44 +32,22 @@ std::string base64Websafe(const std::string& text) {
 
 class ZADSignedInUserTest : public ::testing::Test {
 protected:
-    ZADSignedInUserTest() { signInAsUsual(); }
-
-    // The setting on, and a library whose user is signed in.
-    void signInAsUsual() {
-        NSUserDefaults::standardUserDefaults()->setBoolForKey(true, "/zivido/ads/enable_signed_in_ads");
-        classMethods->shared = std::make_shared<FakeSignIn>();
-        signIn()->user->authenticationValue->idTokenValue = tokenWithPayload(
-            R"({"iss":"https://accounts.example","sub":"110169484474386276334","aud":"x"})");
-    }
-
-    // A registry holding the library's three classes (any of them may be replaced).
-    void registerLibrary(ClassRegistry& registry,
-                         std::function<std::shared_ptr<NSObject>()> signIn = &makeFake<FakeSignIn>,
-                         std::function<std::shared_ptr<NSObject>()> user = &makeFake<FakeUser>,
-                         std::function<std::shared_ptr<NSObject>()> authentication =
-                             &makeFake<FakeAuthentication>) {
-        registry.registerClass(Class{"ZIDSignIn", "NSObject", std::move(signIn), {}, classMethods});
-        registry.registerClass(Class{"ZIDZividoUser", "NSObject", std::move(user), {}, nullptr});
-        registry.registerClass(
-            Class{"ZIDAuthentication", "NSObject", std::move(authentication), {}, nullptr});
-    }
+    ZADSignedInUserTest() { library.signInAsUsual(); }
 
     static std::string tokenWithPayload(const std::string& json) {
-        // As issued: without padding.
-        std::string payload = base64Websafe(json);
-        payload.erase(payload.find_last_not_of('=') + 1);
-        return "eyJhbGciOiJSUzI1NiJ9." + payload + ".c2lnbmF0dXJl";
+        return FakeSignInLibrary::tokenWithPayload(json);
     }
-    FakeSignIn* signIn() { return classMethods->shared.get(); }
+    FakeSignIn* signIn() { return library.signIn(); }
 
     TaskEnvironment environment;
     TestHome home;
-    std::shared_ptr<FakeSignInClassMethods> classMethods = std::make_shared<FakeSignInClassMethods>();
+    FakeSignInLibrary library;
+    std::shared_ptr<FakeSignInLibrary::ClassMethods>& classMethods = library.classMethods;
 };
 
 TEST_F(ZADSignedInUserTest, TheLibraryIsAcceptedOnlyWhenEveryClassAnswersEveryMethod) {
     ClassRegistry complete;
-    registerLibrary(complete);
+    library.registerIn(complete);
     EXPECT_NE(ZADAcceptedSignInClass(complete), nullptr);
 
     ClassRegistry empty;
@@ -113,13 +55,14 @@ TEST_F(ZADSignedInUserTest, TheLibraryIsAcceptedOnlyWhenEveryClassAnswersEveryMe
 
     // Each piece missing in turn.
     ClassRegistry noUserMethods;
-    registerLibrary(noUserMethods, &makeFake<FakeSignIn>, &makeFake<FakeNothing>);
+    library.registerIn(noUserMethods, &makeFake<FakeSignIn>, &makeFake<FakeNothing>);
     EXPECT_EQ(ZADAcceptedSignInClass(noUserMethods), nullptr);
     ClassRegistry noTokens;
-    registerLibrary(noTokens, &makeFake<FakeSignIn>, &makeFake<FakeUser>, &makeFake<FakeNothing>);
+    library.registerIn(noTokens, &makeFake<FakeSignIn>, &makeFake<FakeUser>,
+                       &makeFake<FakeNothing>);
     EXPECT_EQ(ZADAcceptedSignInClass(noTokens), nullptr);
     ClassRegistry noSignInMethods;
-    registerLibrary(noSignInMethods, &makeFake<FakeNothing>);
+    library.registerIn(noSignInMethods, &makeFake<FakeNothing>);
     EXPECT_EQ(ZADAcceptedSignInClass(noSignInMethods), nullptr);
     ClassRegistry noClassMethods;
     noClassMethods.registerClass(Class{"ZIDSignIn", "NSObject", &makeFake<FakeSignIn>, {}, nullptr});
@@ -129,7 +72,7 @@ TEST_F(ZADSignedInUserTest, TheLibraryIsAcceptedOnlyWhenEveryClassAnswersEveryMe
     EXPECT_EQ(ZADAcceptedSignInClass(noClassMethods), nullptr);
     ClassRegistry notObservable;
     classMethods->observable = false;
-    registerLibrary(notObservable);
+    library.registerIn(notObservable);
     EXPECT_EQ(ZADAcceptedSignInClass(notObservable), nullptr);
 }
 
@@ -193,7 +136,7 @@ TEST_F(ZADSignedInUserTest, EveryMissingPieceGivesNoRecord) {
          [](FakeSignIn& t) { t.user->authenticationValue->refreshTokenValue.reset(); }},
     };
     for (const auto& c : cases) {
-        signInAsUsual();
+        library.signInAsUsual();
         ASSERT_TRUE(ZADSignedInUser::initWithSignIn(classMethods->shared));
         c.change(*signIn());
         EXPECT_EQ(ZADSignedInUser::initWithSignIn(classMethods->shared), nullptr) << c.what;

@@ -1,0 +1,40 @@
+#include "tests/support/ads/signals/FakeSignInLibrary.h"
+
+#include "ads/base/ZAD_ZTMStringEncoding.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/ProcessResets.h"
+#include "platform/foundation/NSUserDefaults.h"
+
+FakeSignInLibrary& FakeSignInLibrary::installed() {
+    static FakeSignInLibrary library;
+    static const bool registered = (library.registerIn(ClassRegistry::shared()), true);
+    (void)registered;
+    static const ProcessResets::Registration signOut(ProcessResets::Stage::AdSignals, [] {
+        library.classMethods->shared = nullptr;
+        library.classMethods->observable = true;
+    });
+    return library;
+}
+
+void FakeSignInLibrary::registerIn(ClassRegistry& registry, Factory signIn, Factory user,
+                                   Factory authentication) {
+    registry.registerClass(Class{"ZIDSignIn", "NSObject", std::move(signIn), {}, classMethods});
+    registry.registerClass(Class{"ZIDZividoUser", "NSObject", std::move(user), {}, nullptr});
+    registry.registerClass(
+        Class{"ZIDAuthentication", "NSObject", std::move(authentication), {}, nullptr});
+}
+
+void FakeSignInLibrary::signInAsUsual() {
+    NSUserDefaults::standardUserDefaults()->setBoolForKey(true, "/zivido/ads/enable_signed_in_ads");
+    classMethods->shared = std::make_shared<SignIn>();
+    signIn()->user->authenticationValue->idTokenValue = tokenWithPayload(
+        R"({"iss":"https://accounts.example","sub":"110169484474386276334","aud":"x"})");
+}
+
+std::string FakeSignInLibrary::tokenWithPayload(const std::string& json) {
+    // As issued: without padding.
+    std::string payload =
+        ZAD_ZTMStringEncoding::rfc4648Base64WebsafeStringEncoding()->encodeString(json);
+    payload.erase(payload.find_last_not_of('=') + 1);
+    return "eyJhbGciOiJSUzI1NiJ9." + payload + ".c2lnbmF0dXJl";
+}
