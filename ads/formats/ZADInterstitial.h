@@ -15,7 +15,10 @@
 // - In split screen an ad of the engine's own network (any ad that did not come through
 //   mediation) must fit the window (turned or not) within the ad's cropped-content
 //   threshold; an ad without a size passes.
-// - Not yet here: the pool of preloaded interstitials, mediated interstitials (a mediation
+// - When the server turns the interstitial pool on, the first load takes a preloaded slot
+//   of the request's pool when there is one (its state, loaded or failed, is reported at
+//   once; one still loading reports when done), and says so in the public log.
+// - Not yet here: mediated interstitials (a mediation
 //   answer fails the load) and the reward-video callbacks.
 //
 // Main thread.
@@ -34,6 +37,7 @@
 #include <string>
 
 class UIViewController;
+class ZADInterstitialCacheEntry;
 class ZADInterstitialDelegate;
 class ZADInterstitialViewController;
 class ZADRequest;
@@ -61,6 +65,9 @@ public:
     // Whether the ad of `adSize` fits the window within the threshold, either way round.
     static bool canFitAdSizeInWindowSizeWithThreshold(CGSize adSize, CGSize windowSize,
                                                       double threshold);
+    // Whether the application's window allows the ad's orientations, when the engine keeps
+    // to the application's orientations (a pooled ad is checked as it arrives, too).
+    static bool adOrientationsAreSupported(uint64_t orientations);
 
     const std::string& adUnitID() const { return adUnitID_; }
     void setAdUnitID(std::string adUnitID);
@@ -100,11 +107,10 @@ protected:
 
 private:
     void createSlot();
+    // Takes over the pooled entry's slot.
+    void loadSlotFromCacheEntry(ZADInterstitialCacheEntry& entry);
     // Whether the application can take the ad full screen now (logged when not).
     bool canPresentFullScreen() const;
-    // Whether the application's window allows the ad's orientations, when the engine keeps
-    // to the application's orientations.
-    bool adOrientationsAreSupported(uint64_t orientations) const;
     void adPresentationDidFail();
     // Runs `call` with the delegate, if any, on the main thread, holding the interstitial;
     // screen events are held back while a presentation is being attempted.

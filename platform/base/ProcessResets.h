@@ -33,9 +33,10 @@ public:
         // above (an ad view that goes puts its web view back in the render's pool and takes
         // its address out of the core's stash): in one stage their order would be the link's.
         // Within a layer the order is free: each reset puts values back, or lets go of an
-        // object that touches no other object of its layer as it goes. The formats and the
-        // engine keep no state of their own (the public switches keep theirs in the signals'
-        // application).
+        // object that touches no other object of its layer as it goes. Of the formats only
+        // the interstitial pool keeps state (its slots); the engine keeps none (the public
+        // switches keep theirs in the signals' application).
+        AdFormats,
         AdRender,
         AdCore,
         AdSignals,
