@@ -2,7 +2,7 @@
 // used pool dropped for a fourth key, entries taken and refilled, replaced when they time
 // out on the mock clock, requests the pool may not keep, the requests saved for the next
 // launch, and an interstitial that takes a pooled ad (loaded or failed) without a request
-// of its own. Entries' slots wait for the scripted core page, and the test hands them
+// of its own; each entry's one latency report. Entries' slots wait for the scripted core page, and the test hands them
 // their ads.
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADExtras.h"
@@ -21,6 +21,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/core/LatencyReportServer.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
 
 #include <gmock/gmock.h>
@@ -28,6 +29,7 @@
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 namespace {
 
@@ -314,6 +316,53 @@ TEST_F(PooledInterstitialTest, WithThePoolOffNoPoolIsMade) {
     defaults()->setObjectForKey(PlistValue("0"), ZADInterstitialCache::kEnabledKey);
     load(requestWith({"a"}));
     EXPECT_THAT(ZADInterstitialCache::sharedInstance()->recentlyAccessedRequestKeys(), IsEmpty());
+}
+
+// Each entry reports once: how long it took to load (or fail) and how long it waited until
+// it was taken or thrown away.
+TEST_F(PooledInterstitialTest, EachEntryReportsItsLoadAndItsTakingOrDiscard) {
+    LatencyReportServer server;
+    ASSERT_TRUE(server.start());
+    defaults()->setObjectForKey(PlistValue("1"), "/zivido/ads/csi_reporting_probability");
+    defaults()->setObjectForKey(PlistValue(server.url()), "/zivido/ads/csi_reporting_url");
+    const auto aMomentLater = [this] { environment.mockClock().advance(0.05); };
+    const auto cacheReports = [&server] {
+        std::vector<std::string> variables;
+        for (const auto& report : server.reports()) {
+            if (auto action = report.find("action");
+                action != report.end() && action->second == "cache_rq") {
+                auto it = report.find("it");
+                variables.push_back(it == report.end() ? "" : it->second);
+                EXPECT_TRUE(report.contains("sdkVersion"));
+            }
+        }
+        return variables;
+    };
+    auto request = requestWith({"a"});
+    load(request);
+    auto pool = ZADInterstitialCache::sharedInstance()->poolForKey(keyOf(request, "unit-1"));
+    ASSERT_EQ(pool->entries().size(), 1u);
+    aMomentLater();
+    handAdTo(*pool->entries().front()->slot(), *FakeWebViewEngine::latest());
+    aMomentLater();
+    auto second = load(request);
+    environment.runUntilIdle();
+    auto reports = cacheReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_THAT(reports[0], testing::HasSubstr("cache:load."));
+    EXPECT_THAT(reports[0], testing::HasSubstr("cache:pop."));
+    EXPECT_THAT(reports[0], Not(testing::HasSubstr("cache:fail")));
+    EXPECT_THAT(reports[0], Not(testing::HasSubstr("cache:discard")));
+
+    // The refill, still loading when its pool goes, reports its discard alone.
+    ASSERT_EQ(pool->entries().size(), 1u);
+    aMomentLater();
+    pool.reset();
+    ZADInterstitialCache::resetForTesting();
+    environment.runUntilIdle();
+    reports = cacheReports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_THAT(reports[1], testing::MatchesRegex("cache:discard\\.[0-9]+"));
 }
 
 } // namespace
