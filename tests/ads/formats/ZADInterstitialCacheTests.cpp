@@ -21,6 +21,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/core/AdapterNetworkExtras.h"
 #include "tests/support/ads/core/LatencyReportServer.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
 
@@ -32,15 +33,6 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 namespace {
-
-// Extras of a mediation adapter: a request carrying them is not the pool's to keep.
-class AdapterExtras : public ZADAdNetworkExtras {
-    NS_OBJECT(AdapterExtras)
-public:
-    std::shared_ptr<ZADAdNetworkExtras> copy() const override {
-        return std::make_shared<AdapterExtras>();
-    }
-};
 
 std::shared_ptr<ZADRequest> requestWith(std::vector<std::string> keywords,
                                         PlistValue::Dictionary targeting = {}) {
@@ -139,7 +131,7 @@ TEST(InterstitialCacheRequestKeyTest, RequestsShareAKeyByUnitAndTheSchemasFields
     EXPECT_FALSE(ZADInterstitialCacheRequestKey(requestWith({"a"}), std::nullopt));
     EXPECT_FALSE(ZADInterstitialCacheRequestKey(nullptr, "unit-1"));
     auto adapters = requestWith({"a"});
-    adapters->registerAdNetworkExtras(std::make_shared<AdapterExtras>());
+    adapters->registerAdNetworkExtras(std::make_shared<AdapterNetworkExtras>());
     EXPECT_FALSE(ZADInterstitialCacheRequestKey(adapters, "unit-1"));
     auto ready = requestWith({"a"});
     auto extras = ZADExtras::init();
@@ -306,7 +298,7 @@ TEST_F(PooledInterstitialTest, AnInterstitialTakesThePooledAdLoadedFailedOrStill
 
 TEST_F(PooledInterstitialTest, ARequestThePoolMayNotKeepBypassesIt) {
     auto request = requestWith({"a"});
-    request->registerAdNetworkExtras(std::make_shared<AdapterExtras>());
+    request->registerAdNetworkExtras(std::make_shared<AdapterNetworkExtras>());
     auto interstitial = load(request);
     EXPECT_TRUE(interstitial->slot());
     EXPECT_THAT(ZADInterstitialCache::sharedInstance()->recentlyAccessedRequestKeys(), IsEmpty());
