@@ -22,7 +22,8 @@ using ::testing::ElementsAre;
 
 class ZADEngineTest : public ::testing::Test {
 protected:
-    TaskEnvironment environment;
+    // Work the start sends to worker queues waits until the test runs it.
+    TaskEnvironment environment{TaskEnvironment::GlobalQueues::Manual};
     TestHome home;
 };
 
