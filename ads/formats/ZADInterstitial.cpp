@@ -90,20 +90,26 @@ void ZADInterstitial::loadRequest(const std::shared_ptr<ZADRequest>& request) {
     auto copy = request ? request->copy() : nullptr;
     dispatch_async(dispatch_get_main_queue(),
                    weakCall(weakSelf<ZADInterstitial>(), [copy](ZADInterstitial& self) {
-                       if (self.slot_) {
-                           self.slot_->loadRequest(copy);
+                       if (!self.slot_ && self.loadSlotFromPool(copy)) {
                            return;
                        }
-                       if (ZADInterstitialCache::enabled()) {
-                           if (auto entry = ZADInterstitialCache::sharedInstance()
-                                                ->cacheEntryForRequestAdUnitID(copy, self.adUnitID_)) {
-                               self.loadSlotFromCacheEntry(*entry);
-                               return;
-                           }
+                       if (!self.slot_) {
+                           self.createSlot();
                        }
-                       self.createSlot();
                        self.slot_->loadRequest(copy);
                    }));
+}
+
+bool ZADInterstitial::loadSlotFromPool(const std::shared_ptr<ZADRequest>& request) {
+    if (!ZADInterstitialCache::enabled()) {
+        return false;
+    }
+    auto entry =
+        ZADInterstitialCache::sharedInstance()->cacheEntryForRequestAdUnitID(request, adUnitID_);
+    if (entry) {
+        loadSlotFromCacheEntry(*entry);
+    }
+    return entry != nullptr;
 }
 
 bool ZADInterstitial::isReady() const {

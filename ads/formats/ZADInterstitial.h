@@ -18,8 +18,8 @@
 // - When the server turns the interstitial pool on, the first load takes a preloaded slot
 //   of the request's pool when there is one (its state, loaded or failed, is reported at
 //   once; one still loading reports when done), and says so in the public log.
-// - Not yet here: mediated interstitials (a mediation
-//   answer fails the load) and the reward-video callbacks.
+// - Not yet here: mediated interstitials (a mediation answer fails the load) and the
+//   reward-video callbacks.
 //
 // Main thread.
 #pragma once
@@ -107,7 +107,8 @@ protected:
 
 private:
     void createSlot();
-    // Takes over the pooled entry's slot.
+    // With the pool on, takes over the slot of the request's pooled entry, if there is one.
+    bool loadSlotFromPool(const std::shared_ptr<ZADRequest>& request);
     void loadSlotFromCacheEntry(ZADInterstitialCacheEntry& entry);
     // Whether the application can take the ad full screen now (logged when not).
     bool canPresentFullScreen() const;

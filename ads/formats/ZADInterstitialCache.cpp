@@ -20,8 +20,9 @@ ResettableSingleton<ZADInterstitialCache>& sharedCache() {
     return cache;
 }
 
-const ProcessResets::Registration kZADInterstitialCacheReset(ProcessResets::Stage::AdFormats,
-                                                             &ZADInterstitialCache::resetForTesting);
+const ProcessResets::Registration
+    kZADInterstitialCacheReset(ProcessResets::Stage::AdFormats,
+                               &ZADInterstitialCache::resetForTesting);
 
 // A saved key is the pair [ad unit, fields]; anything else is no key.
 const std::string* adUnitOfKey(const PlistValue& key) {
@@ -96,9 +97,9 @@ std::vector<PlistValue> ZADInterstitialCache::recentlyAccessedRequestKeys() cons
 }
 
 std::shared_ptr<ZADInterstitialPool>* ZADInterstitialCache::findPool(const PlistValue& key) {
-    auto found = std::find_if(interstitialPoolsByRequestKey_.begin(),
-                              interstitialPoolsByRequestKey_.end(),
-                              [&](const auto& pair) { return pair.first == key; });
+    auto found =
+        std::find_if(interstitialPoolsByRequestKey_.begin(), interstitialPoolsByRequestKey_.end(),
+                     [&](const auto& pair) { return pair.first == key; });
     return found == interstitialPoolsByRequestKey_.end() ? nullptr : &found->second;
 }
 
@@ -124,20 +125,20 @@ void ZADInterstitialCache::didAccessKeyRequest(const std::optional<PlistValue>& 
         std::erase_if(interstitialPoolsByRequestKey_,
                       [&](const auto& pair) { return pair.first == dropped; });
     }
-    lockQueue_->async([self = self<ZADInterstitialCache>(), key = *key,
-                       parameters = request ? request->threadSafeParameters()
-                                            : PlistValue::Dictionary{}] {
-        auto& observed = self->observedRequestsByRequestKey_;
-        std::erase_if(observed, [&](const auto& pair) { return pair.first == key; });
-        observed.emplace_back(key, parameters);
-        PlistValue::Array saved;
-        for (const auto& [savedKey, savedParameters] : observed) {
-            saved.emplace_back(
-                PlistValue::Dictionary{{"key", savedKey}, {"parameters", savedParameters}});
-        }
-        NSUserDefaults::standardUserDefaults()->setObjectForKey(PlistValue(std::move(saved)),
-                                                                kSavedRequestsKey);
-    });
+    lockQueue_->async(
+        [self = self<ZADInterstitialCache>(), key = *key,
+         parameters = request ? request->threadSafeParameters() : PlistValue::Dictionary{}] {
+            auto& observed = self->observedRequestsByRequestKey_;
+            std::erase_if(observed, [&](const auto& pair) { return pair.first == key; });
+            observed.emplace_back(key, parameters);
+            PlistValue::Array saved;
+            for (const auto& [savedKey, savedParameters] : observed) {
+                saved.emplace_back(
+                    PlistValue::Dictionary{{"key", savedKey}, {"parameters", savedParameters}});
+            }
+            NSUserDefaults::standardUserDefaults()->setObjectForKey(PlistValue(std::move(saved)),
+                                                                    kSavedRequestsKey);
+        });
 }
 
 void ZADInterstitialCache::loadInterstitialsForSavedRequests() {

@@ -56,7 +56,8 @@ private:
     std::shared_ptr<ZADInterstitialPool>* findPool(const PlistValue& key);
 
     // Keys compare by value and are few: kept in lists rather than ordered maps.
-    std::vector<std::pair<PlistValue, std::shared_ptr<ZADInterstitialPool>>> interstitialPoolsByRequestKey_;
+    std::vector<std::pair<PlistValue, std::shared_ptr<ZADInterstitialPool>>>
+        interstitialPoolsByRequestKey_;
     std::vector<PlistValue> recentlyAccessedRequestKeys_;
     std::vector<std::pair<PlistValue, PlistValue::Dictionary>> observedRequestsByRequestKey_;
     const std::shared_ptr<DispatchQueue> lockQueue_;

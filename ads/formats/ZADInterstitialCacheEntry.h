@@ -31,7 +31,8 @@ public:
     static constexpr const char* kLatencyAction = "cache_rq";
     // Main thread: makes the slot and starts its load.
     static std::shared_ptr<ZADInterstitialCacheEntry>
-    initWithRequestAdUnitID(const std::shared_ptr<ZADRequest>& request, const std::string& adUnitID);
+    initWithRequestAdUnitID(const std::shared_ptr<ZADRequest>& request,
+                            const std::string& adUnitID);
     ~ZADInterstitialCacheEntry() override;
 
     const std::shared_ptr<ZADSlot>& slot() const { return slot_; }

@@ -8,7 +8,9 @@ namespace {
 constexpr const char* kSchemaKey = "/zivido/ads/zads:interstitial_ad_pool:schema";
 constexpr const char* kFieldNamesKey = "/zivido/ads/zads:interstitial_ad_pool:field_names";
 
-PlistValue::Array defaultSchema() { return {"customTargeting", "extras", "networkType"}; }
+PlistValue::Array defaultSchema() {
+    return {"customTargeting", "extras", "networkType"};
+}
 
 // Field -> parameter key; null for a field the parameters never carry.
 PlistValue::Dictionary defaultFieldNames() {
@@ -33,8 +35,9 @@ PlistValue::Dictionary defaultFieldNames() {
 
 } // namespace
 
-std::optional<PlistValue> ZADInterstitialCacheRequestKey(const std::shared_ptr<ZADRequest>& request,
-                                                         const std::optional<std::string>& adUnitID) {
+std::optional<PlistValue>
+ZADInterstitialCacheRequestKey(const std::shared_ptr<ZADRequest>& request,
+                               const std::optional<std::string>& adUnitID) {
     if (!adUnitID || !request) {
         return std::nullopt;
     }
@@ -60,7 +63,8 @@ std::optional<PlistValue> ZADInterstitialCacheRequestKey(const std::shared_ptr<Z
         if (named != fieldNames.end() && !named->second.string()) {
             continue; // a field the parameters never carry
         }
-        const std::string& parameterKey = named != fieldNames.end() ? *named->second.string() : *field;
+        const std::string& parameterKey =
+            named != fieldNames.end() ? *named->second.string() : *field;
         if (auto value = parameters.find(parameterKey); value != parameters.end()) {
             fields[*field] = value->second;
         }

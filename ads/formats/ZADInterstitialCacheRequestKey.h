@@ -14,5 +14,6 @@
 class ZADRequest;
 
 // No key for a missing ad unit or request, or a request the pool may not keep.
-std::optional<PlistValue> ZADInterstitialCacheRequestKey(const std::shared_ptr<ZADRequest>& request,
-                                                         const std::optional<std::string>& adUnitID);
+std::optional<PlistValue>
+ZADInterstitialCacheRequestKey(const std::shared_ptr<ZADRequest>& request,
+                               const std::optional<std::string>& adUnitID);

@@ -28,9 +28,8 @@ std::shared_ptr<ZADRequest> ZADInterstitialPool::request() const {
 }
 
 void ZADInterstitialPool::setRequest(const std::shared_ptr<ZADRequest>& request) {
-    lockQueue_->async([self = self<ZADInterstitialPool>(), copy = request ? request->copy() : nullptr] {
-        self->request_ = copy;
-    });
+    lockQueue_->async([self = self<ZADInterstitialPool>(),
+                       copy = request ? request->copy() : nullptr] { self->request_ = copy; });
 }
 
 std::vector<std::shared_ptr<ZADInterstitialCacheEntry>> ZADInterstitialPool::entries() const {

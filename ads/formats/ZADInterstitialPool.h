@@ -18,8 +18,10 @@ class ZADRequest;
 class ZADInterstitialPool : public NSObject {
     NS_OBJECT(ZADInterstitialPool)
 public:
-    static constexpr const char* kMaxPoolDepthKey = "/zivido/ads/zads:interstitial_ad_pool:max_pool_depth";
-    static constexpr const char* kTimeLimitKey = "/zivido/ads/zads:interstitial_ad_pool:time_limit_sec";
+    static constexpr const char* kMaxPoolDepthKey =
+        "/zivido/ads/zads:interstitial_ad_pool:max_pool_depth";
+    static constexpr const char* kTimeLimitKey =
+        "/zivido/ads/zads:interstitial_ad_pool:time_limit_sec";
     static constexpr long kDefaultMaxPoolDepth = 2;
     static constexpr double kDefaultTimeLimit = 1200;
 

@@ -2,8 +2,8 @@
 // used pool dropped for a fourth key, entries taken and refilled, replaced when they time
 // out on the mock clock, requests the pool may not keep, the requests saved for the next
 // launch, and an interstitial that takes a pooled ad (loaded or failed) without a request
-// of its own; each entry's one latency report. Entries' slots wait for the scripted core page, and the test hands them
-// their ads.
+// of its own; each entry's one latency report. Entries' slots wait for the scripted core page, and
+// the test hands them their ads.
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADExtras.h"
 #include "ads/core/ZADRequest.h"
@@ -44,7 +44,9 @@ std::shared_ptr<ZADRequest> requestWith(std::vector<std::string> keywords,
     return request;
 }
 
-std::shared_ptr<NSUserDefaults> defaults() { return NSUserDefaults::standardUserDefaults(); }
+std::shared_ptr<NSUserDefaults> defaults() {
+    return NSUserDefaults::standardUserDefaults();
+}
 
 PlistValue keyOf(const std::shared_ptr<ZADRequest>& request, const std::string& adUnitID) {
     return ZADInterstitialCacheRequestKey(request, adUnitID).value_or(PlistValue());
@@ -85,7 +87,8 @@ protected:
     }
     std::shared_ptr<ZADInterstitialCacheEntry> take(const std::shared_ptr<ZADRequest>& request,
                                                     const std::string& unit = "unit-1") {
-        auto entry = ZADInterstitialCache::sharedInstance()->cacheEntryForRequestAdUnitID(request, unit);
+        auto entry =
+            ZADInterstitialCache::sharedInstance()->cacheEntryForRequestAdUnitID(request, unit);
         environment.runUntilIdle();
         return entry;
     }
@@ -223,8 +226,9 @@ TEST_F(InterstitialCacheTest, TheNextLaunchRebuildsOnlyTheRequestsThisLaunchSaw)
                 ElementsAre(keyOf(b, "unit-1")));
     // A record this engine cannot read is ignored.
     ZADInterstitialCache::resetForTesting();
-    defaults()->setObjectForKey(PlistValue(PlistValue::Array{"junk", PlistValue::Dictionary{{"key", 3}}}),
-                                ZADInterstitialCache::kSavedRequestsKey);
+    defaults()->setObjectForKey(
+        PlistValue(PlistValue::Array{"junk", PlistValue::Dictionary{{"key", 3}}}),
+        ZADInterstitialCache::kSavedRequestsKey);
     EXPECT_THAT(ZADInterstitialCache::sharedInstance()->recentlyAccessedRequestKeys(), IsEmpty());
 }
 
