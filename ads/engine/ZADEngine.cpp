@@ -4,12 +4,14 @@
 #include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADTokenDispenser.h"
 #include "ads/formats/ZADFormatsClasses.h"
+#include "ads/formats/ZADInterstitialCache.h"
 #include "ads/render/ZADInAppPurchaseTransactionReporter.h"
 #include "ads/render/ZADRenderClasses.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCrashReporter.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADPinger.h"
+#include "platform/dispatch/dispatch.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSUserDefaults.h"
 
@@ -41,6 +43,12 @@ void ZADEngine::runEarlyActivities(ZADApplication& application) {
     if (NSUserDefaults::standardUserDefaults()->boolForKey("/zivido/ads/content_url_enabled")) {
         start("content hashing");
         application.startContentHashing();
+    }
+    if (ZADInterstitialCache::enabled()) {
+        start("interstitial pool");
+        // Rebuilding the saved requests' pools reads the settings: off the main thread.
+        dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
+                       [] { ZADInterstitialCache::sharedInstance(); });
     }
     start("foreground ping");
     application.willEnterForeground();

@@ -17,7 +17,9 @@ public:
     // the signed-in users' token dispenser, the pinger's retry pass, purchase conversion
     // reporting (unless a measurement library of the same kind is in the process or the
     // application turned it off), crash reporting (which installs the crash reporter's
-    // handler), content hashing when the server enables it, and a foreground ping. Each leaves an
+    // handler), content hashing when the server enables it, the interstitial pool (made on
+    // a worker queue, where it rebuilds the saved requests' pools) when the server turns it
+    // on, and a foreground ping. Each leaves an
     // "ad start" line in the event log, so the start can be followed.
     static void runEarlyActivities(ZADApplication& application);
 };

@@ -8,6 +8,8 @@
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/formats/ZADInterstitialCache.h"
+#include "ads/formats/ZADInterstitialCacheEntry.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADInterstitialRewardBasedVideoAdDelegate.h"
 #include "ads/formats/ZADInterstitialViewController.h"
@@ -69,15 +71,48 @@ void ZADInterstitial::createSlot() {
     viewController_ = ZADInterstitialViewController::initWithSlot(slot_);
 }
 
+void ZADInterstitial::loadSlotFromCacheEntry(ZADInterstitialCacheEntry& entry) {
+    slot_ = entry.slot();
+    const auto self = this->self<ZADInterstitial>();
+    slot_->setAdEventDelegate(std::static_pointer_cast<ZADSlotAdEventDelegate>(self));
+    slot_->setAdLoadDelegate(std::static_pointer_cast<ZADSlotAdLoadDelegate>(self));
+    slot_->setAdResponseDelegate(std::static_pointer_cast<ZADSlotAdResponseDelegate>(self));
+    slot_->setSlotDelegate(std::static_pointer_cast<ZADSlotDelegate>(self));
+    slot_->setPlacement(self);
+    entry.slotDidMoveToPlacement();
+    viewController_ = ZADInterstitialViewController::initWithSlot(slot_);
+    ZADLogger::sharedInstance()->logPublicMessage("Interstitial taken from the cache.");
+    if (entry.error()) {
+        slotDidFailToLoadAdContentWithError(*slot_, entry.error());
+    } else if (entry.loaded()) {
+        slotFinishedLoadingAdContent(*slot_);
+    }
+}
+
 void ZADInterstitial::loadRequest(const std::shared_ptr<ZADRequest>& request) {
     auto copy = request ? request->copy() : nullptr;
     dispatch_async(dispatch_get_main_queue(),
                    weakCall(weakSelf<ZADInterstitial>(), [copy](ZADInterstitial& self) {
+                       if (!self.slot_ && self.loadSlotFromPool(copy)) {
+                           return;
+                       }
                        if (!self.slot_) {
                            self.createSlot();
                        }
                        self.slot_->loadRequest(copy);
                    }));
+}
+
+bool ZADInterstitial::loadSlotFromPool(const std::shared_ptr<ZADRequest>& request) {
+    if (!ZADInterstitialCache::enabled()) {
+        return false;
+    }
+    auto entry =
+        ZADInterstitialCache::sharedInstance()->cacheEntryForRequestAdUnitID(request, adUnitID_);
+    if (entry) {
+        loadSlotFromCacheEntry(*entry);
+    }
+    return entry != nullptr;
 }
 
 bool ZADInterstitial::isReady() const {
@@ -97,7 +132,7 @@ bool ZADInterstitial::canFitAdSizeInWindowSizeWithThreshold(CGSize ad, CGSize wi
            (fits(window.height, ad.width) && fits(window.width, ad.height));
 }
 
-bool ZADInterstitial::adOrientationsAreSupported(uint64_t orientations) const {
+bool ZADInterstitial::adOrientationsAreSupported(uint64_t orientations) {
     if (ZADIsSplitScreenEnabled() || !ZADViewControllerOnlySupportsApplicationOrientation()) {
         return true;
     }

@@ -18,8 +18,10 @@
 // - The page's rewarded-video messages (the video's start, a reward earned) reach a
 //   delegate that is also a ZADInterstitialRewardBasedVideoAdDelegate; the page's grants
 //   that no one can count never arrive.
-// - Not yet here: the pool of preloaded interstitials and mediated interstitials (a
-//   mediation answer fails the load).
+// - When the server turns the interstitial pool on, the first load takes a preloaded slot
+//   of the request's pool when there is one (its state, loaded or failed, is reported at
+//   once; one still loading reports when done), and says so in the public log.
+// - Not yet here: mediated interstitials (a mediation answer fails the load).
 //
 // Main thread.
 #pragma once
@@ -38,6 +40,7 @@
 #include <string>
 
 class UIViewController;
+class ZADInterstitialCacheEntry;
 class ZADInterstitialDelegate;
 class ZADInterstitialViewController;
 class ZADRequest;
@@ -66,6 +69,9 @@ public:
     // Whether the ad of `adSize` fits the window within the threshold, either way round.
     static bool canFitAdSizeInWindowSizeWithThreshold(CGSize adSize, CGSize windowSize,
                                                       double threshold);
+    // Whether the application's window allows the ad's orientations, when the engine keeps
+    // to the application's orientations (a pooled ad is checked as it arrives, too).
+    static bool adOrientationsAreSupported(uint64_t orientations);
 
     const std::string& adUnitID() const { return adUnitID_; }
     void setAdUnitID(std::string adUnitID);
@@ -112,11 +118,11 @@ protected:
 
 private:
     void createSlot();
+    // With the pool on, takes over the slot of the request's pooled entry, if there is one.
+    bool loadSlotFromPool(const std::shared_ptr<ZADRequest>& request);
+    void loadSlotFromCacheEntry(ZADInterstitialCacheEntry& entry);
     // Whether the application can take the ad full screen now (logged when not).
     bool canPresentFullScreen() const;
-    // Whether the application's window allows the ad's orientations, when the engine keeps
-    // to the application's orientations.
-    bool adOrientationsAreSupported(uint64_t orientations) const;
     void adPresentationDidFail();
     // Runs `call` with the delegate, if any, on the main thread, holding the interstitial;
     // screen events are held back while a presentation is being attempted.

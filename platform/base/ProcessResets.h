@@ -34,8 +34,9 @@ public:
         // its address out of the core's stash): in one stage their order would be the link's.
         // Within a layer the order is free: each reset puts values back, or lets go of an
         // object that touches no other object of its layer as it goes. Of the formats only
-        // the shared rewarded video ad is process-wide; the engine keeps no state of its own
-        // (the public switches keep theirs in the signals' application).
+        // the shared rewarded video ad and the interstitial pool (its slots) are
+        // process-wide; the engine keeps no state of its own (the public switches keep
+        // theirs in the signals' application).
         AdFormats,
         AdRender,
         AdCore,

@@ -12,6 +12,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/core/AdapterNetworkExtras.h"
 
 #include <gmock/gmock.h>
 
@@ -21,15 +22,6 @@ using ::testing::Key;
 using ::testing::Not;
 
 namespace {
-
-// Extras of a mediation adapter: any class but the engine's own.
-class NetworkExtras : public ZADAdNetworkExtras {
-    NS_OBJECT(NetworkExtras)
-public:
-    std::shared_ptr<ZADAdNetworkExtras> copy() const override {
-        return std::make_shared<NetworkExtras>();
-    }
-};
 
 std::shared_ptr<ZADExtras> extrasWith(PlistValue::Dictionary parameters) {
     auto extras = ZADExtras::init();
@@ -149,7 +141,7 @@ TEST_F(ZADRequestTest, ExtrasAreKeptOnePerClassAndUseOnceExtrasLeaveAfterOneRead
     EXPECT_FALSE(request->cacheable());
     request->removeAdNetworkExtrasFor("ZADExtras");
     EXPECT_TRUE(request->cacheable());
-    request->registerAdNetworkExtras(std::make_shared<NetworkExtras>());
+    request->registerAdNetworkExtras(std::make_shared<AdapterNetworkExtras>());
     EXPECT_FALSE(request->cacheable());
 
     request->registerAdNetworkExtras(nullptr);

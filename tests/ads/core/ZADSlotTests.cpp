@@ -54,6 +54,7 @@
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/core/HostileAdServer.h"
+#include "tests/support/ads/core/LatencyReportServer.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/ads/signals/LocationSettings.h"
 #include "tests/support/ads/render/FakeAVPlayerEngine.h"
@@ -169,30 +170,6 @@ std::vector<std::string> adLines() {
     }
     return lines;
 }
-
-// A loopback latency-report endpoint that keeps each report's parameters.
-class LatencyReportServer {
-public:
-    LatencyReportServer() {
-        server_.server().Get("/csi",
-                             [this](const httplib::Request& request, httplib::Response& response) {
-                                 std::lock_guard lock(mutex_);
-                                 reports_.push_back(request.params);
-                                 response.status = 204;
-                             });
-    }
-    bool start() { return server_.start(); }
-    std::string url() const { return server_.url("/csi"); }
-    std::vector<httplib::Params> reports() {
-        std::lock_guard lock(mutex_);
-        return reports_;
-    }
-
-private:
-    LoopbackServer server_;
-    std::mutex mutex_;
-    std::vector<httplib::Params> reports_;
-};
 
 // A slot the process lets go only at its exit, after the shared objects made since it
 // started: a namespace-scope object goes after every function's own.

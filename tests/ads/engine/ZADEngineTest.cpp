@@ -3,6 +3,7 @@
 #include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADTokenDispenser.h"
 #include "ads/engine/ZADMobileAds.h"
+#include "ads/formats/ZADInterstitialCache.h"
 #include "ads/render/ZADInAppPurchaseTransactionReporter.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCrashReporter.h"
@@ -21,7 +22,8 @@ using ::testing::ElementsAre;
 
 class ZADEngineTest : public ::testing::Test {
 protected:
-    TaskEnvironment environment;
+    // Work the start sends to worker queues waits until the test runs it.
+    TaskEnvironment environment{TaskEnvironment::GlobalQueues::Manual};
     TestHome home;
 };
 
@@ -49,16 +51,24 @@ TEST_F(ZADEngineTest, EarlyActivitiesStartEachLayersPiecesOnceInOrder) {
     EXPECT_FALSE(ZADInAppPurchaseTransactionReporter::sharedInstance()->reportingEnabled());
     EXPECT_FALSE(ZADInAppPurchaseTransactionReporter::sharedInstance()->shouldBeEnabled());
 
-    // The next start, with content hashing enabled, runs it before the foreground ping.
+    EXPECT_FALSE(ZADInterstitialCache::existingInstance());
+
+    // The next start, with content hashing and the interstitial pool turned on, runs them
+    // before the foreground ping; the pool is made off the main thread.
     ZADApplication::resetForTesting();
     EventLog::clear();
-    NSUserDefaults::standardUserDefaults()->setBoolForKey(true, "/zivido/ads/content_url_enabled");
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->setBoolForKey(true, "/zivido/ads/content_url_enabled");
+    defaults->setObjectForKey(PlistValue("1"), ZADInterstitialCache::kEnabledKey);
     ZADApplication::sharedInstance()->runEarlyActivities();
     EXPECT_THAT(EventLog::entries(),
                 ElementsAre("ad start: device facts", "ad start: rich-media interceptor",
                             "ad start: signed-in tokens", "ad start: ping retries",
                             "ad start: crash reporting", "ad start: content hashing",
-                            "ad start: foreground ping"));
+                            "ad start: interstitial pool", "ad start: foreground ping"));
+    EXPECT_FALSE(ZADInterstitialCache::existingInstance());
+    environment.runUntilIdle();
+    EXPECT_TRUE(ZADInterstitialCache::existingInstance());
 }
 
 } // namespace

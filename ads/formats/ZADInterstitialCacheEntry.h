@@ -1,0 +1,67 @@
+// One preloaded interstitial of the pool: its own slot, made and loaded at once with a
+// copy of the request (origin "cache"), answering the slot as an interstitial would until
+// an interstitial takes the slot over. Each entry sends one "cache_rq" latency report: how
+// long it took to load or fail, and how long it waited until it was taken or thrown away.
+// A mediated answer fails the load, as it does for any slot until mediation exists.
+// Main thread (slots are main-thread objects); an entry let go elsewhere hands its slot
+// to the main thread to stop it there.
+#pragma once
+
+#include "ads/core/ZADAdMediationDelegate.h"
+#include "ads/core/ZADSlotAdLoadDelegate.h"
+#include "ads/core/ZADSlotAdResponseDelegate.h"
+#include "ads/core/ZADSlotDelegate.h"
+#include "platform/base/NSObject.h"
+
+#include <memory>
+#include <string>
+
+class NSError;
+class ZADCSITimeRecorder;
+class ZADRequest;
+class ZADSlot;
+
+class ZADInterstitialCacheEntry : public NSObject,
+                                  public ZADSlotDelegate,
+                                  public ZADSlotAdLoadDelegate,
+                                  public ZADSlotAdResponseDelegate,
+                                  public ZADAdMediationDelegate {
+    NS_OBJECT(ZADInterstitialCacheEntry)
+public:
+    static constexpr const char* kLatencyAction = "cache_rq";
+    // Main thread: makes the slot and starts its load.
+    static std::shared_ptr<ZADInterstitialCacheEntry>
+    initWithRequestAdUnitID(const std::shared_ptr<ZADRequest>& request,
+                            const std::string& adUnitID);
+    ~ZADInterstitialCacheEntry() override;
+
+    const std::shared_ptr<ZADSlot>& slot() const { return slot_; }
+    bool loaded() const { return loaded_; }
+    const std::shared_ptr<NSError>& error() const { return error_; }
+    // The interstitial that took the slot has made itself its delegates and placement.
+    void slotDidMoveToPlacement();
+    // Reports the recorder's timings (nothing for null).
+    static void sendCSIPingForTimeRecorder(const std::shared_ptr<ZADCSITimeRecorder>& recorder);
+
+    std::optional<bool> slotShouldLoadRequestError(ZADSlot& slot,
+                                                   const std::shared_ptr<ZADRequest>& request,
+                                                   std::shared_ptr<NSError>& error) override {
+        return true;
+    }
+    std::optional<long> requestedAdType() override;
+    void slotFinishedLoadingAdContent(ZADSlot& slot) override;
+    void slotDidFailToLoadAdContentWithError(ZADSlot& slot,
+                                             const std::shared_ptr<NSError>& error) override;
+    bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+                                          std::shared_ptr<NSError>& error) override;
+    std::string connectorClassForAd(const ZADAd& ad) override;
+
+protected:
+    ZADInterstitialCacheEntry() = default;
+
+private:
+    std::shared_ptr<ZADCSITimeRecorder> timeRecorder_;
+    bool loaded_ = false;
+    std::shared_ptr<ZADSlot> slot_;
+    std::shared_ptr<NSError> error_;
+};
