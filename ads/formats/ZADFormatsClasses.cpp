@@ -2,6 +2,7 @@
 
 #include "ads/formats/ZADBannerView.h"
 #include "ads/formats/ZADInterstitial.h"
+#include "ads/formats/ZADNativeExpressAdView.h"
 #include "ads/formats/ZADRewardBasedVideoAd.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/uikit/UIView.h"
@@ -10,4 +11,5 @@ void registerAdsFormatsClasses() {
     ClassRegistry::shared().add<ZADBannerView, UIView>();
     ClassRegistry::shared().add<ZADInterstitial, NSObject>();
     ClassRegistry::shared().add<ZADRewardBasedVideoAd, NSObject>();
+    ClassRegistry::shared().add<ZADNativeExpressAdView, UIView>();
 }
