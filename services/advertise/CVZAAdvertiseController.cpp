@@ -4,6 +4,7 @@
 #include "ads/core/ZADRequest.h"
 #include "ads/formats/ZADBannerView.h"
 #include "ads/formats/ZADInterstitial.h"
+#include "ads/formats/ZADNativeExpressAdView.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
@@ -63,11 +64,26 @@ void CVZAAdvertiseController::loadInterstitial() {
 }
 
 void CVZAAdvertiseController::loadNativeExpressAdView() {
-    // The engine has no native express view yet: a configured unit waits for it, and only a
-    // missing one is worth a word (on every call, so it is seen).
-    if (read(configuration().nativeExpressAdUnitID).empty()) {
-        NSLog("nativeExpressAdId  be nil");
+    if (nativeExpressView_) {
+        return;
     }
+    // A missing unit makes nothing and is said on every call, so it is seen.
+    std::string unit = read(configuration().nativeExpressAdUnitID);
+    if (unit.empty()) {
+        NSLog("nativeExpressAdId  be nil");
+        return;
+    }
+    nativeExpressView_ = ZADNativeExpressAdView::initWithAdSize(ZADAdSizeMakeFullWidth(80));
+    nativeExpressView_->setAdUnitID(std::move(unit));
+    nativeExpressView_->setRootViewController(viewController());
+    nativeExpressView_->setDelegate(std::static_pointer_cast<ZADNativeExpressAdViewDelegate>(
+        self<CVZAAdvertiseController>()));
+    nativeExpressView_->loadRequest(request());
+}
+
+void CVZAAdvertiseController::nativeExpressAdViewDidReceiveAd(ZADNativeExpressAdView& adView) {
+    nativeExpressViewDidLoad(adView.self<ZADNativeExpressAdView>(),
+                             ZADAdSizeGetCGSize(adView.adSize()));
 }
 
 void CVZAAdvertiseController::adViewDidReceiveAd(ZADBannerView& bannerView) {

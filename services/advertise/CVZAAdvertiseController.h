@@ -1,13 +1,14 @@
 // The placement controller over our ad engine: one banner view (a smart banner, created once
 // and refreshing by itself) and one single-use interstitial at a time (a failed one retried
 // after 60 seconds, a presented one replaced at once, any new load cancelling a waiting
-// retry); the house banner where no banner has loaded. The engine has no native express view
-// yet: only the container the base class builds for one is here, and nothing is loaded for
-// it. The ad units are the app's configuration, read at each load. Main thread only.
+// retry); the house banner where no banner has loaded; one native express view (full width,
+// 80 points high, created once, never retried after a failure). The ad units are the app's
+// configuration, read at each load. Main thread only.
 #pragma once
 
 #include "ads/formats/ZADBannerViewDelegate.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
+#include "ads/formats/ZADNativeExpressAdViewDelegate.h"
 #include "services/advertise/CVAdvertiseController.h"
 
 #include <functional>
@@ -18,11 +19,13 @@
 class NSTimer;
 class ZADBannerView;
 class ZADInterstitial;
+class ZADNativeExpressAdView;
 class ZADRequest;
 
 class CVZAAdvertiseController : public CVAdvertiseController,
                                 public ZADBannerViewDelegate,
-                                public ZADInterstitialDelegate {
+                                public ZADInterstitialDelegate,
+                                public ZADNativeExpressAdViewDelegate {
     NS_OBJECT(CVZAAdvertiseController)
 public:
     // Our ad test device, put into every request with the simulator's identifier.
@@ -34,6 +37,9 @@ public:
 
     const std::shared_ptr<ZADBannerView>& bannerView() const { return bannerView_; }
     const std::shared_ptr<ZADInterstitial>& interstitial() const { return interstitial_; }
+    const std::shared_ptr<ZADNativeExpressAdView>& nativeExpressView() const {
+        return nativeExpressView_;
+    }
     const std::vector<std::string>& testDevices() const { return testDevices_; }
     const std::shared_ptr<NSTimer>& interstitialErrorRetryTimer() const {
         return interstitialErrorRetryTimer_;
@@ -52,6 +58,9 @@ public:
     // A screen that could not go up used the interstitial all the same: none is ready any
     // more, and the next one is asked for, as after a presentation.
     void interstitialDidFailToPresentScreen(ZADInterstitial& interstitial) override;
+    // Each arriving native express ad (its refreshes too) goes, in a new container, to the
+    // screen that asked last.
+    void nativeExpressAdViewDidReceiveAd(ZADNativeExpressAdView& adView) override;
 
     // The retry timer's action: the next interstitial, now.
     void reloadInterstitialAds();
@@ -73,4 +82,5 @@ private:
     std::shared_ptr<ZADInterstitial> interstitial_;
     std::vector<std::string> testDevices_;
     std::shared_ptr<NSTimer> interstitialErrorRetryTimer_;
+    std::shared_ptr<ZADNativeExpressAdView> nativeExpressView_;
 };

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -206,6 +207,30 @@ TEST_F(SettingsViewControllerTest, TheNativeRowAndTheTextRowsNeverShareACellsCon
     ASSERT_NE(second, first);
     check(second);
     EXPECT_FALSE(first->superview());
+    // Scrolling in a short table puts the ad's row and the upgrade row aside while the
+    // general rows come in, and back: the cells really move between the rows.
+    auto table = settings->tableView();
+    table->setFrame(CGRectMake(0, 0, 375, 100));
+    const auto scrollTo = [&](CGFloat offset, const std::vector<std::string>& shown) {
+        SCOPED_TRACE(offset);
+        table->setContentOffset(CGPointMake(0, offset));
+        table->layoutIfNeeded();
+        std::vector<std::string> titles;
+        for (const auto& cell : table->visibleCells()) {
+            titles.push_back(holds(*cell, second) ? "(ad)" : cell->textLabel()->text());
+        }
+        std::sort(titles.begin(), titles.end());
+        EXPECT_EQ(titles, shown);
+        check(second);
+    };
+    scrollTo(160, {"Rate Us", "Suggestions"});
+    scrollTo(40, {"(ad)", "Upgrade to Pro Version"});
+    scrollTo(160, {"Rate Us", "Suggestions"});
+    scrollTo(-64, {"Upgrade to Pro Version"});
+    scrollTo(40, {"(ad)", "Upgrade to Pro Version"});
+    ASSERT_TRUE(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(1, 0)));
+    EXPECT_TRUE(
+        holds(*table->cellForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(1, 0)), second));
     // Selecting the ad's row does nothing.
     settings->tableViewDidSelectRowAtIndexPath(*settings->tableView(),
                                                NSIndexPath::indexPathForRowInSection(1, 0));

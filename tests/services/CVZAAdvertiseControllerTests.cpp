@@ -12,6 +12,7 @@
 #include "ads/formats/ZADBannerView.h"
 #include "ads/formats/ZADInterstitial.h"
 #include "ads/formats/ZADInterstitialViewController.h"
+#include "ads/formats/ZADNativeExpressAdView.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -391,6 +392,66 @@ TEST_F(AdvertiseControllerTest, AMissingNativeExpressUnitIsLoggedOnEveryAskAndNo
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{"nativeExpressAdId  be nil", "nativeExpressAdId  be nil"}));
     EXPECT_FALSE(handed);
+}
+
+// The native placement: one full-width native express view of 80 points, made at the first
+// ask with the unit configured then, its request marked native express with our test
+// devices; a new start or another screen asking makes no second one.
+TEST_F(AdvertiseControllerTest, TheNativeExpressViewIsMadeOnceForTheConfiguredUnit) {
+    UIScreen::configureMainScreen(CGSizeMake(375, 667), 2);
+    auto controller = makeController();
+    nativeUnit = "pub-1/8";
+    controller->achieveNativeExpressView([](const auto&) {});
+    environment.runUntilIdle();
+    const auto adView = controller->nativeExpressView();
+    ASSERT_NE(adView, nullptr);
+    EXPECT_TRUE(ZADAdSizeIsEqual(adView->adSize(), ZADAdSizeMakeFullWidth(80)));
+    EXPECT_EQ(adView->frame().size, CGSizeMake(375, 80));
+    EXPECT_EQ(adView->adUnitID(), "pub-1/8");
+    EXPECT_EQ(adView->rootViewController(),
+              std::static_pointer_cast<UIViewController>(controller->viewController()));
+    EXPECT_EQ(adView->delegate(), controller);
+    const auto parameters = adView->bannerView()->slot()->requestParameters();
+    ASSERT_TRUE(parameters.has_value());
+    EXPECT_EQ(parameters->at("ene"), PlistValue(1));
+    EXPECT_NE(PlistValue(*parameters).description().find(CVZAAdvertiseController::kTestDeviceID),
+              std::string::npos);
+    controller->achieveNativeExpressView([](const auto&) {});
+    controller->initAdvertise();
+    EXPECT_EQ(controller->nativeExpressView(), adView);
+}
+
+// An arriving native express ad goes, in a clear container of its size, to the screen that
+// asked last, and to a screen asking later at once; a failure hands nothing.
+TEST_F(AdvertiseControllerTest, AnArrivingNativeExpressAdReachesTheScreenThatAskedLast) {
+    UIScreen::configureMainScreen(CGSizeMake(375, 667), 2);
+    auto controller = makeControllerWithReadyAds();
+    std::vector<std::string> heard;
+    std::shared_ptr<UIView> handed;
+    const auto screen = [&](std::string name) {
+        return [&, name](const std::shared_ptr<UIView>& container) {
+            heard.push_back(name);
+            handed = container;
+        };
+    };
+    controller->achieveNativeExpressView(screen("menu"));
+    controller->achieveNativeExpressView(screen("settings"));
+    const auto adView = controller->nativeExpressView();
+    ASSERT_NE(adView, nullptr);
+    controller->nativeExpressAdViewDidFailToReceiveAdWithError(
+        *adView, NSURLErrorWithCode(NSURLErrorTimedOut, "http://127.0.0.1/"));
+    EXPECT_TRUE(heard.empty());
+
+    finishLatestPage();
+    ASSERT_EQ(heard, std::vector<std::string>{"settings"});
+    EXPECT_TRUE(controller->isNativeExpressAdViewLoaded());
+    EXPECT_EQ(handed, controller->nativeExpressAdView());
+    EXPECT_EQ(handed->frame(), CGRectMake(0, 0, 375, 80));
+    EXPECT_EQ(adView->superview(), handed);
+    EXPECT_EQ(adView->frame(), CGRectMake(0, 0, 375, 80));
+    controller->achieveNativeExpressView(screen("menu"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"settings", "menu"}));
+    EXPECT_EQ(handed, controller->nativeExpressAdView());
 }
 
 } // namespace
