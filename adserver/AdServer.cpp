@@ -414,11 +414,17 @@ void AdServer::answerAd(const httplib::Request& request, httplib::Response& resp
         response.set_header(name.c_str(), replacedAll(value, "{base}", base));
     }
     // A creative, the size keys' or the unit's own, gets the script every ad page of ours
-    // shares.
-    const std::string body =
-        filled(unit.bodyFile() ? inventory_->file(*unit.bodyFile())
-                               : inventory_->creative(inventory_->sizeFor(request.params)),
-               {{"ad_page_script", site_.at("ad-page.js")}});
+    // shares; a native express page is laid out at the size the request's frame asks for.
+    std::map<std::string, std::string> values{{"ad_page_script", site_.at("ad-page.js")}};
+    const std::string size = unit.bodyFile() ? "" : inventory_->sizeFor(request.params);
+    if (size == Inventory::kNativeExpress) {
+        const auto page = Inventory::nativeExpressSizeFor(request.params);
+        values["width"] = std::to_string(page.width);
+        values["height"] = std::to_string(page.height);
+    }
+    const std::string body = filled(unit.bodyFile() ? inventory_->file(*unit.bodyFile())
+                                                    : inventory_->creative(size),
+                                    values);
     if (unit.brokenOff()) {
         // The length promised is the whole body's; half of it comes, then the connection ends.
         const std::string half = body.substr(0, body.size() / 2);

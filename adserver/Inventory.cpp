@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -41,6 +43,20 @@ int bannerWidth(const std::string& size) {
 const std::string* parameter(const Inventory::Parameters& parameters, const std::string& name) {
     auto found = parameters.find(name);
     return found == parameters.end() ? nullptr : &found->second;
+}
+
+// A side ("w", "h") of the request's "ad_frame", a JSON object; none when it has no number.
+std::optional<double> frameSide(const Inventory::Parameters& parameters, const char* side) {
+    const auto* frame = parameter(parameters, "ad_frame");
+    if (!frame) {
+        return std::nullopt;
+    }
+    const auto decoded = nlohmann::json::parse(*frame, nullptr, false);
+    const auto value = decoded.is_object() ? decoded.value(side, nlohmann::json()) : nullptr;
+    if (!value.is_number()) {
+        return std::nullopt;
+    }
+    return value.get<double>();
 }
 } // namespace
 
@@ -92,12 +108,14 @@ ErrorOr<Inventory> Inventory::load(const std::filesystem::path& folder) {
         return interstitial.error();
     }
     inventory.creatives_[kInterstitial] = std::move(interstitial).value();
-    if (manifest.contains(kReward)) {
-        auto reward = take(manifest.at(kReward));
-        if (reward.hasError()) {
-            return reward.error();
+    for (const char* optional : {kReward, kNativeExpress}) {
+        if (manifest.contains(optional)) {
+            auto creative = take(manifest.at(optional));
+            if (creative.hasError()) {
+                return creative.error();
+            }
+            inventory.creatives_[optional] = std::move(creative).value();
         }
-        inventory.creatives_[kReward] = std::move(reward).value();
     }
 
     const auto units = manifest.value("units", nlohmann::json());
@@ -139,6 +157,10 @@ const AdUnit& Inventory::unitFor(const std::string& slotname) const {
 }
 
 std::string Inventory::sizeFor(const Parameters& parameters) const {
+    if (const auto* nativeExpress = parameter(parameters, "ene");
+        nativeExpress && *nativeExpress == "1" && creatives_.count(kNativeExpress)) {
+        return kNativeExpress;
+    }
     if (const auto* format = parameter(parameters, "format")) {
         if (*format == "interstitial_mb") {
             return kInterstitial;
@@ -162,18 +184,26 @@ std::string Inventory::sizeFor(const Parameters& parameters) const {
             }
         }
     }
-    if (const auto* frame = parameter(parameters, "ad_frame")) {
-        const auto decoded = nlohmann::json::parse(*frame, nullptr, false);
-        const auto width = decoded.is_object() ? decoded.value("w", nlohmann::json()) : nullptr;
-        if (width.is_number()) {
-            // The widest banner the frame holds; the smallest when none fits.
-            const double clamped =
-                std::clamp(width.get<double>(), 0.0, double(std::numeric_limits<int>::max()));
-            auto fits = bannersByWidth_.upper_bound(static_cast<int>(clamped));
-            return fits == bannersByWidth_.begin() ? fits->second : std::prev(fits)->second;
-        }
+    if (const auto width = frameSide(parameters, "w")) {
+        // The widest banner the frame holds; the smallest when none fits.
+        const double clamped =
+            std::clamp(*width, 0.0, double(std::numeric_limits<int>::max()));
+        auto fits = bannersByWidth_.upper_bound(static_cast<int>(clamped));
+        return fits == bannersByWidth_.begin() ? fits->second : std::prev(fits)->second;
     }
     return bannersByWidth_.begin()->second;
+}
+
+Inventory::PageSize Inventory::nativeExpressSizeFor(const Parameters& parameters) {
+    const auto side = [&](const char* name, int fallback) {
+        const auto value = frameSide(parameters, name);
+        if (!value || !std::isfinite(*value)) {
+            return fallback;
+        }
+        return static_cast<int>(
+            std::lround(std::clamp(*value, 1.0, double(kNativeExpressMaxSide))));
+    };
+    return {side("w", kNativeExpressDefaultWidth), side("h", kNativeExpressDefaultHeight)};
 }
 
 nlohmann::json Inventory::pageAnswers() const {

@@ -32,15 +32,32 @@ public:
     static constexpr const char* kInterstitial = "interstitial";
     // The rewarded video's creative; without one, rewarded requests get the interstitial.
     static constexpr const char* kReward = "reward";
+    // The native express creative: a native ad rendered as a page at the size asked for.
+    static constexpr const char* kNativeExpress = "native_express";
+    // The native express page's size when the request's frame gives none, and its bounds.
+    static constexpr int kNativeExpressDefaultWidth = 320;
+    static constexpr int kNativeExpressDefaultHeight = 80;
+    static constexpr int kNativeExpressMaxSide = 2048;
+
+    // A native express page's width and height in points.
+    struct PageSize {
+        int width;
+        int height;
+    };
 
     static ErrorOr<Inventory> load(const std::filesystem::path& folder);
 
     const AdUnit& unitFor(const std::string& slotname) const;
-    // The creative's size key ("320x50", "728x90", "interstitial" or "reward") for a
-    // request's size keys: "format" for interstitials, rewarded videos and fluid banners, else the first of the "sz" list
+    // The creative's size key ("320x50", "728x90", "interstitial", "reward" or
+    // "native_express") for a request's size keys: the native express page for a native
+    // express request ("ene" 1) when the inventory has one, "format" for interstitials,
+    // rewarded videos and fluid banners, else the first of the "sz" list
     // the inventory has, else for a smart banner the widest banner its "ad_frame" holds,
     // else the smallest banner.
     std::string sizeFor(const Parameters& parameters) const;
+    // A native express page's size: the request's "ad_frame" width and height, rounded and
+    // held to 1..kNativeExpressMaxSide; the default size for a side the frame lacks.
+    static PageSize nativeExpressSizeFor(const Parameters& parameters);
     const std::string& creative(const std::string& size) const { return creatives_.at(size); }
     // The body a unit names (read at load).
     const std::string& file(const std::string& name) const { return files_.at(name); }

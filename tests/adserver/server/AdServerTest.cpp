@@ -74,6 +74,50 @@ TEST_F(AdServerTest, AnAdsCreativeFollowsTheRequestsSizeKeys) {
     }
 }
 
+// A native express request gets the native ad rendered at the size of the frame it asks
+// for, held to sane bounds; other requests keep their banners.
+TEST_F(AdServerTest, ANativeExpressRequestGetsItsPageAtTheFramesSize) {
+    const auto frame = [](const std::string& json) {
+        return "&ad_frame=" + httplib::detail::encode_query_param(json);
+    };
+    const struct {
+        std::string query;
+        const char* pageSize; // null: not a native express page
+    } cases[] = {
+        {"ene=1" + frame(R"({"x":0,"y":0,"w":375,"h":80})"), "375x80"},
+        {"ene=1" + frame(R"({"w":414.4,"h":79.6})"), "414x80"},
+        {"ene=1", "320x80"},
+        {"ene=1" + frame("not-json"), "320x80"},
+        {"ene=1" + frame(R"({"w":"wide","h":-5})"), "320x1"},
+        {"ene=1" + frame(R"({"w":1e12,"h":0.2})"), "2048x1"},
+        {"ene=1" + frame(R"({"w":1e400,"h":90})"), "320x80"}, // out of range: not JSON
+        {"slotname=pub-5830192746418207%2F5966249845&ene=1" + frame(R"({"w":360,"h":80})"),
+         "360x80"},
+        {"ene=0" + frame(R"({"w":375,"h":80})"), nullptr},
+        {"ene=1&slotname=click-store", nullptr}, // a unit's own body wins
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        auto result = get(std::string(AdServer::kAdPath) + "?request_id=1&" + c.query);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 200);
+        EXPECT_EQ(result->body.find("{{"), std::string::npos);
+        if (!c.pageSize) {
+            EXPECT_EQ(result->body.find("data-size=\"native_express\""), std::string::npos);
+            continue;
+        }
+        EXPECT_NE(result->body.find(std::string("data-page-size=\"") + c.pageSize + "\""),
+                  std::string::npos);
+        const auto [width, height] = [&] {
+            const std::string size = c.pageSize;
+            return std::pair{size.substr(0, size.find('x')), size.substr(size.find('x') + 1)};
+        }();
+        EXPECT_NE(result->body.find("width=" + width + ", height=" + height), std::string::npos)
+            << "the page's viewport is the size asked for";
+        EXPECT_NE(result->body.find("window.ROZU_ReceiveMessage = function"), std::string::npos);
+    }
+}
+
 TEST_F(AdServerTest, AnAdUnitChoosesTheAnswersBehaviour) {
     const struct {
         const char* unit;
