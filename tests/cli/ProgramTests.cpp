@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 #include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -750,7 +751,8 @@ TEST_F(ProgramTest, TheToolsDemoSavesThePictureEveryToolChanged) {
 
 // The settings road, two launches on one home against our ad server and its store: the
 // first keeps the paid edition's house banner in the home; the second, whose banner unit
-// has no ad, shows the maker's other apps and a store sheet, sends a suggestion into the
+// has no ad, shows the native express ad in the settings' native row and opens its landing
+// page, shows the maker's other apps and a store sheet, sends a suggestion into the
 // outbox, and ends with the house banner in the banner's place.
 TEST_F(ProgramTest, TheSettingsDemoShowsTheHouseBannerTheOtherAppsAndSendsASuggestion) {
     RunningAdServer server(RunningAdServer::bundled("inventory"),
@@ -769,12 +771,28 @@ TEST_F(ProgramTest, TheSettingsDemoShowsTheHouseBannerTheOtherAppsAndSendsASugge
     EXPECT_NE(second.out.find("screen: SKStoreProductViewController"), std::string::npos);
     EXPECT_TRUE(fs::exists(home_ / "Outbox" / "mail-1.eml"));
     const fs::path shots = dir_ / "shots";
-    for (const char* name : {"more-apps.png", "more-apps-store.png", "settings-suggestion.png",
-                             "settings-house-banner.png", "menu-house-banner.png"}) {
+    for (const char* name :
+         {"settings-native.png", "settings-native-landing.png", "more-apps.png",
+          "more-apps-store.png", "settings-suggestion.png", "settings-house-banner.png",
+          "menu-house-banner.png"}) {
         auto shot = UIImage::imageWithContentsOfFile((shots / name).string());
         ASSERT_TRUE(shot) << name;
         EXPECT_EQ(shot->cgImage()->width(), 750u);
         EXPECT_EQ(shot->cgImage()->height(), 1334u);
+    }
+    // The native express page in the row under the upgrade row: its yellow "Ad" badge at
+    // the row's top left, its pale green ground further in; a tap on it opened the browser.
+    EXPECT_NE(second.out.find("ad: impression pub-5830192746418207/5966249845"),
+              std::string::npos);
+    EXPECT_NE(second.out.find("screen: ZADBrowserViewController"), std::string::npos);
+    auto native = UIImage::imageWithContentsOfFile((shots / "settings-native.png").string());
+    ASSERT_TRUE(native);
+    for (const auto& [x, y, colour] : {std::tuple{3, 145, 0xf2c14eu}, {150, 210, 0xf6faf7u}}) {
+        const uint32_t shown = native->cgImage()->pixelAt(2 * x, 2 * y);
+        for (int shift : {16, 8, 0}) {
+            EXPECT_NEAR(int((shown >> shift) & 0xff), int((colour >> shift) & 0xff), 6)
+                << x << "," << y << " " << std::hex << shown;
+        }
     }
     // The house banner's light grey (244 of 255) at the foot of the white settings, beside
     // its icon.
