@@ -60,14 +60,14 @@ void ZADNativeExpressAdView::commonInitWithBannerView(
 // Loading and options.
 
 void ZADNativeExpressAdView::loadRequest(const std::shared_ptr<ZADRequest>& request) {
-    std::shared_ptr<ZADRequest> copy = request ? request->copy() : nullptr;
-    if (copy) {
-        if (const auto video = videoOptions()) {
-            copy = copy->copy();
-            copy->setAdConfigurations(video->requestParameters());
-        }
-        copy->setNativeExpressEnabled(true);
+    // Without a request of the application's, a default one: a load of no request at all
+    // would go out unmarked and bring a banner into the native express view.
+    auto copy = request ? request->copy() : ZADRequest::request();
+    if (const auto video = videoOptions()) {
+        copy = copy->copy();
+        copy->setAdConfigurations(video->requestParameters());
     }
+    copy->setNativeExpressEnabled(true);
     bannerView_->loadRequest(copy);
 }
 

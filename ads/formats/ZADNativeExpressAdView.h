@@ -38,8 +38,8 @@ public:
     static std::shared_ptr<ZADNativeExpressAdView> init() { return initWithFrame(CGRectZero); }
     static std::shared_ptr<ZADNativeExpressAdView> alloc() { return init(); }
 
-    // Loads a copy of the request, marked native express and carrying the video options
-    // set by then, through the banner; a null request loads as the banner loads one.
+    // Loads a copy of the request (a default request for a null one), marked native express
+    // and carrying the video options set by then, through the banner.
     void loadRequest(const std::shared_ptr<ZADRequest>& request);
     // Ad loader options (video options among them) for the loads from the next one on.
     void setAdOptions(const std::vector<std::shared_ptr<NSObject>>& options);

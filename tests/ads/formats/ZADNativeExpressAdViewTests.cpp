@@ -136,11 +136,15 @@ TEST_F(NativeExpressAdViewTest, WhatARequestCarriesWithAndWithoutVideoOptions) {
     }
 }
 
-// Options set after a load take effect from the next one.
+// Options set after a load take effect from the next one. A load without a request of the
+// application's is a native express request all the same.
 TEST_F(NativeExpressAdViewTest, OptionsSetLaterReachTheNextRequest) {
     EXPECT_FALSE(parametersSentFor(ZADRequest::request()).contains("options"));
     adView->setAdOptions({mutedVideoOptions(true)});
-    EXPECT_TRUE(parametersSentFor(ZADRequest::request()).contains("options"));
+    const auto parameters = parametersSentFor(nullptr);
+    ASSERT_TRUE(parameters.contains("options"));
+    ASSERT_TRUE(parameters.contains("ene"));
+    EXPECT_EQ(parameters.at("ene"), PlistValue(1));
 }
 
 TEST_F(NativeExpressAdViewTest, TheBannersCallbacksArriveUnderTheirNativeExpressNames) {
