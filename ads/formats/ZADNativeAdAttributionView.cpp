@@ -25,9 +25,9 @@ void ZADNativeAdAttributionView::commonInit() {
     textView_ = UILabel::initWithFrame(CGRectZero);
     textPaddingLeft_ = UIView::initWithFrame(CGRectZero);
     textPaddingRight_ = UIView::initWithFrame(CGRectZero);
-    for (const auto& view : {std::static_pointer_cast<UIView>(iconView_),
-                             std::static_pointer_cast<UIView>(textView_), textPaddingLeft_,
-                             textPaddingRight_}) {
+    for (const auto& view :
+         {std::static_pointer_cast<UIView>(iconView_), std::static_pointer_cast<UIView>(textView_),
+          textPaddingLeft_, textPaddingRight_}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         addSubview(view);
     }

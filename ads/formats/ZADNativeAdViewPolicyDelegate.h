@@ -14,7 +14,8 @@ public:
     virtual ~ZADNativeAdViewPolicyDelegate() = default;
     virtual void nativeAdViewPolicyDidBeginTrackingView(ZADNativeAdViewPolicy& policy,
                                                         const std::shared_ptr<UIView>& view) = 0;
-    virtual void nativeAdViewPolicyDidUnloadNativeAdFromView(
-        ZADNativeAdViewPolicy& policy, const std::shared_ptr<ZADNativeAd>& nativeAd,
-        const std::shared_ptr<UIView>& view) = 0;
+    virtual void
+    nativeAdViewPolicyDidUnloadNativeAdFromView(ZADNativeAdViewPolicy& policy,
+                                                const std::shared_ptr<ZADNativeAd>& nativeAd,
+                                                const std::shared_ptr<UIView>& view) = 0;
 };

@@ -6,14 +6,12 @@
 #include "ads/formats/ZADNativeAdAttribution.h"
 #include "ads/formats/ZADNativeAdImage.h"
 #include "ads/render/ZADPushTransitionView.h"
-#include "platform/foundation/NSError.h"
 #include "platform/quartzcore/CALayer.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UILabel.h"
-#include "tests/support/ImageFixtures.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/formats/NativeAdIconServer.h"
 
 #include <gtest/gtest.h>
 
@@ -23,40 +21,10 @@ namespace {
 
 class NativeAdAttributionViewTest : public ::testing::Test {
 public:
-    void SetUp() override {
-        server.server().Get(R"(/icon-(\d+)x(\d+)\.png)", [](const httplib::Request& request,
-                                                            httplib::Response& response) {
-            const auto width = std::stoul(request.matches[1]);
-            const auto height = std::stoul(request.matches[2]);
-            auto png = *UIImagePNGRepresentation(UIImage::imageWithCGImage(
-                makeImage(width, height, CGImagePixelFormat::ARGB32Premultiplied,
-                          [](size_t, size_t) { return 0xff1060c0u; })));
-            response.set_content(std::string(png.begin(), png.end()), "image/png");
-        });
-        ASSERT_TRUE(server.start());
-    }
-
-    // A loaded attribution with the given text and icons ("WxH" each).
     std::shared_ptr<ZADNativeAdAttribution> attribution(const std::string& text,
                                                         const std::vector<std::string>& icons,
                                                         PlistValue::Dictionary extra = {}) {
-        PlistValue::Array images;
-        for (const auto& icon : icons) {
-            images.push_back(PlistValue::Dictionary{{"url", server.url("/icon-" + icon + ".png")}});
-        }
-        extra["images"] = images;
-        if (!text.empty()) {
-            extra["text"] = text;
-        }
-        auto result = ZADNativeAdAttribution::initWithDictionary(PlistValue(extra));
-        bool loaded = false;
-        result->loadAssetsWithCompletionHandler([&](std::shared_ptr<NSError> error) {
-            EXPECT_FALSE(error);
-            loaded = true;
-        });
-        environment.runUntilIdle();
-        EXPECT_TRUE(loaded);
-        return result;
+        return icons_.attribution(environment, text, icons, std::move(extra));
     }
 
     // Sizes the badge to fit, as its place in an ad view does, and lays it out.
@@ -67,7 +35,7 @@ public:
         badge->layoutIfNeeded();
     }
 
-    LoopbackServer server;
+    NativeAdIconServer icons_;
     TaskEnvironment environment;
     std::shared_ptr<ZADNativeAdAttributionView> badge =
         ZADNativeAdAttributionView::initWithFrame(CGRectZero);
