@@ -414,11 +414,11 @@ void AdServer::answerAd(const httplib::Request& request, httplib::Response& resp
         response.set_header(name.c_str(), replacedAll(value, "{base}", base));
     }
     // A creative, the size keys' or the unit's own, gets the script every ad page of ours
-    // shares.
+    // shares; a native answer names its images and trackers on this server.
     const std::string body =
         filled(unit.bodyFile() ? inventory_->file(*unit.bodyFile())
                                : inventory_->creative(inventory_->sizeFor(request.params)),
-               {{"ad_page_script", site_.at("ad-page.js")}});
+               {{"ad_page_script", site_.at("ad-page.js")}, {"base", base}});
     if (unit.brokenOff()) {
         // The length promised is the whole body's; half of it comes, then the connection ends.
         const std::string half = body.substr(0, body.size() / 2);
