@@ -14,11 +14,13 @@
 #include "ads/formats/ZADNativeAppInstallAdView.h"
 #include "ads/formats/ZADNativeContentAd.h"
 #include "ads/formats/ZADNativeContentAdView.h"
+#include "ads/render/ZADDebugOptionsMenuSheet.h"
 #include "ads/render/ZADOverlayView.h"
 #include "ads/render/ZADPushTransitionView.h"
 #include "ads/render/ZADWiggleGestureRecognizer.h"
 #include "ads/signals/ZADActiveViewMonitor.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UITapGestureRecognizer.h"
 #include "platform/uikit/UIWindow.h"
@@ -384,6 +386,23 @@ TEST_F(NativeAdViewPolicyTest, SettingsDecideTheDebugGestureAndSimultaneousRecog
     EXPECT_EQ(wiggles(*debuggable), 1);
     EXPECT_EQ(debuggable->gestureRecognizers().size(), 3u);
     defaults->removeObjectForKey(ZADNativeAdViewPolicy::kDebugGestureSettingKey);
+    // A wiggle across it opens the debug menu.
+    debuggable->setFrame(CGRectMake(0, 0, 300, 200));
+    placed.window->makeKeyAndVisible();
+    show(debuggable);
+    OneFinger finger(environment, placed.window);
+    finger.down(CGPointMake(100, 150));
+    for (const double x : {120.0, 100.0, 120.0, 110.0}) {
+        finger.moveTo(CGPointMake(x, 150));
+    }
+    finger.up();
+    environment.runUntilIdle();
+    const auto menu = debuggable->policy()->debugMenu();
+    ASSERT_TRUE(menu);
+    const auto alert = menu->creativeInformationAlertView();
+    ASSERT_TRUE(alert && alert->isVisible());
+    EXPECT_EQ(alert->title(), "Debug Creative Information");
+    EXPECT_TRUE(alert->tapButtonWithTitle("OK"));
 
     auto view = ZADNativeContentAdView::initWithFrame(CGRectZero);
     auto outside = UITapGestureRecognizer::initWithTargetAction({}, nullptr);
