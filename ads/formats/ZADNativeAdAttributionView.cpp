@@ -9,7 +9,6 @@
 #include "platform/uikit/UILabel.h"
 
 #include <algorithm>
-#include <limits>
 
 std::shared_ptr<ZADNativeAdAttributionView>
 ZADNativeAdAttributionView::initWithFrame(const CGRect& frame) {
@@ -70,9 +69,8 @@ void ZADNativeAdAttributionView::setAttribution(
 }
 
 CGSize ZADNativeAdAttributionView::textSize() const {
-    const double unbounded = std::numeric_limits<double>::max();
-    return textView_->text().empty() ? CGSizeZero
-                                     : textView_->sizeThatFits(CGSizeMake(unbounded, unbounded));
+    // No width limit: the text keeps its one line at its own width.
+    return textView_->sizeThatFits(CGSizeZero);
 }
 
 CGSize ZADNativeAdAttributionView::sizeThatFits(const CGSize&) const {
