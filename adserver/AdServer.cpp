@@ -414,8 +414,10 @@ void AdServer::answerAd(const httplib::Request& request, httplib::Response& resp
         response.set_header(name.c_str(), replacedAll(value, "{base}", base));
     }
     // A creative, the size keys' or the unit's own, gets the script every ad page of ours
-    // shares; a native express page is laid out at the size the request's frame asks for.
-    std::map<std::string, std::string> values{{"ad_page_script", site_.at("ad-page.js")}};
+    // shares; a native express page is laid out at the size the request's frame asks for, and
+    // a native answer names its images and trackers on this server.
+    std::map<std::string, std::string> values{{"ad_page_script", site_.at("ad-page.js")},
+                                              {"base", base}};
     const std::string size = unit.bodyFile() ? "" : inventory_->sizeFor(request.params);
     if (size == Inventory::kNativeExpress) {
         const auto page = Inventory::nativeExpressSizeFor(request.params);

@@ -13,6 +13,12 @@ std::string prefixedUnlessEmpty(const char* prefix, const std::string& text) {
 
 } // namespace
 
+std::string sdkVersionNumber() {
+    const std::string version = sdkVersion();
+    const auto v = version.rfind('v');
+    return v == std::string::npos ? version : version.substr(v + 1);
+}
+
 std::string sdkVersionIdentifiers() {
     return prefixedUnlessEmpty("-", kVersionIdentifiers);
 }

@@ -12,6 +12,9 @@ inline std::string sdkVersion() {
     return kSDKVersion;
 }
 
+// The version's number alone ("7.8.1": what follows the last "v"), for the messages that
+// name the engine's version without its prefix.
+std::string sdkVersionNumber();
 // "-rc.1"; "" when there are no identifiers.
 std::string sdkVersionIdentifiers();
 // "+" and the build's commit; "" when there is none.

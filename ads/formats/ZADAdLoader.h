@@ -1,0 +1,122 @@
+// The public object through which an application loads native ads: made with an ad unit,
+// a root view controller, the native ad types ("1" content, "2" app-install, "3" custom
+// template) and option objects. Each load runs the loader's one slot with the formats'
+// parameters and the native response type; the answer goes through an ad preprocessor
+// (the native ads page), becomes an ad of the answered format, loads its assets and goes
+// to the delegate through the format's own delegate callback. A delegate must adopt the
+// delegate protocol of every format the loader loads; one that does not is refused (and
+// logged) and the previous one stays.
+//
+// Every failure reaches the delegate as a request error: 0 "Must specify at least one ad
+// type." (no valid type), 13 (an answer the loader cannot make an ad of, or of a format it
+// did not ask for), 11 "Error loading native ad assets.", 0 with the conformance error
+// under it (a delegate that cannot take the answered format), or the slot's own error.
+//
+// Main thread; the request parameters per format are kept on the loader's serial queue,
+// which the slot may read from its own. Completions hold the loader weakly: a loader let
+// go during a load reports nothing.
+#pragma once
+
+#include "ads/core/ZADSlotAdLoadDelegate.h"
+#include "ads/core/ZADSlotAdResponseDelegate.h"
+#include "ads/core/ZADSlotDelegate.h"
+#include "platform/base/NSObject.h"
+#include "platform/dispatch/dispatch.h"
+#include "platform/foundation/PlistValue.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class NSError;
+class UIViewController;
+class ZADAdLoaderConfiguration;
+class ZADAdLoaderDelegate;
+class ZADAdPreprocessor;
+class ZADNativeAd;
+class ZADRequest;
+class ZADSlot;
+
+class ZADAdLoader : public NSObject,
+                    public ZADSlotDelegate,
+                    public ZADSlotAdResponseDelegate,
+                    public ZADSlotAdLoadDelegate {
+    NS_OBJECT(ZADAdLoader)
+public:
+    static constexpr const char* kAdLoaderAdTypeNativeContent = "1";
+    static constexpr const char* kAdLoaderAdTypeNativeAppInstall = "2";
+    static constexpr const char* kAdLoaderAdTypeNativeCustomTemplate = "3";
+    // The response type of native answers.
+    static constexpr long kNativeResponseType = 3;
+    static constexpr const char* kNoAdTypeMessage = "Must specify at least one ad type.";
+    static constexpr const char* kAssetsFailedMessage = "Error loading native ad assets.";
+
+    static std::shared_ptr<ZADAdLoader>
+    initWithAdUnitIDRootViewControllerAdTypesOptions(
+        const std::string& adUnitID, const std::shared_ptr<UIViewController>& rootViewController,
+        const std::vector<std::string>& adTypes,
+        const std::vector<std::shared_ptr<NSObject>>& options);
+    ~ZADAdLoader() override;
+
+    std::shared_ptr<ZADAdLoaderDelegate> delegate() const { return delegate_.lock(); }
+    // Refused (with a line in the public log) when the delegate lacks the protocol of one
+    // of the loader's formats; null clears.
+    void setDelegate(const std::shared_ptr<ZADAdLoaderDelegate>& delegate);
+    void loadRequest(const std::shared_ptr<ZADRequest>& request);
+
+    const std::string& adUnitID() const { return adUnitID_; }
+    // Null when the ad types were not valid.
+    const std::shared_ptr<ZADAdLoaderConfiguration>& adLoaderConfiguration() const {
+        return adLoaderConfiguration_;
+    }
+    std::shared_ptr<UIViewController> rootViewController() const override {
+        return rootViewController_.lock();
+    }
+    const std::shared_ptr<ZADSlot>& slot() const { return slot_; }
+    // Native ad class name -> its request parameters for the current load.
+    PlistValue::Dictionary adClassRequestParameters() const;
+    void setAdClassRequestParameters(const PlistValue::Dictionary& parameters);
+    const std::vector<std::shared_ptr<ZADAdPreprocessor>>& adPreprocessors() const {
+        return adPreprocessors_;
+    }
+    const std::vector<std::shared_ptr<ZADNativeAd>>& nativeAds() const { return nativeAds_; }
+
+    // At the origin, of the slot's ad type's size.
+    std::optional<CGRect> frame() override;
+    std::optional<CGRect> bounds() override;
+
+    // The slot.
+    void slotFinishedLoadingAdContent(ZADSlot& slot) override {}
+    void slotDidFailToLoadAdContentWithError(ZADSlot& slot,
+                                             const std::shared_ptr<NSError>& error) override;
+    // Hands the answer to a preprocessor; the slot renders nothing for the loader.
+    bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+                                          std::shared_ptr<NSError>& error) override;
+
+    // The native ads.
+    void nativeAdDidFinishLoadingAssets(const std::shared_ptr<ZADNativeAd>& nativeAd);
+    void nativeAdDidFailToLoadRequiredAssets(const std::shared_ptr<ZADNativeAd>& nativeAd);
+
+    // To the delegate; a null error is the internal error.
+    void handleFailedRequestWithRequestError(const std::shared_ptr<NSError>& error);
+
+private:
+    ZADAdLoader() = default;
+
+    void preprocessorDidFinish(ZADAdPreprocessor* preprocessor, const PlistValue& adConfiguration,
+                               const std::shared_ptr<ZADSlot>& slot,
+                               const std::shared_ptr<NSError>& error);
+    void loadAssetsForNativeAd(const std::shared_ptr<ZADNativeAd>& nativeAd);
+    void dropNativeAd(const std::shared_ptr<ZADNativeAd>& nativeAd);
+
+    std::shared_ptr<ZADSlot> slot_;
+    dispatch_queue_t lockQueue_;
+    // The lock queue's.
+    PlistValue::Dictionary adClassRequestParameters_;
+    std::weak_ptr<ZADAdLoaderDelegate> delegate_;
+    std::string adUnitID_;
+    std::shared_ptr<ZADAdLoaderConfiguration> adLoaderConfiguration_;
+    std::weak_ptr<UIViewController> rootViewController_;
+    std::vector<std::shared_ptr<ZADAdPreprocessor>> adPreprocessors_;
+    std::vector<std::shared_ptr<ZADNativeAd>> nativeAds_;
+};

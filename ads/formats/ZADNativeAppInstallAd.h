@@ -1,0 +1,65 @@
+// The app-install ad: an app's headline, call to action and icon (all required), with its
+// body, store, price, star rating (0 when the answer has none), images and attribution
+// badge. Template "2", request format 2; a loader's delegate must adopt
+// ZADNativeAppInstallAdLoaderDelegate. Main thread.
+#pragma once
+
+#include "ads/formats/ZADNativeAd.h"
+#include "ads/formats/ZADNativeAppInstallAdLoaderDelegate.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ZADNativeAdAttribution;
+class ZADNativeAdImage;
+class ZADNativeAdViewAssets;
+class ZADOverlayView;
+
+class ZADNativeAppInstallAd : public ZADNativeAd {
+    NS_OBJECT(ZADNativeAppInstallAd)
+public:
+    using LoaderDelegate = ZADNativeAppInstallAdLoaderDelegate;
+    static constexpr const char* kRequiredDelegateProtocol = "ZADNativeAppInstallAdLoaderDelegate";
+    static constexpr const char* kTemplateID = "2";
+    static constexpr const char* kIconAssetName = "icon";
+
+    static const ZADAdLoading& adLoadingClass();
+    // {"format": 2}.
+    static std::optional<PlistValue::Dictionary> requestParametersForAdLoader(ZADAdLoader& adLoader);
+    // Null without a string "headline" and "call_to_action" and a usable "app_icon".
+    static std::shared_ptr<ZADNativeAppInstallAd>
+    initWithDictionaryOptions(const PlistValue::Dictionary& ad, const Options& options);
+
+    const std::string& headline() const { return headline_; }
+    const std::string& callToAction() const { return callToAction_; }
+    const std::shared_ptr<ZADNativeAdImage>& icon() const { return icon_; }
+    const std::optional<std::string>& body() const { return body_; }
+    const std::optional<std::string>& store() const { return store_; }
+    const std::optional<std::string>& price() const { return price_; }
+    double starRating() const { return starRating_; }
+    const std::vector<std::shared_ptr<ZADNativeAdImage>>& images() const;
+    const std::shared_ptr<ZADNativeAdAttribution>& attribution() const;
+    void setAttribution(std::shared_ptr<ZADNativeAdAttribution> attribution);
+    const std::shared_ptr<ZADOverlayView>& overlayView() const;
+
+    const ZADAdLoading& nativeAdClass() const override { return adLoadingClass(); }
+    void adLoaderDidReceiveAd(ZADAdLoader& adLoader) override;
+    std::string clickActionTemplateID() const override { return kTemplateID; }
+    std::set<std::string> requiredAssets() const override;
+    void loadAssetsWithCompletionHandler(AssetsCompletionHandler handler) override;
+    void setSlot(const std::shared_ptr<ZADSlot>& slot) override;
+
+private:
+    ZADNativeAppInstallAd() = default;
+
+    std::string headline_;
+    std::string callToAction_;
+    std::shared_ptr<ZADNativeAdImage> icon_;
+    std::optional<std::string> body_;
+    std::optional<std::string> store_;
+    std::optional<std::string> price_;
+    double starRating_ = 0;
+    std::shared_ptr<ZADNativeAdViewAssets> viewAssets_;
+};
