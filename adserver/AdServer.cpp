@@ -296,9 +296,10 @@ void AdServer::addRoutes() {
     server.Get(kSearchPagePath, [this](const httplib::Request&, httplib::Response& response) {
         response.set_content(site_.at("search-ads.html"), kHTML);
     });
-    server.Get(kSearchAdsPath, [this](const httplib::Request& request, httplib::Response& response) {
-        answerSearchAds(request, response);
-    });
+    server.Get(kSearchAdsPath,
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   answerSearchAds(request, response);
+               });
     server.Get(kNativeAdsPagePath, [this](const httplib::Request&, httplib::Response& response) {
         response.set_content(site_.at("native_ads.html"), kHTML);
     });

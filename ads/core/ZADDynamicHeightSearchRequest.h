@@ -44,15 +44,21 @@ public:
 
     // Properties, each with its parameter.
     const std::optional<std::string>& query() const { return properties_.query; }
-    void setQuery(std::optional<std::string> v) { setText(properties_.query, "query", std::move(v)); }
+    void setQuery(std::optional<std::string> v) {
+        setText(properties_.query, "query", std::move(v));
+    }
     long adPage() const { return properties_.adPage; }
     void setAdPage(long v) { setNumber(properties_.adPage, "adPage", v); }
     bool adTestEnabled() const { return properties_.adTestEnabled; }
     void setAdTestEnabled(bool v);
     const std::optional<std::string>& channel() const { return properties_.channel; }
-    void setChannel(std::optional<std::string> v) { setText(properties_.channel, "channel", std::move(v)); }
+    void setChannel(std::optional<std::string> v) {
+        setText(properties_.channel, "channel", std::move(v));
+    }
     const std::optional<std::string>& hostLanguage() const { return properties_.hostLanguage; }
-    void setHostLanguage(std::optional<std::string> v) { setText(properties_.hostLanguage, "hl", std::move(v)); }
+    void setHostLanguage(std::optional<std::string> v) {
+        setText(properties_.hostLanguage, "hl", std::move(v));
+    }
     const std::optional<std::string>& locationExtensionTextColor() const {
         return properties_.locationExtensionTextColor;
     }
@@ -68,9 +74,13 @@ public:
         setNumber(properties_.clickToCallExtensionEnabled, "clickToCall", v);
     }
     bool locationExtensionEnabled() const { return properties_.locationExtensionEnabled; }
-    void setLocationExtensionEnabled(bool v) { setNumber(properties_.locationExtensionEnabled, "location", v); }
+    void setLocationExtensionEnabled(bool v) {
+        setNumber(properties_.locationExtensionEnabled, "location", v);
+    }
     bool plusOnesExtensionEnabled() const { return properties_.plusOnesExtensionEnabled; }
-    void setPlusOnesExtensionEnabled(bool v) { setNumber(properties_.plusOnesExtensionEnabled, "plusOnes", v); }
+    void setPlusOnesExtensionEnabled(bool v) {
+        setNumber(properties_.plusOnesExtensionEnabled, "plusOnes", v);
+    }
     bool sellerRatingsExtensionEnabled() const { return properties_.sellerRatingsExtensionEnabled; }
     void setSellerRatingsExtensionEnabled(bool v) {
         setNumber(properties_.sellerRatingsExtensionEnabled, "sellerRatings", v);
@@ -80,7 +90,9 @@ public:
         setNumber(properties_.siteLinksExtensionEnabled, "siteLinks", v);
     }
     const std::optional<std::string>& CSSWidth() const { return properties_.CSSWidth; }
-    void setCSSWidth(std::optional<std::string> v) { setText(properties_.CSSWidth, "width", std::move(v)); }
+    void setCSSWidth(std::optional<std::string> v) {
+        setText(properties_.CSSWidth, "width", std::move(v));
+    }
     long numberOfAds() const { return properties_.numberOfAds; }
     void setNumberOfAds(long v) { setNumber(properties_.numberOfAds, "number", v); }
     const std::optional<std::string>& fontFamily() const { return properties_.fontFamily; }
@@ -115,11 +127,15 @@ public:
     void setAdBorderColor(std::optional<std::string> v) {
         setText(properties_.adBorderColor, "colorAdBorder", std::move(v));
     }
-    const std::optional<std::string>& adSeparatorColor() const { return properties_.adSeparatorColor; }
+    const std::optional<std::string>& adSeparatorColor() const {
+        return properties_.adSeparatorColor;
+    }
     void setAdSeparatorColor(std::optional<std::string> v) {
         setText(properties_.adSeparatorColor, "colorAdSeparator", std::move(v));
     }
-    const std::optional<std::string>& annotationTextColor() const { return properties_.annotationTextColor; }
+    const std::optional<std::string>& annotationTextColor() const {
+        return properties_.annotationTextColor;
+    }
     void setAnnotationTextColor(std::optional<std::string> v) {
         setText(properties_.annotationTextColor, "colorAnnotation", std::move(v));
     }
@@ -129,7 +145,9 @@ public:
     void setAttributionTextColor(std::optional<std::string> v) {
         setText(properties_.attributionTextColor, "colorAttribution", std::move(v));
     }
-    const std::optional<std::string>& backgroundColor() const { return properties_.backgroundColor; }
+    const std::optional<std::string>& backgroundColor() const {
+        return properties_.backgroundColor;
+    }
     void setBackgroundColor(std::optional<std::string> v) {
         setText(properties_.backgroundColor, "colorBackground", std::move(v));
     }
@@ -137,12 +155,16 @@ public:
     void setBorderColor(std::optional<std::string> v) {
         setText(properties_.borderColor, "colorBorder", std::move(v));
     }
-    const std::optional<std::string>& domainLinkColor() const { return properties_.domainLinkColor; }
+    const std::optional<std::string>& domainLinkColor() const {
+        return properties_.domainLinkColor;
+    }
     void setDomainLinkColor(std::optional<std::string> v) {
         setText(properties_.domainLinkColor, "colorDomainLink", std::move(v));
     }
     const std::optional<std::string>& textColor() const { return properties_.textColor; }
-    void setTextColor(std::optional<std::string> v) { setText(properties_.textColor, "colorText", std::move(v)); }
+    void setTextColor(std::optional<std::string> v) {
+        setText(properties_.textColor, "colorText", std::move(v));
+    }
     const std::optional<std::string>& titleLinkColor() const { return properties_.titleLinkColor; }
     void setTitleLinkColor(std::optional<std::string> v) {
         setText(properties_.titleLinkColor, "colorTitleLink", std::move(v));
@@ -161,23 +183,31 @@ public:
     void setAttributionBottomSpacing(double v) {
         setNumber(properties_.attributionBottomSpacing, "attributionSpacingBelow", v);
     }
-    const std::optional<std::string>& borderCSSSelections() const { return properties_.borderCSSSelections; }
+    const std::optional<std::string>& borderCSSSelections() const {
+        return properties_.borderCSSSelections;
+    }
     void setBorderCSSSelections(std::optional<std::string> v) {
         setText(properties_.borderCSSSelections, "borderSelections", std::move(v));
     }
     bool titleUnderlineHidden() const { return properties_.titleUnderlineHidden; }
-    void setTitleUnderlineHidden(bool v) { setNumber(properties_.titleUnderlineHidden, "noTitleUnderline", v); }
+    void setTitleUnderlineHidden(bool v) {
+        setNumber(properties_.titleUnderlineHidden, "noTitleUnderline", v);
+    }
     bool boldTitleEnabled() const { return properties_.boldTitleEnabled; }
     void setBoldTitleEnabled(bool v) { setNumber(properties_.boldTitleEnabled, "titleBold", v); }
     double verticalSpacing() const { return properties_.verticalSpacing; }
-    void setVerticalSpacing(double v) { setNumber(properties_.verticalSpacing, "verticalSpacing", v); }
+    void setVerticalSpacing(double v) {
+        setNumber(properties_.verticalSpacing, "verticalSpacing", v);
+    }
     bool detailedAttributionExtensionEnabled() const {
         return properties_.detailedAttributionExtensionEnabled;
     }
     void setDetailedAttributionExtensionEnabled(bool v) {
         setNumber(properties_.detailedAttributionExtensionEnabled, "detailedAttribution", v);
     }
-    bool longerHeadlinesExtensionEnabled() const { return properties_.longerHeadlinesExtensionEnabled; }
+    bool longerHeadlinesExtensionEnabled() const {
+        return properties_.longerHeadlinesExtensionEnabled;
+    }
     void setLongerHeadlinesExtensionEnabled(bool v) {
         setNumber(properties_.longerHeadlinesExtensionEnabled, "longerHeadlines", v);
     }
@@ -193,8 +223,7 @@ protected:
 private:
     void setText(std::optional<std::string>& field, const char* name,
                  std::optional<std::string> value);
-    template <typename T>
-    void setNumber(T& field, const char* name, T value) {
+    template <typename T> void setNumber(T& field, const char* name, T value) {
         field = value;
         requestParameters_[name] = PlistValue(value);
     }

@@ -4,6 +4,7 @@
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/base/ZADFiniteDecimalNumberFromString.h"
 #include "ads/base/ZADLogger.h"
+#include "ads/base/ZADRateLimiter.h"
 #include "ads/core/ZADDynamicHeightSearchRequest.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/formats/ZADDynamicHeightSearchBannerViewDelegate.h"
@@ -15,8 +16,8 @@
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/uikit/WeakAction.h"
 #include "platform/uikit/UIScrollView.h"
+#include "platform/uikit/WeakAction.h"
 #include "platform/webkit/UIWebView.h"
 
 using ZADInternalErrorAdditions::zad_errorWithCodeDescription;
@@ -41,11 +42,17 @@ ZADDynamicHeightSearchBannerView::initWithFrame(const CGRect& frame) {
     return view;
 }
 
+ZADDynamicHeightSearchBannerView::ZADDynamicHeightSearchBannerView()
+    : messageLogLimiter_(std::make_unique<ZADRateLimiter>(
+          "ZADDynamicHeightSearchBannerView: ignored page messages", 5, 10)),
+      landingPageLimiter_(std::make_unique<ZADRateLimiter>(
+          "ZADDynamicHeightSearchBannerView: landing pages", 3, 10)) {}
+
 void ZADDynamicHeightSearchBannerView::configureBannerView() {
     adWebView_ = UIWebView::initWithFrame(CGRectMake(0, 0, bounds().size.width, 0));
     adWebView_->scrollView()->setScrollEnabled(false);
-    adWebView_->setDelegate(std::static_pointer_cast<UIWebViewDelegate>(
-        self<ZADDynamicHeightSearchBannerView>()));
+    adWebView_->setDelegate(
+        std::static_pointer_cast<UIWebViewDelegate>(self<ZADDynamicHeightSearchBannerView>()));
     addSubview(adWebView_);
     auto touches = ZADAdViewTouchGestureRecognizer::init();
     touches->setDelegate(std::static_pointer_cast<UIGestureRecognizerDelegate>(
@@ -143,7 +150,7 @@ void ZADDynamicHeightSearchBannerView::handleAdResized(const NSURL& URL) {
     const auto text = ZADNSURLUtilities::zad_parameterValueForKey(URL, "height");
     const auto height = text ? ZADFiniteDecimalNumberFromString(*text) : std::nullopt;
     if (!height || *height < 0 || *height > kMaximumHeight) {
-        if (messageLogLimiter_.admit()) {
+        if (messageLogLimiter_->admit()) {
             NSLog("ZADDynamicHeightSearchBannerView: ignored a height that is not a number "
                   "from 0 to %@: %@",
                   std::to_string(static_cast<int>(kMaximumHeight)),
@@ -201,7 +208,7 @@ void ZADDynamicHeightSearchBannerView::updateInternalAdViewHeightAndNotifyDelega
 
 void ZADDynamicHeightSearchBannerView::handleUserDidTapAdDestinationURL(
     const std::shared_ptr<NSURL>& URL) {
-    if (!landingPageLimiter_.admit()) {
+    if (!landingPageLimiter_->admit()) {
         return;
     }
     if (auto listener = delegate()) {
@@ -210,7 +217,7 @@ void ZADDynamicHeightSearchBannerView::handleUserDidTapAdDestinationURL(
 }
 
 bool ZADDynamicHeightSearchBannerView::
-    gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(UIGestureRecognizer& recognizer,
-                                                                        UIGestureRecognizer&) {
+    gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(
+        UIGestureRecognizer& recognizer, UIGestureRecognizer&) {
     return dynamic_cast<ZADAdViewTouchGestureRecognizer*>(&recognizer) != nullptr;
 }

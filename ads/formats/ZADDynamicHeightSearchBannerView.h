@@ -9,7 +9,6 @@
 // load is under way or shown, so each load ends once. Main thread only.
 #pragma once
 
-#include "ads/base/ZADRateLimiter.h"
 #include "platform/uikit/UIGestureRecognizerDelegate.h"
 #include "platform/uikit/UIView.h"
 #include "platform/webkit/UIWebViewDelegate.h"
@@ -20,6 +19,7 @@
 class NSURL;
 class UIWebView;
 class ZADDynamicHeightSearchBannerViewDelegate;
+class ZADRateLimiter;
 class ZADRequest;
 
 class ZADDynamicHeightSearchBannerView : public UIView,
@@ -69,7 +69,7 @@ public:
         UIGestureRecognizer& recognizer, UIGestureRecognizer& other) override;
 
 protected:
-    ZADDynamicHeightSearchBannerView() = default;
+    ZADDynamicHeightSearchBannerView();
 
 private:
     void configureBannerView();
@@ -85,7 +85,6 @@ private:
     std::string adUnitID_;
     std::weak_ptr<ZADDynamicHeightSearchBannerViewDelegate> delegate_;
     // Log lines about the page's broken messages, and links the page opens.
-    ZADRateLimiter messageLogLimiter_{"ZADDynamicHeightSearchBannerView: ignored page messages",
-                                      5, 10};
-    ZADRateLimiter landingPageLimiter_{"ZADDynamicHeightSearchBannerView: landing pages", 3, 10};
+    std::unique_ptr<ZADRateLimiter> messageLogLimiter_;
+    std::unique_ptr<ZADRateLimiter> landingPageLimiter_;
 };

@@ -17,8 +17,8 @@ std::shared_ptr<ZADSearchBannerView> ZADSearchBannerView::initWithAdSize(ZADAdSi
     return initWithViewFrameAdSize<ZADSearchBannerView>(CGRectZero, adSize);
 }
 
-std::shared_ptr<ZADSearchBannerView> ZADSearchBannerView::initWithAdSizeOrigin(ZADAdSize adSize,
-                                                                               const CGPoint& origin) {
+std::shared_ptr<ZADSearchBannerView>
+ZADSearchBannerView::initWithAdSizeOrigin(ZADAdSize adSize, const CGPoint& origin) {
     auto view = initWithAdSize(adSize);
     view->setViewFrame(CGRect{origin, view->frame().size});
     return view;

@@ -14,8 +14,7 @@
 
 class ZADDynamicHeightSearchBannerView;
 
-class ZADSearchBannerView : public ZADBannerView,
-                            public ZADDynamicHeightSearchBannerViewDelegate {
+class ZADSearchBannerView : public ZADBannerView, public ZADDynamicHeightSearchBannerViewDelegate {
     NS_OBJECT(ZADSearchBannerView)
 public:
     static std::shared_ptr<ZADSearchBannerView> initWithFrameAdSize(const CGRect& frame,

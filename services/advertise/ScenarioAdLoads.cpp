@@ -274,8 +274,8 @@ void ScenarioAdLoads::adViewDidFailToReceiveAdWithError(ZADBannerView& bannerVie
 
 void ScenarioAdLoads::adViewWillChangeAdSizeTo(ZADBannerView& bannerView, ZADAdSize size) {
     const CGRect frame = bannerView.frame();
-    bannerView.setFrame(
-        CGRectMake(frame.origin.x, frame.origin.y, frame.size.width, std::max<CGFloat>(1, size.size.height)));
+    bannerView.setFrame(CGRectMake(frame.origin.x, frame.origin.y, frame.size.width,
+                                   std::max<CGFloat>(1, size.size.height)));
     std::ostringstream height;
     height << size.size.height;
     EventLog::record("ad", "search " + bannerView.adUnitID() + " height " + height.str());

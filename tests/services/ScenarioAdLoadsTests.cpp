@@ -98,8 +98,8 @@ TEST(ScenarioAdLoadsTest, AFluidSearchBannerSitsAcrossTheTopScreenAndGrowsWithIt
     EXPECT_EQ(banner->frame().size.height, 140);
     EXPECT_FALSE(loads->checkEveryLoadEnded().hasError());
     EXPECT_THAT(EventLog::entries(),
-                ::testing::IsSupersetOf({"ad: received search-demo search",
-                                         "ad: search search-demo height 140"}));
+                ::testing::IsSupersetOf(
+                    {"ad: received search-demo search", "ad: search search-demo height 140"}));
     ScenarioAdLoads::resetForTesting();
 }
 } // namespace

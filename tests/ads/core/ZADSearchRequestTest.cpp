@@ -77,10 +77,18 @@ TEST_F(ZADSearchRequestTest, EveryFieldTravelsUnderItsKeyAndComesBackFromThePara
     request->setCustomChannels("a+b");
     request->setCallButtonColor(ZADSearchRequest::Dark);
     const PlistValue::Dictionary expected{
-        {"q", "photo frames"},      {"gradientfrom", "#ff0000"}, {"gradientto", "#0000ff"},
-        {"hcolor", "#00ff00"},      {"dcolor", "#333333"},       {"acolor", "#0000ff"},
-        {"font", "DejaVu Sans"},    {"headersize", "18"},        {"bcolor", "#ffff00"},
-        {"btype", "dotted"},        {"bthick", "2"},             {"channel", "a+b"},
+        {"q", "photo frames"},
+        {"gradientfrom", "#ff0000"},
+        {"gradientto", "#0000ff"},
+        {"hcolor", "#00ff00"},
+        {"dcolor", "#333333"},
+        {"acolor", "#0000ff"},
+        {"font", "DejaVu Sans"},
+        {"headersize", "18"},
+        {"bcolor", "#ffff00"},
+        {"btype", "dotted"},
+        {"bthick", "2"},
+        {"channel", "a+b"},
         {"callbuttoncolor", "dark"},
     };
     const auto parameters = request->threadSafeParameters();
@@ -180,8 +188,8 @@ TEST_F(ZADSearchRequestTest, NumbersAreWrittenPlainly) {
     request->setSiteLinksExtensionEnabled(false);
     request->setAdTestEnabled(false);
     const std::string fragment = request->dynamicHeightAdURLFragmentsWithAdUnitID("u");
-    for (const char* entry : {"adPage=2&", "fontSizeTitle=14&", "verticalSpacing=2.5", "titleBold=1&",
-                              "siteLinks=0&", "adTest=off&"}) {
+    for (const char* entry : {"adPage=2&", "fontSizeTitle=14&", "verticalSpacing=2.5",
+                              "titleBold=1&", "siteLinks=0&", "adTest=off&"}) {
         EXPECT_THAT(fragment, HasSubstr(entry));
     }
 }
@@ -208,11 +216,12 @@ TEST_F(ZADSearchRequestTest, ThePageIsOnOurAdServerUnlessACustomDomainNamesItsHo
     const auto ours = request->ZSADynamicHeightSearchRequestURLWithAdUnitID("unit");
     ASSERT_TRUE(ours);
     EXPECT_EQ(ours->absoluteString(), "http://127.0.0.1:8123/zfs/ads/i/webview.html#OSType=iOS&"
-                                      "SDKVersion=" + ZADRequest::sdkVersion() +
-                                          "&pubId=unit&query=q");
+                                      "SDKVersion=" +
+                                          ZADRequest::sdkVersion() + "&pubId=unit&query=q");
     request->setAdvancedOptionValueForKey("", "customDomain");
     EXPECT_EQ(request->ZSADynamicHeightSearchRequestURLWithAdUnitID("unit")->absoluteString(),
-              ours->absoluteString()) << "an empty domain is none";
+              ours->absoluteString())
+        << "an empty domain is none";
     request->setAdvancedOptionValueForKey("search.example", "customDomain");
     const auto custom = request->ZSADynamicHeightSearchRequestURLWithAdUnitID("unit");
     ASSERT_TRUE(custom);

@@ -194,9 +194,9 @@ TEST_F(SearchBannerViewTest, LoadsTheSearchPageAndReportsTheAdOnceItHasAHeight) 
 TEST_F(SearchBannerViewTest, BrokenHeightsAreIgnoredWithALogLine) {
     loadSearch();
     CapturedLog log;
-    for (const char* message :
-         {"zmsg://adResized?height=-5", "zmsg://adResized?height=1e9", "zmsg://adResized?height=abc",
-          "zmsg://adResized?height=nan", "zmsg://adResized", "zmsg://adResized?height=0x40"}) {
+    for (const char* message : {"zmsg://adResized?height=-5", "zmsg://adResized?height=1e9",
+                                "zmsg://adResized?height=abc", "zmsg://adResized?height=nan",
+                                "zmsg://adResized", "zmsg://adResized?height=0x40"}) {
         EXPECT_FALSE(send(message)) << message;
         EXPECT_THAT(listener->heard, IsEmpty()) << message;
         EXPECT_EQ(dynamicView()->adState(), ZADDynamicHeightSearchBannerView::Loading) << message;
