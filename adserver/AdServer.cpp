@@ -294,7 +294,9 @@ void AdServer::addRoutes() {
         response.set_content(page, kHTML);
     });
     server.Get(kSearchPagePath, [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content(site_.at("search-ads.html"), kHTML);
+        response.set_content(
+            filled(site_.at("search-ads.html"), {{"ad_page_script", site_.at("ad-page.js")}}),
+            kHTML);
     });
     server.Get(kSearchAdsPath,
                [this](const httplib::Request& request, httplib::Response& response) {
