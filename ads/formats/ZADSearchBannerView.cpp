@@ -24,6 +24,10 @@ ZADSearchBannerView::initWithAdSizeOrigin(ZADAdSize adSize, const CGPoint& origi
     return view;
 }
 
+std::shared_ptr<ZADSearchBannerView> ZADSearchBannerView::initWithFrame(const CGRect& frame) {
+    return initWithViewFrameAdSize<ZADSearchBannerView>(frame, ZADAdSizeMakeFromSize(frame.size));
+}
+
 void ZADSearchBannerView::commonInitWithAdSize(ZADAdSize adSize) {
     if (!ZADAdSizeIsEqual(adSize, kZADAdSizeFluid)) {
         ZADBannerView::commonInitWithAdSize(adSize);

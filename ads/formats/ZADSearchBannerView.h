@@ -22,7 +22,10 @@ public:
     static std::shared_ptr<ZADSearchBannerView> initWithAdSize(ZADAdSize adSize);
     static std::shared_ptr<ZADSearchBannerView> initWithAdSizeOrigin(ZADAdSize adSize,
                                                                      const CGPoint& origin);
-    static std::shared_ptr<ZADSearchBannerView> alloc() { return initWithAdSize(kZADAdSizeFluid); }
+    // The ad size is the frame's size, as a banner's.
+    static std::shared_ptr<ZADSearchBannerView> initWithFrame(const CGRect& frame);
+    static std::shared_ptr<ZADSearchBannerView> init() { return initWithFrame(CGRectZero); }
+    static std::shared_ptr<ZADSearchBannerView> alloc() { return init(); }
 
     // The dynamic-height view's load when there is one, else the banner's.
     void loadRequest(const std::shared_ptr<ZADRequest>& request) override;

@@ -115,6 +115,11 @@ TEST_F(SearchBannerViewTest, AFluidBannerHostsTheDynamicViewWithoutASlot) {
     fixed->setAdUnitID("fixed-unit");
     EXPECT_EQ(fixed->slot()->adUnitID(), "fixed-unit");
     EXPECT_EQ(fixed->frame(), CGRectMake(0, 0, 320, 50));
+    // Every initialiser makes a search banner.
+    EXPECT_TRUE(ZADSearchBannerView::initWithFrame(CGRectMake(0, 0, 320, 50))->slot());
+    EXPECT_EQ(ZADSearchBannerView::init()->className(), "ZADSearchBannerView");
+    EXPECT_EQ(ZADSearchBannerView::initWithAdSizeOrigin(kZADAdSizeFluid, {0, 20})->frame(),
+              CGRectMake(0, 20, 0, 0));
 }
 
 TEST_F(SearchBannerViewTest, AFluidBannerSurvivesEveryBannerOperationWithoutASlot) {
