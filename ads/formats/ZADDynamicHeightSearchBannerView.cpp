@@ -28,10 +28,6 @@ constexpr const char* kZMSGScheme = "zmsg://";
 constexpr const char* kAdResized = "zmsg://adResized";
 constexpr const char* kNoAdLoaded = "zmsg://noAdLoaded";
 constexpr const char* kScriptLoadFailed = "zmsg://scriptLoadFailed";
-
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
 } // namespace
 
 std::shared_ptr<ZADDynamicHeightSearchBannerView>
@@ -123,17 +119,17 @@ bool ZADDynamicHeightSearchBannerView::webViewShouldStartLoadWithRequestNavigati
         return false;
     }
     const std::string& text = URL->absoluteString();
-    if (startsWith(text, kZMSGScheme)) {
+    if (text.starts_with(kZMSGScheme)) {
         // Messages of a page whose load already ended (failed) or never started are
         // stale: each load reports once.
         if (adState_ != Loading && adState_ != AdShown) {
             return false;
         }
-        if (startsWith(text, kAdResized)) {
+        if (text.starts_with(kAdResized)) {
             handleAdResized(*URL);
-        } else if (startsWith(text, kNoAdLoaded)) {
+        } else if (text.starts_with(kNoAdLoaded)) {
             failWithCodeDescription(ZADRequestError::NoFill, "No ads are available");
-        } else if (startsWith(text, kScriptLoadFailed)) {
+        } else if (text.starts_with(kScriptLoadFailed)) {
             failWithCodeDescription(ZADRequestError::NetworkError,
                                     "Failed to load resources over the network");
         }
