@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -24,7 +25,17 @@ constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr size_t kMostBodyBytes = 1024 * 1024;
 // The site's files, by name.
 constexpr const char* kSiteFiles[] = {"sdk-core-v40.html", "native_ads.html", "mraid.js",
-                                      "ad-page.js",        "landing.html",    "picture.png"};
+                                      "ad-page.js",        "landing.html",    "picture.png",
+                                      "search-ads.html"};
+// The search-ads page, which reads its settings from its URL's fragment, and the script
+// beside it that hands the page its ads.
+constexpr const char* kSearchPagePath = "/zfs/ads/i/webview.html";
+constexpr const char* kSearchAdsPath = "/zfs/ads/i/ads.js";
+// Search units that answer otherwise than with ads: none, or a script that fails to load.
+constexpr const char* kSearchEmptyUnit = "search-empty";
+constexpr const char* kSearchScriptFailureUnit = "search-script-failure";
+// The most ads a search page gets, whatever it asks.
+constexpr int kMostSearchAds = 10;
 // Where the server writes the ad units' page answers into the core page.
 constexpr std::string_view kUnitsMarker =
     R"(<script type="application/json" id="ad-units">{}</script>)";
@@ -282,6 +293,15 @@ void AdServer::addRoutes() {
                      R"(<script type="application/json" id="ad-units">)" + units + "</script>");
         response.set_content(page, kHTML);
     });
+    server.Get(kSearchPagePath, [this](const httplib::Request&, httplib::Response& response) {
+        response.set_content(
+            filled(site_.at("search-ads.html"), {{"ad_page_script", site_.at("ad-page.js")}}),
+            kHTML);
+    });
+    server.Get(kSearchAdsPath,
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   answerSearchAds(request, response);
+               });
     server.Get(kNativeAdsPagePath, [this](const httplib::Request&, httplib::Response& response) {
         response.set_content(site_.at("native_ads.html"), kHTML);
     });
@@ -531,6 +551,33 @@ void AdServer::answerLanding(const httplib::Request& request, httplib::Response&
              {"next_name", next.name},
              {"notice", request.has_param("subscribed") ? "You are on the list. Thank you!" : ""}}),
         kHTML);
+}
+
+void AdServer::answerSearchAds(const httplib::Request& request, httplib::Response& response) {
+    const std::string unit = request.get_param_value("pubId");
+    if (unit == kSearchScriptFailureUnit) {
+        refuse(response, 404, "no search ads script for this unit");
+        return;
+    }
+    int wanted = 3;
+    const std::string number = request.get_param_value("number");
+    std::from_chars(number.data(), number.data() + number.size(), wanted);
+    const auto& apps = inventory_->apps();
+    nlohmann::json ads = nlohmann::json::array();
+    if (unit != kSearchEmptyUnit) {
+        // The sister apps, in turn, as many as asked.
+        for (int index = 0; index < std::clamp(wanted, 1, kMostSearchAds) && !apps.empty();
+             ++index) {
+            const auto& app = apps[static_cast<size_t>(index) % apps.size()];
+            ads.push_back({{"title", app.name},
+                           {"description", app.tagline},
+                           {"domain", "mixphotos.example/" + app.slug},
+                           {"url", baseURL() + "/landing/" + app.slug}});
+        }
+    }
+    // Inside a script: no "</" may end it early, and the texts are JSON.
+    response.set_content("searchAdsLoaded(" + replacedAll(ads.dump(), "</", "<\\/") + ");\n",
+                         "application/javascript");
 }
 
 void AdServer::addStoreRoutes() {

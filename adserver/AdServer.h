@@ -78,6 +78,8 @@ private:
     void answerPing(const httplib::Request& request, httplib::Response& response);
     void answerToken(const httplib::Request& request, httplib::Response& response);
     void answerLanding(const httplib::Request& request, httplib::Response& response);
+    // The search-ads page's ads of a unit, as the script that hands them to the page.
+    void answerSearchAds(const httplib::Request& request, httplib::Response& response);
     void addStoreRoutes();
     // Waits up to that long, less when the server stops.
     void delay(int milliseconds);

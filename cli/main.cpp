@@ -91,7 +91,7 @@ void addAppCommands(ScenarioRunner& runner) {
     // One ad load through a slot of its own; the scenario goes on while it runs, and fails
     // at its end if the load has not ended by then.
     runner.addCommand(
-        "ad-load", {2, 3, ScenarioAdLoads::kUsage,
+        "ad-load", {2, 4, ScenarioAdLoads::kUsage,
                     [](const auto& arguments, ScenarioRunner::Next next, auto fail) {
                         if (auto started = ScenarioAdLoads::sharedInstance()->startLoad(arguments);
                             started.hasError()) {

@@ -81,7 +81,7 @@ public:
     PlistValue::Dictionary parameters() const;
     // Whether the interstitial pool may keep the request: only the engine's own extras,
     // and no ready ad among them.
-    bool cacheable() const;
+    virtual bool cacheable() const;
 
     bool nativeExpressEnabled() const { return nativeExpressEnabled_; }
     void setNativeExpressEnabled(bool enabled) { nativeExpressEnabled_ = enabled; }

@@ -117,6 +117,11 @@ ZADRequestError::initWithDomainCodeUserInfo(std::string domain, long code,
                                                                           std::nullopt, plain);
 }
 
+std::shared_ptr<ZADRequestError> ZADRequestError::errorWithError(const NSError& error) {
+    return make<ZADRequestError>(error.domain(), error.code(), error.userInfo(),
+                                 error.underlyingError());
+}
+
 std::shared_ptr<NSError> ZADRequestError::error() const {
     return NSError::errorWithDomainCodeUserInfoUnderlyingError(domain(), code(), userInfo(),
                                                                underlyingError());

@@ -61,6 +61,11 @@ public:
     static std::shared_ptr<ZADRequestError>
     initWithDomainCodeUserInfo(std::string domain, long code, PlistValue::Dictionary userInfo);
 
+    // A request error that keeps another error's domain, code, user info and underlying
+    // error, where a format hands on failures that did not start in the engine (a web
+    // view's) or that carry their own message.
+    static std::shared_ptr<ZADRequestError> errorWithError(const NSError& error);
+
     // The code's standard message (code 4 names this device's system version).
     static std::string standardMessageForCode(long code);
 
@@ -72,4 +77,7 @@ private:
     ZADRequestError(long code, PlistValue::Dictionary userInfo,
                     std::shared_ptr<NSError> underlyingError)
         : NSError(kDomain, code, std::move(userInfo), std::move(underlyingError)) {}
+    ZADRequestError(std::string domain, long code, PlistValue::Dictionary userInfo,
+                    std::shared_ptr<NSError> underlyingError)
+        : NSError(std::move(domain), code, std::move(userInfo), std::move(underlyingError)) {}
 };

@@ -29,21 +29,13 @@ constexpr int64_t kDefaultParentViewCount = 20;
 
 // Initialisers.
 
-std::shared_ptr<ZADBannerView> ZADBannerView::initWithViewFrameAdSize(const CGRect& frame,
-                                                                      ZADAdSize adSize) {
-    auto view = NSObject::make<ZADBannerView>();
-    view->setViewFrame(frame);
-    view->commonInitWithAdSize(adSize);
-    return view;
-}
-
 std::shared_ptr<ZADBannerView> ZADBannerView::initWithFrameAdSize(const CGRect& frame,
                                                                   ZADAdSize adSize) {
-    return initWithViewFrameAdSize(frame, adSize);
+    return initWithViewFrameAdSize<ZADBannerView>(frame, adSize);
 }
 
 std::shared_ptr<ZADBannerView> ZADBannerView::initWithAdSize(ZADAdSize adSize) {
-    return initWithViewFrameAdSize(CGRectZero, adSize);
+    return initWithViewFrameAdSize<ZADBannerView>(CGRectZero, adSize);
 }
 
 std::shared_ptr<ZADBannerView> ZADBannerView::initWithAdSizeOrigin(ZADAdSize adSize,
@@ -56,7 +48,7 @@ std::shared_ptr<ZADBannerView> ZADBannerView::initWithAdSizeOrigin(ZADAdSize adS
 }
 
 std::shared_ptr<ZADBannerView> ZADBannerView::initWithFrame(const CGRect& frame) {
-    return initWithViewFrameAdSize(frame, ZADAdSizeMakeFromSize(frame.size));
+    return initWithViewFrameAdSize<ZADBannerView>(frame, ZADAdSizeMakeFromSize(frame.size));
 }
 
 void ZADBannerView::commonInitWithAdSize(ZADAdSize adSize) {
@@ -90,15 +82,20 @@ ZADBannerView::~ZADBannerView() {
 // Public operations.
 
 void ZADBannerView::loadRequest(const std::shared_ptr<ZADRequest>& request) {
-    slot_->loadRequest(request);
+    if (slot_) {
+        slot_->loadRequest(request);
+    }
 }
 
 const std::string& ZADBannerView::adUnitID() const {
-    return slot_->adUnitID();
+    static const std::string none;
+    return slot_ ? slot_->adUnitID() : none;
 }
 
 void ZADBannerView::setAdUnitID(std::string adUnitID) {
-    slot_->setAdUnitID(std::move(adUnitID));
+    if (slot_) {
+        slot_->setAdUnitID(std::move(adUnitID));
+    }
 }
 
 void ZADBannerView::setRootViewController(const std::shared_ptr<UIViewController>& controller) {
@@ -106,7 +103,9 @@ void ZADBannerView::setRootViewController(const std::shared_ptr<UIViewController
         return;
     }
     rootViewController_ = controller;
-    ZADSlotRendering::adView(*slot_)->setViewController(controller);
+    if (auto view = adView()) {
+        view->setViewController(controller);
+    }
     if (auto mediated = std::dynamic_pointer_cast<ZADBannerView>(rootAdView_)) {
         mediated->setRootViewController(controller);
     }
@@ -127,29 +126,32 @@ void ZADBannerView::setAutoloadEnabled(bool enabled) {
 }
 
 ZADAdSize ZADBannerView::adSize() const {
+    if (!slot_) {
+        return ZADAdSize{CGSizeZero, 0};
+    }
     const auto& type = slot_->adType();
     return type ? type->adSize() : ZADAdSize{CGSizeZero, 0};
 }
 
 bool ZADBannerView::hasAutoRefreshed() const {
-    return slot_->hasAutoRefreshed();
+    return slot_ && slot_->hasAutoRefreshed();
 }
 
 std::shared_ptr<UIView> ZADBannerView::mediatedAdView() const {
-    return slot_->isMediating() ? rootAdView_ : nullptr;
+    return slot_ && slot_->isMediating() ? rootAdView_ : nullptr;
 }
 
 std::shared_ptr<ZADVideoController> ZADBannerView::videoController() const {
-    if (slot_->isMediating()) {
+    if (slot_ && slot_->isMediating()) {
         const auto mediated = std::dynamic_pointer_cast<ZADBannerView>(rootAdView_);
         return mediated ? mediated->videoController() : nullptr;
     }
-    auto adView = ZADSlotRendering::adView(*slot_);
-    return adView ? adView->videoController() : nullptr;
+    auto view = adView();
+    return view ? view->videoController() : nullptr;
 }
 
 std::shared_ptr<ZADAdView> ZADBannerView::adView() const {
-    return ZADSlotRendering::adView(*slot_);
+    return slot_ ? ZADSlotRendering::adView(*slot_) : nullptr;
 }
 
 void ZADBannerView::setRootAdView(const std::shared_ptr<UIView>& view) {
@@ -244,7 +246,9 @@ void ZADBannerView::setAlpha(double alpha) {
 
 void ZADBannerView::didMoveToWindow() {
     UIView::didMoveToWindow();
-    slot_->bannerDidMoveToWindow(window());
+    if (slot_) {
+        slot_->bannerDidMoveToWindow(window());
+    }
 }
 
 // The slot's questions.

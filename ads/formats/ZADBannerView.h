@@ -64,10 +64,11 @@ public:
     ~ZADBannerView() override;
 
     // Loads through the slot; every result comes back through the delegate.
-    void loadRequest(const std::shared_ptr<ZADRequest>& request);
+    virtual void loadRequest(const std::shared_ptr<ZADRequest>& request);
 
-    const std::string& adUnitID() const;
-    void setAdUnitID(std::string adUnitID);
+    // Empty for a banner without a slot.
+    virtual const std::string& adUnitID() const;
+    virtual void setAdUnitID(std::string adUnitID);
     std::shared_ptr<UIViewController> rootViewController() const override {
         return rootViewController_.lock();
     }
@@ -157,13 +158,23 @@ protected:
     void didMoveToWindow() override;
     const UIView& slotDelegateView() const override { return *this; }
 
-private:
-    static std::shared_ptr<ZADBannerView> initWithViewFrameAdSize(const CGRect& frame,
-                                                                  ZADAdSize adSize);
-    void commonInitWithAdSize(ZADAdSize adSize);
-    void setAdSizeFromExternalCGSize(CGSize size);
+    // A banner of class View with the frame, set up for the ad size.
+    template <class View>
+    static std::shared_ptr<View> initWithViewFrameAdSize(const CGRect& frame, ZADAdSize adSize) {
+        auto view = NSObject::make<View>();
+        ZADBannerView& banner = *view;
+        banner.setViewFrame(frame);
+        banner.commonInitWithAdSize(adSize);
+        return view;
+    }
+    // Makes the slot and takes the ad size. A banner that shows its ads otherwise (without
+    // a slot) overrides it; every use of the slot is then skipped.
+    virtual void commonInitWithAdSize(ZADAdSize adSize);
     // The platform's frame, without the size rules.
     void setViewFrame(const CGRect& frame);
+
+private:
+    void setAdSizeFromExternalCGSize(CGSize size);
     void setRootAdView(const std::shared_ptr<UIView>& view);
     // Runs `call` with the delegate, if any, then `afterwards`, on the main thread, holding
     // the banner.

@@ -17,12 +17,9 @@
       if (outgoing.length) { sendNext(); }
     }, 60);
   }
-  window.ROZU_send = function (name, parameters) {
-    var pieces = [];
-    Object.keys(parameters || {}).forEach(function (key) {
-      pieces.push(encodeURIComponent(key) + "=" + encodeURIComponent(parameters[key]));
-    });
-    outgoing.push("zmsg://ad/" + name + (pieces.length ? "?" + pieces.join("&") : ""));
+  // Any message URL, in turn (the search-ads page's messages are not the ad's).
+  window.ROZU_navigate = function (url) {
+    outgoing.push(url);
     if (outgoing.length !== 1) {
       return;
     }
@@ -31,6 +28,13 @@
     } else {
       window.addEventListener("load", function () { setTimeout(sendNext, 0); }, { once: true });
     }
+  };
+  window.ROZU_send = function (name, parameters) {
+    var pieces = [];
+    Object.keys(parameters || {}).forEach(function (key) {
+      pieces.push(encodeURIComponent(key) + "=" + encodeURIComponent(parameters[key]));
+    });
+    window.ROZU_navigate("zmsg://ad/" + name + (pieces.length ? "?" + pieces.join("&") : ""));
   };
   // Plays a clip of this server in the engine's own player, over the whole ad: precached
   // first (played from the server when precaching fails). An ad is loaded long before it

@@ -1,9 +1,12 @@
 #include "services/advertise/ScenarioAdLoads.h"
 
 #include "ads/core/ZADAdType.h"
+#include "ads/core/ZADDynamicHeightSearchRequest.h"
 #include "ads/core/ZADRequest.h"
+#include "ads/core/ZADSearchRequest.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADRewardBasedVideoAd.h"
+#include "ads/formats/ZADSearchBannerView.h"
 #include "ads/render/ZADAdReward.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/EventLog.h"
@@ -70,8 +73,39 @@ parse(const std::vector<std::string>& arguments) {
         return refused("'" + arguments[1] + "' is not a banner size WxH (sides of 1 to " +
                        std::to_string(kLongestSide) + " points)");
     }
-    return refused(
-        "the format is \"banner WxH\", \"interstitial\" or \"reward\", then the ad unit");
+    return refused("the format is \"banner WxH\", \"interstitial\" or \"reward\", then the ad "
+                   "unit; or \"search WxH|fluid\", the ad unit and the query");
+}
+
+struct SearchLoad {
+    ZADAdSize adSize;
+    std::string adUnit;
+    std::string query;
+};
+
+// "search", a banner size or "fluid", the ad unit and the query; nothing for other words.
+std::optional<ErrorOr<SearchLoad>> parseSearch(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 4 || arguments[0] != "search") {
+        return std::nullopt;
+    }
+    if (arguments[1] == "fluid") {
+        return SearchLoad{kZADAdSizeFluid, arguments[2], arguments[3]};
+    }
+    if (const auto size = bannerSize(arguments[1])) {
+        return SearchLoad{ZADAdSizeMakeFromSize(*size), arguments[2], arguments[3]};
+    }
+    return refused("'" + arguments[1] + "' is not a search banner size WxH (sides of 1 to " +
+                   std::to_string(kLongestSide) + " points) or fluid");
+}
+
+// The screen on top of the key window, as the user sees it.
+std::shared_ptr<UIViewController> topScreen() {
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    auto top = window ? window->rootViewController() : nullptr;
+    while (top && top->presentedViewController()) {
+        top = top->presentedViewController();
+    }
+    return top;
 }
 } // namespace
 
@@ -93,6 +127,12 @@ const ProcessResets::Registration kScenarioAdLoadsReset(ProcessResets::Stage::Se
 } // namespace
 
 ErrorOr<void> ScenarioAdLoads::checkArguments(const std::vector<std::string>& arguments) {
+    if (auto search = parseSearch(arguments)) {
+        if (search->hasError()) {
+            return search->error();
+        }
+        return {};
+    }
     if (auto parsed = parse(arguments); parsed.hasError()) {
         return parsed.error();
     }
@@ -100,6 +140,9 @@ ErrorOr<void> ScenarioAdLoads::checkArguments(const std::vector<std::string>& ar
 }
 
 ErrorOr<void> ScenarioAdLoads::startLoad(const std::vector<std::string>& arguments) {
+    if (parseSearch(arguments)) {
+        return startSearchLoad(arguments);
+    }
     auto parsed = parse(arguments);
     if (parsed.hasError()) {
         return parsed.error();
@@ -132,9 +175,11 @@ ErrorOr<void> ScenarioAdLoads::checkEveryLoadEnded() const {
     for (const NSObject* load : running_) {
         const auto* slot = dynamic_cast<const ZADSlot*>(load);
         const auto* reward = dynamic_cast<const ZADRewardBasedVideoAd*>(load);
+        const auto* search = dynamic_cast<const ZADSearchBannerView*>(load);
         loads += (loads.empty() ? "" : ", ") +
-                 (slot ? slot->adUnitID() + " (" + slot->adTypeLogName() + ")"
-                       : (reward ? reward->adUnitID() : std::string()) + " (reward)");
+                 (slot     ? slot->adUnitID() + " (" + slot->adTypeLogName() + ")"
+                  : search ? search->adUnitID() + " (search)"
+                           : (reward ? reward->adUnitID() : std::string()) + " (reward)");
     }
     return refused("ad loads that have not ended: " + loads);
 }
@@ -156,12 +201,7 @@ void ScenarioAdLoads::rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd& ad) 
     std::erase(running_, &ad);
     EventLog::record("ad", "received " + ad.adUnitID() + " reward");
     // Shown as an application shows it once it is ready: over the screen on top.
-    auto window = UIApplication::sharedApplication()->keyWindow();
-    auto top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) {
-        top = top->presentedViewController();
-    }
-    if (top) {
+    if (auto top = topScreen()) {
         ad.presentFromRootViewController(top);
     }
 }
@@ -179,4 +219,64 @@ void ScenarioAdLoads::rewardBasedVideoAdDidRewardUserWithReward(
     std::ostringstream amount;
     amount << reward->amount();
     EventLog::record("ad", "reward " + ad.adUnitID() + ": " + amount.str() + " " + reward->type());
+}
+
+ErrorOr<void> ScenarioAdLoads::startSearchLoad(const std::vector<std::string>& arguments) {
+    auto parsed = *parseSearch(arguments);
+    if (parsed.hasError()) {
+        return parsed.error();
+    }
+    const auto& [adSize, adUnit, query] = parsed.value();
+    const auto top = topScreen();
+    if (!top) {
+        return refused("there is no screen to place the search banner on");
+    }
+    // Across the top of the screen, below the status bar; a fluid banner starts one point
+    // tall (with no area its ads would be hidden) and grows with them.
+    const CGRect area = top->view()->bounds();
+    const CGFloat statusBar = UIApplication::sharedApplication()->statusBarFrame().size.height;
+    auto banner = ZADSearchBannerView::initWithAdSizeOrigin(adSize, CGPointMake(0, statusBar));
+    const bool fluid = ZADAdSizeIsEqual(adSize, kZADAdSizeFluid);
+    if (fluid) {
+        banner->setFrame(CGRectMake(0, statusBar, area.size.width, 1));
+    }
+    banner->setDelegate(std::static_pointer_cast<ZADBannerViewDelegate>(self<ScenarioAdLoads>()));
+    banner->setAdSizeDelegate(std::static_pointer_cast<ZADAdSizeDelegate>(self<ScenarioAdLoads>()));
+    banner->setRootViewController(top);
+    banner->setAdUnitID(adUnit);
+    top->view()->addSubview(banner);
+    searchBanners_.push_back(banner);
+    running_.push_back(banner.get());
+    if (fluid) {
+        auto request = ZADDynamicHeightSearchRequest::request();
+        request->setQuery(query);
+        banner->loadRequest(request);
+    } else {
+        auto request = ZADSearchRequest::request();
+        request->setQuery(query);
+        banner->loadRequest(request);
+    }
+    return {};
+}
+
+void ScenarioAdLoads::adViewDidReceiveAd(ZADBannerView& bannerView) {
+    std::erase(running_, &bannerView);
+    EventLog::record("ad", "received " + bannerView.adUnitID() + " search");
+}
+
+void ScenarioAdLoads::adViewDidFailToReceiveAdWithError(ZADBannerView& bannerView,
+                                                        const std::shared_ptr<NSError>& error) {
+    std::erase(running_, &bannerView);
+    EventLog::record("ad", "failed " + bannerView.adUnitID() + " search: error " +
+                               std::to_string(error ? error->code() : 0) + " " +
+                               (error ? error->localizedDescription() : std::string()));
+}
+
+void ScenarioAdLoads::adViewWillChangeAdSizeTo(ZADBannerView& bannerView, ZADAdSize size) {
+    const CGRect frame = bannerView.frame();
+    bannerView.setFrame(CGRectMake(frame.origin.x, frame.origin.y, frame.size.width,
+                                   std::max<CGFloat>(1, size.size.height)));
+    std::ostringstream height;
+    height << size.size.height;
+    EventLog::record("ad", "search " + bannerView.adUnitID() + " height " + height.str());
 }

@@ -1,14 +1,18 @@
 // The ad loads a scenario starts ("ad-load banner 320x50 UNIT", "ad-load interstitial
-// UNIT", "ad-load reward UNIT"): a banner or an interstitial goes through a slot of its
-// own, as an ad object of the app's screens loads, and is followed until the slot says how
-// it ended; a rewarded video ad loads through an ad of its own, is shown over the key
-// window's top screen once it arrives, and the reward its page grants is written to the
-// program's account ("ad: reward UNIT: AMOUNT TYPE"). A scenario checks at its end that
-// none is still under way (a rewarded ad's load ends when it arrives or fails). Main
-// thread only.
+// UNIT", "ad-load reward UNIT", "ad-load search fluid UNIT QUERY"): a banner or an
+// interstitial goes through a slot of its own, as an ad object of the app's screens loads,
+// and is followed until the slot says how it ended; a rewarded video ad loads through an
+// ad of its own, is shown over the key window's top screen once it arrives, and the reward
+// its page grants is written to the program's account ("ad: reward UNIT: AMOUNT TYPE"); a
+// search banner (of a size, or fluid: growing with its ads) is placed across the top of
+// the top screen, as an application places one above its results, and asks for ads for
+// the query. A scenario checks at its end that none is still under way (a rewarded ad's
+// or a search banner's load ends when it arrives or fails). Main thread only.
 #pragma once
 
 #include "ads/core/ZADSlotAdLoadDelegate.h"
+#include "ads/formats/ZADAdSizeDelegate.h"
+#include "ads/formats/ZADBannerViewDelegate.h"
 #include "ads/formats/ZADRewardBasedVideoAdDelegate.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/ErrorOr.h"
@@ -18,22 +22,27 @@
 #include <vector>
 
 class ZADRewardBasedVideoAd;
+class ZADSearchBannerView;
 class ZADSlot;
 
 inline constexpr const char* ScenarioAdLoadsErrorDomain = "ScenarioAdLoadsErrorDomain";
 
 class ScenarioAdLoads : public NSObject,
                         public ZADSlotAdLoadDelegate,
-                        public ZADRewardBasedVideoAdDelegate {
+                        public ZADRewardBasedVideoAdDelegate,
+                        public ZADBannerViewDelegate,
+                        public ZADAdSizeDelegate {
     NS_OBJECT(ScenarioAdLoads)
 public:
-    static constexpr const char* kUsage = "ad-load banner WxH|interstitial|reward AD_UNIT";
+    static constexpr const char* kUsage =
+        "ad-load banner WxH|interstitial|reward AD_UNIT, or ad-load search WxH|fluid AD_UNIT QUERY";
 
     static std::shared_ptr<ScenarioAdLoads> sharedInstance();
     static void resetForTesting();
 
     // Whether the words are a format ("banner WxH", sides of 1 to 10000 points, or
-    // "interstitial" or "reward") followed by an ad unit; the error says what is wrong.
+    // "interstitial" or "reward") followed by an ad unit, or "search", a size (WxH or
+    // "fluid"), an ad unit and a query; the error says what is wrong.
     static ErrorOr<void> checkArguments(const std::vector<std::string>& arguments);
     // Starts one load with a new slot; an error for words checkArguments refuses.
     ErrorOr<void> startLoad(const std::vector<std::string>& arguments);
@@ -50,14 +59,24 @@ public:
     void rewardBasedVideoAdDidRewardUserWithReward(
         ZADRewardBasedVideoAd& ad, const std::shared_ptr<ZADAdReward>& reward) override;
 
+    // A search banner's news: an "ad: received UNIT search" or "ad: failed UNIT search"
+    // line, and an "ad: search UNIT height H" line at each height its ads ask for, which the
+    // banner takes.
+    void adViewDidReceiveAd(ZADBannerView& bannerView) override;
+    void adViewDidFailToReceiveAdWithError(ZADBannerView& bannerView,
+                                           const std::shared_ptr<NSError>& error) override;
+    void adViewWillChangeAdSizeTo(ZADBannerView& bannerView, ZADAdSize size) override;
+
 private:
     ScenarioAdLoads() = default;
 
     void loadEnded(ZADSlot& slot);
+    ErrorOr<void> startSearchLoad(const std::vector<std::string>& arguments);
 
     // Every slot started, kept for the run as a screen keeps its ad; and those whose load
     // has not ended.
     std::vector<std::shared_ptr<ZADSlot>> slots_;
     std::vector<std::shared_ptr<ZADRewardBasedVideoAd>> rewardAds_;
+    std::vector<std::shared_ptr<ZADSearchBannerView>> searchBanners_;
     std::vector<const NSObject*> running_;
 };

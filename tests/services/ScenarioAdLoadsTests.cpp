@@ -2,7 +2,19 @@
 // refusal says.
 #include "services/advertise/ScenarioAdLoads.h"
 
-#include <gtest/gtest.h>
+#include "ads/formats/ZADSearchBannerView.h"
+#include "platform/foundation/EventLog.h"
+#include "platform/foundation/NSError.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/webkit/FakeWebViewEngine.h"
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -11,8 +23,9 @@ TEST(ScenarioAdLoadsTest, TheFormatIsABannerOfASizeAnInterstitialOrARewardThenTh
         std::vector<std::string> words;
         std::string problem; // empty: taken
     };
-    const std::string badFormat =
-        "the format is \"banner WxH\", \"interstitial\" or \"reward\", then the ad unit";
+    const std::string badFormat = "the format is \"banner WxH\", \"interstitial\" or \"reward\", "
+                                  "then the ad unit; or \"search WxH|fluid\", the ad unit and "
+                                  "the query";
     const auto badSize = [](const std::string& size) {
         return "'" + size + "' is not a banner size WxH (sides of 1 to 10000 points)";
     };
@@ -32,6 +45,12 @@ TEST(ScenarioAdLoadsTest, TheFormatIsABannerOfASizeAnInterstitialOrARewardThenTh
         {{"interstitial", "320x50", "unit"}, badFormat},
         {{"native", "unit"}, badFormat},
         {{"reward", "320x50", "unit"}, badFormat},
+        {{"search", "fluid", "unit", "photo frames"}, ""},
+        {{"search", "320x50", "unit", "frames"}, ""},
+        {{"search", "0x50", "unit", "frames"},
+         "'0x50' is not a search banner size WxH (sides of 1 to 10000 points) or fluid"},
+        {{"search", "fluid", "unit"}, badFormat},
+        {{"banner", "320x50", "unit", "frames"}, badFormat},
     };
     for (const auto& c : cases) {
         const auto checked = ScenarioAdLoads::checkArguments(c.words);
@@ -40,4 +59,47 @@ TEST(ScenarioAdLoadsTest, TheFormatIsABannerOfASizeAnInterstitialOrARewardThenTh
     }
 }
 
+// A fluid search load: its banner goes across the top of the top screen, one point tall,
+// loads the search page for the query, and takes the height the page's ads ask for; the
+// end check names it until the page reports its ad.
+TEST(ScenarioAdLoadsTest, AFluidSearchBannerSitsAcrossTheTopScreenAndGrowsWithItsAds) {
+    TaskEnvironment environment;
+    TestHome home;
+    FakeWebViewEngine::install();
+    UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
+    const auto window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
+    const auto root = UIViewController::init();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    EventLog::clear();
+
+    const auto loads = ScenarioAdLoads::sharedInstance();
+    ASSERT_FALSE(loads->startLoad({"search", "fluid", "search-demo", "photo frames"}).hasError());
+    environment.runUntilIdle();
+    std::shared_ptr<ZADSearchBannerView> banner;
+    for (const auto& view : root->view()->subviews()) {
+        if (auto search = std::dynamic_pointer_cast<ZADSearchBannerView>(view)) {
+            banner = search;
+        }
+    }
+    ASSERT_TRUE(banner);
+    const CGFloat top = UIApplication::sharedApplication()->statusBarFrame().size.height;
+    EXPECT_EQ(banner->frame(), CGRectMake(0, top, root->view()->bounds().size.width, 1));
+    FakeWebViewEngine* page = FakeWebViewEngine::latest();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->calls.size(), 1u);
+    EXPECT_THAT(page->calls[0], ::testing::HasSubstr("pubId=search-demo&query=photo%20frames"));
+    ASSERT_TRUE(loads->checkEveryLoadEnded().hasError());
+    EXPECT_EQ(loads->checkEveryLoadEnded().error()->localizedDescription(),
+              "ad loads that have not ended: search-demo (search)");
+
+    page->navigate("zmsg://adResized?height=140", UIWebViewNavigationType::Other);
+    environment.runUntilIdle();
+    EXPECT_EQ(banner->frame().size.height, 140);
+    EXPECT_FALSE(loads->checkEveryLoadEnded().hasError());
+    EXPECT_THAT(EventLog::entries(),
+                ::testing::IsSupersetOf(
+                    {"ad: received search-demo search", "ad: search search-demo height 140"}));
+    ScenarioAdLoads::resetForTesting();
+}
 } // namespace

@@ -424,3 +424,34 @@ TEST(AdServerStopTest, StopEndsListenWheneverItComes) {
         listener.join();
     }
 }
+
+namespace {
+// The search-ads page and its ads script: ads from the sister apps as many as asked (within
+// bounds), none for the empty unit, a missing script for the failing one.
+TEST_F(AdServerTest, TheSearchPageGetsItsAdsFromTheScriptBesideIt) {
+    auto page = get("/zfs/ads/i/webview.html");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    for (const char* message : {"adResized?height=", "noAdLoaded", "scriptLoadFailed"}) {
+        EXPECT_NE(page->body.find(message), std::string::npos) << message;
+    }
+    const auto adsOf = [&](const std::string& query) {
+        auto script = get("/zfs/ads/i/ads.js?" + query);
+        EXPECT_TRUE(script);
+        const std::string& body = script->body;
+        const std::string open = "searchAdsLoaded(";
+        EXPECT_EQ(body.rfind(open, 0), 0u) << body;
+        return nlohmann::json::parse(body.substr(open.size(), body.rfind(");") - open.size()),
+                                     nullptr, false);
+    };
+    const auto two = adsOf("pubId=search-demo&number=2&query=frames");
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0]["title"], "Tidepool Sketch");
+    EXPECT_EQ(two[0]["url"], server_.baseURL() + "/landing/tidepool-sketch");
+    EXPECT_EQ(adsOf("pubId=search-demo").size(), 3u) << "three by default";
+    EXPECT_EQ(adsOf("pubId=search-demo&number=5000").size(), 10u);
+    EXPECT_EQ(adsOf("pubId=search-demo&number=-4").size(), 1u);
+    EXPECT_EQ(adsOf("pubId=search-empty").size(), 0u);
+    EXPECT_EQ(get("/zfs/ads/i/ads.js?pubId=search-script-failure")->status, 404);
+}
+} // namespace
