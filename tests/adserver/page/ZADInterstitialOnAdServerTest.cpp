@@ -2,18 +2,25 @@
 // answers the unit's request, the server's full-screen creative loads, shows over the
 // application's screen and hears "onshow", its close button takes it down (the page hears
 // "onhide") and the impression reached the server; a unit with no fill fails with code 1.
-// The video creative readies its clip while loaded but plays it only once shown.
+// The video creative readies its clip while loaded but plays it only once shown. With the
+// pool on, each pooled interstitial is a full load of the server's creative, and the next
+// interstitial takes one, ready at once.
 #include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADInterstitial.h"
+#include "ads/formats/ZADInterstitialCache.h"
+#include "ads/formats/ZADInterstitialCacheEntry.h"
+#include "ads/formats/ZADInterstitialCacheRequestKey.h"
+#include "ads/formats/ZADInterstitialPool.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADInterstitialViewController.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/render/ZADVideoPlayer.h"
 #include "platform/foundation/NSError.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIButton.h"
@@ -79,6 +86,18 @@ protected:
             "e.data.event!=='timeupdate';}).map(function(e){return e.data.event;}).join(',')");
     }
 
+    // The ad requests the server has had for a unit.
+    size_t adHits(const std::string& unit) {
+        size_t count = 0;
+        for (const auto& hit : server.hits()) {
+            if (hit.value("path", "") == "/ads" && hit.contains("query") &&
+                hit["query"].value("slotname", "") == unit) {
+                ++count;
+            }
+        }
+        return count;
+    }
+
     TaskEnvironment environment;
     TestHome home;
     RunningAdServer server;
@@ -139,6 +158,58 @@ TEST_F(InterstitialOnAdServer, AVideoCreativeLoadedButNotShownDoesNotPlay) {
         std::dynamic_pointer_cast<ZADInterstitialViewController>(root->presentedViewController());
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->closeButton()->superview()) << "the close control is up mid-play";
+}
+
+TEST_F(InterstitialOnAdServer, EachPooledInterstitialIsAFullLoadAndTheNextOneIsReadyAtOnce) {
+    NSUserDefaults::standardUserDefaults()->setObjectForKey(PlistValue("1"),
+                                                            ZADInterstitialCache::kEnabledKey);
+    // The unit's first interstitial finds no pool: it loads on its own and leaves one behind.
+    auto first = load("default");
+    ASSERT_THAT(heard->lines, ElementsAre("received"));
+    const auto key = ZADInterstitialCacheRequestKey(ZADRequest::request(), "default");
+    ASSERT_TRUE(key);
+    auto pool = ZADInterstitialCache::sharedInstance()->poolForKey(*key);
+    ASSERT_TRUE(pool);
+    const auto poolLoaded = [&] {
+        const auto entries = pool->entries();
+        return entries.size() == 2 && entries[0]->loaded() && entries[1]->loaded();
+    };
+    ASSERT_TRUE(turnMainContextUntil(poolLoaded)) << "the pool never held two loaded ads";
+    // Each entry made its own request of the server and holds the creative's page, ready.
+    EXPECT_EQ(adHits("default"), 3u);
+    std::vector<std::shared_ptr<ZADSlot>> pooledSlots;
+    for (const auto& entry : pool->entries()) {
+        EXPECT_FALSE(entry->error());
+        EXPECT_EQ(entry->slot()->state(), ZADSlot::ValidAd);
+        EXPECT_EQ(entry->slot()->loadingRequest()->origin(), "cache");
+        EXPECT_EQ(ZADSlotRendering::adView(*entry->slot())
+                      ->stringByEvaluatingJavaScriptFromString("typeof ROZU_events"),
+                  "object");
+        pooledSlots.push_back(entry->slot());
+    }
+    EXPECT_NE(pooledSlots[0], pooledSlots[1]);
+
+    // The next interstitial takes the oldest, ready without a request of its own.
+    heard->lines.clear();
+    auto second = ZADInterstitial::initWithAdUnitID("default");
+    second->setDelegate(heard);
+    second->loadRequest(ZADRequest::request());
+    environment.runUntilIdle();
+    EXPECT_THAT(heard->lines, ElementsAre("received"));
+    EXPECT_TRUE(second->isReady());
+    EXPECT_EQ(second->slot(), pooledSlots[0]);
+
+    // Shown, the pooled page is the server's creative on the full screen.
+    auto adView = ZADSlotRendering::adView(*second->slot());
+    second->presentFromRootViewController(root);
+    environment.fastForwardBy(1); // the presentation's transition
+    EXPECT_TRUE(turnMainContextUntil(
+        [&] { return pageEvents(*adView).find("onshow") != std::string::npos; }));
+    EXPECT_EQ(adView->frame().size, UIScreen::mainScreen()->bounds().size);
+    // Meanwhile the pool loaded a replacement: the one request since, as the interstitial
+    // taken made none.
+    EXPECT_TRUE(turnMainContextUntil(poolLoaded)) << "the pool did not refill";
+    EXPECT_EQ(adHits("default"), 4u);
 }
 
 TEST_F(InterstitialOnAdServer, AUnitWithoutFillFailsWithNoFill) {
