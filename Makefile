@@ -43,11 +43,15 @@ build-release: configure-release
 # banner that sells one of the app's products; last the settings' road, two launches on a
 # home of its own, the second with a banner unit that has no ad to give.
 # Both homes are the demo's own and start fresh, so that every run plays the same.
+# The server turns the engine's interstitial pool on: from the second launch on, the
+# interstitial a launch asks for first is taken from the pool its launch before filled,
+# and each one shown is replaced at once by a ready one of the pool.
 DEMO = build/release/demo
 DEMO_HOME = build/release/demo-home
 SETTINGS_HOME = build/release/settings-home
 run: deps-demo build-release
 	rm -rf $(DEMO_HOME) $(SETTINGS_HOME)
+	AD_SERVER_CONSTANTS=zads:interstitial_ad_pool:enabled=1 \
 	scripts/run-with-ad-server build/release --home $(DEMO_HOME) \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/rating.scenario \
 	    -- --home $(DEMO_HOME) --interstitial-unit video-interstitial \
