@@ -148,10 +148,10 @@ ErrorOr<std::unique_ptr<AdServer>> AdServer::create(const Configuration& configu
     }
     for (const auto marker : {kUnitsMarker, kConstantsMarker}) {
         if (server->site_["sdk-core-v40.html"].find(marker) == std::string::npos) {
-            return makeError(kErrorDomain, 1,
-                             (configuration.site / "sdk-core-v40.html").string() +
-                                 ": the place of the page's data is missing: " +
-                                 std::string(marker));
+            return makeError(
+                kErrorDomain, 1,
+                (configuration.site / "sdk-core-v40.html").string() +
+                    ": the place of the page's data is missing: " + std::string(marker));
         }
     }
     auto inventory = Inventory::load(configuration.inventory);
@@ -283,12 +283,12 @@ void AdServer::addRoutes() {
         // Each sits inside a script element: no "</" may end it early.
         const auto writeIn = [&page](std::string_view marker, const nlohmann::json& data) {
             const auto open = marker.substr(0, marker.find('>') + 1);
-            page.replace(page.find(marker), marker.size(),
-                         std::string(open) +
-                             replacedAll(data.dump(-1, ' ', false,
-                                                   nlohmann::json::error_handler_t::replace),
-                                         "</", "<\\/") +
-                             "</script>");
+            page.replace(
+                page.find(marker), marker.size(),
+                std::string(open) +
+                    replacedAll(data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                                "</", "<\\/") +
+                    "</script>");
         };
         writeIn(kUnitsMarker, inventory_->pageAnswers());
         writeIn(kConstantsMarker, nlohmann::json(configuration_.constants));

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <pthread.h>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 std::filesystem::path programDirectory() {

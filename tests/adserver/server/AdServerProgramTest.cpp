@@ -73,9 +73,9 @@ TEST(AdServerProgramTest, PrintsWhereItListensServesAndStopsOnASignal) {
 
 // Settings given on the command line reach the core page, a later one of a name winning.
 TEST(AdServerProgramTest, ItsCorePageCarriesTheSettingsItWasGiven) {
-    auto program = start({"--port", "0", "--constant", "zads:interstitial_ad_pool:enabled=1",
-                          "--constant", "ping_interval=30", "--constant", "ping_interval=45",
-                          "--constant", "note=a=b"});
+    auto program =
+        start({"--port", "0", "--constant", "zads:interstitial_ad_pool:enabled=1", "--constant",
+               "ping_interval=30", "--constant", "ping_interval=45", "--constant", "note=a=b"});
     ASSERT_NE(program.out, nullptr);
     const auto first = line(program.out);
     ASSERT_EQ(first.rfind("listening on http://127.0.0.1:", 0), 0u) << first;
