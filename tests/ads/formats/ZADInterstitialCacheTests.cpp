@@ -2,8 +2,8 @@
 // used pool dropped for a fourth key, entries taken and refilled, replaced when they time
 // out on the mock clock, requests the pool may not keep, the requests saved for the next
 // launch, and an interstitial that takes a pooled ad (loaded or failed) without a request
-// of its own; each entry's one latency report. Entries' slots wait for the scripted core page, and
-// the test hands them their ads.
+// of its own; each entry's one latency report; a pooled ad's size. Entries' slots wait for
+// the scripted core page, and the test hands them their ads.
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADExtras.h"
 #include "ads/core/ZADRequest.h"
@@ -15,6 +15,8 @@
 #include "ads/formats/ZADInterstitialCacheRequestKey.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADInterstitialPool.h"
+#include "ads/render/ZADAdView.h"
+#include "ads/render/ZADSlotRendering.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -298,6 +300,18 @@ TEST_F(PooledInterstitialTest, AnInterstitialTakesThePooledAdLoadedFailedOrStill
     handAdTo(*loadingSlot, *loadingPage);
     EXPECT_THAT(delegate->heard, ElementsAre("received"));
     EXPECT_TRUE(fourth->isReady());
+}
+
+// A pooled ad loads at the size it will show at, as a fresh interstitial's does: a page
+// laid out for no size would first paint an empty frame when shown.
+TEST_F(PooledInterstitialTest, APooledAdLoadsAtTheSizeAFreshInterstitialsDoes) {
+    auto request = requestWith({"a"});
+    auto fresh = load(request);
+    auto pool = ZADInterstitialCache::sharedInstance()->poolForKey(keyOf(request, "unit-1"));
+    ASSERT_EQ(pool->entries().size(), 1u);
+    const auto freshFrame = ZADSlotRendering::adView(*fresh->slot())->frame();
+    EXPECT_GT(freshFrame.size.width * freshFrame.size.height, 0);
+    EXPECT_EQ(ZADSlotRendering::adView(*pool->entries().front()->slot())->frame(), freshFrame);
 }
 
 TEST_F(PooledInterstitialTest, ARequestThePoolMayNotKeepBypassesIt) {
