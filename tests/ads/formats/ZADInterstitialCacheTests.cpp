@@ -2,8 +2,8 @@
 // used pool dropped for a fourth key, entries taken and refilled, replaced when they time
 // out on the mock clock, requests the pool may not keep, the requests saved for the next
 // launch, and an interstitial that takes a pooled ad (loaded or failed) without a request
-// of its own; each entry's one latency report; a pooled ad's size. Entries' slots wait for
-// the scripted core page, and the test hands them their ads.
+// of its own, its page's rewards reaching it; each entry's one latency report; a pooled ad's
+// size. Entries' slots wait for the scripted core page, and the test hands them their ads.
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADExtras.h"
 #include "ads/core/ZADRequest.h"
@@ -15,6 +15,8 @@
 #include "ads/formats/ZADInterstitialCacheRequestKey.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADInterstitialPool.h"
+#include "ads/formats/ZADInterstitialRewardBasedVideoAdDelegate.h"
+#include "ads/render/ZADAdReward.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "platform/foundation/NSError.h"
@@ -62,6 +64,18 @@ public:
         heard.push_back("failed " + std::to_string(error->code()));
     }
     std::vector<std::string> heard;
+};
+
+class PoolRewardDelegate : public PoolRecordingDelegate,
+                           public ZADInterstitialRewardBasedVideoAdDelegate {
+public:
+    void interstitialDidStartPlayingRewardBasedVideoAd(ZADInterstitial&) override {
+        heard.push_back("video start");
+    }
+    void interstitialDidRewardUserWithReward(ZADInterstitial&,
+                                             const std::shared_ptr<ZADAdReward>& reward) override {
+        heard.push_back("reward " + reward->type());
+    }
 };
 
 class InterstitialCacheTest : public ::testing::Test {
@@ -312,6 +326,28 @@ TEST_F(PooledInterstitialTest, APooledAdLoadsAtTheSizeAFreshInterstitialsDoes) {
     const auto freshFrame = ZADSlotRendering::adView(*fresh->slot())->frame();
     EXPECT_GT(freshFrame.size.width * freshFrame.size.height, 0);
     EXPECT_EQ(ZADSlotRendering::adView(*pool->entries().front()->slot())->frame(), freshFrame);
+}
+
+// A page's reward reaches the delegate of the interstitial that took the pooled ad, as it
+// does a fresh interstitial's.
+TEST_F(PooledInterstitialTest, APooledPagesRewardReachesItsInterstitialsDelegate) {
+    auto rewarded = std::make_shared<PoolRewardDelegate>();
+    delegate = rewarded;
+    auto request = requestWith({"a"});
+    load(request);
+    auto pool = ZADInterstitialCache::sharedInstance()->poolForKey(keyOf(request, "unit-1"));
+    ASSERT_EQ(pool->entries().size(), 1u);
+    auto* page = FakeWebViewEngine::latest();
+    handAdTo(*pool->entries().front()->slot(), *page);
+    rewarded->heard.clear();
+    auto pooled = load(request);
+    ASSERT_THAT(rewarded->heard, ElementsAre("received"));
+    for (const char* message :
+         {"reward?action=video_start", "reward?action=grant&type=coins&amount=5"}) {
+        page->navigate(std::string("zmsg://ad/") + message, UIWebViewNavigationType::Other);
+        environment.runUntilIdle();
+    }
+    EXPECT_THAT(rewarded->heard, ElementsAre("received", "video start", "reward coins"));
 }
 
 TEST_F(PooledInterstitialTest, ARequestThePoolMayNotKeepBypassesIt) {
