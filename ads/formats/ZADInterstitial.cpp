@@ -352,8 +352,8 @@ void ZADInterstitial::rewardBasedVideoAdZMSGHandlerDidReceiveStartVideoNotificat
 void ZADInterstitial::rewardBasedVideoAdZMSGHandlerDidReceiveRewardNotificationWithRewardItem(
     ZADRewardBasedVideoAdZMSGHandler&, const std::shared_ptr<ZADAdReward>& reward) {
     auto keep = self<ZADInterstitial>();
-    if (auto delegate =
-            std::dynamic_pointer_cast<ZADInterstitialRewardBasedVideoAdDelegate>(this->delegate());
+    if (auto delegate = std::dynamic_pointer_cast<ZADInterstitialRewardBasedVideoAdDelegate>(
+            this->delegate());
         delegate && reward) {
         delegate->interstitialDidRewardUserWithReward(*this, reward);
     }
