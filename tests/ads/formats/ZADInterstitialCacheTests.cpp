@@ -13,10 +13,7 @@
 #include "ads/formats/ZADInterstitialCache.h"
 #include "ads/formats/ZADInterstitialCacheEntry.h"
 #include "ads/formats/ZADInterstitialCacheRequestKey.h"
-#include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADInterstitialPool.h"
-#include "ads/formats/ZADInterstitialRewardBasedVideoAdDelegate.h"
-#include "ads/render/ZADAdReward.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "platform/foundation/NSError.h"
@@ -28,6 +25,7 @@
 #include "tests/support/ads/core/AdapterNetworkExtras.h"
 #include "tests/support/ads/core/LatencyReportServer.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/formats/RecordingRewardInterstitialDelegate.h"
 
 #include <gmock/gmock.h>
 
@@ -55,28 +53,6 @@ std::shared_ptr<NSUserDefaults> defaults() {
 PlistValue keyOf(const std::shared_ptr<ZADRequest>& request, const std::string& adUnitID) {
     return ZADInterstitialCacheRequestKey(request, adUnitID).value_or(PlistValue());
 }
-
-class PoolRecordingDelegate : public ZADInterstitialDelegate {
-public:
-    void interstitialDidReceiveAd(ZADInterstitial&) override { heard.push_back("received"); }
-    void interstitialDidFailToReceiveAdWithError(ZADInterstitial&,
-                                                 const std::shared_ptr<NSError>& error) override {
-        heard.push_back("failed " + std::to_string(error->code()));
-    }
-    std::vector<std::string> heard;
-};
-
-class PoolRewardDelegate : public PoolRecordingDelegate,
-                           public ZADInterstitialRewardBasedVideoAdDelegate {
-public:
-    void interstitialDidStartPlayingRewardBasedVideoAd(ZADInterstitial&) override {
-        heard.push_back("video start");
-    }
-    void interstitialDidRewardUserWithReward(ZADInterstitial&,
-                                             const std::shared_ptr<ZADAdReward>& reward) override {
-        heard.push_back("reward " + reward->type());
-    }
-};
 
 class InterstitialCacheTest : public ::testing::Test {
 protected:
@@ -262,7 +238,8 @@ protected:
         environment.runUntilIdle();
         return interstitial;
     }
-    std::shared_ptr<PoolRecordingDelegate> delegate = std::make_shared<PoolRecordingDelegate>();
+    std::shared_ptr<RecordingInterstitialDelegate> delegate =
+        std::make_shared<RecordingInterstitialDelegate>();
 };
 
 TEST_F(PooledInterstitialTest, AnInterstitialTakesThePooledAdLoadedFailedOrStillLoading) {
@@ -331,7 +308,7 @@ TEST_F(PooledInterstitialTest, APooledAdLoadsAtTheSizeAFreshInterstitialsDoes) {
 // A page's reward reaches the delegate of the interstitial that took the pooled ad, as it
 // does a fresh interstitial's.
 TEST_F(PooledInterstitialTest, APooledPagesRewardReachesItsInterstitialsDelegate) {
-    auto rewarded = std::make_shared<PoolRewardDelegate>();
+    auto rewarded = std::make_shared<RecordingRewardInterstitialDelegate>();
     delegate = rewarded;
     auto request = requestWith({"a"});
     load(request);
@@ -347,7 +324,7 @@ TEST_F(PooledInterstitialTest, APooledPagesRewardReachesItsInterstitialsDelegate
         page->navigate(std::string("zmsg://ad/") + message, UIWebViewNavigationType::Other);
         environment.runUntilIdle();
     }
-    EXPECT_THAT(rewarded->heard, ElementsAre("received", "video start", "reward coins"));
+    EXPECT_THAT(rewarded->heard, ElementsAre("received", "video start", "reward coins 5"));
 }
 
 TEST_F(PooledInterstitialTest, ARequestThePoolMayNotKeepBypassesIt) {

@@ -13,7 +13,6 @@
 #include "ads/formats/ZADInterstitialCache.h"
 #include "ads/formats/ZADInterstitialCacheEntry.h"
 #include "ads/formats/ZADInterstitialCacheRequestKey.h"
-#include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADInterstitialPool.h"
 #include "ads/formats/ZADInterstitialViewController.h"
 #include "ads/render/ZADAdView.h"
@@ -31,6 +30,7 @@
 #include "tests/adserver/RunningAdServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/formats/RecordingInterstitialDelegate.h"
 #include "tests/support/webkit/MainContextWait.h"
 
 #include <gmock/gmock.h>
@@ -38,23 +38,6 @@
 using ::testing::ElementsAre;
 
 namespace {
-
-class Heard : public ZADInterstitialDelegate {
-public:
-    void interstitialDidReceiveAd(ZADInterstitial&) override { lines.push_back("received"); }
-    void interstitialDidFailToReceiveAdWithError(ZADInterstitial&,
-                                                 const std::shared_ptr<NSError>& error) override {
-        lines.push_back("failed " + std::to_string(error->code()));
-    }
-    void interstitialWillPresentScreen(ZADInterstitial&) override {
-        lines.push_back("will present");
-    }
-    void interstitialWillDismissScreen(ZADInterstitial&) override {
-        lines.push_back("will dismiss");
-    }
-    void interstitialDidDismissScreen(ZADInterstitial&) override { lines.push_back("did dismiss"); }
-    std::vector<std::string> lines;
-};
 
 class InterstitialOnAdServer : public ::testing::Test {
 protected:
@@ -71,7 +54,7 @@ protected:
         auto interstitial = ZADInterstitial::initWithAdUnitID(unit);
         interstitial->setDelegate(heard);
         interstitial->loadRequest(ZADRequest::request());
-        EXPECT_TRUE(turnMainContextUntil([&] { return !heard->lines.empty(); }));
+        EXPECT_TRUE(turnMainContextUntil([&] { return !heard->heard.empty(); }));
         return interstitial;
     }
     // The engine events the creative's page has received, by name.
@@ -101,14 +84,15 @@ protected:
     TaskEnvironment environment;
     TestHome home;
     RunningAdServer server;
-    std::shared_ptr<Heard> heard = std::make_shared<Heard>();
+    std::shared_ptr<RecordingInterstitialDelegate> heard =
+        std::make_shared<RecordingInterstitialDelegate>();
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<UIViewController> root;
 };
 
 TEST_F(InterstitialOnAdServer, TheServersCreativeShowsAndItsCloseButtonTakesItDown) {
     auto interstitial = load("default");
-    ASSERT_THAT(heard->lines, ElementsAre("received"));
+    ASSERT_THAT(heard->heard, ElementsAre("received"));
     ASSERT_TRUE(interstitial->isReady());
     auto adView = ZADSlotRendering::adView(*interstitial->slot());
     interstitial->presentFromRootViewController(root);
@@ -125,7 +109,7 @@ TEST_F(InterstitialOnAdServer, TheServersCreativeShowsAndItsCloseButtonTakesItDo
     EXPECT_TRUE(turnMainContextUntil(
         [&] { return pageEvents(*adView).find("onhide") != std::string::npos; }));
     EXPECT_TRUE(turnMainContextUntil([&] { return !root->presentedViewController(); }));
-    EXPECT_THAT(heard->lines,
+    EXPECT_THAT(heard->heard,
                 ElementsAre("received", "will present", "will dismiss", "did dismiss"));
     EXPECT_TRUE(turnMainContextUntil([&] {
         for (const auto& hit : server.hits()) {
@@ -139,7 +123,7 @@ TEST_F(InterstitialOnAdServer, TheServersCreativeShowsAndItsCloseButtonTakesItDo
 
 TEST_F(InterstitialOnAdServer, AVideoCreativeLoadedButNotShownDoesNotPlay) {
     auto interstitial = load("video-interstitial");
-    ASSERT_THAT(heard->lines, ElementsAre("received"));
+    ASSERT_THAT(heard->heard, ElementsAre("received"));
     auto adView = ZADSlotRendering::adView(*interstitial->slot());
     ASSERT_TRUE(turnMainContextUntil(
         [&] { return videoEvents(*adView).find("canplaythrough") != std::string::npos; }));
@@ -165,7 +149,7 @@ TEST_F(InterstitialOnAdServer, EachPooledInterstitialIsAFullLoadAndTheNextOneIsR
                                                             ZADInterstitialCache::kEnabledKey);
     // The unit's first interstitial finds no pool: it loads on its own and leaves one behind.
     auto first = load("default");
-    ASSERT_THAT(heard->lines, ElementsAre("received"));
+    ASSERT_THAT(heard->heard, ElementsAre("received"));
     const auto key = ZADInterstitialCacheRequestKey(ZADRequest::request(), "default");
     ASSERT_TRUE(key);
     auto pool = ZADInterstitialCache::sharedInstance()->poolForKey(*key);
@@ -190,12 +174,12 @@ TEST_F(InterstitialOnAdServer, EachPooledInterstitialIsAFullLoadAndTheNextOneIsR
     EXPECT_NE(pooledSlots[0], pooledSlots[1]);
 
     // The next interstitial takes the oldest, ready without a request of its own.
-    heard->lines.clear();
+    heard->heard.clear();
     auto second = ZADInterstitial::initWithAdUnitID("default");
     second->setDelegate(heard);
     second->loadRequest(ZADRequest::request());
     environment.runUntilIdle();
-    EXPECT_THAT(heard->lines, ElementsAre("received"));
+    EXPECT_THAT(heard->heard, ElementsAre("received"));
     EXPECT_TRUE(second->isReady());
     EXPECT_EQ(second->slot(), pooledSlots[0]);
 
@@ -214,7 +198,7 @@ TEST_F(InterstitialOnAdServer, EachPooledInterstitialIsAFullLoadAndTheNextOneIsR
 
 TEST_F(InterstitialOnAdServer, AUnitWithoutFillFailsWithNoFill) {
     auto interstitial = load("empty");
-    EXPECT_THAT(heard->lines, ElementsAre("failed " + std::to_string(ZADRequestError::NoFill)));
+    EXPECT_THAT(heard->heard, ElementsAre("failed " + std::to_string(ZADRequestError::NoFill)));
     EXPECT_FALSE(interstitial->isReady());
 }
 
