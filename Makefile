@@ -43,9 +43,10 @@ build-release: configure-release
 # banner that sells one of the app's products; last the settings' road, two launches on a
 # home of its own, the second with a banner unit that has no ad to give.
 # Both homes are the demo's own and start fresh, so that every run plays the same.
-# The server turns the engine's interstitial pool on: from the second launch on, the
-# interstitial a launch asks for first is taken from the pool its launch before filled,
-# and each one shown is replaced at once by a ready one of the pool.
+# The server turns the engine's interstitial pool on: once the first launch has its
+# settings, each interstitial shown is replaced by a ready one taken from the pool (the log
+# says "Interstitial taken from the cache."), and each launch fills again at its start the
+# pools the launch before used.
 DEMO = build/release/demo
 DEMO_HOME = build/release/demo-home
 SETTINGS_HOME = build/release/settings-home
