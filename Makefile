@@ -44,11 +44,16 @@ build-release: configure-release
 # to its ads over the menu; last the settings' road, two launches on a
 # home of its own, the second with a banner unit that has no ad to give.
 # Both homes are the demo's own and start fresh, so that every run plays the same.
+# The server turns the engine's interstitial pool on: once the first launch has its
+# settings, each interstitial shown is replaced by a ready one taken from the pool (the log
+# says "Interstitial taken from the cache."), and each launch fills again at its start the
+# pools the launch before used.
 DEMO = build/release/demo
 DEMO_HOME = build/release/demo-home
 SETTINGS_HOME = build/release/settings-home
 run: deps-demo build-release
 	rm -rf $(DEMO_HOME) $(SETTINGS_HOME)
+	AD_SERVER_CONSTANTS=zads:interstitial_ad_pool:enabled=1 \
 	scripts/run-with-ad-server build/release --home $(DEMO_HOME) \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/rating.scenario \
 	    -- --home $(DEMO_HOME) --interstitial-unit video-interstitial \

@@ -39,6 +39,9 @@ constexpr int kMostSearchAds = 10;
 // Where the server writes the ad units' page answers into the core page.
 constexpr std::string_view kUnitsMarker =
     R"(<script type="application/json" id="ad-units">{}</script>)";
+// And where it writes the settings it sends beside the page's own.
+constexpr std::string_view kConstantsMarker =
+    R"(<script type="application/json" id="ad-constants">{}</script>)";
 // The MRAID scripts: one script of ours, told which placement it serves.
 constexpr std::pair<const char*, const char*> kMRAIDScripts[] = {
     {"mraid_app_banner.js", "inline"},
@@ -154,11 +157,13 @@ ErrorOr<std::unique_ptr<AdServer>> AdServer::create(const Configuration& configu
         text << file.rdbuf();
         server->site_[name] = text.str();
     }
-    if (server->site_["sdk-core-v40.html"].find(kUnitsMarker) == std::string::npos) {
-        return makeError(
-            kErrorDomain, 1,
-            (configuration.site / "sdk-core-v40.html").string() +
-                ": the place of the ad units is missing: " + std::string(kUnitsMarker));
+    for (const auto marker : {kUnitsMarker, kConstantsMarker}) {
+        if (server->site_["sdk-core-v40.html"].find(marker) == std::string::npos) {
+            return makeError(
+                kErrorDomain, 1,
+                (configuration.site / "sdk-core-v40.html").string() +
+                    ": the place of the page's data is missing: " + std::string(marker));
+        }
     }
     auto inventory = Inventory::load(configuration.inventory);
     if (inventory.hasError()) {
@@ -285,12 +290,19 @@ void AdServer::addRoutes() {
         server.set_mount_point(kVideoPath, configuration_.video.string());
     }
     server.Get(kCorePagePath, [this](const httplib::Request&, httplib::Response& response) {
-        // The units sit inside a script element: no "</" may end it early.
-        const auto units = replacedAll(inventory_->pageAnswers().dump(), "</", "<\\/");
         std::string page = site_.at("sdk-core-v40.html");
-        const std::string marker(kUnitsMarker);
-        page.replace(page.find(marker), marker.size(),
-                     R"(<script type="application/json" id="ad-units">)" + units + "</script>");
+        // Each sits inside a script element: no "</" may end it early.
+        const auto writeIn = [&page](std::string_view marker, const nlohmann::json& data) {
+            const auto open = marker.substr(0, marker.find('>') + 1);
+            page.replace(
+                page.find(marker), marker.size(),
+                std::string(open) +
+                    replacedAll(data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                                "</", "<\\/") +
+                    "</script>");
+        };
+        writeIn(kUnitsMarker, inventory_->pageAnswers());
+        writeIn(kConstantsMarker, nlohmann::json(configuration_.constants));
         response.set_content(page, kHTML);
     });
     server.Get(kSearchPagePath, [this](const httplib::Request&, httplib::Response& response) {

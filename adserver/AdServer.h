@@ -38,6 +38,9 @@ public:
         std::filesystem::path store = {};
         // The video clips, served under kVideoPath with ranges; empty: none are served.
         std::filesystem::path video = {};
+        // Settings the core page sends the engine beside its own, by name (a name of its
+        // own is replaced): the server's switches, as the engine's settings table names them.
+        std::map<std::string, std::string> constants = {};
     };
 
     static constexpr const char* kCorePagePath = "/zmads/static/sdk/native/sdk-core-v40.html";

@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 std::filesystem::path programDirectory() {
@@ -46,8 +47,25 @@ int main(int argc, char** argv) {
     app.add_option("--hits", configuration.hits,
                    "Appends one JSON line per request to FILE. Default: none")
         ->type_name("FILE");
+    std::vector<std::string> constants;
+    app.add_option("--constant", constants,
+                   "A setting the core page sends the engine beside its own, such as\n"
+                   "zads:interstitial_ad_pool:enabled=1 (the interstitial pool on); repeatable")
+        ->type_name("NAME=VALUE")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(
+            [](const std::string& pair) {
+                return pair.find('=') == 0 || pair.find('=') == std::string::npos
+                           ? std::string("expected NAME=VALUE")
+                           : std::string();
+            },
+            "NAME=VALUE");
     app.footer("Its first line is \"listening on http://127.0.0.1:PORT\".");
     CLI11_PARSE(app, argc, argv);
+    for (const auto& pair : constants) {
+        const auto equals = pair.find('=');
+        configuration.constants[pair.substr(0, equals)] = pair.substr(equals + 1);
+    }
 
     auto created = AdServer::create(configuration);
     if (created.hasError()) {

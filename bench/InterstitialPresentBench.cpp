@@ -6,6 +6,13 @@
 // a plain screen whose platform web view already holds the same creative page, presented
 // without animation from the same root and rendered the same way. Wall-clock times, since
 // the engine works in processes of its own; "vsWebView" is our time over the anchor's.
+//
+// Then the interstitial pool's worth, as the application meets it: from asking for an
+// interstitial to the creative's pixels on screen, the interstitial taken ready from the
+// pool (the server's switch on), beside the same with the switch off, where the
+// interstitial loads fresh before it shows. Before each run the pool is back to its two
+// loaded ads (untimed), so neither side shares the machine with a pool's load. "vsFresh"
+// is the pooled time over the fresh one's.
 #include "AdBenchWindow.h"
 #include "AdEngineOnServer.h"
 #include "PlainCurlGet.h"
@@ -13,11 +20,16 @@
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADInterstitial.h"
+#include "ads/formats/ZADInterstitialCache.h"
+#include "ads/formats/ZADInterstitialCacheEntry.h"
+#include "ads/formats/ZADInterstitialCacheRequestKey.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
+#include "ads/formats/ZADInterstitialPool.h"
 #include "ads/formats/ZADInterstitialViewController.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
@@ -26,6 +38,9 @@
 #include "platform/webkit/UIWebView.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -59,13 +74,21 @@ bool windowShowsCreative(UIWindow& window) {
                                             static_cast<size_t>(kProbe.y * scale)) == kProbeColour;
 }
 
-// A page loaded off screen is first painted when it joins the window: waits for that
-// picture, then renders the window.
+// A page loaded off screen is first painted when it joins the window: waits for each new
+// picture of it and renders the window, until the render shows the creative. A page laid
+// out at another size than the screen's may first paint an empty frame; a few paints bound
+// the wait.
 bool renderWhenPainted(UIWindow& window, UIWebView& webView) {
-    const auto before = webView.pageSnapshot();
-    AdBenchWindow::turnMainContextUntil(
-        [&] { return webView.pageSnapshot() != nullptr && webView.pageSnapshot() != before; });
-    return windowShowsCreative(window);
+    constexpr int kMostPaints = 10;
+    for (int paint = 0; paint < kMostPaints; ++paint) {
+        const auto before = webView.pageSnapshot();
+        AdBenchWindow::turnMainContextUntil(
+            [&] { return webView.pageSnapshot() != nullptr && webView.pageSnapshot() != before; });
+        if (windowShowsCreative(window)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The engine on our server, a window with a root screen to present from, the creative's
@@ -118,14 +141,18 @@ struct InterstitialRig {
         return webView && !watcher->gone && renderWhenPainted(*app.window(), *webView);
     }
 
-    // Closes the interstitial as its close button does and loads the anchor's page into a
-    // fresh screen.
-    bool loadPlain() {
+    // Closes the interstitial as its close button does.
+    void takeDownInterstitial() {
         if (interstitialScreen && !watcher->gone) {
             interstitialScreen->closeButtonPressed();
             AdBenchWindow::turnMainContextUntil([&] { return watcher->gone; });
         }
         interstitialScreen.reset();
+    }
+
+    // Closes the interstitial and loads the anchor's page into a fresh screen.
+    bool loadPlain() {
+        takeDownInterstitial();
         plainScreen = UIViewController::init();
         plain = UIWebView::initWithFrame(plainScreen->view()->bounds());
         plain->setDelegate(std::static_pointer_cast<UIWebViewDelegate>(watcher));
@@ -145,6 +172,35 @@ struct InterstitialRig {
         return renderWhenPainted(*app.window(), *plain);
     }
 
+    // The server's pool switch, as its constants set it.
+    static void usePool(bool on) {
+        NSUserDefaults::standardUserDefaults()->setObjectForKey(PlistValue(on ? "1" : "0"),
+                                                                ZADInterstitialCache::kEnabledKey);
+    }
+
+    // Waits until the pool of the rig's request holds its two ads, loaded (the first call
+    // makes the pool); whether they loaded.
+    static bool fillPool() {
+        auto cache = ZADInterstitialCache::sharedInstance();
+        const auto key = ZADInterstitialCacheRequestKey(ZADRequest::request(), "default");
+        if (!key) {
+            return false;
+        }
+        if (!cache->poolForKey(*key)) {
+            cache->cacheEntryForRequestAdUnitID(ZADRequest::request(), "default");
+        }
+        const auto pool = cache->poolForKey(*key);
+        std::vector<std::shared_ptr<ZADInterstitialCacheEntry>> entries;
+        AdBenchWindow::turnMainContextUntil([&] {
+            entries = pool->entries();
+            return entries.size() == 2 &&
+                   std::all_of(entries.begin(), entries.end(),
+                               [](const auto& entry) { return entry->loaded() || entry->error(); });
+        });
+        return std::all_of(entries.begin(), entries.end(),
+                           [](const auto& entry) { return entry->loaded(); });
+    }
+
     void takeDownPlain() {
         if (app.root()->presentedViewController()) {
             bool down = false;
@@ -154,9 +210,14 @@ struct InterstitialRig {
     }
 };
 
-void BM_InterstitialPresentToPixels(benchmark::State& state) {
-    // Never destroyed: the engine's web views must not end after the main loop has.
+// Never destroyed: the engine's web views must not end after the main loop has.
+InterstitialRig* sharedRig(benchmark::State& state) {
     static auto* rig = new InterstitialRig(state);
+    return rig;
+}
+
+void BM_InterstitialPresentToPixels(benchmark::State& state) {
+    auto* rig = sharedRig(state);
     if (!rig->failure.empty()) {
         state.SkipWithError(rig->failure.c_str());
         return;
@@ -173,5 +234,35 @@ void BM_InterstitialPresentToPixels(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_InterstitialPresentToPixels)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
+
+void BM_InterstitialFromPoolToPixels(benchmark::State& state) {
+    auto* rig = sharedRig(state);
+    if (!rig->failure.empty()) {
+        state.SkipWithError(rig->failure.c_str());
+        return;
+    }
+    rig->takeDownPlain();
+    bool allShown = true;
+    const auto showOne = [&] {
+        allShown = rig->loadInterstitial() && rig->presentInterstitial() && allShown;
+    };
+    const auto prepare = [&](bool pooled) {
+        rig->takeDownInterstitial();
+        InterstitialRig::usePool(pooled);
+        allShown = InterstitialRig::fillPool() && allShown;
+    };
+    state.counters["vsFresh"] = timeSideBySide(
+        state, showOne, showOne, [&] { prepare(true); }, [&] { prepare(false); });
+    rig->takeDownInterstitial();
+    InterstitialRig::usePool(false);
+    if (!allShown) {
+        state.SkipWithError("an interstitial ended without the creative's pixels on screen");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InterstitialFromPoolToPixels)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1)
+    ->UseRealTime();
 
 } // namespace

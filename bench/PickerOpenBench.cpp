@@ -4,6 +4,7 @@
 // queues). Cold: no cache in the home, as on a first launch; relaunch: the header and
 // thumbnail caches on disk, nothing in memory. Beside it, what the scan used to cost the
 // main thread: reading every file's header.
+#include "ads/engine/ZADEngine.h"
 #include "app/ImagePickerViewController.h"
 #include "app/PhotosPickerCollectionViewCell.h"
 #include "bench/CameraJpeg.h"
@@ -152,6 +153,8 @@ void forgetMemoryCaches(bool andDisk) {
 
 void PickerFirstScreen(benchmark::State& state, bool cold) {
     NSRunLoop::mainRunLoop();
+    // The picker's screens ask for the application's banner, made of the engine's classes.
+    ZADEngine::setUp();
     const int photos = static_cast<int>(state.range(0));
     settle();
     ManyPhotosLibrary::withPhotos(photos).use();

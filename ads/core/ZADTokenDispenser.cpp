@@ -302,8 +302,10 @@ void ZADTokenDispenser::cacheTokenFromResponseDataUser(
     if (lifespan < minLifespan_ || !cachedTokens_.empty()) {
         refreshTokens();
         minLifespan_ = lifespan;
-        rescheduleRefreshes();
     }
+    // Also for the only token, however long it lives: no timer runs yet, and without one it
+    // would be handed out long after it ran out.
+    rescheduleRefreshes();
     setCacheEntryForUser(entry, user);
 }
 
@@ -350,31 +352,39 @@ void ZADTokenDispenser::refreshTokens() {
 }
 
 void ZADTokenDispenser::rescheduleRefreshes() {
-    // 0.8 of 0.9 of the shortest lifespan, with a quarter of that as tolerance.
-    const double interval = cachedTokens_.empty() ? 0 : 0.72 * minLifespan_;
-    dispatch_async(dispatch_get_main_queue(), [weak = weakSelf<ZADTokenDispenser>(), interval] {
+    // Decided by an operation queued behind the current one, so that the entry it may be
+    // storing counts.
+    tokenRequestQueue_->async([weak = weakSelf<ZADTokenDispenser>()] {
         auto self = weak.lock();
         if (!self) {
             return;
         }
-        if (self->refreshTimer_) {
-            self->refreshTimer_->invalidate();
-            self->refreshTimer_.reset();
-        }
-        if (interval <= 0 || !std::isfinite(interval)) {
-            return;
-        }
-        self->refreshTimer_ =
-            ZADWeakTargetAdditions::zad_scheduledTimerWithTimeIntervalRepeatsToleranceBlock(
-                interval, true, interval / 4, [weak](const std::shared_ptr<NSTimer>&) {
-                    if (auto dispenser = weak.lock()) {
-                        dispenser->tokenRequestQueue_->async([weak] {
-                            if (auto inner = weak.lock()) {
-                                inner->refreshTokens();
-                            }
-                        });
-                    }
-                });
+        // 0.8 of 0.9 of the shortest lifespan, with a quarter of that as tolerance.
+        const double interval = self->cachedTokens_.empty() ? 0 : 0.72 * self->minLifespan_;
+        dispatch_async(dispatch_get_main_queue(), [weak, interval] {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            if (self->refreshTimer_) {
+                self->refreshTimer_->invalidate();
+                self->refreshTimer_.reset();
+            }
+            if (interval <= 0 || !std::isfinite(interval)) {
+                return;
+            }
+            self->refreshTimer_ =
+                ZADWeakTargetAdditions::zad_scheduledTimerWithTimeIntervalRepeatsToleranceBlock(
+                    interval, true, interval / 4, [weak](const std::shared_ptr<NSTimer>&) {
+                        if (auto dispenser = weak.lock()) {
+                            dispenser->tokenRequestQueue_->async([weak] {
+                                if (auto inner = weak.lock()) {
+                                    inner->refreshTokens();
+                                }
+                            });
+                        }
+                    });
+        });
     });
 }
 

@@ -78,6 +78,9 @@ void ZADInterstitial::loadSlotFromCacheEntry(ZADInterstitialCacheEntry& entry) {
     slot_->setAdLoadDelegate(std::static_pointer_cast<ZADSlotAdLoadDelegate>(self));
     slot_->setAdResponseDelegate(std::static_pointer_cast<ZADSlotAdResponseDelegate>(self));
     slot_->setSlotDelegate(std::static_pointer_cast<ZADSlotDelegate>(self));
+    // As on a slot of its own: the page's rewards are this interstitial's to tell.
+    ZADSlotRendering::adView(*slot_)->setRewardBasedVideoAdZMSGHandlerDelegate(
+        std::static_pointer_cast<ZADRewardBasedVideoAdZMSGHandlerDelegate>(self));
     slot_->setPlacement(self);
     entry.slotDidMoveToPlacement();
     viewController_ = ZADInterstitialViewController::initWithSlot(slot_);

@@ -12,6 +12,7 @@
 #include "ads/signals/ZADCSIConfiguration.h"
 #include "ads/signals/ZADCSIReporter.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
+#include "ads/signals/ZADDevice.h"
 #include "platform/foundation/NSString.h"
 #include "platform/graphics/CGGeometry.h"
 
@@ -26,7 +27,10 @@ ZADInterstitialCacheEntry::initWithRequestAdUnitID(const std::shared_ptr<ZADRequ
     }
     entry->timeRecorder_ = recorder;
 
-    auto slot = ZADSlot::initWithFrame(CGRectZero);
+    // Sized as an interstitial's own slot: a page preloaded at no size lays itself out for
+    // none, and when shown first paints an empty frame.
+    auto slot =
+        ZADSlot::initWithFrame(ZADDevice::sharedInstance()->standardizedPortraitScreenBounds());
     slot->setSlotDelegate(std::static_pointer_cast<ZADSlotDelegate>(entry));
     slot->setAdLoadDelegate(std::static_pointer_cast<ZADSlotAdLoadDelegate>(entry));
     slot->setAdResponseDelegate(std::static_pointer_cast<ZADSlotAdResponseDelegate>(entry));

@@ -8,6 +8,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -18,12 +19,15 @@ public:
     }
 
     // With a store folder, the server also answers the store's lookups from it.
-    // With a video folder, its clips are served under /video/.
+    // With a video folder, its clips are served under /video/. Constants: settings the core
+    // page sends beside its own.
     explicit RunningAdServer(std::filesystem::path inventory = bundled("inventory"),
                              std::filesystem::path store = {},
-                             std::filesystem::path video = bundled("video")) {
-        auto started = AdServerThread::start(
-            {bundled("site"), inventory, folder_.file("hits.jsonl"), "127.0.0.1", store, video});
+                             std::filesystem::path video = bundled("video"),
+                             std::map<std::string, std::string> constants = {}) {
+        auto started =
+            AdServerThread::start({bundled("site"), inventory, folder_.file("hits.jsonl"),
+                                   "127.0.0.1", store, video, std::move(constants)});
         if (started.hasError()) {
             error_ = started.error()->localizedDescription();
             return;

@@ -303,6 +303,31 @@ TEST_F(TokenDispenserServerTest, AnErrorAnswerKeepsTheCachedToken) {
     }
 }
 
+// The first token of a run starts the refresh timer, whatever its lifespan, and the timer
+// fetches it again before it runs out.
+TEST_F(TokenDispenserServerTest, TheFirstTokenOfARunIsRefreshedBeforeItRunsOut) {
+    struct Case {
+        int expiresIn;
+        double interval;
+    };
+    const Case cases[] = {{100, 72}, {3600, 2592}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expiresIn);
+        ::unlink(ZADTokenDispenser::cacheFilePath().c_str());
+        ZADTokenDispenser::resetForTesting();
+        expiresIn = c.expiresIn;
+        auto dispenser = ZADTokenDispenser::sharedInstance();
+        dispenser->setCurrentUser(user);
+        environment.runUntilIdle();
+        const size_t before = fetches();
+        ASSERT_EQ(dispenser->cachedTokenForUser(user).has_value(), true);
+        EXPECT_DOUBLE_EQ(dispenser->refreshInterval(), c.interval);
+        environment.fastForwardBy(c.interval);
+        EXPECT_EQ(fetches() - before, 1u) << "not fetched again before running out";
+        EXPECT_EQ(dispenser->cachedTokenForUser(user), "token-" + std::to_string(before + 1));
+    }
+}
+
 // A relaunch at that many seconds after the fetch of a token living 100 s: the refresh
 // pass fetches again what runs out within 0.9 of the shortest lifespan.
 TEST_F(TokenDispenserServerTest, ARelaunchFetchesAgainTheTokensCloseToRunningOut) {

@@ -2,8 +2,8 @@
 // used pool dropped for a fourth key, entries taken and refilled, replaced when they time
 // out on the mock clock, requests the pool may not keep, the requests saved for the next
 // launch, and an interstitial that takes a pooled ad (loaded or failed) without a request
-// of its own; each entry's one latency report. Entries' slots wait for the scripted core page, and
-// the test hands them their ads.
+// of its own, its page's rewards reaching it; each entry's one latency report; a pooled ad's
+// size. Entries' slots wait for the scripted core page, and the test hands them their ads.
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADExtras.h"
 #include "ads/core/ZADRequest.h"
@@ -13,8 +13,9 @@
 #include "ads/formats/ZADInterstitialCache.h"
 #include "ads/formats/ZADInterstitialCacheEntry.h"
 #include "ads/formats/ZADInterstitialCacheRequestKey.h"
-#include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADInterstitialPool.h"
+#include "ads/render/ZADAdView.h"
+#include "ads/render/ZADSlotRendering.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -24,6 +25,7 @@
 #include "tests/support/ads/core/AdapterNetworkExtras.h"
 #include "tests/support/ads/core/LatencyReportServer.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/formats/RecordingRewardInterstitialDelegate.h"
 
 #include <gmock/gmock.h>
 
@@ -51,16 +53,6 @@ std::shared_ptr<NSUserDefaults> defaults() {
 PlistValue keyOf(const std::shared_ptr<ZADRequest>& request, const std::string& adUnitID) {
     return ZADInterstitialCacheRequestKey(request, adUnitID).value_or(PlistValue());
 }
-
-class PoolRecordingDelegate : public ZADInterstitialDelegate {
-public:
-    void interstitialDidReceiveAd(ZADInterstitial&) override { heard.push_back("received"); }
-    void interstitialDidFailToReceiveAdWithError(ZADInterstitial&,
-                                                 const std::shared_ptr<NSError>& error) override {
-        heard.push_back("failed " + std::to_string(error->code()));
-    }
-    std::vector<std::string> heard;
-};
 
 class InterstitialCacheTest : public ::testing::Test {
 protected:
@@ -246,7 +238,8 @@ protected:
         environment.runUntilIdle();
         return interstitial;
     }
-    std::shared_ptr<PoolRecordingDelegate> delegate = std::make_shared<PoolRecordingDelegate>();
+    std::shared_ptr<RecordingInterstitialDelegate> delegate =
+        std::make_shared<RecordingInterstitialDelegate>();
 };
 
 TEST_F(PooledInterstitialTest, AnInterstitialTakesThePooledAdLoadedFailedOrStillLoading) {
@@ -298,6 +291,40 @@ TEST_F(PooledInterstitialTest, AnInterstitialTakesThePooledAdLoadedFailedOrStill
     handAdTo(*loadingSlot, *loadingPage);
     EXPECT_THAT(delegate->heard, ElementsAre("received"));
     EXPECT_TRUE(fourth->isReady());
+}
+
+// A pooled ad loads at the size it will show at, as a fresh interstitial's does: a page
+// laid out for no size would first paint an empty frame when shown.
+TEST_F(PooledInterstitialTest, APooledAdLoadsAtTheSizeAFreshInterstitialsDoes) {
+    auto request = requestWith({"a"});
+    auto fresh = load(request);
+    auto pool = ZADInterstitialCache::sharedInstance()->poolForKey(keyOf(request, "unit-1"));
+    ASSERT_EQ(pool->entries().size(), 1u);
+    const auto freshFrame = ZADSlotRendering::adView(*fresh->slot())->frame();
+    EXPECT_GT(freshFrame.size.width * freshFrame.size.height, 0);
+    EXPECT_EQ(ZADSlotRendering::adView(*pool->entries().front()->slot())->frame(), freshFrame);
+}
+
+// A page's reward reaches the delegate of the interstitial that took the pooled ad, as it
+// does a fresh interstitial's.
+TEST_F(PooledInterstitialTest, APooledPagesRewardReachesItsInterstitialsDelegate) {
+    auto rewarded = std::make_shared<RecordingRewardInterstitialDelegate>();
+    delegate = rewarded;
+    auto request = requestWith({"a"});
+    load(request);
+    auto pool = ZADInterstitialCache::sharedInstance()->poolForKey(keyOf(request, "unit-1"));
+    ASSERT_EQ(pool->entries().size(), 1u);
+    auto* page = FakeWebViewEngine::latest();
+    handAdTo(*pool->entries().front()->slot(), *page);
+    rewarded->heard.clear();
+    auto pooled = load(request);
+    ASSERT_THAT(rewarded->heard, ElementsAre("received"));
+    for (const char* message :
+         {"reward?action=video_start", "reward?action=grant&type=coins&amount=5"}) {
+        page->navigate(std::string("zmsg://ad/") + message, UIWebViewNavigationType::Other);
+        environment.runUntilIdle();
+    }
+    EXPECT_THAT(rewarded->heard, ElementsAre("received", "video start", "reward coins 5"));
 }
 
 TEST_F(PooledInterstitialTest, ARequestThePoolMayNotKeepBypassesIt) {

@@ -24,6 +24,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/formats/RecordingRewardInterstitialDelegate.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 
 #include <gmock/gmock.h>
@@ -33,40 +34,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
-
-class RecordingInterstitialDelegate : public ZADInterstitialDelegate {
-public:
-    void interstitialDidReceiveAd(ZADInterstitial&) override { heard.push_back("received"); }
-    void interstitialDidFailToReceiveAdWithError(ZADInterstitial&,
-                                                 const std::shared_ptr<NSError>& error) override {
-        heard.push_back("failed " + std::to_string(error->code()));
-    }
-    void interstitialWillPresentScreen(ZADInterstitial&) override {
-        heard.push_back("will present");
-    }
-    void interstitialDidFailToPresentScreen(ZADInterstitial&) override {
-        heard.push_back("failed to present");
-    }
-    void interstitialWillDismissScreen(ZADInterstitial&) override {
-        heard.push_back("will dismiss");
-    }
-    void interstitialDidDismissScreen(ZADInterstitial&) override { heard.push_back("did dismiss"); }
-    std::vector<std::string> heard;
-};
-
-// The same, taking the rewarded video's calls too.
-class RecordingRewardInterstitialDelegate : public RecordingInterstitialDelegate,
-                                            public ZADInterstitialRewardBasedVideoAdDelegate {
-public:
-    void interstitialDidStartPlayingRewardBasedVideoAd(ZADInterstitial&) override {
-        heard.push_back("video start");
-    }
-    void interstitialDidRewardUserWithReward(ZADInterstitial&,
-                                             const std::shared_ptr<ZADAdReward>& reward) override {
-        heard.push_back("reward " + reward->type() + " " +
-                        std::to_string(static_cast<long>(reward->amount())));
-    }
-};
 
 // A screen of the application that stands upright only.
 class PortraitScreen : public UIViewController {

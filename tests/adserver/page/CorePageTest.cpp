@@ -1,5 +1,5 @@
 // The core page on the real web engine: commands sent as the engine sends them come back
-// as the zmsg messages it reads.
+// as the zmsg messages it reads; the settings the server was given join its own.
 #include "ads/base/NSDictionary+ZADJSONAdditions.h"
 #include "ads/render/ZADAdView.h"
 #include "platform/foundation/NSURL.h"
@@ -53,7 +53,11 @@ protected:
     }
 
     TaskEnvironment environment_;
-    RunningAdServer server_;
+    // Told two settings: one of the page's own and a switch of its own.
+    RunningAdServer server_{RunningAdServer::bundled("inventory"),
+                            {},
+                            RunningAdServer::bundled("video"),
+                            {{"ping_interval", "30"}, {"zads:interstitial_ad_pool:enabled", "1"}}};
     std::string corePage_;
     std::shared_ptr<UIWindow> window_ = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 50));
     std::shared_ptr<UIWebView> webView_ = UIWebView::initWithFrame(CGRectMake(0, 0, 320, 50));
@@ -82,6 +86,11 @@ TEST_F(CorePageTest, AnswersTheEnginesCommandsWithItsMessages) {
         constants.find("&refresh_intervals=%7B%22active_view_sampling_interval%22%3A%220.4%22"),
         std::string::npos)
         << constants;
+    // The server's settings: its switch added, its value of the page's own setting sent.
+    EXPECT_NE(constants.find("&zads%3Ainterstitial_ad_pool%3Aenabled=1"), std::string::npos)
+        << constants;
+    EXPECT_NE(constants.find("&ping_interval=30"), std::string::npos) << constants;
+    EXPECT_EQ(constants.find("ping_interval=60"), std::string::npos) << constants;
 
     // The engine writes its active-view states indented.
     const std::string hiddenState =

@@ -71,6 +71,27 @@ TEST(AdServerProgramTest, PrintsWhereItListensServesAndStopsOnASignal) {
               std::string::npos);
 }
 
+// Settings given on the command line reach the core page, a later one of a name winning.
+TEST(AdServerProgramTest, ItsCorePageCarriesTheSettingsItWasGiven) {
+    auto program =
+        start({"--port", "0", "--constant", "zads:interstitial_ad_pool:enabled=1", "--constant",
+               "ping_interval=30", "--constant", "ping_interval=45", "--constant", "note=a=b"});
+    ASSERT_NE(program.out, nullptr);
+    const auto first = line(program.out);
+    ASSERT_EQ(first.rfind("listening on http://127.0.0.1:", 0), 0u) << first;
+    httplib::Client client(first.substr(13, first.size() - 14));
+    auto page = client.Get("/zmads/static/sdk/native/sdk-core-v40.html");
+    ::kill(program.pid, SIGTERM);
+    EXPECT_EQ(exitStatus(program.pid), 0);
+    std::fclose(program.out);
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find(R"(<script type="application/json" id="ad-constants">)"
+                              R"({"note":"a=b","ping_interval":"45",)"
+                              R"("zads:interstitial_ad_pool:enabled":"1"}</script>)"),
+              std::string::npos)
+        << page->body.substr(0, 800);
+}
+
 TEST(AdServerProgramTest, WhatItCannotStartOnItSaysAndExitsOne) {
     TempFolder folder;
     folder.write("inventory/manifest.json", "{}");
@@ -82,6 +103,8 @@ TEST(AdServerProgramTest, WhatItCannotStartOnItSaysAndExitsOne) {
         {{"--inventory", folder.file("missing")}, "cannot read"},
         {{"--hits", folder.file("no/such/folder/hits.jsonl")}, "cannot write the hits file"},
         {{"--port", "70000"}, "--port"},
+        {{"--constant", "no-value"}, "NAME=VALUE"},
+        {{"--constant", "=1"}, "NAME=VALUE"},
     };
     for (const auto& c : cases) {
         auto program = start(c.arguments);
