@@ -3,6 +3,9 @@
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/formats/ZADAdLoader.h"
+#include "ads/formats/ZADNativeAppInstallAd.h"
+#include "ads/formats/ZADNativeContentAd.h"
 #include "ads/formats/ZADRewardBasedVideoAd.h"
 #include "ads/render/ZADAdReward.h"
 #include "platform/base/ProcessResets.h"
@@ -52,6 +55,42 @@ std::optional<CGSize> bannerSize(const std::string& text) {
     return CGSizeMake(*width, *height);
 }
 
+// The top screen of the key window, as an application presents from.
+std::shared_ptr<UIViewController> keyWindowTopScreen() {
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    auto top = window ? window->rootViewController() : nullptr;
+    while (top && top->presentedViewController()) {
+        top = top->presentedViewController();
+    }
+    return top;
+}
+
+// The native ad types of "native UNIT TYPES": "1" content and "2" app-install, separated
+// by commas, each once.
+ErrorOr<std::vector<std::string>> nativeAdTypes(const std::vector<std::string>& arguments) {
+    const auto refusal = refused("native takes the ad unit, then its ad types separated by "
+                                 "commas (1 content, 2 app-install)");
+    if (arguments.size() != 3 || arguments[2].empty()) {
+        return refusal;
+    }
+    std::vector<std::string> types;
+    std::string_view rest(arguments[2]);
+    while (true) {
+        const auto comma = rest.find(',');
+        const std::string type(rest.substr(0, comma));
+        if ((type != ZADAdLoader::kAdLoaderAdTypeNativeContent &&
+             type != ZADAdLoader::kAdLoaderAdTypeNativeAppInstall) ||
+            std::find(types.begin(), types.end(), type) != types.end()) {
+            return refusal;
+        }
+        types.push_back(type);
+        if (comma == std::string_view::npos) {
+            return types;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+}
+
 // The ad type the words ask for (none for a rewarded video ad, which has no slot) and the
 // ad unit after them.
 ErrorOr<std::pair<std::shared_ptr<ZADAdType>, std::string>>
@@ -70,8 +109,8 @@ parse(const std::vector<std::string>& arguments) {
         return refused("'" + arguments[1] + "' is not a banner size WxH (sides of 1 to " +
                        std::to_string(kLongestSide) + " points)");
     }
-    return refused(
-        "the format is \"banner WxH\", \"interstitial\" or \"reward\", then the ad unit");
+    return refused("the format is \"banner WxH\", \"interstitial\" or \"reward\", then the ad "
+                   "unit, or \"native\", the ad unit and its ad types");
 }
 } // namespace
 
@@ -93,6 +132,12 @@ const ProcessResets::Registration kScenarioAdLoadsReset(ProcessResets::Stage::Se
 } // namespace
 
 ErrorOr<void> ScenarioAdLoads::checkArguments(const std::vector<std::string>& arguments) {
+    if (!arguments.empty() && arguments[0] == "native") {
+        if (auto types = nativeAdTypes(arguments); types.hasError()) {
+            return types.error();
+        }
+        return {};
+    }
     if (auto parsed = parse(arguments); parsed.hasError()) {
         return parsed.error();
     }
@@ -100,6 +145,14 @@ ErrorOr<void> ScenarioAdLoads::checkArguments(const std::vector<std::string>& ar
 }
 
 ErrorOr<void> ScenarioAdLoads::startLoad(const std::vector<std::string>& arguments) {
+    if (!arguments.empty() && arguments[0] == "native") {
+        auto types = nativeAdTypes(arguments);
+        if (types.hasError()) {
+            return types.error();
+        }
+        startNativeLoad(arguments[1], types.value());
+        return {};
+    }
     auto parsed = parse(arguments);
     if (parsed.hasError()) {
         return parsed.error();
@@ -132,9 +185,11 @@ ErrorOr<void> ScenarioAdLoads::checkEveryLoadEnded() const {
     for (const NSObject* load : running_) {
         const auto* slot = dynamic_cast<const ZADSlot*>(load);
         const auto* reward = dynamic_cast<const ZADRewardBasedVideoAd*>(load);
+        const auto* loader = dynamic_cast<const ZADAdLoader*>(load);
         loads += (loads.empty() ? "" : ", ") +
-                 (slot ? slot->adUnitID() + " (" + slot->adTypeLogName() + ")"
-                       : (reward ? reward->adUnitID() : std::string()) + " (reward)");
+                 (slot     ? slot->adUnitID() + " (" + slot->adTypeLogName() + ")"
+                  : loader ? loader->adUnitID() + " (native)"
+                           : (reward ? reward->adUnitID() : std::string()) + " (reward)");
     }
     return refused("ad loads that have not ended: " + loads);
 }
@@ -156,12 +211,7 @@ void ScenarioAdLoads::rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd& ad) 
     std::erase(running_, &ad);
     EventLog::record("ad", "received " + ad.adUnitID() + " reward");
     // Shown as an application shows it once it is ready: over the screen on top.
-    auto window = UIApplication::sharedApplication()->keyWindow();
-    auto top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) {
-        top = top->presentedViewController();
-    }
-    if (top) {
+    if (auto top = keyWindowTopScreen()) {
         ad.presentFromRootViewController(top);
     }
 }
@@ -179,4 +229,43 @@ void ScenarioAdLoads::rewardBasedVideoAdDidRewardUserWithReward(
     std::ostringstream amount;
     amount << reward->amount();
     EventLog::record("ad", "reward " + ad.adUnitID() + ": " + amount.str() + " " + reward->type());
+}
+
+void ScenarioAdLoads::startNativeLoad(const std::string& adUnit,
+                                      const std::vector<std::string>& adTypes) {
+    auto loader = ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions(
+        adUnit, keyWindowTopScreen(), adTypes, {});
+    loader->setDelegate(std::static_pointer_cast<ZADNativeAppInstallAdLoaderDelegate>(
+        self<ScenarioAdLoads>()));
+    adLoaders_.push_back(loader);
+    running_.push_back(loader.get());
+    loader->loadRequest(ZADRequest::request());
+}
+
+void ScenarioAdLoads::adLoaderDidFailToReceiveAdWithError(ZADAdLoader& adLoader,
+                                                          const std::shared_ptr<NSError>& error) {
+    std::erase(running_, &adLoader);
+    EventLog::record("ad", "failed " + adLoader.adUnitID() + " native: error " +
+                               std::to_string(error ? error->code() : 0) + " " +
+                               (error ? error->localizedDescription() : std::string()));
+}
+
+void ScenarioAdLoads::adLoaderDidReceiveNativeAppInstallAd(
+    ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeAppInstallAd>& nativeAd) {
+    nativeAdArrived(adLoader, nativeAd, "app-install", nativeAd->headline());
+}
+
+void ScenarioAdLoads::adLoaderDidReceiveNativeContentAd(
+    ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeContentAd>& nativeAd) {
+    nativeAdArrived(adLoader, nativeAd, "content", nativeAd->headline());
+}
+
+void ScenarioAdLoads::nativeAdArrived(ZADAdLoader& adLoader,
+                                      const std::shared_ptr<ZADNativeAd>& nativeAd,
+                                      const std::string& kind, const std::string& headline) {
+    std::erase(running_, &adLoader);
+    nativeAds_.push_back(nativeAd);
+    EventLog::record("ad", "received " + adLoader.adUnitID() + " native " + kind + ": " + headline);
+    nativeAd->recordImpression();
+    EventLog::record("ad", "impression " + adLoader.adUnitID() + " native");
 }

@@ -1,14 +1,18 @@
 // The ad loads a scenario starts ("ad-load banner 320x50 UNIT", "ad-load interstitial
-// UNIT", "ad-load reward UNIT"): a banner or an interstitial goes through a slot of its
-// own, as an ad object of the app's screens loads, and is followed until the slot says how
-// it ended; a rewarded video ad loads through an ad of its own, is shown over the key
-// window's top screen once it arrives, and the reward its page grants is written to the
-// program's account ("ad: reward UNIT: AMOUNT TYPE"). A scenario checks at its end that
-// none is still under way (a rewarded ad's load ends when it arrives or fails). Main
-// thread only.
+// UNIT", "ad-load reward UNIT", "ad-load native UNIT 1,2"): a banner or an interstitial
+// goes through a slot of its own, as an ad object of the app's screens loads, and is
+// followed until the slot says how it ended; a rewarded video ad loads through an ad of
+// its own, is shown over the key window's top screen once it arrives, and the reward its
+// page grants is written to the program's account ("ad: reward UNIT: AMOUNT TYPE"); a
+// native ad (content "1", app-install "2") loads through an ad loader of its own, and once
+// it arrives its impression is recorded ("ad: impression UNIT native"). A scenario checks
+// at its end that none is still under way (a rewarded or native ad's load ends when it
+// arrives or fails). Main thread only.
 #pragma once
 
 #include "ads/core/ZADSlotAdLoadDelegate.h"
+#include "ads/formats/ZADNativeAppInstallAdLoaderDelegate.h"
+#include "ads/formats/ZADNativeContentAdLoaderDelegate.h"
 #include "ads/formats/ZADRewardBasedVideoAdDelegate.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/ErrorOr.h"
@@ -17,6 +21,8 @@
 #include <string>
 #include <vector>
 
+class ZADAdLoader;
+class ZADNativeAd;
 class ZADRewardBasedVideoAd;
 class ZADSlot;
 
@@ -24,16 +30,20 @@ inline constexpr const char* ScenarioAdLoadsErrorDomain = "ScenarioAdLoadsErrorD
 
 class ScenarioAdLoads : public NSObject,
                         public ZADSlotAdLoadDelegate,
-                        public ZADRewardBasedVideoAdDelegate {
+                        public ZADRewardBasedVideoAdDelegate,
+                        public ZADNativeAppInstallAdLoaderDelegate,
+                        public ZADNativeContentAdLoaderDelegate {
     NS_OBJECT(ScenarioAdLoads)
 public:
-    static constexpr const char* kUsage = "ad-load banner WxH|interstitial|reward AD_UNIT";
+    static constexpr const char* kUsage =
+        "ad-load banner WxH AD_UNIT|interstitial AD_UNIT|reward AD_UNIT|native AD_UNIT TYPES";
 
     static std::shared_ptr<ScenarioAdLoads> sharedInstance();
     static void resetForTesting();
 
     // Whether the words are a format ("banner WxH", sides of 1 to 10000 points, or
-    // "interstitial" or "reward") followed by an ad unit; the error says what is wrong.
+    // "interstitial" or "reward") followed by an ad unit, or "native", an ad unit and its
+    // native ad types ("1,2"); the error says what is wrong.
     static ErrorOr<void> checkArguments(const std::vector<std::string>& arguments);
     // Starts one load with a new slot; an error for words checkArguments refuses.
     ErrorOr<void> startLoad(const std::vector<std::string>& arguments);
@@ -50,8 +60,19 @@ public:
     void rewardBasedVideoAdDidRewardUserWithReward(
         ZADRewardBasedVideoAd& ad, const std::shared_ptr<ZADAdReward>& reward) override;
 
+    void adLoaderDidFailToReceiveAdWithError(ZADAdLoader& adLoader,
+                                             const std::shared_ptr<NSError>& error) override;
+    void adLoaderDidReceiveNativeAppInstallAd(
+        ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeAppInstallAd>& nativeAd) override;
+    void adLoaderDidReceiveNativeContentAd(
+        ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeContentAd>& nativeAd) override;
+
 private:
     ScenarioAdLoads() = default;
+
+    void startNativeLoad(const std::string& adUnit, const std::vector<std::string>& adTypes);
+    void nativeAdArrived(ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeAd>& nativeAd,
+                         const std::string& kind, const std::string& headline);
 
     void loadEnded(ZADSlot& slot);
 
@@ -59,5 +80,7 @@ private:
     // has not ended.
     std::vector<std::shared_ptr<ZADSlot>> slots_;
     std::vector<std::shared_ptr<ZADRewardBasedVideoAd>> rewardAds_;
+    std::vector<std::shared_ptr<ZADAdLoader>> adLoaders_;
+    std::vector<std::shared_ptr<ZADNativeAd>> nativeAds_;
     std::vector<const NSObject*> running_;
 };
