@@ -3,7 +3,6 @@
 // with its error texts.
 #include "ads/formats/ZADNativeAdImage.h"
 
-#include "ads/base/NSError+ZADInternalErrorAdditions.h"
 #include "ads/formats/ZADNativeAdImageAdLoaderOptions.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
