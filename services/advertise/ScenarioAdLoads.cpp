@@ -13,6 +13,7 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "services/advertise/ScenarioNativeAdScreen.h"
 
 #include <algorithm>
 #include <charconv>
@@ -252,20 +253,29 @@ void ScenarioAdLoads::adLoaderDidFailToReceiveAdWithError(ZADAdLoader& adLoader,
 
 void ScenarioAdLoads::adLoaderDidReceiveNativeAppInstallAd(
     ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeAppInstallAd>& nativeAd) {
-    nativeAdArrived(adLoader, nativeAd, "app-install", nativeAd->headline());
+    nativeAdArrived(adLoader, "app-install", nativeAd->headline());
+    nativeAdScreen()->showAppInstallAd(nativeAd);
 }
 
 void ScenarioAdLoads::adLoaderDidReceiveNativeContentAd(
     ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeContentAd>& nativeAd) {
-    nativeAdArrived(adLoader, nativeAd, "content", nativeAd->headline());
+    nativeAdArrived(adLoader, "content", nativeAd->headline());
+    nativeAdScreen()->showContentAd(nativeAd);
 }
 
-void ScenarioAdLoads::nativeAdArrived(ZADAdLoader& adLoader,
-                                      const std::shared_ptr<ZADNativeAd>& nativeAd,
-                                      const std::string& kind, const std::string& headline) {
+void ScenarioAdLoads::nativeAdArrived(ZADAdLoader& adLoader, const std::string& kind,
+                                      const std::string& headline) {
     std::erase(running_, &adLoader);
-    nativeAds_.push_back(nativeAd);
     EventLog::record("ad", "received " + adLoader.adUnitID() + " native " + kind + ": " + headline);
-    nativeAd->recordImpression();
-    EventLog::record("ad", "impression " + adLoader.adUnitID() + " native");
+}
+
+const std::shared_ptr<ScenarioNativeAdScreen>& ScenarioAdLoads::nativeAdScreen() {
+    if (!nativeAdScreen_) {
+        nativeAdScreen_ = ScenarioNativeAdScreen::init();
+        // Over the screen on top, as an application shows a screen of its own.
+        if (auto top = keyWindowTopScreen()) {
+            top->presentViewControllerAnimatedCompletion(nativeAdScreen_, false, nullptr);
+        }
+    }
+    return nativeAdScreen_;
 }

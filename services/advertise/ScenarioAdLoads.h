@@ -4,8 +4,9 @@
 // followed until the slot says how it ended; a rewarded video ad loads through an ad of
 // its own, is shown over the key window's top screen once it arrives, and the reward its
 // page grants is written to the program's account ("ad: reward UNIT: AMOUNT TYPE"); a
-// native ad (content "1", app-install "2") loads through an ad loader of its own, and once
-// it arrives its impression is recorded ("ad: impression UNIT native"). A scenario checks
+// native ad (content "1", app-install "2") loads through an ad loader of its own and, once
+// it arrives, is laid out in the engine's native ad view on a plain screen over the top
+// one (ScenarioNativeAdScreen), where the engine records its impression. A scenario checks
 // at its end that none is still under way (a rewarded or native ad's load ends when it
 // arrives or fails). Main thread only.
 #pragma once
@@ -21,8 +22,8 @@
 #include <string>
 #include <vector>
 
+class ScenarioNativeAdScreen;
 class ZADAdLoader;
-class ZADNativeAd;
 class ZADRewardBasedVideoAd;
 class ZADSlot;
 
@@ -71,8 +72,10 @@ private:
     ScenarioAdLoads() = default;
 
     void startNativeLoad(const std::string& adUnit, const std::vector<std::string>& adTypes);
-    void nativeAdArrived(ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeAd>& nativeAd,
-                         const std::string& kind, const std::string& headline);
+    void nativeAdArrived(ZADAdLoader& adLoader, const std::string& kind,
+                         const std::string& headline);
+    // Made and shown on the first native ad.
+    const std::shared_ptr<ScenarioNativeAdScreen>& nativeAdScreen();
 
     void loadEnded(ZADSlot& slot);
 
@@ -81,6 +84,6 @@ private:
     std::vector<std::shared_ptr<ZADSlot>> slots_;
     std::vector<std::shared_ptr<ZADRewardBasedVideoAd>> rewardAds_;
     std::vector<std::shared_ptr<ZADAdLoader>> adLoaders_;
-    std::vector<std::shared_ptr<ZADNativeAd>> nativeAds_;
+    std::shared_ptr<ScenarioNativeAdScreen> nativeAdScreen_;
     std::vector<const NSObject*> running_;
 };

@@ -459,10 +459,12 @@ TEST_F(AdProgramTest, AnAdLoadLogsItsRoadToItsEnd) {
 }
 
 // Native ads through the program: an app-install and a content ad arrive through their
-// units' answers and the native ads page, and each impression reaches the server.
-TEST_F(AdProgramTest, NativeAdsArriveAndTheirImpressionsReachTheServer) {
+// units' answers and the native ads page and are laid out in the engine's native ad views,
+// each impression reaches the server, and a tap on the call to action is a click there.
+TEST_F(AdProgramTest, NativeAdsArriveAndTheirImpressionsAndClicksReachTheServer) {
     ProgramRun result = runScriptWithAds(
-        "ad-load native native 2\nwait 10\nad-load native native-content 1,2\nwait 10\n");
+        "ad-load native native 2\nwait 10\nad-load native native-content 1,2\nwait 10\n"
+        "expect-screen ScenarioNativeAdScreen\ntap-at 260 170\nwait 3\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const char* line : {"ad: received native native app-install: Tidepool Sketch\n",
                              "ad: impression native native\n",
@@ -477,6 +479,12 @@ TEST_F(AdProgramTest, NativeAdsArriveAndTheirImpressionsReachTheServer) {
         }
     }
     EXPECT_TRUE(impressions.count("native") && impressions.count("native-content"));
+    bool clicked = false;
+    for (const auto& hit : server_.hits()) {
+        clicked = clicked || (hit["path"] == "/zadpage/ping" &&
+                              hit["query"].value("id", "") == "click-native");
+    }
+    EXPECT_TRUE(clicked) << "the call to action's click never reached the server";
 }
 
 // The ad URL is fetched for real: an empty answer ends the load with the no-fill error,
