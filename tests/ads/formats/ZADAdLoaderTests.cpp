@@ -182,6 +182,15 @@ TEST_F(AdLoaderTest, AssetsThatFailReportAnInternalErrorAndTheLoaderLetsGoOfTheA
     EXPECT_THAT(adLoader->nativeAds(), IsEmpty());
 }
 
+TEST_F(AdLoaderTest, AnAdThatLostARequiredAssetIsANetworkError) {
+    auto adLoader = loader({"1"});
+    auto ad = ZADNativeContentAd::initWithDictionaryOptions(
+        {{"type", "native"}, {"template_id", 1}, {"headline", "H"}, {"body", "B"}}, {});
+    ASSERT_TRUE(ad);
+    adLoader->nativeAdDidFailToLoadRequiredAssets(ad);
+    EXPECT_THAT(delegate->heard, ElementsAre(HasSubstr("failed 2")));
+}
+
 TEST_F(AdLoaderTest, WithoutAValidAdTypeEveryLoadFails) {
     auto adLoader = loader({"1", "9"});
     EXPECT_FALSE(adLoader->adLoaderConfiguration());
