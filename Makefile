@@ -39,9 +39,10 @@ build-release: configure-release
 # launches whose banner is one of the inventory's rich-media (MRAID) creatives: the
 # expandable one expanded and closed, the resizable one resized in place and closed, and
 # the one that keeps its picture in the album and its event in the calendar; then a swipe
-# of another banner up to its store sheet, a rewarded video played to its reward and a
-# banner that sells one of the app's products, and a dynamic-height search banner growing
-# to its ads over the menu; last the settings' road, two launches on a
+# of another banner up to its store sheet, a rewarded video played to its reward, an
+# app-install and a content ad laid out in the engine's native ad views with a tap on a call
+# to action, a banner that sells one of the app's products, and a dynamic-height search
+# banner growing to its ads over the menu; last the settings' road, two launches on a
 # home of its own, the second with a banner unit that has no ad to give.
 # Both homes are the demo's own and start fresh, so that every run plays the same.
 # The server turns the engine's interstitial pool on: once the first launch has its
@@ -69,6 +70,7 @@ run: deps-demo build-release
 	       --script $(DEMO)/mraid-picture.scenario \
 	    -- --home $(DEMO_HOME) --banner-unit swipe --script $(DEMO)/swipe.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/reward.scenario \
+	    -- --home $(DEMO_HOME) --script $(DEMO)/native.scenario \
 	    -- --home $(DEMO_HOME) --banner-unit purchase --script $(DEMO)/purchase.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/search.scenario \
 	    -- --home $(SETTINGS_HOME) --script $(DEMO)/settings-prepare.scenario \

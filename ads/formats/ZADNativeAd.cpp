@@ -12,6 +12,7 @@
 #include "ads/formats/ZADNativeContentAd.h"
 #include "ads/formats/ZADNativeCustomTemplateAd.h"
 #include "ads/render/ZADAdView.h"
+#include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -244,6 +245,7 @@ void ZADNativeAd::recordImpression() {
     if (std::exchange(hasRecordedImpression_, true)) {
         return;
     }
+    EventLog::record("ad", "impression " + adUnitID_ + " native");
     if (!adConfiguration_) {
         return;
     }

@@ -2,7 +2,6 @@
 
 #include "ads/formats/ZADAdLoader.h"
 #include "ads/formats/ZADAdLoadingClass.h"
-#include "ads/formats/ZADNativeAdViewAssets.h"
 
 const ZADAdLoading& ZADNativeAppInstallAd::adLoadingClass() {
     static const ZADAdLoadingClass<ZADNativeAppInstallAd> cls;
@@ -18,11 +17,10 @@ std::shared_ptr<ZADNativeAppInstallAd>
 ZADNativeAppInstallAd::initWithDictionaryOptions(const PlistValue::Dictionary& ad,
                                                  const Options& options) {
     auto nativeAd = make<ZADNativeAppInstallAd>();
-    nativeAd->initWithDictionary(ad);
-    nativeAd->viewAssets_ = ZADNativeAdViewAssets::initWithDictionaryOptions(ad, options);
+    nativeAd->setUpWithDictionaryOptions(ad, options);
     const auto headline = stringForKey(ad, "headline");
     const auto callToAction = stringForKey(ad, "call_to_action");
-    nativeAd->icon_ = ZADNativeAdViewAssets::imageForKey(ad, "app_icon");
+    nativeAd->icon_ = imageForKey(ad, "app_icon");
     if (!headline || !callToAction || !nativeAd->icon_) {
         return nullptr;
     }
@@ -39,22 +37,6 @@ ZADNativeAppInstallAd::initWithDictionaryOptions(const PlistValue::Dictionary& a
     return nativeAd;
 }
 
-const std::vector<std::shared_ptr<ZADNativeAdImage>>& ZADNativeAppInstallAd::images() const {
-    return viewAssets_->images();
-}
-
-const std::shared_ptr<ZADNativeAdAttribution>& ZADNativeAppInstallAd::attribution() const {
-    return viewAssets_->attribution();
-}
-
-void ZADNativeAppInstallAd::setAttribution(std::shared_ptr<ZADNativeAdAttribution> attribution) {
-    viewAssets_->setAttribution(std::move(attribution));
-}
-
-const std::shared_ptr<ZADOverlayView>& ZADNativeAppInstallAd::overlayView() const {
-    return viewAssets_->overlayView();
-}
-
 void ZADNativeAppInstallAd::adLoaderDidReceiveAd(ZADAdLoader& adLoader) {
     if (auto delegate = std::dynamic_pointer_cast<LoaderDelegate>(adLoader.delegate())) {
         delegate->adLoaderDidReceiveNativeAppInstallAd(adLoader, self<ZADNativeAppInstallAd>());
@@ -62,22 +44,7 @@ void ZADNativeAppInstallAd::adLoaderDidReceiveAd(ZADAdLoader& adLoader) {
 }
 
 std::set<std::string> ZADNativeAppInstallAd::requiredAssets() const {
-    auto required = ZADNativeAd::requiredAssets();
+    auto required = ZADNativeViewAd::requiredAssets();
     required.insert({"headline", "callToAction", kIconAssetName});
-    if (attribution()) {
-        required.insert(ZADNativeAdViewAssets::kAttributionAssetName);
-    }
     return required;
-}
-
-void ZADNativeAppInstallAd::loadAssetsWithCompletionHandler(AssetsCompletionHandler handler) {
-    ZADNativeAd::loadAssetsWithCompletionHandler(std::move(handler));
-    if (shouldLoadAssets()) {
-        viewAssets_->loadAssetsForAd(*this, kIconAssetName, icon_);
-    }
-}
-
-void ZADNativeAppInstallAd::setSlot(const std::shared_ptr<ZADSlot>& slot) {
-    ZADNativeAd::setSlot(slot);
-    viewAssets_->slotDidChange(slot);
 }

@@ -4,20 +4,16 @@
 // ZADNativeAppInstallAdLoaderDelegate. Main thread.
 #pragma once
 
-#include "ads/formats/ZADNativeAd.h"
+#include "ads/formats/ZADNativeViewAd.h"
 #include "ads/formats/ZADNativeAppInstallAdLoaderDelegate.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-class ZADNativeAdAttribution;
 class ZADNativeAdImage;
-class ZADNativeAdViewAssets;
-class ZADOverlayView;
 
-class ZADNativeAppInstallAd : public ZADNativeAd {
+class ZADNativeAppInstallAd : public ZADNativeViewAd {
     NS_OBJECT(ZADNativeAppInstallAd)
 public:
     using LoaderDelegate = ZADNativeAppInstallAdLoaderDelegate;
@@ -39,17 +35,15 @@ public:
     const std::optional<std::string>& store() const { return store_; }
     const std::optional<std::string>& price() const { return price_; }
     double starRating() const { return starRating_; }
-    const std::vector<std::shared_ptr<ZADNativeAdImage>>& images() const;
-    const std::shared_ptr<ZADNativeAdAttribution>& attribution() const;
-    void setAttribution(std::shared_ptr<ZADNativeAdAttribution> attribution);
-    const std::shared_ptr<ZADOverlayView>& overlayView() const;
 
     const ZADAdLoading& nativeAdClass() const override { return adLoadingClass(); }
     void adLoaderDidReceiveAd(ZADAdLoader& adLoader) override;
     std::string clickActionTemplateID() const override { return kTemplateID; }
     std::set<std::string> requiredAssets() const override;
-    void loadAssetsWithCompletionHandler(AssetsCompletionHandler handler) override;
-    void setSlot(const std::shared_ptr<ZADSlot>& slot) override;
+
+protected:
+    std::shared_ptr<ZADNativeAdImage> singleImage() const override { return icon_; }
+    std::string singleImageAssetName() const override { return kIconAssetName; }
 
 private:
     ZADNativeAppInstallAd() = default;
@@ -61,5 +55,4 @@ private:
     std::optional<std::string> store_;
     std::optional<std::string> price_;
     double starRating_ = 0;
-    std::shared_ptr<ZADNativeAdViewAssets> viewAssets_;
 };

@@ -3,20 +3,16 @@
 // loader's delegate must adopt ZADNativeContentAdLoaderDelegate. Main thread.
 #pragma once
 
-#include "ads/formats/ZADNativeAd.h"
+#include "ads/formats/ZADNativeViewAd.h"
 #include "ads/formats/ZADNativeContentAdLoaderDelegate.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-class ZADNativeAdAttribution;
 class ZADNativeAdImage;
-class ZADNativeAdViewAssets;
-class ZADOverlayView;
 
-class ZADNativeContentAd : public ZADNativeAd {
+class ZADNativeContentAd : public ZADNativeViewAd {
     NS_OBJECT(ZADNativeContentAd)
 public:
     using LoaderDelegate = ZADNativeContentAdLoaderDelegate;
@@ -36,17 +32,15 @@ public:
     const std::optional<std::string>& callToAction() const { return callToAction_; }
     const std::optional<std::string>& advertiser() const { return advertiser_; }
     const std::shared_ptr<ZADNativeAdImage>& logo() const { return logo_; }
-    const std::vector<std::shared_ptr<ZADNativeAdImage>>& images() const;
-    const std::shared_ptr<ZADNativeAdAttribution>& attribution() const;
-    void setAttribution(std::shared_ptr<ZADNativeAdAttribution> attribution);
-    const std::shared_ptr<ZADOverlayView>& overlayView() const;
 
     const ZADAdLoading& nativeAdClass() const override { return adLoadingClass(); }
     void adLoaderDidReceiveAd(ZADAdLoader& adLoader) override;
     std::string clickActionTemplateID() const override { return kTemplateID; }
     std::set<std::string> requiredAssets() const override;
-    void loadAssetsWithCompletionHandler(AssetsCompletionHandler handler) override;
-    void setSlot(const std::shared_ptr<ZADSlot>& slot) override;
+
+protected:
+    std::shared_ptr<ZADNativeAdImage> singleImage() const override { return logo_; }
+    std::string singleImageAssetName() const override { return kLogoAssetName; }
 
 private:
     ZADNativeContentAd() = default;
@@ -56,5 +50,4 @@ private:
     std::optional<std::string> callToAction_;
     std::optional<std::string> advertiser_;
     std::shared_ptr<ZADNativeAdImage> logo_;
-    std::shared_ptr<ZADNativeAdViewAssets> viewAssets_;
 };

@@ -5,6 +5,9 @@
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSearchRequest.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/formats/ZADAdLoader.h"
+#include "ads/formats/ZADNativeAppInstallAd.h"
+#include "ads/formats/ZADNativeContentAd.h"
 #include "ads/formats/ZADRewardBasedVideoAd.h"
 #include "ads/formats/ZADSearchBannerView.h"
 #include "ads/render/ZADAdReward.h"
@@ -13,6 +16,7 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "services/advertise/ScenarioNativeAdScreen.h"
 
 #include <algorithm>
 #include <charconv>
@@ -55,6 +59,42 @@ std::optional<CGSize> bannerSize(const std::string& text) {
     return CGSizeMake(*width, *height);
 }
 
+// The top screen of the key window, as an application presents from.
+std::shared_ptr<UIViewController> keyWindowTopScreen() {
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    auto top = window ? window->rootViewController() : nullptr;
+    while (top && top->presentedViewController()) {
+        top = top->presentedViewController();
+    }
+    return top;
+}
+
+// The native ad types of "native UNIT TYPES": "1" content and "2" app-install, separated
+// by commas, each once.
+ErrorOr<std::vector<std::string>> nativeAdTypes(const std::vector<std::string>& arguments) {
+    const auto refusal = refused("native takes the ad unit, then its ad types separated by "
+                                 "commas (1 content, 2 app-install)");
+    if (arguments.size() != 3 || arguments[2].empty()) {
+        return refusal;
+    }
+    std::vector<std::string> types;
+    std::string_view rest(arguments[2]);
+    while (true) {
+        const auto comma = rest.find(',');
+        const std::string type(rest.substr(0, comma));
+        if ((type != ZADAdLoader::kAdLoaderAdTypeNativeContent &&
+             type != ZADAdLoader::kAdLoaderAdTypeNativeAppInstall) ||
+            std::find(types.begin(), types.end(), type) != types.end()) {
+            return refusal;
+        }
+        types.push_back(type);
+        if (comma == std::string_view::npos) {
+            return types;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+}
+
 // The ad type the words ask for (none for a rewarded video ad, which has no slot) and the
 // ad unit after them.
 ErrorOr<std::pair<std::shared_ptr<ZADAdType>, std::string>>
@@ -74,7 +114,8 @@ parse(const std::vector<std::string>& arguments) {
                        std::to_string(kLongestSide) + " points)");
     }
     return refused("the format is \"banner WxH\", \"interstitial\" or \"reward\", then the ad "
-                   "unit; or \"search WxH|fluid\", the ad unit and the query");
+                   "unit; or \"search WxH|fluid\", the ad unit and the query; or \"native\", the ad "
+                   "unit and its ad types");
 }
 
 struct SearchLoad {
@@ -98,14 +139,6 @@ std::optional<ErrorOr<SearchLoad>> parseSearch(const std::vector<std::string>& a
                    std::to_string(kLongestSide) + " points) or fluid");
 }
 
-// The screen on top of the key window, as the user sees it.
-std::shared_ptr<UIViewController> topScreen() {
-    auto window = UIApplication::sharedApplication()->keyWindow();
-    auto top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) {
-        top = top->presentedViewController();
-    }
-    return top;
 }
 } // namespace
 
@@ -133,6 +166,12 @@ ErrorOr<void> ScenarioAdLoads::checkArguments(const std::vector<std::string>& ar
         }
         return {};
     }
+    if (!arguments.empty() && arguments[0] == "native") {
+        if (auto types = nativeAdTypes(arguments); types.hasError()) {
+            return types.error();
+        }
+        return {};
+    }
     if (auto parsed = parse(arguments); parsed.hasError()) {
         return parsed.error();
     }
@@ -142,6 +181,14 @@ ErrorOr<void> ScenarioAdLoads::checkArguments(const std::vector<std::string>& ar
 ErrorOr<void> ScenarioAdLoads::startLoad(const std::vector<std::string>& arguments) {
     if (parseSearch(arguments)) {
         return startSearchLoad(arguments);
+    }
+    if (!arguments.empty() && arguments[0] == "native") {
+        auto types = nativeAdTypes(arguments);
+        if (types.hasError()) {
+            return types.error();
+        }
+        startNativeLoad(arguments[1], types.value());
+        return {};
     }
     auto parsed = parse(arguments);
     if (parsed.hasError()) {
@@ -176,9 +223,11 @@ ErrorOr<void> ScenarioAdLoads::checkEveryLoadEnded() const {
         const auto* slot = dynamic_cast<const ZADSlot*>(load);
         const auto* reward = dynamic_cast<const ZADRewardBasedVideoAd*>(load);
         const auto* search = dynamic_cast<const ZADSearchBannerView*>(load);
+        const auto* loader = dynamic_cast<const ZADAdLoader*>(load);
         loads += (loads.empty() ? "" : ", ") +
                  (slot     ? slot->adUnitID() + " (" + slot->adTypeLogName() + ")"
                   : search ? search->adUnitID() + " (search)"
+                  : loader ? loader->adUnitID() + " (native)"
                            : (reward ? reward->adUnitID() : std::string()) + " (reward)");
     }
     return refused("ad loads that have not ended: " + loads);
@@ -201,7 +250,7 @@ void ScenarioAdLoads::rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd& ad) 
     std::erase(running_, &ad);
     EventLog::record("ad", "received " + ad.adUnitID() + " reward");
     // Shown as an application shows it once it is ready: over the screen on top.
-    if (auto top = topScreen()) {
+    if (auto top = keyWindowTopScreen()) {
         ad.presentFromRootViewController(top);
     }
 }
@@ -227,7 +276,7 @@ ErrorOr<void> ScenarioAdLoads::startSearchLoad(const std::vector<std::string>& a
         return parsed.error();
     }
     const auto& [adSize, adUnit, query] = parsed.value();
-    const auto top = topScreen();
+    const auto top = keyWindowTopScreen();
     if (!top) {
         return refused("there is no screen to place the search banner on");
     }
@@ -272,6 +321,25 @@ void ScenarioAdLoads::adViewDidFailToReceiveAdWithError(ZADBannerView& bannerVie
                                (error ? error->localizedDescription() : std::string()));
 }
 
+void ScenarioAdLoads::startNativeLoad(const std::string& adUnit,
+                                      const std::vector<std::string>& adTypes) {
+    auto loader = ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions(
+        adUnit, keyWindowTopScreen(), adTypes, {});
+    loader->setDelegate(std::static_pointer_cast<ZADNativeAppInstallAdLoaderDelegate>(
+        self<ScenarioAdLoads>()));
+    adLoaders_.push_back(loader);
+    running_.push_back(loader.get());
+    loader->loadRequest(ZADRequest::request());
+}
+
+void ScenarioAdLoads::adLoaderDidFailToReceiveAdWithError(ZADAdLoader& adLoader,
+                                                          const std::shared_ptr<NSError>& error) {
+    std::erase(running_, &adLoader);
+    EventLog::record("ad", "failed " + adLoader.adUnitID() + " native: error " +
+                               std::to_string(error ? error->code() : 0) + " " +
+                               (error ? error->localizedDescription() : std::string()));
+}
+
 void ScenarioAdLoads::adViewWillChangeAdSizeTo(ZADBannerView& bannerView, ZADAdSize size) {
     const CGRect frame = bannerView.frame();
     bannerView.setFrame(CGRectMake(frame.origin.x, frame.origin.y, frame.size.width,
@@ -279,4 +347,33 @@ void ScenarioAdLoads::adViewWillChangeAdSizeTo(ZADBannerView& bannerView, ZADAdS
     std::ostringstream height;
     height << size.size.height;
     EventLog::record("ad", "search " + bannerView.adUnitID() + " height " + height.str());
+}
+
+void ScenarioAdLoads::adLoaderDidReceiveNativeAppInstallAd(
+    ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeAppInstallAd>& nativeAd) {
+    nativeAdArrived(adLoader, "app-install", nativeAd->headline());
+    nativeAdScreen()->showAppInstallAd(nativeAd);
+}
+
+void ScenarioAdLoads::adLoaderDidReceiveNativeContentAd(
+    ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeContentAd>& nativeAd) {
+    nativeAdArrived(adLoader, "content", nativeAd->headline());
+    nativeAdScreen()->showContentAd(nativeAd);
+}
+
+void ScenarioAdLoads::nativeAdArrived(ZADAdLoader& adLoader, const std::string& kind,
+                                      const std::string& headline) {
+    std::erase(running_, &adLoader);
+    EventLog::record("ad", "received " + adLoader.adUnitID() + " native " + kind + ": " + headline);
+}
+
+const std::shared_ptr<ScenarioNativeAdScreen>& ScenarioAdLoads::nativeAdScreen() {
+    if (!nativeAdScreen_) {
+        nativeAdScreen_ = ScenarioNativeAdScreen::init();
+        // Over the screen on top, as an application shows a screen of its own.
+        if (auto top = keyWindowTopScreen()) {
+            top->presentViewControllerAnimatedCompletion(nativeAdScreen_, false, nullptr);
+        }
+    }
+    return nativeAdScreen_;
 }

@@ -1,18 +1,24 @@
 // The ad loads a scenario starts ("ad-load banner 320x50 UNIT", "ad-load interstitial
-// UNIT", "ad-load reward UNIT", "ad-load search fluid UNIT QUERY"): a banner or an
-// interstitial goes through a slot of its own, as an ad object of the app's screens loads,
-// and is followed until the slot says how it ended; a rewarded video ad loads through an
-// ad of its own, is shown over the key window's top screen once it arrives, and the reward
-// its page grants is written to the program's account ("ad: reward UNIT: AMOUNT TYPE"); a
-// search banner (of a size, or fluid: growing with its ads) is placed across the top of
-// the top screen, as an application places one above its results, and asks for ads for
-// the query. A scenario checks at its end that none is still under way (a rewarded ad's
-// or a search banner's load ends when it arrives or fails). Main thread only.
+// UNIT", "ad-load reward UNIT", "ad-load search fluid UNIT QUERY", "ad-load native UNIT
+// 1,2"): a banner or an interstitial goes through a slot of its own, as an ad object of the
+// app's screens loads, and is followed until the slot says how it ended; a rewarded video
+// ad loads through an ad of its own, is shown over the key window's top screen once it
+// arrives, and the reward its page grants is written to the program's account ("ad: reward
+// UNIT: AMOUNT TYPE"); a search banner (of a size, or fluid: growing with its ads) is
+// placed across the top of the top screen, as an application places one above its
+// results, and asks for ads for the query; a native ad (content "1", app-install "2")
+// loads through an ad loader of its own and, once it arrives, is laid out in the engine's
+// native ad view on a plain screen over the top one (ScenarioNativeAdScreen), where the
+// engine records its impression. A scenario checks at its end that none is still under
+// way (a rewarded ad's, a search banner's or a native ad's load ends when it arrives or
+// fails). Main thread only.
 #pragma once
 
 #include "ads/core/ZADSlotAdLoadDelegate.h"
 #include "ads/formats/ZADAdSizeDelegate.h"
 #include "ads/formats/ZADBannerViewDelegate.h"
+#include "ads/formats/ZADNativeAppInstallAdLoaderDelegate.h"
+#include "ads/formats/ZADNativeContentAdLoaderDelegate.h"
 #include "ads/formats/ZADRewardBasedVideoAdDelegate.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/ErrorOr.h"
@@ -21,6 +27,8 @@
 #include <string>
 #include <vector>
 
+class ScenarioNativeAdScreen;
+class ZADAdLoader;
 class ZADRewardBasedVideoAd;
 class ZADSearchBannerView;
 class ZADSlot;
@@ -31,18 +39,22 @@ class ScenarioAdLoads : public NSObject,
                         public ZADSlotAdLoadDelegate,
                         public ZADRewardBasedVideoAdDelegate,
                         public ZADBannerViewDelegate,
-                        public ZADAdSizeDelegate {
+                        public ZADAdSizeDelegate,
+                        public ZADNativeAppInstallAdLoaderDelegate,
+                        public ZADNativeContentAdLoaderDelegate {
     NS_OBJECT(ScenarioAdLoads)
 public:
     static constexpr const char* kUsage =
-        "ad-load banner WxH|interstitial|reward AD_UNIT, or ad-load search WxH|fluid AD_UNIT QUERY";
+        "ad-load banner WxH AD_UNIT|interstitial AD_UNIT|reward AD_UNIT|native AD_UNIT TYPES, "
+        "or ad-load search WxH|fluid AD_UNIT QUERY";
 
     static std::shared_ptr<ScenarioAdLoads> sharedInstance();
     static void resetForTesting();
 
     // Whether the words are a format ("banner WxH", sides of 1 to 10000 points, or
-    // "interstitial" or "reward") followed by an ad unit, or "search", a size (WxH or
-    // "fluid"), an ad unit and a query; the error says what is wrong.
+    // "interstitial" or "reward") followed by an ad unit, "search", a size (WxH or "fluid"),
+    // an ad unit and a query, or "native", an ad unit and its native ad types ("1,2"); the
+    // error says what is wrong.
     static ErrorOr<void> checkArguments(const std::vector<std::string>& arguments);
     // Starts one load with a new slot; an error for words checkArguments refuses.
     ErrorOr<void> startLoad(const std::vector<std::string>& arguments);
@@ -66,9 +78,21 @@ public:
     void adViewDidFailToReceiveAdWithError(ZADBannerView& bannerView,
                                            const std::shared_ptr<NSError>& error) override;
     void adViewWillChangeAdSizeTo(ZADBannerView& bannerView, ZADAdSize size) override;
+    void adLoaderDidFailToReceiveAdWithError(ZADAdLoader& adLoader,
+                                             const std::shared_ptr<NSError>& error) override;
+    void adLoaderDidReceiveNativeAppInstallAd(
+        ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeAppInstallAd>& nativeAd) override;
+    void adLoaderDidReceiveNativeContentAd(
+        ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeContentAd>& nativeAd) override;
 
 private:
     ScenarioAdLoads() = default;
+
+    void startNativeLoad(const std::string& adUnit, const std::vector<std::string>& adTypes);
+    void nativeAdArrived(ZADAdLoader& adLoader, const std::string& kind,
+                         const std::string& headline);
+    // Made and shown on the first native ad.
+    const std::shared_ptr<ScenarioNativeAdScreen>& nativeAdScreen();
 
     void loadEnded(ZADSlot& slot);
     ErrorOr<void> startSearchLoad(const std::vector<std::string>& arguments);
@@ -78,5 +102,7 @@ private:
     std::vector<std::shared_ptr<ZADSlot>> slots_;
     std::vector<std::shared_ptr<ZADRewardBasedVideoAd>> rewardAds_;
     std::vector<std::shared_ptr<ZADSearchBannerView>> searchBanners_;
+    std::vector<std::shared_ptr<ZADAdLoader>> adLoaders_;
+    std::shared_ptr<ScenarioNativeAdScreen> nativeAdScreen_;
     std::vector<const NSObject*> running_;
 };

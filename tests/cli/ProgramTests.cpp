@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <strings.h>
@@ -456,6 +457,35 @@ TEST_F(AdProgramTest, AnAdLoadLogsItsRoadToItsEnd) {
             (hit["path"] == "/zmads/static/sdk/native/sdk-core-v40.html" && hit["status"] == 200);
     }
     EXPECT_TRUE(corePageFetched);
+}
+
+// Native ads through the program: an app-install and a content ad arrive through their
+// units' answers and the native ads page and are laid out in the engine's native ad views,
+// each impression reaches the server, and a tap on the call to action is a click there.
+TEST_F(AdProgramTest, NativeAdsArriveAndTheirImpressionsAndClicksReachTheServer) {
+    ProgramRun result = runScriptWithAds(
+        "ad-load native native 2\nwait 10\nad-load native native-content 1,2\nwait 10\n"
+        "expect-screen ScenarioNativeAdScreen\ntap-at 260 170\nwait 3\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const char* line : {"ad: received native native app-install: Tidepool Sketch\n",
+                             "ad: impression native native\n",
+                             "ad: received native-content native content: Quillfern Journal\n",
+                             "ad: impression native-content native\n"}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << " in:\n" << result.out;
+    }
+    std::set<std::string> impressions;
+    for (const auto& hit : server_.hits()) {
+        if (hit["path"] == "/zadpage/impression") {
+            impressions.insert(hit["query"].value("unit", ""));
+        }
+    }
+    EXPECT_TRUE(impressions.count("native") && impressions.count("native-content"));
+    bool clicked = false;
+    for (const auto& hit : server_.hits()) {
+        clicked = clicked || (hit["path"] == "/zadpage/ping" &&
+                              hit["query"].value("id", "") == "click-native");
+    }
+    EXPECT_TRUE(clicked) << "the call to action's click never reached the server";
 }
 
 // The ad URL is fetched for real: an empty answer ends the load with the no-fill error,

@@ -18,14 +18,16 @@
 
 namespace {
 
-TEST(ScenarioAdLoadsTest, TheFormatIsABannerOfASizeAnInterstitialOrARewardThenTheUnit) {
+TEST(ScenarioAdLoadsTest, TheFormatIsABannerOfASizeAnInterstitialARewardOrNativeThenTheUnit) {
     struct Case {
         std::vector<std::string> words;
         std::string problem; // empty: taken
     };
     const std::string badFormat = "the format is \"banner WxH\", \"interstitial\" or \"reward\", "
                                   "then the ad unit; or \"search WxH|fluid\", the ad unit and "
-                                  "the query";
+                                  "the query; or \"native\", the ad unit and its ad types";
+    const std::string badNative = "native takes the ad unit, then its ad types separated by "
+                                  "commas (1 content, 2 app-install)";
     const auto badSize = [](const std::string& size) {
         return "'" + size + "' is not a banner size WxH (sides of 1 to 10000 points)";
     };
@@ -43,7 +45,14 @@ TEST(ScenarioAdLoadsTest, TheFormatIsABannerOfASizeAnInterstitialOrARewardThenTh
         {{"banner", "99999999999x50", "unit"}, badSize("99999999999x50")},
         {{"banner", "unit"}, badFormat},
         {{"interstitial", "320x50", "unit"}, badFormat},
-        {{"native", "unit"}, badFormat},
+        {{"native", "unit", "2"}, ""},
+        {{"native", "unit", "1,2"}, ""},
+        {{"native", "unit"}, badNative},
+        {{"native", "unit", ""}, badNative},
+        {{"native", "unit", "1,"}, badNative},
+        {{"native", "unit", "2,2"}, badNative},
+        {{"native", "unit", "3"}, badNative},
+        {{"native", "unit", "1;2"}, badNative},
         {{"reward", "320x50", "unit"}, badFormat},
         {{"search", "fluid", "unit", "photo frames"}, ""},
         {{"search", "320x50", "unit", "frames"}, ""},

@@ -1,0 +1,89 @@
+#include "services/advertise/ScenarioNativeAdScreen.h"
+
+#include "ads/formats/ZADNativeAdImage.h"
+#include "ads/formats/ZADNativeAppInstallAd.h"
+#include "ads/formats/ZADNativeAppInstallAdView.h"
+#include "ads/formats/ZADNativeContentAd.h"
+#include "ads/formats/ZADNativeContentAdView.h"
+#include "platform/text/UIFont.h"
+#include "platform/uikit/UIColor.h"
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UILabel.h"
+
+namespace {
+
+std::shared_ptr<UILabel> nativeScreenLabel(UIView& in, const CGRect& frame, const std::string& text,
+                                           double size, bool bold = false) {
+    auto label = UILabel::initWithFrame(frame);
+    label->setText(text);
+    label->setFont(bold ? UIFont::boldSystemFontOfSize(size) : UIFont::systemFontOfSize(size));
+    label->setNumberOfLines(2);
+    in.addSubview(label);
+    return label;
+}
+
+// The ad's picture, when it has one.
+std::shared_ptr<UIImageView> nativeScreenPicture(UIView& in, const CGRect& frame,
+                                                 const std::shared_ptr<ZADNativeAdImage>& image) {
+    auto picture = UIImageView::initWithFrame(frame);
+    picture->setContentMode(UIViewContentMode::ScaleAspectFill);
+    picture->setClipsToBounds(true);
+    picture->setImage(image ? image->image() : nullptr);
+    in.addSubview(picture);
+    return picture;
+}
+
+std::shared_ptr<UILabel> nativeScreenButton(UIView& in, const std::string& text) {
+    auto button = nativeScreenLabel(in, ScenarioNativeAdScreen::kCallToActionFrame, text, 14, true);
+    button->setTextAlignment(NSTextAlignment::Center);
+    button->setTextColor(UIColor::whiteColor());
+    button->setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(0.05, 0.55, 0.35, 1));
+    return button;
+}
+
+} // namespace
+
+std::shared_ptr<ScenarioNativeAdScreen> ScenarioNativeAdScreen::init() {
+    auto screen = make<ScenarioNativeAdScreen>();
+    screen->view()->setBackgroundColor(UIColor::whiteColor());
+    return screen;
+}
+
+void ScenarioNativeAdScreen::showAppInstallAd(const std::shared_ptr<ZADNativeAppInstallAd>& ad) {
+    if (appInstallView_) {
+        appInstallView_->removeFromSuperview();
+    }
+    auto adView = ZADNativeAppInstallAdView::initWithFrame(kAppInstallFrame);
+    adView->setBackgroundColor(UIColor::colorWithWhiteAlpha(0.93, 1));
+    adView->setIconView(nativeScreenPicture(*adView, CGRectMake(10, 10, 48, 48), ad->icon()));
+    adView->setHeadlineView(nativeScreenLabel(*adView, CGRectMake(68, 10, 180, 22), ad->headline(), 16, true));
+    adView->setBodyView(
+        nativeScreenLabel(*adView, CGRectMake(68, 34, 222, 36), ad->body().value_or(""), 12));
+    adView->setImageView(nativeScreenPicture(*adView, CGRectMake(10, 76, 190, 72),
+                                             ad->images().empty() ? nullptr : ad->images().front()));
+    adView->setPriceView(
+        nativeScreenLabel(*adView, CGRectMake(210, 80, 80, 24), ad->price().value_or(""), 12));
+    adView->setCallToActionView(nativeScreenButton(*adView, ad->callToAction()));
+    adView->setNativeAppInstallAd(ad);
+    view()->addSubview(adView);
+    appInstallView_ = adView;
+}
+
+void ScenarioNativeAdScreen::showContentAd(const std::shared_ptr<ZADNativeContentAd>& ad) {
+    if (contentView_) {
+        contentView_->removeFromSuperview();
+    }
+    auto adView = ZADNativeContentAdView::initWithFrame(kContentFrame);
+    adView->setBackgroundColor(UIColor::colorWithWhiteAlpha(0.93, 1));
+    adView->setLogoView(nativeScreenPicture(*adView, CGRectMake(10, 10, 48, 48), ad->logo()));
+    adView->setHeadlineView(nativeScreenLabel(*adView, CGRectMake(68, 10, 180, 22), ad->headline(), 16, true));
+    adView->setBodyView(nativeScreenLabel(*adView, CGRectMake(68, 34, 222, 36), ad->body(), 12));
+    adView->setImageView(nativeScreenPicture(*adView, CGRectMake(10, 76, 190, 72),
+                                             ad->images().empty() ? nullptr : ad->images().front()));
+    adView->setAdvertiserView(
+        nativeScreenLabel(*adView, CGRectMake(210, 80, 80, 24), ad->advertiser().value_or(""), 12));
+    adView->setCallToActionView(nativeScreenButton(*adView, ad->callToAction().value_or("Open")));
+    adView->setNativeContentAd(ad);
+    view()->addSubview(adView);
+    contentView_ = adView;
+}
