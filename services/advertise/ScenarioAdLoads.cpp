@@ -113,9 +113,10 @@ parse(const std::vector<std::string>& arguments) {
         return refused("'" + arguments[1] + "' is not a banner size WxH (sides of 1 to " +
                        std::to_string(kLongestSide) + " points)");
     }
-    return refused("the format is \"banner WxH\", \"interstitial\" or \"reward\", then the ad "
-                   "unit; or \"search WxH|fluid\", the ad unit and the query; or \"native\", the ad "
-                   "unit and its ad types");
+    return refused(
+        "the format is \"banner WxH\", \"interstitial\" or \"reward\", then the ad "
+        "unit; or \"search WxH|fluid\", the ad unit and the query; or \"native\", the ad "
+        "unit and its ad types");
 }
 
 struct SearchLoad {
@@ -138,8 +139,6 @@ std::optional<ErrorOr<SearchLoad>> parseSearch(const std::vector<std::string>& a
     return refused("'" + arguments[1] + "' is not a search banner size WxH (sides of 1 to " +
                    std::to_string(kLongestSide) + " points) or fluid");
 }
-
-}
 } // namespace
 
 std::shared_ptr<ScenarioAdLoads> ScenarioAdLoads::sharedInstance() {
@@ -156,7 +155,7 @@ void ScenarioAdLoads::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kScenarioAdLoadsReset(ProcessResets::Stage::Services,
-                                                     &ScenarioAdLoads::resetForTesting);
+                                                        &ScenarioAdLoads::resetForTesting);
 } // namespace
 
 ErrorOr<void> ScenarioAdLoads::checkArguments(const std::vector<std::string>& arguments) {
@@ -197,8 +196,8 @@ ErrorOr<void> ScenarioAdLoads::startLoad(const std::vector<std::string>& argumen
     const auto& [adType, adUnit] = parsed.value();
     if (!adType) {
         auto ad = ZADRewardBasedVideoAd::init();
-        ad->setDelegate(std::static_pointer_cast<ZADRewardBasedVideoAdDelegate>(
-            self<ScenarioAdLoads>()));
+        ad->setDelegate(
+            std::static_pointer_cast<ZADRewardBasedVideoAdDelegate>(self<ScenarioAdLoads>()));
         rewardAds_.push_back(ad);
         running_.push_back(ad.get());
         ad->loadRequestWithAdUnitID(ZADRequest::request(), adUnit);
@@ -325,8 +324,8 @@ void ScenarioAdLoads::startNativeLoad(const std::string& adUnit,
                                       const std::vector<std::string>& adTypes) {
     auto loader = ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions(
         adUnit, keyWindowTopScreen(), adTypes, {});
-    loader->setDelegate(std::static_pointer_cast<ZADNativeAppInstallAdLoaderDelegate>(
-        self<ScenarioAdLoads>()));
+    loader->setDelegate(
+        std::static_pointer_cast<ZADNativeAppInstallAdLoaderDelegate>(self<ScenarioAdLoads>()));
     adLoaders_.push_back(loader);
     running_.push_back(loader.get());
     loader->loadRequest(ZADRequest::request());

@@ -68,8 +68,9 @@ public:
     void rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd& ad) override;
     void rewardBasedVideoAdDidFailToLoadWithError(ZADRewardBasedVideoAd& ad,
                                                   const std::shared_ptr<NSError>& error) override;
-    void rewardBasedVideoAdDidRewardUserWithReward(
-        ZADRewardBasedVideoAd& ad, const std::shared_ptr<ZADAdReward>& reward) override;
+    void
+    rewardBasedVideoAdDidRewardUserWithReward(ZADRewardBasedVideoAd& ad,
+                                              const std::shared_ptr<ZADAdReward>& reward) override;
 
     // A search banner's news: an "ad: received UNIT search" or "ad: failed UNIT search"
     // line, and an "ad: search UNIT height H" line at each height its ads ask for, which the
@@ -82,8 +83,9 @@ public:
                                              const std::shared_ptr<NSError>& error) override;
     void adLoaderDidReceiveNativeAppInstallAd(
         ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeAppInstallAd>& nativeAd) override;
-    void adLoaderDidReceiveNativeContentAd(
-        ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeContentAd>& nativeAd) override;
+    void
+    adLoaderDidReceiveNativeContentAd(ZADAdLoader& adLoader,
+                                      const std::shared_ptr<ZADNativeContentAd>& nativeAd) override;
 
 private:
     ScenarioAdLoads() = default;
