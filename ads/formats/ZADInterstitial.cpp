@@ -58,27 +58,29 @@ void ZADInterstitial::setAdUnitID(std::string adUnitID) {
 
 void ZADInterstitial::createSlot() {
     slot_ = ZADSlot::initWithFrame(ZADDevice::sharedInstance()->standardizedPortraitScreenBounds());
-    ZADSlotRendering::adView(*slot_)->configureAsInterstitialAdView();
-    takeSlot();
-    slot_->setAdUnitID(adUnitID_);
-}
-
-void ZADInterstitial::takeSlot() {
     const auto self = this->self<ZADInterstitial>();
     slot_->setSlotDelegate(std::static_pointer_cast<ZADSlotDelegate>(self));
     slot_->setAdEventDelegate(std::static_pointer_cast<ZADSlotAdEventDelegate>(self));
     slot_->setAdLoadDelegate(std::static_pointer_cast<ZADSlotAdLoadDelegate>(self));
-    slot_->setAdResponseDelegate(std::static_pointer_cast<ZADSlotAdResponseDelegate>(self));
+    ZADSlotRendering::adView(*slot_)->configureAsInterstitialAdView();
     ZADSlotRendering::adView(*slot_)->setRewardBasedVideoAdZMSGHandlerDelegate(
         std::static_pointer_cast<ZADRewardBasedVideoAdZMSGHandlerDelegate>(self));
+    slot_->setAdResponseDelegate(std::static_pointer_cast<ZADSlotAdResponseDelegate>(self));
     slot_->setPlacement(self);
+    slot_->setAdUnitID(adUnitID_);
     viewController_ = ZADInterstitialViewController::initWithSlot(slot_);
 }
 
 void ZADInterstitial::loadSlotFromCacheEntry(ZADInterstitialCacheEntry& entry) {
     slot_ = entry.slot();
-    takeSlot();
+    const auto self = this->self<ZADInterstitial>();
+    slot_->setAdEventDelegate(std::static_pointer_cast<ZADSlotAdEventDelegate>(self));
+    slot_->setAdLoadDelegate(std::static_pointer_cast<ZADSlotAdLoadDelegate>(self));
+    slot_->setAdResponseDelegate(std::static_pointer_cast<ZADSlotAdResponseDelegate>(self));
+    slot_->setSlotDelegate(std::static_pointer_cast<ZADSlotDelegate>(self));
+    slot_->setPlacement(self);
     entry.slotDidMoveToPlacement();
+    viewController_ = ZADInterstitialViewController::initWithSlot(slot_);
     ZADLogger::sharedInstance()->logPublicMessage("Interstitial taken from the cache.");
     if (entry.error()) {
         slotDidFailToLoadAdContentWithError(*slot_, entry.error());

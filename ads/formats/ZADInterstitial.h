@@ -125,9 +125,6 @@ protected:
 
 private:
     void createSlot();
-    // Makes this interstitial its slot's delegates, placement and rewarded-video listener,
-    // and makes the slot's screen: the same for a new slot and a pooled one.
-    void takeSlot();
     // With the pool on, takes over the slot of the request's pooled entry, if there is one.
     bool loadSlotFromPool(const std::shared_ptr<ZADRequest>& request);
     void loadSlotFromCacheEntry(ZADInterstitialCacheEntry& entry);

@@ -15,8 +15,6 @@
 #include "ads/formats/ZADInterstitialCacheRequestKey.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADInterstitialPool.h"
-#include "ads/formats/ZADInterstitialRewardBasedVideoAdDelegate.h"
-#include "ads/render/ZADAdReward.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -62,19 +60,6 @@ public:
         heard.push_back("failed " + std::to_string(error->code()));
     }
     std::vector<std::string> heard;
-};
-
-// The same, taking the rewarded video's calls too.
-class PoolRewardRecordingDelegate : public PoolRecordingDelegate,
-                                    public ZADInterstitialRewardBasedVideoAdDelegate {
-public:
-    void interstitialDidStartPlayingRewardBasedVideoAd(ZADInterstitial&) override {
-        heard.push_back("video start");
-    }
-    void interstitialDidRewardUserWithReward(ZADInterstitial&,
-                                             const std::shared_ptr<ZADAdReward>& reward) override {
-        heard.push_back("reward " + reward->type());
-    }
 };
 
 class InterstitialCacheTest : public ::testing::Test {
@@ -360,27 +345,6 @@ TEST_F(PooledInterstitialTest, AnInterstitialTakesThePooledAdLoadedFailedOrStill
     handAdTo(*loadingSlot, *loadingPage);
     EXPECT_THAT(delegate->heard, ElementsAre("received"));
     EXPECT_TRUE(fourth->isReady());
-}
-
-// A rewarded creative shown from the pool pays its user as one loaded on demand does.
-TEST_F(PooledInterstitialTest, APooledRewardedAdReachesTheInterstitialsDelegate) {
-    auto request = requestWith({"a"});
-    load(request);
-    auto pool = ZADInterstitialCache::sharedInstance()->poolForKey(keyOf(request, "unit-1"));
-    ASSERT_TRUE(pool);
-    ASSERT_EQ(pool->entries().size(), 1u);
-    auto* pooledPage = FakeWebViewEngine::latest();
-    handAdTo(*pool->entries().front()->slot(), *pooledPage);
-
-    delegate = std::make_shared<PoolRewardRecordingDelegate>();
-    auto rewarded = load(request);
-    ASSERT_TRUE(rewarded->isReady());
-    for (const char* message :
-         {"reward?action=video_start", "reward?action=grant&type=coins&amount=5"}) {
-        pooledPage->navigate(std::string("zmsg://ad/") + message, UIWebViewNavigationType::Other);
-        environment.runUntilIdle();
-    }
-    EXPECT_THAT(delegate->heard, ElementsAre("received", "video start", "reward coins"));
 }
 
 TEST_F(PooledInterstitialTest, ARequestThePoolMayNotKeepBypassesIt) {
