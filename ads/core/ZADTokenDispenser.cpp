@@ -345,7 +345,7 @@ void ZADTokenDispenser::cacheTokenFromResponseDataUser(
         *accessToken, now, now.dateByAddingTimeInterval(lifespan), lifespan);
     if (lifespan < minLifespan_ || !cachedTokens_.empty()) {
         refreshTokens();
-        minLifespan_ = std::min(lifespan, leastCachedLifespan());
+        minLifespan_ = lifespan;
         rescheduleRefreshes();
     }
     setCacheEntryForUser(entry, user);
@@ -357,6 +357,12 @@ void ZADTokenDispenser::setCacheEntryForUser(const std::shared_ptr<ZADTokenCache
         cachedTokens_[user] = entry;
         cachedTokenUsers_[entry->token()] = user;
     }
+    // The refresh keeps to the shortest lifespan cached: a longer-lived token stored after
+    // shorter ones must not slow it down, or they would run out before their refresh.
+    if (const double least = leastCachedLifespan(); least < minLifespan_) {
+        minLifespan_ = least;
+        rescheduleRefreshes();
+    }
     saveCache();
 }
 
@@ -367,6 +373,14 @@ void ZADTokenDispenser::removeCacheEntryForUser(const std::shared_ptr<ZADSignedI
     }
     cachedTokenUsers_.erase(found->second->token());
     cachedTokens_.erase(found);
+}
+
+double ZADTokenDispenser::leastCachedLifespan() const {
+    double least = std::numeric_limits<double>::infinity();
+    for (const auto& [user, entry] : cachedTokens_) {
+        least = std::min(least, entry->lifespanInSeconds());
+    }
+    return least;
 }
 
 void ZADTokenDispenser::refreshTokens() {
@@ -388,14 +402,6 @@ void ZADTokenDispenser::refreshTokens() {
     for (const auto& user : due) {
         requestTokenForUser(user);
     }
-}
-
-double ZADTokenDispenser::leastCachedLifespan() const {
-    double least = std::numeric_limits<double>::infinity();
-    for (const auto& [user, entry] : cachedTokens_) {
-        least = std::min(least, entry->lifespanInSeconds());
-    }
-    return least;
 }
 
 void ZADTokenDispenser::rescheduleRefreshes() {

@@ -70,15 +70,6 @@ public:
     }
 };
 
-// The application's own handler of the purchases its ads offer.
-class RecordingPurchaseHandler : public ZADInAppPurchaseDelegate {
-public:
-    void didReceiveInAppPurchase(const std::shared_ptr<ZADInAppPurchase>& purchase) override {
-        products.push_back(purchase->productID() + " x" + std::to_string(purchase->quantity()));
-    }
-    std::vector<std::string> products;
-};
-
 // A screen of the application that stands upright only.
 class PortraitScreen : public UIViewController {
 public:
@@ -246,6 +237,15 @@ TEST_F(InterstitialTest, ThePagesRewardReachesOnlyADelegateThatTakesRewards) {
         environment.fastForwardBy(1);
     }
 }
+
+// The application's own handler of the purchases its ads offer.
+class RecordingPurchaseHandler : public ZADInAppPurchaseDelegate {
+public:
+    void didReceiveInAppPurchase(const std::shared_ptr<ZADInAppPurchase>& purchase) override {
+        products.push_back(purchase->productID() + " x" + std::to_string(purchase->quantity()));
+    }
+    std::vector<std::string> products;
+};
 
 // An in-app purchase ad shown full screen reaches the application's own handler.
 TEST_F(InterstitialTest, APurchaseItsPageOffersReachesTheApplicationsHandler) {
