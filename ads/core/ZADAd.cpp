@@ -5,6 +5,7 @@
 #include "ads/base/ZADOrientationMaskFromString.h"
 #include "ads/core/ZADAdSize.h"
 #include "ads/core/ZADAutoClickProtection.h"
+#include "ads/core/ZADSwipeToViewControllerConfigurations.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADStatisticDictionary.h"
@@ -160,7 +161,9 @@ void ZADAd::readDictionary(const Dictionary& dictionary) {
     }
     if (const auto* swipe = valueFor(dictionary, "swipe_to_viewcontroller");
         swipe && swipe->dictionary() && !swipe->dictionary()->empty()) {
-        swipeToViewControllerConfigurations_ = *swipe->dictionary();
+        swipeToViewControllerConfigurations_ =
+            ZADSwipeToViewControllerConfigurations::initWithSwipeConfigurations(
+                *swipe->dictionary());
     }
     addClickURLsFromArray(urlsFor(dictionary, "click_urls"));
     addImpressionURLsFromArray(urlsFor(dictionary, "impression_urls"));

@@ -24,6 +24,7 @@ class ZADStatisticDictionary;
 class ZADAutoClickProtection;
 class ZADAdMediationDelegate;
 class ZADMRAIDEventHandling;
+class ZADSwipeToViewControllerConfigurations;
 
 class ZADAd : public NSObject {
     NS_OBJECT(ZADAd)
@@ -111,20 +112,16 @@ public:
     // 0: the default impression rule; 1: counted when the ad is displayed.
     int64_t impressionDefinition() const { return impressionDefinition_; }
     void setImpressionDefinition(int64_t definition) { impressionDefinition_ = definition; }
-    // The swipe-to-view-controller settings, as the response gave them.
-    const std::optional<PlistValue::Dictionary>& swipeToViewControllerConfigurations() const {
+    // The swipe-to-view-controller settings, read once from the response (the page's
+    // choices are written into them later); null when the response gave none.
+    const std::shared_ptr<ZADSwipeToViewControllerConfigurations>&
+    swipeToViewControllerConfigurations() const {
         return swipeToViewControllerConfigurations_;
     }
-    void
-    setSwipeToViewControllerConfigurations(std::optional<PlistValue::Dictionary> configurations) {
+    void setSwipeToViewControllerConfigurations(
+        std::shared_ptr<ZADSwipeToViewControllerConfigurations> configurations) {
         swipeToViewControllerConfigurations_ = std::move(configurations);
     }
-    // What the ad's page chose for its swipe: the direction (0 none, 1 top to bottom, 2
-    // bottom to top) and whether the ad itself is dragged along.
-    int64_t swipeDirection() const { return swipeDirection_; }
-    void setSwipeDirection(int64_t direction) { swipeDirection_ = direction; }
-    bool isAdDraggable() const { return adDraggable_; }
-    void setAdDraggable(bool draggable) { adDraggable_ = draggable; }
     const std::optional<std::string>& debugDialogString() const { return debugDialogString_; }
     void setDebugDialogString(std::optional<std::string> text) {
         debugDialogString_ = std::move(text);
@@ -171,9 +168,7 @@ private:
     PlistValue::Dictionary responseHeaders_;
     std::optional<PlistValue::Dictionary> activeViewConfigurations_;
     int64_t impressionDefinition_ = 0;
-    std::optional<PlistValue::Dictionary> swipeToViewControllerConfigurations_;
-    int64_t swipeDirection_ = 0;
-    bool adDraggable_ = false;
+    std::shared_ptr<ZADSwipeToViewControllerConfigurations> swipeToViewControllerConfigurations_;
     uint64_t responseType_ = Failure;
     std::weak_ptr<ZADMRAIDEventHandling> MRAIDEventHandler_;
     double reloadInterval_ = 0;

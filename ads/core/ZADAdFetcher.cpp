@@ -10,6 +10,7 @@
 #include "ads/core/ZADAdFetcherDelegate.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADRequestError.h"
+#include "ads/core/ZADSwipeToViewControllerConfigurations.h"
 #include "ads/core/ZADTokenDispenser.h"
 #include "ads/core/ZADURLConnection.h"
 #include "ads/signals/NSURLRequest+ZADNSURLRequestUtilities.h"
@@ -528,7 +529,8 @@ void ZADAdFetcher::processHTTPHeaders(const Dictionary& given) {
     }
     if (auto swipe = objectFor(headers, "x-rozu-swipe-to-view-controller");
         swipe && !swipe->empty()) {
-        ad_->setSwipeToViewControllerConfigurations(std::move(swipe));
+        ad_->setSwipeToViewControllerConfigurations(
+            ZADSwipeToViewControllerConfigurations::initWithSwipeConfigurations(*swipe));
     }
     if (auto protection = objectFor(headers, "x-rozu-auto-protection-configuration")) {
         ad_->setAutoClickProtection(ZADAutoClickProtection::initWithDictionary(*protection));

@@ -39,6 +39,7 @@ std::optional<std::vector<CGRect>> rectanglesFrom(const PlistValue* value) {
         return std::nullopt;
     }
     std::vector<CGRect> rectangles;
+    size_t skipped = 0;
     for (const PlistValue& entry : *value->array()) {
         std::shared_ptr<NSError> error;
         CGRect rectangle = CGRectZero;
@@ -46,10 +47,15 @@ std::optional<std::vector<CGRect>> rectanglesFrom(const PlistValue* value) {
             rectangle = ZADCGRectFromSDKCoreRectDictionary(*entry.dictionary(), &error);
         }
         if (!entry.dictionary() || error) {
-            ZADLogPrint("Skipping a swipeable rectangle that is not a dictionary of numbers.");
+            ++skipped;
             continue;
         }
         rectangles.push_back(rectangle);
+    }
+    // One line however many a response holds.
+    if (skipped > 0) {
+        ZADLogPrint("Skipping %@ swipeable rectangles that are not dictionaries of numbers.",
+                    skipped);
     }
     if (rectangles.empty()) {
         return std::nullopt;

@@ -5,7 +5,8 @@
 // switched the swipe on (direction, whether the ad is dragged along).
 //
 // Ad servers are not trusted: a product identifier that is not a whole number is dropped,
-// a rectangle entry that is not a dictionary of four numbers is skipped with a log line,
+// rectangle entries that are not dictionaries of four numbers are skipped (one log line
+// says how many),
 // and a length that is missing, not a number, zero or negative is 1 second; a longer one
 // than kMaximumTransitionDuration is that long, so that no swipe holds the screen for ever.
 #pragma once

@@ -8,7 +8,9 @@
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADTokenCacheEntry.h"
 #include "ads/signals/ZADDevice.h"
+#include "ads/signals/ZADSharedSignInInstance.h"
 #include "ads/signals/ZADSignedInUser.h"
+#include "ads/signals/ZADStubsForGID.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -127,6 +129,16 @@ ZADTokenDispenser::ZADTokenDispenser()
 ZADTokenDispenser::~ZADTokenDispenser() {
     // The last owner may be an operation of the token queue.
     ZADInvalidateTimerOnMainThread(refreshTimer_);
+    if (observingIdentitySDK_) {
+        ZADRunOnMainThread([signIn = observedSignIn_, tokens = signInObservers_] {
+            auto object = signIn.lock();
+            if (auto* observable = dynamic_cast<ZADStubsForGID::KeyValueObserving*>(object.get())) {
+                for (const uint64_t token : tokens) {
+                    observable->removeObserverForKeyPath(token);
+                }
+            }
+        });
+    }
 }
 
 void ZADTokenDispenser::start() {
@@ -138,6 +150,30 @@ void ZADTokenDispenser::start() {
         }
     });
     refreshSignedInUser();
+    ZADRunOnMainThread([weak = weakSelf<ZADTokenDispenser>()] {
+        if (auto self = weak.lock()) {
+            self->observeSignInLibrary();
+        }
+    });
+}
+
+void ZADTokenDispenser::observeSignInLibrary() {
+    auto signIn = ZADSharedSignInInstance();
+    auto* observable = dynamic_cast<ZADStubsForGID::KeyValueObserving*>(signIn.get());
+    if (!observable) {
+        return;
+    }
+    // A sign-in, a sign-out or another user is read when it happens.
+    for (const char* keyPath : {"currentUser", "clientID"}) {
+        signInObservers_.push_back(
+            observable->addObserverForKeyPath(keyPath, [weak = weakSelf<ZADTokenDispenser>()] {
+                if (auto self = weak.lock()) {
+                    self->refreshSignedInUser();
+                }
+            }));
+    }
+    observedSignIn_ = signIn;
+    observingIdentitySDK_ = true;
 }
 
 bool ZADTokenDispenser::signedInAdsEnabled() {
@@ -158,7 +194,9 @@ std::optional<std::string> ZADTokenDispenser::token() {
     std::optional<std::string> token;
     tokenRequestQueue_->sync([this, &token] {
         auto found = cachedTokens_.find(currentUser_);
-        if (found != cachedTokens_.end()) {
+        // A token that ran out is not handed out; its user gets a new one.
+        if (found != cachedTokens_.end() &&
+            found->second->expiration().timeIntervalSinceDate(NSDate::date()) > 0) {
             found->second->setLastAccess(NSDate::date());
             token = found->second->token();
             return;
@@ -292,6 +330,12 @@ void ZADTokenDispenser::cacheTokenFromResponseDataUser(
         // A number given as text reads as the platform reads a text's double value.
         expiresIn = given.doubleValue();
     }
+    // A lifetime without end (or not a number) is no lifetime: the token gets the one it
+    // would get without an answer.
+    if (expiresIn && !std::isfinite(*expiresIn)) {
+        ZADLogPrint("A signed-in ads token's expires_in that is not a finite number is ignored");
+        expiresIn.reset();
+    }
     const double minimumSetting =
         NSUserDefaults::standardUserDefaults()->doubleForKey(kMinimumLifespanKey);
     const double lifespan = lifespanForExpiresInMinimumSettingOtherTokensMinLifespan(
@@ -315,6 +359,12 @@ void ZADTokenDispenser::setCacheEntryForUser(const std::shared_ptr<ZADTokenCache
         cachedTokens_[user] = entry;
         cachedTokenUsers_[entry->token()] = user;
     }
+    // The refresh keeps to the shortest lifespan cached: a longer-lived token stored after
+    // shorter ones must not slow it down, or they would run out before their refresh.
+    if (const double least = leastCachedLifespan(); least < minLifespan_) {
+        minLifespan_ = least;
+        rescheduleRefreshes();
+    }
     saveCache();
 }
 
@@ -327,14 +377,19 @@ void ZADTokenDispenser::removeCacheEntryForUser(const std::shared_ptr<ZADSignedI
     cachedTokens_.erase(found);
 }
 
+double ZADTokenDispenser::leastCachedLifespan() const {
+    double least = std::numeric_limits<double>::infinity();
+    for (const auto& [user, entry] : cachedTokens_) {
+        least = std::min(least, entry->lifespanInSeconds());
+    }
+    return least;
+}
+
 void ZADTokenDispenser::refreshTokens() {
     if (cachedTokens_.empty()) {
         return;
     }
-    double smallest = std::numeric_limits<double>::infinity();
-    for (const auto& [user, entry] : cachedTokens_) {
-        smallest = std::min(smallest, entry->lifespanInSeconds());
-    }
+    const double smallest = leastCachedLifespan();
     const NSDate threshold = NSDate::date().dateByAddingTimeInterval(0.9 * minLifespan_);
     if (smallest > minLifespan_) {
         minLifespan_ = smallest;
@@ -430,10 +485,9 @@ void ZADTokenDispenser::loadCache() {
     if (cachedTokens_.empty()) {
         return;
     }
-    minLifespan_ = std::numeric_limits<double>::infinity();
+    minLifespan_ = leastCachedLifespan();
     for (const auto& [user, entry] : cachedTokens_) {
         cachedTokenUsers_[entry->token()] = user;
-        minLifespan_ = std::min(minLifespan_, entry->lifespanInSeconds());
     }
 }
 

@@ -8,6 +8,13 @@
 // "/zivido/ads/enable_signed_in_ads" is on; otherwise `token` is null at once and nothing
 // is fetched (stored tokens stay stored).
 //
+// The sign-in library's current user is read again when the server's settings arrive and,
+// when the library lets its "currentUser" and "clientID" be observed, whenever either
+// changes, so a sign-in or sign-out is seen as it happens. A token that ran out is never
+// handed out (its user gets a new one), and the refresh timer follows the shortest
+// lifespan of the cached tokens. An answer's "expires_in" that is not a finite number is
+// ignored.
+//
 // The cache is kept across launches, and since its users hold refresh tokens it is kept
 // in a file only the user may read (mode 0600) under the home's Library folder, never in
 // the user defaults. At start, tokens close to running out are fetched again at once.
@@ -55,7 +62,7 @@ public:
     static bool signedInAdsEnabled();
     static std::string cacheFilePath();
 
-    // The current user's token, or null (then a fetch for the user starts).
+    // The current user's token while it lasts, or null (then a fetch for the user starts).
     std::optional<std::string> token();
     // The ad server refused the token: it is dropped and fetched again for its user.
     void refreshToken(const std::string& token);
@@ -95,6 +102,9 @@ private:
 
     ZADTokenDispenser();
     void start();
+    // Main thread: the sign-in library's current user and client identifier are watched,
+    // when it lets them be.
+    void observeSignInLibrary();
 
     // On the queue.
     void requestTokenForUser(const std::shared_ptr<ZADSignedInUser>& user);
@@ -104,6 +114,8 @@ private:
                               const std::shared_ptr<ZADSignedInUser>& user);
     void removeCacheEntryForUser(const std::shared_ptr<ZADSignedInUser>& user);
     void refreshTokens();
+    // The shortest lifespan of the cached tokens, infinity with none.
+    double leastCachedLifespan() const;
     void rescheduleRefreshes();
     void saveCache() const;
     void loadCache();
@@ -123,4 +135,7 @@ private:
     bool refusedEndpointLogged_ = false;
     // Main thread.
     std::shared_ptr<NSTimer> refreshTimer_;
+    bool observingIdentitySDK_ = false;
+    std::weak_ptr<NSObject> observedSignIn_;
+    std::vector<uint64_t> signInObservers_;
 };

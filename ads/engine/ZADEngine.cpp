@@ -38,8 +38,11 @@ void ZADEngine::runEarlyActivities(ZADApplication& application) {
         start("purchase reporting");
         reporter->enableReporting();
     }
-    start("crash reporting");
-    ZADCrashReporter::sharedInstance()->setReportingEnabled(true);
+    // The application may have turned crash reporting off before this start.
+    if (auto reporter = ZADCrashReporter::sharedInstance(); !reporter->wasDisabled()) {
+        start("crash reporting");
+        reporter->setReportingEnabled(true);
+    }
     if (NSUserDefaults::standardUserDefaults()->boolForKey("/zivido/ads/content_url_enabled")) {
         start("content hashing");
         application.startContentHashing();

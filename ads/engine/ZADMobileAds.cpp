@@ -39,7 +39,7 @@ void ZADMobileAds::enableBackgroundAdLoading() {
 }
 
 void ZADMobileAds::disableSDKCrashReporting() {
-    ZADCrashReporter::sharedInstance()->setReportingEnabled(false);
+    ZADCrashReporter::sharedInstance()->disableReporting();
 }
 
 void ZADMobileAds::disableAutomatedInAppPurchaseReporting() {

@@ -24,7 +24,8 @@ public:
     float clampedApplicationVolume() const;
 
     static void enableBackgroundAdLoading();
-    // Any time, before or after the early activities turn it on.
+    // Crash reports off for the rest of the process, before or after the early activities
+    // turn them on.
     static void disableSDKCrashReporting();
     // Purchase conversion reports off for the rest of the process, before or after the
     // early activities turn them on.

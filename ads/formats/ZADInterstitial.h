@@ -79,6 +79,13 @@ public:
     void setDelegate(std::weak_ptr<ZADInterstitialDelegate> delegate) {
         delegate_ = std::move(delegate);
     }
+    // Only held: the slot hands in-app purchases of ads to it.
+    std::shared_ptr<ZADInAppPurchaseDelegate> inAppPurchaseDelegate() const override {
+        return inAppPurchaseDelegate_.lock();
+    }
+    void setInAppPurchaseDelegate(std::weak_ptr<ZADInAppPurchaseDelegate> delegate) {
+        inAppPurchaseDelegate_ = std::move(delegate);
+    }
     bool hasBeenUsed() const { return hasBeenUsed_; }
     const std::shared_ptr<ZADSlot>& slot() const { return slot_; }
     const std::shared_ptr<ZADInterstitialViewController>& viewController() const {
@@ -133,6 +140,7 @@ private:
     bool hasBeenUsed_ = false;
     std::string adUnitID_;
     std::weak_ptr<ZADInterstitialDelegate> delegate_;
+    std::weak_ptr<ZADInAppPurchaseDelegate> inAppPurchaseDelegate_;
     std::shared_ptr<ZADInterstitialViewController> viewController_;
     std::shared_ptr<ZADSlot> slot_;
     // While presentFromRootViewController asks the screen up: the slot's screen events wait

@@ -1,5 +1,6 @@
 #include "ads/formats/ZADInterstitialCache.h"
 
+#include "ads/base/ZADBoundedSetting.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/formats/ZADInterstitialCacheEntry.h"
 #include "ads/formats/ZADInterstitialCacheRequestKey.h"
@@ -117,9 +118,13 @@ void ZADInterstitialCache::didAccessKeyRequest(const std::optional<PlistValue>& 
             *key, ZADInterstitialPool::initWithRequestAdUnitID(request, *adUnitOfKey(*key)));
     }
     const auto maxSetting = NSUserDefaults::standardUserDefaults()->objectForKey(kMaxPoolsKey);
-    const long maxPools = maxSetting.isNull() ? kDefaultMaxPools : maxSetting.integerValue();
+    const long maxPools =
+        maxSetting.isNull()
+            ? kDefaultMaxPools
+            : static_cast<long>(ZADBoundedSetting(kMaxPoolsKey, maxSetting.doubleValue(),
+                                                  kDefaultMaxPools, 0, kMaximumPools));
     while (!recentlyAccessedRequestKeys_.empty() &&
-           static_cast<long>(recentlyAccessedRequestKeys_.size()) > std::max(maxPools, 0L)) {
+           static_cast<long>(recentlyAccessedRequestKeys_.size()) > maxPools) {
         const auto dropped = recentlyAccessedRequestKeys_.front();
         recentlyAccessedRequestKeys_.erase(recentlyAccessedRequestKeys_.begin());
         std::erase_if(interstitialPoolsByRequestKey_,

@@ -1,5 +1,6 @@
 // The process's interstitial pools, one per request key, at most "max_pools" of them (3 by
-// default): a key accessed beyond that drops the least recently used key's pool. The
+// default, never more than kMaximumPools): a key accessed beyond that drops the least
+// recently used key's pool. The
 // requests accessed in a launch are saved, and the next launch rebuilds their pools, which
 // start loading at once. The first request of a key finds nothing but leaves a pool
 // behind. Made only when the server turns the pool on; it lives for the process.
@@ -27,6 +28,8 @@ public:
     static constexpr const char* kMaxPoolsKey = "/zivido/ads/zads:interstitial_ad_pool:max_pools";
     static constexpr const char* kSavedRequestsKey = "/zivido/ads/interstitial_requests_to_preload";
     static constexpr long kDefaultMaxPools = 3;
+    // What the server may set (with a log line beyond it): each pool preloads its own pages.
+    static constexpr long kMaximumPools = 5;
 
     // Whether the server turned the pool on (the setting's text read as a boolean).
     static bool enabled();

@@ -1,5 +1,6 @@
 #include "ads/formats/ZADInterstitialPool.h"
 
+#include "ads/base/ZADBoundedSetting.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/formats/ZADInterstitialCacheEntry.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -55,9 +56,18 @@ std::shared_ptr<ZADInterstitialCacheEntry> ZADInterstitialPool::nextEntry() {
 void ZADInterstitialPool::fillQueue() {
     auto defaults = NSUserDefaults::standardUserDefaults();
     const auto depthSetting = defaults->objectForKey(kMaxPoolDepthKey);
-    const long depth = depthSetting.isNull() ? kDefaultMaxPoolDepth : depthSetting.integerValue();
+    const long depth =
+        depthSetting.isNull()
+            ? kDefaultMaxPoolDepth
+            : static_cast<long>(ZADBoundedSetting(kMaxPoolDepthKey, depthSetting.doubleValue(),
+                                                  kDefaultMaxPoolDepth, 0, kMaximumPoolDepth));
     const auto limitSetting = defaults->objectForKey(kTimeLimitKey);
-    const double timeLimit = limitSetting.isNull() ? kDefaultTimeLimit : limitSetting.doubleValue();
+    double timeLimit = limitSetting.isNull() ? kDefaultTimeLimit : limitSetting.doubleValue();
+    // 0 or less keeps entries for good.
+    if (!(timeLimit <= 0)) {
+        timeLimit = ZADBoundedSetting(kTimeLimitKey, timeLimit, kDefaultTimeLimit,
+                                      kMinimumTimeLimit, kMaximumTimeLimit);
+    }
     if (depth <= 0) {
         return;
     }

@@ -1,6 +1,8 @@
 // The preloaded interstitials of one request key: up to "max_pool_depth" entries (2 by
 // default), loaded one at a time, each thrown away and replaced after "time_limit_sec"
 // seconds (1200 by default; 0 or less keeps them). Taking an entry starts loading the next.
+// The server's depth and time limit are held to bounds (kMaximumPoolDepth, between
+// kMinimumTimeLimit and kMaximumTimeLimit), with a log line.
 // Any thread: the entries and the request live on the pool's own serial queue; entries are
 // made on the main thread.
 #pragma once
@@ -24,6 +26,11 @@ public:
         "/zivido/ads/zads:interstitial_ad_pool:time_limit_sec";
     static constexpr long kDefaultMaxPoolDepth = 2;
     static constexpr double kDefaultTimeLimit = 1200;
+    // What the server may set: every entry is a loaded web page, and an entry replaced
+    // sooner than a minute would keep the pool loading without end.
+    static constexpr long kMaximumPoolDepth = 5;
+    static constexpr double kMinimumTimeLimit = 60;
+    static constexpr double kMaximumTimeLimit = 24 * 3600;
 
     // Starts filling at once.
     static std::shared_ptr<ZADInterstitialPool>

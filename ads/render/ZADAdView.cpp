@@ -295,13 +295,14 @@ void ZADAdView::loadHTMLStringBaseURL(const std::string& html,
     // the new one.
     setBackgroundColor(UIColor::clearColor());
     layer()->setBackgroundColor(std::nullopt);
-    videoController_->setHasVideoContent(false);
+    tearDownVideo();
     cancelQueuedEventsAndSuspend();
     setURLForView(baseURL, self<ZADAdView>());
     webView_->loadHTMLStringBaseURL(html, baseURL);
 }
 
 void ZADAdView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
+    tearDownVideo();
     cancelQueuedEventsAndSuspend();
     webView_->loadRequest(request);
 }
@@ -592,6 +593,18 @@ void ZADAdView::layoutSubviews() {
     if (videoPlayerLayer_) {
         setVideoPlayerFrame(cachedVideoPlayerFrame_);
     }
+}
+
+void ZADAdView::tearDownVideo() {
+    if (videoPlayerLayer_) {
+        videoPlayerLayer_->removeFromSuperlayer();
+        videoPlayerLayer_.reset();
+    }
+    cachedVideoPlayerFrame_ = CGRectZero;
+    // Its media player and pipeline go with it.
+    videoPlayer_.reset();
+    videoCacheFolders_.clear();
+    videoController_->setHasVideoContent(false);
 }
 
 void ZADAdView::setUpVideoPlayerWithURL(const std::shared_ptr<NSURL>& URL) {

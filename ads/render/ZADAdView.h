@@ -26,8 +26,8 @@
 //   layer at the bottom of the view's layer, under the web view: where the page is
 //   transparent the video shows through, and a shot paints the picture under the page's.
 //   The player plays only sources the page may name: http and https URLs, and files inside
-//   a folder this view's precache downloads went to (addVideoCacheFolder). The player and
-//   its pipeline go with the view.
+//   a folder this view's precache downloads went to (addVideoCacheFolder). The player,
+//   its pipeline and those folders go with the view, and with its page when another loads.
 // - Left out: the platform's spare
 //   scroll view that only took scroll-to-top away from the page (no scroll-to-top here),
 //   and waiting in the engine's placeholder window while unplaced: a page here loads and
@@ -128,9 +128,9 @@ public:
     bool useAutoLayoutForResizingAdView() const { return useAutoLayoutForResizingAdView_; }
     void addGestureRecognizers();
 
-    // Loading. A load drops the waiting events and holds new ones until it finishes.
-    // loadHTMLStringBaseURL clears the backgrounds (the web view's and the view's layer's)
-    // and the video controller's video content, and registers the base URL for this view
+    // Loading. A load drops the waiting events and holds new ones until it finishes, and
+    // ends the last page's video (tearDownVideo). loadHTMLStringBaseURL clears the
+    // backgrounds (the web view's and the view's layer's), and registers the base URL for this view
     // (setURLForView), before it loads.
     void loadHTMLStringBaseURL(const std::string& html,
                                const std::shared_ptr<NSURL>& baseURL) override;
@@ -281,6 +281,9 @@ private:
     void runOnMainQueue(std::string script);
     void cancelQueuedEventsAndSuspend();
     void resumeEventQueue();
+    // The video player, its layer and frame, the precache folders it may play from and the
+    // video controller's video content belong to one page: a new page starts without them.
+    void tearDownVideo();
     void setHTMLWindowOrientationShouldDispatchOrientationChangeEvent(int64_t orientation,
                                                                       bool dispatchEvent);
     void webViewContentSizeDidChange(const CGSize& size);

@@ -45,14 +45,7 @@ std::shared_ptr<ZADSwipeToViewControllerConfigurations>
 ZADSwipeToViewControllerPresenter::configurations() const {
     auto slot = slot_.lock();
     const auto& ad = slot ? slot->ad() : nullptr;
-    if (!ad) {
-        return nullptr;
-    }
-    auto configurations = ZADSwipeToViewControllerConfigurations::initWithSwipeConfigurations(
-        ad->swipeToViewControllerConfigurations().value_or(PlistValue::Dictionary{}));
-    configurations->setSwipeDirection(ad->swipeDirection());
-    configurations->setAdDraggable(ad->isAdDraggable());
-    return configurations;
+    return ad ? ad->swipeToViewControllerConfigurations() : nullptr;
 }
 
 // The sampler.

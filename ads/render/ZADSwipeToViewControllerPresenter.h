@@ -94,7 +94,8 @@ public:
 private:
     ZADSwipeToViewControllerPresenter() = default;
 
-    // The current ad's settings with the page's choices, or null without an ad.
+    // The current ad's settings with the page's choices, or null without an ad or without
+    // settings in its response (then the swipe is never switched on).
     std::shared_ptr<ZADSwipeToViewControllerConfigurations> configurations() const;
     void setUpAnimationControllerOnce();
     // The store sheet of the configured product, wired to this object and the transition.

@@ -2,6 +2,7 @@
 
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/core/ZADSwipeToViewControllerConfigurations.h"
 
 std::shared_ptr<ZADSwipeToViewControllerZMSGHandler>
 ZADSwipeToViewControllerZMSGHandler::initWithSlot(std::weak_ptr<ZADSlot> slot) {
@@ -37,10 +38,12 @@ void ZADSwipeToViewControllerZMSGHandler::adViewDidReceiveEnableSwipeToViewContr
     if (!slot) {
         return;
     }
-    if (const auto& ad = slot->ad()) {
-        ad->setSwipeDirection(swipeDirectionFromString(valueForKey(parameters, "swipe_direction")));
+    const auto& ad = slot->ad();
+    if (const auto configurations = ad ? ad->swipeToViewControllerConfigurations() : nullptr) {
+        configurations->setSwipeDirection(
+            swipeDirectionFromString(valueForKey(parameters, "swipe_direction")));
         const std::string* draggable = valueForKey(parameters, "ad_draggable");
-        ad->setAdDraggable(draggable && *draggable == "1");
+        configurations->setAdDraggable(draggable && *draggable == "1");
     }
     slot->enableSwipeToViewController();
 }
@@ -52,8 +55,9 @@ void ZADSwipeToViewControllerZMSGHandler::adViewDidReceiveDisableSwipeToViewCont
         return;
     }
     slot->disableSwipeToViewController();
-    if (const auto& ad = slot->ad()) {
-        ad->setSwipeDirection(0);
-        ad->setAdDraggable(false);
+    const auto& ad = slot->ad();
+    if (const auto configurations = ad ? ad->swipeToViewControllerConfigurations() : nullptr) {
+        configurations->setSwipeDirection(0);
+        configurations->setAdDraggable(false);
     }
 }

@@ -1,8 +1,9 @@
 // The handler of the page's swipe to a full-screen view controller:
 // "enableSwipeToViewController" writes the page's "swipe_direction" ("top_to_bottom" 1,
-// "bottom_to_top" 2, anything else 0) and "ad_draggable" (exactly "1") into the slot's ad,
-// then switches the slot's swipe on; "disableSwipeToViewController" switches it off, then
-// puts the ad's direction and draggability back to none. Main thread; the slot is held
+// "bottom_to_top" 2, anything else 0) and "ad_draggable" (exactly "1") into the swipe
+// configurations of the slot's ad (when it has them), then switches the slot's swipe on;
+// "disableSwipeToViewController" switches it off, then puts the direction and
+// draggability back to none. Main thread; the slot is held
 // weakly, and without it the messages do nothing.
 #pragma once
 

@@ -89,7 +89,13 @@ std::shared_ptr<ZADCrashReporter> ZADCrashReporter::sharedInstance() {
 void ZADCrashReporter::resetForTesting() {
     if (const auto& reporter = sharedReporter()) {
         reporter->setReportingEnabled(false);
+        reporter->wasDisabled_.store(false);
     }
+}
+
+void ZADCrashReporter::disableReporting() {
+    wasDisabled_.store(true);
+    setReportingEnabled(false);
 }
 
 void ZADCrashReporter::handleUncaughtException(const NSException& exception) {

@@ -34,12 +34,17 @@ public:
 
     // Made once per process; making it installs the handler.
     static std::shared_ptr<ZADCrashReporter> sharedInstance();
-    // Reporting off again (between tests); the handler stays installed.
+    // Reporting off again, and no longer disabled for good (between tests); the handler
+    // stays installed.
     static void resetForTesting();
 
     // Off when made; any thread.
     bool reportingEnabled() const { return reportingEnabled_.load(); }
     void setReportingEnabled(bool enabled) { reportingEnabled_.store(enabled); }
+    // The application's switch: off for the rest of the process, so that the engine's
+    // start, should it come later, leaves it off (wasDisabled).
+    void disableReporting();
+    bool wasDisabled() const { return wasDisabled_.load(); }
     NSUncaughtExceptionHandler* previousUncaughtExceptionHandler() const {
         return previousUncaughtExceptionHandler_;
     }
@@ -67,4 +72,5 @@ private:
 
     NSUncaughtExceptionHandler* previousUncaughtExceptionHandler_ = nullptr;
     std::atomic<bool> reportingEnabled_{false};
+    std::atomic<bool> wasDisabled_{false};
 };

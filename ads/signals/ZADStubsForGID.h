@@ -4,6 +4,8 @@
 // reaches their methods only through these.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +36,16 @@ struct ZADStubsForGID {
     public:
         virtual ~CurrentUser() = default;
         virtual std::shared_ptr<NSObject> currentUser() const = 0;
+    };
+    // Key-value observation of the sign-in object's "currentUser" and "clientID", which a
+    // library that supports observing its current user offers: `observer` is called, on any
+    // thread, after the property of `keyPath` changed; the token removes it.
+    class KeyValueObserving {
+    public:
+        virtual ~KeyValueObserving() = default;
+        virtual uint64_t addObserverForKeyPath(const std::string& keyPath,
+                                               std::function<void()> observer) = 0;
+        virtual void removeObserverForKeyPath(uint64_t token) = 0;
     };
     // Of the user.
     class Authentication {

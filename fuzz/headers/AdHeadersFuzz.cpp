@@ -8,7 +8,6 @@
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADCoreClasses.h"
-#include "ads/core/ZADSwipeToViewControllerConfigurations.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -90,9 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const auto fetcher = ZADAdFetcher::init();
     fetcher->fetchRemainingContentForAdHeadersDelegateError(ad, headers, nullptr, nullptr);
-    if (const auto& swipe = ad->swipeToViewControllerConfigurations()) {
-        (void)ZADSwipeToViewControllerConfigurations::initWithSwipeConfigurations(*swipe);
-    }
     // What the fetch left for the main thread (and the log) runs before the next input.
     NSRunLoop::mainRunLoop().runUntilIdle();
     return 0;

@@ -7,6 +7,7 @@
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADRequestError.h"
+#include "ads/core/ZADSwipeToViewControllerConfigurations.h"
 #include "ads/core/ZADURLConnection.h"
 #include "ads/signals/ZADCSI.h"
 #include "ads/signals/ZADLocationService.h"
@@ -114,7 +115,7 @@ TEST_F(AdFetcherTest, EveryHeaderReachesTheRecordOrTheSettings) {
         {"x-rozu-fluid", "HEIGHT"},
         {"x-rozu-zws-query-id", "q-1"},
         {"x-rozu-auto-collect-location", "t"},
-        {"x-rozu-swipe-to-view-controller", "{\"threshold\":0.5}"},
+        {"x-rozu-swipe-to-view-controller", "{\"swipe_animation_transition_duration\":0.5}"},
         {"x-rozu-auto-protection-configuration",
          "{\"enable_protection\":true,\"reporting_urls\":[\"https://r.test/{NAVIGATION_URL}\"]}"},
     });
@@ -138,7 +139,7 @@ TEST_F(AdFetcherTest, EveryHeaderReachesTheRecordOrTheSettings) {
     EXPECT_EQ(ZADCSI::sharedInstance()->ZWSQueryID(), "q-1");
     EXPECT_TRUE(ZADLocationService::sharedInstance()->publisherAuthorized());
     ASSERT_TRUE(ad->swipeToViewControllerConfigurations());
-    EXPECT_EQ(ad->swipeToViewControllerConfigurations()->at("threshold").doubleValue(), 0.5);
+    EXPECT_EQ(ad->swipeToViewControllerConfigurations()->swipeAnimationTransitionDuration(), 0.5);
     ASSERT_TRUE(ad->autoClickProtection());
     EXPECT_TRUE(ad->autoClickProtection()->enabled());
     EXPECT_THAT(ad->autoClickProtection()->reportingURLs(),

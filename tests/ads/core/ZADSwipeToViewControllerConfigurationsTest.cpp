@@ -70,7 +70,7 @@ TEST(SwipeToViewControllerConfigurationsTest, TheDurationFallsBackToOneSecondAnd
     }
 }
 
-TEST(SwipeToViewControllerConfigurationsTest, MalformedRectanglesAreSkippedWithALogLine) {
+TEST(SwipeToViewControllerConfigurationsTest, MalformedRectanglesAreSkippedWithOneLogLine) {
     TaskEnvironment environment;
     CapturedLog log;
     auto made = Configurations::initWithSwipeConfigurations(
@@ -84,8 +84,8 @@ TEST(SwipeToViewControllerConfigurationsTest, MalformedRectanglesAreSkippedWithA
     ASSERT_TRUE(made->swipeableRectangles());
     EXPECT_THAT(*made->swipeableRectangles(),
                 ElementsAre(CGRectMake(0, 0, 320, 30), CGRectMake(10, 20, 30, 40)));
-    EXPECT_EQ(log.lines().size(), 3u);
-    EXPECT_THAT(log.lines().front(), HasSubstr("swipeable rectangle"));
+    // One line for the three, as for any number of them.
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("Skipping 3 swipeable rectangles")));
     EXPECT_EQ(made->swipeEventCreativeMetadata(), (PlistValue::Dictionary{{"creative", "c"}}));
 
     // With none left (or none given, or not a list) there are none at all.

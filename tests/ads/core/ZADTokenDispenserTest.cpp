@@ -1,6 +1,7 @@
 // The token dispenser against a loopback token endpoint: the lifespans a token gets, the
 // form a fetch sends, nothing at all under limited ad tracking, the sign-in library's user
-// read again, a refused token fetched again (also when an ad answer clears it), refresh
+// read again (and watched), the shortest lifespan followed, no token handed out once it ran
+// out, a refused token fetched again (also when an ad answer clears it), refresh
 // tokens sent only over https or to this machine, error answers that keep the cached token,
 // the cache file only the user may read, and a relaunch that fetches again the tokens
 // close to running out.
@@ -88,8 +89,10 @@ protected:
                 response.set_content(errorBody, "application/json");
                 return;
             }
+            const std::string lifetime =
+                expiresInText.empty() ? std::to_string(expiresIn) : '"' + expiresInText + '"';
             response.set_content(R"({"access_token":"token-)" + std::to_string(bodies.size()) +
-                                     R"(","expires_in":)" + std::to_string(expiresIn) + "}",
+                                     R"(","expires_in":)" + lifetime + "}",
                                  "application/json");
         });
     }
@@ -110,6 +113,15 @@ protected:
     std::atomic<int> expiresIn = 3600;
     int errorStatus = 0; // guarded by mutex
     std::string errorBody;
+    std::string expiresInText; // guarded by mutex; when set, sent as text
+    std::shared_ptr<ZADSignedInUser> otherUser =
+        ZADSignedInUser::initWithIssuerUserIDApplicationIDRefreshToken(
+            "https://accounts.example", "43", "client.apps.example", "refresh-2");
+
+    void answerWithError(int status) {
+        std::lock_guard lock(mutex);
+        errorStatus = status;
+    }
 };
 
 TEST_F(TokenDispenserServerTest, LimitedAdTrackingGivesNoTokenAndFetchesNothing) {
@@ -170,6 +182,114 @@ TEST_F(TokenDispenserServerTest, TheSignInLibrarysUserIsReadAgainAndGetsAToken) 
     ASSERT_EQ(fetches(), 2u);
     EXPECT_NE(bodies[1].find("refresh_token=refresh-7&"), std::string::npos);
     EXPECT_EQ(dispenser->token(), "token-2");
+}
+
+// The library tells of a sign-in, another user and a sign-out as they happen; the
+// dispenser does not wait for the server's next settings to read them.
+TEST_F(TokenDispenserServerTest, TheSignInLibrarysChangesAreSeenAsTheyHappen) {
+    FakeSignInLibrary& library = FakeSignInLibrary::installed();
+    library.signInAsUsual();
+    auto dispenser = ZADTokenDispenser::sharedInstance();
+    environment.runUntilIdle();
+    ASSERT_EQ(fetches(), 1u);
+    EXPECT_EQ(dispenser->token(), "token-1");
+
+    auto& authentication = *library.signIn()->user->authenticationValue;
+    authentication.idTokenValue =
+        FakeSignInLibrary::tokenWithPayload(R"({"iss":"https://accounts.example","sub":"7"})");
+    authentication.refreshTokenValue = "refresh-7";
+    library.signIn()->didChangeValueForKey("currentUser");
+    environment.runUntilIdle();
+    ASSERT_EQ(fetches(), 2u);
+    EXPECT_NE(bodies[1].find("refresh_token=refresh-7&"), std::string::npos);
+    EXPECT_EQ(dispenser->token(), "token-2");
+
+    const auto signedIn = library.signIn()->user;
+    library.signIn()->user = nullptr;
+    library.signIn()->didChangeValueForKey("currentUser");
+    environment.runUntilIdle();
+    EXPECT_EQ(dispenser->token(), std::nullopt);
+
+    // Back, as another user of another client of the library.
+    library.signIn()->user = signedIn;
+    authentication.idTokenValue =
+        FakeSignInLibrary::tokenWithPayload(R"({"iss":"https://accounts.example","sub":"9"})");
+    library.signIn()->clientIDValue = "other.apps.example";
+    library.signIn()->didChangeValueForKey("clientID");
+    environment.runUntilIdle();
+    ASSERT_EQ(fetches(), 3u);
+    EXPECT_EQ(bodies[2].rfind("client_id=other.apps.example&", 0), 0u);
+    EXPECT_EQ(dispenser->token(), "token-3");
+
+    // A dispenser that goes stops watching.
+    dispenser.reset();
+    ZADTokenDispenser::resetForTesting();
+    environment.runUntilIdle();
+    EXPECT_EQ(library.signIn()->observerCount(), 0u);
+}
+
+// A token living 100 s cached beside one living two hours: the refresh timer keeps to the
+// shorter, which is fetched again before it runs out.
+TEST_F(TokenDispenserServerTest, TheRefreshFollowsTheShortestCachedLifespan) {
+    NSUserDefaults::standardUserDefaults()->setDoubleForKey(10,
+                                                            ZADTokenDispenser::kMinimumLifespanKey);
+    auto dispenser = ZADTokenDispenser::sharedInstance();
+    expiresIn = 100;
+    dispenser->setCurrentUser(user);
+    environment.runUntilIdle();
+    expiresIn = 7200;
+    dispenser->setCurrentUser(otherUser);
+    environment.runUntilIdle();
+    ASSERT_EQ(fetches(), 2u);
+    EXPECT_EQ(dispenser->minLifespan(), 100);
+    EXPECT_DOUBLE_EQ(dispenser->refreshInterval(), 72);
+    environment.fastForwardBy(90);
+    EXPECT_EQ(fetches(), 3u);
+    EXPECT_EQ(dispenser->cachedTokenForUser(user), "token-3");
+    EXPECT_EQ(dispenser->cachedTokenForUser(otherUser), "token-2");
+}
+
+// A cached token whose refresh keeps failing is kept, but not handed out once it ran out:
+// its user gets a new one as soon as the server gives it. An answer's lifetime without end
+// is no lifetime: such a token runs out after the hour a token gets without one.
+TEST_F(TokenDispenserServerTest, ATokenThatRanOutIsNeverHandedOut) {
+    struct Case {
+        std::string expiresIn;
+        double lifespan;
+    };
+    const Case cases[] = {{"", 100}, {"1e999", 3600}};
+    NSUserDefaults::standardUserDefaults()->setDoubleForKey(10,
+                                                            ZADTokenDispenser::kMinimumLifespanKey);
+    expiresIn = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expiresIn);
+        ::unlink(ZADTokenDispenser::cacheFilePath().c_str());
+        ZADTokenDispenser::resetForTesting();
+        answerWithError(0);
+        {
+            std::lock_guard lock(mutex);
+            expiresInText = c.expiresIn;
+        }
+        auto dispenser = ZADTokenDispenser::sharedInstance();
+        dispenser->setCurrentUser(user);
+        environment.runUntilIdle();
+        const auto fetched = dispenser->token();
+        ASSERT_TRUE(fetched);
+        answerWithError(500);
+        environment.fastForwardBy(c.lifespan - 1);
+        EXPECT_EQ(dispenser->token(), fetched);
+        environment.fastForwardBy(2);
+        EXPECT_EQ(dispenser->token(), std::nullopt);
+        environment.runUntilIdle();
+        EXPECT_EQ(dispenser->cachedTokenForUser(user), fetched);
+        answerWithError(0);
+        const size_t before = fetches();
+        EXPECT_EQ(dispenser->token(), std::nullopt);
+        environment.runUntilIdle();
+        EXPECT_EQ(fetches() - before, 1u);
+        EXPECT_TRUE(dispenser->token());
+        EXPECT_NE(dispenser->token(), fetched);
+    }
 }
 
 TEST_F(TokenDispenserServerTest, TheCacheIsAFileOnlyTheUserMayReadAndNotThePreferences) {

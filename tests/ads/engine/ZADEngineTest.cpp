@@ -18,7 +18,9 @@
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::Not;
 
 class ZADEngineTest : public ::testing::Test {
 protected:
@@ -43,7 +45,7 @@ TEST_F(ZADEngineTest, EarlyActivitiesStartEachLayersPiecesOnceInOrder) {
                             "ad start: foreground ping"));
     EXPECT_NE(ZADTokenDispenser::existingInstance(), nullptr);
     EXPECT_TRUE(ZADInAppPurchaseTransactionReporter::sharedInstance()->reportingEnabled());
-    // The application's switch turns crash reporting off after the start.
+    // The application's switch turns crash reporting off after the start, for good.
     ZADMobileAds::disableSDKCrashReporting();
     EXPECT_FALSE(ZADCrashReporter::sharedInstance()->reportingEnabled());
     // And purchase reporting, for good.
@@ -54,7 +56,8 @@ TEST_F(ZADEngineTest, EarlyActivitiesStartEachLayersPiecesOnceInOrder) {
     EXPECT_FALSE(ZADInterstitialCache::existingInstance());
 
     // The next start, with content hashing and the interstitial pool turned on, runs them
-    // before the foreground ping; the pool is made off the main thread.
+    // before the foreground ping; the pool is made off the main thread. Neither reporter
+    // the application switched off starts again.
     ZADApplication::resetForTesting();
     EventLog::clear();
     auto defaults = NSUserDefaults::standardUserDefaults();
@@ -64,11 +67,24 @@ TEST_F(ZADEngineTest, EarlyActivitiesStartEachLayersPiecesOnceInOrder) {
     EXPECT_THAT(EventLog::entries(),
                 ElementsAre("ad start: device facts", "ad start: rich-media interceptor",
                             "ad start: signed-in tokens", "ad start: ping retries",
-                            "ad start: crash reporting", "ad start: content hashing",
-                            "ad start: interstitial pool", "ad start: foreground ping"));
+                            "ad start: content hashing", "ad start: interstitial pool",
+                            "ad start: foreground ping"));
+    EXPECT_FALSE(ZADCrashReporter::sharedInstance()->reportingEnabled());
     EXPECT_FALSE(ZADInterstitialCache::existingInstance());
     environment.runUntilIdle();
     EXPECT_TRUE(ZADInterstitialCache::existingInstance());
+}
+
+// The application may switch the engine's reporters off before the engine starts (its
+// first ad request starts it): the start leaves them off.
+TEST_F(ZADEngineTest, ReportersSwitchedOffBeforeTheStartStayOff) {
+    ZADMobileAds::disableSDKCrashReporting();
+    ZADMobileAds::disableAutomatedInAppPurchaseReporting();
+    ZADApplication::sharedInstance()->runEarlyActivities();
+    EXPECT_FALSE(ZADCrashReporter::sharedInstance()->reportingEnabled());
+    EXPECT_FALSE(ZADInAppPurchaseTransactionReporter::sharedInstance()->reportingEnabled());
+    EXPECT_THAT(EventLog::entries(), Not(Contains("ad start: crash reporting")));
+    EXPECT_THAT(EventLog::entries(), Not(Contains("ad start: purchase reporting")));
 }
 
 } // namespace

@@ -197,6 +197,53 @@ TEST_F(InterstitialCacheTest, AnUntakenEntryIsReplacedAfterTheTimeLimitUnlessThe
     EXPECT_EQ(otherPool->entries().front(), kept);
 }
 
+// A server's pool settings beyond what the engine can live with are held to its bounds,
+// each told once in the log: no pool preloads pages without end, nor replaces its entries
+// without end.
+TEST_F(InterstitialCacheTest, TheServersPoolSettingsAreHeldToBounds) {
+    CapturedLog log;
+    const auto told = [&log](const std::string& setting) {
+        const auto& lines = log.lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(setting) != std::string::npos &&
+                   line.find("out of bounds") != std::string::npos;
+        });
+    };
+    auto cache = ZADInterstitialCache::sharedInstance();
+    setDepth(50);
+    auto deep = requestWith({"a"});
+    take(deep);
+    auto pool = cache->poolForKey(keyOf(deep, "unit-1"));
+    ASSERT_TRUE(pool);
+    EXPECT_EQ(pool->entries().size(), static_cast<size_t>(ZADInterstitialPool::kMaximumPoolDepth));
+
+    setDepth(1);
+    defaults()->setObjectForKey(PlistValue(0.01), ZADInterstitialPool::kTimeLimitKey);
+    auto brief = requestWith({}, {{"k", "brief"}});
+    take(brief);
+    auto briefPool = cache->poolForKey(keyOf(brief, "unit-1"));
+    ASSERT_TRUE(briefPool);
+    ASSERT_EQ(briefPool->entries().size(), 1u);
+    const auto first = briefPool->entries().front();
+    environment.fastForwardBy(1);
+    ASSERT_EQ(briefPool->entries().front(), first) << "replaced after 0.01 s";
+    environment.fastForwardBy(ZADInterstitialPool::kMinimumTimeLimit - 2);
+    EXPECT_EQ(briefPool->entries().front(), first) << "replaced before the least time limit";
+    environment.fastForwardBy(2);
+    EXPECT_NE(briefPool->entries().front(), first);
+    EXPECT_EQ(told("max_pool_depth"), 1);
+    EXPECT_EQ(told("time_limit_sec"), 1);
+
+    setDepth(0);
+    defaults()->setObjectForKey(PlistValue(1000), ZADInterstitialCache::kMaxPoolsKey);
+    for (int key = 0; key < ZADInterstitialCache::kMaximumPools; ++key) {
+        take(requestWith({}, {{"k", std::to_string(key)}}));
+    }
+    EXPECT_EQ(cache->recentlyAccessedRequestKeys().size(),
+              static_cast<size_t>(ZADInterstitialCache::kMaximumPools));
+    EXPECT_EQ(told("max_pools"), 1);
+}
+
 TEST_F(InterstitialCacheTest, TheNextLaunchRebuildsOnlyTheRequestsThisLaunchSaw) {
     setDepth(0);
     auto a = requestWith({}, {{"k", "a"}});

@@ -5,6 +5,7 @@
 // staying up for a user back from the app the ad opened, presentations that fail (reported
 // as failures only), the split-screen fit rule and a window that shrinks under the ad.
 #include "ads/core/ZADAd.h"
+#include "ads/core/ZADInAppPurchaseDelegate.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlot.h"
@@ -15,6 +16,7 @@
 #include "ads/render/ZADAdAppAdViewDelegate.h"
 #include "ads/render/ZADAdReward.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADInAppPurchase.h"
 #include "ads/render/ZADOpener.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -201,6 +203,33 @@ TEST_F(InterstitialTest, ThePagesRewardReachesOnlyADelegateThatTakesRewards) {
         screen->closeButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
         environment.fastForwardBy(1);
     }
+}
+
+// The application's own handler of the purchases its ads offer.
+class RecordingPurchaseHandler : public ZADInAppPurchaseDelegate {
+public:
+    void didReceiveInAppPurchase(const std::shared_ptr<ZADInAppPurchase>& purchase) override {
+        products.push_back(purchase->productID() + " x" + std::to_string(purchase->quantity()));
+    }
+    std::vector<std::string> products;
+};
+
+// An in-app purchase ad shown full screen reaches the application's own handler.
+TEST_F(InterstitialTest, APurchaseItsPageOffersReachesTheApplicationsHandler) {
+    const auto handler = std::make_shared<RecordingPurchaseHandler>();
+    interstitial->setInAppPurchaseDelegate(handler);
+    loadReadyAd();
+    interstitial->presentFromRootViewController(stage->root);
+    environment.fastForwardBy(1);
+    page->navigate("zmsg://ad/open?a=in_app_purchase&product_id=coins&quantity=2",
+                   UIWebViewNavigationType::LinkClicked);
+    environment.runUntilIdle();
+    EXPECT_THAT(handler->products, ElementsAre("coins x2"));
+    auto screen = std::dynamic_pointer_cast<ZADInterstitialViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(screen);
+    screen->closeButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    environment.fastForwardBy(1);
 }
 
 TEST_F(InterstitialTest, ItsSlotAsksTheCorePageForInterstitialRecords) {

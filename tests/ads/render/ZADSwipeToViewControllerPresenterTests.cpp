@@ -5,12 +5,14 @@
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdView.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/core/ZADSwipeToViewControllerConfigurations.h"
 #include "ads/render/ZADSwipeToViewControllerPresenter.h"
 #include "ads/render/ZADViewControllerFullScreenSwipeAnimation.h"
 #include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/uikit/UIPanGestureRecognizer.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UIView.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/OneFinger.h"
@@ -66,7 +68,8 @@ protected:
             stage->slot->swipeToViewController());
     }
     void enable(int64_t direction) {
-        stage->slot->ad()->setSwipeDirection(direction);
+        ASSERT_TRUE(stage->slot->ad()->swipeToViewControllerConfigurations());
+        stage->slot->ad()->swipeToViewControllerConfigurations()->setSwipeDirection(direction);
         stage->slot->enableSwipeToViewController();
         ASSERT_TRUE(stage->slot->swipeToViewControllerEnabled());
     }
@@ -275,6 +278,39 @@ TEST_F(SwipeToViewControllerPresenterTest, TheSlotHoldsItselfUntilTheSheetIsClos
     shown->finish();
     environment.fastForwardBy(1);
     EXPECT_TRUE(slot.expired());
+}
+
+// A response's malformed rectangles are told once, when its ad is read, however often the
+// sampler, the page's switch, touches and the sheet's events read the settings after.
+TEST_F(SwipeToViewControllerPresenterTest, AResponsesMalformedRectanglesAreToldOnce) {
+    CapturedLog log;
+    stage->slot->loadRequest(FullScreenStage::readyAdRequest(
+        {{"swipe_to_viewcontroller",
+          PlistValue::Dictionary{
+              {"app_store_product_id", 123},
+              {"swipeable_rectangles",
+               PlistValue::Array{PlistValue("junk"), PlistValue::Dictionary{{"x", 1.0}},
+                                 PlistValue::Dictionary{
+                                     {"x", 0.0}, {"y", 0.0}, {"width", 320.0}, {"height", 30.0}}}},
+              {"swipe_event_creative_metadata", kMetadata}}}}));
+    environment.runUntilIdle();
+    stage->adPage->finishLoad();
+    environment.runUntilIdle();
+    enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
+    environment.fastForwardBy(2);
+    finger.down(CGPointMake(100, 425));
+    finger.moveTo(CGPointMake(200, 425), 6);
+    finger.up();
+    auto shown = swipeSheetIn();
+    ASSERT_TRUE(shown);
+    shown->finish();
+    environment.fastForwardBy(1);
+    EXPECT_THAT(sent("onSwipeToViewControllerDismissed"), ElementsAre(PlistValue(kMetadata)));
+    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                            [](const std::string& line) {
+                                return line.find("swipeable rectangle") != std::string::npos;
+                            }),
+              1);
 }
 
 TEST_F(SwipeToViewControllerPresenterTest, TheNextAdEndsTheSamplerAndTheGesture) {

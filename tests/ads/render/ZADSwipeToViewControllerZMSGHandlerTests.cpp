@@ -1,8 +1,10 @@
 // The page's switch of its swipe to a full-screen view controller: the direction and
-// draggability it writes into the slot's ad, and the slot's swipe turned on and off.
+// draggability it writes into the swipe settings of the slot's ad, and the slot's swipe
+// turned on and off.
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/core/ZADSwipeToViewControllerConfigurations.h"
 #include "ads/render/ZADSwipeToViewControllerZMSGHandler.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
@@ -28,9 +30,17 @@ public:
 class SwipeToViewControllerZMSGHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        stage->loadReadyAd(environment);
+        stage->slot->loadRequest(FullScreenStage::readyAdRequest(
+            {{"swipe_to_viewcontroller", PlistValue::Dictionary{{"app_store_product_id", 123}}}}));
+        environment.runUntilIdle();
+        stage->adPage->finishLoad();
+        environment.runUntilIdle();
         ASSERT_NE(stage->slot->ad(), nullptr);
+        ASSERT_NE(configurations(), nullptr);
         stage->slot->setSlotDelegate(owner);
+    }
+    std::shared_ptr<ZADSwipeToViewControllerConfigurations> configurations() const {
+        return stage->slot->ad()->swipeToViewControllerConfigurations();
     }
     void send(const char* name, ZADNotification::Parameters parameters = {}) {
         EXPECT_TRUE(handler->handleNotificationAdView(
@@ -59,13 +69,13 @@ TEST_F(SwipeToViewControllerZMSGHandlerTest, EnablingWritesThePagesChoiceAndSwit
         {"TOP_TO_BOTTOM", std::nullopt, 0, false},
         {std::nullopt, "1", 0, true},
     };
-    const auto& ad = stage->slot->ad();
+    const auto settings = configurations();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.direction.value_or("(absent)")) + " " +
                      c.draggable.value_or("(absent)"));
         stage->slot->disableSwipeToViewController();
-        ad->setSwipeDirection(7);
-        ad->setAdDraggable(!c.expectedDraggable);
+        settings->setSwipeDirection(7);
+        settings->setAdDraggable(!c.expectedDraggable);
         ZADNotification::Parameters parameters;
         if (c.direction) {
             parameters["swipe_direction"] = *c.direction;
@@ -74,8 +84,8 @@ TEST_F(SwipeToViewControllerZMSGHandlerTest, EnablingWritesThePagesChoiceAndSwit
             parameters["ad_draggable"] = *c.draggable;
         }
         send("enableSwipeToViewController", parameters);
-        EXPECT_EQ(ad->swipeDirection(), c.expectedDirection);
-        EXPECT_EQ(ad->isAdDraggable(), c.expectedDraggable);
+        EXPECT_EQ(settings->swipeDirection(), c.expectedDirection);
+        EXPECT_EQ(settings->isAdDraggable(), c.expectedDraggable);
         EXPECT_TRUE(stage->slot->swipeToViewControllerEnabled());
     }
 }
@@ -86,8 +96,8 @@ TEST_F(SwipeToViewControllerZMSGHandlerTest, DisablingSwitchesTheSwipeOffAndForg
     ASSERT_TRUE(stage->slot->swipeToViewControllerEnabled());
     send("disableSwipeToViewController");
     EXPECT_FALSE(stage->slot->swipeToViewControllerEnabled());
-    EXPECT_EQ(stage->slot->ad()->swipeDirection(), 0);
-    EXPECT_FALSE(stage->slot->ad()->isAdDraggable());
+    EXPECT_EQ(configurations()->swipeDirection(), 0);
+    EXPECT_FALSE(configurations()->isAdDraggable());
 
     // The next ad starts without the last one's swipe.
     send("enableSwipeToViewController");
@@ -102,6 +112,15 @@ TEST_F(SwipeToViewControllerZMSGHandlerTest, WithoutAViewToCarryTheGestureTheSwi
     stage->slot->setSlotDelegate({});
     send("enableSwipeToViewController");
     EXPECT_FALSE(stage->slot->swipeToViewControllerEnabled());
+}
+
+// An ad whose response gave no swipe settings has nowhere a swipe may start.
+TEST_F(SwipeToViewControllerZMSGHandlerTest, AnAdWithoutSwipeSettingsIsNeverSwiped) {
+    stage->loadReadyAd(environment);
+    ASSERT_FALSE(stage->slot->ad()->swipeToViewControllerConfigurations());
+    send("enableSwipeToViewController", {{"swipe_direction", "top_to_bottom"}});
+    EXPECT_FALSE(stage->slot->swipeToViewControllerEnabled());
+    EXPECT_TRUE(owner->view->gestureRecognizers().empty());
 }
 
 TEST(SwipeToViewControllerZMSGHandlerAloneTest, WithoutItsSlotTheMessagesDoNothing) {

@@ -4,13 +4,14 @@
 // every quarter second of playback, "ended", "error"), a second source on the same media
 // player, volume and mute through the player or the audio mix, the player's layer under
 // the page and its frame, the sources a page may not name, and the player's end with its
-// ad view.
+// ad view and with its page.
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADNotification.h"
 #include "ads/render/ZADVideoPlayer.h"
 #include "ads/render/ZADVideoPlayerZMSGHandler.h"
 #include "platform/avfoundation/AVPlayer.h"
 #include "platform/avfoundation/AVPlayerLayer.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/quartzcore/CALayer.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
@@ -336,6 +337,41 @@ TEST_F(VideoPlayerTest, ThePipelineGoesWithItsAdView) {
     EXPECT_EQ(FakeAVPlayerEngine::alive(), 0);
     // No timer of the gone player fires.
     environment.fastForwardBy(1);
+}
+
+// A banner shows its ads one after another in one view: the next ad's page must not play
+// or show the last one's clip, nor play from the last one's precache folder.
+TEST_F(VideoPlayerTest, ANewPageStartsWithoutTheLastPagesVideo) {
+    TempFolder cache;
+    const std::string cached = cache.write("ad/clip.mp4", "bytes");
+    page.adView->addVideoCacheFolder(cache.path() + "/ad");
+    video({{"action", "new"}, {"x", "0"}, {"y", "0"}, {"w", "100"}, {"h", "50"}});
+    source();
+    media().readMedia(3, CGSizeMake(320, 180));
+    video({{"action", "play"}});
+    ASSERT_NE(page.adView->videoPlayerLayer(), nullptr);
+    std::weak_ptr<AVPlayerLayer> layer = page.adView->videoPlayerLayer();
+    std::weak_ptr<AVPlayer> avPlayer = page.adView->videoPlayer()->player();
+    events();
+
+    page.adView->loadHTMLStringBaseURL("<p>next ad</p>",
+                                       NSURL::URLWithString("https://ads.example/next"));
+    environment.runUntilIdle();
+    EXPECT_EQ(page.adView->videoPlayer(), nullptr);
+    EXPECT_EQ(page.adView->videoPlayerLayer(), nullptr);
+    EXPECT_TRUE(layer.expired()) << "the picture is still in the view's layers";
+    EXPECT_TRUE(avPlayer.expired());
+    EXPECT_EQ(FakeAVPlayerEngine::alive(), 0);
+    EXPECT_FALSE(page.adView->isPlayableVideoURL(*NSURL::fileURLWithPath(cached)));
+    environment.fastForwardBy(1);
+    EXPECT_THAT(events(), IsEmpty());
+
+    // The new page's own video starts afresh: a new player whose layer fills the view.
+    EXPECT_EQ(page.adView->cachedVideoPlayerFrame(), CGRectZero);
+    source();
+    page.adView->layoutIfNeeded();
+    ASSERT_NE(page.adView->videoPlayerLayer(), nullptr);
+    EXPECT_EQ(page.adView->videoPlayerLayer()->frame(), CGRectMake(0, 0, 320, 50));
 }
 
 TEST_F(VideoPlayerTest, PauseVideoPausesThePlayer) {

@@ -5,6 +5,8 @@
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSUserDefaults.h"
 
+#include <vector>
+
 FakeSignInLibrary& FakeSignInLibrary::installed() {
     static FakeSignInLibrary library;
     static const bool registered = (library.registerIn(ClassRegistry::shared()), true);
@@ -22,6 +24,39 @@ void FakeSignInLibrary::registerIn(ClassRegistry& registry, Factory signIn, Fact
     registry.registerClass(Class{"ZIDZividoUser", "NSObject", std::move(user), {}, nullptr});
     registry.registerClass(
         Class{"ZIDAuthentication", "NSObject", std::move(authentication), {}, nullptr});
+}
+
+uint64_t FakeSignInLibrary::SignIn::addObserverForKeyPath(const std::string& keyPath,
+                                                          std::function<void()> observer) {
+    std::lock_guard lock(mutex_);
+    const uint64_t token = nextToken_++;
+    observers_[token] = {keyPath, std::move(observer)};
+    return token;
+}
+
+void FakeSignInLibrary::SignIn::removeObserverForKeyPath(uint64_t token) {
+    std::lock_guard lock(mutex_);
+    observers_.erase(token);
+}
+
+void FakeSignInLibrary::SignIn::didChangeValueForKey(const std::string& keyPath) {
+    std::vector<std::function<void()>> told;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [token, observer] : observers_) {
+            if (observer.first == keyPath) {
+                told.push_back(observer.second);
+            }
+        }
+    }
+    for (const auto& observer : told) {
+        observer();
+    }
+}
+
+size_t FakeSignInLibrary::SignIn::observerCount() {
+    std::lock_guard lock(mutex_);
+    return observers_.size();
 }
 
 void FakeSignInLibrary::signInAsUsual() {

@@ -7,10 +7,15 @@
 #include "ads/signals/ZADStubsForGID.h"
 #include "platform/base/NSObject.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 class ClassRegistry;
 
@@ -37,13 +42,26 @@ public:
 
     class SignIn : public NSObject,
                    public ZADStubsForGID::ClientID,
-                   public ZADStubsForGID::CurrentUser {
+                   public ZADStubsForGID::CurrentUser,
+                   public ZADStubsForGID::KeyValueObserving {
         NS_OBJECT(SignIn)
     public:
         std::optional<std::string> clientID() const override { return clientIDValue; }
         std::shared_ptr<NSObject> currentUser() const override { return user; }
+        uint64_t addObserverForKeyPath(const std::string& keyPath,
+                                       std::function<void()> observer) override;
+        void removeObserverForKeyPath(uint64_t token) override;
+        // Tells the observers of `keyPath`, as the library does after it changed a value.
+        void didChangeValueForKey(const std::string& keyPath);
+        size_t observerCount();
+
         std::optional<std::string> clientIDValue = "client.apps.example";
         std::shared_ptr<User> user = std::make_shared<User>();
+
+    private:
+        std::mutex mutex_;
+        uint64_t nextToken_ = 1;
+        std::map<uint64_t, std::pair<std::string, std::function<void()>>> observers_;
     };
 
     // A class that answers none of the methods.
