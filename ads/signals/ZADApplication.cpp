@@ -289,19 +289,39 @@ void ZADApplication::setAvailableAdapterNames(std::vector<std::string> names) {
     dispatch_sync(lockQueue_, [&] { availableAdapterNames_ = std::move(names); });
 }
 
+namespace {
+ZADApplication::AdapterNamesFilter& adapterNamesFilter() {
+    static ZADApplication::AdapterNamesFilter filter;
+    return filter;
+}
+} // namespace
+
+void ZADApplication::setAvailableAdapterNamesFilter(AdapterNamesFilter filter) {
+    adapterNamesFilter() = std::move(filter);
+}
+
 void ZADApplication::updateAvailableAdapterNamesWithPotentialAdapterNames(
     const std::optional<std::string>& potentialAdapterNames) {
-    if (!potentialAdapterNames) {
+    const auto& filter = adapterNamesFilter();
+    if (!potentialAdapterNames && !filter) {
         return;
     }
-    std::vector<std::string> present;
-    for (const auto& piece : NSString::componentsSeparatedByString(*potentialAdapterNames, ",")) {
-        std::string name = NSString::stringByTrimmingWhitespaceAndNewlines(piece);
-        if (!name.empty() && NSClassFromString(name)) {
-            present.push_back(std::move(name));
+    std::vector<std::string> candidates;
+    if (potentialAdapterNames) {
+        for (const auto& piece :
+             NSString::componentsSeparatedByString(*potentialAdapterNames, ",")) {
+            std::string name = NSString::stringByTrimmingWhitespaceAndNewlines(piece);
+            if (!name.empty()) {
+                candidates.push_back(std::move(name));
+            }
         }
     }
-    setAvailableAdapterNames(std::move(present));
+    if (filter) {
+        setAvailableAdapterNames(filter(candidates));
+        return;
+    }
+    std::erase_if(candidates, [](const std::string& name) { return !NSClassFromString(name); });
+    setAvailableAdapterNames(std::move(candidates));
 }
 
 // Statistics.
