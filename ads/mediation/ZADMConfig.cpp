@@ -84,7 +84,10 @@ bool ZADMConfig::parseConfigError(const PlistValue::Dictionary& config,
             }
             return false;
         }
-        ZADLogger::sharedInstance()->logPublicMessage(entryError->localizedDescription());
+        // An entry that names no adapter at all has nothing to say.
+        if (const auto message = entryError->localizedDescription(); !message.empty()) {
+            ZADLogger::sharedInstance()->logPublicMessage(message);
+        }
     }
     return true;
 }

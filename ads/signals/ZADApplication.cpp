@@ -363,7 +363,9 @@ std::string ZADApplication::nextSequenceNumberAsString() {
     std::string text;
     dispatch_sync(statisticsSerialQueue_, [&] {
         incrementSequenceNumber();
-        text = statistics_->objectForKeyedSubscript("preqs").stringValue();
+        // The raised sequence number itself: each mediation ping of an attempt is told
+        // apart by it (the request count would repeat for every ping of one load).
+        text = statistics_->objectForKeyedSubscript("seq_num").stringValue();
     });
     return text;
 }

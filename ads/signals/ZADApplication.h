@@ -133,7 +133,7 @@ public:
     void decrementTotalAdRequestCount();
     void incrementTotalAdClickCount();
     void incrementSequenceNumber();
-    // Raises "seq_num" and answers the request count's text (mediation's sequence number).
+    // Raises "seq_num" and answers its text: mediation's sequence number, new for each ping.
     std::string nextSequenceNumberAsString();
     // 0 before the first request.
     uint64_t timeSinceFirstAdRequestInMilliseconds() const;
