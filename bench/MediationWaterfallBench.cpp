@@ -3,7 +3,9 @@
 // until the slot has its ad; beside it the anchor an application would write instead, the
 // same ten adapters called one after the other, each on its own turn of the main loop as
 // the engine's steps are. "overheadUsPerEntry" is the engine's own time per attempt beyond
-// the anchor's (the goal: under 1 ms); "vsPlainLoop" our time over the anchor's. The
+// the anchor's (the goal: under 1 ms), "cpuUsPerEntry" the same in the main thread's CPU
+// time (the wall time also holds the waits for the statistics' and latency recorder's own
+// queues, which a loaded machine stretches); "vsPlainLoop" our time over the anchor's. The
 // configuration: a 1,000-network response read into its configuration (decoding and
 // parsing) beside the JSON library reading the same text ("vsJSONLibrary").
 #include "AdEngineOnServer.h"
@@ -28,10 +30,18 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <time.h>
 
 namespace {
 
 constexpr int kNetworks = 10;
+
+// This thread's CPU time in microseconds.
+double threadMicroseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
 
 // A network that answers at once: "no fill", or a banner view.
 class InstantAdapter : public NSObject, public ZADMAdNetworkAdapter {
@@ -207,14 +217,19 @@ void BM_MediationWaterfallOfTen(benchmark::State& state) {
     static auto* plain = new std::shared_ptr<PlainWaterfall>(new PlainWaterfall());
     using Clock = std::chrono::steady_clock;
     Clock::duration ours{}, anchor{};
+    double oursCPU = 0, anchorCPU = 0;
     bool allFilled = true;
     for (auto _ : state) {
         auto start = Clock::now();
+        double cpu = threadMicroseconds();
         allFilled = rig->mediate() && allFilled;
+        oursCPU += threadMicroseconds() - cpu;
         ours += Clock::now() - start;
         state.PauseTiming();
         start = Clock::now();
+        cpu = threadMicroseconds();
         allFilled = (*plain)->run() && allFilled;
+        anchorCPU += threadMicroseconds() - cpu;
         anchor += Clock::now() - start;
         state.ResumeTiming();
     }
@@ -226,6 +241,7 @@ void BM_MediationWaterfallOfTen(benchmark::State& state) {
     state.counters["vsPlainLoop"] = double(ours.count()) / double(anchor.count());
     state.counters["overheadUsPerEntry"] =
         std::chrono::duration<double, std::micro>(ours - anchor).count() / iterations / kNetworks;
+    state.counters["cpuUsPerEntry"] = (oursCPU - anchorCPU) / iterations / kNetworks;
     state.SetItemsProcessed(state.iterations() * kNetworks);
 }
 BENCHMARK(BM_MediationWaterfallOfTen)->Unit(benchmark::kMicrosecond)->MinTime(1)->UseRealTime();

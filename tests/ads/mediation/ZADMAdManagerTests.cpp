@@ -32,6 +32,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <mutex>
 #include <regex>
 
@@ -115,11 +116,13 @@ protected:
         environment.runUntilIdle();
     }
 
-    // The pings the server saw, in the order they came, and forgotten.
+    // The pings the server saw, sorted (they travel side by side), and forgotten.
     std::vector<std::string> pings() {
         environment.runUntilIdle();
         std::lock_guard lock(hitsLock);
-        return std::exchange(hits, {});
+        auto sent = std::exchange(hits, {});
+        std::sort(sent.begin(), sent.end());
+        return sent;
     }
 
     static std::vector<std::string> attemptLines() {
@@ -285,9 +288,9 @@ TEST_F(WaterfallTest, AClickIsPingedOncePerAdAndANewViewRearmsIt) {
     connector->adapterDidGetAdClick(*adapter);
     sent = pings();
     ASSERT_EQ(sent.size(), 2u) << ::testing::PrintToString(sent);
-    EXPECT_THAT(sent[0], HasSubstr("/imp?"));
-    EXPECT_THAT(sent[1], HasSubstr("/clk?"));
-    EXPECT_THAT(sent[1], HasSubstr("&nr=1"));
+    EXPECT_THAT(sent[0], HasSubstr("/clk?"));
+    EXPECT_THAT(sent[0], HasSubstr("&nr=1"));
+    EXPECT_THAT(sent[1], HasSubstr("/imp?"));
     EXPECT_EQ(owner->views.back(), adapter->lastView());
 }
 
