@@ -4,11 +4,14 @@
 // it ended; a rewarded video ad loads through an ad of its own, is shown over the key
 // window's top screen once it arrives, and the reward its page grants is written to the
 // program's account ("ad: reward UNIT: AMOUNT TYPE"). A scenario checks at its end that
-// none is still under way (a rewarded ad's load ends when it arrives or fails). Main
-// thread only.
+// none is still under way (a rewarded ad's load ends when it arrives or fails). A banner's
+// or an interstitial's mediation answer is mediated as its ad object would (its networks'
+// attempts are "ad:" lines). Main thread only.
 #pragma once
 
+#include "ads/core/ZADAdMediationDelegate.h"
 #include "ads/core/ZADSlotAdLoadDelegate.h"
+#include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/formats/ZADRewardBasedVideoAdDelegate.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/ErrorOr.h"
@@ -24,6 +27,8 @@ inline constexpr const char* ScenarioAdLoadsErrorDomain = "ScenarioAdLoadsErrorD
 
 class ScenarioAdLoads : public NSObject,
                         public ZADSlotAdLoadDelegate,
+                        public ZADSlotAdResponseDelegate,
+                        public ZADAdMediationDelegate,
                         public ZADRewardBasedVideoAdDelegate {
     NS_OBJECT(ScenarioAdLoads)
 public:
@@ -43,6 +48,12 @@ public:
     void slotFinishedLoadingAdContent(ZADSlot& slot) override;
     void slotDidFailToLoadAdContentWithError(ZADSlot& slot,
                                              const std::shared_ptr<NSError>& error) override;
+    bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+                                          std::shared_ptr<NSError>& error) override;
+    bool slotShouldProcessMediatedAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+                                                  std::shared_ptr<NSError>& error) override;
+    // The connector of the format of the slot showing the ad.
+    std::string connectorClassForAd(const ZADAd& ad) override;
 
     void rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd& ad) override;
     void rewardBasedVideoAdDidFailToLoadWithError(ZADRewardBasedVideoAd& ad,

@@ -808,7 +808,6 @@ TEST_F(ProgramTest, TheRatingDemoRatesTheAppAtTheSecondLaunch) {
         EXPECT_EQ(later.out.find("alert: Rate MixPhotos"), std::string::npos) << launch;
     }
 }
-} // namespace
 
 // Mediation units through the program, which links no adapter for their networks: each
 // attempt is one "ad:" line with its exit code, the load ends with error 9 and the server
@@ -841,3 +840,5 @@ TEST_F(AdProgramTest, MediationUnitsLogEachAttemptAndEndEveryLoad) {
     }
     EXPECT_EQ(noFillPings, 1);
 }
+
+} // namespace
