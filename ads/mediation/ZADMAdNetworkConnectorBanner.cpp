@@ -7,7 +7,6 @@
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
 #include "ads/mediation/ZADMConfig.h"
 #include "ads/signals/ZADImpressionMonitor.h"
-#include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
 
 std::shared_ptr<ZADMAdNetworkConnectorBanner> ZADMAdNetworkConnectorBanner::alloc() {
@@ -61,19 +60,12 @@ void ZADMAdNetworkConnectorBanner::adapterDidReceiveAdView(ZADMAdNetworkAdapter&
         view, mediationConfig()->impressionDefinition(),
         [] { return ZADSDKCoreController::sharedInstance()->activeViewSamplingInterval(); });
     impressionMonitor_->setDelegate(self);
-    // Held here: a view counted at once is reported inside the start, which drops the
-    // monitor.
-    const auto monitor = impressionMonitor_;
-    monitor->startMonitoring();
+    impressionMonitor_->startMonitoring();
 }
 
 void ZADMAdNetworkConnectorBanner::impressionMonitorDidMonitorImpression(ZADImpressionMonitor&) {
     reportImpression();
-    if (auto monitor = std::exchange(impressionMonitor_, nullptr)) {
-        monitor->setDelegate({});
-        // It is still reporting: it goes on the main queue's next turn.
-        dispatch_async(dispatch_get_main_queue(), [monitor] {});
-    }
+    stopImpressionMonitor();
 }
 
 void ZADMAdNetworkConnectorBanner::stopImpressionMonitor() {
