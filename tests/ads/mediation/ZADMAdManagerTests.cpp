@@ -336,6 +336,11 @@ TEST_F(WaterfallTest, BadConfigurationsAndUnusableConnectorsFailTheLoad) {
         {"the base connector asks for nothing", "ZADMAdNetworkConnector",
          R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedFillAdapter"]}]})",
          "failed 9 Request Error: No ad to show from all configured ad networks.", 1},
+        // A reward-only class is an adapter class, but makes no banner adapter: the attempt
+        // fails instead of asking a network that is not there.
+        {"a reward-only adapter", "ZADMAdNetworkConnectorBanner",
+         R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedRewardOnlyAdapter"]}]})",
+         "failed 9 Request Error: No ad to show from all configured ad networks.", 1},
         {"a banner connector for an interstitial configuration", "ZADMAdNetworkConnectorInterstitial",
          R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedFillAdapter"]}]})",
          "failed 9 Request Error: No ad to show from all configured ad networks.", 1},
