@@ -347,8 +347,10 @@ void AdServer::addRoutes() {
                    answerLanding(request, response);
                });
 
-    // Tracking: impressions, manual impressions and the like answer with nothing.
-    for (const char* path : {"/zadpage/impression", "/zadpage/report_204"}) {
+    // Tracking: impressions, manual impressions, mediation's click, impression, fill and
+    // no-fill pings and the like answer with nothing.
+    for (const char* path :
+         {"/zadpage/impression", "/zadpage/report_204", "/clk", "/imp", "/nofill", "/fill"}) {
         server.Get(path, [](const httplib::Request&, httplib::Response& response) {
             response.status = 204;
         });
@@ -458,7 +460,8 @@ void AdServer::answerAd(const httplib::Request& request, httplib::Response& resp
     }
     const std::string body = filled(unit.bodyFile() ? inventory_->file(*unit.bodyFile())
                                                     : inventory_->creative(size),
-                                    values);
+                                    values) +
+                             std::string(static_cast<size_t>(unit.paddingBytes()), ' ');
     if (unit.brokenOff()) {
         // The length promised is the whole body's; half of it comes, then the connection ends.
         const std::string half = body.substr(0, body.size() / 2);

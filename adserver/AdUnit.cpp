@@ -75,7 +75,9 @@ ErrorOr<AdUnit> AdUnit::fromJSON(const std::string& name, const nlohmann::json& 
     auto status = boundedInteger(entry, "status", 200, 200, 599);
     auto redirects = boundedInteger(entry, "redirects", 0, 0, kMaxRedirects);
     auto delay = boundedInteger(entry, "delay_ms", 0, 0, kMaxDelayMilliseconds);
-    for (const auto* error : {&page.error(), &status.error(), &redirects.error(), &delay.error()}) {
+    auto padding = boundedInteger(entry, "padding_bytes", 0, 0, kMaxPaddingBytes);
+    for (const auto* error : {&page.error(), &status.error(), &redirects.error(), &delay.error(),
+                              &padding.error()}) {
         if (*error) {
             return refused((*error)->localizedDescription());
         }
@@ -84,6 +86,7 @@ ErrorOr<AdUnit> AdUnit::fromJSON(const std::string& name, const nlohmann::json& 
     unit.status_ = status.value();
     unit.redirects_ = redirects.value();
     unit.delayMilliseconds_ = delay.value();
+    unit.paddingBytes_ = padding.value();
     if (entry.contains("headers")) {
         const auto& headers = entry.at("headers");
         if (!headers.is_object()) {

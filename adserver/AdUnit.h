@@ -17,6 +17,8 @@ public:
     // The longest delay a unit may ask for: a slow answer, never a hung connection.
     static constexpr int kMaxDelayMilliseconds = 60000;
     static constexpr int kMaxRedirects = 10;
+    // The most padding a unit may ask for: an oversized answer, never an endless one.
+    static constexpr int kMaxPaddingBytes = 16 << 20;
 
     // Reads the unit's manifest entry; the error says which field is wrong and why.
     static ErrorOr<AdUnit> fromJSON(const std::string& name, const nlohmann::json& entry);
@@ -26,7 +28,8 @@ public:
     // "fetched_ad" | "invalid" | "none", ...}.
     const nlohmann::json& pageAnswer() const { return pageAnswer_; }
     int status() const { return status_; }
-    // Header values may hold "{base}", the server's own scheme://host:port.
+    // Header values may hold "{base}", the server's own scheme://host:port (a body file
+    // "{{base}}").
     const std::map<std::string, std::string>& headers() const { return headers_; }
     const std::string& contentType() const { return contentType_; }
     // A file of the inventory folder; "" for an empty body; none: the creative chosen by
@@ -36,6 +39,8 @@ public:
     int delayMilliseconds() const { return delayMilliseconds_; }
     // Half the body is sent, then the connection is closed.
     bool brokenOff() const { return brokenOff_; }
+    // Blanks after the body (valid JSON stays valid), to make an oversized answer.
+    int paddingBytes() const { return paddingBytes_; }
 
 private:
     AdUnit() = default;
@@ -49,4 +54,5 @@ private:
     int redirects_ = 0;
     int delayMilliseconds_ = 0;
     bool brokenOff_ = false;
+    int paddingBytes_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "ads/core/ZADCorrelator.h"
 #include "ads/core/ZADExtras.h"
 #include "ads/core/ZADInterstitialAd.h"
+#include "ads/core/ZADMSlotDelegate.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSDKCoreController.h"
@@ -51,6 +52,7 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
+#include "platform/uikit/UIViewController.h"
 #include "platform/uikit/WeakAction.h"
 
 #include <cmath>
@@ -68,6 +70,8 @@ bool& testDeviceHintGiven() {
 constexpr const char* kCustomRenderingRefused =
     "Custom rendered ad could not be rendered by delegate.";
 constexpr const char* kMediationUnavailable = "Current class not set up for processing mediation.";
+// What a slot that is not mediating says served its ad.
+constexpr const char* kOwnNetworkAdapterName = "ZADMAdapterZividoVaZerAds";
 
 // Each report draws its own sampling; variables it sends leave the recorder, so a later
 // report (the slot's end) sends only what is new.
@@ -108,6 +112,7 @@ void ZADSlot::setUp(const CGRect& frame) {
     observe(kAdModalViewControllerDidDismissFullScreen, &ZADSlot::adDidRelinquishFullScreen);
     MRAIDBridge_ = ZADSlotMRAIDBridge::initWithSlot(self<ZADSlot>());
     swipeToViewController_ = ZADSlotSwipeToViewController::makeForSlot(self<ZADSlot>());
+    mediationManager_ = ZADMSlotDelegate::makeForSlot(self<ZADSlot>());
 }
 
 ZADSlot::~ZADSlot() {
@@ -117,6 +122,10 @@ ZADSlot::~ZADSlot() {
         MRAIDBridge_->releaseInterception();
     }
     cancelFetch();
+    // The networks' adapters hear nothing more of this slot.
+    if (mediationManager_) {
+        mediationManager_->cancel();
+    }
     deactivateReloadTimer();
     // What the load measured and has not reported goes out on the main loop's next turn,
     // not from here: a slot can go at the process's exit, after the shared objects a report
@@ -538,11 +547,7 @@ void ZADSlot::processAdResponse(const std::shared_ptr<ZADAd>& ad) {
         processStandardAdResponse(ad);
         return;
     case ZADAd::Mediation:
-        // No mediation layer takes the answer yet: as for an ad no format can mediate.
-        didFailToReceiveAdWithErrorShouldCancelPendingActions(
-            ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::MediationDataError,
-                                                        kMediationUnavailable),
-            false);
+        processMediationAdResponse(ad);
         return;
     case ZADAd::CustomRendering:
         processCustomRenderingAdResponse(ad);
@@ -551,6 +556,69 @@ void ZADSlot::processAdResponse(const std::shared_ptr<ZADAd>& ad) {
         didFailToReceiveAdWithErrorShouldCancelPendingActions(
             ZADRequestError::errorWithCode(ZADRequestError::ReceivedInvalidResponse), false);
     }
+}
+
+void ZADSlot::processMediationAdResponse(const std::shared_ptr<ZADAd>& ad) {
+    if (auto responseDelegate = adResponseDelegate()) {
+        std::shared_ptr<NSError> error;
+        const bool process =
+            responseDelegate->slotShouldProcessMediatedAdResponseError(*this, ad, error);
+        if (error) {
+            didFailToReceiveAdWithErrorShouldCancelPendingActions(error, false);
+            return;
+        }
+        if (!process) {
+            didReceiveValidAd(); // the delegate has taken the answer
+            recordReceived(" (taken by the response delegate)");
+            return;
+        }
+    }
+    // Without a mediation layer, the answer is one no format can mediate.
+    if (!ad->mediationDelegate() || !mediationManager_) {
+        didFailToReceiveAdWithErrorShouldCancelPendingActions(
+            ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::MediationDataError,
+                                                        kMediationUnavailable),
+            false);
+        return;
+    }
+    willProcessMediationResponse();
+    mediationManager_->processMediationAdResponse(ad);
+}
+
+void ZADSlot::willProcessMediationResponse() {
+    if (loadingAd_) {
+        loadingAd_->statistics()->setObjectForKeyedSubscript(PlistValue(true), "ismediation");
+    }
+    setState(Fetching);
+}
+
+bool ZADSlot::changeAdTypeTo(const std::shared_ptr<ZADAdType>& adType) {
+    if (!adType || adType_->isInterstitial() || adType->isInterstitial() || !mediationManager_) {
+        return false;
+    }
+    return mediationManager_->changeAdTypeTo(adType);
+}
+
+std::optional<std::string> ZADSlot::adNetworkClassName() const {
+    if (state() != ValidAd) {
+        return std::nullopt;
+    }
+    if (!isMediating()) {
+        return kOwnNetworkAdapterName;
+    }
+    return mediationManager_ ? mediationManager_->winningAdapterClassName() : std::nullopt;
+}
+
+void ZADSlot::presentMediatedInterstitialFromRootViewController(
+    const std::shared_ptr<UIViewController>& root) {
+    if (isMediating() && adType_->isInterstitial() && mediationManager_) {
+        mediationManager_->presentInterstitialFromRootViewController(root);
+    }
+}
+
+std::shared_ptr<UIViewController> ZADSlot::viewControllerForPresentingModalView() const {
+    auto delegate = slotDelegate();
+    return delegate ? delegate->rootViewController() : nullptr;
 }
 
 void ZADSlot::processStandardAdResponse(const std::shared_ptr<ZADAd>& ad) {
@@ -706,6 +774,16 @@ void ZADSlot::setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType
     if (adView_ && newAdSize_ == CGSizeZero && reload) {
         adView_->view()->setHidden(true);
     }
+    // A mediated network that can resize shows the new size itself; one that cannot
+    // leaves the owner without a view until the next ad.
+    if (isMediating()) {
+        if (changeAdTypeTo(adType)) {
+            return;
+        }
+        if (auto delegate = slotDelegate()) {
+            delegate->slotDidReceiveAdView(*this, nullptr);
+        }
+    }
     if (!reload) {
         return;
     }
@@ -784,6 +862,9 @@ void ZADSlot::adDidRelinquishFullScreen() {
 // Ending.
 
 void ZADSlot::cancelLoad() {
+    if (mediationManager_) {
+        mediationManager_->cancel();
+    }
     cancelFetch();
     loadingAd_.reset();
     resetState();

@@ -25,8 +25,9 @@
 //
 // A request's extras may carry a ready ad ("_ad", with "_adHeaders") or an ad URL
 // ("_requestUrl"), with "_orientation": the load then skips the core page. A mediation
-// answer fails (no mediation layer takes it yet); a custom-rendered ad waits for a
-// placement, and its refusal ends the load (state 7) so that the next one may start.
+// answer goes to the slot's mediation manager (ZADMSlotDelegate), which the mediation
+// layer makes; without one it fails as an answer no format mediates. A custom-rendered
+// ad waits for a placement, and its refusal ends the load (state 7) so that the next one may start.
 // The latency report comes with its own piece.
 //
 // Every load ends: the fetch within its own deadline (ZADAdFetcher), and the ad's page
@@ -59,12 +60,14 @@
 class NSError;
 class NSURL;
 class UIView;
+class UIViewController;
 class UIWindow;
 class ZADActiveViewMonitor;
 class ZADAd;
 class ZADCSITimeRecorder;
 class ZADCorrelator;
 class ZADIntermission;
+class ZADMSlotDelegate;
 class ZADRequest;
 class ZADSDKCorePage;
 class ZADSlotActiveView;
@@ -212,6 +215,28 @@ public:
     void mediatedAdNetworkAutoRefreshed() { hasAutoRefreshed_ = true; }
     // The ad shown came through mediation.
     bool isMediating() const;
+
+    // Mediation. The manager is made with the slot (null without a mediation layer).
+    const std::shared_ptr<ZADMSlotDelegate>& mediationManager() const { return mediationManager_; }
+    // Refused (false) when the slot or the new type is an interstitial; else the winning
+    // network's answer.
+    bool changeAdTypeTo(const std::shared_ptr<ZADAdType>& adType);
+    // With a valid ad only: the winning adapter's class name when mediating, else the
+    // engine's own network's.
+    std::optional<std::string> adNetworkClassName() const;
+    // Only a mediated interstitial is presented this way.
+    void
+    presentMediatedInterstitialFromRootViewController(const std::shared_ptr<UIViewController>& root);
+    // What a mediated network presents its screens from: the slot delegate's controller.
+    std::shared_ptr<UIViewController> viewControllerForPresentingModalView() const;
+    // A mediation answer is being worked on (state 4; the ad's statistics say so).
+    void willProcessMediationResponse();
+    // The loading ad becomes the shown one: its impression is still to come, and the old
+    // ad's active-view reporting ends.
+    void finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad);
+    // Hands the ad's view to the slot delegate, which takes a size the ad announced (once)
+    // when it is one of its valid sizes.
+    void setViewForAdUsingView(const std::shared_ptr<UIView>& view);
     bool shouldChangeAudioSessionCategoryTo(const std::string& category);
 
     // Impressions and clicks (ZADSlotTracking).
@@ -301,6 +326,7 @@ public:
     // Values below one second turn reloading off (0).
     void setReloadInterval(double seconds);
     CGSize newAdSize() const { return newAdSize_; }
+    void setNewAdSize(CGSize size) { newAdSize_ = size; }
     bool slotHasAttemptedAnAdRequestAtLeastOnce() const {
         return slotHasAttemptedAnAdRequestAtLeastOnce_;
     }
@@ -337,10 +363,8 @@ private:
     void processStandardAdResponse(const std::shared_ptr<ZADAd>& ad);
     void processCustomRenderingAdResponse(const std::shared_ptr<ZADAd>& ad);
     void renderPendingCustomRenderingAd();
-    void setViewForAdUsingView(const std::shared_ptr<UIView>& view);
-    // The loading ad becomes the shown one: its impression is still to come, and the old
-    // ad's active-view reporting ends.
-    void finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad);
+    // Steps a mediation answer takes before the manager reads it.
+    void processMediationAdResponse(const std::shared_ptr<ZADAd>& ad);
     // The "ad:" line of a load that ended with an ad, `how` said after it.
     void recordReceived(const std::string& how) const;
     // The ad's page has not finished loading in time.
@@ -391,4 +415,5 @@ private:
     bool manualImpressionsEnabled_ = false;
     std::shared_ptr<ZADIntermission> intermission_;
     std::shared_ptr<ZADCorrelator> correlator_;
+    std::shared_ptr<ZADMSlotDelegate> mediationManager_;
 };

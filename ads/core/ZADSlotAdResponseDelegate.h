@@ -13,4 +13,11 @@ public:
     virtual ~ZADSlotAdResponseDelegate() = default;
     virtual bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
                                                   std::shared_ptr<NSError>& error) = 0;
+    // The same question for a mediation answer. An owner that mediates makes itself the
+    // answer's mediation delegate; one that does not leaves it without, and the slot then
+    // refuses the answer.
+    virtual bool slotShouldProcessMediatedAdResponseError(ZADSlot&, const std::shared_ptr<ZADAd>&,
+                                                          std::shared_ptr<NSError>&) {
+        return true;
+    }
 };

@@ -5,6 +5,7 @@
 #include "ads/core/ZADTokenDispenser.h"
 #include "ads/formats/ZADFormatsClasses.h"
 #include "ads/formats/ZADInterstitialCache.h"
+#include "ads/mediation/ZADMediationClasses.h"
 #include "ads/render/ZADInAppPurchaseTransactionReporter.h"
 #include "ads/render/ZADRenderClasses.h"
 #include "ads/signals/ZADApplication.h"
@@ -18,6 +19,7 @@
 void ZADEngine::setUp() {
     registerAdsCoreClasses();
     registerAdsRenderClasses();
+    registerAdsMediationClasses();
     registerAdsFormatsClasses();
     ZADApplication::setEarlyActivities(&ZADEngine::runEarlyActivities);
 }

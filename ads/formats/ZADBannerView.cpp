@@ -3,6 +3,7 @@
 #include "ads/base/ZADLogger.h"
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/base/ZADViewUtilities.h"
+#include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
@@ -335,6 +336,15 @@ ZADBannerView::slotShouldChangeAudioSessionCategoryTo(ZADSlot&, const std::strin
 
 bool ZADBannerView::slotShouldProcessAdResponseError(ZADSlot&, const std::shared_ptr<ZADAd>&,
                                                      std::shared_ptr<NSError>&) {
+    return true;
+}
+
+bool ZADBannerView::slotShouldProcessMediatedAdResponseError(ZADSlot&,
+                                                             const std::shared_ptr<ZADAd>& ad,
+                                                             std::shared_ptr<NSError>&) {
+    if (ad) {
+        ad->setMediationDelegate(self<ZADBannerView>());
+    }
     return true;
 }
 

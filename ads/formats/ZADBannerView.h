@@ -151,6 +151,9 @@ public:
     std::optional<PlistValue::Dictionary> viewHierarchyInformationForSlot(ZADSlot& slot) override;
     bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
                                           std::shared_ptr<NSError>& error) override;
+    // The banner mediates the answer itself (it becomes the answer's mediation delegate).
+    bool slotShouldProcessMediatedAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+                                                  std::shared_ptr<NSError>& error) override;
     std::string connectorClassForAd(const ZADAd& ad) override;
 
 protected:

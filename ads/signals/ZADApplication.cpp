@@ -289,19 +289,39 @@ void ZADApplication::setAvailableAdapterNames(std::vector<std::string> names) {
     dispatch_sync(lockQueue_, [&] { availableAdapterNames_ = std::move(names); });
 }
 
+namespace {
+ZADApplication::AdapterNamesFilter& adapterNamesFilter() {
+    static ZADApplication::AdapterNamesFilter filter;
+    return filter;
+}
+} // namespace
+
+void ZADApplication::setAvailableAdapterNamesFilter(AdapterNamesFilter filter) {
+    adapterNamesFilter() = std::move(filter);
+}
+
 void ZADApplication::updateAvailableAdapterNamesWithPotentialAdapterNames(
     const std::optional<std::string>& potentialAdapterNames) {
-    if (!potentialAdapterNames) {
+    const auto& filter = adapterNamesFilter();
+    if (!potentialAdapterNames && !filter) {
         return;
     }
-    std::vector<std::string> present;
-    for (const auto& piece : NSString::componentsSeparatedByString(*potentialAdapterNames, ",")) {
-        std::string name = NSString::stringByTrimmingWhitespaceAndNewlines(piece);
-        if (!name.empty() && NSClassFromString(name)) {
-            present.push_back(std::move(name));
+    std::vector<std::string> candidates;
+    if (potentialAdapterNames) {
+        for (const auto& piece :
+             NSString::componentsSeparatedByString(*potentialAdapterNames, ",")) {
+            std::string name = NSString::stringByTrimmingWhitespaceAndNewlines(piece);
+            if (!name.empty()) {
+                candidates.push_back(std::move(name));
+            }
         }
     }
-    setAvailableAdapterNames(std::move(present));
+    if (filter) {
+        setAvailableAdapterNames(filter(candidates));
+        return;
+    }
+    std::erase_if(candidates, [](const std::string& name) { return !NSClassFromString(name); });
+    setAvailableAdapterNames(std::move(candidates));
 }
 
 // Statistics.
@@ -343,7 +363,9 @@ std::string ZADApplication::nextSequenceNumberAsString() {
     std::string text;
     dispatch_sync(statisticsSerialQueue_, [&] {
         incrementSequenceNumber();
-        text = statistics_->objectForKeyedSubscript("preqs").stringValue();
+        // The raised sequence number itself: each mediation ping of an attempt is told
+        // apart by it (the request count would repeat for every ping of one load).
+        text = statistics_->objectForKeyedSubscript("seq_num").stringValue();
     });
     return text;
 }

@@ -111,10 +111,15 @@ public:
     // The class names of the mediation adapters in the program; nothing until stored.
     std::optional<std::vector<std::string>> availableAdapterNames() const;
     void setAvailableAdapterNames(std::vector<std::string> names);
-    // From the server's comma-separated candidates (nothing leaves the list unchanged):
-    // those that name a class the program has registered.
+    // From the server's comma-separated candidates: those the mediation layer's filter
+    // keeps (it adds its built-in names, and a missing list stores just those). Without a
+    // filter (a layer tested alone), those that name a registered class, and nothing
+    // leaves the list unchanged.
     void updateAvailableAdapterNamesWithPotentialAdapterNames(
         const std::optional<std::string>& potentialAdapterNames);
+    using AdapterNamesFilter =
+        std::function<std::vector<std::string>(const std::vector<std::string>& candidates)>;
+    static void setAvailableAdapterNamesFilter(AdapterNamesFilter filter);
 
     // Statistics.
     dispatch_queue_t notificationQueue() override { return notificationSerialQueue_; }
@@ -128,7 +133,7 @@ public:
     void decrementTotalAdRequestCount();
     void incrementTotalAdClickCount();
     void incrementSequenceNumber();
-    // Raises "seq_num" and answers the request count's text (mediation's sequence number).
+    // Raises "seq_num" and answers its text: mediation's sequence number, new for each ping.
     std::string nextSequenceNumberAsString();
     // 0 before the first request.
     uint64_t timeSinceFirstAdRequestInMilliseconds() const;

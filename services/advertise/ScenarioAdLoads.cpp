@@ -1,5 +1,6 @@
 #include "services/advertise/ScenarioAdLoads.h"
 
+#include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADDynamicHeightSearchRequest.h"
 #include "ads/core/ZADRequest.h"
@@ -207,6 +208,7 @@ ErrorOr<void> ScenarioAdLoads::startLoad(const std::vector<std::string>& argumen
     slot->setAdUnitID(adUnit);
     slot->setAdTypeAndReloadRequest(adType, false);
     slot->setAdLoadDelegate(self<ScenarioAdLoads>());
+    slot->setAdResponseDelegate(self<ScenarioAdLoads>());
     slots_.push_back(slot);
     running_.push_back(slot.get());
     slot->loadRequest(ZADRequest::request());
@@ -239,6 +241,27 @@ void ScenarioAdLoads::slotFinishedLoadingAdContent(ZADSlot& slot) {
 void ScenarioAdLoads::slotDidFailToLoadAdContentWithError(ZADSlot& slot,
                                                           const std::shared_ptr<NSError>&) {
     loadEnded(slot);
+}
+
+bool ScenarioAdLoads::slotShouldProcessAdResponseError(ZADSlot&, const std::shared_ptr<ZADAd>&,
+                                                       std::shared_ptr<NSError>&) {
+    return true;
+}
+
+bool ScenarioAdLoads::slotShouldProcessMediatedAdResponseError(ZADSlot&,
+                                                               const std::shared_ptr<ZADAd>& ad,
+                                                               std::shared_ptr<NSError>&) {
+    ad->setMediationDelegate(self<ScenarioAdLoads>());
+    return true;
+}
+
+std::string ScenarioAdLoads::connectorClassForAd(const ZADAd& ad) {
+    for (const auto& slot : slots_) {
+        if (slot->ad().get() == &ad && slot->adType()->isInterstitial()) {
+            return "ZADMAdNetworkConnectorInterstitial";
+        }
+    }
+    return "ZADMAdNetworkConnectorBanner";
 }
 
 void ScenarioAdLoads::loadEnded(ZADSlot& slot) {

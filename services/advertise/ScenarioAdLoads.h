@@ -11,10 +11,13 @@
 // native ad view on a plain screen over the top one (ScenarioNativeAdScreen), where the
 // engine records its impression. A scenario checks at its end that none is still under
 // way (a rewarded ad's, a search banner's or a native ad's load ends when it arrives or
-// fails). Main thread only.
+// fails). A banner's or an interstitial's mediation answer is mediated as its ad object
+// would (its networks' attempts are "ad:" lines). Main thread only.
 #pragma once
 
+#include "ads/core/ZADAdMediationDelegate.h"
 #include "ads/core/ZADSlotAdLoadDelegate.h"
+#include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/formats/ZADAdSizeDelegate.h"
 #include "ads/formats/ZADBannerViewDelegate.h"
 #include "ads/formats/ZADNativeAppInstallAdLoaderDelegate.h"
@@ -37,6 +40,8 @@ inline constexpr const char* ScenarioAdLoadsErrorDomain = "ScenarioAdLoadsErrorD
 
 class ScenarioAdLoads : public NSObject,
                         public ZADSlotAdLoadDelegate,
+                        public ZADSlotAdResponseDelegate,
+                        public ZADAdMediationDelegate,
                         public ZADRewardBasedVideoAdDelegate,
                         public ZADBannerViewDelegate,
                         public ZADAdSizeDelegate,
@@ -64,6 +69,12 @@ public:
     void slotFinishedLoadingAdContent(ZADSlot& slot) override;
     void slotDidFailToLoadAdContentWithError(ZADSlot& slot,
                                              const std::shared_ptr<NSError>& error) override;
+    bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+                                          std::shared_ptr<NSError>& error) override;
+    bool slotShouldProcessMediatedAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+                                                  std::shared_ptr<NSError>& error) override;
+    // The connector of the format of the slot showing the ad.
+    std::string connectorClassForAd(const ZADAd& ad) override;
 
     void rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd& ad) override;
     void rewardBasedVideoAdDidFailToLoadWithError(ZADRewardBasedVideoAd& ad,

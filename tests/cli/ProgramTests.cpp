@@ -856,4 +856,37 @@ TEST_F(ProgramTest, TheRatingDemoRatesTheAppAtTheSecondLaunch) {
         EXPECT_EQ(later.out.find("alert: Rate MixPhotos"), std::string::npos) << launch;
     }
 }
+
+// Mediation units through the program, which links no adapter for their networks: each
+// attempt is one "ad:" line with its exit code, the load ends with error 9 and the server
+// sees the no-fill ping with the attempts' exit codes; a malformed or oversized
+// configuration ends its load with an error.
+TEST_F(AdProgramTest, MediationUnitsLogEachAttemptAndEndEveryLoad) {
+    ProgramRun result = runScriptWithAds("ad-load banner 320x50 mediation-all-fail\nwait 10\n"
+                                         "ad-load banner 320x50 mediation-wrong-types\nwait 10\n"
+                                         "ad-load banner 320x50 mediation-oversized\nwait 10\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const char* line :
+         {"ad: mediation mediation-all-fail network empty-network: exit code 4 no adapter\n"
+          "ad: mediation mediation-all-fail network broken-network: exit code 4 no adapter\n"
+          "ad: mediation mediation-all-fail network absent-network: exit code 4 no adapter\n",
+          "ad: failed mediation-all-fail: error 9 Request Error: No ad to show from all "
+          "configured ad networks.\n",
+          "ad: failed mediation-wrong-types: error 7 Request Error: The mediation response was "
+          "invalid.\n",
+          "ad: failed mediation-oversized: error "}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << " in:\n" << result.out;
+    }
+    int noFillPings = 0;
+    for (const auto& hit : server_.hits()) {
+        if (hit["path"] == "/nofill") {
+            ++noFillPings;
+            EXPECT_EQ(hit["query"].value("unit", ""), "mediation-all-fail");
+            EXPECT_EQ(hit["query"].value("aec", ""), "4,4,4");
+            EXPECT_EQ(hit["status"], 204);
+        }
+    }
+    EXPECT_EQ(noFillPings, 1);
+}
+
 } // namespace

@@ -53,11 +53,12 @@ TEST_F(ZADApplicationTest, RequestsCountThemselvesWithinOneSession) {
     EXPECT_EQ(application->timeSinceFirstAdRequestInMilliseconds(), 2000u);
 
     // A mediating slot's request lowers the request count; mediation's own sequence number
-    // is the request count's text, and raises the sequence number.
+    // raises the sequence number and is its new value, so two pings never share one.
     auto mediating = application->nextRequestStatisticsDictionaryForSlot(true);
     EXPECT_EQ(mediating["preqs"], PlistValue(0));
-    EXPECT_EQ(application->nextSequenceNumberAsString(), "0");
-    EXPECT_EQ(application->statistics()->objectForKeyedSubscript("seq_num"), PlistValue(4));
+    EXPECT_EQ(application->nextSequenceNumberAsString(), "4");
+    EXPECT_EQ(application->nextSequenceNumberAsString(), "5");
+    EXPECT_EQ(application->statistics()->objectForKeyedSubscript("seq_num"), PlistValue(5));
 
     // The next launch is another session.
     ZADApplication::resetForTesting();

@@ -1,0 +1,40 @@
+// What a slot asks of its mediation manager, which the mediation layer (above the core)
+// implements and plugs in through the factory: the slot makes its manager at set-up and
+// hands it every mediation answer. A process without the mediation layer has no factory;
+// its slots fail a mediation answer as one no format can mediate. Main thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class UIViewController;
+class ZADAd;
+class ZADAdType;
+class ZADSlot;
+
+class ZADMSlotDelegate {
+public:
+    using Factory = std::function<std::shared_ptr<ZADMSlotDelegate>(const std::shared_ptr<ZADSlot>&)>;
+
+    virtual ~ZADMSlotDelegate() = default;
+
+    // The slot has taken the answer as a mediation answer (its response delegate agreed and
+    // a format mediates it): the configuration is read, checked and mediated, or the load
+    // fails.
+    virtual void processMediationAdResponse(const std::shared_ptr<ZADAd>& ad) = 0;
+    // The winning network shows the new type when its adapter can resize (true).
+    virtual bool changeAdTypeTo(const std::shared_ptr<ZADAdType>& adType) = 0;
+    virtual void
+    presentInterstitialFromRootViewController(const std::shared_ptr<UIViewController>& root) = 0;
+    // Stops the waterfall and lets go of the networks' adapters.
+    virtual void cancel() = 0;
+    // The class name of the winning network's adapter, if any.
+    virtual std::optional<std::string> winningAdapterClassName() const = 0;
+
+    // The mediation layer's factory (set once at the engine's set-up; empty clears it).
+    static void setFactory(Factory factory);
+    // A manager for the slot, or null without a mediation layer.
+    static std::shared_ptr<ZADMSlotDelegate> makeForSlot(const std::shared_ptr<ZADSlot>& slot);
+};

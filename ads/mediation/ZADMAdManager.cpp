@@ -1,0 +1,424 @@
+#include "ads/mediation/ZADMAdManager.h"
+
+#include "ads/base/NSTimer+ZADWeakTargetAdditions.h"
+#include "ads/base/ZADRunOnMainThread.h"
+#include "ads/core/ZADAd.h"
+#include "ads/core/ZADAdMediationDelegate.h"
+#include "ads/core/ZADAdType.h"
+#include "ads/core/ZADRequestError.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/mediation/ZADClickTrackerCollection+Mediation.h"
+#include "ads/mediation/ZADMAdNetworkAdapter.h"
+#include "ads/mediation/ZADMAdNetworkConfig.h"
+#include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "ads/mediation/ZADMConfig.h"
+#include "ads/mediation/ZADMUtilities.h"
+#include "ads/mediation/ZADSlot+Mediation.h"
+#include "ads/signals/ZADCSI.h"
+#include "ads/signals/ZADCSITimeRecorder.h"
+#include "ads/signals/ZADClickTrackerCollection.h"
+#include "ads/signals/ZADSlotStatistics.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/dispatch/dispatch.h"
+#include "platform/foundation/EventLog.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSTimer.h"
+#include "platform/uikit/UIView.h"
+#include "platform/uikit/UIViewController.h"
+
+#include <utility>
+
+namespace {
+constexpr const char* kConnectorBaseClass = "ZADMAdNetworkConnector";
+constexpr double kTimeoutTolerance = 0.01;
+
+enum ExitCode : long { Filled = 0, NoFill = 1, Error = 2, TimedOut = 3, NoAdapter = 4 };
+enum FillStatus : long { FillFilled = 0, FillNoFill = 1, FillTimedOut = 2, FillNoAdapter = 3, FillError = 6 };
+
+const char* exitCodeMeaning(long code) {
+    switch (code) {
+    case Filled:
+        return "filled";
+    case NoFill:
+        return "no fill";
+    case Error:
+        return "error";
+    case TimedOut:
+        return "timed out";
+    default:
+        return "no adapter";
+    }
+}
+
+// A connector of the class the format names: the base class or one of its subclasses.
+std::shared_ptr<ZADMAdNetworkConnector> connectorOfClassNamed(const std::string& name) {
+    const Class* cls = NSClassFromString(name);
+    if (!cls || (cls->name != kConnectorBaseClass &&
+                 !ClassRegistry::shared().inherits(*cls, kConnectorBaseClass))) {
+        return nullptr;
+    }
+    return std::dynamic_pointer_cast<ZADMAdNetworkConnector>(cls->alloc());
+}
+} // namespace
+
+std::shared_ptr<ZADMAdManager> ZADMAdManager::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
+    auto manager = make<ZADMAdManager>();
+    manager->slot_ = slot;
+    manager->timeRecorder_ = ZADCSI::sharedInstance()->timeRecorderForAction("load_med");
+    return manager;
+}
+
+ZADMAdManager::~ZADMAdManager() {
+    for (const auto& connector : {requestingConnector_, receivedConnector_}) {
+        if (connector) {
+            connector->setAdManager({});
+        }
+    }
+    if (adNetworkTimeoutTimer_) {
+        adNetworkTimeoutTimer_->invalidate();
+    }
+}
+
+// The slot's side.
+
+void ZADMAdManager::processMediationAdResponse(const std::shared_ptr<ZADAd>& ad) {
+    if (auto owner = slot()) {
+        ZADSlotMediation::processMediationAdResponse(*owner, ad, *this);
+    }
+}
+
+bool ZADMAdManager::changeAdTypeTo(const std::shared_ptr<ZADAdType>& adType) {
+    adType_ = adType;
+    if (!adType || !receivedConnector_ || !receivedConnector_->adapter()) {
+        return false;
+    }
+    return receivedConnector_->adapter()->changeAdSizeTo(adType->adSize()).has_value();
+}
+
+void ZADMAdManager::presentInterstitialFromRootViewController(
+    const std::shared_ptr<UIViewController>& root) {
+    if (receivedConnector_ && receivedConnector_->adapter()) {
+        receivedConnector_->adapter()->presentInterstitialFromRootViewController(root);
+    }
+}
+
+void ZADMAdManager::cancel() {
+    auto self = this->self<ZADMAdManager>();
+    ZADRunOnMainThread([self] { self->cancelPendingActions(); });
+    for (const auto& connector : {requestingConnector_, receivedConnector_}) {
+        if (connector) {
+            connector->askAdapterToStopBeingDelegate();
+        }
+    }
+    requestingConnector_.reset();
+    receivedConnector_.reset();
+    ZADRunOnMainThread([self] { self->resetRequestingState(); });
+}
+
+std::optional<std::string> ZADMAdManager::winningAdapterClassName() const {
+    return receivedConnector_ ? std::optional(receivedConnector_->currentAdapterName())
+                              : std::nullopt;
+}
+
+// The waterfall.
+
+void ZADMAdManager::mediateForAdTypeConfig(std::shared_ptr<ZADAdType> adType,
+                                           std::shared_ptr<ZADMConfig> config) {
+    adType_ = std::move(adType);
+    config_ = std::move(config);
+    if (requestInProgress_) {
+        return;
+    }
+    adNetworkConfigQueue_.assign(config_->adNetworkConfigs().begin(),
+                                 config_->adNetworkConfigs().end());
+    if (auto owner = slot()) {
+        owner->slotStats()->resetTimingAdapters();
+        owner->slotStats()->resetFillStatus();
+    }
+    makeAdRequest();
+}
+
+void ZADMAdManager::makeAdRequest() {
+    // Marked at once, so that a second mediation meanwhile only stores its configuration.
+    requestInProgress_ = true;
+    const int64_t group = pendingActionGroup_;
+    dispatch_async(dispatch_get_main_queue(), [weak = weakSelf<ZADMAdManager>(), group] {
+        auto self = weak.lock();
+        if (self && self->pendingActionGroup_ == group) {
+            self->makeAdRequestNow();
+        }
+    });
+}
+
+void ZADMAdManager::makeAdRequestNow() {
+    auto owner = slot();
+    if (!owner || !config_) {
+        resetRequestingState();
+        return;
+    }
+    const auto& ad = owner->ad();
+    auto mediationDelegate = ad ? ad->mediationDelegate() : nullptr;
+    auto connector = mediationDelegate ? connectorOfClassNamed(mediationDelegate->connectorClassForAd(*ad))
+                                       : nullptr;
+    if (!connector) {
+        resetRequestingState();
+        reportNoFill();
+        notifyDelegateOfFailureToReceiveWithError(
+            ZADRequestError::errorWithCode(ZADRequestError::MediationAdapterError));
+        return;
+    }
+    auto entry = dequeueAdNetworkConfig();
+    if (!entry) {
+        resetRequestingState();
+        reportNoFill();
+        notifyDelegateOfFailureToReceiveWithError(
+            ZADRequestError::errorWithCode(ZADRequestError::MediationNoFill));
+        return;
+    }
+    requestInProgress_ = true;
+    connector->initWithConfigNetworkConfig(config_, entry);
+    connector->setUpAdapter();
+    connector->setAdManager(weakSelf<ZADMAdManager>());
+    requestingConnector_ = connector;
+    if (adNetworkTimeoutTimer_) {
+        adNetworkTimeoutTimer_->invalidate();
+    }
+    // The timer holds the manager: an attempt ends even when nothing else holds on.
+    adNetworkTimeoutTimer_ =
+        ZADWeakTargetAdditions::zad_scheduledTimerWithTimeIntervalRepeatsToleranceBlock(
+            config_->adNetworkTimeout(), false, kTimeoutTolerance,
+            [self = self<ZADMAdManager>(), weakConnector = std::weak_ptr(connector)](
+                const std::shared_ptr<NSTimer>&) {
+                if (weakConnector.lock() == self->requestingConnector_) {
+                    self->adNetworkTimeoutHandler();
+                }
+            });
+    connector->getAdFromAdapterWithType(adType_);
+}
+
+std::shared_ptr<ZADMAdNetworkConfig> ZADMAdManager::dequeueAdNetworkConfig() {
+    auto owner = slot();
+    while (!adNetworkConfigQueue_.empty()) {
+        auto entry = std::move(adNetworkConfigQueue_.front());
+        adNetworkConfigQueue_.pop_front();
+        if (owner) {
+            owner->slotStats()->startTimingAdapter();
+        }
+        if (entry->adapterClass()) {
+            startCSITiming();
+            return entry;
+        }
+        endAttempt(*entry, NoAdapter);
+        recordFillStatus(*entry, FillNoAdapter);
+    }
+    return nullptr;
+}
+
+void ZADMAdManager::adNetworkTimeoutHandler() {
+    auto connector = requestingConnector_;
+    if (!connector) {
+        return;
+    }
+    endAttempt(*connector->networkConfig(), TimedOut);
+    recordFillStatus(*connector->networkConfig(), FillTimedOut);
+    endCSITimingWithFailedAdapter(connector->currentAdapterName());
+    resetRequestingState();
+    connector->askAdapterToStopBeingDelegate();
+    if (connector != receivedConnector_) {
+        detach(connector);
+    }
+    requestingConnector_.reset();
+    makeAdRequest();
+}
+
+bool ZADMAdManager::shouldProcessResponseFromConnector(
+    const std::shared_ptr<ZADMAdNetworkConnector>& connector) {
+    resetRequestingState();
+    return connector && (connector == requestingConnector_ || connector == receivedConnector_);
+}
+
+void ZADMAdManager::adRequestReturnsFromConnectorWithView(
+    const std::shared_ptr<ZADMAdNetworkConnector>& connector, const std::shared_ptr<UIView>& view) {
+    if (!shouldProcessResponseFromConnector(connector)) {
+        return;
+    }
+    endAttempt(*connector->networkConfig(), Filled);
+    endCSITimingWithSucceededAdapter(connector->currentAdapterName());
+    if (connector != receivedConnector_) {
+        recordFillStatus(*connector->networkConfig(), FillFilled);
+        makeWinner(connector);
+    }
+    if (auto owner = slot()) {
+        owner->setViewForAdUsingView(view);
+        owner->didReceiveValidAd();
+        owner->adFinishedLoadingContent();
+    }
+}
+
+void ZADMAdManager::adRequestReturnsFromConnectorWithInterstitial(
+    const std::shared_ptr<ZADMAdNetworkConnector>& connector,
+    const std::shared_ptr<NSObject>& interstitial) {
+    if (!shouldProcessResponseFromConnector(connector)) {
+        return;
+    }
+    if (connector != receivedConnector_) {
+        endAttempt(*connector->networkConfig(), Filled);
+        recordFillStatus(*connector->networkConfig(), FillFilled);
+        endCSITimingWithSucceededAdapter(connector->currentAdapterName());
+        makeWinner(connector);
+    }
+    lastMediatedInterstitial_ = interstitial;
+    if (auto owner = slot()) {
+        owner->didReceiveValidAd();
+        owner->adFinishedLoadingContent();
+    }
+    requestingConnector_.reset();
+}
+
+void ZADMAdManager::adRequestFailedFromConnectorWithError(
+    const std::shared_ptr<ZADMAdNetworkConnector>& connector, const std::shared_ptr<NSError>& error) {
+    if (connector) {
+        endCSITimingWithFailedAdapter(connector->currentAdapterName());
+    }
+    if (!shouldProcessResponseFromConnector(connector)) {
+        return;
+    }
+    const bool refreshed = connector->didNetworkRefresh();
+    if (requestingConnector_ && requestingConnector_ != receivedConnector_) {
+        detach(requestingConnector_);
+    }
+    requestingConnector_.reset();
+    if (adType_ && !adType_->isInterstitial() && refreshed) {
+        // The shown network failed its own refresh: the load ends here.
+        auto failure = ZADRequestError::errorWithCodeCustomMessage(
+            ZADRequestError::ServerError, error ? error->localizedDescription() : std::string());
+        if (auto owner = slot()) {
+            owner->mediatedAdNetworkAutoRefreshed();
+            owner->adFailedToReceiveContentWithError(failure);
+        }
+        return;
+    }
+    updateAdapterTimingsForConnectorError(connector, error);
+    makeAdRequest();
+}
+
+void ZADMAdManager::updateAdapterTimingsForConnectorError(
+    const std::shared_ptr<ZADMAdNetworkConnector>& connector, const std::shared_ptr<NSError>& error) {
+    const bool noFill = error && error->domain() == ZADRequestError::kDomain &&
+                        error->code() == ZADRequestError::NoFill;
+    endAttempt(*connector->networkConfig(), noFill ? NoFill : Error);
+    recordFillStatus(*connector->networkConfig(), noFill ? FillNoFill : FillError);
+}
+
+void ZADMAdManager::endAttempt(const ZADMAdNetworkConfig& entry, long exitCode) {
+    auto owner = slot();
+    if (owner) {
+        owner->slotStats()->endTimingAdapterWithExitCode(exitCode);
+    }
+    const Class* adapterClass = entry.adapterClass();
+    EventLog::record("ad", "mediation " + (config_ ? config_->appKey() : std::string()) +
+                               " network " + entry.networkID() +
+                               (adapterClass ? " (" + adapterClass->name + ")" : std::string()) +
+                               ": exit code " + std::to_string(exitCode) + " " +
+                               exitCodeMeaning(exitCode));
+}
+
+void ZADMAdManager::recordFillStatus(const ZADMAdNetworkConfig& entry, long fillStatus) {
+    if (auto owner = slot()) {
+        owner->slotStats()->endTimingAdapterWithFillStatusAllocationID(
+            fillStatus, entry.allocationID().value_or(""));
+    }
+}
+
+void ZADMAdManager::detach(const std::shared_ptr<ZADMAdNetworkConnector>& connector) {
+    if (auto manager = connector->adManager()) {
+        manager->cancelPendingActions();
+    }
+    connector->setAdManager({});
+}
+
+void ZADMAdManager::makeWinner(const std::shared_ptr<ZADMAdNetworkConnector>& connector) {
+    if (receivedConnector_) {
+        detach(receivedConnector_);
+    }
+    receivedConnector_ = connector;
+    receivedConnector_->reportFill();
+}
+
+void ZADMAdManager::reportNoFill() {
+    std::optional<std::string> durations;
+    std::optional<std::string> exitCodes;
+    std::optional<std::string> fillStatus;
+    if (auto owner = slot()) {
+        const auto& statistics = owner->slotStats();
+        durations = statistics->adapterDurationsParameter();
+        exitCodes = statistics->adapterExitCodesParameter();
+        statistics->resetTimingAdapters();
+        fillStatus = statistics->adapterFillStatusParameter();
+        statistics->resetFillStatus();
+    }
+    const auto& qdata = config_->qdata();
+    ZADClickTrackerCollectionMediation::
+        trackMediationURLsFromTemplatesDefaultTemplateNetworkIDAllocationIDQDataAppKeyRefreshDurationsExitCodesFillStatus(
+            *ZADClickTrackerCollection::sharedInstance(), config_->noFillURLs(),
+            ZADMUtilities::noFillTemplate(), std::nullopt, std::nullopt,
+            qdata ? std::optional(qdata->stringValue()) : std::nullopt, config_->appKey(), false,
+            durations, exitCodes, fillStatus);
+}
+
+void ZADMAdManager::notifyDelegateOfFailureToReceiveWithError(const std::shared_ptr<NSError>& error) {
+    if (auto owner = slot()) {
+        owner->didFailToReceiveAdWithErrorShouldCancelPendingActions(error, false);
+    }
+}
+
+void ZADMAdManager::resetRequestingState() {
+    if (auto timer = std::exchange(adNetworkTimeoutTimer_, nullptr)) {
+        timer->invalidate();
+    }
+    requestInProgress_ = false;
+}
+
+void ZADMAdManager::cancelPendingActions() {
+    ++pendingActionGroup_;
+    if (auto timer = std::exchange(adNetworkTimeoutTimer_, nullptr)) {
+        timer->invalidate();
+    }
+}
+
+// The latency report.
+
+void ZADMAdManager::startCSITiming() {
+    if (timeRecorder_) {
+        timeRecorder_->startTimingVariableWithName("mls");
+        timeRecorder_->startTimingVariableWithName("mlf");
+    }
+}
+
+void ZADMAdManager::endCSITimingWithSucceededAdapter(const std::string& name) {
+    if (!timeRecorder_ || name.empty()) {
+        return;
+    }
+    const uint64_t duration = timeRecorder_->durationAfterEndTimingVariableWithName("mls");
+    timeRecorder_->cancelTimingVariableWithName("mlf");
+    timeRecorder_->setCustomizedParameterValueForKey(name + "." + std::to_string(duration),
+                                                     "mediation_network_succeed");
+    if (!failedAdapterNamesAndDurations_.empty()) {
+        std::string failures;
+        for (const auto& piece : failedAdapterNamesAndDurations_) {
+            failures += (failures.empty() ? "" : ".") + piece;
+        }
+        timeRecorder_->setCustomizedParameterValueForKey(failures, "mediation_networks_fail");
+        failedAdapterNamesAndDurations_.clear();
+    }
+}
+
+void ZADMAdManager::endCSITimingWithFailedAdapter(const std::string& name) {
+    if (!timeRecorder_ || name.empty()) {
+        return;
+    }
+    timeRecorder_->cancelTimingVariableWithName("mls");
+    const uint64_t duration = timeRecorder_->durationAfterEndTimingVariableWithName("mlf");
+    failedAdapterNamesAndDurations_.push_back(name);
+    failedAdapterNamesAndDurations_.push_back(std::to_string(duration));
+}

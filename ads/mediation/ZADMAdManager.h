@@ -1,0 +1,119 @@
+// A slot's mediation waterfall: given a mediation configuration, it tries the listed ad
+// networks one at a time, in order, each through a fresh connector with a time-out of its
+// own; the first network that delivers wins and its ad goes to the slot; when all fail, it
+// sends the no-fill ping and fails the load (code 9). Each attempt ends with an exit code
+// and a fill status in the slot's statistics, and one "ad:" line in the program's log.
+//
+// Every step of the waterfall starts on a later turn of the main queue, never inside an
+// adapter's own call: a network that fails at once neither re-enters the adapter nor deepens
+// the stack, however long the list. Each entry is tried at most once per configuration, and
+// a step still queued when the waterfall is cancelled or moves on does nothing (the
+// pending-action generation). Main thread.
+#pragma once
+
+#include "ads/core/ZADMSlotDelegate.h"
+#include "platform/base/NSObject.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class NSError;
+class NSTimer;
+class UIView;
+class ZADCSITimeRecorder;
+class ZADMAdNetworkConfig;
+class ZADMAdNetworkConnector;
+class ZADMConfig;
+
+class ZADMAdManager : public NSObject, public ZADMSlotDelegate {
+    NS_OBJECT(ZADMAdManager)
+public:
+    static std::shared_ptr<ZADMAdManager> initWithSlot(const std::shared_ptr<ZADSlot>& slot);
+    ~ZADMAdManager() override;
+
+    // The slot's side.
+    void processMediationAdResponse(const std::shared_ptr<ZADAd>& ad) override;
+    bool changeAdTypeTo(const std::shared_ptr<ZADAdType>& adType) override;
+    void presentInterstitialFromRootViewController(
+        const std::shared_ptr<UIViewController>& root) override;
+    void cancel() override;
+    std::optional<std::string> winningAdapterClassName() const override;
+
+    // Starts a waterfall; while one runs, only the type and configuration are stored (the
+    // running one reads them on).
+    void mediateForAdTypeConfig(std::shared_ptr<ZADAdType> adType, std::shared_ptr<ZADMConfig> config);
+
+    // The connectors' answers.
+    void adRequestReturnsFromConnectorWithView(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
+                                               const std::shared_ptr<UIView>& view);
+    void adRequestReturnsFromConnectorWithInterstitial(
+        const std::shared_ptr<ZADMAdNetworkConnector>& connector,
+        const std::shared_ptr<NSObject>& interstitial);
+    void adRequestFailedFromConnectorWithError(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
+                                               const std::shared_ptr<NSError>& error);
+    // Voids queued steps and stops the attempt's timer.
+    void cancelPendingActions();
+
+    std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
+    const std::shared_ptr<ZADMConfig>& config() const { return config_; }
+    const std::shared_ptr<ZADAdType>& adType() const { return adType_; }
+    const std::shared_ptr<ZADMAdNetworkConnector>& requestingConnector() const {
+        return requestingConnector_;
+    }
+    const std::shared_ptr<ZADMAdNetworkConnector>& receivedConnector() const {
+        return receivedConnector_;
+    }
+    bool requestInProgress() const { return requestInProgress_; }
+    int64_t pendingActionGroup() const { return pendingActionGroup_; }
+    const std::shared_ptr<NSObject>& lastMediatedInterstitial() const {
+        return lastMediatedInterstitial_;
+    }
+    // The slot's last mediation configuration, kept even when it did not fit.
+    const std::shared_ptr<ZADMConfig>& mediationConfiguration() const {
+        return mediationConfiguration_;
+    }
+    void setMediationConfiguration(std::shared_ptr<ZADMConfig> config) {
+        mediationConfiguration_ = std::move(config);
+    }
+
+private:
+    ZADMAdManager() = default;
+
+    void makeAdRequest();
+    void makeAdRequestNow();
+    std::shared_ptr<ZADMAdNetworkConfig> dequeueAdNetworkConfig();
+    void reportNoFill();
+    void notifyDelegateOfFailureToReceiveWithError(const std::shared_ptr<NSError>& error);
+    void resetRequestingState();
+    void adNetworkTimeoutHandler();
+    bool shouldProcessResponseFromConnector(const std::shared_ptr<ZADMAdNetworkConnector>& connector);
+    void updateAdapterTimingsForConnectorError(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
+                                               const std::shared_ptr<NSError>& error);
+    // The attempt's exit code in the statistics and the log, and its fill status.
+    void endAttempt(const ZADMAdNetworkConfig& entry, long exitCode);
+    void recordFillStatus(const ZADMAdNetworkConfig& entry, long fillStatus);
+    // The connector hears no more from this manager.
+    void detach(const std::shared_ptr<ZADMAdNetworkConnector>& connector);
+    // The old winner goes; the connector wins and its fill ping goes out.
+    void makeWinner(const std::shared_ptr<ZADMAdNetworkConnector>& connector);
+    void startCSITiming();
+    void endCSITimingWithSucceededAdapter(const std::string& name);
+    void endCSITimingWithFailedAdapter(const std::string& name);
+
+    std::weak_ptr<ZADSlot> slot_;
+    std::shared_ptr<ZADMConfig> config_;
+    std::shared_ptr<ZADAdType> adType_;
+    std::deque<std::shared_ptr<ZADMAdNetworkConfig>> adNetworkConfigQueue_;
+    std::shared_ptr<ZADMAdNetworkConnector> requestingConnector_;
+    std::shared_ptr<ZADMAdNetworkConnector> receivedConnector_;
+    bool requestInProgress_ = false;
+    std::shared_ptr<NSTimer> adNetworkTimeoutTimer_;
+    int64_t pendingActionGroup_ = 0;
+    std::shared_ptr<ZADCSITimeRecorder> timeRecorder_;
+    std::vector<std::string> failedAdapterNamesAndDurations_;
+    std::shared_ptr<NSObject> lastMediatedInterstitial_;
+    std::shared_ptr<ZADMConfig> mediationConfiguration_;
+};

@@ -1,0 +1,139 @@
+// Between the mediation manager and one ad network's adapter, for one waterfall attempt:
+// it makes the adapter (only a registered class that conforms), gives it the request's
+// facts on demand, turns the adapter's callbacks into the manager's and the slot's events,
+// and sends the network's click, impression and fill pings. The formats' subclasses
+// (banner, interstitial) say which callbacks count; this base class asks for no ad and
+// fails at once. Main thread: adapters call it there.
+//
+// Once detached (the manager cleared), its callbacks that need the manager reach nobody.
+#pragma once
+
+#include "ads/core/ZADAdSize.h"
+#include "platform/base/NSObject.h"
+#include "platform/foundation/NSDate.h"
+#include "platform/foundation/PlistValue.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class NSError;
+class UIView;
+class UIViewController;
+class ZADAdNetworkExtras;
+class ZADAdType;
+class ZADMAdManager;
+class ZADMAdNetworkAdapter;
+class ZADMAdNetworkConfig;
+class ZADMConfig;
+class ZADRequest;
+class ZADSlot;
+
+class ZADMAdNetworkConnector : public NSObject {
+    NS_OBJECT(ZADMAdNetworkConnector)
+public:
+    static std::shared_ptr<ZADMAdNetworkConnector> alloc();
+    // The adapter hears no more of this connector.
+    ~ZADMAdNetworkConnector() override;
+
+    // Keeps both configurations and the credentials without "gwhirl_share_location" (its
+    // "1" lets the adapter see the user's location).
+    void initWithConfigNetworkConfig(std::shared_ptr<ZADMConfig> config,
+                                     std::shared_ptr<ZADMAdNetworkConfig> networkConfig);
+    // A new adapter of the entry's class; none when the class is not a conforming adapter.
+    void setUpAdapter();
+    // Asks the adapter for an ad of the type (this base class fails at once, code 11).
+    virtual void getAdFromAdapterWithType(const std::shared_ptr<ZADAdType>& adType);
+    void askAdapterToStopBeingDelegate();
+
+    std::shared_ptr<ZADMAdManager> adManager() const { return adManager_.lock(); }
+    void setAdManager(std::weak_ptr<ZADMAdManager> manager) { adManager_ = std::move(manager); }
+    const std::shared_ptr<ZADMConfig>& mediationConfig() const { return mediationConfig_; }
+    const std::shared_ptr<ZADMAdNetworkConfig>& networkConfig() const { return networkConfig_; }
+    void setNetworkConfig(std::shared_ptr<ZADMAdNetworkConfig> config) {
+        networkConfig_ = std::move(config);
+    }
+    const std::shared_ptr<ZADMAdNetworkAdapter>& adapter() const { return adapter_; }
+    bool didNetworkRefresh() const { return didNetworkRefresh_; }
+    bool isLocationShared() const { return isLocationShared_; }
+    // "adapter: <class>, version: <version>"; "unknown" when neither the class nor the
+    // adapter tells.
+    std::string adapterVersion() const;
+    std::shared_ptr<ZADSlot> slot() const;
+    ZADAdSize adSize() const;
+    double croppedContentThreshold() const;
+
+    // Pings. A click is sent once per ad.
+    void reportClick();
+    void reportImpression();
+    void reportFill();
+    void pingMediationURLsDefaultURLDurationsExitCodesFillStatus(
+        const std::optional<PlistValue::Array>& templates,
+        const std::optional<std::string>& defaultTemplate,
+        const std::optional<std::string>& durations, const std::optional<std::string>& exitCodes,
+        const std::optional<std::string>& fillStatus);
+
+    // The request's facts, read from the slot's loading request when asked.
+    std::optional<std::string> publisherId() const;
+    const std::optional<PlistValue::Dictionary>& credentials() const { return strippedCredentials_; }
+    bool testMode() const;
+    std::shared_ptr<ZADAdNetworkExtras> networkExtras() const;
+    std::optional<bool> childDirectedTreatment() const;
+    long userGender() const;
+    std::optional<NSDate> userBirthday() const;
+    bool userHasLocation() const;
+    double userLatitude() const;
+    double userLongitude() const;
+    double userLocationAccuracyInMeters() const;
+    std::optional<std::string> userLocationDescription() const;
+    std::optional<std::vector<std::string>> userKeywords() const;
+    // The entry's inline ad with the engine's own keys, or nothing.
+    std::optional<PlistValue::Dictionary> inlineAd() const;
+    std::optional<PlistValue::Dictionary> extras() const;
+    // Every entry's candidate names, one list per entry, in order.
+    std::vector<PlistValue::Array> adapterNames() const;
+    std::string currentAdapterName() const;
+    std::optional<std::string> userRequestAgent() const;
+    bool autoClickProtectionEnabled() const;
+
+    // What adapters call.
+    std::shared_ptr<UIViewController> viewControllerForPresentingModalView() const;
+    virtual void adapterDidFailAd(ZADMAdNetworkAdapter& adapter, const std::shared_ptr<NSError>& error);
+    virtual void adapterDidReceiveAdView(ZADMAdNetworkAdapter&, const std::shared_ptr<UIView>&) {}
+    virtual void adapterDidReceiveInterstitial(ZADMAdNetworkAdapter&) {}
+    virtual void adapterDidReceiveInterstitial(ZADMAdNetworkAdapter&,
+                                               const std::shared_ptr<NSObject>&) {}
+    virtual void adapterDidGetAdClick(ZADMAdNetworkAdapter& adapter);
+    virtual void adapterWillLeaveApplication(ZADMAdNetworkAdapter& adapter);
+    virtual void adapterWillPresentFullScreenModal(ZADMAdNetworkAdapter&) {}
+    virtual void adapterWillDismissFullScreenModal(ZADMAdNetworkAdapter&) {}
+    virtual void adapterDidDismissFullScreenModal(ZADMAdNetworkAdapter&) {}
+    virtual void adapterWillPresentInterstitial(ZADMAdNetworkAdapter&) {}
+    virtual void adapterWillDismissInterstitial(ZADMAdNetworkAdapter&) {}
+    virtual void adapterDidDismissInterstitial(ZADMAdNetworkAdapter&) {}
+    virtual void adapterClickDidOccurInBanner(ZADMAdNetworkAdapter&, const std::shared_ptr<UIView>&) {}
+    virtual void adapterDidFailInterstitial(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>&) {}
+
+protected:
+    ZADMAdNetworkConnector() = default;
+    bool matches(const ZADMAdNetworkAdapter& adapter) const { return &adapter == adapter_.get(); }
+    // Fails this attempt with code 11 and the message, as the adapter would.
+    void failRequestWithMessage(const std::string& message);
+    // The manager hears of a failed attempt.
+    void reportFailureToManager(const std::shared_ptr<NSError>& error);
+    // A new ad arrived: its click is still to be sent.
+    void rearmClick() { clicked_ = false; }
+    void setDidNetworkRefresh(bool refreshed) { didNetworkRefresh_ = refreshed; }
+    std::shared_ptr<ZADRequest> loadingRequest() const;
+
+private:
+    std::shared_ptr<ZADMConfig> mediationConfig_;
+    std::shared_ptr<ZADMAdNetworkConfig> networkConfig_;
+    std::optional<PlistValue::Dictionary> strippedCredentials_;
+    bool isLocationShared_ = false;
+    std::shared_ptr<ZADMAdNetworkAdapter> adapter_;
+    std::weak_ptr<ZADMAdManager> adManager_;
+    bool didNetworkRefresh_ = false;
+    bool clicked_ = false;
+};

@@ -1,0 +1,104 @@
+#include "ads/mediation/ZADMAdNetworkConnectorBanner.h"
+
+#include "ads/core/ZADAdType.h"
+#include "ads/core/ZADSDKCoreController.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/mediation/ZADMAdManager.h"
+#include "ads/mediation/ZADMAdNetworkAdapter.h"
+#include "ads/mediation/ZADMConfig.h"
+#include "ads/signals/ZADImpressionMonitor.h"
+#include "platform/foundation/NSNotificationCenter.h"
+
+std::shared_ptr<ZADMAdNetworkConnectorBanner> ZADMAdNetworkConnectorBanner::alloc() {
+    return make<ZADMAdNetworkConnectorBanner>();
+}
+
+ZADMAdNetworkConnectorBanner::~ZADMAdNetworkConnectorBanner() {
+    stopImpressionMonitor();
+}
+
+void ZADMAdNetworkConnectorBanner::getAdFromAdapterWithType(
+    const std::shared_ptr<ZADAdType>& adType) {
+    if (!adapter()) {
+        ZADMAdNetworkConnector::getAdFromAdapterWithType(adType);
+    } else if (!adType || adType->isInterstitial()) {
+        failRequestWithMessage("Connector " + className() + " doesn't support interstitial");
+    } else if (!ZADAdSizeValidate(adType->adSize())) {
+        failRequestWithMessage("Banner adType requested is invalid.");
+    } else {
+        adapter()->getBannerWithSize(adType->adSize());
+    }
+}
+
+void ZADMAdNetworkConnectorBanner::adapterDidFailAd(ZADMAdNetworkAdapter& adapter,
+                                                    const std::shared_ptr<NSError>& error) {
+    if (!matches(adapter)) {
+        return;
+    }
+    setDidNetworkRefresh(didNetworkReturn_);
+    didNetworkReturn_ = true;
+    reportFailureToManager(error);
+}
+
+void ZADMAdNetworkConnectorBanner::adapterDidReceiveAdView(ZADMAdNetworkAdapter& adapter,
+                                                           const std::shared_ptr<UIView>& view) {
+    if (!matches(adapter)) {
+        return;
+    }
+    setDidNetworkRefresh(didNetworkReturn_);
+    didNetworkReturn_ = true;
+    rearmClick();
+    auto self = this->self<ZADMAdNetworkConnectorBanner>(); // the manager may drop it
+    if (auto manager = adManager()) {
+        manager->adRequestReturnsFromConnectorWithView(self, view);
+    }
+    stopImpressionMonitor();
+    if (!view) {
+        return;
+    }
+    impressionMonitor_ = ZADImpressionMonitor::initWithViewImpressionDefinition(
+        view, mediationConfig()->impressionDefinition(),
+        [] { return ZADSDKCoreController::sharedInstance()->activeViewSamplingInterval(); });
+    impressionMonitor_->setDelegate(self);
+    impressionMonitor_->startMonitoring();
+}
+
+void ZADMAdNetworkConnectorBanner::impressionMonitorDidMonitorImpression(ZADImpressionMonitor&) {
+    reportImpression();
+    stopImpressionMonitor();
+}
+
+void ZADMAdNetworkConnectorBanner::stopImpressionMonitor() {
+    if (auto monitor = std::exchange(impressionMonitor_, nullptr)) {
+        monitor->setDelegate({});
+        monitor->stopMonitoring();
+    }
+}
+
+void ZADMAdNetworkConnectorBanner::adapterClickDidOccurInBanner(ZADMAdNetworkAdapter& adapter,
+                                                                const std::shared_ptr<UIView>&) {
+    adapterDidGetAdClick(adapter);
+}
+
+void ZADMAdNetworkConnectorBanner::adapterWillPresentFullScreenModal(ZADMAdNetworkAdapter&) {
+    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+        kAdModalViewControllerWillPresentFullScreen, nullptr);
+    if (auto owner = slot()) {
+        owner->adWillPresentScreen();
+    }
+    reportClick();
+}
+
+void ZADMAdNetworkConnectorBanner::adapterWillDismissFullScreenModal(ZADMAdNetworkAdapter&) {
+    if (auto owner = slot()) {
+        owner->adWillDismissScreen();
+    }
+}
+
+void ZADMAdNetworkConnectorBanner::adapterDidDismissFullScreenModal(ZADMAdNetworkAdapter&) {
+    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+        kAdModalViewControllerDidDismissFullScreen, nullptr);
+    if (auto owner = slot()) {
+        owner->adDidDismissScreen();
+    }
+}

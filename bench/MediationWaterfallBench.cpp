@@ -1,0 +1,295 @@
+// Mediation on the real engine and run loop. The waterfall: ten networks whose first nine
+// adapters answer "no fill" at once and whose tenth fills, mediated by a real slot's manager
+// until the slot has its ad; beside it the anchor an application would write instead, the
+// same ten adapters called one after the other, each on its own turn of the main loop as
+// the engine's steps are. "overheadUsPerEntry" is the engine's own time per attempt beyond
+// the anchor's (the goal: under 1 ms), "cpuUsPerEntry" the same in the main thread's CPU
+// time (the wall time also holds the waits for the statistics' and latency recorder's own
+// queues, which a loaded machine stretches); "vsPlainLoop" our time over the anchor's. The
+// configuration: a 1,000-network response read into its configuration (decoding and
+// parsing) beside the JSON library reading the same text ("vsJSONLibrary").
+#include "AdEngineOnServer.h"
+#include "ads/base/NSString+ZADJSONAdditions.h"
+#include "ads/core/ZADAd.h"
+#include "ads/core/ZADAdMediationDelegate.h"
+#include "ads/core/ZADAdType.h"
+#include "ads/core/ZADBannerAd.h"
+#include "ads/core/ZADRequestError.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/core/ZADSlotAdLoadDelegate.h"
+#include "ads/core/ZADSlotDelegate.h"
+#include "ads/mediation/ZADMAdManager.h"
+#include "ads/mediation/ZADMAdNetworkAdapter.h"
+#include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "ads/mediation/ZADMConfig.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/dispatch/dispatch.h"
+#include "platform/uikit/UIView.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <time.h>
+
+namespace {
+
+constexpr int kNetworks = 10;
+
+// This thread's CPU time in microseconds.
+double threadMicroseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+// A network that answers at once: "no fill", or a banner view.
+class InstantAdapter : public NSObject, public ZADMAdNetworkAdapter {
+public:
+    InstantAdapter(bool fills, std::weak_ptr<ZADMAdNetworkConnector> connector)
+        : fills_(fills), connector_(std::move(connector)) {}
+    void getBannerWithSize(ZADAdSize) override {
+        auto connector = connector_.lock();
+        if (!connector) {
+            return;
+        }
+        if (fills_) {
+            connector->adapterDidReceiveAdView(*this, view());
+        } else {
+            connector->adapterDidFailAd(*this, noFill());
+        }
+    }
+    void getInterstitial() override {}
+    void stopBeingDelegate() override { connector_.reset(); }
+    bool isBannerAnimationOK(long) override { return true; }
+    void presentInterstitialFromRootViewController(const std::shared_ptr<UIViewController>&) override {}
+
+    static const std::shared_ptr<UIView>& view() {
+        static const auto made = UIView::initWithFrame(CGRectMake(0, 0, 320, 50));
+        return made;
+    }
+    static const std::shared_ptr<NSError>& noFill() {
+        static const std::shared_ptr<NSError> error =
+            ZADRequestError::errorWithCode(ZADRequestError::NoFill);
+        return error;
+    }
+
+private:
+    bool fills_;
+    std::weak_ptr<ZADMAdNetworkConnector> connector_;
+};
+
+class InstantAdapterClass : public ZADMAdNetworkAdapter::ClassMethods {
+public:
+    explicit InstantAdapterClass(bool fills) : fills_(fills) {}
+    std::shared_ptr<ZADMAdNetworkAdapter>
+    initWithZADMAdNetworkConnector(const Class&,
+                                   const std::shared_ptr<ZADMAdNetworkConnector>& connector) const override {
+        return std::make_shared<InstantAdapter>(fills_, connector);
+    }
+
+private:
+    bool fills_;
+};
+
+class WaterfallOwner : public ZADSlotDelegate,
+                       public ZADSlotAdLoadDelegate,
+                       public ZADAdMediationDelegate {
+public:
+    void slotFinishedLoadingAdContent(ZADSlot&) override { done = true; }
+    void slotDidFailToLoadAdContentWithError(ZADSlot&, const std::shared_ptr<NSError>&) override {
+        failed = done = true;
+    }
+    std::string connectorClassForAd(const ZADAd&) override { return "ZADMAdNetworkConnectorBanner"; }
+
+    bool done = false;
+    bool failed = false;
+};
+
+std::string waterfallJSON() {
+    std::string networks;
+    for (int i = 0; i < kNetworks; ++i) {
+        networks += std::string(i ? "," : "") + R"({"id": "n)" + std::to_string(i) +
+                    R"(", "allocation_id": "a)" + std::to_string(i) + R"(", "adapters": [")" +
+                    (i + 1 < kNetworks ? "BenchNoFillAdapter" : "BenchFillAdapter") + R"("]})";
+    }
+    return R"({"ad_networks": [)" + networks + "]}";
+}
+
+struct WaterfallRig {
+    AdEngineOnServer engine;
+    std::shared_ptr<WaterfallOwner> owner = std::make_shared<WaterfallOwner>();
+    std::shared_ptr<ZADSlot> slot;
+    std::shared_ptr<ZADMAdManager> manager;
+    std::shared_ptr<ZADMConfig> config;
+    std::shared_ptr<ZADAdType> type = ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner);
+    std::string failure;
+
+    explicit WaterfallRig(benchmark::State& state) : engine(state), failure(engine.failure()) {
+        if (!failure.empty()) {
+            return;
+        }
+        auto& registry = ClassRegistry::shared();
+        registry.registerClass(Class{"BenchNoFillAdapter", "NSObject", nullptr, {},
+                                     std::make_shared<InstantAdapterClass>(false)});
+        registry.registerClass(Class{"BenchFillAdapter", "NSObject", nullptr, {},
+                                     std::make_shared<InstantAdapterClass>(true)});
+        slot = ZADSlot::init();
+        slot->setAdUnitID("bench-waterfall");
+        slot->setAdTypeAndReloadRequest(type, false);
+        slot->setSlotDelegate(owner);
+        slot->setAdLoadDelegate(owner);
+        manager = std::dynamic_pointer_cast<ZADMAdManager>(slot->mediationManager());
+        auto decoded = ZADJSONAdditions::zad_decodedJSONObject(waterfallJSON());
+        config = ZADMConfig::initWithAppKeyConfigDictError("bench-waterfall",
+                                                           decoded.value().dictionary(), nullptr);
+        // The slot shows a mediation answer whose format mediates.
+        auto ad = ZADBannerAd::init();
+        ad->setResponseType(ZADAd::Mediation);
+        ad->setMediationDelegate(owner);
+        slot->finishedLoadingAdResponse(ad);
+        if (!manager || !config) {
+            failure = "the engine made no mediation manager";
+        } else if (!mediate() || owner->failed) {
+            failure = "the waterfall did not end with the tenth network's ad";
+        }
+    }
+
+    bool mediate() {
+        owner->done = owner->failed = false;
+        manager->cancel();
+        manager->mediateForAdTypeConfig(type, config);
+        PlainWebKitView::turnMainContextUntil(owner->done);
+        return !owner->failed;
+    }
+};
+
+// The anchor: the same adapters tried in order, one main-loop turn each, until one fills.
+class PlainWaterfall : public ZADMAdNetworkConnector {
+public:
+    bool run() {
+        done_ = false;
+        next_ = 0;
+        step();
+        PlainWebKitView::turnMainContextUntil(done_);
+        return filled_;
+    }
+
+private:
+    void step() {
+        dispatch_async(dispatch_get_main_queue(), [this] {
+            adapter_ = std::make_shared<InstantAdapter>(next_ + 1 == kNetworks,
+                                                        weakSelf<ZADMAdNetworkConnector>());
+            ++next_;
+            adapter_->getBannerWithSize(kZADAdSizeBanner);
+        });
+    }
+
+public:
+    void adapterDidFailAd(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>&) override {
+        if (next_ < kNetworks) {
+            step();
+        } else {
+            filled_ = false;
+            done_ = true;
+        }
+    }
+    void adapterDidReceiveAdView(ZADMAdNetworkAdapter&, const std::shared_ptr<UIView>& view) override {
+        benchmark::DoNotOptimize(view.get());
+        filled_ = true;
+        done_ = true;
+    }
+
+private:
+    std::shared_ptr<InstantAdapter> adapter_;
+    int next_ = 0;
+    bool done_ = false;
+    bool filled_ = false;
+};
+
+void BM_MediationWaterfallOfTen(benchmark::State& state) {
+    // Never destroyed: the engine's web views must not end after the main loop has.
+    static auto* rig = new WaterfallRig(state);
+    if (!rig->failure.empty()) {
+        state.SkipWithError(rig->failure.c_str());
+        return;
+    }
+    static auto* plain = new std::shared_ptr<PlainWaterfall>(new PlainWaterfall());
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{}, anchor{};
+    double oursCPU = 0, anchorCPU = 0;
+    bool allFilled = true;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        double cpu = threadMicroseconds();
+        allFilled = rig->mediate() && allFilled;
+        oursCPU += threadMicroseconds() - cpu;
+        ours += Clock::now() - start;
+        state.PauseTiming();
+        start = Clock::now();
+        cpu = threadMicroseconds();
+        allFilled = (*plain)->run() && allFilled;
+        anchorCPU += threadMicroseconds() - cpu;
+        anchor += Clock::now() - start;
+        state.ResumeTiming();
+    }
+    if (!allFilled) {
+        state.SkipWithError("a waterfall did not fill");
+        return;
+    }
+    const double iterations = double(state.iterations());
+    state.counters["vsPlainLoop"] = double(ours.count()) / double(anchor.count());
+    state.counters["overheadUsPerEntry"] =
+        std::chrono::duration<double, std::micro>(ours - anchor).count() / iterations / kNetworks;
+    state.counters["cpuUsPerEntry"] = (oursCPU - anchorCPU) / iterations / kNetworks;
+    state.SetItemsProcessed(state.iterations() * kNetworks);
+}
+BENCHMARK(BM_MediationWaterfallOfTen)->Unit(benchmark::kMicrosecond)->MinTime(1)->UseRealTime();
+
+std::string thousandNetworks() {
+    std::string networks;
+    for (int i = 0; i < 1000; ++i) {
+        networks += std::string(i ? "," : "") + R"({"id": )" + std::to_string(i) +
+                    R"(, "allocation_id": "a)" + std::to_string(i) +
+                    R"(", "data": {"pubid": "p)" + std::to_string(i) +
+                    R"("}, "clickurl": ["https://pings.example/c?n=@gw_adnetid@"],)"
+                    R"( "adapters": ["ZADMAbsentAdapter", "BenchFillAdapter"]})";
+    }
+    return R"({"settings": {"refresh": 60, "ad_network_timeout_millis": 2500}, "ad_networks": [)" +
+           networks + "]}";
+}
+
+void BM_MediationConfigOfAThousandNetworks(benchmark::State& state) {
+    static auto* rig = new WaterfallRig(state); // the adapters registered
+    if (!rig->failure.empty()) {
+        state.SkipWithError(rig->failure.c_str());
+        return;
+    }
+    const std::string text = thousandNetworks();
+    size_t entries = 0;
+    size_t anchorEntries = 0;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{}, anchor{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        auto decoded = ZADJSONAdditions::zad_decodedJSONObject(text);
+        auto config = ZADMConfig::initWithAppKeyConfigDictError(
+            "bench", decoded.hasError() ? nullptr : decoded.value().dictionary(), nullptr);
+        entries = config ? config->adNetworkConfigs().size() : 0;
+        ours += Clock::now() - start;
+        state.PauseTiming();
+        start = Clock::now();
+        anchorEntries = nlohmann::json::parse(text)["ad_networks"].size();
+        anchor += Clock::now() - start;
+        state.ResumeTiming();
+    }
+    if (entries != 1000 || anchorEntries != 1000) {
+        state.SkipWithError("the configuration did not read 1,000 networks");
+        return;
+    }
+    state.counters["vsJSONLibrary"] = double(ours.count()) / double(anchor.count());
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_MediationConfigOfAThousandNetworks)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+} // namespace

@@ -1,0 +1,374 @@
+// The waterfall over real slots, with scripted adapters and the pings sent to a loopback
+// server: attempts in order with their exit codes and fill statuses, the winner's fill ping
+// and no no-fill ping; the no-fill ping and code 9 when every network fails or there is
+// none; a late answer of an abandoned network ignored; a second configuration while one
+// runs only stored; clicks pinged once per ad; the slot's checks of the configuration
+// against what it asked for; and the log's line per attempt.
+#include "ads/base/ZADAdServer.h"
+#include "ads/core/ZADAd.h"
+#include "ads/core/ZADAdMediationDelegate.h"
+#include "ads/core/ZADAdType.h"
+#include "ads/core/ZADBannerAd.h"
+#include "ads/core/ZADRequest.h"
+#include "ads/core/ZADRequestError.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/core/ZADSlotAdLoadDelegate.h"
+#include "ads/core/ZADSlotAdResponseDelegate.h"
+#include "ads/core/ZADSlotDelegate.h"
+#include "ads/mediation/ZADMAdManager.h"
+#include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "ads/mediation/ZADMConfig.h"
+#include "ads/signals/ZADSlotStatistics.h"
+#include "platform/foundation/EventLog.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIView.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/mediation/ScriptedAdapter.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <mutex>
+#include <regex>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+// The slot's owner, as a banner view is: it mediates the answers it is asked about.
+class MediatingOwner : public ZADSlotDelegate,
+                       public ZADSlotAdLoadDelegate,
+                       public ZADSlotAdResponseDelegate,
+                       public ZADAdMediationDelegate,
+                       public std::enable_shared_from_this<MediatingOwner> {
+public:
+    void slotFinishedLoadingAdContent(ZADSlot&) override { heard.push_back("finished"); }
+    void slotDidFailToLoadAdContentWithError(ZADSlot&, const std::shared_ptr<NSError>& error) override {
+        heard.push_back("failed " + std::to_string(error->code()) + " " +
+                        error->localizedDescription());
+    }
+    void slotDidReceiveAdView(ZADSlot&, const std::shared_ptr<UIView>& view) override {
+        views.push_back(view);
+    }
+    bool slotShouldProcessAdResponseError(ZADSlot&, const std::shared_ptr<ZADAd>&,
+                                          std::shared_ptr<NSError>&) override {
+        return true;
+    }
+    bool slotShouldProcessMediatedAdResponseError(ZADSlot&, const std::shared_ptr<ZADAd>& ad,
+                                                  std::shared_ptr<NSError>&) override {
+        ad->setMediationDelegate(shared_from_this());
+        return true;
+    }
+    std::string connectorClassForAd(const ZADAd&) override { return connectorClass; }
+
+    std::string connectorClass = "ZADMAdNetworkConnectorBanner";
+    std::vector<std::string> heard;
+    std::vector<std::shared_ptr<UIView>> views;
+};
+
+class WaterfallTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScriptedAdapter::made().clear();
+        server.server().Get(R"(/(clk|imp|nofill|fill))",
+                            [this](const httplib::Request& request, httplib::Response& response) {
+                                std::lock_guard lock(hitsLock);
+                                hits.push_back(request.target);
+                                response.status = 204;
+                            });
+        ASSERT_TRUE(server.start());
+        ZADAdServer::setBaseURL(server.url(""));
+        corePage = ScriptedCorePage::open();
+        ASSERT_NE(corePage, nullptr);
+        slot = ZADSlot::init();
+        slot->setAdUnitID("unit-m");
+        slot->setAdTypeAndReloadRequest(ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner), false);
+        slot->setSlotDelegate(owner);
+        slot->setAdLoadDelegate(owner);
+        slot->setAdResponseDelegate(owner);
+        environment.runUntilIdle();
+        EventLog::clear();
+    }
+    void TearDown() override {
+        slot.reset();
+        ScriptedAdapter::made().clear();
+        if (corePage) {
+            ScriptedCorePage::end(*corePage, environment);
+        }
+    }
+
+    // A load whose answer is this mediation configuration.
+    void mediate(const std::string& json) {
+        slot->loadRequest(ZADRequest::request());
+        environment.runUntilIdle();
+        auto ad = ZADBannerAd::init();
+        ad->setAdHTML(json);
+        ad->setAdBaseURL(NSURL::URLWithString("https://ads.test/"));
+        slot->loadAdHeaders(ad, {{"x-rozu-mediation", PlistValue("1")},
+                                 {"content-type", PlistValue("application/json")}});
+        environment.runUntilIdle();
+    }
+
+    // The pings the server saw, sorted (they travel side by side), and forgotten.
+    std::vector<std::string> pings() {
+        environment.runUntilIdle();
+        std::lock_guard lock(hitsLock);
+        auto sent = std::exchange(hits, {});
+        std::sort(sent.begin(), sent.end());
+        return sent;
+    }
+
+    static std::vector<std::string> attemptLines() {
+        std::vector<std::string> lines;
+        for (const auto& entry : EventLog::entries()) {
+            if (entry.starts_with("ad: mediation ")) {
+                lines.push_back(entry);
+            }
+        }
+        return lines;
+    }
+
+    std::shared_ptr<ZADMAdManager> manager() const {
+        return std::dynamic_pointer_cast<ZADMAdManager>(slot->mediationManager());
+    }
+
+    TaskEnvironment environment;
+    TestHome home;
+    LoopbackServer server;
+    std::mutex hitsLock;
+    std::vector<std::string> hits;
+    FakeWebViewEngine* corePage = nullptr;
+    std::shared_ptr<MediatingOwner> owner = std::make_shared<MediatingOwner>();
+    std::shared_ptr<ZADSlot> slot;
+};
+
+TEST_F(WaterfallTest, NoAdapterThenTimeOutThenFillEndsWithTheThirdNetworkShown) {
+    mediate(R"({"qdata": "q7", "settings": {"ad_network_timeout_millis": 2000}, "ad_networks": [
+        {"id": "n1", "allocation_id": "a1", "adapters": ["ZADMAbsentAdapter"]},
+        {"id": "n2", "allocation_id": "a2", "adapters": ["ZADMScriptedSilentAdapter"]},
+        {"id": "n3", "allocation_id": "a3", "adapters": ["ZADMScriptedFillAdapter"],
+         "fill_urls": [")" + server.url("/fill?st=@gw_adnetstatus@&net=@gw_adnetid@") + R"("]}]})");
+    ASSERT_EQ(ScriptedAdapter::made().size(), 1u);
+    EXPECT_THAT(ScriptedAdapter::made()[0]->asked(), ElementsAre("banner kZADAdSizeBanner"));
+    EXPECT_THAT(owner->heard, IsEmpty());
+
+    environment.fastForwardBy(2.0);
+    ASSERT_EQ(ScriptedAdapter::made().size(), 2u);
+    EXPECT_TRUE(ScriptedAdapter::made()[0]->stopped()) << "the timed-out adapter is let go";
+    EXPECT_THAT(owner->heard, ElementsAre("finished"));
+    EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+    EXPECT_TRUE(slot->isMediating());
+    EXPECT_EQ(slot->adNetworkClassName(), ScriptedAdapter::kFill);
+    ASSERT_FALSE(owner->views.empty());
+    EXPECT_EQ(owner->views.back(), ScriptedAdapter::made()[1]->lastView());
+    EXPECT_THAT(attemptLines(),
+                ElementsAre("ad: mediation unit-m network n1: exit code 4 no adapter",
+                            "ad: mediation unit-m network n2 (ZADMScriptedSilentAdapter): exit "
+                            "code 3 timed out",
+                            "ad: mediation unit-m network n3 (ZADMScriptedFillAdapter): exit "
+                            "code 0 filled"));
+
+    // The fill ping carries the three fill statuses; the shown ad's impression (counted on
+    // arrival) the three exit codes; no no-fill ping goes.
+    const auto sent = pings();
+    ASSERT_EQ(sent.size(), 2u) << ::testing::PrintToString(sent);
+    EXPECT_TRUE(std::regex_match(sent[0], std::regex(R"(/fill\?st=a1\.3\.\d+_a2\.2\.\d+_a3\.0\.\d+&net=n3)")))
+        << sent[0];
+    EXPECT_THAT(sent[1], HasSubstr("/imp?ad_loc=unit-m&qdata=q7&ad_network_id=n3&"));
+    EXPECT_THAT(sent[1], HasSubstr("&nr=0&adt="));
+    EXPECT_THAT(sent[1], HasSubstr("&aec=4%2C3%2C0"));
+    EXPECT_TRUE(std::regex_search(sent[1], std::regex(R"(adt=\d+%2C2000%2C\d+&)"))) << sent[1];
+}
+
+TEST_F(WaterfallTest, EveryNetworkFailingOrNoneAtAllIsNoFillWithItsPing) {
+    struct Case {
+        std::string networks;
+        std::string aec;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"[]", "@gw_aec@", {}},
+        {R"([{"id": "n1", "adapters": ["ZADMScriptedNoFillAdapter"]},
+             {"id": "n2", "adapters": ["ZADMScriptedErrorAdapter"]}])",
+         "1%2C2",
+         {"ad: mediation unit-m network n1 (ZADMScriptedNoFillAdapter): exit code 1 no fill",
+          "ad: mediation unit-m network n2 (ZADMScriptedErrorAdapter): exit code 2 error"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.networks);
+        owner->heard.clear();
+        EventLog::clear();
+        mediate(R"({"ad_networks": )" + c.networks + "}");
+        EXPECT_THAT(owner->heard,
+                    ElementsAre("failed 9 Request Error: No ad to show from all configured "
+                                "ad networks."));
+        EXPECT_EQ(slot->state(), ZADSlot::Failed);
+        EXPECT_EQ(attemptLines(), c.lines);
+        const auto sent = pings();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_THAT(sent[0], HasSubstr("/nofill?ad_loc=unit-m&qdata=&js="));
+        EXPECT_THAT(sent[0], HasSubstr("&aec=" + c.aec + "&adt="));
+    }
+}
+
+TEST_F(WaterfallTest, ALateAnswerOfAnAbandonedNetworkIsIgnored) {
+    mediate(R"({"settings": {"ad_network_timeout_millis": 1000}, "ad_networks": [
+        {"id": "n1", "adapters": ["ZADMScriptedSilentAdapter"]},
+        {"id": "n2", "adapters": ["ZADMScriptedSilentAdapter"]}]})");
+    environment.fastForwardBy(1.0);
+    ASSERT_EQ(ScriptedAdapter::made().size(), 2u);
+    auto abandoned = ScriptedAdapter::made()[0];
+    abandoned->deliverView();
+    abandoned->fail(ZADRequestError::errorWithCode(ZADRequestError::NoFill));
+    environment.runUntilIdle();
+    EXPECT_THAT(owner->heard, IsEmpty());
+    EXPECT_EQ(manager()->requestingConnector(), ScriptedAdapter::made()[1]->connector());
+    EXPECT_EQ(ScriptedAdapter::made().size(), 2u) << "no further network was asked";
+
+    ScriptedAdapter::made()[1]->deliverView();
+    environment.runUntilIdle();
+    EXPECT_THAT(owner->heard, ElementsAre("finished"));
+    EXPECT_EQ(manager()->receivedConnector(), ScriptedAdapter::made()[1]->connector());
+    // The time-out of the answered attempt was stopped with it.
+    environment.fastForwardBy(10.0);
+    EXPECT_THAT(owner->heard, ElementsAre("finished"));
+}
+
+TEST_F(WaterfallTest, ASecondConfigurationWhileOneRunsIsOnlyStored) {
+    mediate(R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedSilentAdapter"]},
+                                {"id": "n2", "adapters": ["ZADMScriptedFillAdapter"]}]})");
+    auto requesting = manager()->requestingConnector();
+    ASSERT_TRUE(requesting);
+    std::shared_ptr<NSError> error;
+    const PlistValue::Dictionary other{
+        {"ad_networks", PlistValue(PlistValue::Array{PlistValue(PlistValue::Dictionary{
+                            {"id", PlistValue("x")},
+                            {"adapters", PlistValue(PlistValue::Array{PlistValue(ScriptedAdapter::kNoFill)})}})})}};
+    auto second = ZADMConfig::initWithAppKeyConfigDictError("unit-m", &other, &error);
+    ASSERT_TRUE(second);
+    auto type = ZADAdType::bannerAdTypeForSize(kZADAdSizeMediumRectangle);
+    manager()->mediateForAdTypeConfig(type, second);
+    environment.runUntilIdle();
+    EXPECT_EQ(manager()->config(), second);
+    EXPECT_EQ(manager()->adType(), type);
+    EXPECT_EQ(manager()->requestingConnector(), requesting);
+    EXPECT_EQ(ScriptedAdapter::made().size(), 1u);
+
+    // The running waterfall goes on with its own queue.
+    environment.fastForwardBy(10.0);
+    ASSERT_EQ(ScriptedAdapter::made().size(), 2u);
+    EXPECT_THAT(ScriptedAdapter::made()[1]->asked(), ElementsAre("banner kZADAdSizeMediumRectangle"));
+    EXPECT_THAT(owner->heard, ElementsAre("finished"));
+}
+
+TEST_F(WaterfallTest, AClickIsPingedOncePerAdAndANewViewRearmsIt) {
+    mediate(R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedFillAdapter"]}]})");
+    ASSERT_EQ(ScriptedAdapter::made().size(), 1u);
+    pings();
+    auto adapter = ScriptedAdapter::made()[0];
+    auto connector = adapter->connector();
+    connector->adapterDidGetAdClick(*adapter);
+    connector->adapterClickDidOccurInBanner(*adapter, adapter->lastView());
+    connector->adapterWillLeaveApplication(*adapter);
+    auto sent = pings();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_THAT(sent[0], HasSubstr("/clk?ad_loc=unit-m&qdata=&ad_network_id=n1&"));
+    EXPECT_THAT(sent[0], HasSubstr("&nr=0"));
+
+    // The network refreshes on its own: a new view, a new impression, and its click again,
+    // now marked as after a refresh.
+    adapter->deliverView();
+    connector->adapterDidGetAdClick(*adapter);
+    sent = pings();
+    ASSERT_EQ(sent.size(), 2u) << ::testing::PrintToString(sent);
+    EXPECT_THAT(sent[0], HasSubstr("/clk?"));
+    EXPECT_THAT(sent[0], HasSubstr("&nr=1"));
+    EXPECT_THAT(sent[1], HasSubstr("/imp?"));
+    EXPECT_EQ(owner->views.back(), adapter->lastView());
+}
+
+TEST_F(WaterfallTest, TheSlotChecksTheConfigurationAgainstWhatItAskedFor) {
+    struct Case {
+        std::string adType;
+        std::string heard;
+    };
+    const Case cases[] = {
+        {R"("interstitial")", "failed 10 Unable to request kZADAdSizeBanner when mediation configuration "
+                              "was for an interstitial."},
+        // An unknown type takes the slot's own.
+        {R"("square")", "finished"},
+        {R"("mrec")", "finished"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.adType);
+        owner->heard.clear();
+        mediate(R"({"ad_type": )" + c.adType +
+                R"(, "settings": {"refresh": 45},
+                    "ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedFillAdapter"]}]})");
+        EXPECT_THAT(owner->heard, ElementsAre(c.heard));
+        EXPECT_EQ(slot->reloadInterval(), 45);
+    }
+}
+
+TEST_F(WaterfallTest, BadConfigurationsAndUnusableConnectorsFailTheLoad) {
+    struct Case {
+        std::string name;
+        std::string connectorClass;
+        std::string json;
+        std::string heard;
+        size_t pings;
+    };
+    const Case cases[] = {
+        {"not JSON", "ZADMAdNetworkConnectorBanner", "<html>",
+         "failed 7 Request Error: The mediation response was invalid.", 0},
+        {"networks of the wrong kind", "ZADMAdNetworkConnectorBanner", R"({"ad_networks": 3})",
+         "failed 7 Request Error: The mediation response was invalid.", 0},
+        {"a connector class that is none", "NSObject",
+         R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedFillAdapter"]}]})",
+         "failed 8 Request Error: Cannot find an ad network adapter for mediation.", 1},
+        {"the base connector asks for nothing", "ZADMAdNetworkConnector",
+         R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedFillAdapter"]}]})",
+         "failed 9 Request Error: No ad to show from all configured ad networks.", 1},
+        // A reward-only class is an adapter class, but makes no banner adapter: the attempt
+        // fails instead of asking a network that is not there.
+        {"a reward-only adapter", "ZADMAdNetworkConnectorBanner",
+         R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedRewardOnlyAdapter"]}]})",
+         "failed 9 Request Error: No ad to show from all configured ad networks.", 1},
+        {"a banner connector for an interstitial configuration", "ZADMAdNetworkConnectorInterstitial",
+         R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedFillAdapter"]}]})",
+         "failed 9 Request Error: No ad to show from all configured ad networks.", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner->heard.clear();
+        owner->connectorClass = c.connectorClass;
+        mediate(c.json);
+        EXPECT_THAT(owner->heard, ElementsAre(c.heard));
+        EXPECT_EQ(pings().size(), c.pings);
+    }
+}
+
+TEST_F(WaterfallTest, AnInterstitialSlotRefusesANewTypeAndAWinnerMayResize) {
+    mediate(R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedFillAdapter"]}]})");
+    EXPECT_TRUE(slot->changeAdTypeTo(ZADAdType::bannerAdTypeForSize(kZADAdSizeLeaderboard)));
+    EXPECT_FALSE(slot->changeAdTypeTo(ZADAdType::interstitialAdType()));
+
+    owner->heard.clear();
+    slot->setAdTypeAndReloadRequest(ZADAdType::interstitialAdType(), false);
+    owner->connectorClass = "ZADMAdNetworkConnectorInterstitial";
+    mediate(R"({"ad_type": "interstitial",
+                "ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedFillAdapter"]}]})");
+    EXPECT_THAT(owner->heard, ElementsAre("finished"));
+    EXPECT_FALSE(slot->changeAdTypeTo(ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner)));
+    slot->presentMediatedInterstitialFromRootViewController(nullptr);
+    EXPECT_EQ(ScriptedAdapter::made().back()->presentations(), 1);
+}
+
+} // namespace
