@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr CGFloat kBarHeight = 64;
@@ -28,6 +29,7 @@ constexpr CGFloat kIconSize = 100;
 constexpr CGFloat kIconTop = kBarHeight + 32;
 constexpr CGFloat kNameTop = kIconTop + kIconSize + 16;
 constexpr CGFloat kNameHeight = 60;
+constexpr CGFloat kDetailHeight = 160;
 // A record's texts are shown on one sheet: longer ones are cut.
 constexpr size_t kMaximumTextLength = 200;
 
@@ -291,7 +293,7 @@ void SKStoreProductViewController::loadView() {
     root->addSubview(nameLabel_);
 
     detailLabel_ = UILabel::initWithFrame(
-        CGRectMake(kMargin, kNameTop + kNameHeight + 4, width - 2 * kMargin, 120));
+        CGRectMake(kMargin, kNameTop + kNameHeight, width - 2 * kMargin, kDetailHeight));
     detailLabel_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     detailLabel_->setNumberOfLines(0);
     detailLabel_->setTextAlignment(NSTextAlignment::Center);
@@ -336,4 +338,13 @@ void SKStoreProductViewController::showProduct() {
         nameLabel_->setText("");
         detailLabel_->setText(productDescription());
     }
+    // The details sit right under the name, however many lines it takes.
+    CGRect name = nameLabel_->frame();
+    name.size.height = std::min(kNameHeight, std::ceil(nameLabel_->sizeThatFits(name.size).height));
+    nameLabel_->setFrame(name);
+    CGRect detail = detailLabel_->frame();
+    detail.origin.y = CGRectGetMaxY(name) + (name.size.height > 0 ? 8 : 0);
+    detail.size.height =
+        std::ceil(detailLabel_->sizeThatFits(CGSizeMake(detail.size.width, kDetailHeight)).height);
+    detailLabel_->setFrame(detail);
 }
