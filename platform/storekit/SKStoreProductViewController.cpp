@@ -117,8 +117,9 @@ void SKStoreProductViewController::loadProductWithParametersCompletionBlock(
                                                       std::shared_ptr<NSURLResponse> response,
                                                       std::shared_ptr<NSError> error) mutable {
             dispatch_async(dispatch_get_main_queue(),
-                           [self, load, completion = std::move(completion), data = std::move(data),
-                            response = std::move(response), error = std::move(error)] {
+                           [self = std::move(self), load, completion = std::move(completion),
+                            data = std::move(data), response = std::move(response),
+                            error = std::move(error)] {
                                self->lookupFinished(load, data, response, error, completion);
                            });
         });
