@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+class NSError;
 class NSURLSessionDataTask;
 class SKProductsRequestDelegate;
 

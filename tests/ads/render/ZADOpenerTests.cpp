@@ -19,6 +19,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/messageui/MFMailComposeViewController.h"
 #include "platform/messageui/MFMessageComposeViewController.h"
+#include "platform/storekit/SKProductsRequest.h"
 #include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIImageView.h"
@@ -60,6 +61,18 @@ protected:
         environment.runUntilIdle();
         return UIApplication::sharedApplication()->openedURLs();
     }
+    // Has the store's lookup find every item it is asked for, named "App <id>".
+    void serveEveryItem() {
+        catalogue.server().Get(
+            "/lookup", [](const httplib::Request& request, httplib::Response& response) {
+                const std::string id = request.get_param_value("id");
+                response.set_content(R"({"results":[{"trackId":")" + id + R"(","trackName":"App )" +
+                                         id + R"("}]})",
+                                     "application/json");
+            });
+        ASSERT_TRUE(catalogue.start());
+        SKProductsRequest::setStoreURL(catalogue.url(""));
+    }
     std::shared_ptr<UIAlertView> shownAlert() const {
         for (const auto& view : stage->window->subviews()) {
             if (auto alert = std::dynamic_pointer_cast<UIAlertView>(view)) {
@@ -70,6 +83,7 @@ protected:
     }
 
     TaskEnvironment environment;
+    LoopbackServer catalogue;
     std::shared_ptr<ClickStage> stage = std::make_shared<ClickStage>();
     std::shared_ptr<ZADOpener> opener = ZADOpener::init();
 };
@@ -306,6 +320,7 @@ TEST_F(OpenerTest, ARefusedScreenRecordsNoClick) {
 // and when it cannot load, taken down with the store's own link opened instead, unless
 // the click was waiting for the load.
 TEST_F(OpenerTest, TheStoreSheetShowsTheProductAndFallsBackWhenItCannotLoad) {
+    serveEveryItem();
     const auto fallback = NSURL::URLWithString("itms-apps://app?id=42");
     struct Case {
         const char* product;
@@ -339,7 +354,7 @@ TEST_F(OpenerTest, TheStoreSheetShowsTheProductAndFallsBackWhenItCannotLoad) {
                       c.shownBeforeTheLoad ? 2 : 0);
             continue;
         }
-        EXPECT_EQ(sheet->productDescription(), "Product 42");
+        EXPECT_EQ(sheet->productDescription(), "App 42");
         EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
                                               "will present", "click"));
         sheet->finish();
@@ -352,6 +367,7 @@ TEST_F(OpenerTest, TheStoreSheetShowsTheProductAndFallsBackWhenItCannotLoad) {
 // A sheet fetched ahead shows at once, without waiting, and serves one click: the next
 // click for the product loads a new sheet.
 TEST_F(OpenerTest, AStoreSheetFetchedAheadServesOneClick) {
+    serveEveryItem();
     opener->fetchInAppStoreForProductID("42");
     opener->fetchInAppStoreForProductID("7");
     environment.runUntilIdle();
@@ -374,6 +390,7 @@ TEST_F(OpenerTest, AStoreSheetFetchedAheadServesOneClick) {
 // A page cannot have sheets loaded and kept without end: only so many are kept (a newer
 // one replaces the oldest), and asking again for a product still loading loads nothing new.
 TEST_F(OpenerTest, OnlySoManyStoreSheetsAreKeptAndNoneIsLoadedTwice) {
+    serveEveryItem();
     const size_t kept = ZADOpener::kMaximumCachedStoreSheets;
     const auto fetch = [&](size_t product) {
         opener->fetchInAppStoreForProductID(std::to_string(product));
