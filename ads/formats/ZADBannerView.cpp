@@ -29,21 +29,13 @@ constexpr int64_t kDefaultParentViewCount = 20;
 
 // Initialisers.
 
-std::shared_ptr<ZADBannerView> ZADBannerView::initWithViewFrameAdSize(const CGRect& frame,
-                                                                      ZADAdSize adSize) {
-    auto view = NSObject::make<ZADBannerView>();
-    view->setViewFrame(frame);
-    view->commonInitWithAdSize(adSize);
-    return view;
-}
-
 std::shared_ptr<ZADBannerView> ZADBannerView::initWithFrameAdSize(const CGRect& frame,
                                                                   ZADAdSize adSize) {
-    return initWithViewFrameAdSize(frame, adSize);
+    return makeWithFrameAdSize<ZADBannerView>(frame, adSize);
 }
 
 std::shared_ptr<ZADBannerView> ZADBannerView::initWithAdSize(ZADAdSize adSize) {
-    return initWithViewFrameAdSize(CGRectZero, adSize);
+    return makeWithFrameAdSize<ZADBannerView>(CGRectZero, adSize);
 }
 
 std::shared_ptr<ZADBannerView> ZADBannerView::initWithAdSizeOrigin(ZADAdSize adSize,
@@ -56,7 +48,7 @@ std::shared_ptr<ZADBannerView> ZADBannerView::initWithAdSizeOrigin(ZADAdSize adS
 }
 
 std::shared_ptr<ZADBannerView> ZADBannerView::initWithFrame(const CGRect& frame) {
-    return initWithViewFrameAdSize(frame, ZADAdSizeMakeFromSize(frame.size));
+    return makeWithFrameAdSize<ZADBannerView>(frame, ZADAdSizeMakeFromSize(frame.size));
 }
 
 void ZADBannerView::commonInitWithAdSize(ZADAdSize adSize) {

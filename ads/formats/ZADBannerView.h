@@ -156,10 +156,16 @@ protected:
     ZADBannerView() = default;
     void didMoveToWindow() override;
     const UIView& slotDelegateView() const override { return *this; }
+    // A banner of class `Banner` (this one or a subclass) set up with its frame and size.
+    template <class Banner>
+    static std::shared_ptr<Banner> makeWithFrameAdSize(const CGRect& frame, ZADAdSize adSize) {
+        auto view = NSObject::make<Banner>();
+        view->setViewFrame(frame);
+        view->commonInitWithAdSize(adSize);
+        return view;
+    }
 
 private:
-    static std::shared_ptr<ZADBannerView> initWithViewFrameAdSize(const CGRect& frame,
-                                                                  ZADAdSize adSize);
     void commonInitWithAdSize(ZADAdSize adSize);
     void setAdSizeFromExternalCGSize(CGSize size);
     // The platform's frame, without the size rules.
