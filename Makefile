@@ -40,7 +40,8 @@ build-release: configure-release
 # expandable one expanded and closed, the resizable one resized in place and closed, and
 # the one that keeps its picture in the album and its event in the calendar; then a swipe
 # of another banner up to its store sheet, a rewarded video played to its reward and a
-# banner that sells one of the app's products; last the settings' road, two launches on a
+# banner that sells one of the app's products, then the publisher-ad-server banners (an
+# app event, a custom-rendered ad) and a banner container swiped away; last the settings' road, two launches on a
 # home of its own, the second with a banner unit that has no ad to give.
 # Both homes are the demo's own and start fresh, so that every run plays the same.
 DEMO = build/release/demo
@@ -64,6 +65,7 @@ run: deps-demo build-release
 	    -- --home $(DEMO_HOME) --banner-unit swipe --script $(DEMO)/swipe.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/reward.scenario \
 	    -- --home $(DEMO_HOME) --banner-unit purchase --script $(DEMO)/purchase.scenario \
+	    -- --home $(DEMO_HOME) --script $(DEMO)/zez.scenario \
 	    -- --home $(SETTINGS_HOME) --script $(DEMO)/settings-prepare.scenario \
 	    -- --home $(SETTINGS_HOME) --banner-unit empty-refreshing \
 	       --script $(DEMO)/settings.scenario

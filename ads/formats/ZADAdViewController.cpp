@@ -19,9 +19,10 @@ std::shared_ptr<ZADAdViewController> ZADAdViewController::init() {
     return controller;
 }
 
-std::shared_ptr<NSLayoutConstraint>
-ZADAdViewController::pin(const std::shared_ptr<UIView>& item, NSLayoutAttribute attribute,
-                         const std::shared_ptr<UIView>& to, NSLayoutAttribute toAttribute) {
+std::shared_ptr<NSLayoutConstraint> ZADAdViewController::pin(const std::shared_ptr<UIView>& item,
+                                                             NSLayoutAttribute attribute,
+                                                             const std::shared_ptr<UIView>& to,
+                                                             NSLayoutAttribute toAttribute) {
     auto constraint =
         NSLayoutConstraint::constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
             item, attribute, NSLayoutRelation::Equal, to, toAttribute, 1, 0);
@@ -153,8 +154,8 @@ void ZADAdViewController::setUpBannerViewIfNeededWithOldBannerView(
     bannerView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     bannerView_->setRootViewController(self<UIViewController>());
     bannerView_->setAdUnitID(adViewAdUnitID_);
-    bannerView_->setDelegate(std::static_pointer_cast<ZADBannerViewDelegate>(
-        self<ZADAdViewController>()));
+    bannerView_->setDelegate(
+        std::static_pointer_cast<ZADBannerViewDelegate>(self<ZADAdViewController>()));
     if (old) {
         bannerView_->setInAppPurchaseDelegate(old->inAppPurchaseDelegate());
     }

@@ -45,7 +45,7 @@ void ZEZBannerView::resize(ZADAdSize adSize) {
     setAdSizeAndReload(adSize, false);
 }
 
-void ZEZBannerView::setValidAdSizesWithSizes(std::initializer_list<const ZADAdSize*> sizes) {
+void ZEZBannerView::setValidAdSizesWithSizes(const std::vector<const ZADAdSize*>& sizes) {
     std::vector<std::shared_ptr<NSValue>> boxed;
     for (const ZADAdSize* size : sizes) {
         if (!size) {

@@ -9,7 +9,6 @@
 #include "ads/formats/ZADBannerView.h"
 #include "ads/formats/ZEZSlotOwner.h"
 
-#include <initializer_list>
 #include <vector>
 
 class NSValue;
@@ -56,7 +55,7 @@ public:
         return validAdSizes_;
     }
     // Boxes each size up to the first null (the end marker) and keeps them in order.
-    void setValidAdSizesWithSizes(std::initializer_list<const ZADAdSize*> sizes);
+    void setValidAdSizesWithSizes(const std::vector<const ZADAdSize*>& sizes);
 
     // The slot's ZEZ questions.
     void slotWillLoadAdWithRequest(ZADSlot& slot,

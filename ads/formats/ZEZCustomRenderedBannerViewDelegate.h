@@ -9,6 +9,7 @@ class ZEZCustomRenderedAd;
 class ZEZCustomRenderedBannerViewDelegate {
 public:
     virtual ~ZEZCustomRenderedBannerViewDelegate() = default;
-    virtual void bannerViewDidReceiveCustomRenderedAd(ZEZBannerView& banner,
-                                                      const std::shared_ptr<ZEZCustomRenderedAd>& ad) = 0;
+    virtual void
+    bannerViewDidReceiveCustomRenderedAd(ZEZBannerView& banner,
+                                         const std::shared_ptr<ZEZCustomRenderedAd>& ad) = 0;
 };

@@ -34,8 +34,7 @@ void ZEZInterstitial::presentFromRootViewController(const std::shared_ptr<UIView
     ZADInterstitial::presentFromRootViewController(root);
 }
 
-void ZEZInterstitial::slotWillLoadAdWithRequest(ZADSlot& slot,
-                                                const std::shared_ptr<ZADRequest>&) {
+void ZEZInterstitial::slotWillLoadAdWithRequest(ZADSlot& slot, const std::shared_ptr<ZADRequest>&) {
     noteLoadBeginning(slot);
 }
 
@@ -50,9 +49,8 @@ void ZEZInterstitial::slotDidReceiveAppEventWithInfo(ZADSlot&, const std::string
     }
 }
 
-std::optional<bool>
-ZEZInterstitial::slotNotifyPublisherToRenderCustomRenderingAdError(ZADSlot& slot,
-                                                                   std::shared_ptr<NSError>& error) {
+std::optional<bool> ZEZInterstitial::slotNotifyPublisherToRenderCustomRenderingAdError(
+    ZADSlot& slot, std::shared_ptr<NSError>& error) {
     customAdRenderingEnabled_ = true;
     const auto delegate = customRenderedInterstitialDelegate();
     Recipient recipient{"ZEZCustomRenderedInterstitialDelegate", "Interstitial", description(),

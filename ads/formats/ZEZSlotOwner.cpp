@@ -51,9 +51,8 @@ bool ZEZSlotOwner::offerCustomRenderedAd(ZADSlot& slot,
         return false;
     }
     const auto& ad = slot.ad();
-    const auto baseURL = ad && ad->adBaseURL()
-                             ? NSURL::URLWithStringRelativeToURL("/", ad->adBaseURL())
-                             : nullptr;
+    const auto baseURL =
+        ad && ad->adBaseURL() ? NSURL::URLWithStringRelativeToURL("/", ad->adBaseURL()) : nullptr;
     auto customAd = ZEZCustomRenderedAd::initWithAdHTMLAdBaseURLEventHandler(
         ad ? ad->adHTML() : std::string(), baseURL, std::move(self));
     slot.willStartAdRendering();

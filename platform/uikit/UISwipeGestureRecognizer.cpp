@@ -49,8 +49,9 @@ void UISwipeGestureRecognizer::touchesMovedWithEvent(const UITouchSet&, const UI
         if (!(direction_ & way.direction)) {
             continue;
         }
-        const bool straight = std::fabs(way.across) <= kMaximumStray * std::max<CGFloat>(way.along, 0) ||
-                              std::fabs(way.across) <= UITouch::kTapMovementAllowance;
+        const bool straight =
+            std::fabs(way.across) <= kMaximumStray * std::max<CGFloat>(way.along, 0) ||
+            std::fabs(way.across) <= UITouch::kTapMovementAllowance;
         if (!straight) {
             continue;
         }

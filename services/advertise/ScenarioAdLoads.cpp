@@ -10,6 +10,7 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "services/advertise/ScenarioZEZBannerLoads.h"
 
 #include <algorithm>
 #include <charconv>
@@ -73,6 +74,30 @@ parse(const std::vector<std::string>& arguments) {
     return refused(
         "the format is \"banner WxH\", \"interstitial\" or \"reward\", then the ad unit");
 }
+
+constexpr size_t kMostZEZSizes = 8;
+
+// "zez-banner W1xH1,W2xH2,... UNIT": the sizes a ZEZ banner offers, the first its own.
+ErrorOr<std::vector<CGSize>> zezBannerSizes(const std::vector<std::string>& arguments) {
+    std::vector<CGSize> sizes;
+    std::stringstream list(arguments[1]);
+    for (std::string item; std::getline(list, item, ',');) {
+        const auto size = bannerSize(item);
+        if (!size || sizes.size() == kMostZEZSizes) {
+            return refused("'" + arguments[1] + "' is not a list of up to " +
+                           std::to_string(kMostZEZSizes) + " banner sizes WxH,WxH");
+        }
+        sizes.push_back(*size);
+    }
+    if (sizes.empty()) {
+        return refused("a ZEZ banner needs at least one size");
+    }
+    return sizes;
+}
+
+bool isZEZBanner(const std::vector<std::string>& arguments) {
+    return arguments.size() == 3 && arguments[0] == "zez-banner";
+}
 } // namespace
 
 std::shared_ptr<ScenarioAdLoads> ScenarioAdLoads::sharedInstance() {
@@ -93,6 +118,12 @@ const ProcessResets::Registration kScenarioAdLoadsReset(ProcessResets::Stage::Se
 } // namespace
 
 ErrorOr<void> ScenarioAdLoads::checkArguments(const std::vector<std::string>& arguments) {
+    if (isZEZBanner(arguments)) {
+        if (auto sizes = zezBannerSizes(arguments); sizes.hasError()) {
+            return sizes.error();
+        }
+        return {};
+    }
     if (auto parsed = parse(arguments); parsed.hasError()) {
         return parsed.error();
     }
@@ -100,6 +131,14 @@ ErrorOr<void> ScenarioAdLoads::checkArguments(const std::vector<std::string>& ar
 }
 
 ErrorOr<void> ScenarioAdLoads::startLoad(const std::vector<std::string>& arguments) {
+    if (isZEZBanner(arguments)) {
+        auto sizes = zezBannerSizes(arguments);
+        if (sizes.hasError()) {
+            return sizes.error();
+        }
+        ScenarioZEZBannerLoads::sharedInstance()->startLoad(sizes.value(), arguments[2]);
+        return {};
+    }
     auto parsed = parse(arguments);
     if (parsed.hasError()) {
         return parsed.error();

@@ -1,5 +1,6 @@
 // The ad loads a scenario starts ("ad-load banner 320x50 UNIT", "ad-load interstitial
-// UNIT", "ad-load reward UNIT"): a banner or an interstitial goes through a slot of its
+// UNIT", "ad-load reward UNIT", and "ad-load zez-banner 320x50,300x250 UNIT", which
+// ScenarioZEZBannerLoads plays): a banner or an interstitial goes through a slot of its
 // own, as an ad object of the app's screens loads, and is followed until the slot says how
 // it ended; a rewarded video ad loads through an ad of its own, is shown over the key
 // window's top screen once it arrives, and the reward its page grants is written to the
@@ -27,7 +28,8 @@ class ScenarioAdLoads : public NSObject,
                         public ZADRewardBasedVideoAdDelegate {
     NS_OBJECT(ScenarioAdLoads)
 public:
-    static constexpr const char* kUsage = "ad-load banner WxH|interstitial|reward AD_UNIT";
+    static constexpr const char* kUsage =
+        "ad-load banner WxH|interstitial|reward|zez-banner WxH,WxH AD_UNIT";
 
     static std::shared_ptr<ScenarioAdLoads> sharedInstance();
     static void resetForTesting();

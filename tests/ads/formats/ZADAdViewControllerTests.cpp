@@ -116,8 +116,7 @@ TEST_F(AdViewControllerTest, TheBannersPlaceHiddenAndShownAtTheTopAndTheBottom) 
          CGRectMake(0, 20, W, H - 20)},
         {"top, shown", 1, true, h, 0, 0, CGRectMake(0, 20, W, h),
          CGRectMake(0, 20 + h, W, H - 20 - h)},
-        {"bottom, hidden", 0, false, 0, 0, h, CGRectMake(0, H, W, h),
-         CGRectMake(0, 20, W, H - 20)},
+        {"bottom, hidden", 0, false, 0, 0, h, CGRectMake(0, H, W, h), CGRectMake(0, 20, W, H - 20)},
         {"bottom, shown", 0, true, 0, -h, 0, CGRectMake(0, H - h, W, h),
          CGRectMake(0, 20, W, H - 20 - h)},
     };
@@ -252,7 +251,7 @@ TEST_F(AdViewControllerTest, SettingsBeforeTheBannerExistsTouchNoBanner) {
     controller->setAdViewHidden(false);
     controller->bannerSwiped();
     controller->willRotateToInterfaceOrientationDuration(UIInterfaceOrientation::LandscapeLeft,
-                                                        0.3);
+                                                         0.3);
     controller->didRotateFromInterfaceOrientation(UIInterfaceOrientation::Portrait);
     environment.fastForwardBy(ZADAdViewController::kSwipeHideDuration);
     EXPECT_FALSE(controller->bannerView());

@@ -24,16 +24,15 @@
 #include "platform/graphics/NSValue.h"
 #include "platform/uikit/UIViewController.h"
 #include "tests/support/CapturedLog.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/TrackingHitServer.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -66,8 +65,9 @@ public:
                                                 const std::optional<std::string>& info) override {
         heard.push_back("interstitial event " + name + " " + info.value_or("(none)"));
     }
-    void bannerViewDidReceiveCustomRenderedAd(
-        ZEZBannerView&, const std::shared_ptr<ZEZCustomRenderedAd>& ad) override {
+    void
+    bannerViewDidReceiveCustomRenderedAd(ZEZBannerView&,
+                                         const std::shared_ptr<ZEZCustomRenderedAd>& ad) override {
         customAd = ad;
         heard.push_back("custom ad");
     }
@@ -109,12 +109,6 @@ public:
         banner->setDelegate(listener);
         banner->setAdSizeDelegate(listener);
         banner->setAppEventDelegate(listener);
-        server.server().Get(R"(/(\w+))",
-                            [this](const httplib::Request& request, httplib::Response& response) {
-                                std::lock_guard hold(hitsLock);
-                                ++hits[request.matches[1]];
-                                response.status = 200;
-                            });
         ASSERT_TRUE(server.start());
         EventLog::clear();
         environment.runUntilIdle();
@@ -142,15 +136,12 @@ public:
 
     std::map<std::string, int> hitCounts() {
         environment.runUntilIdle();
-        std::lock_guard hold(hitsLock);
-        return hits;
+        return server.hits();
     }
 
     TaskEnvironment environment;
     TestHome home;
-    LoopbackServer server;
-    std::mutex hitsLock;
-    std::map<std::string, int> hits;
+    TrackingHitServer server;
     std::shared_ptr<ZEZListener> listener = std::make_shared<ZEZListener>();
     std::shared_ptr<UIViewController> controller = UIViewController::init();
     std::shared_ptr<ZEZBannerView> banner;
@@ -161,7 +152,7 @@ public:
 TEST_F(ZEZVariantsTest, ValidSizesAreTheSizesBeforeTheEndMarkerInOrder) {
     struct Case {
         const char* name;
-        std::initializer_list<const ZADAdSize*> sizes;
+        std::vector<const ZADAdSize*> sizes;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
@@ -260,7 +251,8 @@ TEST_F(ZEZVariantsTest, ACustomRenderedAdCountsClicksAndImpressionsOnlyOnceRende
     const auto ad = listener->customAd;
     EXPECT_EQ(ad->adHTML(), "<p>custom</p>");
     EXPECT_EQ(ad->adBaseURL()->absoluteString(), "https://ads.test/");
-    EXPECT_EQ(ad->eventHandler().get(), static_cast<ZEZCustomRenderedAdEventHandler*>(banner.get()));
+    EXPECT_EQ(ad->eventHandler().get(),
+              static_cast<ZEZCustomRenderedAdEventHandler*>(banner.get()));
     EXPECT_NE(banner->slot()->state(), ZADSlot::ValidAd) << "the application renders it first";
 
     ad->recordClick();
@@ -283,8 +275,9 @@ TEST_F(ZEZVariantsTest, ACustomRenderedAdWithoutADelegateFailsTheLoadNamingThePr
     answerBanner(trackedAd(), kCustomRendering);
     ASSERT_THAT(listener->heard, ElementsAre("failed 12"));
     const std::string message = listener->error->localizedDescription();
-    EXPECT_THAT(message, StartsWith("Ignoring delegate callback. Delegate does not conform to "
-                                    "ZEZCustomRenderedBannerViewDelegate.\nBanner view: <ZEZBannerView"));
+    EXPECT_THAT(message,
+                StartsWith("Ignoring delegate callback. Delegate does not conform to "
+                           "ZEZCustomRenderedBannerViewDelegate.\nBanner view: <ZEZBannerView"));
     EXPECT_TRUE(message.ends_with("\nDelegate: (null)")) << message;
     EXPECT_EQ(banner->slot()->state(), ZADSlot::Failed);
 }
@@ -354,9 +347,10 @@ TEST_F(ZEZVariantsTest, ACustomRenderedInterstitialIsShownByTheApplicationOnly) 
     refusing->slot()->loadAdHeaders(trackedAd(), kCustomRendering);
     environment.runUntilIdle();
     ASSERT_TRUE(listener->error);
-    EXPECT_THAT(listener->error->localizedDescription(),
-                StartsWith("Ignoring delegate callback. Delegate does not conform to "
-                           "ZEZCustomRenderedInterstitialDelegate.\nInterstitial: <ZEZInterstitial"));
+    EXPECT_THAT(
+        listener->error->localizedDescription(),
+        StartsWith("Ignoring delegate callback. Delegate does not conform to "
+                   "ZEZCustomRenderedInterstitialDelegate.\nInterstitial: <ZEZInterstitial"));
     EXPECT_TRUE(refusing->customAdRenderingEnabled()) << "set in every case";
 }
 

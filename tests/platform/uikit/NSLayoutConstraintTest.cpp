@@ -98,8 +98,7 @@ namespace {
 
 // `view` (10, 20, 40, 30) in a 200x200 superview, held by the superview.
 std::shared_ptr<NSLayoutConstraint> pinEdge(const std::shared_ptr<UIView>& view,
-                                            Attribute attribute,
-                                            const std::shared_ptr<UIView>& to,
+                                            Attribute attribute, const std::shared_ptr<UIView>& to,
                                             Attribute toAttribute, double constant) {
     auto constraint =
         NSLayoutConstraint::constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
@@ -125,11 +124,14 @@ TEST(NSLayoutConstraintTest, EdgesMoveAViewOrStretchItBetweenThem) {
     };
     const Case cases[] = {
         {"top alone moves", {{Attribute::Top, Attribute::Top, 5}}, CGRectMake(10, 5, 40, 30)},
-        {"bottom alone moves", {{Attribute::Bottom, Attribute::Bottom, -10}},
+        {"bottom alone moves",
+         {{Attribute::Bottom, Attribute::Bottom, -10}},
          CGRectMake(10, 160, 40, 30)},
-        {"leading alone moves", {{Attribute::Leading, Attribute::Leading, 0}},
+        {"leading alone moves",
+         {{Attribute::Leading, Attribute::Leading, 0}},
          CGRectMake(0, 20, 40, 30)},
-        {"trailing alone moves", {{Attribute::Trailing, Attribute::Trailing, 0}},
+        {"trailing alone moves",
+         {{Attribute::Trailing, Attribute::Trailing, 0}},
          CGRectMake(160, 20, 40, 30)},
         {"top then bottom stretch",
          {{Attribute::Top, Attribute::Top, 20}, {Attribute::Bottom, Attribute::Bottom, -50}},
@@ -138,13 +140,15 @@ TEST(NSLayoutConstraintTest, EdgesMoveAViewOrStretchItBetweenThem) {
          {{Attribute::Bottom, Attribute::Bottom, -50}, {Attribute::Top, Attribute::Top, 20}},
          CGRectMake(10, 20, 40, 130)},
         {"leading and trailing fill the width",
-         {{Attribute::Leading, Attribute::Leading, 0}, {Attribute::Trailing, Attribute::Trailing, 0}},
+         {{Attribute::Leading, Attribute::Leading, 0},
+          {Attribute::Trailing, Attribute::Trailing, 0}},
          CGRectMake(0, 20, 200, 30)},
         {"crossed edges never go negative",
          {{Attribute::Top, Attribute::Top, 150}, {Attribute::Bottom, Attribute::Top, 100}},
          CGRectMake(10, 150, 40, 0)},
         {"an edge against a centre means nothing on another axis",
-         {{Attribute::Top, Attribute::CenterX, 0}}, CGRectMake(10, 20, 40, 30)},
+         {{Attribute::Top, Attribute::CenterX, 0}},
+         CGRectMake(10, 20, 40, 30)},
     };
     for (const auto& c : cases) {
         auto superview = UIView::initWithFrame(CGRectMake(0, 0, 200, 200));

@@ -440,18 +440,32 @@ TEST_F(UIGestureRecognizerTest, SwipeNeedsQuickStraightTravelInItsDirection) {
         Log expected;
     };
     const Case cases[] = {
-        {"right, quick and straight", UISwipeGestureRecognizerDirectionRight,
-         CGPointMake(200, 210), 0.2, {"swipe ended"}},
-        {"right, too short", UISwipeGestureRecognizerDirectionRight, CGPointMake(100, 200), 0.2,
+        {"right, quick and straight",
+         UISwipeGestureRecognizerDirectionRight,
+         CGPointMake(200, 210),
+         0.2,
+         {"swipe ended"}},
+        {"right, too short",
+         UISwipeGestureRecognizerDirectionRight,
+         CGPointMake(100, 200),
+         0.2,
          {}},
         {"right, too slow", UISwipeGestureRecognizerDirectionRight, CGPointMake(200, 200), 2, {}},
-        {"right, too steep", UISwipeGestureRecognizerDirectionRight, CGPointMake(160, 300), 0.2,
+        {"right, too steep",
+         UISwipeGestureRecognizerDirectionRight,
+         CGPointMake(160, 300),
+         0.2,
          {}},
-        {"left when right is wanted", UISwipeGestureRecognizerDirectionRight,
-         CGPointMake(10, 200), 0.1, {}},
-        {"up among the allowed", UISwipeGestureRecognizerDirectionRight |
-                                     UISwipeGestureRecognizerDirectionUp,
-         CGPointMake(60, 100), 0.2, {"swipe ended"}},
+        {"left when right is wanted",
+         UISwipeGestureRecognizerDirectionRight,
+         CGPointMake(10, 200),
+         0.1,
+         {}},
+        {"up among the allowed",
+         UISwipeGestureRecognizerDirectionRight | UISwipeGestureRecognizerDirectionUp,
+         CGPointMake(60, 100),
+         0.2,
+         {"swipe ended"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
