@@ -31,7 +31,8 @@ std::shared_ptr<NSLayoutConstraint> ZADAdViewController::pin(const std::shared_p
 }
 
 void ZADAdViewController::setView(std::shared_ptr<UIView> view) {
-    if (view == originalContentView_) {
+    // The container itself would become its own subview.
+    if (view == originalContentView_ || view == contentView_) {
         return;
     }
     if (originalContentView_) {

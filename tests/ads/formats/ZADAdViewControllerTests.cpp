@@ -93,6 +93,21 @@ TEST_F(AdViewControllerTest, TheAdUnitSetBeforeTheViewLoadsWaitsForIt) {
     EXPECT_EQ(containerLoadCount(), 1) << "loaded once made";
 }
 
+// A content view given after the ad unit loads the view without viewDidLoad: the banner is
+// made then all the same. The container given as its own content changes nothing.
+TEST_F(AdViewControllerTest, AContentViewGivenAfterTheAdUnitGetsItsBanner) {
+    controller->setAdViewAdUnitID("container-unit");
+    controller->setView(content);
+    ASSERT_TRUE(controller->bannerView());
+    EXPECT_EQ(controller->bannerView()->superview(), controller->contentView());
+    EXPECT_EQ(content->superview(), controller->contentView());
+
+    controller->setView(controller->contentView());
+    EXPECT_EQ(controller->originalContentView(), content);
+    EXPECT_FALSE(controller->contentView()->superview());
+    EXPECT_EQ(controller->view(), controller->contentView());
+}
+
 // The hidden and shown layouts of the table: the constants, and the frames they give.
 TEST_F(AdViewControllerTest, TheBannersPlaceHiddenAndShownAtTheTopAndTheBottom) {
     showWithUnit();
