@@ -84,14 +84,8 @@ void ZEZBannerView::slotDidReceiveAppEventWithInfo(ZADSlot&, const std::string& 
 std::optional<bool>
 ZEZBannerView::slotNotifyPublisherToRenderCustomRenderingAdError(ZADSlot& slot,
                                                                  std::shared_ptr<NSError>& error) {
-    const auto delegate = customRenderedBannerViewDelegate();
-    Recipient recipient{"ZEZCustomRenderedBannerViewDelegate", "Banner view", description(),
-                        "(null)", nullptr};
-    if (delegate) {
-        recipient.delegateDescription = "<ZEZCustomRenderedBannerViewDelegate>";
-        recipient.handOver = [this, delegate](const std::shared_ptr<ZEZCustomRenderedAd>& ad) {
-            delegate->bannerViewDidReceiveCustomRenderedAd(*this, ad);
-        };
-    }
-    return offerCustomRenderedAd(slot, self<ZEZBannerView>(), recipient, error);
+    return offerCustomRenderedAd(
+        slot, *this, customRenderedBannerViewDelegate(),
+        &ZEZCustomRenderedBannerViewDelegate::bannerViewDidReceiveCustomRenderedAd,
+        "ZEZCustomRenderedBannerViewDelegate", "Banner view", error);
 }

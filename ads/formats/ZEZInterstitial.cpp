@@ -52,14 +52,8 @@ void ZEZInterstitial::slotDidReceiveAppEventWithInfo(ZADSlot&, const std::string
 std::optional<bool> ZEZInterstitial::slotNotifyPublisherToRenderCustomRenderingAdError(
     ZADSlot& slot, std::shared_ptr<NSError>& error) {
     customAdRenderingEnabled_ = true;
-    const auto delegate = customRenderedInterstitialDelegate();
-    Recipient recipient{"ZEZCustomRenderedInterstitialDelegate", "Interstitial", description(),
-                        "(null)", nullptr};
-    if (delegate) {
-        recipient.delegateDescription = "<ZEZCustomRenderedInterstitialDelegate>";
-        recipient.handOver = [this, delegate](const std::shared_ptr<ZEZCustomRenderedAd>& ad) {
-            delegate->interstitialDidReceiveCustomRenderedAd(*this, ad);
-        };
-    }
-    return offerCustomRenderedAd(slot, self<ZEZInterstitial>(), recipient, error);
+    return offerCustomRenderedAd(
+        slot, *this, customRenderedInterstitialDelegate(),
+        &ZEZCustomRenderedInterstitialDelegate::interstitialDidReceiveCustomRenderedAd,
+        "ZEZCustomRenderedInterstitialDelegate", "Interstitial", error);
 }

@@ -38,24 +38,23 @@ bool ZEZSlotOwner::shouldPreemptInProgressRequest(const ZADSlot& slot) const {
            correlator->correlationID() != previousCorrelationID_;
 }
 
-bool ZEZSlotOwner::offerCustomRenderedAd(ZADSlot& slot,
-                                         std::shared_ptr<ZEZCustomRenderedAdEventHandler> self,
-                                         const Recipient& recipient,
-                                         std::shared_ptr<NSError>& error) {
-    if (!recipient.handOver) {
-        error = ZADRequestError::errorWithCodeCustomMessage(
-            ZADRequestError::InvalidArgument,
-            "Ignoring delegate callback. Delegate does not conform to " + recipient.protocolName +
-                ".\n" + recipient.objectLabel + ": " + recipient.objectDescription +
-                "\nDelegate: " + recipient.delegateDescription);
-        return false;
-    }
+std::shared_ptr<NSError> ZEZSlotOwner::missingDelegateError(const std::string& protocolName,
+                                                            const std::string& ownerLabel,
+                                                            const std::string& ownerDescription) {
+    return ZADRequestError::errorWithCodeCustomMessage(
+        ZADRequestError::InvalidArgument,
+        "Ignoring delegate callback. Delegate does not conform to " + protocolName + ".\n" +
+            ownerLabel + ": " + ownerDescription + "\nDelegate: (null)");
+}
+
+std::shared_ptr<ZEZCustomRenderedAd>
+ZEZSlotOwner::customRenderedAdForSlot(ZADSlot& slot,
+                                      std::shared_ptr<ZEZCustomRenderedAdEventHandler> handler) {
     const auto& ad = slot.ad();
     const auto baseURL =
         ad && ad->adBaseURL() ? NSURL::URLWithStringRelativeToURL("/", ad->adBaseURL()) : nullptr;
     auto customAd = ZEZCustomRenderedAd::initWithAdHTMLAdBaseURLEventHandler(
-        ad ? ad->adHTML() : std::string(), baseURL, std::move(self));
+        ad ? ad->adHTML() : std::string(), baseURL, std::move(handler));
     slot.willStartAdRendering();
-    recipient.handOver(customAd);
-    return true;
+    return customAd;
 }

@@ -7,7 +7,6 @@
 #include "ads/formats/ZEZCustomRenderedAdEventHandler.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,22 +36,33 @@ protected:
     // for a new page view since it began.
     bool shouldPreemptInProgressRequest(const ZADSlot& slot) const;
 
-    // Who takes a custom-rendered ad, as the failure message names it.
-    struct Recipient {
-        // The delegate's protocol, the ad object's label ("Banner view", "Interstitial")
-        // and the two objects' descriptions.
-        std::string protocolName;
-        std::string objectLabel;
-        std::string objectDescription;
-        std::string delegateDescription;
-        // Null when there is no delegate to hand the ad to.
-        std::function<void(const std::shared_ptr<ZEZCustomRenderedAd>&)> handOver;
-    };
-    // Hands the slot's ad, rendered by the application, to the recipient (the slot hears
-    // that rendering starts); without one, refuses with the invalid-argument error.
-    bool offerCustomRenderedAd(ZADSlot& slot, std::shared_ptr<ZEZCustomRenderedAdEventHandler> self,
-                               const Recipient& recipient, std::shared_ptr<NSError>& error);
+    // Hands the slot's ad, to be rendered by the application, to `delegate`'s `receive`
+    // (the slot hears that rendering starts); without a delegate, refuses with the
+    // invalid-argument error naming the protocol, the owner (as `ownerLabel`) and the
+    // missing delegate.
+    template <class Owner, class Delegate>
+    bool offerCustomRenderedAd(
+        ZADSlot& slot, Owner& owner, const std::shared_ptr<Delegate>& delegate,
+        void (Delegate::*receive)(Owner&, const std::shared_ptr<ZEZCustomRenderedAd>&),
+        const std::string& protocolName, const std::string& ownerLabel,
+        std::shared_ptr<NSError>& error) {
+        if (!delegate) {
+            error = missingDelegateError(protocolName, ownerLabel, owner.description());
+            return false;
+        }
+        ((*delegate).*receive)(owner, customRenderedAdForSlot(slot, owner.template self<Owner>()));
+        return true;
+    }
 
 private:
+    static std::shared_ptr<NSError> missingDelegateError(const std::string& protocolName,
+                                                         const std::string& ownerLabel,
+                                                         const std::string& ownerDescription);
+    // The slot's ad as a custom-rendered ad reporting to `handler`; the slot hears that
+    // rendering starts.
+    static std::shared_ptr<ZEZCustomRenderedAd>
+    customRenderedAdForSlot(ZADSlot& slot,
+                            std::shared_ptr<ZEZCustomRenderedAdEventHandler> handler);
+
     uint32_t previousCorrelationID_ = 0;
 };
