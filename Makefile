@@ -41,8 +41,9 @@ build-release: configure-release
 # the one that keeps its picture in the album and its event in the calendar; then a swipe
 # of another banner up to its store sheet, a rewarded video played to its reward, an
 # app-install and a content ad laid out in the engine's native ad views with a tap on a call
-# to action, a banner that sells one of the app's products, and a dynamic-height search
-# banner growing to its ads over the menu; last the settings' road, two launches on a
+# to action, a banner that sells one of the app's products, a dynamic-height search banner
+# growing to its ads over the menu, then the publisher-ad-server banners (an app event, a
+# custom-rendered ad) and a banner container swiped away; last the settings' road, two launches on a
 # home of its own, the second with a banner unit that has no ad to give.
 # Both homes are the demo's own and start fresh, so that every run plays the same.
 # The server turns the engine's interstitial pool on: once the first launch has its
@@ -73,6 +74,7 @@ run: deps-demo build-release
 	    -- --home $(DEMO_HOME) --script $(DEMO)/native.scenario \
 	    -- --home $(DEMO_HOME) --banner-unit purchase --script $(DEMO)/purchase.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/search.scenario \
+	    -- --home $(DEMO_HOME) --script $(DEMO)/zez.scenario \
 	    -- --home $(SETTINGS_HOME) --script $(DEMO)/settings-prepare.scenario \
 	    -- --home $(SETTINGS_HOME) --banner-unit empty-refreshing \
 	       --script $(DEMO)/settings.scenario

@@ -16,8 +16,10 @@
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
 #include "services/advertise/AdServerHost.h"
+#include "services/advertise/ScenarioAdContainer.h"
 #include "services/advertise/ScenarioAdLoads.h"
 #include "services/advertise/ScenarioPurchases.h"
+#include "services/advertise/ScenarioZEZBannerLoads.h"
 #include "services/rateprompt/RatePrompt.h"
 #include "services/storelookup/StoreLookupService.h"
 
@@ -102,6 +104,20 @@ void addAppCommands(ScenarioRunner& runner) {
                     },
                     &ScenarioAdLoads::checkArguments});
     runner.addEndCheck([] { return ScenarioAdLoads::sharedInstance()->checkEveryLoadEnded(); });
+    runner.addEndCheck(
+        [] { return ScenarioZEZBannerLoads::sharedInstance()->checkEveryLoadEnded(); });
+    // A banner container around a plain test screen, over the screen on top.
+    runner.addCommand("ad-container",
+                      {3, 3, ScenarioAdContainer::kUsage,
+                       [](const auto& arguments, ScenarioRunner::Next next, auto fail) {
+                           if (auto shown = ScenarioAdContainer::show(arguments);
+                               shown.hasError()) {
+                               fail(shown.error()->localizedDescription());
+                               return;
+                           }
+                           next();
+                       },
+                       &ScenarioAdContainer::checkArguments});
     // The engine's default purchase flow, with the scenario delivering what is bought.
     runner.addCommand(
         "purchase-flow",

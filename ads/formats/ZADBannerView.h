@@ -160,7 +160,6 @@ protected:
     ZADBannerView() = default;
     void didMoveToWindow() override;
     const UIView& slotDelegateView() const override { return *this; }
-
     // A banner of class View with the frame, set up for the ad size.
     template <class View>
     static std::shared_ptr<View> initWithViewFrameAdSize(const CGRect& frame, ZADAdSize adSize) {

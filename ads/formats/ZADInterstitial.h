@@ -64,7 +64,7 @@ public:
 
     void loadRequest(const std::shared_ptr<ZADRequest>& request);
     bool isReady() const;
-    void presentFromRootViewController(const std::shared_ptr<UIViewController>& root);
+    virtual void presentFromRootViewController(const std::shared_ptr<UIViewController>& root);
     void cancel();
     // Whether the ad of `adSize` fits the window within the threshold, either way round.
     static bool canFitAdSizeInWindowSizeWithThreshold(CGSize adSize, CGSize windowSize,
@@ -122,9 +122,10 @@ public:
 
 protected:
     ZADInterstitial() = default;
+    // Makes the slot this interstitial loads through.
+    void createSlot();
 
 private:
-    void createSlot();
     // With the pool on, takes over the slot of the request's pooled entry, if there is one.
     bool loadSlotFromPool(const std::shared_ptr<ZADRequest>& request);
     void loadSlotFromCacheEntry(ZADInterstitialCacheEntry& entry);

@@ -1,38 +1,107 @@
 #include "platform/uikit/NSLayoutConstraint.h"
 
+#include "platform/uikit/UILayoutGuideView.h"
 #include "platform/uikit/UIView.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
-bool isSize(NSLayoutAttribute attribute) {
-    return attribute == NSLayoutAttribute::Width || attribute == NSLayoutAttribute::Height;
-}
+enum class Kind { None, Size, Centre, Edge };
 
-// The attribute of `item` as `first` sees it: sizes are the item's bounds; centres are
-// taken in the coordinates of `first`'s superview, where `first`'s centre lives, so that
-// any item of the same tree can serve (the superview, a sibling, a view further off).
-std::optional<double> valueOf(const UIView& item, NSLayoutAttribute attribute,
-                              const UIView& first) {
+Kind kindOf(NSLayoutAttribute attribute) {
     switch (attribute) {
     case NSLayoutAttribute::Width:
-        return item.bounds().size.width;
     case NSLayoutAttribute::Height:
-        return item.bounds().size.height;
+        return Kind::Size;
     case NSLayoutAttribute::CenterX:
-    case NSLayoutAttribute::CenterY: {
-        const auto superview = first.superview();
-        if (!superview) {
-            return std::nullopt;
-        }
-        const CGRect rect = item.convertRectToView(item.bounds(), superview.get());
-        return attribute == NSLayoutAttribute::CenterX ? CGRectGetMidX(rect) : CGRectGetMidY(rect);
-    }
+    case NSLayoutAttribute::CenterY:
+        return Kind::Centre;
+    case NSLayoutAttribute::Top:
+    case NSLayoutAttribute::Bottom:
+    case NSLayoutAttribute::Leading:
+    case NSLayoutAttribute::Trailing:
+        return Kind::Edge;
     case NSLayoutAttribute::NotAnAttribute:
         break;
     }
-    return std::nullopt;
+    return Kind::None;
+}
+
+bool isVertical(NSLayoutAttribute attribute) {
+    return attribute == NSLayoutAttribute::Height || attribute == NSLayoutAttribute::CenterY ||
+           attribute == NSLayoutAttribute::Top || attribute == NSLayoutAttribute::Bottom;
+}
+
+// Positions (centres and edges) may stand against each other on the same axis; a size
+// follows only a size.
+bool compatible(NSLayoutAttribute first, NSLayoutAttribute second) {
+    const Kind a = kindOf(first);
+    const Kind b = kindOf(second);
+    if (a == Kind::Size || b == Kind::Size) {
+        return a == b;
+    }
+    return isVertical(first) == isVertical(second);
+}
+
+unsigned edgeBit(NSLayoutAttribute attribute) {
+    return 1u << static_cast<unsigned>(attribute);
+}
+
+// The attribute of `item` as `first` sees it: sizes are the item's bounds; positions are
+// taken in the coordinates of `first`'s superview, where `first`'s frame lives, so that
+// any item of the same tree can serve (the superview, a sibling, a view further off, a
+// layout guide).
+std::optional<double> valueOf(const UIView& item, NSLayoutAttribute attribute,
+                              const UIView& first) {
+    const auto* guide = dynamic_cast<const UILayoutGuideView*>(&item);
+    const CGRect own = guide ? guide->layoutFrame() : item.bounds();
+    if (kindOf(attribute) == Kind::Size) {
+        return attribute == NSLayoutAttribute::Width ? own.size.width : own.size.height;
+    }
+    const auto superview = first.superview();
+    if (!superview) {
+        return std::nullopt;
+    }
+    const auto guideOwner = guide ? guide->superview() : nullptr;
+    if (guide && !guideOwner) {
+        return std::nullopt;
+    }
+    const CGRect rect = guide ? guideOwner->convertRectToView(own, superview.get())
+                              : item.convertRectToView(own, superview.get());
+    switch (attribute) {
+    case NSLayoutAttribute::CenterX:
+        return CGRectGetMidX(rect);
+    case NSLayoutAttribute::CenterY:
+        return CGRectGetMidY(rect);
+    case NSLayoutAttribute::Top:
+        return CGRectGetMinY(rect);
+    case NSLayoutAttribute::Bottom:
+        return CGRectGetMaxY(rect);
+    case NSLayoutAttribute::Leading:
+        return CGRectGetMinX(rect);
+    case NSLayoutAttribute::Trailing:
+        return CGRectGetMaxX(rect);
+    default:
+        return std::nullopt;
+    }
+}
+
+// Moves `low`/`high` (an edge pair of one axis) so that the edge `setLow` or not lands on
+// `value`: the whole span moves unless the other edge is pinned, then it stretches.
+void placeEdge(double& origin, double& length, bool setLow, bool otherPinned, double value) {
+    if (setLow) {
+        const double high = origin + length;
+        origin = value;
+        if (otherPinned) {
+            length = std::max(0.0, high - value);
+        }
+    } else if (otherPinned) {
+        length = std::max(0.0, value - origin);
+    } else {
+        origin = value - length;
+    }
 }
 
 } // namespace
@@ -53,7 +122,27 @@ NSLayoutConstraint::constraintWithItemAttributeRelatedByToItemAttributeMultiplie
     return constraint;
 }
 
+void NSLayoutConstraint::setConstant(double constant) {
+    constant_ = constant;
+    if (auto holder = holder_.lock()) {
+        holder->setNeedsLayout();
+    }
+}
+
+void NSLayoutConstraint::applyConstraints(
+    const std::vector<std::shared_ptr<NSLayoutConstraint>>& all) {
+    PassEdges edges;
+    for (const auto& constraint : all) {
+        constraint->applyInPass(edges);
+    }
+}
+
 void NSLayoutConstraint::apply() const {
+    PassEdges edges;
+    applyInPass(edges);
+}
+
+void NSLayoutConstraint::applyInPass(PassEdges& edges) const {
     const auto first = firstItem();
     if (!first || first->translatesAutoresizingMaskIntoConstraints()) {
         return;
@@ -61,13 +150,12 @@ void NSLayoutConstraint::apply() const {
     const auto second = secondItem();
     std::optional<double> value = constant_;
     if (second && secondAttribute_ != NSLayoutAttribute::NotAnAttribute) {
-        // A size follows a size and a centre a centre; a size from a position means nothing.
-        if (isSize(firstAttribute_) != isSize(secondAttribute_)) {
+        if (!compatible(firstAttribute_, secondAttribute_)) {
             return;
         }
         const auto other = valueOf(*second, secondAttribute_, *first);
         value = other ? std::optional(multiplier_ * *other + constant_) : std::nullopt;
-    } else if (!isSize(firstAttribute_)) {
+    } else if (kindOf(firstAttribute_) != Kind::Size) {
         return; // a position needs something to stand against
     }
     if (!value) {
@@ -75,24 +163,50 @@ void NSLayoutConstraint::apply() const {
     }
     CGRect bounds = first->bounds();
     CGPoint center = first->center();
+    // The frame's edges as they stand (a view laid out by constraints is not transformed).
+    CGRect frame = CGRectMake(center.x - bounds.size.width / 2, center.y - bounds.size.height / 2,
+                              bounds.size.width, bounds.size.height);
+    unsigned& pinned = edges[first.get()];
+    using A = NSLayoutAttribute;
     switch (firstAttribute_) {
-    case NSLayoutAttribute::Width:
-        bounds.size.width = *value;
+    case A::Width:
+        frame.origin.x = center.x - *value / 2;
+        frame.size.width = *value;
+        break;
+    case A::Height:
+        frame.origin.y = center.y - *value / 2;
+        frame.size.height = *value;
+        break;
+    case A::CenterX:
+        frame.origin.x = *value - frame.size.width / 2;
+        break;
+    case A::CenterY:
+        frame.origin.y = *value - frame.size.height / 2;
+        break;
+    case A::Top:
+        placeEdge(frame.origin.y, frame.size.height, true, pinned & edgeBit(A::Bottom), *value);
+        break;
+    case A::Bottom:
+        placeEdge(frame.origin.y, frame.size.height, false, pinned & edgeBit(A::Top), *value);
+        break;
+    case A::Leading:
+        placeEdge(frame.origin.x, frame.size.width, true, pinned & edgeBit(A::Trailing), *value);
+        break;
+    case A::Trailing:
+        placeEdge(frame.origin.x, frame.size.width, false, pinned & edgeBit(A::Leading), *value);
+        break;
+    case A::NotAnAttribute:
+        return;
+    }
+    if (kindOf(firstAttribute_) == Kind::Edge) {
+        pinned |= edgeBit(firstAttribute_);
+    }
+    if (frame.size != bounds.size) {
+        bounds.size = frame.size;
         first->setBounds(bounds);
-        break;
-    case NSLayoutAttribute::Height:
-        bounds.size.height = *value;
-        first->setBounds(bounds);
-        break;
-    case NSLayoutAttribute::CenterX:
-        center.x = *value;
-        first->setCenter(center);
-        break;
-    case NSLayoutAttribute::CenterY:
-        center.y = *value;
-        first->setCenter(center);
-        break;
-    case NSLayoutAttribute::NotAnAttribute:
-        break;
+    }
+    const CGPoint moved = CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame));
+    if (moved != center) {
+        first->setCenter(moved);
     }
 }

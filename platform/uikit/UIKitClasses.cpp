@@ -23,6 +23,7 @@
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
+#include "platform/uikit/UILayoutGuideView.h"
 #include "platform/uikit/UILongPressGestureRecognizer.h"
 #include "platform/uikit/UINavigationBar.h"
 #include "platform/uikit/UINavigationController.h"
@@ -34,6 +35,7 @@
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UIScrollViewPanGestureRecognizer.h"
 #include "platform/uikit/UISlider.h"
+#include "platform/uikit/UISwipeGestureRecognizer.h"
 #include "platform/uikit/UITableView.h"
 #include "platform/uikit/UITableViewCell.h"
 #include "platform/uikit/UITableViewController.h"
@@ -70,6 +72,7 @@ void registerUIKitClasses() {
     registry.add<UIImage, NSObject>();
     registry.add<UIImageView, UIView>();
     registry.add<UILabel, UIView>();
+    registry.add<UILayoutGuideView, UIView>();
     registry.add<UILongPressGestureRecognizer, UIGestureRecognizer>();
     registry.add<UINavigationBar, UIView>();
     registry.add<UINavigationController, UIViewController>();
@@ -81,6 +84,7 @@ void registerUIKitClasses() {
     registry.add<UIScrollView, UIView>();
     registry.add<UIScrollViewPanGestureRecognizer, UIPanGestureRecognizer>();
     registry.add<UISlider, UIControl>();
+    registry.add<UISwipeGestureRecognizer, UIGestureRecognizer>();
     registry.add<UITableView, UIScrollView>();
     registry.add<UITableViewCell, UIView>();
     registry.add<UITableViewController, UIViewController>();

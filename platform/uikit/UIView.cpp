@@ -503,7 +503,16 @@ void UIView::setNeedsLayout() {
 void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint) {
     requireMainThread("addConstraint");
     if (constraint) {
+        constraint->holder_ = weakSelf<UIView>();
         constraints_.push_back(constraint);
+        setNeedsLayout();
+    }
+}
+
+void UIView::removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint) {
+    requireMainThread("removeConstraint");
+    if (std::erase(constraints_, constraint) > 0) {
+        constraint->holder_.reset();
         setNeedsLayout();
     }
 }
@@ -512,9 +521,7 @@ void UIView::layoutIfNeeded() {
     requireMainThread("layoutIfNeeded");
     if (needsLayout_) {
         needsLayout_ = false;
-        for (const auto& constraint : std::vector(constraints_)) {
-            constraint->apply();
-        }
+        NSLayoutConstraint::applyConstraints(std::vector(constraints_));
         layoutSubviews();
     }
     for (const auto& subview : std::vector(subviews_)) {

@@ -171,6 +171,8 @@ public:
     // Constraints this view holds (see NSLayoutConstraint.h), applied in order at the
     // start of its layout pass, before layoutSubviews.
     void addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
+    // Nothing for a constraint the view does not hold.
+    void removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
     const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints() const {
         return constraints_;
     }

@@ -5,6 +5,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UILayoutGuideView.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UIScreen.h"
@@ -44,6 +45,17 @@ void UIViewController::setView(std::shared_ptr<UIView> view) {
     if (view_) {
         view_->setViewController(weakSelf<UIResponder>());
     }
+}
+
+std::shared_ptr<UILayoutGuideView> UIViewController::topLayoutGuide() {
+    const auto root = view();
+    if (!topLayoutGuide_) {
+        topLayoutGuide_ = UILayoutGuideView::init();
+    }
+    if (topLayoutGuide_->superview() != root) {
+        root->insertSubviewAtIndex(topLayoutGuide_, 0);
+    }
+    return topLayoutGuide_;
 }
 
 void UIViewController::setTitle(std::string title) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class UILayoutGuideView;
 class UIView;
 class UINavigationController;
 class UIViewControllerTransitioningDelegate;
@@ -33,8 +34,11 @@ public:
 
     // The root view; loadView and viewDidLoad run on first access.
     std::shared_ptr<UIView> view();
-    void setView(std::shared_ptr<UIView> view);
+    virtual void setView(std::shared_ptr<UIView> view);
     bool isViewLoaded() const { return view_ != nullptr; }
+    // The top layout guide: an invisible view at the top of the root view, as high as the
+    // status bar covers it (see UILayoutGuideView). Loads the view.
+    std::shared_ptr<UILayoutGuideView> topLayoutGuide();
 
     const std::string& title() const { return title_; }
     // Also the title of the navigation item.
@@ -177,6 +181,7 @@ private:
     static void turnToAnOrientationOf(const UIViewController& controller);
 
     std::shared_ptr<UIView> view_;
+    std::shared_ptr<UILayoutGuideView> topLayoutGuide_;
     std::string title_;
     mutable std::shared_ptr<UINavigationItem> navigationItem_;
     std::shared_ptr<UIViewController> presentedViewController_;

@@ -18,6 +18,7 @@
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 #include "services/advertise/ScenarioNativeAdScreen.h"
+#include "services/advertise/ScenarioZEZBannerLoads.h"
 
 #include <algorithm>
 #include <charconv>
@@ -140,6 +141,30 @@ std::optional<ErrorOr<SearchLoad>> parseSearch(const std::vector<std::string>& a
     return refused("'" + arguments[1] + "' is not a search banner size WxH (sides of 1 to " +
                    std::to_string(kLongestSide) + " points) or fluid");
 }
+
+constexpr size_t kMostZEZSizes = 8;
+
+// "zez-banner W1xH1,W2xH2,... UNIT": the sizes a ZEZ banner offers, the first its own.
+ErrorOr<std::vector<CGSize>> zezBannerSizes(const std::vector<std::string>& arguments) {
+    std::vector<CGSize> sizes;
+    std::stringstream list(arguments[1]);
+    for (std::string item; std::getline(list, item, ',');) {
+        const auto size = bannerSize(item);
+        if (!size || sizes.size() == kMostZEZSizes) {
+            return refused("'" + arguments[1] + "' is not a list of up to " +
+                           std::to_string(kMostZEZSizes) + " banner sizes WxH,WxH");
+        }
+        sizes.push_back(*size);
+    }
+    if (sizes.empty()) {
+        return refused("a ZEZ banner needs at least one size");
+    }
+    return sizes;
+}
+
+bool isZEZBanner(const std::vector<std::string>& arguments) {
+    return arguments.size() == 3 && arguments[0] == "zez-banner";
+}
 } // namespace
 
 std::shared_ptr<ScenarioAdLoads> ScenarioAdLoads::sharedInstance() {
@@ -172,6 +197,12 @@ ErrorOr<void> ScenarioAdLoads::checkArguments(const std::vector<std::string>& ar
         }
         return {};
     }
+    if (isZEZBanner(arguments)) {
+        if (auto sizes = zezBannerSizes(arguments); sizes.hasError()) {
+            return sizes.error();
+        }
+        return {};
+    }
     if (auto parsed = parse(arguments); parsed.hasError()) {
         return parsed.error();
     }
@@ -188,6 +219,14 @@ ErrorOr<void> ScenarioAdLoads::startLoad(const std::vector<std::string>& argumen
             return types.error();
         }
         startNativeLoad(arguments[1], types.value());
+        return {};
+    }
+    if (isZEZBanner(arguments)) {
+        auto sizes = zezBannerSizes(arguments);
+        if (sizes.hasError()) {
+            return sizes.error();
+        }
+        ScenarioZEZBannerLoads::sharedInstance()->startLoad(sizes.value(), arguments[2]);
         return {};
     }
     auto parsed = parse(arguments);

@@ -1,6 +1,6 @@
 // The ad loads a scenario starts ("ad-load banner 320x50 UNIT", "ad-load interstitial
 // UNIT", "ad-load reward UNIT", "ad-load search fluid UNIT QUERY", "ad-load native UNIT
-// 1,2"): a banner or an interstitial goes through a slot of its own, as an ad object of the
+// 1,2", and "ad-load zez-banner 320x50,300x250 UNIT", which ScenarioZEZBannerLoads plays): a banner or an interstitial goes through a slot of its own, as an ad object of the
 // app's screens loads, and is followed until the slot says how it ended; a rewarded video
 // ad loads through an ad of its own, is shown over the key window's top screen once it
 // arrives, and the reward its page grants is written to the program's account ("ad: reward
@@ -50,8 +50,8 @@ class ScenarioAdLoads : public NSObject,
     NS_OBJECT(ScenarioAdLoads)
 public:
     static constexpr const char* kUsage =
-        "ad-load banner WxH AD_UNIT|interstitial AD_UNIT|reward AD_UNIT|native AD_UNIT TYPES, "
-        "or ad-load search WxH|fluid AD_UNIT QUERY";
+        "ad-load banner WxH AD_UNIT|interstitial AD_UNIT|reward AD_UNIT|native AD_UNIT TYPES|"
+        "zez-banner WxH,WxH AD_UNIT, or ad-load search WxH|fluid AD_UNIT QUERY";
 
     static std::shared_ptr<ScenarioAdLoads> sharedInstance();
     static void resetForTesting();

@@ -39,9 +39,9 @@
 #include "platform/uikit/UIDevice.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/TrackingHitServer.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
@@ -50,7 +50,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <mutex>
 #include <optional>
 
 using ::testing::ElementsAre;
@@ -90,12 +89,6 @@ public:
             ZADAdType::bannerAdTypeForSize(ZADAdSizeMakeFromSize(CGSizeMake(320, 50))), false);
         slot->setSlotDelegate(owner);
         slot->setAdEventDelegate(owner);
-        server.server().Get(R"(/(\w+))",
-                            [this](const httplib::Request& request, httplib::Response& response) {
-                                std::lock_guard hold(hitsLock);
-                                ++hits[request.matches[1]];
-                                response.status = 200;
-                            });
         ASSERT_TRUE(server.start());
         environment.runUntilIdle();
     }
@@ -126,8 +119,7 @@ public:
 
     std::map<std::string, int> hitCounts() {
         environment.runUntilIdle();
-        std::lock_guard hold(hitsLock);
-        return hits;
+        return server.hits();
     }
 
     // The fixture's application has not been launched: it is inactive until it comes back
@@ -168,9 +160,7 @@ public:
 
     TaskEnvironment environment;
     TestHome home;
-    LoopbackServer server;
-    std::mutex hitsLock;
-    std::map<std::string, int> hits;
+    TrackingHitServer server;
     std::shared_ptr<EventOwner> owner = std::make_shared<EventOwner>();
     std::shared_ptr<ZADSlot> slot;
     FakeWebViewEngine* adPage = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/uikit/UIPanGestureRecognizer.h"
 #include "platform/uikit/UIPinchGestureRecognizer.h"
 #include "platform/uikit/UIRotationGestureRecognizer.h"
+#include "platform/uikit/UISwipeGestureRecognizer.h"
 #include "platform/uikit/UITapGestureRecognizer.h"
 #include "platform/uikit/UITouch.h"
 #include "tests/platform/uikit/TouchFixture.h"
@@ -425,6 +426,58 @@ TEST_F(UIGestureRecognizerTest, AControlKeepsItsTapsFromATapRecogniserAround) {
     log.clear();
     TouchInjector::doubleTapAt(CGPointMake(50, 30));
     EXPECT_EQ(count("double ended"), 1);
+}
+
+// A swipe is quick, long enough and straight along an allowed direction; it is recognised
+// while the finger is still travelling.
+TEST_F(UIGestureRecognizerTest, SwipeNeedsQuickStraightTravelInItsDirection) {
+    const CGPoint p = CGPointMake(60, 200);
+    struct Case {
+        const char* what;
+        unsigned direction;
+        CGPoint to;
+        double seconds;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"right, quick and straight",
+         UISwipeGestureRecognizerDirectionRight,
+         CGPointMake(200, 210),
+         0.2,
+         {"swipe ended"}},
+        {"right, too short",
+         UISwipeGestureRecognizerDirectionRight,
+         CGPointMake(100, 200),
+         0.2,
+         {}},
+        {"right, too slow", UISwipeGestureRecognizerDirectionRight, CGPointMake(200, 200), 2, {}},
+        {"right, too steep",
+         UISwipeGestureRecognizerDirectionRight,
+         CGPointMake(160, 300),
+         0.2,
+         {}},
+        {"left when right is wanted",
+         UISwipeGestureRecognizerDirectionRight,
+         CGPointMake(10, 200),
+         0.1,
+         {}},
+        {"up among the allowed",
+         UISwipeGestureRecognizerDirectionRight | UISwipeGestureRecognizerDirectionUp,
+         CGPointMake(60, 100),
+         0.2,
+         {"swipe ended"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        auto swipe = UISwipeGestureRecognizer::initWithTargetAction(target, logStates("swipe"));
+        swipe->setDirection(c.direction);
+        area->addGestureRecognizer(swipe);
+        TouchInjector::drag(p, c.to, c.seconds);
+        environment.runUntilIdle();
+        EXPECT_EQ(log, c.expected);
+        area->removeGestureRecognizer(swipe);
+    }
 }
 
 } // namespace
