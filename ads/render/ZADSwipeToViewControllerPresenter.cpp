@@ -131,7 +131,9 @@ void ZADSwipeToViewControllerPresenter::enableSwipeToViewController() {
     auto delegate = slot ? slot->slotDelegate() : nullptr;
     auto view = delegate ? delegate->swipeToViewControllerView() : nullptr;
     auto configurations = this->configurations();
-    if (!view || !delegate->rootViewController() || !configurations) {
+    // The owner's root controller is looked for when a pan begins: a banner's page may well
+    // load before its owner names one.
+    if (!view || !configurations) {
         return;
     }
     setUpAnimationControllerOnce();

@@ -144,9 +144,9 @@ TEST(ZADAdTest, ClickProtectionJavaScriptAndPresentationKeys) {
 TEST(ZADAdTest, ImpressionsArePingedOnceAndClicksOnEveryClick) {
     TaskEnvironment environment;
     TestHome home;
-    LoopbackServer server;
     std::map<std::string, int> hits;
     std::mutex hitsLock;
+    LoopbackServer server;
     server.server().Get(R"(/(\w+))",
                         [&](const httplib::Request& request, httplib::Response& response) {
                             std::lock_guard hold(hitsLock);

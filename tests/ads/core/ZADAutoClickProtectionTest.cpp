@@ -55,9 +55,9 @@ protected:
 };
 
 TEST_F(AutoClickProtectionTest, TemplatesArePingedWithTheEscapedURLInEveryPlaceholder) {
-    LoopbackServer server;
     std::mutex mutex;
     std::vector<std::string> hits;
+    LoopbackServer server;
     server.server().Get("/blocked", [&](const httplib::Request& request, httplib::Response&) {
         std::lock_guard lock(mutex);
         hits.push_back(request.target);

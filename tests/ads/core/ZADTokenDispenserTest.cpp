@@ -107,13 +107,13 @@ protected:
             "https://accounts.example", "42", "client.apps.example", "refresh-1");
     TaskEnvironment environment;
     TestHome home;
-    LoopbackServer server;
     std::mutex mutex;
     std::vector<std::string> bodies;
     std::atomic<int> expiresIn = 3600;
     int errorStatus = 0; // guarded by mutex
     std::string errorBody;
     std::string expiresInText; // guarded by mutex; when set, sent as text
+    LoopbackServer server;
     std::shared_ptr<ZADSignedInUser> otherUser =
         ZADSignedInUser::initWithIssuerUserIDApplicationIDRefreshToken(
             "https://accounts.example", "43", "client.apps.example", "refresh-2");

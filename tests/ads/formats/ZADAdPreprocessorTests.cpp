@@ -66,8 +66,8 @@ protected:
     static constexpr const char* kAnswer = R"({"ads":[{"type":"native","template_id":2}]})";
     TaskEnvironment environment;
     TestHome home;
-    LoopbackServer server;
     bool pageMissing = false;
+    LoopbackServer server;
     std::shared_ptr<ZADAdPreprocessor> preprocessor;
     FakeWebViewEngine* page = nullptr;
     int calls = 0;

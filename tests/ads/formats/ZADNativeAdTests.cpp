@@ -135,8 +135,8 @@ protected:
 
     TaskEnvironment environment;
     TestHome home;
-    LoopbackServer server;
     std::vector<std::string> heard;
+    LoopbackServer server;
 };
 
 TEST_F(NativeAdTest, AnAdThatLoadsNothingCompletesOnTheNextTurn) {

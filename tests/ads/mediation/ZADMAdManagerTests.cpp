@@ -141,9 +141,9 @@ protected:
 
     TaskEnvironment environment;
     TestHome home;
-    LoopbackServer server;
     std::mutex hitsLock;
     std::vector<std::string> hits;
+    LoopbackServer server;
     FakeWebViewEngine* corePage = nullptr;
     std::shared_ptr<MediatingOwner> owner = std::make_shared<MediatingOwner>();
     std::shared_ptr<ZADSlot> slot;

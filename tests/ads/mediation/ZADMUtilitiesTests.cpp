@@ -56,9 +56,9 @@ protected:
 
     TaskEnvironment environment;
     TestHome home;
-    LoopbackServer server;
     std::mutex hitsLock;
     std::vector<std::string> hits;
+    LoopbackServer server;
 };
 
 TEST_F(MediationPingTest, EveryMacroIsReplacedByItsEscapedValue) {

@@ -303,9 +303,9 @@ TEST_F(AdViewDelegateTest, HandlersAddedWhileHeldMessagesAreHandedOverDoNotUpset
 }
 
 TEST_F(AdViewDelegateTest, ADeeplinkPlusLinkOpensItsPrimaryOrFallbackAppAndPingsItsTracking) {
-    LoopbackServer server;
     std::vector<std::string> hits;
     std::mutex hitsMutex;
+    LoopbackServer server;
     server.server().Get(R"(/t/(\w+))", [&](const httplib::Request& request, httplib::Response&) {
         std::lock_guard lock(hitsMutex);
         hits.push_back(request.matches[1]);

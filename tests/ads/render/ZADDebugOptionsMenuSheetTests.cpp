@@ -87,9 +87,9 @@ protected:
         return reports;
     }
 
-    LoopbackServer server;
     std::mutex mutex;
     std::vector<ReceivedReport> reports;
+    LoopbackServer server;
     std::shared_ptr<ZADDebugOptionsMenuSheet> sheet;
 };
 

@@ -118,9 +118,9 @@ TEST_F(DefaultZMSGHandlerTest, ATouchReportTakesMinusOneForWhatIsMissing) {
 }
 
 TEST_F(DefaultZMSGHandlerTest, OnlyWebURLsArePingedForHTTPTrack) {
-    LoopbackServer server;
     std::vector<std::string> hits;
     std::mutex hitsMutex;
+    LoopbackServer server;
     server.server().Get("/track", [&](const httplib::Request& request, httplib::Response&) {
         std::lock_guard lock(hitsMutex);
         hits.push_back(request.get_param_value("n"));
@@ -191,8 +191,8 @@ TEST_F(DefaultZMSGHandlerTest, AnAnswerForAnAdViewThatHasGoneIsNotSent) {
 }
 
 TEST_F(DefaultZMSGHandlerTest, AFloodOfPingsRunsOnlySoManyClickTrackersAtOnce) {
-    LoopbackServer server;
     std::atomic<size_t> hits = 0;
+    LoopbackServer server;
     server.server().Get("/track", [&](const httplib::Request&, httplib::Response&) { ++hits; });
     ASSERT_TRUE(server.start());
     const size_t cap = ZADDefaultZMSGHandler::kMaximumRunningClickTrackers;

@@ -160,9 +160,11 @@ protected:
 
     TaskEnvironment environment;
     TestHome home;
-    LoopbackServer server;
     std::mutex mutex;
     std::vector<std::string> hits;
+    // After what its handlers write to: it goes first, taking its threads with it, so no
+    // late request writes to a record already gone.
+    LoopbackServer server;
     std::shared_ptr<PurchaseStage> stage = std::make_shared<PurchaseStage>();
     std::shared_ptr<RecordingPurchaseDelegate> delegate =
         std::make_shared<RecordingPurchaseDelegate>();

@@ -85,8 +85,8 @@ protected:
                                                  std::filesystem::directory_iterator()));
     }
 
-    LoopbackServer server;
     std::atomic<int> hits = 0;
+    LoopbackServer server;
 };
 
 TEST_F(PictureTest, SaveStoresThePictureInTheAlbum) {

@@ -89,9 +89,9 @@ protected:
 };
 
 TEST_F(OpenerTest, AnUntouchedAdCannotNavigateWhileProtectionIsOnAndEachBlockIsReported) {
-    LoopbackServer server;
     std::mutex mutex;
     std::vector<std::string> reports;
+    LoopbackServer server;
     server.server().Get("/spam", [&](const httplib::Request& request, httplib::Response&) {
         std::lock_guard lock(mutex);
         reports.push_back(request.get_param_value("u"));

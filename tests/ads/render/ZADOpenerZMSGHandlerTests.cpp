@@ -149,9 +149,9 @@ TEST_F(OpenerZMSGHandlerTest, AFloodOfOpensIsCappedWithTheDelegatesOtherOpenings
 }
 
 TEST_F(OpenerZMSGHandlerTest, AClickIsPingedOnlyForAWebURLAndOpensNothing) {
-    LoopbackServer server;
     std::mutex mutex;
     std::vector<std::string> pinged;
+    LoopbackServer server;
     server.server().Get("/click", [&](const httplib::Request& request, httplib::Response&) {
         std::lock_guard lock(mutex);
         pinged.push_back(request.target);
@@ -171,8 +171,8 @@ TEST_F(OpenerZMSGHandlerTest, AClickIsPingedOnlyForAWebURLAndOpensNothing) {
 }
 
 TEST_F(OpenerZMSGHandlerTest, AFloodOfClicksPingsOnlySoManyInAPeriod) {
-    LoopbackServer server;
     std::atomic<size_t> hits = 0;
+    LoopbackServer server;
     server.server().Get("/click", [&](const httplib::Request&, httplib::Response&) { ++hits; });
     ASSERT_TRUE(server.start());
     const size_t cap = ZADOpenerZMSGHandler::kMaximumClickPingsPerPeriod;

@@ -78,10 +78,10 @@ protected:
     }
 
     TaskEnvironment environment;
-    LoopbackServer server;
     std::mutex mutex;
     std::vector<std::string> paths;
     std::vector<std::string> userAgents;
+    LoopbackServer server;
     std::shared_ptr<ZADSDKCoreWebView> webView;
     std::shared_ptr<SDKConstantsRecorder> delegate = std::make_shared<SDKConstantsRecorder>();
 };

@@ -147,9 +147,9 @@ protected:
         return pings;
     }
 
-    LoopbackServer server;
     std::mutex mutex;
     std::vector<std::string> pings;
+    LoopbackServer server;
 };
 
 TEST_F(ZADApplicationStartUpTest, EarlyActivitiesRunOnceAndOnlyOnceTheEngineSaidWhatTheyAre) {

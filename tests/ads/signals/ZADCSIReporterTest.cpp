@@ -226,9 +226,9 @@ TEST_F(ZADCSIReporterTest, TheUserAgentNamesTheDeviceSystemLocaleAndApplication)
 }
 
 TEST_F(ZADCSIReporterTest, AReportReachesTheServerWithItsUserAgentUnlessSampledOut) {
-    LoopbackServer server;
     std::mutex mutex;
     std::vector<std::pair<std::string, std::string>> received; // action, User-Agent
+    LoopbackServer server;
     server.server().Get("/csi", [&](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(mutex);
         received.emplace_back(request.get_param_value("action"),

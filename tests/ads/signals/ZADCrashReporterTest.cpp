@@ -190,9 +190,9 @@ TEST_F(CrashReporterTest, AReportNamesTheEngineFrameAndMasksAddresses) {
 }
 
 TEST_F(CrashReporterTest, TheNextLaunchsRetryPassSendsAStoredReport) {
-    LoopbackServer server;
     std::mutex mutex;
     std::vector<std::string> received;
+    LoopbackServer server;
     server.server().Get(ZADCrashReporter::kReportPath,
                         [&](const httplib::Request& request, httplib::Response& response) {
                             std::lock_guard lock(mutex);
@@ -218,8 +218,8 @@ TEST_F(CrashReporterTest, TheNextLaunchsRetryPassSendsAStoredReport) {
 // A report is only sent once it is stored: one that cannot be written is dropped rather
 // than pinged without a record and retried from memory.
 TEST_F(CrashReporterTest, AReportThatCannotBeStoredIsDropped) {
-    LoopbackServer server;
     std::atomic<int> requests{0};
+    LoopbackServer server;
     server.server().Get(ZADCrashReporter::kReportPath,
                         [&](const httplib::Request&, httplib::Response& response) {
                             ++requests;

@@ -137,8 +137,8 @@ public:
 };
 
 TEST_F(RealWebViewTest, AFramesNavigationToANewWindowsURLIsAskedOnItsOwn) {
-    LoopbackServer server;
     std::atomic<int> fetched = 0;
+    LoopbackServer server;
     server.server().Get("/next", [&](const httplib::Request&, httplib::Response& response) {
         ++fetched;
         response.set_content("<title>next</title>", "text/html");
