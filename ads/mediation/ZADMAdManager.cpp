@@ -105,9 +105,12 @@ void ZADMAdManager::presentInterstitialFromRootViewController(
 void ZADMAdManager::cancel() {
     auto self = this->self<ZADMAdManager>();
     ZADRunOnMainThread([self] { self->cancelPendingActions(); });
+    // A network of the cancelled load may still answer late: it reaches this manager no
+    // more, so it cannot stop the time-out of the next load's attempt.
     for (const auto& connector : {requestingConnector_, receivedConnector_}) {
         if (connector) {
             connector->askAdapterToStopBeingDelegate();
+            connector->setAdManager({});
         }
     }
     requestingConnector_.reset();
@@ -233,8 +236,15 @@ void ZADMAdManager::adNetworkTimeoutHandler() {
 
 bool ZADMAdManager::shouldProcessResponseFromConnector(
     const std::shared_ptr<ZADMAdNetworkConnector>& connector) {
-    resetRequestingState();
-    return connector && (connector == requestingConnector_ || connector == receivedConnector_);
+    if (!connector || (connector != requestingConnector_ && connector != receivedConnector_)) {
+        return false;
+    }
+    // Only the running attempt's own answer ends it (and its time-out); the shown network
+    // refreshing itself meanwhile leaves the attempt to run on.
+    if (connector == requestingConnector_) {
+        resetRequestingState();
+    }
+    return true;
 }
 
 void ZADMAdManager::adRequestReturnsFromConnectorWithView(
