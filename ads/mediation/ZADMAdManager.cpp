@@ -115,6 +115,7 @@ void ZADMAdManager::cancel() {
     }
     requestingConnector_.reset();
     receivedConnector_.reset();
+    waterfallDeadline_.stop();
     ZADRunOnMainThread([self] { self->resetRequestingState(); });
 }
 
@@ -138,6 +139,11 @@ void ZADMAdManager::mediateForAdTypeConfig(std::shared_ptr<ZADAdType> adType,
         owner->slotStats()->resetTimingAdapters();
         owner->slotStats()->resetFillStatus();
     }
+    waterfallDeadline_.startWithIntervalAction(kWaterfallDeadline, [weak = weakSelf<ZADMAdManager>()] {
+        if (auto self = weak.lock()) {
+            self->waterfallDeadlineDidPass();
+        }
+    });
     makeAdRequest();
 }
 
@@ -218,9 +224,15 @@ std::shared_ptr<ZADMAdNetworkConfig> ZADMAdManager::dequeueAdNetworkConfig() {
 }
 
 void ZADMAdManager::adNetworkTimeoutHandler() {
+    if (endRequestingAttemptAsTimedOut()) {
+        makeAdRequest();
+    }
+}
+
+bool ZADMAdManager::endRequestingAttemptAsTimedOut() {
     auto connector = requestingConnector_;
     if (!connector) {
-        return;
+        return false;
     }
     endAttempt(*connector->networkConfig(), TimedOut);
     recordFillStatus(*connector->networkConfig(), FillTimedOut);
@@ -231,7 +243,20 @@ void ZADMAdManager::adNetworkTimeoutHandler() {
         detach(connector);
     }
     requestingConnector_.reset();
-    makeAdRequest();
+    return true;
+}
+
+void ZADMAdManager::waterfallDeadlineDidPass() {
+    if (!requestInProgress_) {
+        return;
+    }
+    // A step still queued (between two attempts) is voided with the rest of the list.
+    cancelPendingActions();
+    endRequestingAttemptAsTimedOut();
+    adNetworkConfigQueue_.clear();
+    resetRequestingState();
+    reportNoFill();
+    notifyDelegateOfFailureToReceiveWithError(ZADRequestError::errorWithCode(ZADRequestError::Timeout));
 }
 
 bool ZADMAdManager::shouldProcessResponseFromConnector(
@@ -348,6 +373,7 @@ void ZADMAdManager::detach(const std::shared_ptr<ZADMAdNetworkConnector>& connec
 }
 
 void ZADMAdManager::makeWinner(const std::shared_ptr<ZADMAdNetworkConnector>& connector) {
+    waterfallDeadline_.stop();
     if (receivedConnector_) {
         detach(receivedConnector_);
     }
@@ -377,6 +403,7 @@ void ZADMAdManager::reportNoFill() {
 }
 
 void ZADMAdManager::notifyDelegateOfFailureToReceiveWithError(const std::shared_ptr<NSError>& error) {
+    waterfallDeadline_.stop();
     if (auto owner = slot()) {
         owner->didFailToReceiveAdWithErrorShouldCancelPendingActions(error, false);
     }
