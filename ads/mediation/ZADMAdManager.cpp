@@ -105,13 +105,17 @@ void ZADMAdManager::presentInterstitialFromRootViewController(
 void ZADMAdManager::cancel() {
     auto self = this->self<ZADMAdManager>();
     ZADRunOnMainThread([self] { self->cancelPendingActions(); });
+    // A network of the cancelled load may still answer late: it reaches this manager no
+    // more, so it cannot stop the time-out of the next load's attempt.
     for (const auto& connector : {requestingConnector_, receivedConnector_}) {
         if (connector) {
             connector->askAdapterToStopBeingDelegate();
+            connector->setAdManager({});
         }
     }
     requestingConnector_.reset();
     receivedConnector_.reset();
+    waterfallDeadline_.stop();
     ZADRunOnMainThread([self] { self->resetRequestingState(); });
 }
 
@@ -135,6 +139,11 @@ void ZADMAdManager::mediateForAdTypeConfig(std::shared_ptr<ZADAdType> adType,
         owner->slotStats()->resetTimingAdapters();
         owner->slotStats()->resetFillStatus();
     }
+    waterfallDeadline_.startWithIntervalAction(kWaterfallDeadline, [weak = weakSelf<ZADMAdManager>()] {
+        if (auto self = weak.lock()) {
+            self->waterfallDeadlineDidPass();
+        }
+    });
     makeAdRequest();
 }
 
@@ -215,9 +224,15 @@ std::shared_ptr<ZADMAdNetworkConfig> ZADMAdManager::dequeueAdNetworkConfig() {
 }
 
 void ZADMAdManager::adNetworkTimeoutHandler() {
+    if (endRequestingAttemptAsTimedOut()) {
+        makeAdRequest();
+    }
+}
+
+bool ZADMAdManager::endRequestingAttemptAsTimedOut() {
     auto connector = requestingConnector_;
     if (!connector) {
-        return;
+        return false;
     }
     endAttempt(*connector->networkConfig(), TimedOut);
     recordFillStatus(*connector->networkConfig(), FillTimedOut);
@@ -228,13 +243,33 @@ void ZADMAdManager::adNetworkTimeoutHandler() {
         detach(connector);
     }
     requestingConnector_.reset();
-    makeAdRequest();
+    return true;
+}
+
+void ZADMAdManager::waterfallDeadlineDidPass() {
+    if (!requestInProgress_) {
+        return;
+    }
+    // A step still queued (between two attempts) is voided with the rest of the list.
+    cancelPendingActions();
+    endRequestingAttemptAsTimedOut();
+    adNetworkConfigQueue_.clear();
+    resetRequestingState();
+    reportNoFill();
+    notifyDelegateOfFailureToReceiveWithError(ZADRequestError::errorWithCode(ZADRequestError::Timeout));
 }
 
 bool ZADMAdManager::shouldProcessResponseFromConnector(
     const std::shared_ptr<ZADMAdNetworkConnector>& connector) {
-    resetRequestingState();
-    return connector && (connector == requestingConnector_ || connector == receivedConnector_);
+    if (!connector || (connector != requestingConnector_ && connector != receivedConnector_)) {
+        return false;
+    }
+    // Only the running attempt's own answer ends it (and its time-out); the shown network
+    // refreshing itself meanwhile leaves the attempt to run on.
+    if (connector == requestingConnector_) {
+        resetRequestingState();
+    }
+    return true;
 }
 
 void ZADMAdManager::adRequestReturnsFromConnectorWithView(
@@ -338,6 +373,7 @@ void ZADMAdManager::detach(const std::shared_ptr<ZADMAdNetworkConnector>& connec
 }
 
 void ZADMAdManager::makeWinner(const std::shared_ptr<ZADMAdNetworkConnector>& connector) {
+    waterfallDeadline_.stop();
     if (receivedConnector_) {
         detach(receivedConnector_);
     }
@@ -367,6 +403,7 @@ void ZADMAdManager::reportNoFill() {
 }
 
 void ZADMAdManager::notifyDelegateOfFailureToReceiveWithError(const std::shared_ptr<NSError>& error) {
+    waterfallDeadline_.stop();
     if (auto owner = slot()) {
         owner->didFailToReceiveAdWithErrorShouldCancelPendingActions(error, false);
     }

@@ -8,9 +8,13 @@
 // adapter's own call: a network that fails at once neither re-enters the adapter nor deepens
 // the stack, however long the list. Each entry is tried at most once per configuration, and
 // a step still queued when the waterfall is cancelled or moves on does nothing (the
-// pending-action generation). Main thread.
+// pending-action generation). However many networks and however long their time-outs,
+// the whole waterfall ends within kWaterfallDeadline, as a fetch or an ad's page does: the
+// running attempt ends as timed out, the networks not yet tried are skipped, and the load
+// fails as timed out after the no-fill ping. Main thread.
 #pragma once
 
+#include "ads/base/ZADDeadline.h"
 #include "ads/core/ZADMSlotDelegate.h"
 #include "platform/base/NSObject.h"
 
@@ -31,6 +35,8 @@ class ZADMConfig;
 class ZADMAdManager : public NSObject, public ZADMSlotDelegate {
     NS_OBJECT(ZADMAdManager)
 public:
+    static constexpr double kWaterfallDeadline = 30;
+
     static std::shared_ptr<ZADMAdManager> initWithSlot(const std::shared_ptr<ZADSlot>& slot);
     ~ZADMAdManager() override;
 
@@ -89,6 +95,9 @@ private:
     void notifyDelegateOfFailureToReceiveWithError(const std::shared_ptr<NSError>& error);
     void resetRequestingState();
     void adNetworkTimeoutHandler();
+    // False when no attempt runs.
+    bool endRequestingAttemptAsTimedOut();
+    void waterfallDeadlineDidPass();
     bool shouldProcessResponseFromConnector(const std::shared_ptr<ZADMAdNetworkConnector>& connector);
     void updateAdapterTimingsForConnectorError(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
                                                const std::shared_ptr<NSError>& error);
@@ -111,6 +120,7 @@ private:
     std::shared_ptr<ZADMAdNetworkConnector> receivedConnector_;
     bool requestInProgress_ = false;
     std::shared_ptr<NSTimer> adNetworkTimeoutTimer_;
+    ZADDeadline waterfallDeadline_;
     int64_t pendingActionGroup_ = 0;
     std::shared_ptr<ZADCSITimeRecorder> timeRecorder_;
     std::vector<std::string> failedAdapterNamesAndDurations_;

@@ -1,5 +1,6 @@
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 
+#include "ads/base/ZADLogger.h"
 #include "ads/base/ZADStringFromDouble.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
@@ -75,11 +76,11 @@ ZADMAdNetworkConfig::initWithDictionaryError(const PlistValue::Dictionary& dicti
         entry->allocationID_ =
             scalarText(allocation->second).value_or(allocation->second.description());
     }
-    entry->impressionURLs_ = taken<P::Array>(dictionary, "imp_urls", &P::array);
-    entry->clickURLs_ = taken<P::Array>(dictionary, "clickurl", &P::array);
-    entry->fillURLs_ = taken<P::Array>(dictionary, "fill_urls", &P::array);
-    entry->videoStartURLs_ = taken<P::Array>(dictionary, "video_start_urls", &P::array);
-    entry->rewardedUserURLs_ = taken<P::Array>(dictionary, "video_complete_urls", &P::array);
+    entry->impressionURLs_ = cappedListForKey(dictionary, "imp_urls");
+    entry->clickURLs_ = cappedListForKey(dictionary, "clickurl");
+    entry->fillURLs_ = cappedListForKey(dictionary, "fill_urls");
+    entry->videoStartURLs_ = cappedListForKey(dictionary, "video_start_urls");
+    entry->rewardedUserURLs_ = cappedListForKey(dictionary, "video_complete_urls");
     entry->nativeExpressAdLoaderOptions_ =
         taken<P::Dictionary>(dictionary, "ad_loader_options", &P::dictionary);
     entry->nativeExpressHTMLTemplate_ =
@@ -87,7 +88,7 @@ ZADMAdNetworkConfig::initWithDictionaryError(const PlistValue::Dictionary& dicti
     entry->nativeExpressAdBaseURL_ = taken<std::string>(dictionary, "ad_base_url", &P::string);
     entry->nativeExpressTemplateIDs_ = taken<P::Array>(dictionary, "template_ids", &P::array);
     entry->nativeExpressAssets_ = taken<P::Dictionary>(dictionary, "assets", &P::dictionary);
-    entry->adapterList_ = taken<P::Array>(dictionary, "adapters", &P::array);
+    entry->adapterList_ = cappedListForKey(dictionary, "adapters");
     entry->resolveAdapterClassWithError(error);
     return entry;
 }
@@ -177,6 +178,18 @@ ZADMAdNetworkConfig::errorMessageForMissingAdapterClasses(const std::vector<std:
     return "Cannot find an ad network adapter with the name(s): " + joined(names, ",") +
            ". Remember to link all required ad network adapters and SDKs, and set -ObjC in the "
            "'Other Linker Flags' setting of your build target.";
+}
+
+std::optional<PlistValue::Array>
+ZADMAdNetworkConfig::cappedListForKey(const PlistValue::Dictionary& dictionary, const char* key) {
+    auto list = taken<PlistValue::Array>(dictionary, key, &PlistValue::array);
+    if (list && list->size() > kMaximumListEntries) {
+        ZADLogger::sharedInstance()->logPublicMessage(
+            "Mediation: " + std::to_string(list->size() - kMaximumListEntries) + " entries of \"" +
+            key + "\" past the first " + std::to_string(kMaximumListEntries) + " dropped.");
+        list->resize(kMaximumListEntries);
+    }
+    return list;
 }
 
 void ZADMAdNetworkConfig::setErrorWithErrorCodeErrorMessage(std::shared_ptr<NSError>* error,

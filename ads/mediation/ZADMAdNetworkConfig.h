@@ -19,6 +19,9 @@ class ZADMAdNetworkConfig : public NSObject {
     NS_OBJECT(ZADMAdNetworkConfig)
 public:
     using Templates = PlistValue::Array;
+    // Each ping list and the candidate adapter names keep at most this many elements: every
+    // template is one request to a server, every name one class looked up.
+    static constexpr size_t kMaximumListEntries = 16;
 
     // The entry, or null with the error (code 7) when it has no usable "id". An entry
     // without a usable adapter class comes with an error too (code 8) and is still
@@ -67,6 +70,10 @@ public:
     static std::string errorMessageForMissingAdapterClasses(const std::vector<std::string>& names);
     static void setErrorWithErrorCodeErrorMessage(std::shared_ptr<NSError>* error, long code,
                                                   const std::string& message);
+    // The list under the key, when it is one, cut to kMaximumListEntries; a cut is logged
+    // once, naming the key and how many went.
+    static std::optional<PlistValue::Array> cappedListForKey(const PlistValue::Dictionary& dictionary,
+                                                             const char* key);
 
     // "networkID:... adapter:... data:..."
     std::string description() const override;

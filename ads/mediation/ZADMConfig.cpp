@@ -113,9 +113,9 @@ bool ZADMConfig::parseSettingsConfigError(const PlistValue::Dictionary& settings
             bannerAnimationType_ = type;
         }
     }
-    impressionURLs_ = arrayMember(settings, "imp_urls");
-    clickURLs_ = arrayMember(settings, "click_urls");
-    noFillURLs_ = arrayMember(settings, "nofill_urls");
+    impressionURLs_ = ZADMAdNetworkConfig::cappedListForKey(settings, "imp_urls");
+    clickURLs_ = ZADMAdNetworkConfig::cappedListForKey(settings, "click_urls");
+    noFillURLs_ = ZADMAdNetworkConfig::cappedListForKey(settings, "nofill_urls");
     rewards_ = arrayMember(settings, "rewards");
     if (const PlistValue* browser = member(settings, "render_in_browser");
         browser && answersReading(*browser)) {

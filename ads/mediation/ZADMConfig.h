@@ -6,7 +6,8 @@
 // A configuration read from a hostile server stays sound: a network time of zero, below
 // zero, not a number or past kMaximumAdNetworkTimeout keeps the default rather than timing
 // every network out at once or never; more than kMaximumAdNetworks entries reject the
-// whole response, as a missing list does.
+// whole response, as a missing list does; each ping list keeps its first
+// ZADMAdNetworkConfig::kMaximumListEntries templates.
 #pragma once
 
 #include "ads/core/ZADAdType.h"

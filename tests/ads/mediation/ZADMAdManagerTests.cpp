@@ -241,6 +241,68 @@ TEST_F(WaterfallTest, ALateAnswerOfAnAbandonedNetworkIsIgnored) {
     EXPECT_THAT(owner->heard, ElementsAre("finished"));
 }
 
+TEST_F(WaterfallTest, ALateAnswerOfACancelledLoadLeavesTheNextLoadsTimeOutRunning) {
+    const std::string silent = R"({"settings": {"ad_network_timeout_millis": 1000}, "ad_networks": [
+        {"id": "n1", "adapters": ["ZADMScriptedSilentAdapter"]}]})";
+    mediate(silent);
+    // The network's own code may keep its connector alive past the load.
+    auto cancelled = manager()->requestingConnector();
+    ASSERT_TRUE(cancelled);
+    slot->cancelLoad();
+    mediate(silent);
+    ASSERT_EQ(ScriptedAdapter::made().size(), 2u);
+    EXPECT_TRUE(ScriptedAdapter::made()[0]->stopped());
+    EXPECT_EQ(cancelled->adManager(), nullptr);
+
+    for (const bool deliver : {true, false}) {
+        SCOPED_TRACE(deliver ? "late view" : "late failure");
+        if (deliver) {
+            ScriptedAdapter::made()[0]->deliverView();
+        } else {
+            ScriptedAdapter::made()[0]->fail(ZADRequestError::errorWithCode(ZADRequestError::NoFill));
+        }
+        environment.runUntilIdle();
+        EXPECT_THAT(owner->heard, IsEmpty());
+        EXPECT_TRUE(manager()->requestInProgress());
+    }
+    // The new load's silent network is still cut off, and the load ends.
+    environment.fastForwardBy(1.0);
+    EXPECT_TRUE(ScriptedAdapter::made()[1]->stopped());
+    EXPECT_THAT(owner->heard, ElementsAre(HasSubstr("failed 9 ")));
+}
+
+TEST_F(WaterfallTest, TheWholeWaterfallEndsWithinItsDeadlineWhateverItsNetworksTimes) {
+    // Each network may take ten minutes; the load may not.
+    mediate(R"({"settings": {"ad_network_timeout_millis": 600000}, "ad_networks": [
+        {"id": "n1", "adapters": ["ZADMScriptedSilentAdapter"]},
+        {"id": "n2", "adapters": ["ZADMScriptedSilentAdapter"]}]})");
+    environment.fastForwardBy(ZADMAdManager::kWaterfallDeadline - 1);
+    EXPECT_THAT(owner->heard, IsEmpty());
+    EXPECT_THAT(pings(), IsEmpty());
+
+    environment.fastForwardBy(1.0);
+    ASSERT_EQ(owner->heard.size(), 1u);
+    EXPECT_THAT(owner->heard[0], ::testing::StartsWith("failed 5 "));
+    EXPECT_EQ(slot->state(), ZADSlot::Failed);
+    ASSERT_EQ(ScriptedAdapter::made().size(), 1u) << "the networks not yet tried are skipped";
+    EXPECT_TRUE(ScriptedAdapter::made()[0]->stopped());
+    EXPECT_FALSE(manager()->requestInProgress());
+    EXPECT_THAT(attemptLines(),
+                ElementsAre("ad: mediation unit-m network n1 (ZADMScriptedSilentAdapter): exit "
+                            "code 3 timed out"));
+    const auto sent = pings();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_THAT(sent[0], HasSubstr("/nofill?ad_loc=unit-m&"));
+    EXPECT_THAT(sent[0], HasSubstr("&aec=3&"));
+
+    // The cut-off network's late answer and its own time-out change nothing.
+    ScriptedAdapter::made()[0]->deliverView();
+    environment.fastForwardBy(600.0);
+    EXPECT_EQ(owner->heard.size(), 1u);
+    EXPECT_EQ(ScriptedAdapter::made().size(), 1u);
+    EXPECT_THAT(pings(), IsEmpty());
+}
+
 TEST_F(WaterfallTest, ASecondConfigurationWhileOneRunsIsOnlyStored) {
     mediate(R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedSilentAdapter"]},
                                 {"id": "n2", "adapters": ["ZADMScriptedFillAdapter"]}]})");

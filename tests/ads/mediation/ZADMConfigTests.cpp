@@ -18,6 +18,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
+
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -268,6 +271,57 @@ TEST_F(MediationConfigTest, TheFirstUsableCandidateBecomesTheAdapterAndOthersAre
         } else {
             EXPECT_THAT(log.lines(), ElementsAre("<Zivido> " + c.logged));
         }
+    }
+}
+
+TEST_F(MediationConfigTest, PingListsAndAdapterNamesAreCutToTheirLimitWithOneLine) {
+    using Lists = ZADMAdNetworkConfig;
+    using Read = std::function<std::optional<PlistValue::Array>(const ZADMConfig&)>;
+    auto entry = [](auto list) {
+        return Read([list](const ZADMConfig& config) { return (*config.adNetworkConfigs()[0].*list)(); });
+    };
+    auto settings = [](auto list) {
+        return Read([list](const ZADMConfig& config) { return (config.*list)(); });
+    };
+    const struct {
+        const char* key;
+        bool inSettings;
+        Read read;
+    } cases[] = {
+        {"imp_urls", true, settings(&ZADMConfig::impressionURLs)},
+        {"click_urls", true, settings(&ZADMConfig::clickURLs)},
+        {"nofill_urls", true, settings(&ZADMConfig::noFillURLs)},
+        {"imp_urls", false, entry(&Lists::impressionURLs)},
+        {"clickurl", false, entry(&Lists::clickURLs)},
+        {"fill_urls", false, entry(&Lists::fillURLs)},
+        {"video_start_urls", false, entry(&Lists::videoStartURLs)},
+        {"video_complete_urls", false, entry(&Lists::rewardedUserURLs)},
+        {"adapters", false, entry(&Lists::adapterList)},
+    };
+    std::string many;
+    for (int i = 0; i < 40; ++i) {
+        many += std::string(many.empty() ? "" : ",") + "\"ZADMAbsent" + std::to_string(i) + "\"";
+    }
+    // Past the limit, even a usable adapter is not looked at.
+    many = "[" + many + ",\"ZADMScriptedFillAdapter\"]";
+    const std::string dropped = "<Zivido> Mediation: 25 entries of \"";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.inSettings ? " in settings" : " in an entry"));
+        CapturedLog log;
+        const std::string list = std::string("\"") + c.key + "\": " + many;
+        const auto parsed =
+            c.inSettings ? parse(R"({"ad_networks": [{"id": "n"}], "settings": {)" + list + "}}")
+                         : parse(R"({"ad_networks": [{"id": "n", )" + list + "}]}");
+        environment.runUntilIdle();
+        ASSERT_TRUE(parsed.config);
+        const auto kept = c.read(*parsed.config);
+        ASSERT_TRUE(kept);
+        ASSERT_EQ(kept->size(), ZADMAdNetworkConfig::kMaximumListEntries);
+        EXPECT_EQ(kept->back(), PlistValue("ZADMAbsent15"));
+        EXPECT_EQ(std::count(log.lines().begin(), log.lines().end(),
+                             dropped + c.key + "\" past the first 16 dropped."),
+                  1);
+        EXPECT_EQ(parsed.config->adNetworkConfigs()[0]->adapterClass(), nullptr);
     }
 }
 
