@@ -14,7 +14,7 @@ public:
     static std::shared_ptr<ZADAdLoaderOptions> init() { return make<ZADAdLoaderOptions>(); }
 
     virtual std::shared_ptr<ZADAdLoaderOptions> copy() const { return init(); }
-    // Merged into the ad request's parameters; none for the base.
+    // The ad loader merges these into its request's ad configurations; none for the base.
     virtual std::optional<PlistValue::Dictionary> requestParameters() const { return std::nullopt; }
 
 protected:

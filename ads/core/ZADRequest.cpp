@@ -387,8 +387,19 @@ PlistValue::Dictionary ZADRequest::threadSafeParameters() const {
         if (!format) {
             continue;
         }
-        if (const auto* name = zad_objectForKeyIfIsKindOfClass(*format, "format", Kind::String)) {
-            formats.push_back(*name->string());
+        // The native formats give their type as a number; older callers give it as text.
+        if (const auto name = format->find("format"); name != format->end()) {
+            switch (name->second.type()) {
+            case PlistValue::Type::String:
+                formats.push_back(*name->second.string());
+                break;
+            case PlistValue::Type::Integer:
+            case PlistValue::Type::Real:
+                formats.push_back(name->second.stringValue());
+                break;
+            default:
+                break;
+            }
         }
         const auto templates = zad_stringsForKey(*format, "custom_template_ids");
         if (templates && !templates->empty()) {

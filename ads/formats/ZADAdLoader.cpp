@@ -107,6 +107,23 @@ void ZADAdLoader::loadRequest(const std::shared_ptr<ZADRequest>& request) {
     auto copy = request ? request->copy() : ZADRequest::request();
     copy->setFormatParameters(formatParameters);
     copy->setResponseType(kNativeResponseType);
+    // The options' own parameters (image orientation, video) travel with the request's
+    // ad configurations, where an option's key replaces one the request already had.
+    if (const auto& options = adLoaderConfiguration_->options()) {
+        auto configurations = copy->adConfigurations().value_or(PlistValue::Dictionary{});
+        bool added = false;
+        for (const auto& [name, option] : *options) {
+            if (auto parameters = option ? option->requestParameters() : std::nullopt) {
+                for (auto& [key, value] : *parameters) {
+                    configurations[key] = std::move(value);
+                    added = true;
+                }
+            }
+        }
+        if (added) {
+            copy->setAdConfigurations(std::move(configurations));
+        }
+    }
     slot_->loadRequest(copy);
 }
 

@@ -81,10 +81,12 @@ ZADNativeAdAttribution::initWithDictionary(const PlistValue& attribution) {
     // Every icon of "images"; the single "image" only when there is no "images" list.
     auto everyImage = ZADNativeAdImageAdLoaderOptions::init();
     everyImage->setShouldRequestMultipleImages(true);
-    if (const auto* images = ZADObjectValidation::zad_objectForKeyIfIsKindOfClass(
-            dictionary, "images", ZADObjectValidation::Class::Array)) {
-        if (auto icons = ZADNativeAdImage::nativeAdImagesFromImageConfigurationArrayOptions(
-                *images->array(), everyImage)) {
+    if (const auto images = dictionary.find("images"); images != dictionary.end()) {
+        // A malformed list gives no icons rather than falling back to "image".
+        const auto* list = images->second.array();
+        if (auto icons = list ? ZADNativeAdImage::nativeAdImagesFromImageConfigurationArrayOptions(
+                                    *list, everyImage)
+                              : std::nullopt) {
             result->iconsToLoad_ = std::move(*icons);
         }
     } else if (auto icon = ZADNativeAdImage::initWithDictionary(

@@ -7,8 +7,7 @@
 #include "ads/formats/ZADNativeAdAttribution.h"
 #include "ads/formats/ZADNativeAdAttributionView.h"
 #include "ads/formats/ZADNativeAdViewPolicyDelegate.h"
-#include "ads/formats/ZADNativeAppInstallAd.h"
-#include "ads/formats/ZADNativeContentAd.h"
+#include "ads/formats/ZADNativeViewAd.h"
 #include "ads/render/ZADAdViewTouchGestureRecognizer.h"
 #include "ads/render/ZADDebugOptionsMenuSheet.h"
 #include "ads/render/ZADOverlayView.h"
@@ -23,31 +22,6 @@
 #include "platform/uikit/UIView.h"
 
 #include <algorithm>
-
-namespace {
-
-// The badge and overlay of the ad's format: only content and app-install ads have them.
-std::shared_ptr<ZADNativeAdAttribution> attributionOfAd(const std::shared_ptr<ZADNativeAd>& ad) {
-    if (const auto content = std::dynamic_pointer_cast<ZADNativeContentAd>(ad)) {
-        return content->attribution();
-    }
-    if (const auto appInstall = std::dynamic_pointer_cast<ZADNativeAppInstallAd>(ad)) {
-        return appInstall->attribution();
-    }
-    return nullptr;
-}
-
-std::shared_ptr<ZADOverlayView> overlayViewOfAd(const std::shared_ptr<ZADNativeAd>& ad) {
-    if (const auto content = std::dynamic_pointer_cast<ZADNativeContentAd>(ad)) {
-        return content->overlayView();
-    }
-    if (const auto appInstall = std::dynamic_pointer_cast<ZADNativeAppInstallAd>(ad)) {
-        return appInstall->overlayView();
-    }
-    return nullptr;
-}
-
-} // namespace
 
 std::shared_ptr<ZADNativeAdViewPolicy> ZADNativeAdViewPolicy::
     initWithAdViewAttributionIconAssetNameAttributionTextAssetNameBackgroundAssetName(
@@ -163,7 +137,9 @@ void ZADNativeAdViewPolicy::adViewDidChange() {
 }
 
 void ZADNativeAdViewPolicy::updateAttributionView() {
-    const auto attribution = attributionOfAd(nativeAd_);
+    // Only the formats laid out in the engine's views carry a badge and an overlay.
+    const auto viewAd = std::dynamic_pointer_cast<ZADNativeViewAd>(nativeAd_);
+    const auto attribution = viewAd ? viewAd->attribution() : nullptr;
     attributionView_->setAttribution(attribution);
     const bool hasText = attribution && attribution->text() && !attribution->text()->empty();
     const bool hasIcons = attribution && !attribution->icons().empty();
@@ -171,7 +147,8 @@ void ZADNativeAdViewPolicy::updateAttributionView() {
 }
 
 void ZADNativeAdViewPolicy::updateOverlay() {
-    const auto overlay = overlayViewOfAd(nativeAd_);
+    const auto viewAd = std::dynamic_pointer_cast<ZADNativeViewAd>(nativeAd_);
+    const auto overlay = viewAd ? viewAd->overlayView() : nullptr;
     const auto current = overlayView_.lock();
     if (overlay == current) {
         return;

@@ -91,7 +91,13 @@ ZADNativeCustomTemplateAd::initWithDictionaryOptions(const PlistValue::Dictionar
     }
     const auto assets = ad.find("custom_assets");
     const PlistValue::Array* list = assets == ad.end() ? nullptr : assets->second.array();
-    for (const auto& asset : list ? *list : PlistValue::Array{}) {
+    if (list && list->size() > kMaximumAssetCount) {
+        ZADLogger::sharedInstance()->logPublicMessage(kTooManyAssetsMessage +
+                                                      std::to_string(list->size()));
+    }
+    const size_t count = list ? std::min(list->size(), kMaximumAssetCount) : 0;
+    for (size_t index = 0; index < count; ++index) {
+        const PlistValue& asset = (*list)[index];
         const std::string* name = asset["name"].string();
         const std::string* type = asset["type"].string();
         if (!name || name->empty() || !type || type->empty()) {

@@ -1,7 +1,8 @@
 // The custom-template ad: assets of the application's own template, read and clicked by
 // key. Its template ID must be one the loader asked for. Its "string" assets are
 // available at once; its "image" assets once downloaded (or at once, undownloaded, when
-// the loader's options disable image loading), a required one failing the ad.
+// the loader's options disable image loading), a required one failing the ad. Only the
+// first kMaximumAssetCount assets are read.
 //
 // A click with a custom click handler waits for the native ads page's
 // "nativeAdCustomClick", which runs the handler once on the main queue; until then a
@@ -42,6 +43,10 @@ public:
         "Asset is unavailable. Cannot perform click on \"%@\".";
     static constexpr const char* kPriorClickMessage =
         "Still processing prior click event. This click event will be ignored.";
+    // An answer's assets beyond this many are dropped (each image asset is a download).
+    static constexpr size_t kMaximumAssetCount = 50;
+    static constexpr const char* kTooManyAssetsMessage =
+        "Too many custom template assets; the rest are ignored: ";
 
     ~ZADNativeCustomTemplateAd() override;
 

@@ -1,9 +1,11 @@
 // The ad loader over a scripted native ads page, its answers served by a loopback server:
 // the request the slot loads (response type 3, one format entry per format with
-// parameters, the application's request untouched); an answer delivered as an ad of the
-// asked format; an answer of a format not asked for, assets that fail and a loader
-// without valid types each failing with their codes; a delegate lacking a format's
-// protocol refused; a loader let go during a load reporting nothing.
+// parameters, the application's request untouched); the parameters the slot sends (the
+// native templates from the formats' numbers, the options' own parameters among the ad
+// configurations); an answer delivered as an ad of the asked format; an answer of a format
+// not asked for, assets that fail and a loader without valid types each failing with their
+// codes; a delegate lacking a format's protocol refused; a loader let go during a load
+// reporting nothing.
 #include "ads/core/ZADExtras.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
@@ -12,6 +14,7 @@
 #include "ads/formats/ZADAdLoader.h"
 #include "ads/formats/ZADAdLoaderConfiguration.h"
 #include "ads/formats/ZADNativeAd.h"
+#include "ads/formats/ZADNativeAdImageAdLoaderOptions.h"
 #include "ads/formats/ZADNativeAppInstallAd.h"
 #include "ads/formats/ZADNativeAppInstallAdLoaderDelegate.h"
 #include "ads/formats/ZADNativeContentAd.h"
@@ -146,6 +149,36 @@ TEST_F(AdLoaderTest, TheSlotLoadsACopyWithTheFormatsAndTheNativeResponseType) {
     EXPECT_EQ(byClass.size(), 2u);
     EXPECT_TRUE(byClass.count("ZADNativeCustomTemplateAd"));
     EXPECT_EQ(adLoader->frame(), CGRectMake(0, 0, 320, 50));
+}
+
+TEST_F(AdLoaderTest, TheSlotSendsTheNativeTemplatesAndTheOptionsParameters) {
+    auto orientation = ZADNativeAdImageAdLoaderOptions::init();
+    orientation->setPreferredImageOrientation(ZADNativeAdImageAdLoaderOptions::kOrientationLandscape);
+    const struct {
+        std::vector<std::shared_ptr<NSObject>> options;
+        PlistValue expectedOptions;
+    } cases[] = {
+        {{}, PlistValue::Dictionary{{"video", "kept"}}},
+        {{orientation},
+         PlistValue::Dictionary{{"video", "kept"}, {"native_image_orientation", "landscape"}}},
+    };
+    for (const auto& c : cases) {
+        auto adLoader = ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions(
+            "native-unit", nullptr, {"3", "1"}, c.options);
+        adLoader->setDelegate(delegate);
+        auto request = ZADRequest::request();
+        request->setAdConfigurations(PlistValue::Dictionary{{"video", "kept"}});
+        adLoader->loadRequest(request);
+        const auto sent = adLoader->slot()->requestParameters();
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(PlistValue(*sent)["native_templates"], PlistValue("1,3"));
+        EXPECT_EQ(PlistValue(*sent)["native_version"], PlistValue(3));
+        EXPECT_EQ(PlistValue(*sent)["native_custom_templates"], PlistValue("55"));
+        EXPECT_EQ(PlistValue(*sent)["options"], c.expectedOptions);
+        EXPECT_EQ(request->adConfigurations(), (PlistValue::Dictionary{{"video", "kept"}}))
+            << "the application's request is not changed";
+        environment.runUntilIdle();
+    }
 }
 
 TEST_F(AdLoaderTest, TheAnswerArrivesAsAnAdOfTheAskedFormat) {

@@ -3,7 +3,8 @@
 // minimal content ad (no images, no logo, a plain badge) and of a missing rating, images
 // handed out undownloaded when loading is disabled, the custom template's ID (a number
 // valid only when asked for), its template IDs in the request with the log lines of odd
-// ones, its keys sorted without regard to case, and its custom clicks: a second one with a
+// ones, its keys sorted without regard to case, a huge asset list cut with one log line,
+// and its custom clicks: a second one with a
 // handler ignored until the page's "nativeAdCustomClick" runs the first.
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADAdLoader.h"
@@ -23,6 +24,8 @@
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -228,6 +231,27 @@ TEST_F(NativeFormatsTest, ACustomTemplatesKeysAreSortedWithoutRegardToCase) {
     EXPECT_EQ(ad->stringForKey("b"), "B");
     EXPECT_EQ(ad->stringForKey("c"), std::nullopt) << "listed, with no text";
     EXPECT_THAT(ad->description(), HasSubstr(", availableAssetKeys:[A, b, c]>"));
+}
+
+TEST_F(NativeFormatsTest, AHugeAssetListIsCutWithOneLogLine) {
+    PlistValue::Array assets;
+    for (size_t i = 0; i < ZADNativeCustomTemplateAd::kMaximumAssetCount + 500; ++i) {
+        assets.push_back(stringAsset("s" + std::to_string(i), "text"));
+    }
+    CapturedLog log;
+    auto ad = ZADNativeCustomTemplateAd::initWithDictionaryOptions(customTemplateAd("7", assets), {});
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->availableAssetKeys().size(), ZADNativeCustomTemplateAd::kMaximumAssetCount);
+    EXPECT_EQ(ad->stringForKey("s0"), "text");
+    EXPECT_EQ(ad->stringForKey("s" + std::to_string(ZADNativeCustomTemplateAd::kMaximumAssetCount)),
+              std::nullopt);
+    environment.runUntilIdle();
+    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                            [](const std::string& line) {
+                                return line.find("Too many custom template assets") !=
+                                       std::string::npos;
+                            }),
+              1);
 }
 
 TEST_F(NativeFormatsTest, ASecondClickWithAHandlerWaitsForThePagesAnswerToTheFirst) {
