@@ -2,8 +2,9 @@
 // UNIT", "ad-load reward UNIT", "ad-load search fluid UNIT QUERY"): a banner or an
 // interstitial goes through a slot of its own, as an ad object of the app's screens loads,
 // and is followed until the slot says how it ended; a rewarded video ad loads through an
-// ad of its own, is shown over the key window's top screen once it arrives, and the reward
-// its page grants is written to the program's account ("ad: reward UNIT: AMOUNT TYPE"); a
+// ad of its own, is shown over the key window's top screen once it arrives, and the start
+// of its video ("ad: started UNIT reward") and the reward its page grants are written to
+// the program's account ("ad: reward UNIT: AMOUNT TYPE"); a
 // search banner (of a size, or fluid: growing with its ads) is placed across the top of
 // the top screen, as an application places one above its results, and asks for ads for
 // the query. A scenario checks at its end that none is still under way (a rewarded ad's
@@ -56,6 +57,7 @@ public:
     void rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd& ad) override;
     void rewardBasedVideoAdDidFailToLoadWithError(ZADRewardBasedVideoAd& ad,
                                                   const std::shared_ptr<NSError>& error) override;
+    void rewardBasedVideoAdDidStartPlaying(ZADRewardBasedVideoAd& ad) override;
     void rewardBasedVideoAdDidRewardUserWithReward(
         ZADRewardBasedVideoAd& ad, const std::shared_ptr<ZADAdReward>& reward) override;
 
