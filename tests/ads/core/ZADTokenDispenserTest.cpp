@@ -85,6 +85,7 @@ protected:
                                                          httplib::Response& response) {
             if (holdAnswers) {
                 to.holdFor(std::chrono::seconds(30));
+                ++heldAnswers;
             }
             std::lock_guard lock(mutex);
             bodies.push_back(request.body);
@@ -115,6 +116,7 @@ protected:
     std::atomic<int> expiresIn = 3600;
     // Answers wait for the server's release (or its end).
     std::atomic<bool> holdAnswers = false;
+    std::atomic<int> heldAnswers = 0;
     int errorStatus = 0; // guarded by mutex
     std::string errorBody;
 };
@@ -164,6 +166,7 @@ TEST_F(TokenDispenserServerTest, ATokenIsGivenAtOnceCachedOrNotNeverAfterAFetch)
     // A cached token comes while another user's fetch is under way.
     dispenser->setCurrentUser(user);
     EXPECT_EQ(dispenser->token(), "token-1");
+    EXPECT_EQ(heldAnswers, 0) << "a token was given only once a fetch had its answer";
 
     server.release();
     environment.runUntilIdle();
