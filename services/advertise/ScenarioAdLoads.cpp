@@ -324,6 +324,10 @@ void ScenarioAdLoads::rewardBasedVideoAdDidFailToLoadWithError(
                                (error ? error->localizedDescription() : std::string()));
 }
 
+void ScenarioAdLoads::rewardBasedVideoAdDidStartPlaying(ZADRewardBasedVideoAd& ad) {
+    EventLog::record("ad", "started " + ad.adUnitID() + " reward");
+}
+
 void ScenarioAdLoads::rewardBasedVideoAdDidRewardUserWithReward(
     ZADRewardBasedVideoAd& ad, const std::shared_ptr<ZADAdReward>& reward) {
     std::ostringstream amount;

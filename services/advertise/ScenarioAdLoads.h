@@ -1,18 +1,18 @@
 // The ad loads a scenario starts ("ad-load banner 320x50 UNIT", "ad-load interstitial
 // UNIT", "ad-load reward UNIT", "ad-load search fluid UNIT QUERY", "ad-load native UNIT
-// 1,2", and "ad-load zez-banner 320x50,300x250 UNIT", which ScenarioZEZBannerLoads plays): a banner or an interstitial goes through a slot of its own, as an ad object of the
-// app's screens loads, and is followed until the slot says how it ended; a rewarded video
-// ad loads through an ad of its own, is shown over the key window's top screen once it
-// arrives, and the reward its page grants is written to the program's account ("ad: reward
-// UNIT: AMOUNT TYPE"); a search banner (of a size, or fluid: growing with its ads) is
-// placed across the top of the top screen, as an application places one above its
-// results, and asks for ads for the query; a native ad (content "1", app-install "2")
-// loads through an ad loader of its own and, once it arrives, is laid out in the engine's
-// native ad view on a plain screen over the top one (ScenarioNativeAdScreen), where the
-// engine records its impression. A scenario checks at its end that none is still under
-// way (a rewarded ad's, a search banner's or a native ad's load ends when it arrives or
-// fails). A banner's or an interstitial's mediation answer is mediated as its ad object
-// would (its networks' attempts are "ad:" lines). Main thread only.
+// 1,2", and "ad-load zez-banner 320x50,300x250 UNIT", which ScenarioZEZBannerLoads plays): a banner
+// or an interstitial goes through a slot of its own, as an ad object of the app's screens loads,
+// and is followed until the slot says how it ended; a rewarded video ad loads through an ad of its
+// own, is shown over the key window's top screen once it arrives, and the start of its video ("ad:
+// started UNIT reward") and the reward its page grants are written to the program's account ("ad:
+// reward UNIT: AMOUNT TYPE"); a search banner (of a size, or fluid: growing with its ads) is placed
+// across the top of the top screen, as an application places one above its results, and asks for
+// ads for the query; a native ad (content "1", app-install "2") loads through an ad loader of its
+// own and, once it arrives, is laid out in the engine's native ad view on a plain screen over the
+// top one (ScenarioNativeAdScreen), where the engine records its impression. A scenario checks at
+// its end that none is still under way (a rewarded ad's, a search banner's or a native ad's load
+// ends when it arrives or fails). A banner's or an interstitial's mediation answer is mediated as
+// its ad object would (its networks' attempts are "ad:" lines). Main thread only.
 #pragma once
 
 #include "ads/core/ZADAdMediationDelegate.h"
@@ -79,6 +79,7 @@ public:
     void rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd& ad) override;
     void rewardBasedVideoAdDidFailToLoadWithError(ZADRewardBasedVideoAd& ad,
                                                   const std::shared_ptr<NSError>& error) override;
+    void rewardBasedVideoAdDidStartPlaying(ZADRewardBasedVideoAd& ad) override;
     void
     rewardBasedVideoAdDidRewardUserWithReward(ZADRewardBasedVideoAd& ad,
                                               const std::shared_ptr<ZADAdReward>& reward) override;

@@ -1,7 +1,8 @@
 // The token dispenser against a loopback token endpoint: the lifespans a token gets, the
-// form a fetch sends, nothing at all under limited ad tracking, the sign-in library's user
-// read again (and watched), the shortest lifespan followed, no token handed out once it ran
-// out, a refused token fetched again (also when an ad answer clears it), refresh
+// form a fetch sends, a token given at once (cached or none) while a fetch is under way,
+// nothing at all under limited ad tracking, the sign-in library's user read again (and
+// watched), the shortest lifespan followed, no token handed out once it ran out, a refused
+// token fetched again (also when an ad answer clears it), refresh
 // tokens sent only over https or to this machine, error answers that keep the cached token,
 // the cache file only the user may read, and a relaunch that fetches again the tokens
 // close to running out.
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -80,8 +82,12 @@ protected:
 
     // Answers every fetch with the next token, or with the error page set.
     void serveTokens(LoopbackServer& to) {
-        to.server().Post("/oauth2/v3/token", [this](const httplib::Request& request,
-                                                    httplib::Response& response) {
+        to.server().Post("/oauth2/v3/token", [this, &to](const httplib::Request& request,
+                                                         httplib::Response& response) {
+            if (holdAnswers) {
+                to.holdFor(std::chrono::seconds(30));
+                ++heldAnswers;
+            }
             std::lock_guard lock(mutex);
             bodies.push_back(request.body);
             if (errorStatus != 0) {
@@ -110,6 +116,9 @@ protected:
     std::mutex mutex;
     std::vector<std::string> bodies;
     std::atomic<int> expiresIn = 3600;
+    // Answers wait for the server's release (or its end).
+    std::atomic<bool> holdAnswers = false;
+    std::atomic<int> heldAnswers = 0;
     int errorStatus = 0; // guarded by mutex
     std::string errorBody;
     std::string expiresInText; // guarded by mutex; when set, sent as text
@@ -151,6 +160,30 @@ TEST_F(TokenDispenserServerTest, AUserGetsATokenAndARefusedOneIsFetchedAgain) {
     environment.runUntilIdle();
     EXPECT_EQ(fetches(), 2u);
     EXPECT_EQ(dispenser->token(), "token-2");
+}
+
+TEST_F(TokenDispenserServerTest, ATokenIsGivenAtOnceCachedOrNotNeverAfterAFetch) {
+    auto dispenser = ZADTokenDispenser::sharedInstance();
+    dispenser->setCurrentUser(user);
+    environment.runUntilIdle();
+    ASSERT_EQ(dispenser->token(), "token-1");
+
+    // The server keeps its answers back for longer than the test takes: waiting for one
+    // would give a token instead of nothing.
+    holdAnswers = true;
+    auto other = ZADSignedInUser::initWithIssuerUserIDApplicationIDRefreshToken(
+        "https://accounts.example", "7", "client.apps.example", "refresh-7");
+    dispenser->setCurrentUser(other);
+    EXPECT_EQ(dispenser->token(), std::nullopt);
+    // A cached token comes while another user's fetch is under way.
+    dispenser->setCurrentUser(user);
+    EXPECT_EQ(dispenser->token(), "token-1");
+    EXPECT_EQ(heldAnswers, 0) << "a token was given only once a fetch had its answer";
+
+    server.release();
+    environment.runUntilIdle();
+    dispenser->setCurrentUser(other);
+    EXPECT_TRUE(dispenser->token().has_value()) << "the held fetch ended in the cache";
 }
 
 // The sign-in library is read again each time the server's constants arrive: a user who

@@ -2,7 +2,7 @@
 // web-view engine, its ads served by a loopback server: a whole load, showing and reward;
 // a load while one runs ignored (logged); presenting before it is ready doing nothing;
 // every way a load fails and the error the application hears; the parameters the core
-// page is given.
+// page is given, and its answers to a request the ad has moved on from dropped.
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADExtras.h"
@@ -302,6 +302,50 @@ TEST_F(RewardBasedVideoAdTest, EveryFailureReachesTheApplicationAsItsError) {
         // A late answer of the core page to that load changes nothing.
         ad->invalidJavaScriptRequest();
         EXPECT_THAT(delegate->heard, ElementsAre("failed"));
+    }
+}
+
+TEST_F(RewardBasedVideoAdTest, TheCorePagesAnswersToARequestLeftBehindAreDropped) {
+    ad->loadRequestWithAdUnitID(ZADRequest::request(), "reward-unit");
+    environment.runUntilIdle();
+    ad->setRequestID("2");
+    // Answers to the request before this one: neither ends nor changes the load.
+    ad->loadAdURLWithParameters({{"request_id", "1"}, {"errors", "bad slot"}});
+    ad->loadAdURLWithParameters({{"request_id", "1"}, {"url", server.url("/gone")}});
+    environment.runUntilIdle();
+    EXPECT_THAT(delegate->heard, IsEmpty());
+    EXPECT_TRUE(ad->isRequestInProgress());
+
+    ad->loadAdURLWithParameters({{"request_id", "2"}, {"url", server.url("/reward")}});
+    environment.runUntilIdle();
+    page = FakeWebViewEngine::latest();
+    ASSERT_TRUE(page);
+    page->finishLoad();
+    environment.runUntilIdle();
+    ASSERT_THAT(delegate->heard, ElementsAre("received"));
+
+    // Its answer taken, the request is behind the ad too: any answer more is dropped.
+    const std::pair<const char*, std::function<void()>> lateAnswers[] = {
+        {"errors for the same request",
+         [&] { ad->loadAdURLWithParameters({{"request_id", "2"}, {"errors", "bad slot"}}); }},
+        {"an ad URL without a request id",
+         [&] { ad->loadAdURLWithParameters({{"url", server.url("/gone")}}); }},
+        {"no ad in the headers", [&] { ad->loadAdHeaders(nullptr, {}); }},
+        {"the request cannot be built", [&] { ad->invalidJavaScriptRequest(); }},
+        {"the core page does not load", [&] { ad->failedJavaScriptFile(); }},
+        {"the request failed",
+         [&] {
+             ad->adURLRequestDidFailWithError(
+                 NSError::errorWithDomainCodeUserInfo("test.core", 3, {}));
+         }},
+    };
+    for (const auto& [what, answer] : lateAnswers) {
+        SCOPED_TRACE(what);
+        answer();
+        environment.runUntilIdle();
+        EXPECT_THAT(delegate->heard, ElementsAre("received"));
+        EXPECT_TRUE(ad->isReady());
+        EXPECT_FALSE(ad->isRequestInProgress());
     }
 }
 

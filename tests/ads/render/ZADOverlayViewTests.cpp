@@ -1,6 +1,6 @@
 // The HTML overlay of a native ad on scripted pages: what the ad's page may load into it
-// (and from which bases), the "id" stamped on the overlay page's messages, and the
-// overlay taken down with its ad view.
+// (and from which bases), the "id" stamped on the overlay page's messages (a flood of them
+// capped), and the overlay taken down with its ad view.
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADAdViewDelegate.h"
 #include "ads/render/ZADOverlayAdViewDelegate.h"
@@ -95,6 +95,19 @@ TEST_F(OverlayViewTest, TheOverlayPagesMessagesCarryTheLoadedID) {
                 ElementsAre(message({{"messageType", "htmlLoaded"}, {"id", "X"}}),
                             message({{"text", "one"}, {"id", "X"}}),
                             message({{"text", "two"}, {"id", "Y"}})));
+}
+
+TEST_F(OverlayViewTest, AFloodOfTheOverlayPagesMessagesIsCapped) {
+    loadWithID("X");
+    const size_t cap = ZADAdViewDelegate::kMaximumPendingZMSGMessages;
+    // Sent in one go, before any of them is handled.
+    for (size_t i = 0; i < cap + 50; ++i) {
+        overlayPage()->navigate("zmsg://ad/sendMessageToSdk?i=" + std::to_string(i),
+                                UIWebViewNavigationType::Other);
+    }
+    environment.runUntilIdle();
+    // The load's own message, and as many of the page's as may wait.
+    EXPECT_EQ(messagesSentTo(*adPage, "sendMessageToNativeJs").size(), cap + 1);
 }
 
 TEST_F(OverlayViewTest, AFailedLoadClearsTheID) {

@@ -1,13 +1,14 @@
-// The page's precaching of a video against a loopback server: the download's progress,
-// its end with the file's bytes, an abort that deletes the file (whatever "abort" says), a
-// second source that starts nothing, and what a server cannot do to the disk (a name that
-// climbs out of the folder, a file larger than the limit, an answer that is no success, a
-// folder the file cannot be made in).
+// The page's precaching of a video against a loopback server: the download's progress
+// (no more often than its interval), its end with the file's bytes, an abort that deletes
+// the file (whatever "abort" says), a second source that starts nothing, and what a server
+// cannot do to the disk (a name that climbs out of the folder, a file larger than the
+// limit, an answer that is no success, a folder the file cannot be made in).
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADPrecacheZMSGHandler.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/base/NSRunLoop.h"
+#include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSURL.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
@@ -172,6 +173,49 @@ TEST_F(PrecacheZMSGHandlerTest, ADownloadReportsGrowingProgressThenItsCompleteFi
     EXPECT_THAT(pageEvents(), IsEmpty());
     handler.reset();
     EXPECT_FALSE(std::filesystem::exists(cached));
+}
+
+TEST_F(PrecacheZMSGHandlerTest, ProgressMessagesComeAtMostOnceInTheirInterval) {
+    // The server sends its body in pieces a little apart, and before each lets 40 ms of the
+    // test's clock pass on the main thread: the download's progress would reach the page
+    // more often than it may.
+    constexpr size_t kPiece = 64 * 1024;
+    constexpr size_t kPieces = 16;
+    const std::string body(kPiece * kPieces, 'v');
+    server.server().Get("/paced.mp4", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(
+            body.size(), "video/mp4",
+            [&](size_t offset, size_t length, httplib::DataSink& sink) {
+                dispatch_async(dispatch_get_main_queue(),
+                               [this] { environment.mockClock().advance(0.04); });
+                server.holdFor(std::chrono::milliseconds(5));
+                return sink.write(body.data() + offset, std::min(length, kPiece));
+            });
+    });
+    // The progress messages with bytes the page heard.
+    size_t heard = 0;
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    page.engine->answer = [&](const std::string& script) {
+        if (script.find("precacheProgress") != std::string::npos &&
+            script.find(R"("bytesLoaded":0,)") == std::string::npos) {
+            ++heard;
+        }
+        if (script.find("precacheComplete") != std::string::npos ||
+            script.find("precacheCanceled") != std::string::npos) {
+            loop.stop();
+        }
+        return script;
+    };
+    send({{"src", server.url("/paced.mp4")}});
+    loop.run();
+    environment.runUntilIdle();
+    const auto events = pageEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().event, "precacheComplete");
+    EXPECT_EQ(events.back().bytesLoaded, static_cast<int64_t>(body.size()));
+    // The pieces span 640 ms of the test's clock: the first message, and one per interval.
+    EXPECT_GE(heard, 1u);
+    EXPECT_LE(heard, 1 + kPieces * 40 / ZADPrecacheZMSGHandler::kProgressIntervalMilliseconds);
 }
 
 TEST_F(PrecacheZMSGHandlerTest, AnAbortDeletesTheFileAndTellsThePageWhateverItsValue) {

@@ -1,7 +1,9 @@
-// A slot's swipe to the store sheet, played with a finger: the geometry its page hears,
-// pans that start outside the swipeable areas, the sheet following the finger and flung in
-// or let go, the page's events, and the slot's hold on itself while the sheet is up.
+// A slot's swipe to the store sheet, played with a finger: the geometry its page hears
+// (sampled no more often than a floor), pans that start outside the swipeable areas, the
+// sheet following the finger and flung in or let go, the page's events, and the slot's
+// hold on itself while the sheet is up.
 #include "ads/core/ZADAd.h"
+#include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdView.h"
 #include "ads/core/ZADSlotDelegate.h"
@@ -122,6 +124,28 @@ TEST_F(SwipeToViewControllerPresenterTest, ThePageHearsTheGeometryOnlyWhenItChan
     environment.fastForwardBy(2);
     ASSERT_EQ(sent("onAdVisible").size(), 2u);
     EXPECT_EQ(sent("onAdVisible")[1].dictionary()->at("anySuperViewScrollable"), PlistValue("1"));
+}
+
+TEST_F(SwipeToViewControllerPresenterTest, TheGeometryIsSampledNoMoreOftenThanTheFloor) {
+    const struct {
+        double given; // by the core page; 0 when it gave none
+        double sampled;
+    } cases[] = {{0, 0.1}, {0.02, 0.1}, {0.1, 0.1}, {0.35, 0.35}};
+    auto core = ZADSDKCoreController::sharedInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        core->setSwipeToViewSamplingInterval(c.given);
+        presenter()->unscheduleSwipeToViewControllerChecker();
+        presenter()->scheduleSwipeToViewControllerChecker();
+        // Moved, the banner is heard at the next sample, not before.
+        owner->view->setFrame(CGRectOffset(owner->view->frame(), 0, -1));
+        const size_t heard = sent("onAdVisible").size();
+        environment.fastForwardBy(c.sampled - 0.005);
+        EXPECT_EQ(sent("onAdVisible").size(), heard);
+        environment.fastForwardBy(0.01);
+        EXPECT_EQ(sent("onAdVisible").size(), heard + 1);
+    }
+    core->setSwipeToViewSamplingInterval(0);
 }
 
 TEST_F(SwipeToViewControllerPresenterTest, WithoutARootControllerTheSwipeStaysOff) {
