@@ -148,11 +148,17 @@ TEST_F(SwipeToViewControllerPresenterTest, TheGeometryIsSampledNoMoreOftenThanTh
     core->setSwipeToViewSamplingInterval(0);
 }
 
-TEST_F(SwipeToViewControllerPresenterTest, WithoutARootControllerTheSwipeStaysOff) {
+// A banner's page may ask before the banner's owner names its root controller: the swipe is
+// on, and the controller is looked for when a finger starts one.
+TEST_F(SwipeToViewControllerPresenterTest, APageMayEnableTheSwipeBeforeTheOwnerNamesARoot) {
+    const auto root = owner->root;
     owner->root = nullptr;
-    stage->slot->enableSwipeToViewController();
-    EXPECT_FALSE(stage->slot->swipeToViewControllerEnabled());
-    EXPECT_TRUE(owner->view->gestureRecognizers().empty());
+    enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
+    EXPECT_FALSE(swipeSheetIn());
+    environment.fastForwardBy(1);
+
+    owner->root = root;
+    EXPECT_TRUE(swipeSheetIn());
 }
 
 TEST_F(SwipeToViewControllerPresenterTest, APanOutsideTheSwipeableAreasIsCancelled) {
