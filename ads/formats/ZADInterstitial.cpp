@@ -82,6 +82,10 @@ void ZADInterstitial::loadSlotFromCacheEntry(ZADInterstitialCacheEntry& entry) {
     ZADSlotRendering::adView(*slot_)->setRewardBasedVideoAdZMSGHandlerDelegate(
         std::static_pointer_cast<ZADRewardBasedVideoAdZMSGHandlerDelegate>(self));
     slot_->setPlacement(self);
+    // The pool lets the entry go: a waterfall still running asks its next connector here.
+    if (auto ad = slot_->ad(); ad && ad->mediationDelegate()) {
+        ad->setMediationDelegate(std::static_pointer_cast<ZADAdMediationDelegate>(self));
+    }
     entry.slotDidMoveToPlacement();
     viewController_ = ZADInterstitialViewController::initWithSlot(slot_);
     ZADLogger::sharedInstance()->logPublicMessage("Interstitial taken from the cache.");
@@ -183,6 +187,11 @@ void ZADInterstitial::presentFromRootViewController(const std::shared_ptr<UIView
     }
     // The moment the ad page measures its own showing against.
     ZADCSI::sharedInstance()->recordTimestampForLabel("native:view_show");
+    if (slot_->isMediating()) {
+        slot_->presentMediatedInterstitialFromRootViewController(root);
+        hasBeenUsed_ = true;
+        return;
+    }
     auto controller = viewController_;
     ZADSlotRendering::adView(*slot_)->setDelegate({});
     controller->setSlot(slot_);
@@ -254,6 +263,16 @@ bool ZADInterstitial::slotShouldProcessAdResponseError(ZADSlot& slot,
         error = ZADRequestError::errorWithCodeRequest(ZADRequestError::ReceivedInvalidResponse,
                                                       slot.loadingRequest());
         return false;
+    }
+    return true;
+}
+
+bool ZADInterstitial::slotShouldProcessMediatedAdResponseError(ZADSlot&,
+                                                               const std::shared_ptr<ZADAd>& ad,
+                                                               std::shared_ptr<NSError>&) {
+    if (ad) {
+        ad->setMediationDelegate(
+            std::static_pointer_cast<ZADAdMediationDelegate>(self<ZADInterstitial>()));
     }
     return true;
 }

@@ -21,7 +21,10 @@
 // - When the server turns the interstitial pool on, the first load takes a preloaded slot
 //   of the request's pool when there is one (its state, loaded or failed, is reported at
 //   once; one still loading reports when done), and says so in the public log.
-// - Not yet here: mediated interstitials (a mediation answer fails the load).
+// - A mediation answer is worked through by the interstitial (it names the interstitial
+//   connector); a mediated ad is presented by its network, whose screens reach the
+//   delegate as the slot's. A pooled slot still mediating when taken over mediates on
+//   for the interstitial, since the pool lets its entry go.
 //
 // Main thread.
 #pragma once
@@ -103,6 +106,8 @@ public:
     void slotDidReceiveAdClick(ZADSlot& slot) override;
     bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
                                           std::shared_ptr<NSError>& error) override;
+    bool slotShouldProcessMediatedAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+                                                  std::shared_ptr<NSError>& error) override;
     std::string connectorClassForAd(const ZADAd& ad) override;
     std::optional<PlistValue::Dictionary> coordinatesOfContentInScreen(UIScreen& screen) override;
     void slotFinishedLoadingAdContent(ZADSlot& slot) override;

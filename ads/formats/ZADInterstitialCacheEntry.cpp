@@ -125,6 +125,15 @@ bool ZADInterstitialCacheEntry::slotShouldProcessAdResponseError(ZADSlot& slot,
     return false;
 }
 
+bool ZADInterstitialCacheEntry::slotShouldProcessMediatedAdResponseError(
+    ZADSlot&, const std::shared_ptr<ZADAd>& ad, std::shared_ptr<NSError>&) {
+    if (ad) {
+        ad->setMediationDelegate(
+            std::static_pointer_cast<ZADAdMediationDelegate>(self<ZADInterstitialCacheEntry>()));
+    }
+    return true;
+}
+
 std::string ZADInterstitialCacheEntry::connectorClassForAd(const ZADAd&) {
     return "ZADMAdNetworkConnectorInterstitial";
 }

@@ -2,7 +2,8 @@
 // copy of the request (origin "cache"), answering the slot as an interstitial would until
 // an interstitial takes the slot over. Each entry sends one "cache_rq" latency report: how
 // long it took to load or fail, and how long it waited until it was taken or thrown away.
-// A mediated answer fails the load, as it does for any slot until mediation exists.
+// A mediation answer is worked through for the interstitial to come, with the
+// interstitial connector.
 // Main thread (slots are main-thread objects); an entry let go elsewhere hands its slot
 // to the main thread to stop it there.
 #pragma once
@@ -54,6 +55,8 @@ public:
                                              const std::shared_ptr<NSError>& error) override;
     bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
                                           std::shared_ptr<NSError>& error) override;
+    bool slotShouldProcessMediatedAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+                                                  std::shared_ptr<NSError>& error) override;
     std::string connectorClassForAd(const ZADAd& ad) override;
 
 protected:

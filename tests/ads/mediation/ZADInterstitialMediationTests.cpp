@@ -1,0 +1,149 @@
+// Mediated interstitials over real slots, with scripted adapters: an interstitial whose
+// answer is a mediation configuration fills through its network, is presented by that
+// network (no screen of the engine's own), and the network's screens reach the
+// interstitial's delegate in order, after which it is used; a pool entry takes a mediation
+// answer, and its waterfall goes on for the interstitial that takes its slot.
+#include "ads/base/ZADAdServer.h"
+#include "ads/core/ZADInterstitialAd.h"
+#include "ads/core/ZADRequest.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/formats/ZADInterstitial.h"
+#include "ads/formats/ZADInterstitialCache.h"
+#include "ads/formats/ZADInterstitialCacheEntry.h"
+#include "ads/formats/ZADInterstitialCacheRequestKey.h"
+#include "ads/formats/ZADInterstitialPool.h"
+#include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/UIViewController.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/formats/RecordingInterstitialDelegate.h"
+#include "tests/support/ads/mediation/ScriptedAdapter.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+constexpr const char* kFillingInterstitialWaterfall =
+    R"({"ad_type": "interstitial",
+        "ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedNoFillAdapter"]},
+                        {"id": "n2", "adapters": ["ZADMScriptedFillAdapter"]}]})";
+
+class MediatedInterstitialTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScriptedAdapter::made().clear();
+        server.server().Get(R"(/.*)", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 204;
+        });
+        ASSERT_TRUE(server.start());
+        ZADAdServer::setBaseURL(server.url(""));
+        corePage = ScriptedCorePage::open();
+        ASSERT_NE(corePage, nullptr);
+    }
+    void TearDown() override {
+        ZADInterstitialCache::resetForTesting(); // the pool and its slots go with the test
+        ScriptedAdapter::made().clear();
+        if (corePage) {
+            ScriptedCorePage::end(*corePage, environment);
+        }
+    }
+
+    // The slot, loading, gets this mediation configuration as its answer.
+    void answerWithMediation(ZADSlot& slot, const std::string& json) {
+        auto ad = ZADInterstitialAd::init();
+        ad->setAdHTML(json);
+        ad->setAdBaseURL(NSURL::URLWithString("https://ads.test/"));
+        slot.loadAdHeaders(ad, {{"x-rozu-mediation", PlistValue("1")},
+                                {"content-type", PlistValue("application/json")}});
+        environment.runUntilIdle();
+    }
+
+    TaskEnvironment environment;
+    TestHome home;
+    LoopbackServer server;
+    FakeWebViewEngine* corePage = nullptr;
+};
+
+TEST_F(MediatedInterstitialTest, ItFillsThroughItsNetworkWhichPresentsItAndTellsItsScreens) {
+    auto interstitial = ZADInterstitial::initWithAdUnitID("unit-mi");
+    auto delegate = std::make_shared<RecordingInterstitialDelegate>();
+    interstitial->setDelegate(delegate);
+    interstitial->loadRequest(ZADRequest::request());
+    environment.runUntilIdle();
+    ASSERT_TRUE(interstitial->slot());
+    answerWithMediation(*interstitial->slot(), kFillingInterstitialWaterfall);
+
+    EXPECT_THAT(delegate->heard, ElementsAre("received"));
+    ASSERT_TRUE(interstitial->isReady());
+    ASSERT_EQ(ScriptedAdapter::made().size(), 2u);
+    auto winner = ScriptedAdapter::made().back();
+    EXPECT_THAT(winner->asked(), ElementsAre("interstitial"));
+    EXPECT_EQ(interstitial->slot()->adNetworkClassName(), ScriptedAdapter::kFill);
+
+    interstitial->presentFromRootViewController(UIViewController::init());
+    environment.runUntilIdle();
+    EXPECT_EQ(winner->presentations(), 1);
+    EXPECT_TRUE(interstitial->hasBeenUsed());
+
+    // The network's screens come and go; a second presentation is refused.
+    auto connector = winner->connector();
+    ASSERT_TRUE(connector);
+    connector->adapterWillPresentInterstitial(*winner);
+    connector->adapterDidDismissInterstitial(*winner);
+    environment.runUntilIdle();
+    EXPECT_THAT(delegate->heard,
+                ElementsAre("received", "will present", "will dismiss", "did dismiss"));
+    interstitial->presentFromRootViewController(UIViewController::init());
+    environment.runUntilIdle();
+    EXPECT_EQ(winner->presentations(), 1);
+}
+
+// A pooled slot's waterfall that is still running when an interstitial takes the slot
+// goes on for that interstitial: the pool has let the entry go by the time the next
+// network is asked.
+TEST_F(MediatedInterstitialTest, APoolEntryTakesAMediationAnswerThatGoesOnForItsInterstitial) {
+    const auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->setObjectForKey(PlistValue("0"), "/zivido/ads/csi_reporting_probability");
+    defaults->setObjectForKey(PlistValue("1"), ZADInterstitialCache::kEnabledKey);
+    defaults->setObjectForKey(PlistValue(1L), ZADInterstitialPool::kMaxPoolDepthKey);
+    auto request = ZADRequest::request();
+    request->setKeywords(std::vector<std::string>{"pooled"});
+    auto delegate = std::make_shared<RecordingInterstitialDelegate>();
+    const auto load = [&] {
+        auto interstitial = ZADInterstitial::initWithAdUnitID("unit-pool");
+        interstitial->setDelegate(delegate);
+        interstitial->loadRequest(request);
+        environment.runUntilIdle();
+        return interstitial;
+    };
+    auto first = load(); // finds nothing: the pool fills behind it
+    auto pool = ZADInterstitialCache::sharedInstance()->poolForKey(
+        ZADInterstitialCacheRequestKey(request, "unit-pool").value_or(PlistValue()));
+    ASSERT_TRUE(pool);
+    ASSERT_EQ(pool->entries().size(), 1u);
+    auto pooledSlot = pool->entries().front()->slot();
+    answerWithMediation(*pooledSlot,
+                        R"({"ad_type": "interstitial",
+                            "ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedSilentAdapter"]},
+                                            {"id": "n2", "adapters": ["ZADMScriptedFillAdapter"]}]})");
+    ASSERT_EQ(ScriptedAdapter::made().size(), 1u) << "the first network is asked";
+    EXPECT_THAT(ScriptedAdapter::made().front()->asked(), ElementsAre("interstitial"));
+
+    auto second = load();
+    ASSERT_EQ(second->slot(), pooledSlot);
+    EXPECT_THAT(delegate->heard, testing::IsEmpty());
+    ScriptedAdapter::made().front()->fail(NSError::errorWithDomainCodeUserInfo("test", 1, {}));
+    environment.runUntilIdle();
+    EXPECT_THAT(delegate->heard, ElementsAre("received"));
+    EXPECT_TRUE(second->isReady());
+    EXPECT_EQ(second->slot()->adNetworkClassName(), ScriptedAdapter::kFill);
+}
+
+} // namespace
