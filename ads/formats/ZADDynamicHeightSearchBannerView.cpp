@@ -88,11 +88,17 @@ void ZADDynamicHeightSearchBannerView::loadRequest(const std::shared_ptr<ZADRequ
 
 void ZADDynamicHeightSearchBannerView::refuseRequest(const std::string& message) {
     ZADLogger::sharedInstance()->logPublicMessage(message);
+    // Only the error: the state and the height belong to the load under way or the ad on
+    // screen, which a refused request never replaced (a valid load may even have started
+    // before this is delivered).
     dispatch_async(dispatch_get_main_queue(),
                    weakCall(weakSelf<ZADDynamicHeightSearchBannerView>(),
                             [message](ZADDynamicHeightSearchBannerView& view) {
-                                view.fail(zad_errorWithCodeDescription(
-                                    ZADRequestError::InvalidArgument, message));
+                                if (auto listener = view.delegate()) {
+                                    listener->bannerViewDidFailToReceiveAdWithError(
+                                        view, zad_errorWithCodeDescription(
+                                                  ZADRequestError::InvalidArgument, message));
+                                }
                             }));
 }
 

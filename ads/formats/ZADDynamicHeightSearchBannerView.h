@@ -41,7 +41,8 @@ public:
 
     // Loads the request's search-ads page. Anything but a dynamic-height search request, or
     // one asking for child-directed treatment, is refused with a log line and, after this
-    // returns, an invalid-argument failure (code 12) to the delegate.
+    // returns, an invalid-argument failure (code 12) to the delegate; a refusal leaves the
+    // state, the height and any load under way as they are.
     void loadRequest(const std::shared_ptr<ZADRequest>& request);
 
     // The web view's size: the ads' size as the page last reported it.

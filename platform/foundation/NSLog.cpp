@@ -28,7 +28,7 @@ void NSLogLine(const std::string& line) {
     std::fflush(stderr);
 }
 
-std::string NSLogExcerpt(std::string_view text, size_t maximum) {
+std::string NSLogOneLine(std::string_view text, size_t maximum) {
     size_t length = std::min(text.size(), maximum);
     // Not in the middle of a UTF-8 sequence: back to its first byte.
     if (length < text.size()) {
@@ -36,14 +36,20 @@ std::string NSLogExcerpt(std::string_view text, size_t maximum) {
             --length;
         }
     }
-    std::string excerpt = "\"";
+    std::string line;
     for (char c : text.substr(0, length)) {
         const auto byte = static_cast<unsigned char>(c);
-        excerpt += byte < 0x20 || byte == 0x7F ? ' ' : c;
+        line += byte < 0x20 || byte == 0x7F ? ' ' : c;
     }
-    excerpt += '"';
     if (length < text.size()) {
-        excerpt.insert(excerpt.size() - 1, "\u2026");
+        line += "\u2026";
+    }
+    return line;
+}
+
+std::string NSLogExcerpt(std::string_view text, size_t maximum) {
+    std::string excerpt = "\"" + NSLogOneLine(text, maximum) + "\"";
+    if (text.size() > maximum) {
         excerpt += " (" + std::to_string(text.size()) + " bytes)";
     }
     return excerpt;
@@ -56,5 +62,5 @@ void NSLogSetSink(std::function<void(const std::string&)> sink) {
 
 namespace {
 const ProcessResets::Registration kNSLogReset(ProcessResets::Stage::Foundation,
-                                                     [] { NSLogSetSink(nullptr); });
+                                              [] { NSLogSetSink(nullptr); });
 } // namespace

@@ -15,6 +15,10 @@ template <class... A> void NSLog(std::string_view format, const A&... args) {
     NSLogLine(NSString::stringWithFormat(format, args...));
 }
 
+// Outside text on one line (control characters become spaces), at most `maximum` bytes of
+// it cut at a character's boundary and, when cut, followed by an ellipsis.
+std::string NSLogOneLine(std::string_view text, size_t maximum);
+
 // Outside text (a page's message, a URL) as a log line quotes it: in double quotes, on one
 // line (control characters become spaces), at most `maximum` bytes of it cut at a
 // character's boundary and, when cut, followed by its whole length: a page or a server

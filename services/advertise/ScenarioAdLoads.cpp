@@ -180,6 +180,10 @@ void ScenarioAdLoads::resetForTesting() {
 }
 
 namespace {
+// A search page may resize its ads as often as it likes; the account takes so many of one
+// banner's heights.
+constexpr int kSearchHeightLinesPerBanner = 20;
+
 const ProcessResets::Registration kScenarioAdLoadsReset(ProcessResets::Stage::Services,
                                                         &ScenarioAdLoads::resetForTesting);
 } // namespace
@@ -409,6 +413,17 @@ void ScenarioAdLoads::adViewWillChangeAdSizeTo(ZADBannerView& bannerView, ZADAdS
     const CGRect frame = bannerView.frame();
     bannerView.setFrame(CGRectMake(frame.origin.x, frame.origin.y, frame.size.width,
                                    std::max<CGFloat>(1, size.size.height)));
+    auto& [lastHeight, lines] = searchHeights_[&bannerView];
+    if (lastHeight == size.size.height || lines > kSearchHeightLinesPerBanner) {
+        return;
+    }
+    lastHeight = size.size.height;
+    if (++lines > kSearchHeightLinesPerBanner) {
+        EventLog::record("ad", "search " + bannerView.adUnitID() + " heights: more than " +
+                                   std::to_string(kSearchHeightLinesPerBanner) +
+                                   ", the rest are not logged");
+        return;
+    }
     std::ostringstream height;
     height << size.size.height;
     EventLog::record("ad", "search " + bannerView.adUnitID() + " height " + height.str());

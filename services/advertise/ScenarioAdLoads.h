@@ -26,7 +26,9 @@
 #include "platform/base/NSObject.h"
 #include "platform/foundation/ErrorOr.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,8 +87,9 @@ public:
                                               const std::shared_ptr<ZADAdReward>& reward) override;
 
     // A search banner's news: an "ad: received UNIT search" or "ad: failed UNIT search"
-    // line, and an "ad: search UNIT height H" line at each height its ads ask for, which the
-    // banner takes.
+    // line, and an "ad: search UNIT height H" line each time its ads ask for another height
+    // (20 of them a banner, then one line saying the rest are not logged); the banner takes
+    // every height.
     void adViewDidReceiveAd(ZADBannerView& bannerView) override;
     void adViewDidFailToReceiveAdWithError(ZADBannerView& bannerView,
                                            const std::shared_ptr<NSError>& error) override;
@@ -119,4 +122,6 @@ private:
     std::vector<std::shared_ptr<ZADAdLoader>> adLoaders_;
     std::shared_ptr<ScenarioNativeAdScreen> nativeAdScreen_;
     std::vector<const NSObject*> running_;
+    // Each search banner's last logged height and how many heights it has logged.
+    std::map<const ZADBannerView*, std::pair<std::optional<CGFloat>, int>> searchHeights_;
 };

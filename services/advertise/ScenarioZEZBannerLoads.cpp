@@ -6,6 +6,7 @@
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIViewController.h"
@@ -19,6 +20,11 @@ std::shared_ptr<ScenarioZEZBannerLoads>& installedZEZLoads() {
     static std::shared_ptr<ScenarioZEZBannerLoads> loads;
     return loads;
 }
+
+// An app event's name and info are the ad page's: the account takes each on one line and
+// cut short, and only so many of one banner's events.
+constexpr size_t kAppEventTextLimit = 200;
+constexpr int kAppEventLinesPerBanner = 20;
 
 const ProcessResets::Registration
     kScenarioZEZBannerLoadsReset(ProcessResets::Stage::Services,
@@ -90,8 +96,19 @@ void ScenarioZEZBannerLoads::adViewDidFailToReceiveAdWithError(ZADBannerView& ba
 
 void ScenarioZEZBannerLoads::adViewDidReceiveAppEventWithInfo(
     ZEZBannerView& banner, const std::string& name, const std::optional<std::string>& info) {
-    EventLog::record("ad", "app event " + banner.adUnitID() + ": " + name +
-                               (info ? " " + *info : std::string()));
+    int& lines = appEventLines_[&banner];
+    if (lines > kAppEventLinesPerBanner) {
+        return;
+    }
+    if (++lines > kAppEventLinesPerBanner) {
+        EventLog::record("ad", "app events " + banner.adUnitID() + ": more than " +
+                                   std::to_string(kAppEventLinesPerBanner) +
+                                   ", the rest are dropped");
+        return;
+    }
+    EventLog::record(
+        "ad", "app event " + banner.adUnitID() + ": " + NSLogOneLine(name, kAppEventTextLimit) +
+                  (info ? " " + NSLogOneLine(*info, kAppEventTextLimit) : std::string()));
 }
 
 void ScenarioZEZBannerLoads::bannerViewDidReceiveCustomRenderedAd(

@@ -1,7 +1,8 @@
 // The ZEZ banner loads a scenario starts ("ad-load zez-banner 320x50,300x250 UNIT"): a
 // ZEZ banner of the first size, offering all of them, loads a ZEZ request with the key
 // window's screen as its root. What its page tells the app is written to the program's
-// account ("ad: app event UNIT: NAME INFO"); a custom-rendered ad is rendered at once as a
+// account ("ad: app event UNIT: NAME INFO", each cut at 200 bytes, 20 events a banner,
+// then one line saying the rest are dropped); a custom-rendered ad is rendered at once as a
 // plain view, its impression counted ("ad: custom-rendered UNIT: ..."). A scenario checks
 // at its end that none is still under way. Main thread only.
 #pragma once
@@ -13,6 +14,7 @@
 #include "platform/foundation/ErrorOr.h"
 #include "platform/graphics/CGGeometry.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,4 +53,6 @@ private:
     // load has not ended.
     std::vector<std::shared_ptr<ZEZBannerView>> banners_;
     std::vector<const ZADBannerView*> running_;
+    // How many app events each banner has sent.
+    std::map<const ZEZBannerView*, int> appEventLines_;
 };

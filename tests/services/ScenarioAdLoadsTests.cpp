@@ -1,9 +1,12 @@
 // The words of a scenario's "ad-load" and "ad-container": which formats, sizes and
-// placements are taken, and what a refusal says.
+// placements are taken, and what a refusal says; and how much of an ad page's chatter
+// (heights, app events) the program's account takes.
 #include "services/advertise/ScenarioAdContainer.h"
 #include "services/advertise/ScenarioAdLoads.h"
+#include "services/advertise/ScenarioZEZBannerLoads.h"
 
 #include "ads/formats/ZADSearchBannerView.h"
+#include "ads/formats/ZEZBannerView.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
 #include "platform/uikit/UIApplication.h"
@@ -18,6 +21,16 @@
 #include <gmock/gmock.h>
 
 namespace {
+
+std::vector<std::string> loggedLinesStartingWith(const std::string& prefix) {
+    std::vector<std::string> lines;
+    for (const auto& entry : EventLog::entries()) {
+        if (entry.starts_with(prefix)) {
+            lines.push_back(entry);
+        }
+    }
+    return lines;
+}
 
 TEST(ScenarioAdLoadsTest, TheFormatIsABannerOfASizeAnInterstitialARewardOrNativeThenTheUnit) {
     struct Case {
@@ -110,7 +123,65 @@ TEST(ScenarioAdLoadsTest, AFluidSearchBannerSitsAcrossTheTopScreenAndGrowsWithIt
     EXPECT_THAT(EventLog::entries(),
                 ::testing::IsSupersetOf(
                     {"ad: received search-demo search", "ad: search search-demo height 140"}));
+
+    // The page may resize as often as it likes: a height it already has is not logged again,
+    // and only so many changes are, then one line says the rest are not.
+    const auto heightLines = [] {
+        return loggedLinesStartingWith("ad: search search-demo height");
+    };
+    for (int i = 0; i < 3; ++i) {
+        page->navigate("zmsg://adResized?height=140", UIWebViewNavigationType::Other);
+    }
+    environment.runUntilIdle();
+    EXPECT_EQ(heightLines().size(), 1u);
+    for (int height = 1; height <= 200; ++height) {
+        page->navigate("zmsg://adResized?height=" + std::to_string(height),
+                       UIWebViewNavigationType::Other);
+    }
+    environment.runUntilIdle();
+    EXPECT_EQ(banner->frame().size.height, 200) << "the banner still takes every height";
+    const auto lines = heightLines();
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines.back(),
+              "ad: search search-demo heights: more than 20, the rest are not logged");
     ScenarioAdLoads::resetForTesting();
+}
+
+// A ZEZ banner's app events come from its ad page: each name and info is cut short on one
+// line, and one banner logs only so many of them, then one line saying the rest are dropped.
+TEST(ScenarioAdLoadsTest, AZEZBannersAppEventsAreLoggedCutShortAndOnlySoMany) {
+    TaskEnvironment environment;
+    TestHome home;
+    FakeWebViewEngine::install();
+    const auto loads = ScenarioZEZBannerLoads::sharedInstance();
+    const auto banner = ZEZBannerView::initWithAdSize(kZADAdSizeBanner);
+    banner->setAdUnitID("zez-unit");
+    const auto appEventLines = [] { return loggedLinesStartingWith("ad: app event"); };
+
+    loads->adViewDidReceiveAppEventWithInfo(*banner, "theme", std::string("spring-walks"));
+    loads->adViewDidReceiveAppEventWithInfo(*banner, "ping", std::nullopt);
+    loads->adViewDidReceiveAppEventWithInfo(*banner, std::string(100000, 'n'),
+                                            "two\nlines" + std::string(100000, 'i'));
+    const auto entries = appEventLines();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0], "ad: app event zez-unit: theme spring-walks");
+    EXPECT_EQ(entries[1], "ad: app event zez-unit: ping");
+    EXPECT_EQ(entries[2], "ad: app event zez-unit: " + std::string(200, 'n') + "\u2026 two lines" +
+                              std::string(191, 'i') + "\u2026");
+
+    for (int i = 0; i < 1000; ++i) {
+        loads->adViewDidReceiveAppEventWithInfo(*banner, "flood", std::nullopt);
+    }
+    const auto flooded = appEventLines();
+    ASSERT_EQ(flooded.size(), 21u);
+    EXPECT_EQ(flooded[19], "ad: app event zez-unit: flood");
+    EXPECT_EQ(flooded[20], "ad: app events zez-unit: more than 20, the rest are dropped");
+    // Another banner has its own count.
+    const auto other = ZEZBannerView::initWithAdSize(kZADAdSizeBanner);
+    other->setAdUnitID("zez-other");
+    loads->adViewDidReceiveAppEventWithInfo(*other, "theme", std::nullopt);
+    EXPECT_EQ(appEventLines().back(), "ad: app event zez-other: theme");
+    ScenarioZEZBannerLoads::resetForTesting();
 }
 
 TEST(ScenarioAdLoadsTest, AZEZBannerTakesAListOfSizesThenTheUnit) {

@@ -135,7 +135,7 @@ TEST_F(SearchBannerViewTest, AFluidBannerSurvivesEveryBannerOperationWithoutASlo
     banner->setAutoloadEnabled(true);
     environment.runUntilIdle();
     // Autoload loads no request: the dynamic view refuses it.
-    EXPECT_THAT(listener->heard, ElementsAre("size 320x0", "failed 12"));
+    EXPECT_THAT(listener->heard, ElementsAre("failed 12"));
     banner->removeFromSuperview();
     banner.reset();
     environment.runUntilIdle();
@@ -146,7 +146,7 @@ TEST_F(SearchBannerViewTest, APlainRequestIsRefusedWithCode12AfterLoadRequestRet
     banner->loadRequest(ZADRequest::request());
     EXPECT_THAT(listener->heard, IsEmpty()) << "not before loadRequest returns";
     environment.runUntilIdle();
-    EXPECT_THAT(listener->heard, ElementsAre("size 320x0", "failed 12"));
+    EXPECT_THAT(listener->heard, ElementsAre("failed 12"));
     ASSERT_TRUE(std::dynamic_pointer_cast<ZADRequestError>(listener->error));
     EXPECT_EQ(listener->error->localizedDescription(),
               "Unexpected request type while expecting a request of type: "
@@ -169,6 +169,34 @@ TEST_F(SearchBannerViewTest, APlainRequestIsRefusedWithCode12AfterLoadRequestRet
     banner.reset();
     environment.runUntilIdle();
     EXPECT_THAT(listener->heard, IsEmpty());
+}
+
+// A refused request says so and nothing else: a valid load started in the same turn, before
+// the refusal is delivered, still ends with its ad, and an ad on screen keeps its height.
+TEST_F(SearchBannerViewTest, ARefusalLeavesTheLoadUnderWayAndTheAdOnScreenAlone) {
+    banner->loadRequest(ZADRequest::request());
+    loadSearch();
+    EXPECT_THAT(listener->heard, ElementsAre("failed 12"));
+    EXPECT_EQ(dynamicView()->adState(), ZADDynamicHeightSearchBannerView::Loading);
+    EXPECT_FALSE(send("zmsg://adResized?height=120"));
+    EXPECT_THAT(listener->heard, ElementsAre("failed 12", "received", "size 320x120"));
+    EXPECT_EQ(dynamicView()->adState(), ZADDynamicHeightSearchBannerView::AdShown);
+
+    listener->heard.clear();
+    auto childDirected = ZADDynamicHeightSearchRequest::request();
+    childDirected->tagForChildDirectedTreatment(true);
+    const std::vector<std::shared_ptr<ZADRequest>> refusedRequests = {ZADRequest::request(),
+                                                                      childDirected};
+    for (const auto& refused : refusedRequests) {
+        banner->loadRequest(refused);
+        environment.runUntilIdle();
+    }
+    EXPECT_THAT(listener->heard, ElementsAre("failed 12", "failed 12"));
+    EXPECT_EQ(webViewHeight(), 120);
+    EXPECT_EQ(dynamicView()->adState(), ZADDynamicHeightSearchBannerView::AdShown);
+    // The page's later heights still reach the banner.
+    EXPECT_FALSE(send("zmsg://adResized?height=90"));
+    EXPECT_THAT(listener->heard, ElementsAre("failed 12", "failed 12", "size 320x90"));
 }
 
 TEST_F(SearchBannerViewTest, LoadsTheSearchPageAndReportsTheAdOnceItHasAHeight) {
