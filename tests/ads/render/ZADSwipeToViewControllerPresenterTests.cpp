@@ -158,7 +158,12 @@ TEST_F(SwipeToViewControllerPresenterTest, APageMayEnableTheSwipeBeforeTheOwnerN
     environment.fastForwardBy(1);
 
     owner->root = root;
-    EXPECT_TRUE(swipeSheetIn());
+    auto shown = swipeSheetIn();
+    ASSERT_TRUE(shown);
+    // Closed, so the slot's hold on itself while presenting ends.
+    shown->finish();
+    environment.fastForwardBy(1);
+    expectScreenGivenBack();
 }
 
 TEST_F(SwipeToViewControllerPresenterTest, APanOutsideTheSwipeableAreasIsCancelled) {
