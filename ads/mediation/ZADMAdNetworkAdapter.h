@@ -55,6 +55,14 @@ public:
     presentInterstitialFromRootViewController(const std::shared_ptr<UIViewController>& root) = 0;
     // Shows the ad at a new size; nothing when the adapter does not answer.
     virtual std::optional<bool> changeAdSizeTo(ZADAdSize) { return std::nullopt; }
+    // Asks for a native ad of the types (the ad loader's type names) with the loader's
+    // options; only an adapter whose class says its instances answer
+    // "getNativeAdWithAdTypes:options:" is asked.
+    virtual void getNativeAdWithAdTypesOptions(const std::vector<std::string>& /*adTypes*/,
+                                               const std::vector<std::shared_ptr<NSObject>>& /*options*/) {}
+    // Whether the network itself records the clicks and impressions of its native ads.
+    virtual bool handlesUserClicks() const { return false; }
+    virtual bool handlesUserImpressions() const { return false; }
     // The adapter's own version when its class gives none.
     virtual std::optional<std::string> instanceAdapterVersion() const { return std::nullopt; }
 

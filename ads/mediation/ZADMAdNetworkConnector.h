@@ -9,6 +9,8 @@
 #pragma once
 
 #include "ads/core/ZADAdSize.h"
+#include "ads/mediation/ZADMediationAdRequest.h"
+#include "ads/mediation/ZADMediationAdRequestInternal.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/PlistValue.h"
@@ -30,7 +32,9 @@ class ZADMConfig;
 class ZADRequest;
 class ZADSlot;
 
-class ZADMAdNetworkConnector : public NSObject {
+class ZADMAdNetworkConnector : public NSObject,
+                               public ZADMediationAdRequest,
+                               public ZADMediationAdRequestInternal {
     NS_OBJECT(ZADMAdNetworkConnector)
 public:
     static std::shared_ptr<ZADMAdNetworkConnector> alloc();
@@ -75,26 +79,26 @@ public:
         const std::optional<std::string>& fillStatus);
 
     // The request's facts, read from the slot's loading request when asked.
-    std::optional<std::string> publisherId() const;
-    const std::optional<PlistValue::Dictionary>& credentials() const { return strippedCredentials_; }
-    bool testMode() const;
-    std::shared_ptr<ZADAdNetworkExtras> networkExtras() const;
-    std::optional<bool> childDirectedTreatment() const;
-    long userGender() const;
-    std::optional<NSDate> userBirthday() const;
-    bool userHasLocation() const;
-    double userLatitude() const;
-    double userLongitude() const;
-    double userLocationAccuracyInMeters() const;
-    std::optional<std::string> userLocationDescription() const;
-    std::optional<std::vector<std::string>> userKeywords() const;
-    // The entry's inline ad with the engine's own keys, or nothing.
-    std::optional<PlistValue::Dictionary> inlineAd() const;
-    std::optional<PlistValue::Dictionary> extras() const;
-    // Every entry's candidate names, one list per entry, in order.
-    std::vector<PlistValue::Array> adapterNames() const;
-    std::string currentAdapterName() const;
-    std::optional<std::string> userRequestAgent() const;
+    std::optional<std::string> publisherId() const override;
+    const std::optional<PlistValue::Dictionary>& credentials() const override {
+        return strippedCredentials_;
+    }
+    bool testMode() const override;
+    std::shared_ptr<ZADAdNetworkExtras> networkExtras() const override;
+    std::optional<bool> childDirectedTreatment() const override;
+    long userGender() const override;
+    std::optional<NSDate> userBirthday() const override;
+    bool userHasLocation() const override;
+    double userLatitude() const override;
+    double userLongitude() const override;
+    double userLocationAccuracyInMeters() const override;
+    std::optional<std::string> userLocationDescription() const override;
+    std::optional<std::vector<std::string>> userKeywords() const override;
+    std::optional<PlistValue::Dictionary> inlineAd() const override;
+    std::optional<PlistValue::Dictionary> extras() const override;
+    std::vector<PlistValue::Array> adapterNames() const override;
+    std::string currentAdapterName() const override;
+    std::optional<std::string> userRequestAgent() const override;
     bool autoClickProtectionEnabled() const;
 
     // What adapters call.
@@ -114,6 +118,10 @@ public:
     virtual void adapterDidDismissInterstitial(ZADMAdNetworkAdapter&) {}
     virtual void adapterClickDidOccurInBanner(ZADMAdNetworkAdapter&, const std::shared_ptr<UIView>&) {}
     virtual void adapterDidFailInterstitial(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>&) {}
+    // A native ad the adapter's network delivered (an object of one of the mediated native
+    // ad interfaces); only a native connector takes it.
+    virtual void adapterDidReceiveMediatedNativeAd(ZADMAdNetworkAdapter&,
+                                                   const std::shared_ptr<NSObject>&) {}
 
 protected:
     ZADMAdNetworkConnector() = default;
