@@ -1,5 +1,6 @@
 #include "ads/engine/ZADEngine.h"
 
+#include "ads/adapters/ZADAdaptersClasses.h"
 #include "ads/core/ZADCoreClasses.h"
 #include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADTokenDispenser.h"
@@ -21,6 +22,7 @@ void ZADEngine::setUp() {
     registerAdsRenderClasses();
     registerAdsMediationClasses();
     registerAdsFormatsClasses();
+    registerAdsAdaptersClasses();
     ZADApplication::setEarlyActivities(&ZADEngine::runEarlyActivities);
 }
 

@@ -1,0 +1,7 @@
+#include "ads/adapters/ZADAdaptersClasses.h"
+
+#include "platform/base/ClassRegistry.h"
+
+void registerAdsAdaptersClasses() {
+    [[maybe_unused]] ClassRegistry& registry = ClassRegistry::shared();
+}

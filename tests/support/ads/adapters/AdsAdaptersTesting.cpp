@@ -1,0 +1,9 @@
+#include "tests/support/ads/adapters/AdsAdaptersTesting.h"
+
+#include "ads/adapters/ZADAdaptersClasses.h"
+#include "tests/support/ads/mediation/AdsMediationTesting.h"
+
+void setUpAdsAdaptersTesting() {
+    setUpAdsMediationTesting();
+    registerAdsAdaptersClasses();
+}
