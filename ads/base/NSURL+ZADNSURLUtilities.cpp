@@ -146,4 +146,20 @@ bool zad_isNotificationURL(const NSURL& url) {
     return zad_isSchemeEqualToStringCaseSensitive(url, "zmsg", false);
 }
 
+bool zad_isPassbackURL(const NSURL& url, const NSURL* passbackURL) {
+    if (zad_isSchemeEqualToStringCaseSensitive(url, "passback", false)) {
+        return true;
+    }
+    if (!passbackURL || !zad_isHostEqualToStringCaseSensitive(url, passbackURL->host(), false)) {
+        return false;
+    }
+    const auto withoutTrailingSlash = [](std::string path) {
+        if (!path.empty() && path.back() == '/') {
+            path.pop_back();
+        }
+        return path;
+    };
+    return withoutTrailingSlash(url.path()) == withoutTrailingSlash(passbackURL->path());
+}
+
 } // namespace ZADNSURLUtilities

@@ -56,5 +56,10 @@ bool zad_isWebURL(const NSURL& url);
 // Whether the URL is a zmsg message ("zmsg", in any case): what a page says to the engine by
 // navigating, never an address to load or to count a click on.
 bool zad_isNotificationURL(const NSURL& url);
+// Whether a page navigating to `url` tells that its ad network has no ad: a "passback:"
+// link (in any case), or the network's passback URL when there is one: the same host (hosts
+// know no case) and the same path, one trailing "/" aside on either side. Query and
+// fragment do not count.
+bool zad_isPassbackURL(const NSURL& url, const NSURL* passbackURL);
 
 } // namespace ZADNSURLUtilities

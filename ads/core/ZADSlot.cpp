@@ -69,6 +69,7 @@ bool& testDeviceHintGiven() {
 }
 constexpr const char* kCustomRenderingRefused =
     "Custom rendered ad could not be rendered by delegate.";
+constexpr const char* kEmptyAdNetworkHTML = "Empty ad HTML.";
 constexpr const char* kMediationUnavailable = "Current class not set up for processing mediation.";
 // What a slot that is not mediating says served its ad.
 constexpr const char* kOwnNetworkAdapterName = "ZADMAdapterZividoVaZerAds";
@@ -453,6 +454,10 @@ void ZADSlot::loadAdHeaders(const std::shared_ptr<ZADAd>& ad,
     resetRequestState();
     loadingAd_ = ad;
     willFetchAdContent();
+    if (ad && ad->hasAdNetworkJavaScript()) {
+        loadAdNetworkJavaScriptRequest(ad);
+        return;
+    }
     if (ad && !adType_->isInterstitial() && std::dynamic_pointer_cast<ZADBannerAd>(ad)) {
         newAdSize_ = ad->size();
         setReloadInterval(ad->reloadInterval());
@@ -657,6 +662,35 @@ void ZADSlot::processStandardAdResponse(const std::shared_ptr<ZADAd>& ad) {
     willLoadAdHTMLInWebView();
     adView_->loadHTMLStringBaseURL(html, ad->adBaseURL());
     setViewForAdUsingView(adView_->view());
+}
+
+void ZADSlot::loadAdNetworkJavaScriptRequest(const std::shared_ptr<ZADAd>& ad) {
+    if (!adView_) {
+        return; // invalidated: nothing to render in, nothing to tell
+    }
+    // A page of white space alone would paint nothing and only fail at the rendered
+    // check's end, some 20 s later.
+    const std::string html = NSString::stringByTrimmingWhitespaceAndNewlines(ad->adHTML());
+    if (html.empty()) {
+        didFailToReceiveAdWithErrorShouldCancelPendingActions(
+            ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::NetworkError,
+                                                        kEmptyAdNetworkHTML),
+            true);
+        scheduleAdReloadTimer();
+        return;
+    }
+    if (auto delegate = ZADSlotWebViewDelegate::makeAdNetworkJavaScriptDelegate(
+            *adView_, self<ZADSlot>(), ad->adNetworkPassbackURL())) {
+        adViewDelegate_ = std::move(delegate);
+    }
+    adViewDelegate_->setAutoClickProtection(ad->autoClickProtection());
+    adView_->loadHTMLStringBaseURL(html, ad->adBaseURL());
+    // The owner shows the ad view (an earlier mediated ad may have taken its place): a page
+    // outside any window is never painted, and so could never count as rendered.
+    setViewForAdUsingView(adView_->view());
+    // The state stays fetching until the page has loaded; the load ends all the same.
+    renderDeadline_.startWithIntervalAction(
+        kRenderDeadline, weakAction(self<ZADSlot>(), &ZADSlot::renderDeadlineDidPass));
 }
 
 void ZADSlot::setViewForAdUsingView(const std::shared_ptr<UIView>& view) {
@@ -994,7 +1028,8 @@ void ZADSlot::willStartAdRendering() {
 }
 
 void ZADSlot::renderDeadlineDidPass() {
-    if (state() != Rendering) {
+    // Fetching: a network's script page still loading (any other fetch stops the deadline).
+    if (state() != Rendering && state() != Fetching) {
         return;
     }
     didFailToReceiveAdWithErrorShouldCancelPendingActions(

@@ -32,7 +32,8 @@
 //
 // Every load ends: the fetch within its own deadline (ZADAdFetcher), and the ad's page
 // within kRenderDeadline of being handed to the ad view, or the load fails as timed out
-// and the page is stopped.
+// and the page is stopped. An ad network's script page has kRenderDeadline to load, and
+// as long again to paint once loaded.
 //
 // Every load start and end is one "ad:" line of the program's event log. Everything here
 // runs on the main thread, except the latency recorder and request id the core controller
@@ -361,6 +362,10 @@ private:
     bool isWaitingForAdURL() const;
     void processAdResponse(const std::shared_ptr<ZADAd>& ad);
     void processStandardAdResponse(const std::shared_ptr<ZADAd>& ad);
+    // An ad network's own script page: rendered in the ad view under a web delegate of its
+    // own, which holds the load until the page has painted (the state stays fetching until
+    // the page has loaded) and fails it on the network's passback.
+    void loadAdNetworkJavaScriptRequest(const std::shared_ptr<ZADAd>& ad);
     void processCustomRenderingAdResponse(const std::shared_ptr<ZADAd>& ad);
     void renderPendingCustomRenderingAd();
     // Steps a mediation answer takes before the manager reads it.

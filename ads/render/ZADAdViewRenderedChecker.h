@@ -18,6 +18,7 @@
 
 class UIColor;
 class UIImage;
+class UIView;
 class ZADAdView;
 class ZADAdViewRenderedCheckerDelegate;
 
@@ -42,9 +43,14 @@ public:
     void checkIsContentRenderedInAdView();
 
     // The share of the image's pixels, as 8-bit premultiplied red, green, blue and alpha,
-    // whose bytes divided by 255 equal the colour's components exactly; not a number for an
-    // image without pixels, and 0 for no colour or a pattern (no components to compare).
+    // that are the colour as painting it makes it: the colour goes through the same
+    // conversion (premultiplied, rounded to bytes) as the pixels did, so a page blank in a
+    // translucent or in-between colour is all that colour. Not a number for an image
+    // without pixels, and 0 for no colour or a pattern (no one colour to compare).
     static double percentOfImageOfColor(const UIImage* image, const UIColor* color);
+    // The same share of a picture of the view as the renderer paints it, one pixel a point
+    // at its frame's size (see the class's note); what any view's rendered check measures.
+    static double percentOfViewOfColor(UIView& view, const UIColor* color);
 
 private:
     ZADAdViewRenderedChecker() = default;

@@ -28,11 +28,15 @@ std::shared_ptr<ZADBannerAdViewDelegate>
 ZADBannerAdViewDelegate::initWithSlotOpener(const std::shared_ptr<ZADSlot>& slot,
                                             std::shared_ptr<ZADOpener> opener) {
     auto delegate = make<ZADBannerAdViewDelegate>(slot, std::move(opener));
-    // Last in the order; it tells this delegate of the page's delays, so it is made once
-    // the delegate is.
-    delegate->delayPageLoadHandler_ = ZADDelayPageLoadZMSGHandler::initWithDelegate(delegate);
-    delegate->addZMSGHandler(delegate->delayPageLoadHandler_);
+    delegate->addDelayPageLoadHandler();
     return delegate;
+}
+
+void ZADBannerAdViewDelegate::addDelayPageLoadHandler() {
+    // Last in the order.
+    delayPageLoadHandler_ =
+        ZADDelayPageLoadZMSGHandler::initWithDelegate(self<ZADBannerAdViewDelegate>());
+    addZMSGHandler(delayPageLoadHandler_);
 }
 
 ZADBannerAdViewDelegate::ZADBannerAdViewDelegate(std::weak_ptr<ZADSlot> slot,
@@ -140,14 +144,15 @@ void ZADBannerAdViewDelegate::adViewContentSizeDidChange(ZADAdView&, const CGSiz
     }
 }
 
-void ZADBannerAdViewDelegate::failRenderingLoad() {
+void ZADBannerAdViewDelegate::failRenderingLoad(std::shared_ptr<NSError> error) {
     // Only a failure of the page the current load renders ends it; after the load has
     // ended (valid, failed, invalidated) nothing is reported again.
     auto slot = slot_.lock();
     if (slot && slot->state() == ZADSlot::Rendering) {
         slot->didFailToReceiveAdWithErrorShouldCancelPendingActions(
-            ZADRequestError::errorWithCodeRequest(ZADRequestError::NetworkError,
-                                                  slot->loadingRequest()),
+            error ? std::move(error)
+                  : ZADRequestError::errorWithCodeRequest(ZADRequestError::NetworkError,
+                                                          slot->loadingRequest()),
             false);
     }
 }

@@ -28,6 +28,7 @@
 
 #include <memory>
 
+class NSError;
 class ZADDelayPageLoadZMSGHandler;
 class ZADSlot;
 class ZADZMSGHandler;
@@ -71,10 +72,14 @@ public:
 
 protected:
     ZADBannerAdViewDelegate(std::weak_ptr<ZADSlot> slot, std::shared_ptr<ZADOpener> opener);
+    // The last step of every factory's: the page-load delay's handler tells this delegate
+    // of the page's delays, so it is made once the delegate is.
+    void addDelayPageLoadHandler();
+    // The load the slot renders has failed, with the network request error unless given
+    // another.
+    void failRenderingLoad(std::shared_ptr<NSError> error = nullptr);
 
 private:
-    // The load the slot renders has failed.
-    void failRenderingLoad();
 
     std::weak_ptr<ZADSlot> slot_;
     std::shared_ptr<ZADDelayPageLoadZMSGHandler> delayPageLoadHandler_;

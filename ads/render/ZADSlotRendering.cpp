@@ -1,6 +1,7 @@
 #include "ads/render/ZADSlotRendering.h"
 
 #include "ads/core/ZADSlot.h"
+#include "ads/render/ZADAdNetworkJavaScriptAdViewDelegate.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
 
@@ -10,6 +11,15 @@ ZADSlotAdView::Made ZADSlotRendering::makeForSlot(const CGRect& frame,
     auto delegate = ZADBannerAdViewDelegate::initWithSlot(slot);
     adView->setDelegate(delegate);
     return {adView, delegate};
+}
+
+std::shared_ptr<ZADSlotWebViewDelegate>
+ZADSlotRendering::makeAdNetworkJavaScriptDelegate(ZADSlotAdView& adView,
+                                                  const std::shared_ptr<ZADSlot>& slot,
+                                                  const std::shared_ptr<NSURL>& passbackURL) {
+    auto delegate = ZADAdNetworkJavaScriptAdViewDelegate::initWithSlotPassbackURL(slot, passbackURL);
+    static_cast<ZADAdView&>(adView).setDelegate(delegate);
+    return delegate;
 }
 
 // Only this layer makes a slot's ad view and delegate, so they are its own types.

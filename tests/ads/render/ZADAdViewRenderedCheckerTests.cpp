@@ -70,9 +70,15 @@ TEST(AdViewRenderedCheckerTest, TheShareOfPixelsThatAreExactlyTheColour) {
         {"an opaque picture on white", picture(F::RGB24, 25, 0xff000000u, 0xffffffffu), white,
          0.75},
         {"a grey picture on white", picture(F::Gray8, 40, 0x00, 0xff), white, 0.6},
-        // No byte divided by 255 is 0.5: nothing can equal such a colour.
-        {"a colour no byte can make", picture(F::ARGB32Premultiplied, 0, 0, 0xff808080u),
-         UIColor::colorWithWhiteAlpha(0.5, 1), 0},
+        // No byte divided by 255 is 0.5: the colour counts as painting rounds it.
+        {"a colour between bytes", picture(F::ARGB32Premultiplied, 0, 0, 0xff808080u),
+         UIColor::colorWithWhiteAlpha(0.5, 1), 1},
+        // Translucent white is painted premultiplied: half-white, half-opaque pixels.
+        {"a translucent colour", picture(F::ARGB32Premultiplied, 20, 0xffffffffu, 0x80808080u),
+         UIColor::colorWithWhiteAlpha(1, 0.5), 0.8},
+        {"its unpremultiplied bytes are another colour",
+         picture(F::ARGB32Premultiplied, 0, 0, 0x80ffffffu), UIColor::colorWithWhiteAlpha(1, 0.5),
+         0},
         {"no colour", picture(F::ARGB32Premultiplied, 0, 0, 0), nullptr, 0},
         {"a pattern has no components", picture(F::ARGB32Premultiplied, 0, 0, 0),
          UIColor::colorWithPatternImage(picture(F::RGB24, 0, 0, 0)), 0},

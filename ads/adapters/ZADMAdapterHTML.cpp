@@ -1,0 +1,198 @@
+#include "ads/adapters/ZADMAdapterHTML.h"
+
+#include "ads/adapters/ZADMWebViewRenderedChecker.h"
+#include "ads/base/NSTimer+ZADWeakTargetAdditions.h"
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/ZADInvalidateTimerOnMainThread.h"
+#include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSTimer.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSURLRequest.h"
+#include "platform/uikit/UIColor.h"
+#include "platform/uikit/UIWindow.h"
+#include "platform/webkit/UIWebView.h"
+
+namespace {
+class HTMLAdapterClassMethods : public ZADMAdNetworkAdapter::ClassMethods {
+public:
+    std::shared_ptr<ZADMAdNetworkAdapter> initWithZADMAdNetworkConnector(
+        const Class&, const std::shared_ptr<ZADMAdNetworkConnector>& connector) const override {
+        return ZADMAdapterHTML::initWithZADMAdNetworkConnector(connector);
+    }
+    std::optional<std::string> adapterVersion() const override {
+        return ZADMAdapterHTML::kAdapterVersion;
+    }
+};
+
+constexpr const char* kInterstitialsNotSupported = "Interstitials not supported.";
+constexpr const char* kEmptyPassbackURL = "Empty passback URL in TYM response.";
+constexpr const char* kInvalidPassbackURL = "Invalid passback URL in TYM response.";
+constexpr const char* kMissingHTML = "Missing HTML in TYM response.";
+constexpr const char* kNoAd = "Ad network returned no ad.";
+} // namespace
+
+void ZADMAdapterHTML::registerClass() {
+    ClassRegistry::shared().registerClass(
+        Class{kClassName, "NSObject", nullptr, {}, std::make_shared<HTMLAdapterClassMethods>()});
+}
+
+std::shared_ptr<ZADMAdapterHTML> ZADMAdapterHTML::initWithZADMAdNetworkConnector(
+    const std::shared_ptr<ZADMAdNetworkConnector>& connector) {
+    return make<ZADMAdapterHTML>(connector);
+}
+
+ZADMAdapterHTML::~ZADMAdapterHTML() {
+    connector_.reset();
+    clearWebView();
+}
+
+std::shared_ptr<NSError> ZADMAdapterHTML::errorWithCodeText(long code, const std::string& text) {
+    return NSError::errorWithDomainCodeUserInfo(kErrorDomain, code,
+                                                {{NSLocalizedDescriptionKey, PlistValue(text)}});
+}
+
+void ZADMAdapterHTML::fail(long code, const std::string& text) {
+    if (auto connector = connector_.lock()) {
+        connector->adapterDidFailAd(*this, errorWithCodeText(code, text));
+    }
+}
+
+void ZADMAdapterHTML::getBannerWithSize(ZADAdSize adSize) {
+    clearWebView();
+    auto connector = connector_.lock();
+    if (!connector) {
+        return;
+    }
+    const auto& credentials = connector->credentials();
+    const auto entry = [&credentials](const char* key) -> const PlistValue* {
+        if (!credentials) {
+            return nullptr;
+        }
+        const auto found = credentials->find(key);
+        return found == credentials->end() ? nullptr : &found->second;
+    };
+    if (const PlistValue* passback = entry(kPassbackURLKey)) {
+        const std::string* text = passback->string();
+        if (text && text->empty()) {
+            fail(2, kEmptyPassbackURL);
+            return;
+        }
+        passbackURL_ = text ? NSURL::URLWithString(*text) : nullptr;
+        if (!passbackURL_) {
+            fail(2, kInvalidPassbackURL);
+            return;
+        }
+    }
+    const PlistValue* html = entry(kHTMLKey);
+    if (!html || !html->string() || html->string()->empty()) {
+        passbackURL_.reset();
+        fail(2, kMissingHTML);
+        return;
+    }
+    const CGSize size = ZADAdSizeGetCGSize(adSize);
+    webView_ = UIWebView::initWithFrame(CGRectMake(0, 0, size.width, size.height));
+    webView_->setScalesPageToFit(false);
+    webView_->setClipsToBounds(true);
+    webView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                  UIViewAutoresizingFlexibleHeight);
+    webView_->setOpaque(false);
+    webView_->setBackgroundColor(UIColor::clearColor());
+    webView_->setAllowsInlineMediaPlayback(true);
+    webView_->setMediaPlaybackRequiresUserAction(true);
+    webView_->setDataDetectorTypes(UIDataDetectorTypeNone);
+    webView_->setDelegate(self<ZADMAdapterHTML>());
+    stage_ = UIWindow::initWithFrame(webView_->frame());
+    stage_->addSubview(webView_);
+    webView_->loadHTMLStringBaseURL(*html->string(), NSURL::URLWithString(kBaseURL));
+    startRenderingTimer();
+}
+
+void ZADMAdapterHTML::getInterstitial() {
+    fail(0, kInterstitialsNotSupported);
+}
+
+void ZADMAdapterHTML::presentInterstitialFromRootViewController(
+    const std::shared_ptr<UIViewController>&) {
+    fail(0, kInterstitialsNotSupported);
+}
+
+void ZADMAdapterHTML::stopBeingDelegate() {
+    if (webView_) {
+        webView_->setDelegate({});
+    }
+    stopRenderingTimer();
+}
+
+void ZADMAdapterHTML::clearWebView() {
+    stopBeingDelegate();
+    if (webView_ && stage_ && webView_->superview() == stage_) {
+        webView_->removeFromSuperview();
+    }
+    stage_.reset();
+    webView_.reset();
+    passbackURL_.reset();
+}
+
+void ZADMAdapterHTML::startRenderingTimer() {
+    stopRenderingTimer();
+    checkRenderingCount_ = 0;
+    webViewRenderedChecker_ = ZADMWebViewRenderedChecker::initWithWebViewDelegate(
+        webView_, self<ZADMAdapterHTML>());
+    // The run loop owns the timer; it holds the checker weakly, as the checker holds this.
+    checkRenderingTimer_ =
+        ZADWeakTargetAdditions::zad_scheduledTimerWithTimeIntervalRepeatsToleranceBlock(
+            kCheckInterval, true, 0,
+            [checker = std::weak_ptr(webViewRenderedChecker_)](const std::shared_ptr<NSTimer>&) {
+                if (auto strong = checker.lock()) {
+                    strong->checkIsContentRenderedInWebView();
+                }
+            });
+}
+
+void ZADMAdapterHTML::stopRenderingTimer() {
+    if (webViewRenderedChecker_) {
+        webViewRenderedChecker_->setDelegate({});
+        webViewRenderedChecker_.reset();
+    }
+    ZADInvalidateTimerOnMainThread(checkRenderingTimer_.lock());
+    checkRenderingTimer_.reset();
+}
+
+bool ZADMAdapterHTML::isPassbackRequest(const NSURLRequest& request) const {
+    const auto& url = request.URL();
+    return url && ZADNSURLUtilities::zad_isPassbackURL(*url, passbackURL_.get());
+}
+
+bool ZADMAdapterHTML::webViewShouldStartLoadWithRequestNavigationType(
+    UIWebView& webView, const std::shared_ptr<NSURLRequest>& request, UIWebViewNavigationType) {
+    if (&webView != webView_.get() || !request || !request->URL()) {
+        return false;
+    }
+    if (isPassbackRequest(*request)) {
+        stopRenderingTimer();
+        fail(1, kNoAd);
+        return false;
+    }
+    return true;
+}
+
+void ZADMAdapterHTML::webViewIsRendered(UIWebView& webView, bool rendered) {
+    if (&webView != webView_.get()) {
+        return;
+    }
+    ++checkRenderingCount_;
+    if (rendered) {
+        stopRenderingTimer();
+        // The banner takes the view into its own window.
+        webView_->removeFromSuperview();
+        stage_.reset();
+        if (auto connector = connector_.lock()) {
+            connector->adapterDidReceiveAdView(*this, webView_);
+        }
+    } else if (checkRenderingCount_ >= kMaximumChecks) {
+        // Nothing is said: the network's time-out in the waterfall ends the attempt.
+        stopRenderingTimer();
+    }
+}

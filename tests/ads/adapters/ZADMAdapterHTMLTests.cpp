@@ -1,0 +1,205 @@
+// The HTML adapter on the scripted web-view engine: what the credentials must hold before
+// any web view is made, the web view it makes, the passback rule (path with or without a
+// trailing slash, host in any case) and a page's navigation to it, interstitials refused.
+// Its pages on the real engine are in the adapters' engine tests.
+#include "ads/adapters/ZADMAdapterHTML.h"
+
+#include "ads/core/ZADAdSize.h"
+#include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSURLRequest.h"
+#include "platform/uikit/UIColor.h"
+#include "platform/uikit/UIView.h"
+#include "platform/webkit/UIWebView.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/webkit/FakeWebViewEngine.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+// The connector of one attempt, as the network sees it: the entry's credentials, and what
+// the adapter tells it.
+class RecordingConnector : public ZADMAdNetworkConnector {
+public:
+    static std::shared_ptr<RecordingConnector> withCredentials(PlistValue::Dictionary credentials) {
+        auto connector = std::shared_ptr<RecordingConnector>(new RecordingConnector);
+        connector->credentials_ = std::move(credentials);
+        return connector;
+    }
+    const std::optional<PlistValue::Dictionary>& credentials() const override {
+        return credentials_;
+    }
+    void adapterDidFailAd(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>& error) override {
+        heard.push_back("failed " + error->domain() + " " + std::to_string(error->code()) + " " +
+                        error->localizedDescription());
+    }
+    void adapterDidReceiveAdView(ZADMAdNetworkAdapter&, const std::shared_ptr<UIView>& view) override {
+        heard.push_back("view");
+        views.push_back(view);
+    }
+
+    std::optional<PlistValue::Dictionary> credentials_;
+    std::vector<std::string> heard;
+    std::vector<std::shared_ptr<UIView>> views;
+};
+
+const ZADAdSize kBanner = ZADAdSizeMakeFromSize(CGSizeMake(320, 50));
+
+class HTMLAdapterTest : public ::testing::Test {
+protected:
+    // An adapter asked for a banner with these credentials.
+    std::shared_ptr<ZADMAdapterHTML> askBanner(PlistValue::Dictionary credentials) {
+        connector = RecordingConnector::withCredentials(std::move(credentials));
+        auto adapter = ZADMAdapterHTML::initWithZADMAdNetworkConnector(connector);
+        adapter->getBannerWithSize(kBanner);
+        return adapter;
+    }
+
+    TaskEnvironment environment;
+    std::shared_ptr<RecordingConnector> connector;
+};
+
+TEST_F(HTMLAdapterTest, TheClassIsRegisteredAsABannerAdapterOfVersionOnePointOne) {
+    const Class* cls = NSClassFromString("ZADMAdapterHTML");
+    ASSERT_NE(cls, nullptr);
+    const auto* methods = ZADMAdNetworkAdapter::adapterClassMethods(*cls);
+    ASSERT_NE(methods, nullptr);
+    EXPECT_EQ(methods->adapterVersion(), "1.1");
+    EXPECT_EQ(methods->networkExtrasClass(), std::nullopt);
+    connector = RecordingConnector::withCredentials({});
+    EXPECT_NE(std::dynamic_pointer_cast<ZADMAdapterHTML>(
+                  methods->initWithZADMAdNetworkConnector(*cls, connector)),
+              nullptr);
+}
+
+// Bad credentials fail before any web view exists; a missing passback is no fault.
+TEST_F(HTMLAdapterTest, TheCredentialsAreCheckedBeforeAnyWebViewIsMade) {
+    FakeWebViewEngine::install();
+    const PlistValue html("<p>ad</p>");
+    const struct {
+        const char* name;
+        PlistValue::Dictionary credentials;
+        std::vector<std::string> heard;
+        bool webView;
+    } cases[] = {
+        {"HTML alone", {{"adxtym_html", html}}, {}, true},
+        {"HTML and a passback", {{"adxtym_html", html}, {"adxtym_passback_url", PlistValue("https://p.test/none")}}, {}, true},
+        {"an empty passback",
+         {{"adxtym_html", html}, {"adxtym_passback_url", PlistValue("")}},
+         {"failed com.zivido.ads 2 Empty passback URL in TYM response."},
+         false},
+        {"a passback that is no URL",
+         {{"adxtym_html", html}, {"adxtym_passback_url", PlistValue("http://[no url")}},
+         {"failed com.zivido.ads 2 Invalid passback URL in TYM response."},
+         false},
+        {"a passback that is no text",
+         {{"adxtym_html", html}, {"adxtym_passback_url", PlistValue(int64_t{7})}},
+         {"failed com.zivido.ads 2 Invalid passback URL in TYM response."},
+         false},
+        // The passback is read first: an empty one is its fault even without HTML.
+        {"an empty passback and no HTML",
+         {{"adxtym_passback_url", PlistValue("")}},
+         {"failed com.zivido.ads 2 Empty passback URL in TYM response."},
+         false},
+        {"no HTML", {}, {"failed com.zivido.ads 2 Missing HTML in TYM response."}, false},
+        {"empty HTML",
+         {{"adxtym_html", PlistValue("")}},
+         {"failed com.zivido.ads 2 Missing HTML in TYM response."},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto adapter = askBanner(c.credentials);
+        EXPECT_EQ(connector->heard, c.heard);
+        EXPECT_EQ(adapter->webView() != nullptr, c.webView);
+        EXPECT_EQ(adapter->isCheckingRendering(), c.webView);
+    }
+}
+
+TEST_F(HTMLAdapterTest, TheWebViewIsAClearUnscaledPageOfTheBannersSize) {
+    FakeWebViewEngine::install();
+    auto adapter = askBanner({{"adxtym_html", PlistValue("<p>ad</p>")}});
+    const auto& webView = adapter->webView();
+    ASSERT_TRUE(webView);
+    EXPECT_EQ(webView->frame(), CGRectMake(0, 0, 320, 50));
+    EXPECT_FALSE(webView->scalesPageToFit());
+    EXPECT_TRUE(webView->clipsToBounds());
+    EXPECT_EQ(webView->autoresizingMask(), 18u);
+    EXPECT_FALSE(webView->isOpaque());
+    EXPECT_EQ(webView->backgroundColor()->alpha(), 0);
+    EXPECT_TRUE(webView->allowsInlineMediaPlayback());
+    EXPECT_TRUE(webView->mediaPlaybackRequiresUserAction());
+    EXPECT_EQ(webView->dataDetectorTypes(), UIDataDetectorTypeNone);
+    EXPECT_THAT(FakeWebViewEngine::latest()->calls, ElementsAre("html https://adx.zivido.com/"));
+    // The engine paints only pages in a window: the check has one to look at.
+    EXPECT_TRUE(webView->window());
+}
+
+TEST_F(HTMLAdapterTest, APassbackIsItsSchemeOrThePassbackURLsHostInAnyCaseAndPath) {
+    FakeWebViewEngine::install();
+    const struct {
+        const char* passback; // "" for none
+        const char* navigation;
+        bool isPassback;
+    } cases[] = {
+        {"https://p.test/none/", "https://p.test/none", true},
+        {"https://p.test/none", "https://p.test/none/", true},
+        {"https://p.test/none", "https://P.TEST/none?x=1#f", true},
+        {"https://P.Test/none", "http://p.test/none", true},
+        {"https://p.test", "https://p.test/", true},
+        {"https://p.test/none", "https://p.test/None", false},
+        {"https://p.test/none", "https://q.test/none", false},
+        {"https://p.test/none", "https://p.test/none/more", false},
+        {"https://p.test/none", "passback://anything", true},
+        {"", "PASSBACK:now", true},
+        {"", "https://p.test/none", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.passback) + " against " + c.navigation);
+        PlistValue::Dictionary credentials{{"adxtym_html", PlistValue("<p>ad</p>")}};
+        if (*c.passback) {
+            credentials["adxtym_passback_url"] = PlistValue(c.passback);
+        }
+        auto adapter = askBanner(credentials);
+        EXPECT_EQ(adapter->isPassbackRequest(
+                      *NSURLRequest::requestWithURL(NSURL::URLWithString(c.navigation))),
+                  c.isPassback);
+    }
+}
+
+TEST_F(HTMLAdapterTest, APageNavigatingToThePassbackIsTheNetworksNoFill) {
+    FakeWebViewEngine::install();
+    auto adapter = askBanner({{"adxtym_html", PlistValue("<p>ad</p>")},
+                              {"adxtym_passback_url", PlistValue("https://p.test/none")}});
+    auto* page = FakeWebViewEngine::latest();
+    environment.runUntilIdle();
+    EXPECT_TRUE(page->navigate("https://landing.test/", UIWebViewNavigationType::LinkClicked));
+    EXPECT_THAT(connector->heard, IsEmpty());
+    EXPECT_FALSE(page->navigate("https://P.test/none/", UIWebViewNavigationType::Other));
+    EXPECT_THAT(connector->heard, ElementsAre("failed com.zivido.ads 1 Ad network returned no ad."));
+    EXPECT_FALSE(adapter->isCheckingRendering());
+    // Once it has stopped being a delegate, the page's navigations are nobody's business.
+    adapter->stopBeingDelegate();
+    connector->heard.clear();
+    EXPECT_TRUE(page->navigate("https://p.test/none", UIWebViewNavigationType::Other));
+    EXPECT_THAT(connector->heard, IsEmpty());
+}
+
+TEST_F(HTMLAdapterTest, InterstitialsAreRefused) {
+    connector = RecordingConnector::withCredentials({{"adxtym_html", PlistValue("<p>ad</p>")}});
+    auto adapter = ZADMAdapterHTML::initWithZADMAdNetworkConnector(connector);
+    adapter->getInterstitial();
+    adapter->presentInterstitialFromRootViewController(nullptr);
+    EXPECT_THAT(connector->heard, ElementsAre("failed com.zivido.ads 0 Interstitials not supported.",
+                                              "failed com.zivido.ads 0 Interstitials not supported."));
+    EXPECT_EQ(adapter->webView(), nullptr);
+    EXPECT_TRUE(adapter->isBannerAnimationOK(0));
+}
+
+} // namespace

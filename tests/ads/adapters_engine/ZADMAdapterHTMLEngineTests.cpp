@@ -1,0 +1,85 @@
+// The HTML adapter on the real engine, its checks on the mock clock, one every 0.2 s: a page
+// that paints a coloured block is delivered, a page that stays blank is given up silently
+// after its last check.
+#include "ads/adapters/ZADMAdapterHTML.h"
+
+#include "ads/core/ZADAdSize.h"
+#include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "platform/foundation/NSError.h"
+#include "platform/uikit/UIView.h"
+#include "platform/webkit/UIWebView.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/webkit/MainContextWait.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+// The connector of one attempt: the entry's credentials, and what the adapter tells it.
+class EngineConnector : public ZADMAdNetworkConnector {
+public:
+    explicit EngineConnector(std::string html) : credentials_(PlistValue::Dictionary{{"adxtym_html", PlistValue(std::move(html))}}) {}
+    const std::optional<PlistValue::Dictionary>& credentials() const override {
+        return credentials_;
+    }
+    void adapterDidFailAd(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>& error) override {
+        heard.push_back("failed " + std::to_string(error->code()));
+    }
+    void adapterDidReceiveAdView(ZADMAdNetworkAdapter&, const std::shared_ptr<UIView>& view) override {
+        heard.push_back("view");
+        views.push_back(view);
+    }
+
+    std::optional<PlistValue::Dictionary> credentials_;
+    std::vector<std::string> heard;
+    std::vector<std::shared_ptr<UIView>> views;
+};
+
+class HTMLAdapterEngineTest : public ::testing::Test {
+protected:
+    std::shared_ptr<ZADMAdapterHTML> askBanner(const std::string& html) {
+        connector = std::make_shared<EngineConnector>(html);
+        auto adapter = ZADMAdapterHTML::initWithZADMAdNetworkConnector(connector);
+        adapter->getBannerWithSize(ZADAdSizeMakeFromSize(CGSizeMake(320, 50)));
+        return adapter;
+    }
+    // Lets the checks run until the adapter delivers or stops checking, once the engine
+    // has painted the page.
+    void checkUntilDone(ZADMAdapterHTML& adapter) {
+        ASSERT_TRUE(turnMainContextUntil([&] {
+            return adapter.webView() && adapter.webView()->pageSnapshot();
+        })) << "the engine painted no picture of the page";
+        while (adapter.isCheckingRendering()) {
+            environment.fastForwardBy(ZADMAdapterHTML::kCheckInterval);
+        }
+    }
+
+    TaskEnvironment environment;
+    std::shared_ptr<EngineConnector> connector;
+};
+
+TEST_F(HTMLAdapterEngineTest, APagePaintingAColouredBlockIsDelivered) {
+    auto adapter = askBanner(R"(<body style="margin:0">)"
+                             R"(<div style="width:320px;height:50px;background:#c03"></div>)");
+    checkUntilDone(*adapter);
+    EXPECT_THAT(connector->heard, ElementsAre("view"));
+    ASSERT_EQ(connector->views.size(), 1u);
+    EXPECT_EQ(connector->views[0], adapter->webView());
+    // Handed over for the banner to place.
+    EXPECT_EQ(connector->views[0]->superview(), nullptr);
+    EXPECT_EQ(adapter->checkRenderingCount(), 1u);
+}
+
+TEST_F(HTMLAdapterEngineTest, AnAllBackgroundPageIsNeverDeliveredAndItsChecksEndSilently) {
+    auto adapter = askBanner(R"(<body style="margin:0"><p></p>)");
+    checkUntilDone(*adapter);
+    EXPECT_THAT(connector->heard, IsEmpty());
+    EXPECT_EQ(adapter->checkRenderingCount(), ZADMAdapterHTML::kMaximumChecks);
+    environment.fastForwardBy(10);
+    EXPECT_EQ(adapter->checkRenderingCount(), ZADMAdapterHTML::kMaximumChecks);
+}
+
+} // namespace
