@@ -75,6 +75,8 @@ run: deps-demo build-release
 	    -- --home $(DEMO_HOME) --banner-unit purchase --script $(DEMO)/purchase.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/search.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/zez.scenario \
+	    -- --home $(DEMO_HOME) --banner-unit mediation-html-fill \
+	       --script $(DEMO)/mediation.scenario \
 	    -- --home $(SETTINGS_HOME) --script $(DEMO)/settings-prepare.scenario \
 	    -- --home $(SETTINGS_HOME) --banner-unit empty-refreshing \
 	       --script $(DEMO)/settings.scenario
