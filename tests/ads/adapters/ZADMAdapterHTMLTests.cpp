@@ -14,6 +14,7 @@
 #include "platform/uikit/UIView.h"
 #include "platform/webkit/UIWebView.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/adapters/RecordingConnector.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
@@ -22,32 +23,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
-
-// The connector of one attempt, as the network sees it: the entry's credentials, and what
-// the adapter tells it.
-class RecordingConnector : public ZADMAdNetworkConnector {
-public:
-    static std::shared_ptr<RecordingConnector> withCredentials(PlistValue::Dictionary credentials) {
-        auto connector = std::shared_ptr<RecordingConnector>(new RecordingConnector);
-        connector->credentials_ = std::move(credentials);
-        return connector;
-    }
-    const std::optional<PlistValue::Dictionary>& credentials() const override {
-        return credentials_;
-    }
-    void adapterDidFailAd(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>& error) override {
-        heard.push_back("failed " + error->domain() + " " + std::to_string(error->code()) + " " +
-                        error->localizedDescription());
-    }
-    void adapterDidReceiveAdView(ZADMAdNetworkAdapter&, const std::shared_ptr<UIView>& view) override {
-        heard.push_back("view");
-        views.push_back(view);
-    }
-
-    std::optional<PlistValue::Dictionary> credentials_;
-    std::vector<std::string> heard;
-    std::vector<std::shared_ptr<UIView>> views;
-};
 
 const ZADAdSize kBanner = ZADAdSizeMakeFromSize(CGSizeMake(320, 50));
 

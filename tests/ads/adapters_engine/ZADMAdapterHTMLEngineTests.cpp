@@ -4,11 +4,10 @@
 #include "ads/adapters/ZADMAdapterHTML.h"
 
 #include "ads/core/ZADAdSize.h"
-#include "ads/mediation/ZADMAdNetworkConnector.h"
-#include "platform/foundation/NSError.h"
 #include "platform/uikit/UIView.h"
 #include "platform/webkit/UIWebView.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/adapters/RecordingConnector.h"
 #include "tests/support/webkit/MainContextWait.h"
 
 #include <gmock/gmock.h>
@@ -18,30 +17,10 @@ using ::testing::IsEmpty;
 
 namespace {
 
-// The connector of one attempt: the entry's credentials, and what the adapter tells it.
-class EngineConnector : public ZADMAdNetworkConnector {
-public:
-    explicit EngineConnector(std::string html) : credentials_(PlistValue::Dictionary{{"adxtym_html", PlistValue(std::move(html))}}) {}
-    const std::optional<PlistValue::Dictionary>& credentials() const override {
-        return credentials_;
-    }
-    void adapterDidFailAd(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>& error) override {
-        heard.push_back("failed " + std::to_string(error->code()));
-    }
-    void adapterDidReceiveAdView(ZADMAdNetworkAdapter&, const std::shared_ptr<UIView>& view) override {
-        heard.push_back("view");
-        views.push_back(view);
-    }
-
-    std::optional<PlistValue::Dictionary> credentials_;
-    std::vector<std::string> heard;
-    std::vector<std::shared_ptr<UIView>> views;
-};
-
 class HTMLAdapterEngineTest : public ::testing::Test {
 protected:
     std::shared_ptr<ZADMAdapterHTML> askBanner(const std::string& html) {
-        connector = std::make_shared<EngineConnector>(html);
+        connector = RecordingConnector::withCredentials({{"adxtym_html", PlistValue(html)}});
         auto adapter = ZADMAdapterHTML::initWithZADMAdNetworkConnector(connector);
         adapter->getBannerWithSize(ZADAdSizeMakeFromSize(CGSizeMake(320, 50)));
         return adapter;
@@ -58,7 +37,7 @@ protected:
     }
 
     TaskEnvironment environment;
-    std::shared_ptr<EngineConnector> connector;
+    std::shared_ptr<RecordingConnector> connector;
 };
 
 TEST_F(HTMLAdapterEngineTest, APagePaintingAColouredBlockIsDelivered) {
