@@ -1,0 +1,233 @@
+#include "ads/adapters/ZADMAdapterCustomEvents.h"
+
+#include "ads/adapters/ZADCustomEventBanner.h"
+#include "ads/adapters/ZADCustomEventExtras.h"
+#include "ads/adapters/ZADCustomEventInterstitial.h"
+#include "ads/adapters/ZADCustomEventRequest.h"
+#include "ads/base/ZADLogger.h"
+#include "ads/core/ZADRequest.h"
+#include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSString.h"
+
+namespace {
+constexpr const char* kCustomEventErrorDomain = "ad_mediation";
+constexpr long kCustomEventErrorCode = 1;
+} // namespace
+
+std::shared_ptr<ZADMAdNetworkAdapter>
+ZADMAdapterCustomEvents::ClassMethods::initWithZADMAdNetworkConnector(
+    const Class&, const std::shared_ptr<ZADMAdNetworkConnector>& connector) const {
+    return ZADMAdapterCustomEvents::initWithZADMAdNetworkConnector(connector);
+}
+
+std::optional<std::string> ZADMAdapterCustomEvents::ClassMethods::adapterVersion() const {
+    return ZADRequest::sdkVersion();
+}
+
+std::optional<std::string> ZADMAdapterCustomEvents::ClassMethods::networkExtrasClass() const {
+    return ZADCustomEventExtras::staticClassName();
+}
+
+std::shared_ptr<ZADMAdapterCustomEvents> ZADMAdapterCustomEvents::initWithZADMAdNetworkConnector(
+    std::weak_ptr<ZADMAdNetworkConnector> connector) {
+    return make<ZADMAdapterCustomEvents>(std::move(connector));
+}
+
+std::optional<std::string>
+ZADMAdapterCustomEvents::credentialNamed(const ZADMediationAdRequest& request,
+                                         const std::string& key) {
+    const auto& credentials = request.credentials();
+    if (!credentials) {
+        return std::nullopt;
+    }
+    const auto found = credentials->find(key);
+    if (found == credentials->end() || !found->second.string()) {
+        return std::nullopt;
+    }
+    return *found->second.string();
+}
+
+void ZADMAdapterCustomEvents::relay(void (ZADMAdNetworkConnector::*call)(ZADMAdNetworkAdapter&)) {
+    if (auto connector = connector_.lock()) {
+        ((*connector).*call)(*this);
+    }
+}
+
+void ZADMAdapterCustomEvents::failWithError(const std::shared_ptr<NSError>& error) {
+    if (auto connector = connector_.lock()) {
+        connector->adapterDidFailAd(*this, error);
+    }
+}
+
+void ZADMAdapterCustomEvents::callBackToConnectorWithError(const std::string& message) {
+    failWithError(
+        NSError::errorWithDomainCodeUserInfo(kCustomEventErrorDomain, kCustomEventErrorCode,
+                                             {{NSLocalizedDescriptionKey, PlistValue(message)}}));
+}
+
+const Class* ZADMAdapterCustomEvents::customEventClassWithCredentials() {
+    auto connector = connector_.lock();
+    const auto className = connector ? credentialNamed(*connector, "class_name") : std::nullopt;
+    if (!className) {
+        callBackToConnectorWithError("No class name for the Custom Event.");
+        return nullptr;
+    }
+    const Class* cls = NSClassFromString(*className);
+    if (!cls) {
+        const auto message =
+            NSString::stringWithFormat("Cannot find Custom Event class named %@.", *className);
+        ZADLogger::sharedInstance()->logPublicMessage(message);
+        callBackToConnectorWithError(message);
+    }
+    return cls;
+}
+
+template <class P>
+std::shared_ptr<P> ZADMAdapterCustomEvents::customEventConformingTo(const char* protocol) {
+    const Class* cls = customEventClassWithCredentials();
+    if (!cls) {
+        return nullptr;
+    }
+    // The class answers for itself before any instance exists; an instance that turns out
+    // not to be one after all is refused the same way.
+    std::shared_ptr<P> customEvent;
+    if (ClassRegistry::shared().classConformingTo<typename P::ClassMethods>(*cls)) {
+        customEvent = std::dynamic_pointer_cast<P>(cls->alloc());
+    }
+    if (!customEvent) {
+        const auto message =
+            NSString::stringWithFormat("Custom Event class %@ does not conform to the %@ protocol.",
+                                       cls->name, std::string(protocol));
+        ZADLogger::sharedInstance()->logPublicMessage(message);
+        callBackToConnectorWithError(message);
+    }
+    return customEvent;
+}
+
+void ZADMAdapterCustomEvents::getBannerWithSize(ZADAdSize adSize) {
+    auto customEvent = customEventConformingTo<ZADCustomEventBanner>("ZADCustomEventBanner");
+    auto connector = connector_.lock();
+    if (!customEvent || !connector) {
+        return;
+    }
+    auto request = ZADCustomEventRequest::initWithConnector(*connector);
+    customEvent->setDelegate(self<ZADMAdapterCustomEvents>());
+    customEventBanner_ = customEvent;
+    customEvent->requestBannerAdParameterLabelRequest(
+        adSize, credentialNamed(*connector, "parameter"), credentialNamed(*connector, "label"),
+        request);
+}
+
+void ZADMAdapterCustomEvents::getInterstitial() {
+    auto customEvent =
+        customEventConformingTo<ZADCustomEventInterstitial>("ZADCustomEventInterstitial");
+    auto connector = connector_.lock();
+    if (!customEvent || !connector) {
+        return;
+    }
+    auto request = ZADCustomEventRequest::initWithConnector(*connector);
+    customEvent->setDelegate(self<ZADMAdapterCustomEvents>());
+    customEventInterstitial_ = customEvent;
+    customEvent->requestInterstitialAdWithParameterLabelRequest(
+        credentialNamed(*connector, "parameter"), credentialNamed(*connector, "label"), request);
+}
+
+void ZADMAdapterCustomEvents::presentInterstitialFromRootViewController(
+    const std::shared_ptr<UIViewController>& root) {
+    if (customEventInterstitial_) {
+        customEventInterstitial_->presentFromRootViewController(root);
+    }
+}
+
+void ZADMAdapterCustomEvents::stopBeingDelegate() {
+    if (customEventBanner_) {
+        customEventBanner_->setDelegate({});
+    }
+    if (customEventInterstitial_) {
+        customEventInterstitial_->setDelegate({});
+    }
+}
+
+// The custom banner's reports.
+
+void ZADMAdapterCustomEvents::customEventBannerDidReceiveAd(ZADCustomEventBanner&,
+                                                            const std::shared_ptr<UIView>& view) {
+    if (auto connector = connector_.lock()) {
+        connector->adapterDidReceiveAdView(*this, view);
+    }
+}
+
+void ZADMAdapterCustomEvents::customEventBannerDidFailAd(ZADCustomEventBanner&,
+                                                         const std::shared_ptr<NSError>& error) {
+    failWithError(error);
+}
+
+void ZADMAdapterCustomEvents::customEventBannerWasClicked(ZADCustomEventBanner&) {
+    relay(&ZADMAdNetworkConnector::adapterDidGetAdClick);
+}
+
+void ZADMAdapterCustomEvents::customEventBannerClickDidOccurInAd(ZADCustomEventBanner& banner,
+                                                                 const std::shared_ptr<UIView>&) {
+    customEventBannerWasClicked(banner);
+}
+
+void ZADMAdapterCustomEvents::customEventBannerWillPresentModal(ZADCustomEventBanner&) {
+    relay(&ZADMAdNetworkConnector::adapterWillPresentFullScreenModal);
+}
+
+void ZADMAdapterCustomEvents::customEventBannerWillDismissModal(ZADCustomEventBanner&) {
+    relay(&ZADMAdNetworkConnector::adapterWillDismissFullScreenModal);
+}
+
+void ZADMAdapterCustomEvents::customEventBannerDidDismissModal(ZADCustomEventBanner&) {
+    relay(&ZADMAdNetworkConnector::adapterDidDismissFullScreenModal);
+}
+
+void ZADMAdapterCustomEvents::customEventBannerWillLeaveApplication(ZADCustomEventBanner&) {
+    relay(&ZADMAdNetworkConnector::adapterWillLeaveApplication);
+}
+
+std::shared_ptr<UIViewController>
+ZADMAdapterCustomEvents::viewControllerForPresentingModalView() const {
+    auto connector = connector_.lock();
+    return connector ? connector->viewControllerForPresentingModalView() : nullptr;
+}
+
+// The custom interstitial's reports.
+
+void ZADMAdapterCustomEvents::customEventInterstitialDidReceiveAd(ZADCustomEventInterstitial&) {
+    relay(&ZADMAdNetworkConnector::adapterDidReceiveInterstitial);
+}
+
+void ZADMAdapterCustomEvents::customEventInterstitialDidReceiveAd(
+    ZADCustomEventInterstitial& interstitial, const std::shared_ptr<NSObject>&) {
+    customEventInterstitialDidReceiveAd(interstitial);
+}
+
+void ZADMAdapterCustomEvents::customEventInterstitialDidFailAd(
+    ZADCustomEventInterstitial&, const std::shared_ptr<NSError>& error) {
+    failWithError(error);
+}
+
+void ZADMAdapterCustomEvents::customEventInterstitialWasClicked(ZADCustomEventInterstitial&) {
+    relay(&ZADMAdNetworkConnector::adapterDidGetAdClick);
+}
+
+void ZADMAdapterCustomEvents::customEventInterstitialWillPresent(ZADCustomEventInterstitial&) {
+    relay(&ZADMAdNetworkConnector::adapterWillPresentInterstitial);
+}
+
+void ZADMAdapterCustomEvents::customEventInterstitialWillDismiss(ZADCustomEventInterstitial&) {
+    relay(&ZADMAdNetworkConnector::adapterWillDismissInterstitial);
+}
+
+void ZADMAdapterCustomEvents::customEventInterstitialDidDismiss(ZADCustomEventInterstitial&) {
+    relay(&ZADMAdNetworkConnector::adapterDidDismissInterstitial);
+}
+
+void ZADMAdapterCustomEvents::customEventInterstitialWillLeaveApplication(
+    ZADCustomEventInterstitial&) {
+    relay(&ZADMAdNetworkConnector::adapterWillLeaveApplication);
+}
