@@ -3,10 +3,12 @@
 #include "ads/adapters/ZADCustomEventBanner.h"
 #include "ads/adapters/ZADCustomEventExtras.h"
 #include "ads/adapters/ZADCustomEventInterstitial.h"
+#include "ads/adapters/ZADCustomEventNativeAd.h"
 #include "ads/adapters/ZADCustomEventRequest.h"
 #include "ads/base/ZADLogger.h"
 #include "ads/core/ZADRequest.h"
-#include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "ads/core/ZADRequestError.h"
+#include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSString.h"
@@ -14,6 +16,9 @@
 namespace {
 constexpr const char* kCustomEventErrorDomain = "ad_mediation";
 constexpr long kCustomEventErrorCode = 1;
+constexpr const char* kNotConforming = "Custom Event class %@ does not conform to the %@ protocol.";
+constexpr const char* kNativeRequestSelector =
+    "requestNativeAdWithParameter:request:adTypes:options:rootViewController:";
 } // namespace
 
 std::shared_ptr<ZADMAdNetworkAdapter>
@@ -28,6 +33,12 @@ std::optional<std::string> ZADMAdapterCustomEvents::ClassMethods::adapterVersion
 
 std::optional<std::string> ZADMAdapterCustomEvents::ClassMethods::networkExtrasClass() const {
     return ZADCustomEventExtras::staticClassName();
+}
+
+bool ZADMAdapterCustomEvents::ClassMethods::instancesRespondToSelector(
+    std::string_view selector) const {
+    return ZADMAdNetworkAdapter::ClassMethods::instancesRespondToSelector(selector) ||
+           selector == ZADMAdNetworkConnectorNativeAd::kGetNativeAdSelector;
 }
 
 std::shared_ptr<ZADMAdapterCustomEvents> ZADMAdapterCustomEvents::initWithZADMAdNetworkConnector(
@@ -85,7 +96,8 @@ const Class* ZADMAdapterCustomEvents::customEventClassWithCredentials() {
 }
 
 template <class P>
-std::shared_ptr<P> ZADMAdapterCustomEvents::customEventConformingTo(const char* protocol) {
+std::shared_ptr<P> ZADMAdapterCustomEvents::customEventConformingTo(const char* failureFormat,
+                                                                    const char* missing) {
     const Class* cls = customEventClassWithCredentials();
     if (!cls) {
         return nullptr;
@@ -98,8 +110,7 @@ std::shared_ptr<P> ZADMAdapterCustomEvents::customEventConformingTo(const char* 
     }
     if (!customEvent) {
         const auto message =
-            NSString::stringWithFormat("Custom Event class %@ does not conform to the %@ protocol.",
-                                       cls->name, std::string(protocol));
+            NSString::stringWithFormat(failureFormat, cls->name, std::string(missing));
         ZADLogger::sharedInstance()->logPublicMessage(message);
         callBackToConnectorWithError(message);
     }
@@ -107,7 +118,8 @@ std::shared_ptr<P> ZADMAdapterCustomEvents::customEventConformingTo(const char* 
 }
 
 void ZADMAdapterCustomEvents::getBannerWithSize(ZADAdSize adSize) {
-    auto customEvent = customEventConformingTo<ZADCustomEventBanner>("ZADCustomEventBanner");
+    auto customEvent =
+        customEventConformingTo<ZADCustomEventBanner>(kNotConforming, "ZADCustomEventBanner");
     auto connector = connector_.lock();
     if (!customEvent || !connector) {
         return;
@@ -121,8 +133,8 @@ void ZADMAdapterCustomEvents::getBannerWithSize(ZADAdSize adSize) {
 }
 
 void ZADMAdapterCustomEvents::getInterstitial() {
-    auto customEvent =
-        customEventConformingTo<ZADCustomEventInterstitial>("ZADCustomEventInterstitial");
+    auto customEvent = customEventConformingTo<ZADCustomEventInterstitial>(
+        kNotConforming, "ZADCustomEventInterstitial");
     auto connector = connector_.lock();
     if (!customEvent || !connector) {
         return;
@@ -132,6 +144,40 @@ void ZADMAdapterCustomEvents::getInterstitial() {
     customEventInterstitial_ = customEvent;
     customEvent->requestInterstitialAdWithParameterLabelRequest(
         credentialNamed(*connector, "parameter"), credentialNamed(*connector, "label"), request);
+}
+
+void ZADMAdapterCustomEvents::getNativeAdWithAdTypesOptions(
+    const std::vector<std::string>& adTypes,
+    const std::vector<std::shared_ptr<NSObject>>& options) {
+    auto connector = connector_.lock();
+    if (!connector) {
+        return;
+    }
+    if (!std::dynamic_pointer_cast<ZADMAdNetworkConnectorNativeAd>(connector)) {
+        callBackToConnectorWithError(NSString::stringWithFormat(
+            "Connector used %@ isn't a valid connector for requesting native ad",
+            connector->className()));
+        return;
+    }
+    auto customEvent = customEventConformingTo<ZADCustomEventNativeAd>(
+        "Custom event class %@ doesn't implement method %@.", kNativeRequestSelector);
+    if (!customEvent) {
+        return;
+    }
+    auto request = ZADCustomEventRequest::initWithConnector(*connector);
+    customEvent->setDelegate(self<ZADMAdapterCustomEvents>());
+    customEventNativeAd_ = customEvent;
+    customEvent->requestNativeAdWithParameterRequestAdTypesOptionsRootViewController(
+        credentialNamed(*connector, "parameter"), request, adTypes, options,
+        connector->viewControllerForPresentingModalView());
+}
+
+bool ZADMAdapterCustomEvents::handlesUserClicks() const {
+    return customEventNativeAd_ && customEventNativeAd_->handlesUserClicks();
+}
+
+bool ZADMAdapterCustomEvents::handlesUserImpressions() const {
+    return customEventNativeAd_ && customEventNativeAd_->handlesUserImpressions();
 }
 
 void ZADMAdapterCustomEvents::presentInterstitialFromRootViewController(
@@ -147,6 +193,9 @@ void ZADMAdapterCustomEvents::stopBeingDelegate() {
     }
     if (customEventInterstitial_) {
         customEventInterstitial_->setDelegate({});
+    }
+    if (customEventNativeAd_) {
+        customEventNativeAd_->setDelegate({});
     }
 }
 
@@ -230,4 +279,26 @@ void ZADMAdapterCustomEvents::customEventInterstitialDidDismiss(ZADCustomEventIn
 void ZADMAdapterCustomEvents::customEventInterstitialWillLeaveApplication(
     ZADCustomEventInterstitial&) {
     relay(&ZADMAdNetworkConnector::adapterWillLeaveApplication);
+}
+
+// The custom native ad's reports.
+
+void ZADMAdapterCustomEvents::customEventNativeAdDidReceiveMediatedNativeAd(
+    ZADCustomEventNativeAd&, const std::shared_ptr<NSObject>& ad) {
+    auto connector = connector_.lock();
+    if (!connector) {
+        return;
+    }
+    if (!std::dynamic_pointer_cast<ZADMAdNetworkConnectorNativeAd>(connector)) {
+        failWithError(ZADRequestError::errorWithCodeCustomMessage(
+            ZADRequestError::InternalError,
+            "Native ad response received for connector which can't processed native ad."));
+        return;
+    }
+    connector->adapterDidReceiveMediatedNativeAd(*this, ad);
+}
+
+void ZADMAdapterCustomEvents::customEventNativeAdDidFailToLoadWithError(
+    ZADCustomEventNativeAd&, const std::shared_ptr<NSError>& error) {
+    failWithError(error);
 }

@@ -12,20 +12,25 @@
 
 #include "ads/adapters/ZADCustomEventBannerDelegate.h"
 #include "ads/adapters/ZADCustomEventInterstitialDelegate.h"
+#include "ads/adapters/ZADCustomEventNativeAdDelegate.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class ZADCustomEventBanner;
 class ZADCustomEventInterstitial;
+class ZADCustomEventNativeAd;
 class ZADMediationAdRequest;
 
 class ZADMAdapterCustomEvents : public NSObject,
                                 public ZADMAdNetworkAdapter,
                                 public ZADCustomEventBannerDelegate,
-                                public ZADCustomEventInterstitialDelegate {
+                                public ZADCustomEventInterstitialDelegate,
+                                public ZADCustomEventNativeAdDelegate {
     NS_OBJECT(ZADMAdapterCustomEvents)
 public:
     class ClassMethods : public ZADMAdNetworkAdapter::ClassMethods {
@@ -36,6 +41,8 @@ public:
         // The engine's version.
         std::optional<std::string> adapterVersion() const override;
         std::optional<std::string> networkExtrasClass() const override;
+        // Its instances answer the native request too.
+        bool instancesRespondToSelector(std::string_view selector) const override;
     };
 
     static std::shared_ptr<ZADMAdapterCustomEvents>
@@ -52,12 +59,22 @@ public:
     bool isBannerAnimationOK(long) override { return true; }
     void presentInterstitialFromRootViewController(
         const std::shared_ptr<UIViewController>& root) override;
+    // Only an ad loader's (native) connector may ask.
+    void
+    getNativeAdWithAdTypesOptions(const std::vector<std::string>& adTypes,
+                                  const std::vector<std::shared_ptr<NSObject>>& options) override;
+    // The custom native ad's answers; no before it is made.
+    bool handlesUserClicks() const override;
+    bool handlesUserImpressions() const override;
 
     const std::shared_ptr<ZADCustomEventBanner>& customEventBanner() const {
         return customEventBanner_;
     }
     const std::shared_ptr<ZADCustomEventInterstitial>& customEventInterstitial() const {
         return customEventInterstitial_;
+    }
+    const std::shared_ptr<ZADCustomEventNativeAd>& customEventNativeAd() const {
+        return customEventNativeAd_;
     }
 
     // The custom banner's reports.
@@ -86,14 +103,23 @@ public:
     void customEventInterstitialDidDismiss(ZADCustomEventInterstitial&) override;
     void customEventInterstitialWillLeaveApplication(ZADCustomEventInterstitial&) override;
 
+    // The custom native ad's reports. Its ad reaches only a native connector; any other
+    // fails the attempt (code 11) and the ad goes nowhere.
+    void
+    customEventNativeAdDidReceiveMediatedNativeAd(ZADCustomEventNativeAd&,
+                                                  const std::shared_ptr<NSObject>& ad) override;
+    void customEventNativeAdDidFailToLoadWithError(ZADCustomEventNativeAd&,
+                                                   const std::shared_ptr<NSError>& error) override;
+
 private:
     explicit ZADMAdapterCustomEvents(std::weak_ptr<ZADMAdNetworkConnector> connector)
         : connector_(std::move(connector)) {}
 
     // A new custom event of the credentials' class when that class is registered and its
-    // class methods adopt P's; else the attempt fails (with the custom-event interface's
-    // name, `protocol`) and nothing is made.
-    template <class P> std::shared_ptr<P> customEventConformingTo(const char* protocol);
+    // class methods adopt P's; else the attempt fails with `failureFormat` (its two %@ the
+    // class name and `missing`, what the class lacks) and nothing is made.
+    template <class P>
+    std::shared_ptr<P> customEventConformingTo(const char* failureFormat, const char* missing);
     // The registered class the credentials name; else the attempt fails.
     const Class* customEventClassWithCredentials();
     // Tells the connector, while there is one.
@@ -105,4 +131,5 @@ private:
     std::weak_ptr<ZADMAdNetworkConnector> connector_;
     std::shared_ptr<ZADCustomEventBanner> customEventBanner_;
     std::shared_ptr<ZADCustomEventInterstitial> customEventInterstitial_;
+    std::shared_ptr<ZADCustomEventNativeAd> customEventNativeAd_;
 };
