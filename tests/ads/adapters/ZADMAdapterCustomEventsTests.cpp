@@ -28,18 +28,17 @@
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
 #include "tests/support/CapturedLog.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/adapters/TestCustomEvent.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/mediation/MediationPingServer.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <functional>
-#include <mutex>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -511,12 +510,6 @@ class CustomEventOnAdServerUnitTest : public CustomEventsTest {
 protected:
     void SetUp() override {
         CustomEventsTest::SetUp();
-        server.server().Get(R"(/(clk|imp|nofill|fill))",
-                            [this](const httplib::Request& request, httplib::Response& response) {
-                                std::lock_guard lock(hitsLock);
-                                hits.push_back(request.target);
-                                response.status = 204;
-                            });
         ASSERT_TRUE(server.start());
         ZADAdServer::setBaseURL(server.url(""));
         corePage = ScriptedCorePage::open();
@@ -542,16 +535,11 @@ protected:
 
     std::vector<std::string> pings() {
         environment.runUntilIdle();
-        std::lock_guard lock(hitsLock);
-        auto sent = std::exchange(hits, {});
-        std::sort(sent.begin(), sent.end());
-        return sent;
+        return server.takePings();
     }
 
     TestHome home;
-    LoopbackServer server;
-    std::mutex hitsLock;
-    std::vector<std::string> hits;
+    MediationPingServer server;
     FakeWebViewEngine* corePage = nullptr;
     std::shared_ptr<UIViewController> root = UIViewController::init();
     std::shared_ptr<ZADBannerView> banner;
