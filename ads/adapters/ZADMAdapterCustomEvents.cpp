@@ -118,6 +118,7 @@ std::shared_ptr<P> ZADMAdapterCustomEvents::customEventConformingTo(const char* 
 }
 
 void ZADMAdapterCustomEvents::getBannerWithSize(ZADAdSize adSize) {
+    const auto keepAlive = self<ZADMAdapterCustomEvents>();
     auto customEvent =
         customEventConformingTo<ZADCustomEventBanner>(kNotConforming, "ZADCustomEventBanner");
     auto connector = connector_.lock();
@@ -133,6 +134,7 @@ void ZADMAdapterCustomEvents::getBannerWithSize(ZADAdSize adSize) {
 }
 
 void ZADMAdapterCustomEvents::getInterstitial() {
+    const auto keepAlive = self<ZADMAdapterCustomEvents>();
     auto customEvent = customEventConformingTo<ZADCustomEventInterstitial>(
         kNotConforming, "ZADCustomEventInterstitial");
     auto connector = connector_.lock();
@@ -149,6 +151,7 @@ void ZADMAdapterCustomEvents::getInterstitial() {
 void ZADMAdapterCustomEvents::getNativeAdWithAdTypesOptions(
     const std::vector<std::string>& adTypes,
     const std::vector<std::shared_ptr<NSObject>>& options) {
+    const auto keepAlive = self<ZADMAdapterCustomEvents>();
     auto connector = connector_.lock();
     if (!connector) {
         return;

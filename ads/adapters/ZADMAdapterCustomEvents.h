@@ -7,7 +7,8 @@
 // is made: only a registered class whose class methods adopt the custom-event interface
 // the request needs is ever made; any other class fails the attempt (domain
 // "ad_mediation", code 1) without an instance. The custom events hold this adapter weakly
-// as their delegate, so nothing reaches it once it is gone.
+// as their delegate, so nothing reaches it once it is gone. A request holds the adapter
+// while it runs: a failure it reports may make the connector let the adapter go.
 #pragma once
 
 #include "ads/adapters/ZADCustomEventBannerDelegate.h"

@@ -123,6 +123,9 @@ public:
     void adapterDidFailAd(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>& error) override {
         heard.push_back("didFailAd");
         errors.push_back(error);
+        if (onFailure) {
+            onFailure();
+        }
     }
     void adapterDidReceiveAdView(ZADMAdNetworkAdapter&,
                                  const std::shared_ptr<UIView>& view) override {
@@ -161,6 +164,8 @@ public:
     }
 
     std::shared_ptr<ZADAdNetworkExtras> extras;
+    // What the owner does when the attempt fails (a manager drops the connector).
+    std::function<void()> onFailure;
     std::vector<std::string> heard;
     std::vector<std::shared_ptr<NSError>> errors;
     std::vector<std::shared_ptr<UIView>> views;
@@ -470,6 +475,31 @@ TEST_F(CustomEventsTest, ANativeConnectorAsksTheCustomEventWithTheLoadersTypesAn
     EXPECT_EQ(event->asked, "p: 6 7 with 1 options");
     EXPECT_TRUE(adapter->handlesUserClicks());
     EXPECT_FALSE(adapter->handlesUserImpressions());
+}
+
+// A failure the adapter reports may end its connector, and the adapter with it, before
+// the request returns; the request must not go on in a freed adapter.
+TEST_F(CustomEventsTest, AConnectorThatEndsOnAFailureLeavesNoRequestRunning) {
+    const auto failAndEnd = [](auto connector, auto request) {
+        auto failures = std::make_shared<int>(0);
+        connector->onFailure = [&connector, failures] {
+            ++*failures;
+            connector.reset();
+        };
+        ZADMAdNetworkAdapter* adapter = connector->adapter().get();
+        request(*adapter);
+        EXPECT_FALSE(connector);
+        EXPECT_EQ(*failures, 1);
+    };
+    const std::string unregistered = R"({"class_name": "MixPhotosUnregisteredCustomEvent"})";
+    failAndEnd(PlainConnector::withCredentials(unregistered),
+               [](ZADMAdNetworkAdapter& adapter) { adapter.getBannerWithSize(kZADAdSizeBanner); });
+    failAndEnd(PlainConnector::withCredentials(unregistered),
+               [](ZADMAdNetworkAdapter& adapter) { adapter.getInterstitial(); });
+    failAndEnd(NativeConnector::withCredentials(unregistered), [](ZADMAdNetworkAdapter& adapter) {
+        adapter.getNativeAdWithAdTypesOptions({"2"}, {});
+    });
+    environment.runUntilIdle();
 }
 
 // Once the adapter stops being their delegate, its custom events report to nobody; the
