@@ -1,9 +1,12 @@
 #include "ads/adapters/ZADAdaptersClasses.h"
 
 #include "ads/adapters/ZADMAdapterHTML.h"
+#include "ads/adapters/ZADMAdapterCustomEvents.h"
 #include "platform/base/ClassRegistry.h"
 
 void registerAdsAdaptersClasses() {
     [[maybe_unused]] ClassRegistry& registry = ClassRegistry::shared();
     ZADMAdapterHTML::registerClass();
+    registry.add<ZADMAdapterCustomEvents, NSObject>(
+        {}, std::make_shared<const ZADMAdapterCustomEvents::ClassMethods>());
 }

@@ -24,16 +24,14 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIView.h"
 #include "tests/support/CapturedLog.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/mediation/MediationPingServer.h"
 #include "tests/support/ads/mediation/ScriptedAdapter.h"
 
 #include <gmock/gmock.h>
 
-#include <algorithm>
-#include <mutex>
 #include <regex>
 
 using ::testing::ElementsAre;
@@ -77,12 +75,6 @@ class WaterfallTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ScriptedAdapter::made().clear();
-        server.server().Get(R"(/(clk|imp|nofill|fill))",
-                            [this](const httplib::Request& request, httplib::Response& response) {
-                                std::lock_guard lock(hitsLock);
-                                hits.push_back(request.target);
-                                response.status = 204;
-                            });
         ASSERT_TRUE(server.start());
         ZADAdServer::setBaseURL(server.url(""));
         corePage = ScriptedCorePage::open();
@@ -119,10 +111,7 @@ protected:
     // The pings the server saw, sorted (they travel side by side), and forgotten.
     std::vector<std::string> pings() {
         environment.runUntilIdle();
-        std::lock_guard lock(hitsLock);
-        auto sent = std::exchange(hits, {});
-        std::sort(sent.begin(), sent.end());
-        return sent;
+        return server.takePings();
     }
 
     static std::vector<std::string> attemptLines() {
@@ -141,9 +130,7 @@ protected:
 
     TaskEnvironment environment;
     TestHome home;
-    std::mutex hitsLock;
-    std::vector<std::string> hits;
-    LoopbackServer server;
+    MediationPingServer server;
     FakeWebViewEngine* corePage = nullptr;
     std::shared_ptr<MediatingOwner> owner = std::make_shared<MediatingOwner>();
     std::shared_ptr<ZADSlot> slot;
