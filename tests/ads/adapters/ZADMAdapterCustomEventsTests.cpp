@@ -99,11 +99,11 @@ void registerTestClasses() {
 }
 
 // A connector of the class Base that writes down each call its adapter makes.
-template <class Base> class RecordingConnector : public Base {
+template <class Base> class EventRecordingConnector : public Base {
 public:
     // With the network entry's credentials (a JSON object, or nothing).
-    static std::shared_ptr<RecordingConnector> withCredentials(const std::string& data) {
-        std::shared_ptr<RecordingConnector> connector(new RecordingConnector());
+    static std::shared_ptr<EventRecordingConnector> withCredentials(const std::string& data) {
+        std::shared_ptr<EventRecordingConnector> connector(new EventRecordingConnector());
         auto entry = ZADJSONAdditions::zad_decodedJSONObject(
             R"({"id": "n1", "adapters": ["ZADMAdapterCustomEvents"])" +
             (data.empty() ? "" : R"(, "data": )" + data) + "}");
@@ -171,8 +171,8 @@ public:
     std::vector<std::shared_ptr<UIView>> views;
     std::vector<std::shared_ptr<NSObject>> nativeAds;
 };
-using PlainConnector = RecordingConnector<ZADMAdNetworkConnector>;
-using NativeConnector = RecordingConnector<ZADMAdNetworkConnectorNativeAd>;
+using PlainConnector = EventRecordingConnector<ZADMAdNetworkConnector>;
+using NativeConnector = EventRecordingConnector<ZADMAdNetworkConnectorNativeAd>;
 
 enum class Ask { Banner, Interstitial, Native };
 
