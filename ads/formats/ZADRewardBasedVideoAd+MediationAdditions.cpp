@@ -277,34 +277,30 @@ void ZADRewardBasedVideoAd::connectorDidRewardUserWithReward(
     });
 }
 
-void ZADRewardBasedVideoAd::connectorDidOpenRewardBasedVideoAd(Connector& connector) {
+void ZADRewardBasedVideoAd::tellDelegateOfWinner(
+    const Connector& connector,
+    void (ZADRewardBasedVideoAdDelegate::*event)(ZADRewardBasedVideoAd&)) {
     if (isReceived(connector)) {
-        tellDelegate([](ZADRewardBasedVideoAdDelegate& delegate, ZADRewardBasedVideoAd& self) {
-            delegate.rewardBasedVideoAdDidOpen(self);
+        tellDelegate([event](ZADRewardBasedVideoAdDelegate& delegate, ZADRewardBasedVideoAd& self) {
+            (delegate.*event)(self);
         });
     }
+}
+
+void ZADRewardBasedVideoAd::connectorDidOpenRewardBasedVideoAd(Connector& connector) {
+    tellDelegateOfWinner(connector, &ZADRewardBasedVideoAdDelegate::rewardBasedVideoAdDidOpen);
 }
 
 void ZADRewardBasedVideoAd::connectorDidStartPlayingRewardBasedVideoAd(Connector& connector) {
-    if (isReceived(connector)) {
-        tellDelegate([](ZADRewardBasedVideoAdDelegate& delegate, ZADRewardBasedVideoAd& self) {
-            delegate.rewardBasedVideoAdDidStartPlaying(self);
-        });
-    }
+    tellDelegateOfWinner(connector,
+                         &ZADRewardBasedVideoAdDelegate::rewardBasedVideoAdDidStartPlaying);
 }
 
 void ZADRewardBasedVideoAd::connectorDidCloseRewardBasedVideoAd(Connector& connector) {
-    if (isReceived(connector)) {
-        tellDelegate([](ZADRewardBasedVideoAdDelegate& delegate, ZADRewardBasedVideoAd& self) {
-            delegate.rewardBasedVideoAdDidClose(self);
-        });
-    }
+    tellDelegateOfWinner(connector, &ZADRewardBasedVideoAdDelegate::rewardBasedVideoAdDidClose);
 }
 
 void ZADRewardBasedVideoAd::connectorWillLeaveApplication(Connector& connector) {
-    if (isReceived(connector)) {
-        tellDelegate([](ZADRewardBasedVideoAdDelegate& delegate, ZADRewardBasedVideoAd& self) {
-            delegate.rewardBasedVideoAdWillLeaveApplication(self);
-        });
-    }
+    tellDelegateOfWinner(connector,
+                         &ZADRewardBasedVideoAdDelegate::rewardBasedVideoAdWillLeaveApplication);
 }

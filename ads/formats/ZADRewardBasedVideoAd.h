@@ -177,8 +177,8 @@ private:
     bool isCurrent(const ZADInterstitial& interstitial) const {
         return interstitial_.get() == &interstitial;
     }
-    void tellDelegate(
-        const std::function<void(ZADRewardBasedVideoAdDelegate&, ZADRewardBasedVideoAd&)>& call);
+    void tellDelegate(const std::function<void(ZADRewardBasedVideoAdDelegate&,
+                                               ZADRewardBasedVideoAd&)>& call);
 
     std::shared_ptr<ZADInterstitial> interstitial_;
     bool ready_ = false;
@@ -213,6 +213,9 @@ private:
     bool isReceived(const Connector& connector) const {
         return receivedConnector_.get() == &connector;
     }
+    // The application hears of what the user does with the winner's ad, only the winner's.
+    void tellDelegateOfWinner(const Connector& connector,
+                              void (ZADRewardBasedVideoAdDelegate::*event)(ZADRewardBasedVideoAd&));
 
     std::shared_ptr<ZADMConfig> mediationConfig_;
     std::map<std::string, std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector>> connectors_;

@@ -28,6 +28,7 @@
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/mediation/PingLog.h"
 #include "tests/support/ads/mediation/ScriptedAdapter.h"
 
 #include <gmock/gmock.h>
@@ -77,12 +78,7 @@ class WaterfallTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ScriptedAdapter::made().clear();
-        server.server().Get(R"(/(clk|imp|nofill|fill))",
-                            [this](const httplib::Request& request, httplib::Response& response) {
-                                std::lock_guard lock(hitsLock);
-                                hits.push_back(request.target);
-                                response.status = 204;
-                            });
+        pingLog.record(server, R"(/(clk|imp|nofill|fill))");
         ASSERT_TRUE(server.start());
         ZADAdServer::setBaseURL(server.url(""));
         corePage = ScriptedCorePage::open();
@@ -119,10 +115,7 @@ protected:
     // The pings the server saw, sorted (they travel side by side), and forgotten.
     std::vector<std::string> pings() {
         environment.runUntilIdle();
-        std::lock_guard lock(hitsLock);
-        auto sent = std::exchange(hits, {});
-        std::sort(sent.begin(), sent.end());
-        return sent;
+        return pingLog.take();
     }
 
     static std::vector<std::string> attemptLines() {
@@ -141,8 +134,7 @@ protected:
 
     TaskEnvironment environment;
     TestHome home;
-    std::mutex hitsLock;
-    std::vector<std::string> hits;
+    PingLog pingLog;
     LoopbackServer server;
     FakeWebViewEngine* corePage = nullptr;
     std::shared_ptr<MediatingOwner> owner = std::make_shared<MediatingOwner>();

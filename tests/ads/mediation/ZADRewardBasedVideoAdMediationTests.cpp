@@ -19,12 +19,11 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/mediation/PingLog.h"
 #include "tests/support/ads/mediation/ScriptedRewardAdapter.h"
 
 #include <gmock/gmock.h>
 
-#include <algorithm>
-#include <mutex>
 #include <optional>
 #include <sstream>
 
@@ -67,17 +66,20 @@ class RewardMediationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ScriptedRewardAdapter::made().clear();
-        server.server().Get(R"(/(clk|imp|nofill|fill|start|done))",
-                            [this](const httplib::Request& request, httplib::Response& response) {
-                                std::lock_guard lock(hitsLock);
-                                hits.push_back(request.target);
-                                response.status = 204;
-                            });
+        pingLog.record(server, R"(/(clk|imp|nofill|fill|start|done))");
         ASSERT_TRUE(server.start());
         ZADAdServer::setBaseURL(server.url(""));
         ad->setDelegate(delegate);
     }
     void TearDown() override { ScriptedRewardAdapter::made().clear(); }
+
+    // A new ad, with no adapters made and nothing heard yet.
+    void startOver() {
+        ScriptedRewardAdapter::made().clear();
+        delegate->heard.clear();
+        ad = ZADRewardBasedVideoAd::init();
+        ad->setDelegate(delegate);
+    }
 
     // A load whose answer is this mediation response (taken from the request's extras, so
     // no core page is asked).
@@ -103,17 +105,13 @@ protected:
     // The pings the server saw, sorted (they travel side by side), and forgotten.
     std::vector<std::string> pings() {
         environment.runUntilIdle();
-        std::lock_guard lock(hitsLock);
-        auto sent = std::exchange(hits, {});
-        std::sort(sent.begin(), sent.end());
-        return sent;
+        return pingLog.take();
     }
     std::string ping(const std::string& path) const { return server.url(path); }
 
     TaskEnvironment environment;
     TestHome home;
-    std::mutex hitsLock;
-    std::vector<std::string> hits;
+    PingLog pingLog;
     LoopbackServer server;
     std::shared_ptr<RecordingMediatedRewardDelegate> delegate =
         std::make_shared<RecordingMediatedRewardDelegate>();
@@ -133,10 +131,7 @@ TEST_F(RewardMediationTest, ANetworkStillSettingUpIsAskedOnceSetUpWithinItsTurns
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScriptedRewardAdapter::made().clear();
-        delegate->heard.clear();
-        ad = ZADRewardBasedVideoAd::init();
-        ad->setDelegate(delegate);
+        startOver();
         mediate(response(R"([{"id": "slow", "adapters": ["ZADMScriptedRewardSlowSetUpAdapter"]},
                              {"id": "fast", "adapters": ["ZADMScriptedRewardFillAdapter"]}])"));
         // Every adapter is set up before the first request.
@@ -237,10 +232,7 @@ TEST_F(RewardMediationTest, AStaleSetUpIsLetGoAtTheNextLoad) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScriptedRewardAdapter::made().clear();
-        delegate->heard.clear();
-        ad = ZADRewardBasedVideoAd::init();
-        ad->setDelegate(delegate);
+        startOver();
         const std::string networks =
             response(R"([{"id": "slow", "adapters": ["ZADMScriptedRewardSlowSetUpAdapter"]}])");
         mediate(networks);
@@ -344,10 +336,7 @@ TEST_F(RewardMediationTest, TheResponsesRewardWinsOverTheAdapters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        delegate->heard.clear();
-        ScriptedRewardAdapter::made().clear();
-        ad = ZADRewardBasedVideoAd::init();
-        ad->setDelegate(delegate);
+        startOver();
         mediate(response(R"([{"id": "n1", "adapters": ["ZADMScriptedRewardFillAdapter"]}])",
                          c.settings));
         ASSERT_EQ(ScriptedRewardAdapter::made().size(), 1u);
@@ -413,10 +402,7 @@ TEST_F(RewardMediationTest, TheWinnersPingsAndEventsReachTheServerAndTheApplicat
     EXPECT_FALSE(ad->isReady()) << "presented once";
 
     // Without templates of its own, a click goes to the built-in template.
-    delegate->heard.clear();
-    ScriptedRewardAdapter::made().clear();
-    ad = ZADRewardBasedVideoAd::init();
-    ad->setDelegate(delegate);
+    startOver();
     mediate(response(R"([{"id": "n2", "adapters": ["ZADMScriptedRewardFillAdapter"]}])"));
     ScriptedRewardAdapter::made()[0]->click();
     const auto sent = pings();
