@@ -149,106 +149,78 @@ void ZADMRewardBasedVideoAdNetworkConnector::pingFillURLs() {
     }
 }
 
-// What adapters call. Each tells the delegate with this connector kept alive: the delegate
-// may drop it (a stale set-up) while it is told.
+// What adapters call. The delegate is told with this connector kept alive: it may let go
+// of it (a stale set-up) while it is told.
 
-namespace {
-template <class Call>
-void tellConnectorDelegate(ZADMRewardBasedVideoAdNetworkConnector& connector, Call call) {
-    auto keep = connector.self<ZADMRewardBasedVideoAdNetworkConnector>();
-    if (auto listener = connector.delegate()) {
-        call(*listener);
+template <class... Parameters, class... Arguments>
+void ZADMRewardBasedVideoAdNetworkConnector::tellDelegateOf(
+    const ZADMRewardBasedVideoAdNetworkAdapter& adapter,
+    void (ZADMRewardBasedVideoAdConnectorDelegate::*event)(Connector&, Parameters...),
+    const Arguments&... arguments) {
+    if (!matches(adapter)) {
+        return;
+    }
+    auto keep = self<ZADMRewardBasedVideoAdNetworkConnector>();
+    if (auto listener = delegate()) {
+        ((*listener).*event)(*this, arguments...);
     }
 }
-} // namespace
 
 void ZADMRewardBasedVideoAdNetworkConnector::adapterDidSetUpRewardBasedVideoAd(
     ZADMRewardBasedVideoAdNetworkAdapter& adapter) {
-    if (matches(adapter)) {
-        tellConnectorDelegate(
-            *this, [this](auto& listener) { listener.connectorDidSetUpRewardBasedVideoAd(*this); });
-    }
+    tellDelegateOf(adapter, &Delegate::connectorDidSetUpRewardBasedVideoAd);
 }
 
 void ZADMRewardBasedVideoAdNetworkConnector::adapterDidFailToSetUpRewardBasedVideoAdWithError(
     ZADMRewardBasedVideoAdNetworkAdapter& adapter, const std::shared_ptr<NSError>& error) {
-    if (matches(adapter)) {
-        tellConnectorDelegate(*this, [this, &error](auto& listener) {
-            listener.connectorDidFailToSetUpRewardBasedVideoAdWithError(*this, error);
-        });
-    }
+    tellDelegateOf(adapter, &Delegate::connectorDidFailToSetUpRewardBasedVideoAdWithError, error);
 }
 
 void ZADMRewardBasedVideoAdNetworkConnector::adapterDidGetAdClick(
     ZADMRewardBasedVideoAdNetworkAdapter& adapter) {
-    if (!matches(adapter)) {
-        return;
+    if (matches(adapter)) {
+        pingClickURLs();
     }
-    pingClickURLs();
-    tellConnectorDelegate(*this,
-                          [this](auto& listener) { listener.connectorDidReceiveClick(*this); });
+    tellDelegateOf(adapter, &Delegate::connectorDidReceiveClick);
 }
 
 void ZADMRewardBasedVideoAdNetworkConnector::adapterDidReceiveRewardBasedVideoAd(
     ZADMRewardBasedVideoAdNetworkAdapter& adapter) {
-    if (matches(adapter)) {
-        tellConnectorDelegate(*this, [this](auto& listener) {
-            listener.connectorDidReceiveRewardBasedVideoAd(*this);
-        });
-    }
+    tellDelegateOf(adapter, &Delegate::connectorDidReceiveRewardBasedVideoAd);
 }
 
 void ZADMRewardBasedVideoAdNetworkConnector::adapterDidOpenRewardBasedVideoAd(
     ZADMRewardBasedVideoAdNetworkAdapter& adapter) {
-    if (matches(adapter)) {
-        tellConnectorDelegate(
-            *this, [this](auto& listener) { listener.connectorDidOpenRewardBasedVideoAd(*this); });
-    }
+    tellDelegateOf(adapter, &Delegate::connectorDidOpenRewardBasedVideoAd);
 }
 
 void ZADMRewardBasedVideoAdNetworkConnector::adapterDidStartPlayingRewardBasedVideoAd(
     ZADMRewardBasedVideoAdNetworkAdapter& adapter) {
-    if (!matches(adapter)) {
-        return;
+    if (matches(adapter)) {
+        pingVideoStartPlayingURLs();
     }
-    pingVideoStartPlayingURLs();
-    tellConnectorDelegate(*this, [this](auto& listener) {
-        listener.connectorDidStartPlayingRewardBasedVideoAd(*this);
-    });
+    tellDelegateOf(adapter, &Delegate::connectorDidStartPlayingRewardBasedVideoAd);
 }
 
 void ZADMRewardBasedVideoAdNetworkConnector::adapterDidCloseRewardBasedVideoAd(
     ZADMRewardBasedVideoAdNetworkAdapter& adapter) {
-    if (matches(adapter)) {
-        tellConnectorDelegate(
-            *this, [this](auto& listener) { listener.connectorDidCloseRewardBasedVideoAd(*this); });
-    }
+    tellDelegateOf(adapter, &Delegate::connectorDidCloseRewardBasedVideoAd);
 }
 
 void ZADMRewardBasedVideoAdNetworkConnector::adapterDidRewardUserWithReward(
     ZADMRewardBasedVideoAdNetworkAdapter& adapter, const std::shared_ptr<ZADAdReward>& reward) {
-    if (!matches(adapter)) {
-        return;
+    if (matches(adapter)) {
+        pingRewardedUserURLs();
     }
-    pingRewardedUserURLs();
-    tellConnectorDelegate(*this, [this, &reward](auto& listener) {
-        listener.connectorDidRewardUserWithReward(*this, reward);
-    });
+    tellDelegateOf(adapter, &Delegate::connectorDidRewardUserWithReward, reward);
 }
 
 void ZADMRewardBasedVideoAdNetworkConnector::adapterWillLeaveApplication(
     ZADMRewardBasedVideoAdNetworkAdapter& adapter) {
-    if (matches(adapter)) {
-        tellConnectorDelegate(
-            *this, [this](auto& listener) { listener.connectorWillLeaveApplication(*this); });
-    }
+    tellDelegateOf(adapter, &Delegate::connectorWillLeaveApplication);
 }
 
 void ZADMRewardBasedVideoAdNetworkConnector::adapterDidFailToLoadRewardBasedVideoAdwithError(
     ZADMRewardBasedVideoAdNetworkAdapter& adapter, const std::shared_ptr<NSError>& error) {
-    if (matches(adapter)) {
-        tellConnectorDelegate(*this, [this, &error](auto& listener) {
-            listener.connectorDidFailToReceiveRewardBasedVideoAdWithError(*this, error);
-        });
-    }
+    tellDelegateOf(adapter, &Delegate::connectorDidFailToReceiveRewardBasedVideoAdWithError, error);
 }

@@ -103,6 +103,13 @@ private:
         return &adapter == adapter_.get();
     }
     void failSetUpWithMessage(long code, const std::string& message);
+    using Delegate = ZADMRewardBasedVideoAdConnectorDelegate;
+    using Connector = ZADMRewardBasedVideoAdNetworkConnector;
+    // Tells the delegate of the event, when the adapter is this connector's.
+    template <class... Parameters, class... Arguments>
+    void tellDelegateOf(const ZADMRewardBasedVideoAdNetworkAdapter& adapter,
+                        void (Delegate::*event)(Connector&, Parameters...),
+                        const Arguments&... arguments);
 
     std::shared_ptr<ZADRequest> request_;
     std::shared_ptr<ZADAd> ad_;

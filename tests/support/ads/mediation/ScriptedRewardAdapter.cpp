@@ -88,16 +88,19 @@ void ScriptedRewardAdapter::presentRewardBasedVideoAdWithRootViewController(
     ++presentations_;
 }
 
-void ScriptedRewardAdapter::finishSetUp() {
+void ScriptedRewardAdapter::tell(void (ZADMRewardBasedVideoAdNetworkConnector::*callback)(
+    ZADMRewardBasedVideoAdNetworkAdapter&)) {
     if (auto to = connector()) {
-        to->adapterDidSetUpRewardBasedVideoAd(*this);
+        ((*to).*callback)(*this);
     }
 }
 
+void ScriptedRewardAdapter::finishSetUp() {
+    tell(&ZADMRewardBasedVideoAdNetworkConnector::adapterDidSetUpRewardBasedVideoAd);
+}
+
 void ScriptedRewardAdapter::deliver() {
-    if (auto to = connector()) {
-        to->adapterDidReceiveRewardBasedVideoAd(*this);
-    }
+    tell(&ZADMRewardBasedVideoAdNetworkConnector::adapterDidReceiveRewardBasedVideoAd);
 }
 
 void ScriptedRewardAdapter::fail(const std::shared_ptr<NSError>& error) {
@@ -107,33 +110,23 @@ void ScriptedRewardAdapter::fail(const std::shared_ptr<NSError>& error) {
 }
 
 void ScriptedRewardAdapter::click() {
-    if (auto to = connector()) {
-        to->adapterDidGetAdClick(*this);
-    }
+    tell(&ZADMRewardBasedVideoAdNetworkConnector::adapterDidGetAdClick);
 }
 
 void ScriptedRewardAdapter::open() {
-    if (auto to = connector()) {
-        to->adapterDidOpenRewardBasedVideoAd(*this);
-    }
+    tell(&ZADMRewardBasedVideoAdNetworkConnector::adapterDidOpenRewardBasedVideoAd);
 }
 
 void ScriptedRewardAdapter::startPlaying() {
-    if (auto to = connector()) {
-        to->adapterDidStartPlayingRewardBasedVideoAd(*this);
-    }
+    tell(&ZADMRewardBasedVideoAdNetworkConnector::adapterDidStartPlayingRewardBasedVideoAd);
 }
 
 void ScriptedRewardAdapter::close() {
-    if (auto to = connector()) {
-        to->adapterDidCloseRewardBasedVideoAd(*this);
-    }
+    tell(&ZADMRewardBasedVideoAdNetworkConnector::adapterDidCloseRewardBasedVideoAd);
 }
 
 void ScriptedRewardAdapter::leaveApplication() {
-    if (auto to = connector()) {
-        to->adapterWillLeaveApplication(*this);
-    }
+    tell(&ZADMRewardBasedVideoAdNetworkConnector::adapterWillLeaveApplication);
 }
 
 void ScriptedRewardAdapter::reward(const std::shared_ptr<ZADAdReward>& reward) {

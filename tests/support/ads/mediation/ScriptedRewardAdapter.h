@@ -72,6 +72,9 @@ public:
     }
 
 private:
+    void tell(void (ZADMRewardBasedVideoAdNetworkConnector::*callback)(
+        ZADMRewardBasedVideoAdNetworkAdapter&));
+
     std::string className_;
     SetUp setUp_;
     Answer answer_;
