@@ -33,7 +33,8 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/adapters/TestCustomEvent.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
-#include "tests/support/ads/mediation/MediationPingServer.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/ads/mediation/PingLog.h"
 
 #include <gmock/gmock.h>
 
@@ -540,6 +541,7 @@ class CustomEventOnAdServerUnitTest : public CustomEventsTest {
 protected:
     void SetUp() override {
         CustomEventsTest::SetUp();
+        pingLog.record(server, R"(/(clk|imp|nofill|fill))");
         ASSERT_TRUE(server.start());
         ZADAdServer::setBaseURL(server.url(""));
         corePage = ScriptedCorePage::open();
@@ -565,11 +567,12 @@ protected:
 
     std::vector<std::string> pings() {
         environment.runUntilIdle();
-        return server.takePings();
+        return pingLog.take();
     }
 
     TestHome home;
-    MediationPingServer server;
+    PingLog pingLog;
+    LoopbackServer server;
     FakeWebViewEngine* corePage = nullptr;
     std::shared_ptr<UIViewController> root = UIViewController::init();
     std::shared_ptr<ZADBannerView> banner;

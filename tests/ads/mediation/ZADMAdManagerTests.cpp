@@ -27,7 +27,7 @@
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
-#include "tests/support/ads/mediation/MediationPingServer.h"
+#include "tests/support/ads/mediation/PingLog.h"
 #include "tests/support/ads/mediation/ScriptedAdapter.h"
 
 #include <gmock/gmock.h>
@@ -75,6 +75,7 @@ class WaterfallTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ScriptedAdapter::made().clear();
+        pingLog.record(server, R"(/(clk|imp|nofill|fill))");
         ASSERT_TRUE(server.start());
         ZADAdServer::setBaseURL(server.url(""));
         corePage = ScriptedCorePage::open();
@@ -111,7 +112,7 @@ protected:
     // The pings the server saw, sorted (they travel side by side), and forgotten.
     std::vector<std::string> pings() {
         environment.runUntilIdle();
-        return server.takePings();
+        return pingLog.take();
     }
 
     static std::vector<std::string> attemptLines() {
@@ -130,7 +131,8 @@ protected:
 
     TaskEnvironment environment;
     TestHome home;
-    MediationPingServer server;
+    PingLog pingLog;
+    LoopbackServer server;
     FakeWebViewEngine* corePage = nullptr;
     std::shared_ptr<MediatingOwner> owner = std::make_shared<MediatingOwner>();
     std::shared_ptr<ZADSlot> slot;
