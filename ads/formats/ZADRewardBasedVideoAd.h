@@ -24,6 +24,7 @@
 #include "ads/formats/ZADInterstitialRewardBasedVideoAdDelegate.h"
 #include "platform/base/NSObject.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
