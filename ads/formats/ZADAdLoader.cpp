@@ -271,37 +271,20 @@ void ZADAdLoader::processMediatedNativeAdWithCompletionHandler(
         completion(ZADInternalErrorAdditions::zad_errorWithCodeDescription(11, kMediatedNativeAdFailedMessage));
         return;
     }
-    nativeAds_.push_back(nativeAd);
-    nativeAd->setAdUnitID(adUnitID_);
     if (const auto& slot = nativeAd->slot()) {
         slot->setAdUnitID(adUnitID_);
     }
-    nativeAd->setRootViewController(rootViewController_.lock());
-    nativeAd->loadAssetsWithCompletionHandler(
-        [weak = weakSelf<ZADAdLoader>(), weakAd = std::weak_ptr<ZADNativeAd>(nativeAd),
-         completion = std::move(completion)](const std::shared_ptr<NSError>& error) {
-            auto self = weak.lock();
-            auto nativeAd = weakAd.lock();
-            if (!self || !nativeAd) {
-                return;
-            }
-            if (error) {
-                self->dropNativeAd(nativeAd);
-                completion(error);
-                return;
-            }
-            completion(nullptr);
-            self->nativeAdDidFinishLoadingAssets(nativeAd);
-        });
+    loadAssetsForNativeAd(nativeAd, std::move(completion));
 }
 
-void ZADAdLoader::loadAssetsForNativeAd(const std::shared_ptr<ZADNativeAd>& nativeAd) {
+void ZADAdLoader::loadAssetsForNativeAd(const std::shared_ptr<ZADNativeAd>& nativeAd,
+                                        ProcessMediatedAdCompletion mediationCompletion) {
     nativeAds_.push_back(nativeAd);
     nativeAd->setAdUnitID(adUnitID_);
     nativeAd->setRootViewController(rootViewController_.lock());
     nativeAd->loadAssetsWithCompletionHandler(
-        [weak = weakSelf<ZADAdLoader>(),
-         weakAd = std::weak_ptr<ZADNativeAd>(nativeAd)](const std::shared_ptr<NSError>& error) {
+        [weak = weakSelf<ZADAdLoader>(), weakAd = std::weak_ptr<ZADNativeAd>(nativeAd),
+         mediationCompletion = std::move(mediationCompletion)](const std::shared_ptr<NSError>& error) {
             auto self = weak.lock();
             auto nativeAd = weakAd.lock();
             if (!self || !nativeAd) {
@@ -310,9 +293,17 @@ void ZADAdLoader::loadAssetsForNativeAd(const std::shared_ptr<ZADNativeAd>& nati
             if (error) {
                 // Not delivered: the loader lets go of it.
                 self->dropNativeAd(nativeAd);
-                self->handleFailedRequestWithRequestError(ZADRequestError::errorWithCodeCustomMessage(
-                    ZADRequestError::InternalError, kAssetsFailedMessage));
+                if (mediationCompletion) {
+                    mediationCompletion(error);
+                } else {
+                    self->handleFailedRequestWithRequestError(ZADRequestError::errorWithCodeCustomMessage(
+                        ZADRequestError::InternalError, kAssetsFailedMessage));
+                }
                 return;
+            }
+            // The waterfall hears of its winner before the delegate has the ad.
+            if (mediationCompletion) {
+                mediationCompletion(nullptr);
             }
             self->nativeAdDidFinishLoadingAssets(nativeAd);
         });

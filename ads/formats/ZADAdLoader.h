@@ -132,7 +132,11 @@ private:
     void preprocessorDidFinish(ZADAdPreprocessor* preprocessor, const PlistValue& adConfiguration,
                                const std::shared_ptr<ZADSlot>& slot,
                                const std::shared_ptr<NSError>& error);
-    void loadAssetsForNativeAd(const std::shared_ptr<ZADNativeAd>& nativeAd);
+    // Keeps the ad while its assets load on this loader's unit and root view controller;
+    // a mediated ad's waterfall hears the outcome through `mediationCompletion` (a failure
+    // then reaches the delegate only through the waterfall).
+    void loadAssetsForNativeAd(const std::shared_ptr<ZADNativeAd>& nativeAd,
+                               ProcessMediatedAdCompletion mediationCompletion = nullptr);
     void dropNativeAd(const std::shared_ptr<ZADNativeAd>& nativeAd);
 
     std::shared_ptr<ZADSlot> slot_;

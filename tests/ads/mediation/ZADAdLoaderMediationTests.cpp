@@ -9,7 +9,6 @@
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADAdLoader.h"
-#include "ads/formats/ZADNativeAdDelegate.h"
 #include "ads/formats/ZADNativeAdImage.h"
 #include "ads/formats/ZADNativeAdImageAdLoaderOptions.h"
 #include "ads/formats/ZADNativeAppInstallAd.h"
@@ -26,6 +25,8 @@
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/formats/RecordingNativeAdDelegate.h"
+#include "tests/support/ads/mediation/MediationAnswer.h"
 #include "tests/support/ads/mediation/ScriptedMediatedNativeAppInstallAd.h"
 #include "tests/support/ads/mediation/ScriptedNativeAdapter.h"
 
@@ -58,15 +59,6 @@ class ContentOnlyLoaderDelegate : public ZADNativeContentAdLoaderDelegate {
 public:
     void adLoaderDidReceiveNativeContentAd(ZADAdLoader&, const std::shared_ptr<ZADNativeContentAd>&) override {}
     void adLoaderDidFailToReceiveAdWithError(ZADAdLoader&, const std::shared_ptr<NSError>&) override {}
-};
-
-class RecordingNativeAdDelegate : public ZADNativeAdDelegate {
-public:
-    void nativeAdWillPresentScreen(ZADNativeAd&) override { heard.push_back("will present"); }
-    void nativeAdWillDismissScreen(ZADNativeAd&) override { heard.push_back("will dismiss"); }
-    void nativeAdDidDismissScreen(ZADNativeAd&) override { heard.push_back("did dismiss"); }
-    void nativeAdWillLeaveApplication(ZADNativeAd&) override { heard.push_back("will leave"); }
-    std::vector<std::string> heard;
 };
 
 // A network's app-install ad with an icon (not downloaded: a network's images count as
@@ -130,11 +122,7 @@ protected:
     void mediate(const std::string& json) {
         loader->loadRequest(ZADRequest::request());
         environment.runUntilIdle();
-        auto ad = ZADBannerAd::init();
-        ad->setAdHTML(json);
-        ad->setAdBaseURL(NSURL::URLWithString("https://ads.test/"));
-        loader->slot()->loadAdHeaders(ad, {{"x-rozu-mediation", PlistValue("1")},
-                                           {"content-type", PlistValue("application/json")}});
+        answerSlotWithMediation(*loader->slot(), json);
         environment.runUntilIdle();
     }
 
@@ -145,16 +133,6 @@ protected:
         auto sent = std::exchange(hits, {});
         std::sort(sent.begin(), sent.end());
         return sent;
-    }
-
-    static std::vector<std::string> attemptLines() {
-        std::vector<std::string> lines;
-        for (const auto& entry : EventLog::entries()) {
-            if (entry.starts_with("ad: mediation ")) {
-                lines.push_back(entry);
-            }
-        }
-        return lines;
     }
 
     TaskEnvironment environment;
@@ -190,7 +168,7 @@ TEST_F(MediatedNativeAdTest, ANetworksAppInstallAdReachesTheLoadersDelegateAndIt
     EXPECT_EQ(ad->adUnitID(), "unit-native");
     EXPECT_EQ(ad->rootViewController(), root);
     EXPECT_EQ(loader->slot()->adNetworkClassName(), ScriptedNativeAdapter::kNative);
-    EXPECT_THAT(attemptLines(), ElementsAre(HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 0")));
+    EXPECT_THAT(mediationAttemptLines(), ElementsAre(HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 0")));
     EXPECT_THAT(pings(), IsEmpty()) << "no fill template: no fill ping";
 
     // A tap and the impression reach the network and ping for it, each once.
@@ -215,7 +193,7 @@ TEST_F(MediatedNativeAdTest, ARefusedAdOrANetworkWithoutNativeAdsMovesTheWaterfa
         {"id": "n2", "adapters": ["ZADMScriptedNativeSelfTrackingAdapter"]}]})");
 
     EXPECT_THAT(delegate->heard, ElementsAre("received"));
-    EXPECT_THAT(attemptLines(), ElementsAre(HasSubstr("network n0 (ZADMScriptedFillAdapter): exit code 2"),
+    EXPECT_THAT(mediationAttemptLines(), ElementsAre(HasSubstr("network n0 (ZADMScriptedFillAdapter): exit code 2"),
                                             HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 2"),
                                             HasSubstr("network n2 (ZADMScriptedNativeSelfTrackingAdapter): exit code 0")));
     ASSERT_EQ(delegate->ads.size(), 1u);

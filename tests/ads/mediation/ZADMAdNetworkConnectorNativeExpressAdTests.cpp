@@ -4,7 +4,6 @@
 // of its format's assets, or a network without native ads, fails its attempt at once.
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/base/ZADAdServer.h"
-#include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADBannerView.h"
@@ -20,6 +19,7 @@
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/mediation/MediationAnswer.h"
 #include "tests/support/ads/mediation/ScriptedMediatedNativeAppInstallAd.h"
 #include "tests/support/ads/mediation/ScriptedNativeAdapter.h"
 
@@ -69,11 +69,7 @@ protected:
     void mediate(const std::string& networks) {
         view->loadRequest(ZADRequest::request());
         environment.runUntilIdle();
-        auto ad = ZADBannerAd::init();
-        ad->setAdHTML(R"({"ad_networks": [)" + networks + "]}");
-        ad->setAdBaseURL(NSURL::URLWithString("https://ads.test/"));
-        view->bannerView()->slot()->loadAdHeaders(ad, {{"x-rozu-mediation", PlistValue("1")},
-                                                       {"content-type", PlistValue("application/json")}});
+        answerSlotWithMediation(*view->bannerView()->slot(), R"({"ad_networks": [)" + networks + "]}");
         environment.runUntilIdle();
     }
 
@@ -82,16 +78,6 @@ protected:
         return manager ? std::dynamic_pointer_cast<ZADMAdNetworkConnectorNativeExpressAd>(
                              manager->requestingConnector())
                        : nullptr;
-    }
-
-    static std::vector<std::string> attemptLines() {
-        std::vector<std::string> lines;
-        for (const auto& entry : EventLog::entries()) {
-            if (entry.starts_with("ad: mediation ")) {
-                lines.push_back(entry);
-            }
-        }
-        return lines;
     }
 
     TaskEnvironment environment;
@@ -146,7 +132,7 @@ TEST_F(NativeExpressMediationTest, AnAdWithoutItsFormatsAssetsOrANetworkWithoutN
     };
     mediate(expressEntry("n0", "ZADMScriptedFillAdapter") + "," +
             expressEntry("n1", ScriptedNativeAdapter::kNative));
-    EXPECT_THAT(attemptLines(),
+    EXPECT_THAT(mediationAttemptLines(),
                 ElementsAre(HasSubstr("network n0 (ZADMScriptedFillAdapter): exit code 2"),
                             HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 2")));
 }
