@@ -1,9 +1,11 @@
 #include "ads/formats/ZADAdLoader.h"
 
+#include "ads/base/NSError+ZADInternalErrorAdditions.h"
 #include "ads/base/ZADLogger.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADCorrelatorAdLoaderOptions.h"
+#include "ads/core/ZADMediationAdLoaderConfiguration.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlot.h"
@@ -12,6 +14,8 @@
 #include "ads/formats/ZADAdPreprocessor.h"
 #include "ads/formats/ZADCheckDelegateConformance.h"
 #include "ads/formats/ZADNativeAd.h"
+#include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
+#include "ads/mediation/ZADMediatedNativeAd.h"
 #include "ads/render/ZADAdView.h"
 #include "platform/foundation/NSError.h"
 #include "platform/uikit/UIViewController.h"
@@ -198,13 +202,89 @@ void ZADAdLoader::preprocessorDidFinish(ZADAdPreprocessor* preprocessor,
             ZADRequestError::ReceivedInvalidResponse, nullptr, 0, std::nullopt, error));
 }
 
-void ZADAdLoader::loadAssetsForNativeAd(const std::shared_ptr<ZADNativeAd>& nativeAd) {
+// Mediation.
+
+bool ZADAdLoader::slotShouldProcessMediatedAdResponseError(ZADSlot&, const std::shared_ptr<ZADAd>& ad,
+                                                           std::shared_ptr<NSError>&) {
+    if (ad) {
+        ad->setMediationDelegate(std::static_pointer_cast<ZADAdMediationDelegate>(self<ZADAdLoader>()));
+    }
+    return true;
+}
+
+std::string ZADAdLoader::connectorClassForAd(const ZADAd&) {
+    return ZADMAdNetworkConnectorNativeAd::staticClassName();
+}
+
+std::shared_ptr<ZADMediationAdLoaderConfiguration> ZADAdLoader::adLoaderConfigurationForAd(const ZADAd&) {
+    if (!adLoaderConfiguration_) {
+        return nullptr;
+    }
+    std::vector<std::shared_ptr<NSObject>> options;
+    for (const auto& [name, option] : adLoaderConfiguration_->options().value_or(ZADAdConfiguration::Options{})) {
+        options.push_back(option);
+    }
+    return ZADMediationAdLoaderConfiguration::initWithAdTypesOptions(
+        {adLoaderConfiguration_->adTypes().begin(), adLoaderConfiguration_->adTypes().end()},
+        std::move(options));
+}
+
+bool ZADAdLoader::adProcessMediatedAdWithCompletionHandler(const ZADAd&,
+                                                           const std::shared_ptr<NSObject>& mediatedAd,
+                                                           ProcessMediatedAdCompletion completion) {
+    if (auto nativeAd = std::dynamic_pointer_cast<ZADMediatedNativeAd>(mediatedAd)) {
+        processMediatedNativeAdWithCompletionHandler(nativeAd, std::move(completion));
+    } else {
+        completion(ZADInternalErrorAdditions::zad_errorWithCodeDescription(
+            11, "Ad loader currently isn't able to process returned mediated ad class " +
+                    (mediatedAd ? mediatedAd->className() : std::string("(null)"))));
+    }
+    return true;
+}
+
+void ZADAdLoader::processMediatedNativeAdWithCompletionHandler(
+    const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd, ProcessMediatedAdCompletion completion) {
+    const ZADAdLoading* adClass = ZADNativeAd::classFromMediatedNativeAd(*mediatedAd);
+    // A network's ad of no format the loader knows: refused as an unusable answer.
+    if (!adClass) {
+        completion(ZADInternalErrorAdditions::zad_errorWithCodeDescription(11, kMediatedNativeAdFailedMessage));
+        return;
+    }
+    std::shared_ptr<NSError> conformanceError;
+    if (!ZADCheckDelegateConformance(delegate(), *adClass, &conformanceError)) {
+        completion(conformanceError);
+        return;
+    }
+    std::shared_ptr<ZADNativeAd> nativeAd;
+    if (auto ownAd = std::dynamic_pointer_cast<ZADNativeAd>(mediatedAd->ad())) {
+        // The engine's own ad (the own network's): it keeps its slot and page.
+        mediatedAd->setAd(nullptr);
+        ownAd->setMediatedNativeAd(mediatedAd);
+        ownAd->setAdNetworkClassName(mediatedAd->adNetworkClassName());
+        nativeAd = std::move(ownAd);
+    } else {
+        nativeAd = adClass->initWithMediatedNativeAdOptions(
+            mediatedAd, adLoaderConfiguration_ ? adLoaderConfiguration_->options().value_or(ZADAdConfiguration::Options{})
+                                               : ZADAdConfiguration::Options{});
+    }
+    if (!nativeAd) {
+        completion(ZADInternalErrorAdditions::zad_errorWithCodeDescription(11, kMediatedNativeAdFailedMessage));
+        return;
+    }
+    if (const auto& slot = nativeAd->slot()) {
+        slot->setAdUnitID(adUnitID_);
+    }
+    loadAssetsForNativeAd(nativeAd, std::move(completion));
+}
+
+void ZADAdLoader::loadAssetsForNativeAd(const std::shared_ptr<ZADNativeAd>& nativeAd,
+                                        ProcessMediatedAdCompletion mediationCompletion) {
     nativeAds_.push_back(nativeAd);
     nativeAd->setAdUnitID(adUnitID_);
     nativeAd->setRootViewController(rootViewController_.lock());
     nativeAd->loadAssetsWithCompletionHandler(
-        [weak = weakSelf<ZADAdLoader>(),
-         weakAd = std::weak_ptr<ZADNativeAd>(nativeAd)](const std::shared_ptr<NSError>& error) {
+        [weak = weakSelf<ZADAdLoader>(), weakAd = std::weak_ptr<ZADNativeAd>(nativeAd),
+         mediationCompletion = std::move(mediationCompletion)](const std::shared_ptr<NSError>& error) {
             auto self = weak.lock();
             auto nativeAd = weakAd.lock();
             if (!self || !nativeAd) {
@@ -213,9 +293,17 @@ void ZADAdLoader::loadAssetsForNativeAd(const std::shared_ptr<ZADNativeAd>& nati
             if (error) {
                 // Not delivered: the loader lets go of it.
                 self->dropNativeAd(nativeAd);
-                self->handleFailedRequestWithRequestError(ZADRequestError::errorWithCodeCustomMessage(
-                    ZADRequestError::InternalError, kAssetsFailedMessage));
+                if (mediationCompletion) {
+                    mediationCompletion(error);
+                } else {
+                    self->handleFailedRequestWithRequestError(ZADRequestError::errorWithCodeCustomMessage(
+                        ZADRequestError::InternalError, kAssetsFailedMessage));
+                }
                 return;
+            }
+            // The waterfall hears of its winner before the delegate has the ad.
+            if (mediationCompletion) {
+                mediationCompletion(nullptr);
             }
             self->nativeAdDidFinishLoadingAssets(nativeAd);
         });

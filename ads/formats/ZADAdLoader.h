@@ -12,11 +12,18 @@
 // did not ask for), 11 "Error loading native ad assets.", 0 with the conformance error
 // under it (a delegate that cannot take the answered format), or the slot's own error.
 //
+// A mediation answer runs the waterfall with the loader as its format: each network is
+// asked for the loader's ad types with its options, and a network's native ad becomes the
+// public ad of its format (private error 11 when it is of no format the loader can make,
+// 3 when the delegate cannot take that format), its assets loaded, before the network
+// wins and the ad reaches the delegate.
+//
 // Main thread; the request parameters per format are kept on the loader's serial queue,
 // which the slot may read from its own. Completions hold the loader weakly: a loader let
 // go during a load reports nothing.
 #pragma once
 
+#include "ads/core/ZADAdMediationDelegate.h"
 #include "ads/core/ZADSlotAdLoadDelegate.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADSlotDelegate.h"
@@ -33,6 +40,7 @@ class UIViewController;
 class ZADAdLoaderConfiguration;
 class ZADAdLoaderDelegate;
 class ZADAdPreprocessor;
+class ZADMediatedNativeAd;
 class ZADNativeAd;
 class ZADRequest;
 class ZADSlot;
@@ -40,7 +48,8 @@ class ZADSlot;
 class ZADAdLoader : public NSObject,
                     public ZADSlotDelegate,
                     public ZADSlotAdResponseDelegate,
-                    public ZADSlotAdLoadDelegate {
+                    public ZADSlotAdLoadDelegate,
+                    public ZADAdMediationDelegate {
     NS_OBJECT(ZADAdLoader)
 public:
     static constexpr const char* kAdLoaderAdTypeNativeContent = "1";
@@ -50,6 +59,8 @@ public:
     static constexpr long kNativeResponseType = 3;
     static constexpr const char* kNoAdTypeMessage = "Must specify at least one ad type.";
     static constexpr const char* kAssetsFailedMessage = "Error loading native ad assets.";
+    static constexpr const char* kMediatedNativeAdFailedMessage =
+        "Ad loader failed to process mediated native ad response.";
 
     static std::shared_ptr<ZADAdLoader>
     initWithAdUnitIDRootViewControllerAdTypesOptions(
@@ -93,6 +104,21 @@ public:
     bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
                                           std::shared_ptr<NSError>& error) override;
 
+    // Mediation: the loader is the answer's format.
+    bool slotShouldProcessMediatedAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+                                                  std::shared_ptr<NSError>& error) override;
+    std::string connectorClassForAd(const ZADAd& ad) override;
+    std::shared_ptr<ZADMediationAdLoaderConfiguration> adLoaderConfigurationForAd(const ZADAd& ad) override;
+    // Only a mediated native ad is processed; anything else completes with error 11.
+    bool adProcessMediatedAdWithCompletionHandler(const ZADAd& ad,
+                                                  const std::shared_ptr<NSObject>& mediatedAd,
+                                                  ProcessMediatedAdCompletion completion) override;
+    // The public ad of the network's ad (or the engine's own ad it carries), on this
+    // loader's ad unit and root view controller, its assets loaded: the completion runs
+    // with no error and the delegate then receives the ad; or with the reason there is none.
+    void processMediatedNativeAdWithCompletionHandler(const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
+                                                      ProcessMediatedAdCompletion completion);
+
     // The native ads.
     void nativeAdDidFinishLoadingAssets(const std::shared_ptr<ZADNativeAd>& nativeAd);
     void nativeAdDidFailToLoadRequiredAssets(const std::shared_ptr<ZADNativeAd>& nativeAd);
@@ -106,7 +132,11 @@ private:
     void preprocessorDidFinish(ZADAdPreprocessor* preprocessor, const PlistValue& adConfiguration,
                                const std::shared_ptr<ZADSlot>& slot,
                                const std::shared_ptr<NSError>& error);
-    void loadAssetsForNativeAd(const std::shared_ptr<ZADNativeAd>& nativeAd);
+    // Keeps the ad while its assets load on this loader's unit and root view controller;
+    // a mediated ad's waterfall hears the outcome through `mediationCompletion` (a failure
+    // then reaches the delegate only through the waterfall).
+    void loadAssetsForNativeAd(const std::shared_ptr<ZADNativeAd>& nativeAd,
+                               ProcessMediatedAdCompletion mediationCompletion = nullptr);
     void dropNativeAd(const std::shared_ptr<ZADNativeAd>& nativeAd);
 
     std::shared_ptr<ZADSlot> slot_;

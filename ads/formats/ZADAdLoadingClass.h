@@ -1,6 +1,7 @@
 // The class-side answers of a native ad format T, read from T's own statics:
 // `staticClassName()`, `kRequiredDelegateProtocol` with the protocol as `LoaderDelegate`,
-// `requestParametersForAdLoader(loader)` and `initWithDictionaryOptions(ad, options)`.
+// `requestParametersForAdLoader(loader)`, `initWithDictionaryOptions(ad, options)` and
+// `initWithMediatedNativeAdOptions(mediatedAd, options)`.
 #pragma once
 
 #include "ads/formats/ZADAdLoading.h"
@@ -19,5 +20,10 @@ public:
     std::shared_ptr<ZADNativeAd> initWithDictionaryOptions(const PlistValue::Dictionary& ad,
                                                            const Options& options) const override {
         return T::initWithDictionaryOptions(ad, options);
+    }
+    std::shared_ptr<ZADNativeAd>
+    initWithMediatedNativeAdOptions(const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
+                                    const Options& options) const override {
+        return T::initWithMediatedNativeAdOptions(mediatedAd, options);
     }
 };

@@ -4,6 +4,7 @@
 #include "ads/formats/ZADBannerView.h"
 #include "ads/formats/ZADDynamicHeightSearchBannerView.h"
 #include "ads/formats/ZADInterstitial.h"
+#include "ads/formats/ZADMAdNetworkConnectorNativeExpressAd.h"
 #include "ads/formats/ZADNativeExpressAdView.h"
 #include "ads/formats/ZADRewardBasedVideoAd.h"
 #include "ads/formats/ZADSearchBannerView.h"
@@ -25,4 +26,5 @@ void registerAdsFormatsClasses() {
     ClassRegistry::shared().add<ZEZBannerView, ZADBannerView>();
     ClassRegistry::shared().add<ZEZCustomRenderedAd, NSObject>();
     ClassRegistry::shared().add<ZEZInterstitial, ZADInterstitial>();
+    ClassRegistry::shared().add<ZADMAdNetworkConnectorNativeExpressAd, ZADMAdNetworkConnector>();
 }

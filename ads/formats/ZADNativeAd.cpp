@@ -7,10 +7,15 @@
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdView.h"
+#include "ads/formats/ZADNativeAd+MediationNotificationAdditions.h"
 #include "ads/formats/ZADNativeAdDelegate.h"
 #include "ads/formats/ZADNativeAppInstallAd.h"
 #include "ads/formats/ZADNativeContentAd.h"
 #include "ads/formats/ZADNativeCustomTemplateAd.h"
+#include "ads/mediation/ZADMediatedNativeAd.h"
+#include "ads/mediation/ZADMediatedNativeAdProtocol.h"
+#include "ads/mediation/ZADMediatedNativeAppInstallAd.h"
+#include "ads/mediation/ZADMediatedNativeContentAd.h"
 #include "ads/render/ZADAdView.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
@@ -95,6 +100,19 @@ ZADNativeAd::classFromAdConfigurationDictionary(const PlistValue::Dictionary& co
                                 std::to_string(templateID), error);
 }
 
+const ZADAdLoading* ZADNativeAd::classFromMediatedNativeAd(const ZADMediatedNativeAd& mediatedAd) {
+    const auto& ad = mediatedAd.ad();
+    if (std::dynamic_pointer_cast<ZADMediatedNativeAppInstallAd>(ad) ||
+        std::dynamic_pointer_cast<ZADNativeAppInstallAd>(ad)) {
+        return &ZADNativeAppInstallAd::adLoadingClass();
+    }
+    if (std::dynamic_pointer_cast<ZADMediatedNativeContentAd>(ad) ||
+        std::dynamic_pointer_cast<ZADNativeContentAd>(ad)) {
+        return &ZADNativeContentAd::adLoadingClass();
+    }
+    return nullptr;
+}
+
 std::shared_ptr<NSURL> ZADNativeAd::supportHTMLURL() {
     const PlistValue setting =
         NSUserDefaults::standardUserDefaults()->objectForKey(kSupportURLSettingKey);
@@ -119,6 +137,23 @@ void ZADNativeAd::initWithDictionary(const PlistValue::Dictionary& ad) {
     if (const auto* actions = tracking["click_actions"].array()) {
         clickActions_ = *actions;
     }
+}
+
+void ZADNativeAd::initWithMediatedNativeAd(const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd) {
+    adNetworkClassName_ = mediatedAd->adNetworkClassName();
+    if (auto ad = mediatedAd->mediatedNativeAd()) {
+        extraAssets_ = ad->extraAssets();
+    }
+    setMediatedNativeAd(mediatedAd);
+}
+
+void ZADNativeAd::setMediatedNativeAd(std::shared_ptr<ZADMediatedNativeAd> mediatedNativeAd) {
+    if (mediatedNativeAd == mediatedNativeAd_) {
+        return;
+    }
+    ZADNativeAdMediationNotificationAdditions::stopObservingMediatedNativeAd(*this);
+    mediatedNativeAd_ = std::move(mediatedNativeAd);
+    ZADNativeAdMediationNotificationAdditions::observeNotificationsFromMediatedNativeAd(*this);
 }
 
 std::optional<std::string> ZADNativeAd::stringForKey(const PlistValue::Dictionary& ad,
@@ -223,8 +258,16 @@ void ZADNativeAd::callAndClearAssetsCompletionHandlersWithError(
 // Clicks and the impression.
 
 void ZADNativeAd::performClickOnViewAssetNameEnvironment(
-    const std::shared_ptr<UIView>&, const std::optional<std::string>& assetName,
+    const std::shared_ptr<UIView>& view, const std::optional<std::string>& assetName,
     const std::optional<PlistValue::Dictionary>& environment) {
+    if (mediatedNativeAd_) {
+        // The network records its own clicks: neither its wrapper nor the page hears of it.
+        if (mediatedNativeAd_->adapterHandlesUserClicks()) {
+            return;
+        }
+        mediatedNativeAd_->reportClickOnAssetWithWithNameViewViewController(
+            assetName.value_or(""), view, rootViewController());
+    }
     if (!assetName || !adConfiguration_) {
         return;
     }
@@ -246,6 +289,12 @@ void ZADNativeAd::recordImpression() {
         return;
     }
     EventLog::record("ad", "impression " + adUnitID_ + " native");
+    if (mediatedNativeAd_) {
+        if (mediatedNativeAd_->adapterHandlesUserImpressions()) {
+            return;
+        }
+        mediatedNativeAd_->reportImpression();
+    }
     if (!adConfiguration_) {
         return;
     }
@@ -265,6 +314,23 @@ void ZADNativeAd::evaluateInSlotAdView(const std::string& script) {
             adView->executeJavaScriptAsynchronouslyFromString(script);
         }
     });
+}
+
+// The views showing a mediated ad.
+
+void ZADNativeAd::nativeAdViewPolicyDidBeginTrackingView(ZADNativeAdViewPolicy&,
+                                                         const std::shared_ptr<UIView>& view) {
+    if (mediatedNativeAd_) {
+        mediatedNativeAd_->reportMediatedAdRenderedInViewViewController(view, rootViewController());
+    }
+}
+
+void ZADNativeAd::nativeAdViewPolicyDidUnloadNativeAdFromView(ZADNativeAdViewPolicy&,
+                                                              const std::shared_ptr<ZADNativeAd>&,
+                                                              const std::shared_ptr<UIView>& view) {
+    if (mediatedNativeAd_) {
+        mediatedNativeAd_->reportMediatedAdShouldUntrackView(view);
+    }
 }
 
 // Screen events.

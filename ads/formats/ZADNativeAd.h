@@ -16,6 +16,11 @@
 // turn, so an ad that loads nothing completes then. The first failure of a required asset
 // fails every waiting handler once; later results change nothing.
 //
+// An ad a mediated network delivered keeps the engine's wrapper of the network's ad
+// (ZADMediatedNativeAd): clicks, the impression and the views showing the ad go to it,
+// gated by what the network records itself, and the network's notifications from its own
+// ad object (only that object's) come back as pings and delegate calls.
+//
 // Main thread, except the handler list and the started flag, which only the ad's serial
 // queue touches.
 #pragma once
@@ -39,6 +44,7 @@ class NSURL;
 class UIView;
 class UIViewController;
 class ZADAdLoader;
+class ZADMediatedNativeAd;
 class ZADNativeAdDelegate;
 class ZADSlot;
 
@@ -72,6 +78,15 @@ public:
     static const ZADAdLoading* classForFormatAdType(const std::string& format,
                                                     const std::string& adType,
                                                     std::shared_ptr<NSError>* error = nullptr);
+    // The format class of a network's native ad: app-install when its ad object is one
+    // (the network's interface, or the engine's own ad of that format), else content
+    // likewise, else null.
+    static const ZADAdLoading* classFromMediatedNativeAd(const ZADMediatedNativeAd& mediatedAd);
+    // The formats that cannot be made of a network's ad answer null.
+    static std::shared_ptr<ZADNativeAd>
+    initWithMediatedNativeAdOptions(const std::shared_ptr<ZADMediatedNativeAd>&, const Options&) {
+        return nullptr;
+    }
     // The native ads page: the setting when it holds a URL, else our ad server's.
     static std::shared_ptr<NSURL> supportHTMLURL();
 
@@ -86,6 +101,9 @@ public:
     // Also the view controller of the slot's ad view, which presents click destinations.
     void setRootViewController(const std::shared_ptr<UIViewController>& rootViewController);
     const std::string& adNetworkClassName() const { return adNetworkClassName_; }
+    void setAdNetworkClassName(std::string name) { adNetworkClassName_ = std::move(name); }
+    // A mediated ad's further assets; none for an ad of an answer.
+    const std::optional<PlistValue::Dictionary>& extraAssets() const { return extraAssets_; }
 
     // What the loader and the formats read.
     const std::string& adUnitID() const { return adUnitID_; }
@@ -94,6 +112,10 @@ public:
         return adConfiguration_;
     }
     const std::shared_ptr<ZADSlot>& slot() const { return slot_; }
+    // The network's ad behind this one; null for an ad of an answer. Setting it moves the
+    // observation of the network's notifications to the new one.
+    const std::shared_ptr<ZADMediatedNativeAd>& mediatedNativeAd() const { return mediatedNativeAd_; }
+    void setMediatedNativeAd(std::shared_ptr<ZADMediatedNativeAd> mediatedNativeAd);
     // A new slot reports its screen events to this ad, and its ad view presents from the
     // root view controller.
     virtual void setSlot(const std::shared_ptr<ZADSlot>& slot);
@@ -139,10 +161,10 @@ public:
     // What the view policy says of the views showing the ad: only an ad delivered through
     // mediation, which reports rendering and untracking to its network, acts on it.
     void nativeAdViewPolicyDidBeginTrackingView(ZADNativeAdViewPolicy&,
-                                                const std::shared_ptr<UIView>&) override {}
+                                                const std::shared_ptr<UIView>& view) override;
     void nativeAdViewPolicyDidUnloadNativeAdFromView(ZADNativeAdViewPolicy&,
                                                      const std::shared_ptr<ZADNativeAd>&,
-                                                     const std::shared_ptr<UIView>&) override {}
+                                                     const std::shared_ptr<UIView>& view) override;
 
     // The slot's screen events, for the delegate.
     void slotWillPresentScreen(ZADSlot& slot) override;
@@ -154,6 +176,9 @@ protected:
     ZADNativeAd();
     // The common set-up for an ad made from an ad object of a native answer.
     void initWithDictionary(const PlistValue::Dictionary& ad);
+    // The common set-up for an ad made of a network's ad: its network's class name, its
+    // further assets, and the network's notifications observed.
+    void initWithMediatedNativeAd(const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd);
     // The ad object's member when it is a string.
     static std::optional<std::string> stringForKey(const PlistValue::Dictionary& ad,
                                                    const std::string& key);
@@ -171,6 +196,8 @@ private:
     std::string adUnitID_;
     std::optional<PlistValue::Dictionary> adConfiguration_;
     std::shared_ptr<ZADSlot> slot_;
+    std::shared_ptr<ZADMediatedNativeAd> mediatedNativeAd_;
+    std::optional<PlistValue::Dictionary> extraAssets_;
     std::optional<std::string> zividoClickTrackingURLString_;
     std::set<std::string> thirdPartyClickTrackingURLs_;
     std::set<std::string> impressionTrackingURLs_;

@@ -44,6 +44,21 @@ ZADNativeAdImage::nativeAdImagesFromImageConfigurationArrayOptions(
     return images;
 }
 
+std::shared_ptr<ZADNativeAdImage> ZADNativeAdImage::initWithImage(std::shared_ptr<UIImage> image) {
+    auto nativeImage = make<ZADNativeAdImage>();
+    nativeImage->scale_ = image ? image->scale() : 1.0;
+    nativeImage->image_ = std::move(image);
+    return nativeImage;
+}
+
+std::shared_ptr<ZADNativeAdImage> ZADNativeAdImage::initWithURLScale(const std::shared_ptr<NSURL>& url,
+                                                                     double scale) {
+    auto nativeImage = make<ZADNativeAdImage>();
+    nativeImage->imageURL_ = url ? NSURL::URLWithString(url->absoluteString()) : nullptr;
+    nativeImage->scale_ = scale;
+    return nativeImage;
+}
+
 std::shared_ptr<ZADNativeAdImage>
 ZADNativeAdImage::initWithDictionary(const PlistValue& configuration) {
     const auto* dictionary = configuration.dictionary();

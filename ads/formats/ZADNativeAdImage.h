@@ -42,6 +42,12 @@ public:
     // without a string "url" that makes an http or https URL.
     static std::shared_ptr<ZADNativeAdImage> initWithDictionary(const PlistValue& configuration);
 
+    // For adapters: an image of a network's picture, at the picture's scale, or of its URL
+    // (a copy) at the scale given.
+    static std::shared_ptr<ZADNativeAdImage> initWithImage(std::shared_ptr<UIImage> image);
+    static std::shared_ptr<ZADNativeAdImage> initWithURLScale(const std::shared_ptr<NSURL>& url,
+                                                              double scale);
+
     const std::shared_ptr<UIImage>& image() const { return image_; }
     void setImage(std::shared_ptr<UIImage> image) { image_ = std::move(image); }
     const std::shared_ptr<NSURL>& imageURL() const { return imageURL_; }

@@ -2,6 +2,9 @@
 
 #include "ads/formats/ZADAdLoader.h"
 #include "ads/formats/ZADAdLoadingClass.h"
+#include "ads/formats/ZADNativeAdImage.h"
+#include "ads/mediation/ZADMediatedNativeAd.h"
+#include "ads/mediation/ZADMediatedNativeAppInstallAd.h"
 
 const ZADAdLoading& ZADNativeAppInstallAd::adLoadingClass() {
     static const ZADAdLoadingClass<ZADNativeAppInstallAd> cls;
@@ -34,6 +37,32 @@ ZADNativeAppInstallAd::initWithDictionaryOptions(const PlistValue::Dictionary& a
                                                 rating->second.type() == PlistValue::Type::Real)) {
         nativeAd->starRating_ = rating->second.doubleValue();
     }
+    return nativeAd;
+}
+
+std::shared_ptr<ZADNativeAd>
+ZADNativeAppInstallAd::initWithMediatedNativeAdOptions(const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
+                                                       const Options&) {
+    const auto source = std::dynamic_pointer_cast<ZADMediatedNativeAppInstallAd>(
+        mediatedAd ? mediatedAd->ad() : nullptr);
+    if (!source) {
+        return nullptr;
+    }
+    const auto headline = source->headline();
+    const auto callToAction = source->callToAction();
+    auto icon = std::dynamic_pointer_cast<ZADNativeAdImage>(source->icon());
+    if (!headline || !callToAction || !icon) {
+        return nullptr;
+    }
+    auto nativeAd = make<ZADNativeAppInstallAd>();
+    nativeAd->setUpWithMediatedNativeAd(mediatedAd, source->images());
+    nativeAd->headline_ = *headline;
+    nativeAd->callToAction_ = *callToAction;
+    nativeAd->icon_ = std::move(icon);
+    nativeAd->body_ = source->body();
+    nativeAd->store_ = source->store();
+    nativeAd->price_ = source->price();
+    nativeAd->starRating_ = source->starRating().value_or(0);
     return nativeAd;
 }
 

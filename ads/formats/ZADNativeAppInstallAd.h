@@ -27,6 +27,11 @@ public:
     // Null without a string "headline" and "call_to_action" and a usable "app_icon".
     static std::shared_ptr<ZADNativeAppInstallAd>
     initWithDictionaryOptions(const PlistValue::Dictionary& ad, const Options& options);
+    // Of a network's app-install ad; null without its headline, call to action and icon
+    // (a native ad image), or when the network's ad is not an app-install ad.
+    static std::shared_ptr<ZADNativeAd>
+    initWithMediatedNativeAdOptions(const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
+                                    const Options& options);
 
     const std::string& headline() const { return headline_; }
     const std::string& callToAction() const { return callToAction_; }

@@ -2,6 +2,9 @@
 
 #include "ads/formats/ZADAdLoader.h"
 #include "ads/formats/ZADAdLoadingClass.h"
+#include "ads/formats/ZADNativeAdImage.h"
+#include "ads/mediation/ZADMediatedNativeAd.h"
+#include "ads/mediation/ZADMediatedNativeContentAd.h"
 
 const ZADAdLoading& ZADNativeContentAd::adLoadingClass() {
     static const ZADAdLoadingClass<ZADNativeContentAd> cls;
@@ -27,6 +30,29 @@ ZADNativeContentAd::initWithDictionaryOptions(const PlistValue::Dictionary& ad,
     nativeAd->callToAction_ = stringForKey(ad, "call_to_action");
     nativeAd->advertiser_ = stringForKey(ad, "advertiser");
     nativeAd->logo_ = imageForKey(ad, "secondary_image");
+    return nativeAd;
+}
+
+std::shared_ptr<ZADNativeAd>
+ZADNativeContentAd::initWithMediatedNativeAdOptions(const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
+                                                    const Options&) {
+    const auto source = std::dynamic_pointer_cast<ZADMediatedNativeContentAd>(
+        mediatedAd ? mediatedAd->ad() : nullptr);
+    if (!source) {
+        return nullptr;
+    }
+    const auto headline = source->headline();
+    const auto body = source->body();
+    if (!headline || !body) {
+        return nullptr;
+    }
+    auto nativeAd = make<ZADNativeContentAd>();
+    nativeAd->setUpWithMediatedNativeAd(mediatedAd, source->images());
+    nativeAd->headline_ = *headline;
+    nativeAd->body_ = *body;
+    nativeAd->callToAction_ = source->callToAction();
+    nativeAd->advertiser_ = source->advertiser();
+    nativeAd->logo_ = std::dynamic_pointer_cast<ZADNativeAdImage>(source->logo());
     return nativeAd;
 }
 

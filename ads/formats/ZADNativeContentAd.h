@@ -26,6 +26,11 @@ public:
     // Null without a string "headline" and "body".
     static std::shared_ptr<ZADNativeContentAd>
     initWithDictionaryOptions(const PlistValue::Dictionary& ad, const Options& options);
+    // Of a network's content ad; null without its headline and body, or when the network's
+    // ad is not a content ad.
+    static std::shared_ptr<ZADNativeAd>
+    initWithMediatedNativeAdOptions(const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
+                                    const Options& options);
 
     const std::string& headline() const { return headline_; }
     const std::string& body() const { return body_; }

@@ -1,11 +1,16 @@
 #include "ads/formats/ZADNativeExpressAdView.h"
 
+#include "ads/core/ZADAd.h"
+#include "ads/core/ZADMediationAdLoaderConfiguration.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/UIView+ZADMobileAdsAdditions.h"
 #include "ads/formats/ZADAdConfiguration.h"
 #include "ads/formats/ZADBannerView.h"
+#include "ads/formats/ZADMAdNetworkConnectorNativeExpressAd.h"
+#include "ads/formats/ZADNativeAdImageAdLoaderOptions.h"
 #include "ads/formats/ZADNativeExpressAdViewDelegate.h"
+#include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/render/ZADVideoController.h"
 #include "ads/render/ZADVideoOptions.h"
 #include "platform/uikit/UIColor.h"
@@ -169,4 +174,50 @@ bool ZADNativeExpressAdView::slotShouldProcessAdResponseError(ZADSlot&,
                                                               const std::shared_ptr<ZADAd>&,
                                                               std::shared_ptr<NSError>&) {
     return true;
+}
+
+bool ZADNativeExpressAdView::slotShouldProcessMediatedAdResponseError(ZADSlot&,
+                                                                      const std::shared_ptr<ZADAd>& ad,
+                                                                      std::shared_ptr<NSError>&) {
+    if (ad) {
+        ad->setMediationDelegate(std::static_pointer_cast<ZADAdMediationDelegate>(self<ZADNativeExpressAdView>()));
+    }
+    return true;
+}
+
+std::string ZADNativeExpressAdView::connectorClassForAd(const ZADAd&) {
+    return ZADMAdNetworkConnectorNativeExpressAd::staticClassName();
+}
+
+std::shared_ptr<ZADMediationAdLoaderConfiguration>
+ZADNativeExpressAdView::adLoaderConfigurationForAdNetworkConfiguration(
+    const ZADAd&, const std::shared_ptr<NSObject>& networkConfiguration) {
+    const auto entry = std::dynamic_pointer_cast<ZADMAdNetworkConfig>(networkConfiguration);
+    if (!entry) {
+        return nullptr;
+    }
+    std::vector<std::string> adTypes;
+    for (const auto& templateID : entry->nativeExpressTemplateIDs().value_or(PlistValue::Array{})) {
+        if (const auto* text = templateID.string()) {
+            adTypes.push_back(*text);
+        } else if (templateID.type() == PlistValue::Type::Integer) {
+            adTypes.push_back(std::to_string(templateID.integerValue()));
+        }
+    }
+    auto imageOptions = ZADNativeAdImageAdLoaderOptions::init();
+    imageOptions->setDisableImageLoading(true);
+    const auto loaderOptions = entry->nativeExpressAdLoaderOptions().value_or(PlistValue::Dictionary{});
+    if (const auto multiple = loaderOptions.find("multiple_images"); multiple != loaderOptions.end()) {
+        imageOptions->setShouldRequestMultipleImages(multiple->second.boolValue());
+    }
+    if (const auto orientation = loaderOptions.find("native_image_orientation");
+        orientation != loaderOptions.end() && orientation->second.string()) {
+        // "horizonal" is the server's own spelling; "landscape" means nothing here.
+        if (*orientation->second.string() == "portrait") {
+            imageOptions->setPreferredImageOrientation(ZADNativeAdImageAdLoaderOptions::kOrientationPortrait);
+        } else if (*orientation->second.string() == "horizonal") {
+            imageOptions->setPreferredImageOrientation(ZADNativeAdImageAdLoaderOptions::kOrientationLandscape);
+        }
+    }
+    return ZADMediationAdLoaderConfiguration::initWithAdTypesOptions(std::move(adTypes), {imageOptions});
 }

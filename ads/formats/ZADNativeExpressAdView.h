@@ -3,9 +3,12 @@
 // presentation are the banner's. The shell marks every request it loads as a native
 // express request, sends the application's video options with it and applies them to the
 // video controller when an ad arrives, and tells its own delegate what the banner tells it.
-// Decoding from an archive is left out, as it is for the banner.
+// A mediation answer runs through the native express connector: each network is asked for
+// a native ad of its entry's template IDs, with images not loaded and the entry's image
+// options. Decoding from an archive is left out, as it is for the banner.
 #pragma once
 
+#include "ads/core/ZADAdMediationDelegate.h"
 #include "ads/core/ZADAdSize.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/formats/ZADBannerViewDelegate.h"
@@ -25,7 +28,8 @@ class ZADVideoOptions;
 
 class ZADNativeExpressAdView : public UIView,
                                public ZADBannerViewDelegate,
-                               public ZADSlotAdResponseDelegate {
+                               public ZADSlotAdResponseDelegate,
+                               public ZADAdMediationDelegate {
     NS_OBJECT(ZADNativeExpressAdView)
 public:
     static std::shared_ptr<ZADNativeExpressAdView> initWithFrameAdSize(const CGRect& frame,
@@ -77,6 +81,15 @@ public:
     // As the banner's slot's response delegate: every answer is shown.
     bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
                                           std::shared_ptr<NSError>& error) override;
+    // Every mediation answer is mediated, with the view as its format.
+    bool slotShouldProcessMediatedAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+                                                  std::shared_ptr<NSError>& error) override;
+    std::string connectorClassForAd(const ZADAd& ad) override;
+    // The entry's template IDs, and image options with loading off, "multiple_images" and
+    // "native_image_orientation" ("portrait" 1, "horizonal" 2) from the entry's loader options.
+    std::shared_ptr<ZADMediationAdLoaderConfiguration>
+    adLoaderConfigurationForAdNetworkConfiguration(const ZADAd& ad,
+                                                   const std::shared_ptr<NSObject>& networkConfiguration) override;
 
 protected:
     ZADNativeExpressAdView() = default;

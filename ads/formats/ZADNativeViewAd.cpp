@@ -45,6 +45,17 @@ void ZADNativeViewAd::setUpWithDictionaryOptions(const PlistValue::Dictionary& a
     overlayView_ = ZADOverlayView::initWithFrame(CGRectZero);
 }
 
+void ZADNativeViewAd::setUpWithMediatedNativeAd(const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
+                                                const std::vector<std::shared_ptr<NSObject>>& images) {
+    initWithMediatedNativeAd(mediatedAd);
+    imageLoadingDisabled_ = true;
+    for (const auto& object : images) {
+        if (auto image = std::dynamic_pointer_cast<ZADNativeAdImage>(object)) {
+            parsedImages_.push_back(std::move(image));
+        }
+    }
+}
+
 std::shared_ptr<ZADNativeAdImage> ZADNativeViewAd::imageForKey(const PlistValue::Dictionary& ad,
                                                                const std::string& key) {
     const auto found = ad.find(key);
@@ -61,7 +72,9 @@ std::set<std::string> ZADNativeViewAd::requiredAssets() const {
 
 void ZADNativeViewAd::setSlot(const std::shared_ptr<ZADSlot>& slot) {
     ZADNativeAd::setSlot(slot);
-    overlayView_->setAdView(slot ? std::dynamic_pointer_cast<ZADAdView>(slot->adView()) : nullptr);
+    if (overlayView_) {
+        overlayView_->setAdView(slot ? std::dynamic_pointer_cast<ZADAdView>(slot->adView()) : nullptr);
+    }
 }
 
 void ZADNativeViewAd::loadAssetsWithCompletionHandler(AssetsCompletionHandler handler) {

@@ -4,7 +4,8 @@
 // or the defaults: every ad from an answer has one, and it is then required) and the
 // hidden overlay view the ad's page fills. Asset loading loads the format's own single
 // image (the app-install icon, the content logo), the list and the badge's icons through
-// the base's bookkeeping. Main thread.
+// the base's bookkeeping. A network's ad (mediation) brings its images ready and has neither
+// badge nor overlay. Main thread.
 #pragma once
 
 #include "ads/formats/ZADNativeAd.h"
@@ -43,6 +44,10 @@ protected:
     // The common set-up, then the list, the badge and the overlay of the ad object, with
     // the loader's image options.
     void setUpWithDictionaryOptions(const PlistValue::Dictionary& ad, const Options& options);
+    // The common set-up for a network's ad: its images are taken as they are and count as
+    // loaded (those that are not native ad images are left out); no badge, no overlay.
+    void setUpWithMediatedNativeAd(const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
+                                   const std::vector<std::shared_ptr<NSObject>>& images);
     // The image object under `key` of the ad object, or null.
     static std::shared_ptr<ZADNativeAdImage> imageForKey(const PlistValue::Dictionary& ad,
                                                           const std::string& key);

@@ -11,7 +11,6 @@
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
-#include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
 #include "ads/mediation/ZADMediatedNativeAd.h"
 #include "ads/mediation/ZADMConfig.h"
 #include "ads/mediation/ZADSlot+Mediation.h"
@@ -209,11 +208,15 @@ void ZADMAdManager::makeAdRequestNow() {
 
 void ZADMAdManager::configureNativeConnector(ZADMAdNetworkConnector& connector,
                                             ZADAdMediationDelegate& delegate, const ZADAd& ad,
-                                            const std::shared_ptr<ZADMAdNetworkConfig>&) {
-    if (auto* native = dynamic_cast<ZADMAdNetworkConnectorNativeAd*>(&connector)) {
-        if (auto configuration = delegate.adLoaderConfigurationForAd(ad)) {
-            native->setAdLoaderConfiguration(std::move(configuration));
-        }
+                                            const std::shared_ptr<ZADMAdNetworkConfig>& entry) {
+    // A native express view says it per network (its template IDs), an ad loader once for
+    // all; the other connectors take neither.
+    auto configuration = delegate.adLoaderConfigurationForAdNetworkConfiguration(ad, entry);
+    if (!configuration) {
+        configuration = delegate.adLoaderConfigurationForAd(ad);
+    }
+    if (configuration) {
+        connector.setAdLoaderConfiguration(std::move(configuration));
     }
 }
 

@@ -97,7 +97,7 @@ private:
 
     void makeAdRequest();
     void makeAdRequestNow();
-    // What the format's native networks are asked for, given to a native connector.
+    // What the format's native networks are asked for, given to the connector.
     void configureNativeConnector(ZADMAdNetworkConnector& connector, ZADAdMediationDelegate& delegate,
                                   const ZADAd& ad, const std::shared_ptr<ZADMAdNetworkConfig>& entry);
     void mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkConnector>& connector,

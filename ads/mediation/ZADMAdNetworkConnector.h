@@ -25,6 +25,7 @@ class ZADMAdManager;
 class ZADMAdNetworkAdapter;
 class ZADMAdNetworkConfig;
 class ZADMConfig;
+class ZADMediationAdLoaderConfiguration;
 class ZADRequest;
 class ZADSlot;
 
@@ -40,17 +41,21 @@ public:
     void initWithConfigNetworkConfig(std::shared_ptr<ZADMConfig> config,
                                      std::shared_ptr<ZADMAdNetworkConfig> networkConfig);
     // A new adapter of the entry's class; none when the class is not a conforming adapter.
-    void setUpAdapter();
+    virtual void setUpAdapter();
     // Asks the adapter for an ad of the type (this base class fails at once, code 11).
     virtual void getAdFromAdapterWithType(const std::shared_ptr<ZADAdType>& adType);
     void askAdapterToStopBeingDelegate();
+    // What a native network is asked for (the native connectors take it; others ignore it).
+    virtual void setAdLoaderConfiguration(std::shared_ptr<ZADMediationAdLoaderConfiguration>) {}
 
     std::shared_ptr<ZADMAdManager> adManager() const { return adManager_.lock(); }
-    void setAdManager(std::weak_ptr<ZADMAdManager> manager) { adManager_ = std::move(manager); }
+    virtual void setAdManager(std::weak_ptr<ZADMAdManager> manager) { adManager_ = std::move(manager); }
     void setNetworkConfig(std::shared_ptr<ZADMAdNetworkConfig> config) {
         takeNetworkConfig(std::move(config));
     }
     const std::shared_ptr<ZADMAdNetworkAdapter>& adapter() const { return adapter_; }
+    // A connector that asks through another one gives it its own adapter.
+    void setAdapter(std::shared_ptr<ZADMAdNetworkAdapter> adapter) { adapter_ = std::move(adapter); }
     bool didNetworkRefresh() const { return didNetworkRefresh_; }
     // "adapter: <class>, version: <version>"; "unknown" when neither the class nor the
     // adapter tells.

@@ -11,16 +11,22 @@ std::shared_ptr<ZADMAdNetworkConnectorNativeAd> ZADMAdNetworkConnectorNativeAd::
     return make<ZADMAdNetworkConnectorNativeAd>();
 }
 
+std::optional<std::string> ZADMAdNetworkConnectorNativeAd::nativeRequestRefusal() const {
+    const Class* cls = networkConfig() ? networkConfig()->adapterClass() : nullptr;
+    const auto* classMethods = cls ? ZADMAdNetworkAdapter::adapterClassMethods(*cls) : nullptr;
+    if (classMethods && classMethods->instancesRespondToSelector(kGetNativeAdSelector)) {
+        return std::nullopt;
+    }
+    return currentAdapterName() + " adapter doesn't implement protocol for fetching native ad.";
+}
+
 void ZADMAdNetworkConnectorNativeAd::getAdFromAdapterWithType(const std::shared_ptr<ZADAdType>& adType) {
     if (!adapter()) {
         ZADMAdNetworkConnector::getAdFromAdapterWithType(adType);
         return;
     }
-    const Class* cls = networkConfig() ? networkConfig()->adapterClass() : nullptr;
-    const auto* classMethods = cls ? ZADMAdNetworkAdapter::adapterClassMethods(*cls) : nullptr;
-    if (!classMethods || !classMethods->instancesRespondToSelector(kGetNativeAdSelector)) {
-        failRequestWithMessage(currentAdapterName() +
-                               " adapter doesn't implement protocol for fetching native ad.");
+    if (auto refusal = nativeRequestRefusal()) {
+        failRequestWithMessage(*refusal);
         return;
     }
     adapter()->getNativeAdWithAdTypesOptions(

@@ -7,7 +7,6 @@
 
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 
-class ZADMediationAdLoaderConfiguration;
 
 class ZADMAdNetworkConnectorNativeAd : public ZADMAdNetworkConnector {
     NS_OBJECT(ZADMAdNetworkConnectorNativeAd)
@@ -19,10 +18,12 @@ public:
     const std::shared_ptr<ZADMediationAdLoaderConfiguration>& adLoaderConfiguration() const {
         return adLoaderConfiguration_;
     }
-    void setAdLoaderConfiguration(std::shared_ptr<ZADMediationAdLoaderConfiguration> configuration) {
+    void setAdLoaderConfiguration(std::shared_ptr<ZADMediationAdLoaderConfiguration> configuration) override {
         adLoaderConfiguration_ = std::move(configuration);
     }
 
+    // Why the adapter cannot be asked for a native ad (the code-11 message), or nothing.
+    std::optional<std::string> nativeRequestRefusal() const;
     // An adapter whose class does not say its instances answer the native request fails
     // the attempt (code 11).
     void getAdFromAdapterWithType(const std::shared_ptr<ZADAdType>& adType) override;

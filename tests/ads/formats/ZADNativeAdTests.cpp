@@ -17,6 +17,7 @@
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
+#include "tests/support/ads/formats/RecordingNativeAdDelegate.h"
 
 #include <gmock/gmock.h>
 
@@ -95,15 +96,6 @@ TEST(NativeAdClassTest, OnlyAnObjectFirstInAnAdsArrayIsAnAdObject) {
                   {{"ads", PlistValue::Array{ad, "more"}}}),
               ad);
 }
-
-class RecordingNativeAdDelegate : public ZADNativeAdDelegate {
-public:
-    void nativeAdWillPresentScreen(ZADNativeAd&) override { heard.push_back("will present"); }
-    void nativeAdWillDismissScreen(ZADNativeAd&) override { heard.push_back("will dismiss"); }
-    void nativeAdDidDismissScreen(ZADNativeAd&) override { heard.push_back("did dismiss"); }
-    void nativeAdWillLeaveApplication(ZADNativeAd&) override { heard.push_back("will leave"); }
-    std::vector<std::string> heard;
-};
 
 class NativeAdTest : public ::testing::Test {
 protected:

@@ -1,13 +1,18 @@
 // The native express view over a real banner on the scripted web-view engine: what its
 // requests carry with and without video options, the banner's callbacks under their new
 // names with the video options applied when an ad arrives, and the banner filling it.
+#include "ads/base/NSString+ZADJSONAdditions.h"
+#include "ads/core/ZADBannerAd.h"
+#include "ads/core/ZADMediationAdLoaderConfiguration.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADAdConfiguration.h"
 #include "ads/formats/ZADBannerView.h"
+#include "ads/formats/ZADNativeAdImageAdLoaderOptions.h"
 #include "ads/formats/ZADNativeExpressAdView.h"
 #include "ads/formats/ZADNativeExpressAdViewDelegate.h"
+#include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/render/ZADVideoController.h"
@@ -202,6 +207,49 @@ TEST_F(NativeExpressAdViewTest, TheBannerFillsTheShellAndCarriesItsProperties) {
     const auto placed = ZADNativeExpressAdView::initWithAdSizeOrigin(kZADAdSizeBanner,
                                                                      CGPointMake(5, 7));
     EXPECT_EQ(placed->frame(), CGRectMake(5, 7, 320, 50));
+}
+
+// A mediated network is asked for its entry's template IDs, images unloaded, with the
+// entry's image options; only the server's own spellings of the orientation count.
+TEST_F(NativeExpressAdViewTest, EachMediatedNetworkIsAskedForItsTemplatesWithItsImageOptions) {
+    struct ExpressOptionsCase {
+        const char* loaderOptions;
+        bool multipleImages;
+        long orientation;
+    };
+    const ExpressOptionsCase cases[] = {
+        {R"({})", false, ZADNativeAdImageAdLoaderOptions::kOrientationAny},
+        {R"({"multiple_images": true, "native_image_orientation": "portrait"})", true,
+         ZADNativeAdImageAdLoaderOptions::kOrientationPortrait},
+        {R"({"multiple_images": false, "native_image_orientation": "horizonal"})", false,
+         ZADNativeAdImageAdLoaderOptions::kOrientationLandscape},
+        {R"({"native_image_orientation": "landscape"})", false,
+         ZADNativeAdImageAdLoaderOptions::kOrientationAny},
+    };
+    auto ad = ZADBannerAd::init();
+    std::shared_ptr<NSError> error;
+    ASSERT_TRUE(adView->slotShouldProcessMediatedAdResponseError(*adView->bannerView()->slot(), ad, error));
+    EXPECT_EQ(ad->mediationDelegate().get(), static_cast<ZADAdMediationDelegate*>(adView.get()));
+    EXPECT_EQ(adView->connectorClassForAd(*ad), "ZADMAdNetworkConnectorNativeExpressAd");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loaderOptions);
+        const auto entryJSON = std::string(R"({"id": "n1", "template_ids": ["101", 202],
+                                                 "ad_loader_options": )") + c.loaderOptions + "}";
+        const auto decoded = ZADJSONAdditions::zad_decodedJSONObject(entryJSON);
+        ASSERT_FALSE(decoded.hasError());
+        auto entry = ZADMAdNetworkConfig::initWithDictionaryError(*decoded.value().dictionary(), nullptr);
+        ASSERT_TRUE(entry);
+        auto configuration = adView->adLoaderConfigurationForAdNetworkConfiguration(*ad, entry);
+        ASSERT_TRUE(configuration);
+        EXPECT_THAT(configuration->adTypes(), ElementsAre("101", "202"));
+        ASSERT_EQ(configuration->options().size(), 1u);
+        auto imageOptions =
+            std::dynamic_pointer_cast<ZADNativeAdImageAdLoaderOptions>(configuration->options()[0]);
+        ASSERT_TRUE(imageOptions);
+        EXPECT_TRUE(imageOptions->disableImageLoading());
+        EXPECT_EQ(imageOptions->shouldRequestMultipleImages(), c.multipleImages);
+        EXPECT_EQ(imageOptions->preferredImageOrientation(), c.orientation);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ads/mediation/ZADMediationClasses.h"
 #include "tests/support/ads/mediation/ScriptedAdapter.h"
 #include "tests/support/ads/mediation/ScriptedRewardAdapter.h"
+#include "tests/support/ads/mediation/ScriptedNativeAdapter.h"
 #include "tests/support/ads/render/AdsRenderTesting.h"
 
 void setUpAdsMediationTesting() {
@@ -10,4 +11,5 @@ void setUpAdsMediationTesting() {
     registerAdsMediationClasses();
     ScriptedAdapter::registerClasses();
     ScriptedRewardAdapter::registerClasses();
+    ScriptedNativeAdapter::registerClasses();
 }
