@@ -9,10 +9,7 @@
 #pragma once
 
 #include "ads/core/ZADAdSize.h"
-#include "ads/mediation/ZADMediationAdRequest.h"
-#include "ads/mediation/ZADMediationAdRequestInternal.h"
-#include "platform/base/NSObject.h"
-#include "platform/foundation/NSDate.h"
+#include "ads/mediation/ZADMAdNetworkRequest.h"
 #include "platform/foundation/PlistValue.h"
 
 #include <memory>
@@ -23,7 +20,6 @@
 class NSError;
 class UIView;
 class UIViewController;
-class ZADAdNetworkExtras;
 class ZADAdType;
 class ZADMAdManager;
 class ZADMAdNetworkAdapter;
@@ -32,9 +28,7 @@ class ZADMConfig;
 class ZADRequest;
 class ZADSlot;
 
-class ZADMAdNetworkConnector : public NSObject,
-                               public ZADMediationAdRequest,
-                               public ZADMediationAdRequestInternal {
+class ZADMAdNetworkConnector : public ZADMAdNetworkRequest {
     NS_OBJECT(ZADMAdNetworkConnector)
 public:
     static std::shared_ptr<ZADMAdNetworkConnector> alloc();
@@ -53,14 +47,11 @@ public:
 
     std::shared_ptr<ZADMAdManager> adManager() const { return adManager_.lock(); }
     void setAdManager(std::weak_ptr<ZADMAdManager> manager) { adManager_ = std::move(manager); }
-    const std::shared_ptr<ZADMConfig>& mediationConfig() const { return mediationConfig_; }
-    const std::shared_ptr<ZADMAdNetworkConfig>& networkConfig() const { return networkConfig_; }
     void setNetworkConfig(std::shared_ptr<ZADMAdNetworkConfig> config) {
-        networkConfig_ = std::move(config);
+        takeNetworkConfig(std::move(config));
     }
     const std::shared_ptr<ZADMAdNetworkAdapter>& adapter() const { return adapter_; }
     bool didNetworkRefresh() const { return didNetworkRefresh_; }
-    bool isLocationShared() const { return isLocationShared_; }
     // "adapter: <class>, version: <version>"; "unknown" when neither the class nor the
     // adapter tells.
     std::string adapterVersion() const;
@@ -78,27 +69,10 @@ public:
         const std::optional<std::string>& durations, const std::optional<std::string>& exitCodes,
         const std::optional<std::string>& fillStatus);
 
-    // The request's facts, read from the slot's loading request when asked.
-    std::optional<std::string> publisherId() const override;
-    const std::optional<PlistValue::Dictionary>& credentials() const override {
-        return strippedCredentials_;
-    }
-    bool testMode() const override;
-    std::shared_ptr<ZADAdNetworkExtras> networkExtras() const override;
-    std::optional<bool> childDirectedTreatment() const override;
-    long userGender() const override;
-    std::optional<NSDate> userBirthday() const override;
+    // The request's facts are read from the slot's loading request when asked; the
+    // location only when it is precise.
     bool userHasLocation() const override;
-    double userLatitude() const override;
-    double userLongitude() const override;
-    double userLocationAccuracyInMeters() const override;
-    std::optional<std::string> userLocationDescription() const override;
-    std::optional<std::vector<std::string>> userKeywords() const override;
     std::optional<PlistValue::Dictionary> inlineAd() const override;
-    std::optional<PlistValue::Dictionary> extras() const override;
-    std::vector<PlistValue::Array> adapterNames() const override;
-    std::string currentAdapterName() const override;
-    std::optional<std::string> userRequestAgent() const override;
     bool autoClickProtectionEnabled() const;
 
     // What adapters call.
@@ -134,12 +108,10 @@ protected:
     void rearmClick() { clicked_ = false; }
     void setDidNetworkRefresh(bool refreshed) { didNetworkRefresh_ = refreshed; }
     std::shared_ptr<ZADRequest> loadingRequest() const;
+    std::shared_ptr<ZADRequest> factsRequest() const override { return loadingRequest(); }
+    std::optional<std::string> networkExtrasClassName() const override;
 
 private:
-    std::shared_ptr<ZADMConfig> mediationConfig_;
-    std::shared_ptr<ZADMAdNetworkConfig> networkConfig_;
-    std::optional<PlistValue::Dictionary> strippedCredentials_;
-    bool isLocationShared_ = false;
     std::shared_ptr<ZADMAdNetworkAdapter> adapter_;
     std::weak_ptr<ZADMAdManager> adManager_;
     bool didNetworkRefresh_ = false;

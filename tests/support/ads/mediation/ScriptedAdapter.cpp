@@ -40,6 +40,9 @@ public:
     }
 };
 
+// A reward-only class: it adopts the reward-based video adapter's class-level interface alone.
+class RewardOnlyClassMethods : public NSObject, public ZADMRewardBasedVideoAdNetworkAdapter::ClassMethods {};
+
 void add(const char* name, const char* superclass, std::shared_ptr<const NSObject> classMethods) {
     ClassRegistry::shared().registerClass(Class{name, superclass, nullptr, {}, std::move(classMethods)});
 }
@@ -53,7 +56,7 @@ void ScriptedAdapter::registerClasses() {
     add(kSilent, "NSObject", std::make_shared<ScriptedClassMethods>(Silent));
     add(kFillSubclass, kFill, nullptr);
     add(kRewardOnly, "NSObject",
-        std::make_shared<ZADMRewardBasedVideoAdNetworkAdapter::ClassMethods>());
+        std::make_shared<RewardOnlyClassMethods>());
     add(kOldAPI, "NSObject", std::make_shared<OldInterfaceClassMethods>());
     add(kInterstitialAnswerer, "NSObject", std::make_shared<InterstitialAnswererClassMethods>());
 }
