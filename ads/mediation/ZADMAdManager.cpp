@@ -11,6 +11,8 @@
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
+#include "ads/mediation/ZADMediatedNativeAd.h"
 #include "ads/mediation/ZADMConfig.h"
 #include "ads/mediation/ZADMUtilities.h"
 #include "ads/mediation/ZADSlot+Mediation.h"
@@ -186,6 +188,7 @@ void ZADMAdManager::makeAdRequestNow() {
     }
     requestInProgress_ = true;
     connector->initWithConfigNetworkConfig(config_, entry);
+    configureNativeConnector(*connector, *mediationDelegate, *ad, entry);
     connector->setUpAdapter();
     connector->setAdManager(weakSelf<ZADMAdManager>());
     requestingConnector_ = connector;
@@ -203,6 +206,16 @@ void ZADMAdManager::makeAdRequestNow() {
                 }
             });
     connector->getAdFromAdapterWithType(adType_);
+}
+
+void ZADMAdManager::configureNativeConnector(ZADMAdNetworkConnector& connector,
+                                            ZADAdMediationDelegate& delegate, const ZADAd& ad,
+                                            const std::shared_ptr<ZADMAdNetworkConfig>&) {
+    if (auto* native = dynamic_cast<ZADMAdNetworkConnectorNativeAd*>(&connector)) {
+        if (auto configuration = delegate.adLoaderConfigurationForAd(ad)) {
+            native->setAdLoaderConfiguration(std::move(configuration));
+        }
+    }
 }
 
 std::shared_ptr<ZADMAdNetworkConfig> ZADMAdManager::dequeueAdNetworkConfig() {
@@ -308,6 +321,59 @@ void ZADMAdManager::adRequestReturnsFromConnectorWithInterstitial(
         owner->adFinishedLoadingContent();
     }
     requestingConnector_.reset();
+}
+
+void ZADMAdManager::adRequestReturnsFromConnectorWithMediatedAd(
+    const std::shared_ptr<ZADMAdNetworkConnector>& connector,
+    const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd) {
+    if (!shouldProcessResponseFromConnector(connector) || receivedConnector_ || !mediatedAd) {
+        return;
+    }
+    endCSITimingWithSucceededAdapter(connector->currentAdapterName());
+    auto owner = slot();
+    const auto& ad = owner ? owner->ad() : nullptr;
+    auto mediationDelegate = ad ? ad->mediationDelegate() : nullptr;
+    // The network's pings go with the ad, whichever connector wins later loads.
+    mediatedAd->addClickHandler([connector] { connector->reportClick(); });
+    mediatedAd->addImpressionHandler([connector] { connector->reportImpression(); });
+    const bool processing =
+        mediationDelegate &&
+        mediationDelegate->adProcessMediatedAdWithCompletionHandler(
+            *ad, mediatedAd,
+            [weak = weakSelf<ZADMAdManager>(), connector](const std::shared_ptr<NSError>& error) {
+                if (auto self = weak.lock()) {
+                    self->mediatedAdWasProcessed(connector, error);
+                }
+            });
+    if (!processing) {
+        makeAdRequest();
+    }
+}
+
+void ZADMAdManager::mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
+                                           const std::shared_ptr<NSError>& error) {
+    // A load cancelled or moved on meanwhile takes nothing from it.
+    if (connector != requestingConnector_) {
+        return;
+    }
+    if (error) {
+        endAttempt(*connector->networkConfig(), Error);
+        recordFillStatus(*connector->networkConfig(), FillError);
+        if (connector != receivedConnector_) {
+            detach(connector);
+        }
+        requestingConnector_.reset();
+        makeAdRequest();
+        return;
+    }
+    endAttempt(*connector->networkConfig(), Filled);
+    recordFillStatus(*connector->networkConfig(), FillFilled);
+    requestingConnector_.reset();
+    makeWinner(connector);
+    if (auto owner = slot()) {
+        owner->didReceiveValidAd();
+        owner->adFinishedLoadingContent();
+    }
 }
 
 void ZADMAdManager::adRequestFailedFromConnectorWithError(

@@ -27,10 +27,12 @@
 class NSError;
 class NSTimer;
 class UIView;
+class ZADAdMediationDelegate;
 class ZADCSITimeRecorder;
 class ZADMAdNetworkConfig;
 class ZADMAdNetworkConnector;
 class ZADMConfig;
+class ZADMediatedNativeAd;
 
 class ZADMAdManager : public NSObject, public ZADMSlotDelegate {
     NS_OBJECT(ZADMAdManager)
@@ -58,6 +60,11 @@ public:
     void adRequestReturnsFromConnectorWithInterstitial(
         const std::shared_ptr<ZADMAdNetworkConnector>& connector,
         const std::shared_ptr<NSObject>& interstitial);
+    // A native network's ad: the format makes its own ad of it (its assets loaded) before
+    // the network wins; a format that cannot take it moves the waterfall on.
+    void adRequestReturnsFromConnectorWithMediatedAd(
+        const std::shared_ptr<ZADMAdNetworkConnector>& connector,
+        const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd);
     void adRequestFailedFromConnectorWithError(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
                                                const std::shared_ptr<NSError>& error);
     // Voids queued steps and stops the attempt's timer.
@@ -90,6 +97,11 @@ private:
 
     void makeAdRequest();
     void makeAdRequestNow();
+    // What the format's native networks are asked for, given to a native connector.
+    void configureNativeConnector(ZADMAdNetworkConnector& connector, ZADAdMediationDelegate& delegate,
+                                  const ZADAd& ad, const std::shared_ptr<ZADMAdNetworkConfig>& entry);
+    void mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
+                                const std::shared_ptr<NSError>& error);
     std::shared_ptr<ZADMAdNetworkConfig> dequeueAdNetworkConfig();
     void reportNoFill();
     void notifyDelegateOfFailureToReceiveWithError(const std::shared_ptr<NSError>& error);

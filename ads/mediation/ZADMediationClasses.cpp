@@ -6,6 +6,7 @@
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "ads/mediation/ZADMAdNetworkConnectorBanner.h"
 #include "ads/mediation/ZADMAdNetworkConnectorInterstitial.h"
+#include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
 #include "ads/mediation/ZADMRewardBasedVideoAdNetworkConnector.h"
 #include "ads/signals/ZADApplication.h"
 #include "platform/base/ClassRegistry.h"
@@ -16,6 +17,7 @@ void registerAdsMediationClasses() {
     registry.add<ZADMAdNetworkConnectorBanner, ZADMAdNetworkConnector>();
     registry.add<ZADMAdNetworkConnectorInterstitial, ZADMAdNetworkConnector>();
     registry.add<ZADMRewardBasedVideoAdNetworkConnector, NSObject>();
+    registry.add<ZADMAdNetworkConnectorNativeAd, ZADMAdNetworkConnector>();
     ZADMSlotDelegate::setFactory(
         [](const std::shared_ptr<ZADSlot>& slot) { return ZADMAdManager::initWithSlot(slot); });
     ZADApplication::setAvailableAdapterNamesFilter(&ZADMAdNetworkAdapter::availableAdapterNamesAmong);
