@@ -1,0 +1,347 @@
+// The own network's adapter over the engine's real banner and interstitial, their slots
+// waiting on a scripted core page: made by a connector that writes down every call it
+// hears, the adapter is driven as the delegate of its banner and interstitial (and of its
+// ad loader), and the table says which connector calls each callback becomes. Also: the
+// mediated banner's slot never reloads by itself, a stopped adapter hears its banner no
+// more, the native request needs a native connector, and errors pass through unchanged.
+// End to end on the real web engine against our ad server: a mediation unit whose only
+// network is the own one is filled by the server's own banner creative.
+#include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
+#include "ads/base/ZADAdServer.h"
+#include "ads/core/ZADBannerAd.h"
+#include "ads/core/ZADRequest.h"
+#include "ads/core/ZADRequestError.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/formats/ZADAdLoader.h"
+#include "ads/formats/ZADBannerView.h"
+#include "ads/formats/ZADInterstitial.h"
+#include "ads/mediation/ZADMAdManager.h"
+#include "ads/mediation/ZADMAdNetworkConfig.h"
+#include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
+#include "tests/adserver/RunningAdServer.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/webkit/MainContextWait.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+namespace {
+
+// Writes down every adapter call, in order; an error as "failed DOMAIN CODE MESSAGE".
+class RecordingConnector : public ZADMAdNetworkConnector {
+    NS_OBJECT(RecordingConnector)
+public:
+    static std::shared_ptr<RecordingConnector> withPublisherID(const std::string& publisherID) {
+        auto connector = make<RecordingConnector>();
+        std::shared_ptr<NSError> error;
+        connector->initWithConfigNetworkConfig(
+            nullptr, ZADMAdNetworkConfig::initWithDictionaryError(
+                         {{"id", PlistValue("own")},
+                          {"adapters", PlistValue(PlistValue::Array{PlistValue("ZADMAdapterZividoVaZerAds")})},
+                          {"data", PlistValue(PlistValue::Dictionary{{"pubid", PlistValue(publisherID)}})}},
+                         &error));
+        connector->setUpAdapter();
+        return connector;
+    }
+
+    void adapterDidFailAd(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>& error) override {
+        errors.push_back(error);
+        heard.push_back("failed " + error->domain() + " " + std::to_string(error->code()) + " " +
+                        error->localizedDescription());
+    }
+    void adapterDidReceiveAdView(ZADMAdNetworkAdapter&, const std::shared_ptr<UIView>& view) override {
+        views.push_back(view);
+        heard.push_back("received view");
+    }
+    void adapterDidReceiveInterstitial(ZADMAdNetworkAdapter&) override {
+        heard.push_back("received interstitial");
+    }
+    void adapterDidGetAdClick(ZADMAdNetworkAdapter&) override { heard.push_back("click"); }
+    void adapterWillLeaveApplication(ZADMAdNetworkAdapter&) override { heard.push_back("will leave"); }
+    void adapterWillPresentFullScreenModal(ZADMAdNetworkAdapter&) override {
+        heard.push_back("will present modal");
+    }
+    void adapterWillDismissFullScreenModal(ZADMAdNetworkAdapter&) override {
+        heard.push_back("will dismiss modal");
+    }
+    void adapterDidDismissFullScreenModal(ZADMAdNetworkAdapter&) override {
+        heard.push_back("did dismiss modal");
+    }
+    void adapterWillPresentInterstitial(ZADMAdNetworkAdapter&) override {
+        heard.push_back("will present interstitial");
+    }
+    void adapterWillDismissInterstitial(ZADMAdNetworkAdapter&) override {
+        heard.push_back("will dismiss interstitial");
+    }
+    void adapterDidDismissInterstitial(ZADMAdNetworkAdapter&) override {
+        heard.push_back("did dismiss interstitial");
+    }
+    void adapterDidReceiveMediatedNativeAd(ZADMAdNetworkAdapter&,
+                                           const std::shared_ptr<NSObject>&) override {
+        heard.push_back("received native");
+    }
+
+    std::vector<std::string> heard;
+    std::vector<std::shared_ptr<NSError>> errors;
+    std::vector<std::shared_ptr<UIView>> views;
+
+private:
+    RecordingConnector() = default;
+};
+
+class OwnNetworkAdapterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        corePage = ScriptedCorePage::open();
+        ASSERT_NE(corePage, nullptr);
+        // The connector serves the waterfall of an application's banner, whose screen
+        // presents the network's.
+        hostBanner->setRootViewController(hostRoot);
+        manager = ZADMAdManager::initWithSlot(hostBanner->slot());
+        connector->setAdManager(manager);
+        adapter = std::dynamic_pointer_cast<ZADMAdapterZividoVaZerAds>(connector->adapter());
+        ASSERT_TRUE(adapter) << "the connector makes the registered class";
+    }
+    void TearDown() override {
+        if (corePage) {
+            ScriptedCorePage::end(*corePage, environment);
+        }
+    }
+
+    TaskEnvironment environment;
+    TestHome home;
+    FakeWebViewEngine* corePage = nullptr;
+    std::shared_ptr<ZADBannerView> hostBanner = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
+    std::shared_ptr<UIViewController> hostRoot = UIViewController::init();
+    std::shared_ptr<ZADMAdManager> manager;
+    std::shared_ptr<RecordingConnector> connector = RecordingConnector::withPublisherID("unit-own");
+    std::shared_ptr<ZADMAdapterZividoVaZerAds> adapter;
+};
+
+TEST_F(OwnNetworkAdapterTest, LoadsTheEnginesOwnObjectsOnThePublisherIDAndListensToThem) {
+    adapter->getBannerWithSize(kZADAdSizeBanner);
+    adapter->getInterstitial();
+    environment.runUntilIdle();
+    ASSERT_TRUE(adapter->bannerView());
+    EXPECT_EQ(adapter->bannerView()->adUnitID(), "unit-own");
+    EXPECT_EQ(adapter->bannerView()->rootViewController(), hostRoot);
+    EXPECT_TRUE(ZADAdSizeIsEqual(adapter->bannerView()->adSize(), kZADAdSizeBanner));
+    EXPECT_EQ(adapter->bannerView()->delegate().get(), static_cast<ZADBannerViewDelegate*>(adapter.get()));
+    ASSERT_TRUE(adapter->interstitial());
+    EXPECT_EQ(adapter->interstitial()->adUnitID(), "unit-own");
+    EXPECT_EQ(adapter->interstitial()->delegate().get(),
+              static_cast<ZADInterstitialDelegate*>(adapter.get()));
+    EXPECT_TRUE(adapter->interstitial()->slot()) << "its own slot, never a pooled one";
+
+    // A second request replaces the object of the first, which tells the adapter no more.
+    const auto firstBanner = adapter->bannerView();
+    adapter->getBannerWithSize(kZADAdSizeLargeBanner);
+    EXPECT_NE(adapter->bannerView(), firstBanner);
+    EXPECT_EQ(firstBanner->delegate(), nullptr);
+    EXPECT_THAT(connector->heard, IsEmpty());
+}
+
+struct CallbackCase {
+    const char* name;
+    std::function<void(ZADMAdapterZividoVaZerAds&)> callback;
+    std::vector<std::string> connectorCalls;
+};
+
+TEST_F(OwnNetworkAdapterTest, EachCallbackBecomesItsConnectorCallsInOrder) {
+    adapter->getBannerWithSize(kZADAdSizeBanner);
+    adapter->getInterstitial();
+    environment.runUntilIdle();
+    ZADBannerView& banner = *adapter->bannerView();
+    ZADInterstitial& interstitial = *adapter->interstitial();
+    auto loader = ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions(
+        "unit-own", nullptr, {ZADAdLoader::kAdLoaderAdTypeNativeAppInstall}, {});
+    const auto noFill = ZADRequestError::errorWithCode(ZADRequestError::NoFill);
+    const std::string noFillText = "failed " + noFill->domain() + " 1 " + noFill->localizedDescription();
+
+    const std::vector<CallbackCase> cases = {
+        {"banner received", [&](auto& a) { a.adViewDidReceiveAd(banner); }, {"received view"}},
+        {"banner failed", [&](auto& a) { a.adViewDidFailToReceiveAdWithError(banner, noFill); },
+         {noFillText}},
+        // The banner has no click callback: its screen and its leaving are the clicks.
+        {"banner will present", [&](auto& a) { a.adViewWillPresentScreen(banner); },
+         {"click", "will present modal"}},
+        {"banner will dismiss", [&](auto& a) { a.adViewWillDismissScreen(banner); },
+         {"will dismiss modal"}},
+        {"banner did dismiss", [&](auto& a) { a.adViewDidDismissScreen(banner); },
+         {"did dismiss modal"}},
+        {"banner will leave", [&](auto& a) { a.adViewWillLeaveApplication(banner); },
+         {"click", "will leave"}},
+        {"interstitial received", [&](auto& a) { a.interstitialDidReceiveAd(interstitial); },
+         {"received interstitial"}},
+        {"interstitial failed",
+         [&](auto& a) { a.interstitialDidFailToReceiveAdWithError(interstitial, noFill); },
+         {noFillText}},
+        {"interstitial will present", [&](auto& a) { a.interstitialWillPresentScreen(interstitial); },
+         {"will present interstitial"}},
+        {"interstitial will dismiss", [&](auto& a) { a.interstitialWillDismissScreen(interstitial); },
+         {"will dismiss interstitial"}},
+        {"interstitial did dismiss", [&](auto& a) { a.interstitialDidDismissScreen(interstitial); },
+         {"did dismiss interstitial"}},
+        // Its click has a callback of its own: leaving is no click.
+        {"interstitial will leave", [&](auto& a) { a.interstitialWillLeaveApplication(interstitial); },
+         {"will leave"}},
+        {"interstitial click", [&](auto& a) { a.interstitialDidReceiveAdClick(interstitial); },
+         {"click"}},
+        {"ad loader failed", [&](auto& a) { a.adLoaderDidFailToReceiveAdWithError(*loader, noFill); },
+         {noFillText}},
+        // Only a native connector takes a native ad; this one is not.
+        {"native ad on a connector that is not native",
+         [&](auto& a) { a.adLoaderDidReceiveNativeAppInstallAd(*loader, nullptr); },
+         {"failed " + noFill->domain() + " 11 Invalid connector used for handling native ad."}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        connector->heard.clear();
+        row.callback(*adapter);
+        EXPECT_THAT(connector->heard, ElementsAreArray(row.connectorCalls));
+    }
+    ASSERT_FALSE(connector->views.empty());
+    EXPECT_EQ(connector->views.front().get(), &banner) << "the banner view itself is the ad";
+}
+
+TEST_F(OwnNetworkAdapterTest, TheOwnObjectsErrorsReachTheConnectorUnchanged) {
+    adapter->getBannerWithSize(kZADAdSizeBanner);
+    environment.runUntilIdle();
+    ZADBannerView& banner = *adapter->bannerView();
+    // Through the banner's own road, as its slot reports a load that found nothing.
+    const auto noFill = ZADRequestError::errorWithCode(ZADRequestError::NoFill);
+    banner.slotDidFailToLoadAdContentWithError(*banner.slot(), noFill);
+    environment.runUntilIdle();
+    ASSERT_EQ(connector->errors.size(), 1u);
+    EXPECT_EQ(connector->errors.front()->domain(), noFill->domain());
+    EXPECT_EQ(connector->errors.front()->code(), ZADRequestError::NoFill);
+    EXPECT_EQ(connector->errors.front()->localizedDescription(), noFill->localizedDescription());
+}
+
+TEST_F(OwnNetworkAdapterTest, AMediatedBannerNeverRefreshesByItself) {
+    adapter->getBannerWithSize(kZADAdSizeBanner);
+    environment.runUntilIdle();
+    ZADSlot& slot = *adapter->bannerView()->slot();
+    EXPECT_FALSE(slot.reloadable());
+
+    // A standard answer would start a plain banner's refresh timer.
+    auto ad = ZADBannerAd::init();
+    ad->setAdHTML("<p>own</p>");
+    ad->setAdBaseURL(NSURL::URLWithString("https://ads.test/own"));
+    slot.loadAdHeaders(ad, {});
+    environment.runUntilIdle();
+    EXPECT_FALSE(slot.isReloadTimerScheduled());
+    environment.fastForwardBy(2 * ZADSlot::kDefaultReloadInterval);
+    EXPECT_FALSE(adapter->bannerView()->hasAutoRefreshed());
+}
+
+TEST_F(OwnNetworkAdapterTest, AfterStopBeingDelegateALateBannerCallbackReachesNothing) {
+    adapter->getBannerWithSize(kZADAdSizeBanner);
+    adapter->getInterstitial();
+    environment.runUntilIdle();
+    ZADBannerView& banner = *adapter->bannerView();
+    banner.slotWillLeaveApplication(*banner.slot());
+    environment.runUntilIdle();
+    ASSERT_THAT(connector->heard, ElementsAre("click", "will leave"));
+
+    adapter->stopBeingDelegate();
+    EXPECT_EQ(adapter->interstitial()->delegate(), nullptr);
+    banner.slotWillLeaveApplication(*banner.slot());
+    banner.slotDidFailToLoadAdContentWithError(
+        *banner.slot(), ZADRequestError::errorWithCode(ZADRequestError::NoFill));
+    environment.runUntilIdle();
+    EXPECT_THAT(connector->heard, ElementsAre("click", "will leave"));
+}
+
+TEST_F(OwnNetworkAdapterTest, ANativeRequestOnAConnectorThatIsNotNativeFailsAtOnce) {
+    adapter->getNativeAdWithAdTypesOptions({ZADAdLoader::kAdLoaderAdTypeNativeAppInstall}, {});
+    EXPECT_EQ(adapter->adLoader(), nullptr);
+    const auto error = ZADRequestError::errorWithCode(ZADRequestError::InternalError);
+    EXPECT_THAT(connector->heard,
+                ElementsAre("failed " + error->domain() +
+                            " 11 Connector used RecordingConnector isn't a valid connector for "
+                            "requesting native ad"));
+}
+
+class OwnNetworkBannerDelegate : public ZADBannerViewDelegate {
+public:
+    void adViewDidReceiveAd(ZADBannerView&) override { heard.push_back("received"); }
+    void adViewDidFailToReceiveAdWithError(ZADBannerView&,
+                                           const std::shared_ptr<NSError>& error) override {
+        heard.push_back("failed " + std::to_string(error->code()) + " " +
+                        error->localizedDescription());
+    }
+    std::vector<std::string> heard;
+};
+
+class OwnNetworkOnAdServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(server.error(), "");
+        ZADAdServer::setBaseURL(server.baseURL());
+        UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
+        window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
+        root = UIViewController::init();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+    }
+
+    // Whether the server has had a request of that path whose query has the value.
+    bool serverHad(const std::string& path, const std::string& name, const std::string& value) {
+        return turnMainContextUntil([&] {
+            for (const auto& hit : server.hits()) {
+                if (hit.value("path", "") == path &&
+                    hit.value("query", nlohmann::json::object()).value(name, "") == value) {
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+
+    TaskEnvironment environment;
+    TestHome home;
+    RunningAdServer server;
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UIViewController> root;
+};
+
+TEST_F(OwnNetworkOnAdServer, AMediationUnitIsFilledByTheServersOwnBannerCreative) {
+    auto banner = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
+    auto delegate = std::make_shared<OwnNetworkBannerDelegate>();
+    banner->setDelegate(delegate);
+    banner->setAdUnitID("mediation-own-network");
+    banner->setRootViewController(root);
+    root->view()->addSubview(banner);
+    banner->loadRequest(ZADRequest::request());
+    ASSERT_TRUE(turnMainContextUntil([&] { return !delegate->heard.empty(); }));
+    EXPECT_THAT(delegate->heard, ElementsAre("received"));
+    EXPECT_EQ(banner->slot()->adNetworkClassName(), "ZADMAdapterZividoVaZerAds");
+
+    // The network's ad is a banner of the engine's own, on the entry's unit, that the
+    // waterfall alone refreshes.
+    auto ownBanner = std::dynamic_pointer_cast<ZADBannerView>(banner->mediatedAdView());
+    ASSERT_TRUE(ownBanner);
+    EXPECT_EQ(ownBanner->adUnitID(), "own-network-house");
+    EXPECT_FALSE(ownBanner->slot()->reloadable());
+    EXPECT_TRUE(serverHad("/ads", "slotname", "own-network-house"));
+    EXPECT_TRUE(serverHad("/fill", "unit", "mediation-own-network"));
+    EXPECT_TRUE(serverHad("/zadpage/impression", "unit", "own-network-house"))
+        << "the own creative was never shown";
+}
+
+} // namespace
