@@ -8,19 +8,28 @@
 #include "ads/formats/ZADInterstitial.h"
 #include "ads/formats/ZADNativeAppInstallAd.h"
 #include "ads/formats/ZADNativeContentAd.h"
+#include "ads/formats/ZADRewardBasedVideoAd.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
+#include "ads/mediation/ZADMRewardBasedVideoAdNetworkConnector.h"
 #include "ads/mediation/ZADRequest+MediationAdditions.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/uikit/UIViewController.h"
 
 namespace {
-class OwnNetworkAdapterClassMethods : public ZADMAdNetworkAdapter::ClassMethods {
+// An adapter of both kinds: banners, interstitials and native ads, and reward-based videos.
+class OwnNetworkAdapterClassMethods : public ZADMAdNetworkAdapter::ClassMethods,
+                                      public ZADMRewardBasedVideoAdNetworkAdapter::ClassMethods {
 public:
     std::shared_ptr<ZADMAdNetworkAdapter>
     initWithZADMAdNetworkConnector(const Class&,
                                    const std::shared_ptr<ZADMAdNetworkConnector>& connector) const override {
         return ZADMAdapterZividoVaZerAds::initWithZADMAdNetworkConnector(connector);
+    }
+    std::shared_ptr<ZADMRewardBasedVideoAdNetworkAdapter> initWithRewardBasedVideoAdNetworkConnector(
+        const Class&,
+        const std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector>& connector) const override {
+        return ZADMAdapterZividoVaZerAds::initWithRewardBasedVideoAdNetworkConnector(connector);
     }
     std::optional<std::string> adapterVersion() const override { return ZADRequest::sdkVersion(); }
     std::optional<std::string> networkExtrasClass() const override { return "ZADExtras"; }
@@ -39,7 +48,17 @@ void ZADMAdapterZividoVaZerAds::registerClass() {
 
 std::shared_ptr<ZADMAdapterZividoVaZerAds> ZADMAdapterZividoVaZerAds::initWithZADMAdNetworkConnector(
     const std::shared_ptr<ZADMAdNetworkConnector>& connector) {
-    return make<ZADMAdapterZividoVaZerAds>(connector);
+    auto adapter = make<ZADMAdapterZividoVaZerAds>();
+    adapter->connector_ = connector;
+    return adapter;
+}
+
+std::shared_ptr<ZADMAdapterZividoVaZerAds>
+ZADMAdapterZividoVaZerAds::initWithRewardBasedVideoAdNetworkConnector(
+    const std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector>& connector) {
+    auto adapter = make<ZADMAdapterZividoVaZerAds>();
+    adapter->rewardBasedVideoAdNetworkConnector_ = connector;
+    return adapter;
 }
 
 ZADMAdapterZividoVaZerAds::~ZADMAdapterZividoVaZerAds() {
@@ -54,6 +73,13 @@ ZADMAdapterZividoVaZerAds::request(const ZADMAdNetworkConnector& connector) cons
 void ZADMAdapterZividoVaZerAds::tellConnector(
     const std::function<void(ZADMAdNetworkConnector&)>& call) {
     if (auto connector = connector_.lock()) {
+        call(*connector);
+    }
+}
+
+void ZADMAdapterZividoVaZerAds::tellRewardConnector(
+    const std::function<void(ZADMRewardBasedVideoAdNetworkConnector&)>& call) {
+    if (auto connector = rewardBasedVideoAdNetworkConnector_.lock()) {
         call(*connector);
     }
 }
@@ -239,4 +265,84 @@ void ZADMAdapterZividoVaZerAds::receiveNativeAd(ZADAdLoader& adLoader,
 void ZADMAdapterZividoVaZerAds::adLoaderDidFailToReceiveAdWithError(
     ZADAdLoader&, const std::shared_ptr<NSError>& error) {
     tellConnector([&](ZADMAdNetworkConnector& connector) { connector.adapterDidFailAd(*this, error); });
+}
+
+void ZADMAdapterZividoVaZerAds::setUp() {
+    tellRewardConnector([&](ZADMRewardBasedVideoAdNetworkConnector& connector) {
+        connector.adapterDidSetUpRewardBasedVideoAd(*this);
+    });
+}
+
+void ZADMAdapterZividoVaZerAds::requestRewardBasedVideoAd() {
+    const auto connector = rewardBasedVideoAdNetworkConnector_.lock();
+    if (!connector) {
+        return;
+    }
+    // The earlier ad may still be loading or showing: it must not answer for this request.
+    if (rewardBasedVideoAd_) {
+        rewardBasedVideoAd_->setDelegate({});
+    }
+    rewardBasedVideoAd_ = ZADRewardBasedVideoAd::init();
+    rewardBasedVideoAd_->setDelegate(
+        std::static_pointer_cast<ZADRewardBasedVideoAdDelegate>(self<ZADMAdapterZividoVaZerAds>()));
+    rewardBasedVideoAd_->loadRequestWithAdUnitID(
+        ZADRequestMediationAdditions::requestWithMediationAdRequest(*connector),
+        connector->publisherId().value_or(""));
+}
+
+void ZADMAdapterZividoVaZerAds::presentRewardBasedVideoAdWithRootViewController(
+    const std::shared_ptr<UIViewController>& root) {
+    if (rewardBasedVideoAd_) {
+        rewardBasedVideoAd_->presentFromRootViewController(root);
+    }
+}
+
+void ZADMAdapterZividoVaZerAds::rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd&) {
+    tellRewardConnector([&](ZADMRewardBasedVideoAdNetworkConnector& connector) {
+        connector.adapterDidReceiveRewardBasedVideoAd(*this);
+    });
+}
+
+void ZADMAdapterZividoVaZerAds::rewardBasedVideoAdDidFailToLoadWithError(
+    ZADRewardBasedVideoAd&, const std::shared_ptr<NSError>& error) {
+    tellRewardConnector([&](ZADMRewardBasedVideoAdNetworkConnector& connector) {
+        connector.adapterDidFailToLoadRewardBasedVideoAdwithError(*this, error);
+    });
+}
+
+void ZADMAdapterZividoVaZerAds::rewardBasedVideoAdDidOpen(ZADRewardBasedVideoAd&) {
+    tellRewardConnector([&](ZADMRewardBasedVideoAdNetworkConnector& connector) {
+        connector.adapterDidOpenRewardBasedVideoAd(*this);
+    });
+}
+
+void ZADMAdapterZividoVaZerAds::rewardBasedVideoAdDidStartPlaying(ZADRewardBasedVideoAd&) {
+    tellRewardConnector([&](ZADMRewardBasedVideoAdNetworkConnector& connector) {
+        connector.adapterDidStartPlayingRewardBasedVideoAd(*this);
+    });
+}
+
+void ZADMAdapterZividoVaZerAds::rewardBasedVideoAdDidClose(ZADRewardBasedVideoAd&) {
+    tellRewardConnector([&](ZADMRewardBasedVideoAdNetworkConnector& connector) {
+        connector.adapterDidCloseRewardBasedVideoAd(*this);
+    });
+}
+
+void ZADMAdapterZividoVaZerAds::rewardBasedVideoAdWillLeaveApplication(ZADRewardBasedVideoAd&) {
+    tellRewardConnector([&](ZADMRewardBasedVideoAdNetworkConnector& connector) {
+        connector.adapterWillLeaveApplication(*this);
+    });
+}
+
+void ZADMAdapterZividoVaZerAds::rewardBasedVideoAdDidRewardUserWithReward(
+    ZADRewardBasedVideoAd&, const std::shared_ptr<ZADAdReward>& reward) {
+    tellRewardConnector([&](ZADMRewardBasedVideoAdNetworkConnector& connector) {
+        connector.adapterDidRewardUserWithReward(*this, reward);
+    });
+}
+
+void ZADMAdapterZividoVaZerAds::rewardBasedVideoAdDidReceiveAdClick(ZADRewardBasedVideoAd&) {
+    tellRewardConnector([&](ZADMRewardBasedVideoAdNetworkConnector& connector) {
+        connector.adapterDidGetAdClick(*this);
+    });
 }

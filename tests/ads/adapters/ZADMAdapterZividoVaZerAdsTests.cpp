@@ -1,7 +1,9 @@
 // The own network's adapter over the engine's real banner and interstitial, their slots
 // waiting on a scripted core page: made by a connector that writes down every call it
 // hears, the adapter is driven as the delegate of its banner and interstitial (and of its
-// ad loader), and the table says which connector calls each callback becomes. Also: the
+// ad loader), and the table says which connector calls each callback becomes; likewise
+// for the reward ad's waterfall, through a real reward connector whose events are written
+// down. Also: the
 // mediated banner's slot never reloads by itself, a stopped adapter hears its banner no
 // more, the native request needs a native connector, and errors pass through unchanged.
 // End to end on the real web engine against our ad server: a mediation unit whose only
@@ -18,6 +20,10 @@
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "ads/mediation/ZADMRewardBasedVideoAdConnectorDelegate.h"
+#include "ads/mediation/ZADMRewardBasedVideoAdNetworkConnector.h"
+#include "ads/formats/ZADRewardBasedVideoAd.h"
+#include "ads/render/ZADAdReward.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIApplication.h"
@@ -41,19 +47,23 @@ using ::testing::IsEmpty;
 
 namespace {
 
+// A waterfall entry of the own network on that unit.
+std::shared_ptr<ZADMAdNetworkConfig> ownNetworkEntry(const std::string& publisherID) {
+    std::shared_ptr<NSError> error;
+    return ZADMAdNetworkConfig::initWithDictionaryError(
+        {{"id", PlistValue("own")},
+         {"adapters", PlistValue(PlistValue::Array{PlistValue("ZADMAdapterZividoVaZerAds")})},
+         {"data", PlistValue(PlistValue::Dictionary{{"pubid", PlistValue(publisherID)}})}},
+        &error);
+}
+
 // Writes down every adapter call, in order; an error as "failed DOMAIN CODE MESSAGE".
 class RecordingConnector : public ZADMAdNetworkConnector {
     NS_OBJECT(RecordingConnector)
 public:
     static std::shared_ptr<RecordingConnector> withPublisherID(const std::string& publisherID) {
         auto connector = make<RecordingConnector>();
-        std::shared_ptr<NSError> error;
-        connector->initWithConfigNetworkConfig(
-            nullptr, ZADMAdNetworkConfig::initWithDictionaryError(
-                         {{"id", PlistValue("own")},
-                          {"adapters", PlistValue(PlistValue::Array{PlistValue("ZADMAdapterZividoVaZerAds")})},
-                          {"data", PlistValue(PlistValue::Dictionary{{"pubid", PlistValue(publisherID)}})}},
-                         &error));
+        connector->initWithConfigNetworkConfig(nullptr, ownNetworkEntry(publisherID));
         connector->setUpAdapter();
         return connector;
     }
@@ -275,6 +285,111 @@ TEST_F(OwnNetworkAdapterTest, ANativeRequestOnAConnectorThatIsNotNativeFailsAtOn
                 ElementsAre("failed " + error->domain() +
                             " 11 Connector used RecordingConnector isn't a valid connector for "
                             "requesting native ad"));
+}
+
+// Writes down what a reward connector tells the reward ad, in order.
+class RecordingRewardWaterfall : public ZADMRewardBasedVideoAdConnectorDelegate {
+public:
+    void connectorDidSetUpRewardBasedVideoAd(Connector&) override { heard.push_back("set up"); }
+    void connectorDidReceiveRewardBasedVideoAd(Connector&) override { heard.push_back("received"); }
+    void connectorDidFailToReceiveRewardBasedVideoAdWithError(
+        Connector&, const std::shared_ptr<NSError>& error) override {
+        heard.push_back("failed " + std::to_string(error->code()));
+    }
+    void connectorDidReceiveClick(Connector&) override { heard.push_back("click"); }
+    void connectorDidRewardUserWithReward(Connector&,
+                                          const std::shared_ptr<ZADAdReward>& reward) override {
+        heard.push_back("reward " + reward->type());
+    }
+    void connectorDidOpenRewardBasedVideoAd(Connector&) override { heard.push_back("open"); }
+    void connectorDidStartPlayingRewardBasedVideoAd(Connector&) override {
+        heard.push_back("started");
+    }
+    void connectorDidCloseRewardBasedVideoAd(Connector&) override { heard.push_back("closed"); }
+    void connectorWillLeaveApplication(Connector&) override { heard.push_back("will leave"); }
+    std::vector<std::string> heard;
+};
+
+class OwnNetworkRewardAdapterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        corePage = ScriptedCorePage::open();
+        ASSERT_NE(corePage, nullptr);
+        connector->setAdNetworkConfig(ownNetworkEntry("reward-own"));
+        connector->setRequest(ZADRequest::request());
+        connector->setDelegate(waterfall);
+        connector->setUpAdapter();
+        adapter = std::dynamic_pointer_cast<ZADMAdapterZividoVaZerAds>(connector->adapter());
+        ASSERT_TRUE(adapter) << "the reward connector makes the registered class";
+    }
+    void TearDown() override {
+        if (corePage) {
+            ScriptedCorePage::end(*corePage, environment);
+        }
+    }
+
+    TaskEnvironment environment;
+    TestHome home;
+    FakeWebViewEngine* corePage = nullptr;
+    std::shared_ptr<RecordingRewardWaterfall> waterfall = std::make_shared<RecordingRewardWaterfall>();
+    std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector> connector =
+        ZADMRewardBasedVideoAdNetworkConnector::alloc();
+    std::shared_ptr<ZADMAdapterZividoVaZerAds> adapter;
+};
+
+TEST_F(OwnNetworkRewardAdapterTest, IsSetUpAtOnceAndMapsEachRewardCallback) {
+    EXPECT_THAT(waterfall->heard, ElementsAre("set up"));
+    connector->requestRewardBasedVideoAd();
+    environment.runUntilIdle();
+    ASSERT_TRUE(adapter->rewardBasedVideoAd());
+    EXPECT_NE(adapter->rewardBasedVideoAd(), ZADRewardBasedVideoAd::sharedInstance())
+        << "the application's own reward ad is never touched";
+    EXPECT_EQ(adapter->rewardBasedVideoAd()->adUnitID(), "reward-own");
+    EXPECT_TRUE(adapter->rewardBasedVideoAd()->isRequestInProgress());
+    ZADRewardBasedVideoAd& ad = *adapter->rewardBasedVideoAd();
+    const auto coins = ZADAdReward::initWithRewardTypeRewardAmount("coins", 10);
+    ASSERT_TRUE(coins);
+
+    const std::vector<std::pair<std::function<void()>, const char*>> cases = {
+        {[&] { adapter->rewardBasedVideoAdDidReceiveAd(ad); }, "received"},
+        {[&] {
+             adapter->rewardBasedVideoAdDidFailToLoadWithError(
+                 ad, ZADRequestError::errorWithCode(ZADRequestError::NoFill));
+         },
+         "failed 1"},
+        {[&] { adapter->rewardBasedVideoAdDidOpen(ad); }, "open"},
+        {[&] { adapter->rewardBasedVideoAdDidStartPlaying(ad); }, "started"},
+        {[&] { adapter->rewardBasedVideoAdDidClose(ad); }, "closed"},
+        {[&] { adapter->rewardBasedVideoAdWillLeaveApplication(ad); }, "will leave"},
+        {[&] { adapter->rewardBasedVideoAdDidRewardUserWithReward(ad, coins); }, "reward coins"},
+        {[&] { adapter->rewardBasedVideoAdDidReceiveAdClick(ad); }, "click"},
+    };
+    for (const auto& [callback, event] : cases) {
+        SCOPED_TRACE(event);
+        waterfall->heard.clear();
+        callback();
+        EXPECT_THAT(waterfall->heard, ElementsAre(event));
+    }
+}
+
+TEST_F(OwnNetworkRewardAdapterTest, AfterASecondRequestTheFirstRewardAdNoLongerReports) {
+    connector->requestRewardBasedVideoAd();
+    environment.runUntilIdle();
+    const auto first = adapter->rewardBasedVideoAd();
+    connector->requestRewardBasedVideoAd();
+    environment.runUntilIdle();
+    ASSERT_NE(adapter->rewardBasedVideoAd(), first);
+    EXPECT_EQ(first->delegate(), nullptr);
+
+    // The first load ends late, through the reward ad's own road.
+    waterfall->heard.clear();
+    first->failedToLoadAdWithError(ZADRequestError::errorWithCode(ZADRequestError::NoFill));
+    environment.runUntilIdle();
+    EXPECT_THAT(waterfall->heard, IsEmpty());
+    adapter->rewardBasedVideoAd()->failedToLoadAdWithError(
+        ZADRequestError::errorWithCode(ZADRequestError::NoFill));
+    environment.runUntilIdle();
+    EXPECT_THAT(waterfall->heard, ElementsAre("failed 1"));
 }
 
 class OwnNetworkBannerDelegate : public ZADBannerViewDelegate {
