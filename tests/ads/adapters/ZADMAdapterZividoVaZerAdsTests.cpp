@@ -20,6 +20,8 @@
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
+#include "ads/formats/ZADNativeContentAd.h"
 #include "ads/mediation/ZADMRewardBasedVideoAdConnectorDelegate.h"
 #include "ads/mediation/ZADMRewardBasedVideoAdNetworkConnector.h"
 #include "ads/formats/ZADRewardBasedVideoAd.h"
@@ -285,6 +287,53 @@ TEST_F(OwnNetworkAdapterTest, ANativeRequestOnAConnectorThatIsNotNativeFailsAtOn
                 ElementsAre("failed " + error->domain() +
                             " 11 Connector used RecordingConnector isn't a valid connector for "
                             "requesting native ad"));
+}
+
+// A native connector that writes down the native ads and failures its adapter hands it.
+class RecordingNativeConnector : public ZADMAdNetworkConnectorNativeAd {
+    NS_OBJECT(RecordingNativeConnector)
+public:
+    static std::shared_ptr<RecordingNativeConnector> withPublisherID(const std::string& publisherID) {
+        auto connector = make<RecordingNativeConnector>();
+        connector->initWithConfigNetworkConfig(nullptr, ownNetworkEntry(publisherID));
+        connector->setUpAdapter();
+        return connector;
+    }
+    void adapterDidReceiveMediatedNativeAd(ZADMAdNetworkAdapter&,
+                                           const std::shared_ptr<NSObject>& ad) override {
+        ads.push_back(ad);
+    }
+    void adapterDidFailAd(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>& error) override {
+        errors.push_back(error);
+    }
+    std::vector<std::shared_ptr<NSObject>> ads;
+    std::vector<std::shared_ptr<NSError>> errors;
+
+private:
+    RecordingNativeConnector() = default;
+};
+
+TEST_F(OwnNetworkAdapterTest, ANativeConnectorGetsTheEnginesOwnNativeAdAsTheMediatedAd) {
+    auto native = RecordingNativeConnector::withPublisherID("unit-native");
+    native->setAdManager(manager);
+    auto nativeAdapter = std::dynamic_pointer_cast<ZADMAdapterZividoVaZerAds>(native->adapter());
+    ASSERT_TRUE(nativeAdapter);
+    nativeAdapter->getNativeAdWithAdTypesOptions({ZADAdLoader::kAdLoaderAdTypeNativeContent}, {});
+    environment.runUntilIdle();
+    ASSERT_TRUE(nativeAdapter->adLoader());
+    EXPECT_EQ(nativeAdapter->adLoader()->adUnitID(), "unit-native");
+    EXPECT_EQ(nativeAdapter->adLoader()->rootViewController(), hostRoot);
+    EXPECT_EQ(nativeAdapter->adLoader()->delegate().get(),
+              static_cast<ZADAdLoaderDelegate*>(
+                  static_cast<ZADNativeContentAdLoaderDelegate*>(nativeAdapter.get())));
+
+    auto contentAd = ZADNativeContentAd::initWithDictionaryOptions(
+        {{"headline", PlistValue("Quillfern Journal")}, {"body", PlistValue("Three lines a day.")}}, {});
+    ASSERT_TRUE(contentAd);
+    nativeAdapter->adLoaderDidReceiveNativeContentAd(*nativeAdapter->adLoader(), contentAd);
+    ASSERT_EQ(native->ads.size(), 1u);
+    EXPECT_EQ(native->ads.front(), contentAd) << "the native ad itself, not a copy";
+    EXPECT_THAT(native->errors, IsEmpty());
 }
 
 // Writes down what a reward connector tells the reward ad, in order.
