@@ -115,18 +115,13 @@ private:
     RecordingConnector() = default;
 };
 
-class OwnNetworkAdapterTest : public ::testing::Test {
+// The core page the own objects' slots ask, scripted: it never answers, so each object
+// waits for the callbacks a test drives.
+class ScriptedCorePageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         corePage = ScriptedCorePage::open();
         ASSERT_NE(corePage, nullptr);
-        // The connector serves the waterfall of an application's banner, whose screen
-        // presents the network's.
-        hostBanner->setRootViewController(hostRoot);
-        manager = ZADMAdManager::initWithSlot(hostBanner->slot());
-        connector->setAdManager(manager);
-        adapter = std::dynamic_pointer_cast<ZADMAdapterZividoVaZerAds>(connector->adapter());
-        ASSERT_TRUE(adapter) << "the connector makes the registered class";
     }
     void TearDown() override {
         if (corePage) {
@@ -137,6 +132,22 @@ protected:
     TaskEnvironment environment;
     TestHome home;
     FakeWebViewEngine* corePage = nullptr;
+};
+
+class OwnNetworkAdapterTest : public ScriptedCorePageTest {
+protected:
+    void SetUp() override {
+        ScriptedCorePageTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        // The connector serves the waterfall of an application's banner, whose screen
+        // presents the network's.
+        hostBanner->setRootViewController(hostRoot);
+        manager = ZADMAdManager::initWithSlot(hostBanner->slot());
+        connector->setAdManager(manager);
+        adapter = std::dynamic_pointer_cast<ZADMAdapterZividoVaZerAds>(connector->adapter());
+        ASSERT_TRUE(adapter) << "the connector makes the registered class";
+    }
+
     std::shared_ptr<ZADBannerView> hostBanner = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
     std::shared_ptr<UIViewController> hostRoot = UIViewController::init();
     std::shared_ptr<ZADMAdManager> manager;
@@ -359,11 +370,11 @@ public:
     std::vector<std::string> heard;
 };
 
-class OwnNetworkRewardAdapterTest : public ::testing::Test {
+class OwnNetworkRewardAdapterTest : public ScriptedCorePageTest {
 protected:
     void SetUp() override {
-        corePage = ScriptedCorePage::open();
-        ASSERT_NE(corePage, nullptr);
+        ScriptedCorePageTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         connector->setAdNetworkConfig(ownNetworkEntry("reward-own"));
         connector->setRequest(ZADRequest::request());
         connector->setDelegate(waterfall);
@@ -371,15 +382,7 @@ protected:
         adapter = std::dynamic_pointer_cast<ZADMAdapterZividoVaZerAds>(connector->adapter());
         ASSERT_TRUE(adapter) << "the reward connector makes the registered class";
     }
-    void TearDown() override {
-        if (corePage) {
-            ScriptedCorePage::end(*corePage, environment);
-        }
-    }
 
-    TaskEnvironment environment;
-    TestHome home;
-    FakeWebViewEngine* corePage = nullptr;
     std::shared_ptr<RecordingRewardWaterfall> waterfall = std::make_shared<RecordingRewardWaterfall>();
     std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector> connector =
         ZADMRewardBasedVideoAdNetworkConnector::alloc();
@@ -464,17 +467,9 @@ protected:
         window->makeKeyAndVisible();
     }
 
-    // Whether the server has had a request of that path whose query has the value.
+    // Whether the server has had (or soon has) a request of the path with that value.
     bool serverHad(const std::string& path, const std::string& name, const std::string& value) {
-        return turnMainContextUntil([&] {
-            for (const auto& hit : server.hits()) {
-                if (hit.value("path", "") == path &&
-                    hit.value("query", nlohmann::json::object()).value(name, "") == value) {
-                    return true;
-                }
-            }
-            return false;
-        });
+        return turnMainContextUntil([&] { return server.hadRequest(path, name, value); });
     }
 
     TaskEnvironment environment;
