@@ -13,7 +13,6 @@
 #include "ads/formats/ZADRewardBasedVideoAdClickDelegate.h"
 #include "ads/formats/ZADRewardBasedVideoAdDelegate.h"
 #include "platform/base/ProcessResets.h"
-#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIViewController.h"
 
@@ -65,7 +64,9 @@ void ZADRewardBasedVideoAd::presentFromRootViewController(
     if (requestInProgress_ || !ready_) {
         return;
     }
-    if (ad_ && ad_->responseType() == ZADAd::HTML && interstitial_) {
+    if (ad_ && ad_->responseType() == ZADAd::Mediation) {
+        presentMediatedRewardBasedVideoAdFromViewController(root);
+    } else if (ad_ && ad_->responseType() == ZADAd::HTML && interstitial_) {
         interstitial_->presentFromRootViewController(root);
     }
     ready_ = false;
@@ -220,9 +221,8 @@ void ZADRewardBasedVideoAd::loadAd(const std::shared_ptr<ZADAd>& ad) {
         loadInterstitialWithAd(ad);
         return;
     case ZADAd::Mediation:
-        NSLog("ZADRewardBasedVideoAd: mediation of rewarded video ads is not available; the "
-              "mediation response fails the load");
-        [[fallthrough]];
+        processMediationAd(ad);
+        return;
     default:
         failedToLoadAdWithError(invalidResponseError(kInvalidResponseMessage));
         return;

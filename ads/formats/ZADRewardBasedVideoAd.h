@@ -9,9 +9,15 @@
 // Every load ends in one callback, success or failure; a load while one runs is ignored
 // (logged).
 //
+// A mediation answer runs a waterfall of its own (ZADRewardBasedVideoAd+MediationAdditions):
+// every network's adapter is set up first, one connector per adapter class is kept across
+// loads, and each network gets the response's time from the moment its turn comes (a
+// network still setting up is asked once it is set up, within that time).
+//
 // Where it keeps the design, and where not:
-// - A mediation answer fails the load (internal error 11, "Invalid ad response.", logged):
-//   the waterfall of rewarded ads is not here yet.
+// - Entries that name the same adapter class share its connector, but each attempt hands it
+//   its own entry, so each network is asked with its own credentials; a time-out ends only
+//   the attempt it was set for, not a later attempt of the same connector.
 // - Answers the core controller gives to a request this ad has moved on from (another
 //   request id, or none asked for) are dropped, so that one load never ends twice.
 //
@@ -22,16 +28,25 @@
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADInterstitialRewardBasedVideoAdDelegate.h"
+#include "ads/mediation/ZADMRewardBasedVideoAdConnectorDelegate.h"
 #include "platform/base/NSObject.h"
+#include "platform/foundation/ErrorOr.h"
+#include "platform/foundation/PlistValue.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class UIViewController;
 class ZADAd;
 class ZADAdFetcher;
 class ZADInterstitial;
+class ZADMAdNetworkConfig;
+class ZADMConfig;
+class ZADMRewardBasedVideoAdNetworkConnector;
 class ZADRequest;
 class ZADRewardBasedVideoAdDelegate;
 
@@ -39,7 +54,8 @@ class ZADRewardBasedVideoAd : public NSObject,
                               public ZADSDKCoreControllerDelegate,
                               public ZADAdFetcherDelegate,
                               public ZADInterstitialDelegate,
-                              public ZADInterstitialRewardBasedVideoAdDelegate {
+                              public ZADInterstitialRewardBasedVideoAdDelegate,
+                              public ZADMRewardBasedVideoAdConnectorDelegate {
     NS_OBJECT(ZADRewardBasedVideoAd)
 public:
     static constexpr const char* kIgnoredRequestMessage =
@@ -99,9 +115,48 @@ public:
     void interstitialDidRewardUserWithReward(ZADInterstitial& interstitial,
                                              const std::shared_ptr<ZADAdReward>& reward) override;
 
-    // The ends of a load, which the mediation half will call too.
+    // The ends of a load, which the mediation half calls too.
     void adLoadedSuccessfully();
     void failedToLoadAdWithError(const std::shared_ptr<NSError>& error);
+
+    // The mediation half. A fetched mediation answer: its configuration read and checked
+    // (a rewarded video answer is of the interstitial type), every adapter set up, then
+    // the waterfall run.
+    void processMediationAd(const std::shared_ptr<ZADAd>& ad);
+    // The winner's impression ping, then its adapter presents.
+    void presentMediatedRewardBasedVideoAdFromViewController(
+        const std::shared_ptr<UIViewController>& root);
+    const std::shared_ptr<ZADMConfig>& mediationConfig() const { return mediationConfig_; }
+    // Set up so far, by adapter class name; kept across loads.
+    const std::map<std::string, std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector>>&
+    connectors() const {
+        return connectors_;
+    }
+    // Those whose set-up has not finished, with the engine clock's reading when it began.
+    const std::map<std::string, uint64_t>& pendingSetUpConnectorsTimestamp() const {
+        return pendingSetUpConnectorsTimestamp_;
+    }
+    const std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector>& requestingConnector() const {
+        return requestingConnector_;
+    }
+    const std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector>& receivedConnector() const {
+        return receivedConnector_;
+    }
+
+    // The connectors' events; each acts only when the connector is the one it concerns.
+    void connectorDidSetUpRewardBasedVideoAd(Connector& connector) override;
+    void connectorDidFailToSetUpRewardBasedVideoAdWithError(
+        Connector& connector, const std::shared_ptr<NSError>& error) override;
+    void connectorDidReceiveRewardBasedVideoAd(Connector& connector) override;
+    void connectorDidFailToReceiveRewardBasedVideoAdWithError(
+        Connector& connector, const std::shared_ptr<NSError>& error) override;
+    // The response's first reward wins over the one the adapter reports.
+    void connectorDidRewardUserWithReward(Connector& connector,
+                                          const std::shared_ptr<ZADAdReward>& reward) override;
+    void connectorDidOpenRewardBasedVideoAd(Connector& connector) override;
+    void connectorDidStartPlayingRewardBasedVideoAd(Connector& connector) override;
+    void connectorDidCloseRewardBasedVideoAd(Connector& connector) override;
+    void connectorWillLeaveApplication(Connector& connector) override;
 
 protected:
     ZADRewardBasedVideoAd() = default;
@@ -122,8 +177,8 @@ private:
     bool isCurrent(const ZADInterstitial& interstitial) const {
         return interstitial_.get() == &interstitial;
     }
-    void tellDelegate(const std::function<void(ZADRewardBasedVideoAdDelegate&,
-                                               ZADRewardBasedVideoAd&)>& call);
+    void tellDelegate(
+        const std::function<void(ZADRewardBasedVideoAdDelegate&, ZADRewardBasedVideoAd&)>& call);
 
     std::shared_ptr<ZADInterstitial> interstitial_;
     bool ready_ = false;
@@ -136,4 +191,36 @@ private:
     std::string requestID_;
     std::shared_ptr<ZADAdFetcher> adFetcher_;
     std::shared_ptr<ZADAd> ad_;
+
+    // One step of the waterfall: a connector and the entry it is asked with.
+    struct MediationAttempt {
+        std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector> connector;
+        std::shared_ptr<ZADMAdNetworkConfig> entry;
+    };
+    // The answer's body as a JSON object, or the error (codes 13 and 7).
+    static ErrorOr<PlistValue::Dictionary> decodedJSONResponseFromAd(const ZADAd& ad);
+    void setUpAdapters();
+    void buildPendingAdRequestConnectorsList();
+    void makeNextAdRequest();
+    void removeStaleConnectors();
+    void requestAdFromConnector(const MediationAttempt& attempt);
+    void pingNoFillURLs();
+    // The time-out of the attempt numbered `attempt`, unless that attempt has ended.
+    void mediationAttemptTimedOut(uint64_t attempt);
+    bool isRequesting(const Connector& connector) const {
+        return requestingConnector_.get() == &connector;
+    }
+    bool isReceived(const Connector& connector) const {
+        return receivedConnector_.get() == &connector;
+    }
+
+    std::shared_ptr<ZADMConfig> mediationConfig_;
+    std::map<std::string, std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector>> connectors_;
+    std::map<std::string, uint64_t> pendingSetUpConnectorsTimestamp_;
+    std::vector<MediationAttempt> pendingAdRequestConnectors_;
+    std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector> requestingConnector_;
+    // The attempt being asked now: its entry, and its number (each attempt a new one).
+    std::shared_ptr<ZADMAdNetworkConfig> requestingEntry_;
+    uint64_t requestingAttemptNumber_ = 0;
+    std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector> receivedConnector_;
 };

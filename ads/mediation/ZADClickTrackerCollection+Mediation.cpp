@@ -1,5 +1,6 @@
 #include "ads/mediation/ZADClickTrackerCollection+Mediation.h"
 
+#include "ads/mediation/ZADMConfig.h"
 #include "ads/mediation/ZADMUtilities.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
@@ -36,6 +37,17 @@ void trackMediationURLsFromTemplatesDefaultTemplateNetworkIDAllocationIDQDataApp
             collection.trackURL(URL);
         }
     }
+}
+
+void trackNoFillURLsOfConfigDurationsExitCodesFillStatus(
+    ZADClickTrackerCollection& collection, const ZADMConfig& config,
+    const std::optional<std::string>& durations, const std::optional<std::string>& exitCodes,
+    const std::optional<std::string>& fillStatus) {
+    const auto& qdata = config.qdata();
+    trackMediationURLsFromTemplatesDefaultTemplateNetworkIDAllocationIDQDataAppKeyRefreshDurationsExitCodesFillStatus(
+        collection, config.noFillURLs(), ZADMUtilities::noFillTemplate(), std::nullopt,
+        std::nullopt, qdata ? std::optional(qdata->stringValue()) : std::nullopt, config.appKey(),
+        false, durations, exitCodes, fillStatus);
 }
 
 } // namespace ZADClickTrackerCollectionMediation

@@ -9,6 +9,7 @@
 #include <string>
 
 class ZADClickTrackerCollection;
+class ZADMConfig;
 
 namespace ZADClickTrackerCollectionMediation {
 
@@ -20,5 +21,11 @@ void trackMediationURLsFromTemplatesDefaultTemplateNetworkIDAllocationIDQDataApp
     const std::optional<std::string>& allocationID, const std::optional<std::string>& qData,
     const std::string& appKey, bool refresh, const std::optional<std::string>& durations,
     const std::optional<std::string>& exitCodes, const std::optional<std::string>& fillStatus);
+
+// The response's no-fill templates (the built-in one when it has none), with no network.
+void trackNoFillURLsOfConfigDurationsExitCodesFillStatus(
+    ZADClickTrackerCollection& collection, const ZADMConfig& config,
+    const std::optional<std::string>& durations, const std::optional<std::string>& exitCodes,
+    const std::optional<std::string>& fillStatus);
 
 } // namespace ZADClickTrackerCollectionMediation

@@ -14,7 +14,6 @@
 #include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
 #include "ads/mediation/ZADMediatedNativeAd.h"
 #include "ads/mediation/ZADMConfig.h"
-#include "ads/mediation/ZADMUtilities.h"
 #include "ads/mediation/ZADSlot+Mediation.h"
 #include "ads/signals/ZADCSI.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
@@ -459,13 +458,8 @@ void ZADMAdManager::reportNoFill() {
         fillStatus = statistics->adapterFillStatusParameter();
         statistics->resetFillStatus();
     }
-    const auto& qdata = config_->qdata();
-    ZADClickTrackerCollectionMediation::
-        trackMediationURLsFromTemplatesDefaultTemplateNetworkIDAllocationIDQDataAppKeyRefreshDurationsExitCodesFillStatus(
-            *ZADClickTrackerCollection::sharedInstance(), config_->noFillURLs(),
-            ZADMUtilities::noFillTemplate(), std::nullopt, std::nullopt,
-            qdata ? std::optional(qdata->stringValue()) : std::nullopt, config_->appKey(), false,
-            durations, exitCodes, fillStatus);
+    ZADClickTrackerCollectionMediation::trackNoFillURLsOfConfigDurationsExitCodesFillStatus(
+        *ZADClickTrackerCollection::sharedInstance(), *config_, durations, exitCodes, fillStatus);
 }
 
 void ZADMAdManager::notifyDelegateOfFailureToReceiveWithError(const std::shared_ptr<NSError>& error) {
