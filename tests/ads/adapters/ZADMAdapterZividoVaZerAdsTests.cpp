@@ -7,7 +7,8 @@
 // mediated banner's slot never reloads by itself, a stopped adapter hears its banner no
 // more, the native request needs a native connector, and errors pass through unchanged.
 // End to end on the real web engine against our ad server: a mediation unit whose only
-// network is the own one is filled by the server's own banner creative.
+// network is the own one is filled by the server's own banner creative, and a rewarded
+// video waterfall passes a failing network and rewards through the own network's ad.
 #include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
 #include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADBannerAd.h"
@@ -25,7 +26,9 @@
 #include "ads/mediation/ZADMRewardBasedVideoAdConnectorDelegate.h"
 #include "ads/mediation/ZADMRewardBasedVideoAdNetworkConnector.h"
 #include "ads/formats/ZADRewardBasedVideoAd.h"
+#include "ads/formats/ZADRewardBasedVideoAdDelegate.h"
 #include "ads/render/ZADAdReward.h"
+#include "ads/render/ZADAdView.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIApplication.h"
@@ -41,6 +44,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 
 using ::testing::ElementsAre;
@@ -501,6 +505,63 @@ TEST_F(OwnNetworkOnAdServer, AMediationUnitIsFilledByTheServersOwnBannerCreative
     EXPECT_TRUE(serverHad("/fill", "unit", "mediation-own-network"));
     EXPECT_TRUE(serverHad("/zadpage/impression", "unit", "own-network-house"))
         << "the own creative was never shown";
+}
+
+class OwnNetworkRewardDelegate : public ZADRewardBasedVideoAdDelegate {
+public:
+    void rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd&) override { heard.push_back("received"); }
+    void rewardBasedVideoAdDidFailToLoadWithError(ZADRewardBasedVideoAd&,
+                                                  const std::shared_ptr<NSError>& error) override {
+        heard.push_back("failed " + std::to_string(error->code()) + " " +
+                        error->localizedDescription());
+    }
+    void rewardBasedVideoAdDidOpen(ZADRewardBasedVideoAd&) override { heard.push_back("open"); }
+    void rewardBasedVideoAdDidRewardUserWithReward(ZADRewardBasedVideoAd&,
+                                                   const std::shared_ptr<ZADAdReward>& reward) override {
+        heard.push_back("reward " + reward->type());
+    }
+    bool heardThat(const std::string& event) const {
+        return std::find(heard.begin(), heard.end(), event) != heard.end();
+    }
+    std::vector<std::string> heard;
+};
+
+// The ad's web view on a screen.
+std::shared_ptr<ZADAdView> adViewIn(const std::shared_ptr<UIView>& view) {
+    if (auto adView = std::dynamic_pointer_cast<ZADAdView>(view)) {
+        return adView;
+    }
+    for (const auto& subview : view->subviews()) {
+        if (auto adView = adViewIn(subview)) {
+            return adView;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(OwnNetworkOnAdServer, ARewardWaterfallPassesAFailingNetworkAndRewardsThroughTheOwnOne) {
+    auto reward = ZADRewardBasedVideoAd::sharedInstance();
+    auto delegate = std::make_shared<OwnNetworkRewardDelegate>();
+    reward->setDelegate(delegate);
+    reward->loadRequestWithAdUnitID(ZADRequest::request(), "mediation-reward");
+    ASSERT_TRUE(turnMainContextUntil([&] { return !delegate->heard.empty(); }));
+    ASSERT_THAT(delegate->heard, ElementsAre("received"));
+    // Each network was asked on its own entry's unit.
+    EXPECT_TRUE(server.hadRequest("/ads", "slotname", "not-found"));
+    EXPECT_TRUE(server.hadRequest("/ads", "slotname", "reward-demo"));
+    EXPECT_TRUE(serverHad("/fill", "net", "own-network-reward"));
+
+    reward->presentFromRootViewController(root);
+    environment.fastForwardBy(1); // the presentation's transition
+    ASSERT_TRUE(turnMainContextUntil([&] { return delegate->heardThat("open"); }));
+    ASSERT_TRUE(root->presentedViewController());
+    auto adView = adViewIn(root->presentedViewController()->view());
+    ASSERT_TRUE(adView);
+    // The page grants what its video grants at its end.
+    adView->stringByEvaluatingJavaScriptFromString(
+        "ROZU_send('reward', {action: 'grant', type: 'coins', amount: '10'})");
+    EXPECT_TRUE(turnMainContextUntil([&] { return delegate->heardThat("reward coins"); }));
+    EXPECT_TRUE(serverHad("/imp", "event", "rewarded"));
 }
 
 } // namespace
