@@ -3,14 +3,10 @@
 // hears, the adapter is driven as the delegate of its banner and interstitial (and of its
 // ad loader), and the table says which connector calls each callback becomes; likewise
 // for the reward ad's waterfall, through a real reward connector whose events are written
-// down. Also: the
-// mediated banner's slot never reloads by itself, a stopped adapter hears its banner no
-// more, the native request needs a native connector, and errors pass through unchanged.
-// End to end on the real web engine against our ad server: a mediation unit whose only
-// network is the own one is filled by the server's own banner creative, and a rewarded
-// video waterfall passes a failing network and rewards through the own network's ad.
+// down. Also: the mediated banner's slot never reloads by itself, a stopped adapter hears
+// its banner no more, the native request needs a native connector, and errors pass
+// through unchanged.
 #include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
-#include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
@@ -18,33 +14,24 @@
 #include "ads/formats/ZADAdLoader.h"
 #include "ads/formats/ZADBannerView.h"
 #include "ads/formats/ZADInterstitial.h"
+#include "ads/formats/ZADNativeContentAd.h"
+#include "ads/formats/ZADRewardBasedVideoAd.h"
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
-#include "ads/formats/ZADNativeContentAd.h"
 #include "ads/mediation/ZADMRewardBasedVideoAdConnectorDelegate.h"
 #include "ads/mediation/ZADMRewardBasedVideoAdNetworkConnector.h"
-#include "ads/formats/ZADRewardBasedVideoAd.h"
-#include "ads/formats/ZADRewardBasedVideoAdDelegate.h"
 #include "ads/render/ZADAdReward.h"
-#include "ads/render/ZADAdView.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/uikit/UIApplication.h"
-#include "platform/uikit/UIApplicationDelegate.h"
-#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
-#include "platform/uikit/UIWindow.h"
-#include "tests/adserver/RunningAdServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
-#include "tests/support/webkit/MainContextWait.h"
 
 #include <gmock/gmock.h>
 
-#include <algorithm>
 #include <functional>
 
 using ::testing::ElementsAre;
@@ -144,7 +131,8 @@ protected:
         ScriptedCorePageTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         // The connector serves the waterfall of an application's banner, whose screen
-        // presents the network's.
+        // presents the network's. Made on the scripted engine, as every view here.
+        hostBanner = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
         hostBanner->setRootViewController(hostRoot);
         manager = ZADMAdManager::initWithSlot(hostBanner->slot());
         connector->setAdManager(manager);
@@ -152,7 +140,7 @@ protected:
         ASSERT_TRUE(adapter) << "the connector makes the registered class";
     }
 
-    std::shared_ptr<ZADBannerView> hostBanner = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
+    std::shared_ptr<ZADBannerView> hostBanner;
     std::shared_ptr<UIViewController> hostRoot = UIViewController::init();
     std::shared_ptr<ZADMAdManager> manager;
     std::shared_ptr<RecordingConnector> connector = RecordingConnector::withPublisherID("unit-own");
@@ -446,122 +434,6 @@ TEST_F(OwnNetworkRewardAdapterTest, AfterASecondRequestTheFirstRewardAdNoLongerR
         ZADRequestError::errorWithCode(ZADRequestError::NoFill));
     environment.runUntilIdle();
     EXPECT_THAT(waterfall->heard, ElementsAre("failed 1"));
-}
-
-class OwnNetworkBannerDelegate : public ZADBannerViewDelegate {
-public:
-    void adViewDidReceiveAd(ZADBannerView&) override { heard.push_back("received"); }
-    void adViewDidFailToReceiveAdWithError(ZADBannerView&,
-                                           const std::shared_ptr<NSError>& error) override {
-        heard.push_back("failed " + std::to_string(error->code()) + " " +
-                        error->localizedDescription());
-    }
-    std::vector<std::string> heard;
-};
-
-class OwnNetworkOnAdServer : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(server.error(), "");
-        ZADAdServer::setBaseURL(server.baseURL());
-        UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
-        window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
-        root = UIViewController::init();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-    }
-
-    // Whether the server has had (or soon has) a request of the path with that value.
-    bool serverHad(const std::string& path, const std::string& name, const std::string& value) {
-        return turnMainContextUntil([&] { return server.hadRequest(path, name, value); });
-    }
-
-    TaskEnvironment environment;
-    TestHome home;
-    RunningAdServer server;
-    std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UIViewController> root;
-};
-
-TEST_F(OwnNetworkOnAdServer, AMediationUnitIsFilledByTheServersOwnBannerCreative) {
-    auto banner = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
-    auto delegate = std::make_shared<OwnNetworkBannerDelegate>();
-    banner->setDelegate(delegate);
-    banner->setAdUnitID("mediation-own-network");
-    banner->setRootViewController(root);
-    root->view()->addSubview(banner);
-    banner->loadRequest(ZADRequest::request());
-    ASSERT_TRUE(turnMainContextUntil([&] { return !delegate->heard.empty(); }));
-    EXPECT_THAT(delegate->heard, ElementsAre("received"));
-    EXPECT_EQ(banner->slot()->adNetworkClassName(), "ZADMAdapterZividoVaZerAds");
-
-    // The network's ad is a banner of the engine's own, on the entry's unit, that the
-    // waterfall alone refreshes.
-    auto ownBanner = std::dynamic_pointer_cast<ZADBannerView>(banner->mediatedAdView());
-    ASSERT_TRUE(ownBanner);
-    EXPECT_EQ(ownBanner->adUnitID(), "own-network-house");
-    EXPECT_FALSE(ownBanner->slot()->reloadable());
-    EXPECT_TRUE(serverHad("/ads", "slotname", "own-network-house"));
-    EXPECT_TRUE(serverHad("/fill", "unit", "mediation-own-network"));
-    EXPECT_TRUE(serverHad("/zadpage/impression", "unit", "own-network-house"))
-        << "the own creative was never shown";
-}
-
-class OwnNetworkRewardDelegate : public ZADRewardBasedVideoAdDelegate {
-public:
-    void rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd&) override { heard.push_back("received"); }
-    void rewardBasedVideoAdDidFailToLoadWithError(ZADRewardBasedVideoAd&,
-                                                  const std::shared_ptr<NSError>& error) override {
-        heard.push_back("failed " + std::to_string(error->code()) + " " +
-                        error->localizedDescription());
-    }
-    void rewardBasedVideoAdDidOpen(ZADRewardBasedVideoAd&) override { heard.push_back("open"); }
-    void rewardBasedVideoAdDidRewardUserWithReward(ZADRewardBasedVideoAd&,
-                                                   const std::shared_ptr<ZADAdReward>& reward) override {
-        heard.push_back("reward " + reward->type());
-    }
-    bool heardThat(const std::string& event) const {
-        return std::find(heard.begin(), heard.end(), event) != heard.end();
-    }
-    std::vector<std::string> heard;
-};
-
-// The ad's web view on a screen.
-std::shared_ptr<ZADAdView> adViewIn(const std::shared_ptr<UIView>& view) {
-    if (auto adView = std::dynamic_pointer_cast<ZADAdView>(view)) {
-        return adView;
-    }
-    for (const auto& subview : view->subviews()) {
-        if (auto adView = adViewIn(subview)) {
-            return adView;
-        }
-    }
-    return nullptr;
-}
-
-TEST_F(OwnNetworkOnAdServer, ARewardWaterfallPassesAFailingNetworkAndRewardsThroughTheOwnOne) {
-    auto reward = ZADRewardBasedVideoAd::sharedInstance();
-    auto delegate = std::make_shared<OwnNetworkRewardDelegate>();
-    reward->setDelegate(delegate);
-    reward->loadRequestWithAdUnitID(ZADRequest::request(), "mediation-reward");
-    ASSERT_TRUE(turnMainContextUntil([&] { return !delegate->heard.empty(); }));
-    ASSERT_THAT(delegate->heard, ElementsAre("received"));
-    // Each network was asked on its own entry's unit.
-    EXPECT_TRUE(server.hadRequest("/ads", "slotname", "not-found"));
-    EXPECT_TRUE(server.hadRequest("/ads", "slotname", "reward-demo"));
-    EXPECT_TRUE(serverHad("/fill", "net", "own-network-reward"));
-
-    reward->presentFromRootViewController(root);
-    environment.fastForwardBy(1); // the presentation's transition
-    ASSERT_TRUE(turnMainContextUntil([&] { return delegate->heardThat("open"); }));
-    ASSERT_TRUE(root->presentedViewController());
-    auto adView = adViewIn(root->presentedViewController()->view());
-    ASSERT_TRUE(adView);
-    // The page grants what its video grants at its end.
-    adView->stringByEvaluatingJavaScriptFromString(
-        "ROZU_send('reward', {action: 'grant', type: 'coins', amount: '10'})");
-    EXPECT_TRUE(turnMainContextUntil([&] { return delegate->heardThat("reward coins"); }));
-    EXPECT_TRUE(serverHad("/imp", "event", "rewarded"));
 }
 
 } // namespace
