@@ -2,6 +2,7 @@
 
 #include "ads/adapters/ZADMAdapterHTML.h"
 #include "ads/adapters/ZADMAdapterCustomEvents.h"
+#include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
 #include "platform/base/ClassRegistry.h"
 
 void registerAdsAdaptersClasses() {
@@ -9,4 +10,5 @@ void registerAdsAdaptersClasses() {
     ZADMAdapterHTML::registerClass();
     registry.add<ZADMAdapterCustomEvents, NSObject>(
         {}, std::make_shared<const ZADMAdapterCustomEvents::ClassMethods>());
+    ZADMAdapterZividoVaZerAds::registerClass();
 }

@@ -125,10 +125,12 @@ public:
         ZADRewardBasedVideoAdZMSGHandler& handler,
         const std::shared_ptr<ZADAdReward>& reward) override;
 
+    // Makes the slot this interstitial loads through now; a load then never takes a
+    // pooled one.
+    void createSlot();
+
 protected:
     ZADInterstitial() = default;
-    // Makes the slot this interstitial loads through.
-    void createSlot();
 
 private:
     // With the pool on, takes over the slot of the request's pooled entry, if there is one.

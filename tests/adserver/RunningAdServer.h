@@ -56,6 +56,17 @@ public:
         }
         return lines;
     }
+    // Whether the server has had a request of the path with that query parameter's value.
+    bool hadRequest(const std::string& path, const std::string& name,
+                    const std::string& value) const {
+        for (const auto& hit : hits()) {
+            if (hit.value("path", "") == path &&
+                hit.value("query", nlohmann::json::object()).value(name, "") == value) {
+                return true;
+            }
+        }
+        return false;
+    }
 
 private:
     TempFolder folder_;

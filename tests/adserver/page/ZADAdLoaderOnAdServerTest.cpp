@@ -81,15 +81,7 @@ protected:
     }
     // Whether a hit of the path came with that query parameter's value.
     bool serverWasHit(const std::string& path, const std::string& name, const std::string& value) {
-        return turnMainContextUntil([&] {
-            for (const auto& hit : server.hits()) {
-                if (hit.value("path", "") == path &&
-                    hit.value("query", nlohmann::json::object()).value(name, "") == value) {
-                    return true;
-                }
-            }
-            return false;
-        });
+        return turnMainContextUntil([&] { return server.hadRequest(path, name, value); });
     }
     static std::string pageSays(ZADNativeAd& ad, const std::string& script) {
         auto adView = ZADSlotRendering::adView(*ad.slot());

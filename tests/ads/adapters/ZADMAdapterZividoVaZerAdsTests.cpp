@@ -1,0 +1,439 @@
+// The own network's adapter over the engine's real banner and interstitial, their slots
+// waiting on a scripted core page: made by a connector that writes down every call it
+// hears, the adapter is driven as the delegate of its banner and interstitial (and of its
+// ad loader), and the table says which connector calls each callback becomes; likewise
+// for the reward ad's waterfall, through a real reward connector whose events are written
+// down. Also: the mediated banner's slot never reloads by itself, a stopped adapter hears
+// its banner no more, the native request needs a native connector, and errors pass
+// through unchanged.
+#include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
+#include "ads/core/ZADBannerAd.h"
+#include "ads/core/ZADRequest.h"
+#include "ads/core/ZADRequestError.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/formats/ZADAdLoader.h"
+#include "ads/formats/ZADBannerView.h"
+#include "ads/formats/ZADInterstitial.h"
+#include "ads/formats/ZADNativeContentAd.h"
+#include "ads/formats/ZADRewardBasedVideoAd.h"
+#include "ads/mediation/ZADMAdManager.h"
+#include "ads/mediation/ZADMAdNetworkConfig.h"
+#include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
+#include "ads/mediation/ZADMRewardBasedVideoAdConnectorDelegate.h"
+#include "ads/mediation/ZADMRewardBasedVideoAdNetworkConnector.h"
+#include "ads/render/ZADAdReward.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIViewController.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/ads/core/ScriptedCorePage.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+namespace {
+
+// A waterfall entry of the own network on that unit.
+std::shared_ptr<ZADMAdNetworkConfig> ownNetworkEntry(const std::string& publisherID) {
+    std::shared_ptr<NSError> error;
+    return ZADMAdNetworkConfig::initWithDictionaryError(
+        {{"id", PlistValue("own")},
+         {"adapters", PlistValue(PlistValue::Array{PlistValue("ZADMAdapterZividoVaZerAds")})},
+         {"data", PlistValue(PlistValue::Dictionary{{"pubid", PlistValue(publisherID)}})}},
+        &error);
+}
+
+// Writes down every adapter call, in order; an error as "failed DOMAIN CODE MESSAGE".
+class RecordingConnector : public ZADMAdNetworkConnector {
+    NS_OBJECT(RecordingConnector)
+public:
+    static std::shared_ptr<RecordingConnector> withPublisherID(const std::string& publisherID) {
+        auto connector = make<RecordingConnector>();
+        connector->initWithConfigNetworkConfig(nullptr, ownNetworkEntry(publisherID));
+        connector->setUpAdapter();
+        return connector;
+    }
+
+    void adapterDidFailAd(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>& error) override {
+        errors.push_back(error);
+        heard.push_back("failed " + error->domain() + " " + std::to_string(error->code()) + " " +
+                        error->localizedDescription());
+    }
+    void adapterDidReceiveAdView(ZADMAdNetworkAdapter&, const std::shared_ptr<UIView>& view) override {
+        views.push_back(view);
+        heard.push_back("received view");
+    }
+    void adapterDidReceiveInterstitial(ZADMAdNetworkAdapter&) override {
+        heard.push_back("received interstitial");
+    }
+    void adapterDidGetAdClick(ZADMAdNetworkAdapter&) override { heard.push_back("click"); }
+    void adapterWillLeaveApplication(ZADMAdNetworkAdapter&) override { heard.push_back("will leave"); }
+    void adapterWillPresentFullScreenModal(ZADMAdNetworkAdapter&) override {
+        heard.push_back("will present modal");
+    }
+    void adapterWillDismissFullScreenModal(ZADMAdNetworkAdapter&) override {
+        heard.push_back("will dismiss modal");
+    }
+    void adapterDidDismissFullScreenModal(ZADMAdNetworkAdapter&) override {
+        heard.push_back("did dismiss modal");
+    }
+    void adapterWillPresentInterstitial(ZADMAdNetworkAdapter&) override {
+        heard.push_back("will present interstitial");
+    }
+    void adapterWillDismissInterstitial(ZADMAdNetworkAdapter&) override {
+        heard.push_back("will dismiss interstitial");
+    }
+    void adapterDidDismissInterstitial(ZADMAdNetworkAdapter&) override {
+        heard.push_back("did dismiss interstitial");
+    }
+    void adapterDidReceiveMediatedNativeAd(ZADMAdNetworkAdapter&,
+                                           const std::shared_ptr<NSObject>&) override {
+        heard.push_back("received native");
+    }
+
+    std::vector<std::string> heard;
+    std::vector<std::shared_ptr<NSError>> errors;
+    std::vector<std::shared_ptr<UIView>> views;
+
+private:
+    RecordingConnector() = default;
+};
+
+// The core page the own objects' slots ask, scripted: it never answers, so each object
+// waits for the callbacks a test drives.
+class ScriptedCorePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        corePage = ScriptedCorePage::open();
+        ASSERT_NE(corePage, nullptr);
+    }
+    void TearDown() override {
+        if (corePage) {
+            ScriptedCorePage::end(*corePage, environment);
+        }
+    }
+
+    TaskEnvironment environment;
+    TestHome home;
+    FakeWebViewEngine* corePage = nullptr;
+};
+
+class OwnNetworkAdapterTest : public ScriptedCorePageTest {
+protected:
+    void SetUp() override {
+        ScriptedCorePageTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        // The connector serves the waterfall of an application's banner, whose screen
+        // presents the network's. Made on the scripted engine, as every view here.
+        hostBanner = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
+        hostBanner->setRootViewController(hostRoot);
+        manager = ZADMAdManager::initWithSlot(hostBanner->slot());
+        connector->setAdManager(manager);
+        adapter = std::dynamic_pointer_cast<ZADMAdapterZividoVaZerAds>(connector->adapter());
+        ASSERT_TRUE(adapter) << "the connector makes the registered class";
+    }
+
+    std::shared_ptr<ZADBannerView> hostBanner;
+    std::shared_ptr<UIViewController> hostRoot = UIViewController::init();
+    std::shared_ptr<ZADMAdManager> manager;
+    std::shared_ptr<RecordingConnector> connector = RecordingConnector::withPublisherID("unit-own");
+    std::shared_ptr<ZADMAdapterZividoVaZerAds> adapter;
+};
+
+TEST_F(OwnNetworkAdapterTest, LoadsTheEnginesOwnObjectsOnThePublisherIDAndListensToThem) {
+    adapter->getBannerWithSize(kZADAdSizeBanner);
+    adapter->getInterstitial();
+    environment.runUntilIdle();
+    ASSERT_TRUE(adapter->bannerView());
+    EXPECT_EQ(adapter->bannerView()->adUnitID(), "unit-own");
+    EXPECT_EQ(adapter->bannerView()->rootViewController(), hostRoot);
+    EXPECT_TRUE(ZADAdSizeIsEqual(adapter->bannerView()->adSize(), kZADAdSizeBanner));
+    EXPECT_EQ(adapter->bannerView()->delegate().get(), static_cast<ZADBannerViewDelegate*>(adapter.get()));
+    ASSERT_TRUE(adapter->interstitial());
+    EXPECT_EQ(adapter->interstitial()->adUnitID(), "unit-own");
+    EXPECT_EQ(adapter->interstitial()->delegate().get(),
+              static_cast<ZADInterstitialDelegate*>(adapter.get()));
+    EXPECT_TRUE(adapter->interstitial()->slot()) << "its own slot, never a pooled one";
+
+    // A second request replaces the object of the first, which tells the adapter no more.
+    const auto firstBanner = adapter->bannerView();
+    adapter->getBannerWithSize(kZADAdSizeLargeBanner);
+    EXPECT_NE(adapter->bannerView(), firstBanner);
+    EXPECT_EQ(firstBanner->delegate(), nullptr);
+    EXPECT_THAT(connector->heard, IsEmpty());
+}
+
+struct CallbackCase {
+    const char* name;
+    std::function<void(ZADMAdapterZividoVaZerAds&)> callback;
+    std::vector<std::string> connectorCalls;
+};
+
+TEST_F(OwnNetworkAdapterTest, EachCallbackBecomesItsConnectorCallsInOrder) {
+    adapter->getBannerWithSize(kZADAdSizeBanner);
+    adapter->getInterstitial();
+    environment.runUntilIdle();
+    ZADBannerView& banner = *adapter->bannerView();
+    ZADInterstitial& interstitial = *adapter->interstitial();
+    auto loader = ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions(
+        "unit-own", nullptr, {ZADAdLoader::kAdLoaderAdTypeNativeAppInstall}, {});
+    const auto noFill = ZADRequestError::errorWithCode(ZADRequestError::NoFill);
+    const std::string noFillText = "failed " + noFill->domain() + " 1 " + noFill->localizedDescription();
+
+    const std::vector<CallbackCase> cases = {
+        {"banner received", [&](auto& a) { a.adViewDidReceiveAd(banner); }, {"received view"}},
+        {"banner failed", [&](auto& a) { a.adViewDidFailToReceiveAdWithError(banner, noFill); },
+         {noFillText}},
+        // The banner has no click callback: its screen and its leaving are the clicks.
+        {"banner will present", [&](auto& a) { a.adViewWillPresentScreen(banner); },
+         {"click", "will present modal"}},
+        {"banner will dismiss", [&](auto& a) { a.adViewWillDismissScreen(banner); },
+         {"will dismiss modal"}},
+        {"banner did dismiss", [&](auto& a) { a.adViewDidDismissScreen(banner); },
+         {"did dismiss modal"}},
+        {"banner will leave", [&](auto& a) { a.adViewWillLeaveApplication(banner); },
+         {"click", "will leave"}},
+        {"interstitial received", [&](auto& a) { a.interstitialDidReceiveAd(interstitial); },
+         {"received interstitial"}},
+        {"interstitial failed",
+         [&](auto& a) { a.interstitialDidFailToReceiveAdWithError(interstitial, noFill); },
+         {noFillText}},
+        {"interstitial will present", [&](auto& a) { a.interstitialWillPresentScreen(interstitial); },
+         {"will present interstitial"}},
+        {"interstitial will dismiss", [&](auto& a) { a.interstitialWillDismissScreen(interstitial); },
+         {"will dismiss interstitial"}},
+        {"interstitial did dismiss", [&](auto& a) { a.interstitialDidDismissScreen(interstitial); },
+         {"did dismiss interstitial"}},
+        // Its click has a callback of its own: leaving is no click.
+        {"interstitial will leave", [&](auto& a) { a.interstitialWillLeaveApplication(interstitial); },
+         {"will leave"}},
+        {"interstitial click", [&](auto& a) { a.interstitialDidReceiveAdClick(interstitial); },
+         {"click"}},
+        {"ad loader failed", [&](auto& a) { a.adLoaderDidFailToReceiveAdWithError(*loader, noFill); },
+         {noFillText}},
+        // Only a native connector takes a native ad; this one is not.
+        {"native ad on a connector that is not native",
+         [&](auto& a) { a.adLoaderDidReceiveNativeAppInstallAd(*loader, nullptr); },
+         {"failed " + noFill->domain() + " 11 Invalid connector used for handling native ad."}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        connector->heard.clear();
+        row.callback(*adapter);
+        EXPECT_THAT(connector->heard, ElementsAreArray(row.connectorCalls));
+    }
+    ASSERT_FALSE(connector->views.empty());
+    EXPECT_EQ(connector->views.front().get(), &banner) << "the banner view itself is the ad";
+}
+
+TEST_F(OwnNetworkAdapterTest, TheOwnObjectsErrorsReachTheConnectorUnchanged) {
+    adapter->getBannerWithSize(kZADAdSizeBanner);
+    environment.runUntilIdle();
+    ZADBannerView& banner = *adapter->bannerView();
+    // Through the banner's own road, as its slot reports a load that found nothing.
+    const auto noFill = ZADRequestError::errorWithCode(ZADRequestError::NoFill);
+    banner.slotDidFailToLoadAdContentWithError(*banner.slot(), noFill);
+    environment.runUntilIdle();
+    ASSERT_EQ(connector->errors.size(), 1u);
+    EXPECT_EQ(connector->errors.front()->domain(), noFill->domain());
+    EXPECT_EQ(connector->errors.front()->code(), ZADRequestError::NoFill);
+    EXPECT_EQ(connector->errors.front()->localizedDescription(), noFill->localizedDescription());
+}
+
+TEST_F(OwnNetworkAdapterTest, AMediatedBannerNeverRefreshesByItself) {
+    adapter->getBannerWithSize(kZADAdSizeBanner);
+    environment.runUntilIdle();
+    ZADSlot& slot = *adapter->bannerView()->slot();
+    EXPECT_FALSE(slot.reloadable());
+
+    // A standard answer would start a plain banner's refresh timer.
+    auto ad = ZADBannerAd::init();
+    ad->setAdHTML("<p>own</p>");
+    ad->setAdBaseURL(NSURL::URLWithString("https://ads.test/own"));
+    slot.loadAdHeaders(ad, {});
+    environment.runUntilIdle();
+    EXPECT_FALSE(slot.isReloadTimerScheduled());
+    environment.fastForwardBy(2 * ZADSlot::kDefaultReloadInterval);
+    EXPECT_FALSE(adapter->bannerView()->hasAutoRefreshed());
+}
+
+TEST_F(OwnNetworkAdapterTest, AfterStopBeingDelegateALateBannerCallbackReachesNothing) {
+    adapter->getBannerWithSize(kZADAdSizeBanner);
+    adapter->getInterstitial();
+    environment.runUntilIdle();
+    ZADBannerView& banner = *adapter->bannerView();
+    banner.slotWillLeaveApplication(*banner.slot());
+    environment.runUntilIdle();
+    ASSERT_THAT(connector->heard, ElementsAre("click", "will leave"));
+
+    adapter->stopBeingDelegate();
+    EXPECT_EQ(adapter->interstitial()->delegate(), nullptr);
+    banner.slotWillLeaveApplication(*banner.slot());
+    banner.slotDidFailToLoadAdContentWithError(
+        *banner.slot(), ZADRequestError::errorWithCode(ZADRequestError::NoFill));
+    environment.runUntilIdle();
+    EXPECT_THAT(connector->heard, ElementsAre("click", "will leave"));
+}
+
+TEST_F(OwnNetworkAdapterTest, ANativeRequestOnAConnectorThatIsNotNativeFailsAtOnce) {
+    adapter->getNativeAdWithAdTypesOptions({ZADAdLoader::kAdLoaderAdTypeNativeAppInstall}, {});
+    EXPECT_EQ(adapter->adLoader(), nullptr);
+    const auto error = ZADRequestError::errorWithCode(ZADRequestError::InternalError);
+    EXPECT_THAT(connector->heard,
+                ElementsAre("failed " + error->domain() +
+                            " 11 Connector used RecordingConnector isn't a valid connector for "
+                            "requesting native ad"));
+}
+
+// A native connector that writes down the native ads and failures its adapter hands it.
+class RecordingNativeConnector : public ZADMAdNetworkConnectorNativeAd {
+    NS_OBJECT(RecordingNativeConnector)
+public:
+    static std::shared_ptr<RecordingNativeConnector> withPublisherID(const std::string& publisherID) {
+        auto connector = make<RecordingNativeConnector>();
+        connector->initWithConfigNetworkConfig(nullptr, ownNetworkEntry(publisherID));
+        connector->setUpAdapter();
+        return connector;
+    }
+    void adapterDidReceiveMediatedNativeAd(ZADMAdNetworkAdapter&,
+                                           const std::shared_ptr<NSObject>& ad) override {
+        ads.push_back(ad);
+    }
+    void adapterDidFailAd(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>& error) override {
+        errors.push_back(error);
+    }
+    std::vector<std::shared_ptr<NSObject>> ads;
+    std::vector<std::shared_ptr<NSError>> errors;
+
+private:
+    RecordingNativeConnector() = default;
+};
+
+TEST_F(OwnNetworkAdapterTest, ANativeConnectorGetsTheEnginesOwnNativeAdAsTheMediatedAd) {
+    auto native = RecordingNativeConnector::withPublisherID("unit-native");
+    native->setAdManager(manager);
+    auto nativeAdapter = std::dynamic_pointer_cast<ZADMAdapterZividoVaZerAds>(native->adapter());
+    ASSERT_TRUE(nativeAdapter);
+    nativeAdapter->getNativeAdWithAdTypesOptions({ZADAdLoader::kAdLoaderAdTypeNativeContent}, {});
+    environment.runUntilIdle();
+    ASSERT_TRUE(nativeAdapter->adLoader());
+    EXPECT_EQ(nativeAdapter->adLoader()->adUnitID(), "unit-native");
+    EXPECT_EQ(nativeAdapter->adLoader()->rootViewController(), hostRoot);
+    EXPECT_EQ(nativeAdapter->adLoader()->delegate().get(),
+              static_cast<ZADAdLoaderDelegate*>(
+                  static_cast<ZADNativeContentAdLoaderDelegate*>(nativeAdapter.get())));
+
+    auto contentAd = ZADNativeContentAd::initWithDictionaryOptions(
+        {{"headline", PlistValue("Quillfern Journal")}, {"body", PlistValue("Three lines a day.")}}, {});
+    ASSERT_TRUE(contentAd);
+    nativeAdapter->adLoaderDidReceiveNativeContentAd(*nativeAdapter->adLoader(), contentAd);
+    ASSERT_EQ(native->ads.size(), 1u);
+    EXPECT_EQ(native->ads.front(), contentAd) << "the native ad itself, not a copy";
+    EXPECT_THAT(native->errors, IsEmpty());
+}
+
+// Writes down what a reward connector tells the reward ad, in order.
+class RecordingRewardWaterfall : public ZADMRewardBasedVideoAdConnectorDelegate {
+public:
+    void connectorDidSetUpRewardBasedVideoAd(Connector&) override { heard.push_back("set up"); }
+    void connectorDidReceiveRewardBasedVideoAd(Connector&) override { heard.push_back("received"); }
+    void connectorDidFailToReceiveRewardBasedVideoAdWithError(
+        Connector&, const std::shared_ptr<NSError>& error) override {
+        heard.push_back("failed " + std::to_string(error->code()));
+    }
+    void connectorDidReceiveClick(Connector&) override { heard.push_back("click"); }
+    void connectorDidRewardUserWithReward(Connector&,
+                                          const std::shared_ptr<ZADAdReward>& reward) override {
+        heard.push_back("reward " + reward->type());
+    }
+    void connectorDidOpenRewardBasedVideoAd(Connector&) override { heard.push_back("open"); }
+    void connectorDidStartPlayingRewardBasedVideoAd(Connector&) override {
+        heard.push_back("started");
+    }
+    void connectorDidCloseRewardBasedVideoAd(Connector&) override { heard.push_back("closed"); }
+    void connectorWillLeaveApplication(Connector&) override { heard.push_back("will leave"); }
+    std::vector<std::string> heard;
+};
+
+class OwnNetworkRewardAdapterTest : public ScriptedCorePageTest {
+protected:
+    void SetUp() override {
+        ScriptedCorePageTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        connector->setAdNetworkConfig(ownNetworkEntry("reward-own"));
+        connector->setRequest(ZADRequest::request());
+        connector->setDelegate(waterfall);
+        connector->setUpAdapter();
+        adapter = std::dynamic_pointer_cast<ZADMAdapterZividoVaZerAds>(connector->adapter());
+        ASSERT_TRUE(adapter) << "the reward connector makes the registered class";
+    }
+
+    std::shared_ptr<RecordingRewardWaterfall> waterfall = std::make_shared<RecordingRewardWaterfall>();
+    std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector> connector =
+        ZADMRewardBasedVideoAdNetworkConnector::alloc();
+    std::shared_ptr<ZADMAdapterZividoVaZerAds> adapter;
+};
+
+TEST_F(OwnNetworkRewardAdapterTest, IsSetUpAtOnceAndMapsEachRewardCallback) {
+    EXPECT_THAT(waterfall->heard, ElementsAre("set up"));
+    connector->requestRewardBasedVideoAd();
+    environment.runUntilIdle();
+    ASSERT_TRUE(adapter->rewardBasedVideoAd());
+    EXPECT_NE(adapter->rewardBasedVideoAd(), ZADRewardBasedVideoAd::sharedInstance())
+        << "the application's own reward ad is never touched";
+    EXPECT_EQ(adapter->rewardBasedVideoAd()->adUnitID(), "reward-own");
+    EXPECT_TRUE(adapter->rewardBasedVideoAd()->isRequestInProgress());
+    ZADRewardBasedVideoAd& ad = *adapter->rewardBasedVideoAd();
+    const auto coins = ZADAdReward::initWithRewardTypeRewardAmount("coins", 10);
+    ASSERT_TRUE(coins);
+
+    const std::vector<std::pair<std::function<void()>, const char*>> cases = {
+        {[&] { adapter->rewardBasedVideoAdDidReceiveAd(ad); }, "received"},
+        {[&] {
+             adapter->rewardBasedVideoAdDidFailToLoadWithError(
+                 ad, ZADRequestError::errorWithCode(ZADRequestError::NoFill));
+         },
+         "failed 1"},
+        {[&] { adapter->rewardBasedVideoAdDidOpen(ad); }, "open"},
+        {[&] { adapter->rewardBasedVideoAdDidStartPlaying(ad); }, "started"},
+        {[&] { adapter->rewardBasedVideoAdDidClose(ad); }, "closed"},
+        {[&] { adapter->rewardBasedVideoAdWillLeaveApplication(ad); }, "will leave"},
+        {[&] { adapter->rewardBasedVideoAdDidRewardUserWithReward(ad, coins); }, "reward coins"},
+        {[&] { adapter->rewardBasedVideoAdDidReceiveAdClick(ad); }, "click"},
+    };
+    for (const auto& [callback, event] : cases) {
+        SCOPED_TRACE(event);
+        waterfall->heard.clear();
+        callback();
+        EXPECT_THAT(waterfall->heard, ElementsAre(event));
+    }
+}
+
+TEST_F(OwnNetworkRewardAdapterTest, AfterASecondRequestTheFirstRewardAdNoLongerReports) {
+    connector->requestRewardBasedVideoAd();
+    environment.runUntilIdle();
+    const auto first = adapter->rewardBasedVideoAd();
+    connector->requestRewardBasedVideoAd();
+    environment.runUntilIdle();
+    ASSERT_NE(adapter->rewardBasedVideoAd(), first);
+    EXPECT_EQ(first->delegate(), nullptr);
+
+    // The first load ends late, through the reward ad's own road.
+    waterfall->heard.clear();
+    first->failedToLoadAdWithError(ZADRequestError::errorWithCode(ZADRequestError::NoFill));
+    environment.runUntilIdle();
+    EXPECT_THAT(waterfall->heard, IsEmpty());
+    adapter->rewardBasedVideoAd()->failedToLoadAdWithError(
+        ZADRequestError::errorWithCode(ZADRequestError::NoFill));
+    environment.runUntilIdle();
+    EXPECT_THAT(waterfall->heard, ElementsAre("failed 1"));
+}
+
+} // namespace
