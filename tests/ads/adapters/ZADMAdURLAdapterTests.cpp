@@ -14,7 +14,7 @@
 #include "platform/uikit/UIViewController.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
-#include "tests/support/ads/adapters/RecordingConnector.h"
+#include "tests/ads/adapters/RecordingConnector.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
 
 #include <gmock/gmock.h>
