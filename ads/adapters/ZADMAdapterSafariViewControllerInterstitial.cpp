@@ -94,10 +94,13 @@ void ZADMAdapterSafariViewControllerInterstitial::presentInterstitialFromRootVie
     if (!controller || !root) {
         return;
     }
-    if (auto connector = connector_.lock()) {
-        connector->adapterWillPresentInterstitial(*this);
-    }
+    const auto keepAlive = self<ZADMAdapterSafariViewControllerInterstitial>();
     stopBeingDelegate();
+    presentedSelf_ = self<ZADMAdapterSafariViewControllerInterstitial>();
+    presentingConnector_ = connector_.lock();
+    if (presentingConnector_) {
+        presentingConnector_->adapterWillPresentInterstitial(*this);
+    }
     safariViewController_ = controller;
     safariViewController_->setDelegate(self<ZADMAdapterSafariViewControllerInterstitial>());
     root->presentViewControllerAnimatedCompletion(safariViewController_, true, nullptr);
@@ -107,6 +110,9 @@ void ZADMAdapterSafariViewControllerInterstitial::stopBeingDelegate() {
     if (safariViewController_) {
         safariViewController_->setDelegate({});
     }
+    presentingConnector_.reset();
+    // Last: letting go of itself may end this adapter.
+    auto released = std::move(presentedSelf_);
 }
 
 void ZADMAdapterSafariViewControllerInterstitial::safariViewControllerDidCompleteInitialLoad(
@@ -116,7 +122,13 @@ void ZADMAdapterSafariViewControllerInterstitial::safariViewControllerDidComplet
 
 void ZADMAdapterSafariViewControllerInterstitial::safariViewControllerDidFinish(
     SFSafariViewController&) {
-    if (auto connector = connector_.lock()) {
+    // Both kept to the end of this call; afterwards whoever still wants them holds them.
+    auto keptSelf = std::move(presentedSelf_);
+    auto connector = std::move(presentingConnector_);
+    if (!connector) {
+        connector = connector_.lock();
+    }
+    if (connector) {
         connector->adapterWillDismissInterstitial(*this);
         connector->adapterDidDismissInterstitial(*this);
     }

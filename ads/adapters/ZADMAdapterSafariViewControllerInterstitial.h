@@ -3,6 +3,12 @@
 // address is checked when the ad is asked for (an absent, empty, unparsable or non-web one
 // fails the load with code 3), and nothing is fetched before it is shown. Banners and
 // native ads are refused. Main thread.
+//
+// An application may let go of its interstitial as soon as it hears the ad will present,
+// and the manager, the connector and this adapter would go with it while the browser is
+// still up. So from presentation until "Done" (or stopBeingDelegate) the adapter keeps
+// itself and its connector, so that the dismissal is still told (and the full-screen
+// notifications come in pairs).
 #pragma once
 
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
@@ -58,6 +64,9 @@ private:
     void reportLoadFailureWithCodeErrorMessage(long code, const std::string& message);
 
     std::weak_ptr<ZADMAdNetworkConnector> connector_;
+    // Held only while the browser is up (see above).
+    std::shared_ptr<ZADMAdapterSafariViewControllerInterstitial> presentedSelf_;
+    std::shared_ptr<ZADMAdNetworkConnector> presentingConnector_;
     std::shared_ptr<SFSafariViewController> safariViewController_;
     std::shared_ptr<NSURL> tabURL_;
 };

@@ -9,6 +9,7 @@
 #include "ads/mediation/ZADMConfig.h"
 #include "platform/foundation/NSError.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ public:
     }
     void adapterWillPresentInterstitial(ZADMAdNetworkAdapter&) override {
         heard.push_back("willPresentInterstitial");
+        if (onWillPresentInterstitial) {
+            onWillPresentInterstitial();
+        }
     }
     void adapterWillDismissInterstitial(ZADMAdNetworkAdapter&) override {
         heard.push_back("willDismissInterstitial");
@@ -72,6 +76,8 @@ public:
     }
 
     std::vector<std::string> heard;
+    // Runs after the line is written: what the connector's owners do then.
+    std::function<void()> onWillPresentInterstitial;
     std::shared_ptr<UIView> lastView;
     // The last failure's domain.
     std::string lastDomain;

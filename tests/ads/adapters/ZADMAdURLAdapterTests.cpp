@@ -12,9 +12,9 @@
 #include "ads/signals/ZADSDKCoreRectDictionary.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIViewController.h"
+#include "tests/ads/adapters/RecordingConnector.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
-#include "tests/ads/adapters/RecordingConnector.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
 
 #include <gmock/gmock.h>

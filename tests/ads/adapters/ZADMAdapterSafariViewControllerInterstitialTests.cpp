@@ -13,9 +13,9 @@
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "tests/ads/adapters/RecordingConnector.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
-#include "tests/ads/adapters/RecordingConnector.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
@@ -156,6 +156,33 @@ TEST_F(WebPageInterstitialTest, AfterStopBeingDelegateTheBrowserTellsNothing) {
     adapter.safariViewController()->done();
     environment.fastForwardBy(UIViewController::kTransitionDuration);
     EXPECT_THAT(connector->heard, IsEmpty());
+}
+
+// As the application does: it lets go of its interstitial (and so of the connector and the
+// adapter) once told the ad will present; the browser's dismissal is still told, and then
+// both go.
+TEST_F(WebPageInterstitialTest, TheAdapterAndItsConnectorOutliveTheirOwnersWhileTheBrowserIsUp) {
+    auto connector = asked(PlistValue("https://ads.test/landing"));
+    std::weak_ptr<RecordingConnector> weakConnector = connector;
+    std::weak_ptr<ZADMAdNetworkAdapter> weakAdapter = connector->adapter();
+    connector->onWillPresentInterstitial = [&connector] { connector.reset(); };
+    weakAdapter.lock()->presentInterstitialFromRootViewController(root);
+    environment.fastForwardBy(UIViewController::kTransitionDuration);
+    ASSERT_EQ(connector, nullptr);
+    ASSERT_FALSE(weakAdapter.expired());
+    const auto kept = weakConnector.lock();
+    ASSERT_NE(kept, nullptr);
+    kept->onWillPresentInterstitial = nullptr;
+
+    const auto browser =
+        std::dynamic_pointer_cast<SFSafariViewController>(root->presentedViewController());
+    ASSERT_NE(browser, nullptr);
+    browser->done();
+    environment.fastForwardBy(UIViewController::kTransitionDuration);
+    EXPECT_THAT(kept->heard, ElementsAre("didReceiveInterstitial", "willPresentInterstitial",
+                                         "willDismissInterstitial", "didDismissInterstitial"));
+    // Nothing keeps them once the browser has gone (the test's own hold aside).
+    EXPECT_EQ(weakConnector.use_count(), 1);
 }
 
 } // namespace
