@@ -88,13 +88,19 @@ void ZADMAdURLAdapter::stopBeingDelegate() {
         interstitial_->setDelegate({});
     }
     shouldRespondToSDKCore_ = false;
+    releasePresentationHold();
 }
 
 void ZADMAdURLAdapter::presentInterstitialFromRootViewController(
     const std::shared_ptr<UIViewController>& root) {
-    if (interstitial_) {
-        interstitial_->presentFromRootViewController(root);
+    if (!interstitial_ || !interstitial_->isReady()) {
+        return;
     }
+    // Held until the interstitial's screen has gone (see the header).
+    presentedSelf_ = self<ZADMAdURLAdapter>();
+    presentingConnector_ = connector_.lock();
+    const auto interstitial = interstitial_;
+    interstitial->presentFromRootViewController(root);
 }
 
 std::optional<bool> ZADMAdURLAdapter::changeAdSizeTo(ZADAdSize adSize) {
@@ -277,9 +283,25 @@ void ZADMAdURLAdapter::interstitialWillDismissScreen(ZADInterstitial&) {
 }
 
 void ZADMAdURLAdapter::interstitialDidDismissScreen(ZADInterstitial&) {
-    if (auto connector = connector_.lock()) {
+    // Both kept to the end of this call; afterwards whoever still wants them holds them.
+    auto keptSelf = std::move(presentedSelf_);
+    auto connector = std::move(presentingConnector_);
+    if (!connector) {
+        connector = connector_.lock();
+    }
+    if (connector) {
         connector->adapterDidDismissInterstitial(*this);
     }
+}
+
+void ZADMAdURLAdapter::interstitialDidFailToPresentScreen(ZADInterstitial&) {
+    releasePresentationHold();
+}
+
+void ZADMAdURLAdapter::releasePresentationHold() {
+    presentingConnector_.reset();
+    // Last: letting go of itself may end this adapter.
+    auto released = std::move(presentedSelf_);
 }
 
 void ZADMAdURLAdapter::interstitialWillLeaveApplication(ZADInterstitial&) {

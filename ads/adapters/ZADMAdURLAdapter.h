@@ -4,6 +4,12 @@
 // interstitial of its own, whose events it passes to the connector. One adapter serves one
 // ad: a second request fails with "Adapter already initialized. Create a new instance.".
 // Main thread; the core controller answers there.
+//
+// An application may let go of its interstitial as soon as it hears the ad will present,
+// and the manager, the connector and this adapter (with the interstitial it shows) would go
+// with it while the ad is on screen. So from presentation until the interstitial's screen
+// has gone (or stopBeingDelegate) the adapter keeps itself and its connector, so that the
+// dismissal is still told.
 #pragma once
 
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
@@ -73,6 +79,8 @@ public:
     void interstitialWillPresentScreen(ZADInterstitial& interstitial) override;
     void interstitialWillDismissScreen(ZADInterstitial& interstitial) override;
     void interstitialDidDismissScreen(ZADInterstitial& interstitial) override;
+    // Nothing is on screen: the adapter is held no more.
+    void interstitialDidFailToPresentScreen(ZADInterstitial& interstitial) override;
     void interstitialWillLeaveApplication(ZADInterstitial& interstitial) override;
     void interstitialDidReceiveAdClick(ZADInterstitial& interstitial) override;
 
@@ -84,6 +92,8 @@ private:
     ZADMAdURLAdapter() = default;
 
     void loadRequest();
+    // Lets go of what presentation held; may end this adapter, so callers do it last.
+    void releasePresentationHold();
     // To the connector through the banner's or the interstitial's road, whichever exists;
     // dropped when neither does.
     void reportAdLoadFailureWithCodeErrorMessage(long code, const std::string& message);
@@ -92,6 +102,9 @@ private:
     std::shared_ptr<ZADBannerView> banner_;
     std::shared_ptr<ZADInterstitial> interstitial_;
     std::weak_ptr<ZADMAdNetworkConnector> connector_;
+    // Held only while the interstitial is on screen (see above).
+    std::shared_ptr<ZADMAdURLAdapter> presentedSelf_;
+    std::shared_ptr<ZADMAdNetworkConnector> presentingConnector_;
     std::string requestID_;
     bool shouldRespondToSDKCore_ = true;
 };

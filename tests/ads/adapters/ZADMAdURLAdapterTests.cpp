@@ -5,13 +5,19 @@
 // interstitial's events mapped to the connector.
 #include "ads/adapters/ZADMAdURLAdapter.h"
 #include "ads/core/ZADBannerAd.h"
+#include "ads/core/ZADInterstitialAd.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADBannerView.h"
 #include "ads/formats/ZADInterstitial.h"
+#include "ads/formats/ZADInterstitialViewController.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADSDKCoreRectDictionary.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIControl.h"
+#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
 #include "tests/ads/adapters/RecordingConnector.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
@@ -275,6 +281,48 @@ TEST_F(AdURLAdapterTest, TheBannersAndTheInterstitialsEventsReachTheConnector) {
         }
     }
     EXPECT_EQ(connector->lastView, adapter->banner());
+}
+
+// As the application does: it lets go of its interstitial (and so of the connector and the
+// adapter) once told the ad will present; the screen's dismissal is still told, and then
+// both go.
+TEST_F(AdURLAdapterTest, APresentedInterstitialOutlivesItsOwnersUntilItsScreenHasGone) {
+    const auto window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
+    const auto root = UIViewController::init();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    adapter->getInterstitial();
+    adapter->loadAdHeaders(ZADInterstitialAd::initWithDictionary(
+                               {{"ad_html", "<p>ad</p>"}, {"ad_base_url", "https://ads.test/"}}),
+                           {});
+    environment.runUntilIdle();
+    FakeWebViewEngine::latest()->finishLoad();
+    environment.runUntilIdle();
+    ASSERT_THAT(connector->heard, ElementsAre("didReceiveInterstitial"));
+
+    std::weak_ptr<RecordingConnector> weakConnector = connector;
+    std::weak_ptr<ZADMAdURLAdapter> weakAdapter = adapter;
+    connector->onWillPresentInterstitial = [this] {
+        connector.reset();
+        adapter.reset();
+    };
+    weakAdapter.lock()->presentInterstitialFromRootViewController(root);
+    environment.fastForwardBy(1);
+    ASSERT_FALSE(weakAdapter.expired());
+    const auto kept = weakConnector.lock();
+    ASSERT_NE(kept, nullptr);
+    kept->onWillPresentInterstitial = nullptr;
+    const auto screen =
+        std::dynamic_pointer_cast<ZADInterstitialViewController>(root->presentedViewController());
+    ASSERT_NE(screen, nullptr);
+    screen->closeButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    environment.runUntilIdle();
+    environment.fastForwardBy(1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_THAT(kept->heard, ElementsAre("didReceiveInterstitial", "willPresentInterstitial",
+                                         "willDismissInterstitial", "didDismissInterstitial"));
+    // Nothing keeps them once the screen has gone (the test's own hold aside).
+    EXPECT_EQ(weakConnector.use_count(), 1);
 }
 
 } // namespace
