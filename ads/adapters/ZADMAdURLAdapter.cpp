@@ -97,8 +97,7 @@ void ZADMAdURLAdapter::presentInterstitialFromRootViewController(
         return;
     }
     // Held until the interstitial's screen has gone (see the header).
-    presentedSelf_ = self<ZADMAdURLAdapter>();
-    presentingConnector_ = connector_.lock();
+    presentationHold_.hold(self<ZADMAdURLAdapter>(), connector_.lock());
     const auto interstitial = interstitial_;
     interstitial->presentFromRootViewController(root);
 }
@@ -283,13 +282,9 @@ void ZADMAdURLAdapter::interstitialWillDismissScreen(ZADInterstitial&) {
 }
 
 void ZADMAdURLAdapter::interstitialDidDismissScreen(ZADInterstitial&) {
-    // Both kept to the end of this call; afterwards whoever still wants them holds them.
-    auto keptSelf = std::move(presentedSelf_);
-    auto connector = std::move(presentingConnector_);
-    if (!connector) {
-        connector = connector_.lock();
-    }
-    if (connector) {
+    // Kept to the end of this call; afterwards whoever still wants them holds them.
+    const auto held = presentationHold_.take();
+    if (auto connector = held.connector ? held.connector : connector_.lock()) {
         connector->adapterDidDismissInterstitial(*this);
     }
 }
@@ -299,9 +294,8 @@ void ZADMAdURLAdapter::interstitialDidFailToPresentScreen(ZADInterstitial&) {
 }
 
 void ZADMAdURLAdapter::releasePresentationHold() {
-    presentingConnector_.reset();
     // Last: letting go of itself may end this adapter.
-    auto released = std::move(presentedSelf_);
+    presentationHold_.take();
 }
 
 void ZADMAdURLAdapter::interstitialWillLeaveApplication(ZADInterstitial&) {

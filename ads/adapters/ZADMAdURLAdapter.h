@@ -12,6 +12,7 @@
 // dismissal is still told.
 #pragma once
 
+#include "ads/adapters/ZADMPresentationHold.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
 #include "ads/formats/ZADBannerViewDelegate.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
@@ -102,9 +103,8 @@ private:
     std::shared_ptr<ZADBannerView> banner_;
     std::shared_ptr<ZADInterstitial> interstitial_;
     std::weak_ptr<ZADMAdNetworkConnector> connector_;
-    // Held only while the interstitial is on screen (see above).
-    std::shared_ptr<ZADMAdURLAdapter> presentedSelf_;
-    std::shared_ptr<ZADMAdNetworkConnector> presentingConnector_;
+    // Only while the interstitial is on screen (see above).
+    ZADMPresentationHold presentationHold_;
     std::string requestID_;
     bool shouldRespondToSDKCore_ = true;
 };

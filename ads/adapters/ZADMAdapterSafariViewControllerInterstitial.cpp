@@ -96,10 +96,9 @@ void ZADMAdapterSafariViewControllerInterstitial::presentInterstitialFromRootVie
     }
     const auto keepAlive = self<ZADMAdapterSafariViewControllerInterstitial>();
     stopBeingDelegate();
-    presentedSelf_ = self<ZADMAdapterSafariViewControllerInterstitial>();
-    presentingConnector_ = connector_.lock();
-    if (presentingConnector_) {
-        presentingConnector_->adapterWillPresentInterstitial(*this);
+    presentationHold_.hold(keepAlive, connector_.lock());
+    if (const auto& connector = presentationHold_.connector()) {
+        connector->adapterWillPresentInterstitial(*this);
     }
     safariViewController_ = controller;
     safariViewController_->setDelegate(self<ZADMAdapterSafariViewControllerInterstitial>());
@@ -110,9 +109,8 @@ void ZADMAdapterSafariViewControllerInterstitial::stopBeingDelegate() {
     if (safariViewController_) {
         safariViewController_->setDelegate({});
     }
-    presentingConnector_.reset();
     // Last: letting go of itself may end this adapter.
-    auto released = std::move(presentedSelf_);
+    presentationHold_.take();
 }
 
 void ZADMAdapterSafariViewControllerInterstitial::safariViewControllerDidCompleteInitialLoad(
@@ -122,13 +120,9 @@ void ZADMAdapterSafariViewControllerInterstitial::safariViewControllerDidComplet
 
 void ZADMAdapterSafariViewControllerInterstitial::safariViewControllerDidFinish(
     SFSafariViewController&) {
-    // Both kept to the end of this call; afterwards whoever still wants them holds them.
-    auto keptSelf = std::move(presentedSelf_);
-    auto connector = std::move(presentingConnector_);
-    if (!connector) {
-        connector = connector_.lock();
-    }
-    if (connector) {
+    // Kept to the end of this call; afterwards whoever still wants them holds them.
+    const auto held = presentationHold_.take();
+    if (auto connector = held.connector ? held.connector : connector_.lock()) {
         connector->adapterWillDismissInterstitial(*this);
         connector->adapterDidDismissInterstitial(*this);
     }

@@ -11,6 +11,7 @@
 // notifications come in pairs).
 #pragma once
 
+#include "ads/adapters/ZADMPresentationHold.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
 #include "platform/base/NSObject.h"
 #include "platform/safariservices/SFSafariViewControllerDelegate.h"
@@ -64,9 +65,8 @@ private:
     void reportLoadFailureWithCodeErrorMessage(long code, const std::string& message);
 
     std::weak_ptr<ZADMAdNetworkConnector> connector_;
-    // Held only while the browser is up (see above).
-    std::shared_ptr<ZADMAdapterSafariViewControllerInterstitial> presentedSelf_;
-    std::shared_ptr<ZADMAdNetworkConnector> presentingConnector_;
+    // Only while the browser is up (see above).
+    ZADMPresentationHold presentationHold_;
     std::shared_ptr<SFSafariViewController> safariViewController_;
     std::shared_ptr<NSURL> tabURL_;
 };
