@@ -88,7 +88,7 @@ void ZADMAdURLAdapter::stopBeingDelegate() {
         interstitial_->setDelegate({});
     }
     shouldRespondToSDKCore_ = false;
-    releasePresentationHold();
+    presentationHold_.releaseLater();
 }
 
 void ZADMAdURLAdapter::presentInterstitialFromRootViewController(
@@ -290,12 +290,7 @@ void ZADMAdURLAdapter::interstitialDidDismissScreen(ZADInterstitial&) {
 }
 
 void ZADMAdURLAdapter::interstitialDidFailToPresentScreen(ZADInterstitial&) {
-    releasePresentationHold();
-}
-
-void ZADMAdURLAdapter::releasePresentationHold() {
-    // Last: letting go of itself may end this adapter.
-    presentationHold_.take();
+    presentationHold_.releaseLater();
 }
 
 void ZADMAdURLAdapter::interstitialWillLeaveApplication(ZADInterstitial&) {

@@ -93,8 +93,6 @@ private:
     ZADMAdURLAdapter() = default;
 
     void loadRequest();
-    // Lets go of what presentation held; may end this adapter, so callers do it last.
-    void releasePresentationHold();
     // To the connector through the banner's or the interstitial's road, whichever exists;
     // dropped when neither does.
     void reportAdLoadFailureWithCodeErrorMessage(long code, const std::string& message);

@@ -109,8 +109,7 @@ void ZADMAdapterSafariViewControllerInterstitial::stopBeingDelegate() {
     if (safariViewController_) {
         safariViewController_->setDelegate({});
     }
-    // Last: letting go of itself may end this adapter.
-    presentationHold_.take();
+    presentationHold_.releaseLater();
 }
 
 void ZADMAdapterSafariViewControllerInterstitial::safariViewControllerDidCompleteInitialLoad(

@@ -26,6 +26,9 @@ public:
     const std::shared_ptr<ZADMAdNetworkConnector>& connector() const { return held_.connector; }
     // Empties the hold; what it held lives as long as the result.
     Held take() { return std::exchange(held_, {}); }
+    // Empties the hold; what it held goes on the main queue's next turn, never inside the
+    // call that let go (a connector's own call may be what asked the adapter to stop).
+    void releaseLater();
 
 private:
     Held held_;

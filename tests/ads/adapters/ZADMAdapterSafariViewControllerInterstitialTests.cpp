@@ -185,4 +185,30 @@ TEST_F(WebPageInterstitialTest, TheAdapterAndItsConnectorOutliveTheirOwnersWhile
     EXPECT_EQ(weakConnector.use_count(), 1);
 }
 
+// The application's letting go cancels the waterfall, whose manager asks the adapter to
+// stop while the connector is still telling the ad will present: the connector must outlive
+// its own call, and both go afterwards.
+TEST_F(WebPageInterstitialTest, AStopAskedWhileTellingThePresentationEndsNothingInsideTheCall) {
+    auto connector = asked(PlistValue("https://ads.test/landing"));
+    std::weak_ptr<RecordingConnector> weakConnector = connector;
+    std::weak_ptr<ZADMAdNetworkAdapter> weakAdapter = connector->adapter();
+    connector->onWillPresentInterstitial = [&connector] {
+        connector->askAdapterToStopBeingDelegate();
+        connector.reset();
+    };
+    weakAdapter.lock()->presentInterstitialFromRootViewController(root);
+    EXPECT_FALSE(weakConnector.expired()) << "let go inside its own call";
+    environment.runUntilIdle();
+    EXPECT_TRUE(weakConnector.expired());
+    EXPECT_TRUE(weakAdapter.expired());
+    // The browser stays up on its own; "Done" still takes it away.
+    environment.fastForwardBy(UIViewController::kTransitionDuration);
+    const auto browser =
+        std::dynamic_pointer_cast<SFSafariViewController>(root->presentedViewController());
+    ASSERT_NE(browser, nullptr);
+    browser->done();
+    environment.fastForwardBy(UIViewController::kTransitionDuration);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
 } // namespace
