@@ -34,7 +34,8 @@ build-release: configure-release
 # The demo talks to the bundled ad server, started on a free loopback port and stopped
 # when the app ends: the template collage's road (the default scenario), then on the same
 # home and server the rating prompt of the second launch, answered by rating the app, the
-# free collage's road (its interstitial a video one), the image editor's tools, a tap on the
+# free collage's road (its interstitial a video one), the image editor's tools (its
+# interstitial a web page in the in-app browser, through mediation), a tap on the
 # banner and the banner's debug menu (a wiggle on it, its Copy and Report); then three
 # launches whose banner is one of the inventory's rich-media (MRAID) creatives: the
 # expandable one expanded and closed, the resizable one resized in place and closed, and
@@ -60,7 +61,8 @@ run: deps-demo build-release
 	    -- --home $(DEMO_HOME) --script $(DEMO)/rating.scenario \
 	    -- --home $(DEMO_HOME) --interstitial-unit video-interstitial \
 	       --script $(DEMO)/free.scenario \
-	    -- --home $(DEMO_HOME) --script $(DEMO)/tools.scenario \
+	    -- --home $(DEMO_HOME) --interstitial-unit mediation-web-page \
+	       --script $(DEMO)/tools.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/editing.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/clicks.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/debug-menu.scenario \

@@ -3,7 +3,10 @@
 #include "ads/adapters/ZADMAdapterHTML.h"
 #include "ads/adapters/ZADMAdapterCustomEvents.h"
 #include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
+#include "ads/adapters/ZADMAdURLAdapter.h"
+#include "ads/adapters/ZADMAdapterSafariViewControllerInterstitial.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/safariservices/SafariServicesClasses.h"
 
 void registerAdsAdaptersClasses() {
     [[maybe_unused]] ClassRegistry& registry = ClassRegistry::shared();
@@ -11,4 +14,7 @@ void registerAdsAdaptersClasses() {
     registry.add<ZADMAdapterCustomEvents, NSObject>(
         {}, std::make_shared<const ZADMAdapterCustomEvents::ClassMethods>());
     ZADMAdapterZividoVaZerAds::registerClass();
+    ZADMAdURLAdapter::registerClass();
+    registerSafariServicesClasses();
+    ZADMAdapterSafariViewControllerInterstitial::registerClass();
 }

@@ -108,7 +108,7 @@ TEST_F(CorePageTest, AnswersTheEnginesCommandsWithItsMessages) {
          "loadAdURL?request_id=2&errors=no%20ad%20to%20show"},
         {"ROZU_getAd", R"({"request_id":"3","slotname":"page-invalid"})",
          "invalidRequest?request_id=3&errors=unknown%20ad%20unit"},
-        {"ROZU_getAdapterLessMediationAd", R"({"request_id":"4","slotname":"page-ready"})",
+        {"ROZU_getAdapterLessMediationAd", R"({"request_id":"4","data":{"slotname":"page-ready"}})",
          "loadAd?request_id=4&fetched_ad=%7B%22ad_html%22"},
         {"ROZU_getAd", R"({"slotname":"default"})", "invalidRequest?request_id=&errors="},
         {"ROZU_getAd",
@@ -170,6 +170,54 @@ TEST_F(CorePageTest, TheAdURLCarriesTheRequestAndServesItsCreative) {
     EXPECT_EQ(query["request_id"], "1");
     EXPECT_EQ(query["sz"], "728x90|320x50");
     EXPECT_EQ(nlohmann::json::parse(query["ad_frame"].get<std::string>())["w"], 728);
+}
+
+// A mediation network's request is answered with the ad itself, fetched from the unit its
+// credentials name (or the creative its size keys ask for), with the unit's trackers; an
+// answer that is no ad is an error, never an empty ad.
+TEST_F(CorePageTest, AMediationRequestIsAnsweredWithTheFetchedAd) {
+    const std::string answer = exchange(
+        "ROZU_getAdapterLessMediationAd",
+        R"({"request_id":"7","request_param":{"format":"interstitial_mb","slotname":"ignored"},)"
+        R"("data":{"pubid":"p"},"network_id":"ad-url-net","zivido-ad-url-mediation":"1"})",
+        "loadAd?request_id=7&fetched_ad=");
+    const auto start = answer.find("&fetched_ad=") + 12;
+    const auto ad = nlohmann::json::parse(
+        httplib::detail::decode_url(answer.substr(start, answer.find('&', start) - start), false),
+        nullptr, false);
+    ASSERT_TRUE(ad.is_object()) << answer;
+    EXPECT_NE(ad.value("ad_html", "").find("<html"), std::string::npos);
+    EXPECT_FALSE(ad.value("is_mediation", true));
+    EXPECT_EQ(ad["impression_urls"],
+              nlohmann::json::array({server_.baseURL() + "/zadpage/impression?unit=default"}));
+    const std::string base = ad.value("ad_base_url", "");
+    EXPECT_EQ(base.find(server_.baseURL() + "/ads?"), 0u) << base;
+    // The server saw the network's request: its format, its network, the mark, no unit.
+    const auto hits = server_.hits();
+    const auto fetched = std::find_if(hits.begin(), hits.end(), [](const nlohmann::json& hit) {
+        return hit.value("path", "") == "/ads";
+    });
+    ASSERT_NE(fetched, hits.end());
+    const auto& query = (*fetched)["query"];
+    EXPECT_EQ(query.value("format", ""), "interstitial_mb");
+    EXPECT_EQ(query.value("network_id", ""), "ad-url-net");
+    EXPECT_EQ(query.value("adapterless_mediation", ""), "1");
+    EXPECT_FALSE(query.contains("slotname"));
+
+    const struct {
+        const char* unit;
+        const char* why;
+    } failures[] = {{"internal-error", "status%20500"}, {"empty", "empty%20answer"}};
+    int id = 8;
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.unit);
+        const std::string number = std::to_string(id++);
+        const std::string refused = exchange(
+            "ROZU_getAdapterLessMediationAd",
+            R"({"request_id":")" + number + R"(","data":{"slotname":")" + failure.unit + R"("}})",
+            "loadAdURL?request_id=" + number + "&errors=");
+        EXPECT_NE(refused.find(failure.why), std::string::npos) << refused;
+    }
 }
 
 TEST_F(CorePageTest, KeepsWhatTheEngineSendsBack) {

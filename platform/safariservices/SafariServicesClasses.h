@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the library's classes by name.
+void registerSafariServicesClasses();

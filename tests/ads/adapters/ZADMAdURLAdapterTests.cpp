@@ -1,0 +1,328 @@
+// The ad URL adapter alone, its connector recording, the core page scripted (it never
+// answers by itself): the parameters it hands the core controller (the smart-size keys'
+// rule, a standardised frame), what each of the controller's answers becomes, a late ready
+// ad after stopBeingDelegate, the second request refused, and the banner's and the
+// interstitial's events mapped to the connector.
+#include "ads/adapters/ZADMAdURLAdapter.h"
+#include "ads/core/ZADBannerAd.h"
+#include "ads/core/ZADInterstitialAd.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/formats/ZADBannerView.h"
+#include "ads/formats/ZADInterstitial.h"
+#include "ads/formats/ZADInterstitialViewController.h"
+#include "ads/signals/ZADDevice.h"
+#include "ads/signals/ZADSDKCoreRectDictionary.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIControl.h"
+#include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
+#include "tests/ads/adapters/RecordingConnector.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/ads/core/ScriptedCorePage.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <span>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+const PlistValue::Dictionary kAdURLEntry{
+    {"id", "ad-url-7"},
+    {"adapters", PlistValue::Array{"ZADMAdURLAdapter"}},
+    {"data", PlistValue::Dictionary{{"pubid", "pub-7"}, {"gwhirl_share_location", "1"}}}};
+
+class AdURLAdapterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        corePage = ScriptedCorePage::open();
+        ASSERT_NE(corePage, nullptr);
+        connector = RecordingConnector::initWithEntry(kAdURLEntry);
+        ASSERT_NE(connector, nullptr);
+        adapter = std::dynamic_pointer_cast<ZADMAdURLAdapter>(connector->adapter());
+        ASSERT_NE(adapter, nullptr);
+    }
+    void TearDown() override {
+        if (corePage) {
+            ScriptedCorePage::end(*corePage, environment);
+        }
+    }
+
+    static std::shared_ptr<ZADAd> readyAd() {
+        return ZADBannerAd::initWithDictionary(
+            {{"ad_html", "<html><body>ready</body></html>"}, {"ad_base_url", "https://ads.test/"}});
+    }
+
+    TaskEnvironment environment;
+    TestHome home;
+    FakeWebViewEngine* corePage = nullptr;
+    std::shared_ptr<RecordingConnector> connector;
+    std::shared_ptr<ZADMAdURLAdapter> adapter;
+};
+
+TEST_F(AdURLAdapterTest, ABannerSendsSmartWidthWithoutSmartHeightButNeverTheReverse) {
+    struct Case {
+        const char* name;
+        ZADAdSize size;
+        bool smartWidth;
+        bool smartHeight;
+    };
+    const Case cases[] = {
+        {"standard banner", kZADAdSizeBanner, false, false},
+        {"full width, fixed height", ZADAdSizeMakeFullWidth(50), true, false},
+        {"smart banner", kZADAdSizeSmartBannerPortrait, true, true},
+        {"smart height without full width", ZADAdSize{{320, 50}, kZADAdSizeFlagSmartBanner}, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto caseConnector = RecordingConnector::initWithEntry(kAdURLEntry);
+        auto caseAdapter = std::dynamic_pointer_cast<ZADMAdURLAdapter>(caseConnector->adapter());
+        caseAdapter->getBannerWithSize(c.size);
+        ASSERT_NE(caseAdapter->banner(), nullptr);
+        const auto parameters = caseAdapter->requestParameters().value();
+        const auto* request = parameters.at("request_param").dictionary();
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(request->count("smart_w") == 1, c.smartWidth);
+        EXPECT_EQ(request->count("smart_h") == 1, c.smartHeight);
+        if (c.smartWidth) {
+            EXPECT_EQ(request->at("smart_w"), PlistValue("full"));
+        }
+        if (c.smartHeight) {
+            EXPECT_EQ(request->at("smart_h"), PlistValue("auto"));
+        }
+        EXPECT_THAT(caseConnector->heard, IsEmpty());
+    }
+}
+
+TEST_F(AdURLAdapterTest, TheParametersCarryTheNetworkTheMarkAndAStandardisedFrame) {
+    adapter->getBannerWithSize(kZADAdSizeBanner);
+    adapter->banner()->setFrame(CGRectMake(330, 20, -320, 50));
+    adapter->setRequestID("12");
+    const auto parameters = adapter->requestParameters().value();
+    auto device = ZADDevice::sharedInstance();
+    EXPECT_EQ(parameters.at("zivido-ad-url-mediation"), PlistValue("1"));
+    EXPECT_EQ(parameters.at("request_id"), PlistValue("12"));
+    EXPECT_EQ(parameters.at("network_id"), PlistValue("ad-url-7"));
+    // The location switch never reaches the network.
+    EXPECT_EQ(parameters.at("data"), PlistValue(PlistValue::Dictionary{{"pubid", "pub-7"}}));
+    EXPECT_EQ(parameters.at("lat"), PlistValue(device->limitAdTrackingString()));
+    EXPECT_EQ(parameters.at("adid"), PlistValue(device->rawDeviceIdentifier()));
+    EXPECT_EQ(parameters.size(), 7u);
+    const auto& request = *parameters.at("request_param").dictionary();
+    EXPECT_EQ(request.at("format"), PlistValue("banner"));
+    EXPECT_EQ(request.at("ad_frame"),
+              PlistValue(ZADActiveViewRectDictionary(CGRectMake(10, 20, 320, 50))));
+    EXPECT_EQ(request.at("ad_frame").dictionary()->at("w"), PlistValue(320.0));
+    EXPECT_EQ(request.at("ad_bounds"),
+              PlistValue(ZADActiveViewRectDictionary(adapter->banner()->bounds())));
+    EXPECT_EQ(adapter->requestedAdType(), ZADSDKCoreControllerDelegate::kBannerAd);
+
+    auto interstitialConnector = RecordingConnector::initWithEntry(kAdURLEntry);
+    auto interstitialAdapter =
+        std::dynamic_pointer_cast<ZADMAdURLAdapter>(interstitialConnector->adapter());
+    EXPECT_EQ(interstitialAdapter->requestedAdType(), ZADSDKCoreControllerDelegate::kPlainAd);
+    interstitialAdapter->getInterstitial();
+    EXPECT_EQ(interstitialAdapter->requestedAdType(),
+              ZADSDKCoreControllerDelegate::kInterstitialAd);
+    const auto interstitialRequest =
+        *interstitialAdapter->requestParameters().value().at("request_param").dictionary();
+    EXPECT_EQ(interstitialRequest.at("format"), PlistValue("interstitial_mb"));
+    EXPECT_EQ(interstitialRequest.count("ad_frame"), 0u);
+}
+
+TEST_F(AdURLAdapterTest, EachAnswerOfTheCorePageThatIsNoAdFailsWithItsCode) {
+    struct Case {
+        const char* name;
+        std::function<void(ZADMAdURLAdapter&)> answer;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"an ad URL",
+         [](ZADMAdURLAdapter& a) {
+             a.loadAdURLWithParameters({{"url", "https://ads.test/"}});
+         },
+         "1 Adapter can't load ad URL."},
+        {"no ad", [](ZADMAdURLAdapter& a) { a.loadAdHeaders(nullptr, {}); },
+         "3 Received empty ad."},
+        {"an invalid request", [](ZADMAdURLAdapter& a) { a.invalidJavaScriptRequest(); },
+         "4 Failed to load ad. Check network connection."},
+        {"no core page", [](ZADMAdURLAdapter& a) { a.failedJavaScriptFile(); },
+         "5 Failed to load ad. Check network connection."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bannerConnector = RecordingConnector::initWithEntry(kAdURLEntry);
+        auto bannerAdapter =
+            std::dynamic_pointer_cast<ZADMAdURLAdapter>(bannerConnector->adapter());
+        // Before any request there is nobody to fail.
+        c.answer(*bannerAdapter);
+        EXPECT_THAT(bannerConnector->heard, IsEmpty());
+        bannerAdapter->getBannerWithSize(kZADAdSizeBanner);
+        c.answer(*bannerAdapter);
+        EXPECT_THAT(bannerConnector->heard, ElementsAre(std::string("didFailAd ") + c.failure));
+        EXPECT_EQ(bannerConnector->lastDomain, "com.zivido.ads.ZADMAdURLAdapter");
+
+        auto interstitialConnector = RecordingConnector::initWithEntry(kAdURLEntry);
+        auto interstitialAdapter =
+            std::dynamic_pointer_cast<ZADMAdURLAdapter>(interstitialConnector->adapter());
+        interstitialAdapter->getInterstitial();
+        c.answer(*interstitialAdapter);
+        EXPECT_THAT(interstitialConnector->heard,
+                    ElementsAre(std::string("didFailInterstitial ") + c.failure));
+
+        // Once told to stop, the adapter hears the core page no more.
+        bannerAdapter->stopBeingDelegate();
+        c.answer(*bannerAdapter);
+        EXPECT_EQ(bannerConnector->heard.size(), 1u);
+    }
+}
+
+TEST_F(AdURLAdapterTest, AReadyAdLoadsIntoTheBannerButALateOneAfterStopBeingDelegateDoesNot) {
+    // The connector alone has no slot to lend a root view controller.
+    const auto root = UIViewController::init();
+    adapter->getBannerWithSize(kZADAdSizeBanner);
+    adapter->banner()->setRootViewController(root);
+    const auto slot = adapter->banner()->slot();
+    adapter->loadAdHeaders(readyAd(), {{"x-rozu-tracking-urls", "https://ads.test/imp"}});
+    ASSERT_NE(slot->loadingRequest(), nullptr);
+    EXPECT_EQ(slot->loadingAd() ? slot->loadingAd()->adHTML() : "",
+              "<html><body>ready</body></html>");
+    environment.runUntilIdle();
+
+    auto lateConnector = RecordingConnector::initWithEntry(kAdURLEntry);
+    auto lateAdapter = std::dynamic_pointer_cast<ZADMAdURLAdapter>(lateConnector->adapter());
+    lateAdapter->getBannerWithSize(kZADAdSizeBanner);
+    lateAdapter->banner()->setRootViewController(root);
+    lateAdapter->stopBeingDelegate();
+    EXPECT_EQ(lateAdapter->banner()->delegate(), nullptr);
+    lateAdapter->loadAdHeaders(readyAd(), {});
+    environment.runUntilIdle();
+    EXPECT_EQ(lateAdapter->banner()->slot()->loadingRequest(), nullptr);
+    EXPECT_THAT(lateConnector->heard, IsEmpty());
+}
+
+TEST_F(AdURLAdapterTest, OneAdapterServesOneAd) {
+    EXPECT_EQ(ZADMAdURLAdapter::initWithZADMAdNetworkConnector(nullptr), nullptr);
+    adapter->getBannerWithSize(kZADAdSizeBanner);
+    const auto banner = adapter->banner();
+    adapter->getBannerWithSize(kZADAdSizeBanner);
+    adapter->getInterstitial();
+    EXPECT_EQ(adapter->banner(), banner);
+    EXPECT_EQ(adapter->interstitial(), nullptr);
+    // A banner adapter fails both through the banner's road; the connector of an
+    // interstitial hears the interstitial's.
+    EXPECT_THAT(connector->heard,
+                ElementsAre("didFailAd 0 Adapter already initialized. Create a new instance.",
+                            "didFailAd 0 Adapter already initialized. Create a new instance."));
+
+    auto interstitialConnector = RecordingConnector::initWithEntry(kAdURLEntry);
+    auto interstitialAdapter =
+        std::dynamic_pointer_cast<ZADMAdURLAdapter>(interstitialConnector->adapter());
+    interstitialAdapter->getInterstitial();
+    interstitialAdapter->getInterstitial();
+    EXPECT_THAT(
+        interstitialConnector->heard,
+        ElementsAre("didFailInterstitial 0 Adapter already initialized. Create a new instance."));
+}
+
+TEST_F(AdURLAdapterTest, TheBannersAndTheInterstitialsEventsReachTheConnector) {
+    adapter->getBannerWithSize(kZADAdSizeBanner);
+    auto& banner = *adapter->banner();
+    const auto error = NSError::errorWithDomainCodeUserInfo("test", 9, {});
+    struct Case {
+        std::function<void()> event;
+        const char* heard;
+    };
+    auto interstitialConnector = RecordingConnector::initWithEntry(kAdURLEntry);
+    auto interstitialAdapter =
+        std::dynamic_pointer_cast<ZADMAdURLAdapter>(interstitialConnector->adapter());
+    interstitialAdapter->getInterstitial();
+    auto& interstitial = *interstitialAdapter->interstitial();
+    const Case bannerCases[] = {
+        {[&] { adapter->adViewDidReceiveAd(banner); }, "didReceiveAdView"},
+        {[&] { adapter->adViewDidFailToReceiveAdWithError(banner, error); }, "didFailAd 9 "},
+        {[&] { adapter->adViewWillPresentScreen(banner); }, "willPresentFullScreenModal"},
+        {[&] { adapter->adViewWillDismissScreen(banner); }, "willDismissFullScreenModal"},
+        {[&] { adapter->adViewDidDismissScreen(banner); }, "didDismissFullScreenModal"},
+        {[&] { adapter->adViewWillLeaveApplication(banner); }, "willLeaveApplication"},
+    };
+    const Case interstitialCases[] = {
+        {[&] { interstitialAdapter->interstitialDidReceiveAd(interstitial); },
+         "didReceiveInterstitial"},
+        {[&] { interstitialAdapter->interstitialDidFailToReceiveAdWithError(interstitial, error); },
+         "didFailAd 9 "},
+        {[&] { interstitialAdapter->interstitialWillPresentScreen(interstitial); },
+         "willPresentInterstitial"},
+        {[&] { interstitialAdapter->interstitialWillDismissScreen(interstitial); },
+         "willDismissInterstitial"},
+        {[&] { interstitialAdapter->interstitialDidDismissScreen(interstitial); },
+         "didDismissInterstitial"},
+        {[&] { interstitialAdapter->interstitialWillLeaveApplication(interstitial); },
+         "willLeaveApplication"},
+        {[&] { interstitialAdapter->interstitialDidReceiveAdClick(interstitial); },
+         "didGetAdClick"},
+    };
+    for (const auto& [cases, heard] :
+         {std::pair{std::span<const Case>(bannerCases), &connector->heard},
+          std::pair{std::span<const Case>(interstitialCases), &interstitialConnector->heard}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.heard);
+            heard->clear();
+            c.event();
+            ASSERT_EQ(heard->size(), 1u);
+            EXPECT_EQ(heard->front().substr(0, std::string(c.heard).size()), c.heard);
+        }
+    }
+    EXPECT_EQ(connector->lastView, adapter->banner());
+}
+
+// As the application does: it lets go of its interstitial (and so of the connector and the
+// adapter) once told the ad will present; the screen's dismissal is still told, and then
+// both go.
+TEST_F(AdURLAdapterTest, APresentedInterstitialOutlivesItsOwnersUntilItsScreenHasGone) {
+    const auto window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
+    const auto root = UIViewController::init();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    adapter->getInterstitial();
+    adapter->loadAdHeaders(ZADInterstitialAd::initWithDictionary(
+                               {{"ad_html", "<p>ad</p>"}, {"ad_base_url", "https://ads.test/"}}),
+                           {});
+    environment.runUntilIdle();
+    FakeWebViewEngine::latest()->finishLoad();
+    environment.runUntilIdle();
+    ASSERT_THAT(connector->heard, ElementsAre("didReceiveInterstitial"));
+
+    std::weak_ptr<RecordingConnector> weakConnector = connector;
+    std::weak_ptr<ZADMAdURLAdapter> weakAdapter = adapter;
+    connector->onWillPresentInterstitial = [this] {
+        connector.reset();
+        adapter.reset();
+    };
+    weakAdapter.lock()->presentInterstitialFromRootViewController(root);
+    environment.fastForwardBy(1);
+    ASSERT_FALSE(weakAdapter.expired());
+    const auto kept = weakConnector.lock();
+    ASSERT_NE(kept, nullptr);
+    kept->onWillPresentInterstitial = nullptr;
+    const auto screen =
+        std::dynamic_pointer_cast<ZADInterstitialViewController>(root->presentedViewController());
+    ASSERT_NE(screen, nullptr);
+    screen->closeButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    environment.runUntilIdle();
+    environment.fastForwardBy(1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_THAT(kept->heard, ElementsAre("didReceiveInterstitial", "willPresentInterstitial",
+                                         "willDismissInterstitial", "didDismissInterstitial"));
+    // Nothing keeps them once the screen has gone (the test's own hold aside).
+    EXPECT_EQ(weakConnector.use_count(), 1);
+}
+
+} // namespace
