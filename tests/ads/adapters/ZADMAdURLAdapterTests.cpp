@@ -18,7 +18,7 @@
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
-#include "tests/ads/adapters/RecordingConnector.h"
+#include "tests/ads/adapters/CallRecordingConnector.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         corePage = ScriptedCorePage::open();
         ASSERT_NE(corePage, nullptr);
-        connector = RecordingConnector::initWithEntry(kAdURLEntry);
+        connector = CallRecordingConnector::initWithEntry(kAdURLEntry);
         ASSERT_NE(connector, nullptr);
         adapter = std::dynamic_pointer_cast<ZADMAdURLAdapter>(connector->adapter());
         ASSERT_NE(adapter, nullptr);
@@ -62,7 +62,7 @@ protected:
     TaskEnvironment environment;
     TestHome home;
     FakeWebViewEngine* corePage = nullptr;
-    std::shared_ptr<RecordingConnector> connector;
+    std::shared_ptr<CallRecordingConnector> connector;
     std::shared_ptr<ZADMAdURLAdapter> adapter;
 };
 
@@ -82,7 +82,7 @@ TEST_F(AdURLAdapterTest, ABannerSendsSmartWidthWithoutSmartHeightButNeverTheReve
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto caseConnector = RecordingConnector::initWithEntry(kAdURLEntry);
+        auto caseConnector = CallRecordingConnector::initWithEntry(kAdURLEntry);
         auto caseAdapter = std::dynamic_pointer_cast<ZADMAdURLAdapter>(caseConnector->adapter());
         caseAdapter->getBannerWithSize(c.size);
         ASSERT_NE(caseAdapter->banner(), nullptr);
@@ -124,7 +124,7 @@ TEST_F(AdURLAdapterTest, TheParametersCarryTheNetworkTheMarkAndAStandardisedFram
               PlistValue(ZADActiveViewRectDictionary(adapter->banner()->bounds())));
     EXPECT_EQ(adapter->requestedAdType(), ZADSDKCoreControllerDelegate::kBannerAd);
 
-    auto interstitialConnector = RecordingConnector::initWithEntry(kAdURLEntry);
+    auto interstitialConnector = CallRecordingConnector::initWithEntry(kAdURLEntry);
     auto interstitialAdapter =
         std::dynamic_pointer_cast<ZADMAdURLAdapter>(interstitialConnector->adapter());
     EXPECT_EQ(interstitialAdapter->requestedAdType(), ZADSDKCoreControllerDelegate::kPlainAd);
@@ -158,7 +158,7 @@ TEST_F(AdURLAdapterTest, EachAnswerOfTheCorePageThatIsNoAdFailsWithItsCode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto bannerConnector = RecordingConnector::initWithEntry(kAdURLEntry);
+        auto bannerConnector = CallRecordingConnector::initWithEntry(kAdURLEntry);
         auto bannerAdapter =
             std::dynamic_pointer_cast<ZADMAdURLAdapter>(bannerConnector->adapter());
         // Before any request there is nobody to fail.
@@ -169,7 +169,7 @@ TEST_F(AdURLAdapterTest, EachAnswerOfTheCorePageThatIsNoAdFailsWithItsCode) {
         EXPECT_THAT(bannerConnector->heard, ElementsAre(std::string("didFailAd ") + c.failure));
         EXPECT_EQ(bannerConnector->lastDomain, "com.zivido.ads.ZADMAdURLAdapter");
 
-        auto interstitialConnector = RecordingConnector::initWithEntry(kAdURLEntry);
+        auto interstitialConnector = CallRecordingConnector::initWithEntry(kAdURLEntry);
         auto interstitialAdapter =
             std::dynamic_pointer_cast<ZADMAdURLAdapter>(interstitialConnector->adapter());
         interstitialAdapter->getInterstitial();
@@ -196,7 +196,7 @@ TEST_F(AdURLAdapterTest, AReadyAdLoadsIntoTheBannerButALateOneAfterStopBeingDele
               "<html><body>ready</body></html>");
     environment.runUntilIdle();
 
-    auto lateConnector = RecordingConnector::initWithEntry(kAdURLEntry);
+    auto lateConnector = CallRecordingConnector::initWithEntry(kAdURLEntry);
     auto lateAdapter = std::dynamic_pointer_cast<ZADMAdURLAdapter>(lateConnector->adapter());
     lateAdapter->getBannerWithSize(kZADAdSizeBanner);
     lateAdapter->banner()->setRootViewController(root);
@@ -222,7 +222,7 @@ TEST_F(AdURLAdapterTest, OneAdapterServesOneAd) {
                 ElementsAre("didFailAd 0 Adapter already initialized. Create a new instance.",
                             "didFailAd 0 Adapter already initialized. Create a new instance."));
 
-    auto interstitialConnector = RecordingConnector::initWithEntry(kAdURLEntry);
+    auto interstitialConnector = CallRecordingConnector::initWithEntry(kAdURLEntry);
     auto interstitialAdapter =
         std::dynamic_pointer_cast<ZADMAdURLAdapter>(interstitialConnector->adapter());
     interstitialAdapter->getInterstitial();
@@ -240,7 +240,7 @@ TEST_F(AdURLAdapterTest, TheBannersAndTheInterstitialsEventsReachTheConnector) {
         std::function<void()> event;
         const char* heard;
     };
-    auto interstitialConnector = RecordingConnector::initWithEntry(kAdURLEntry);
+    auto interstitialConnector = CallRecordingConnector::initWithEntry(kAdURLEntry);
     auto interstitialAdapter =
         std::dynamic_pointer_cast<ZADMAdURLAdapter>(interstitialConnector->adapter());
     interstitialAdapter->getInterstitial();
@@ -300,7 +300,7 @@ TEST_F(AdURLAdapterTest, APresentedInterstitialOutlivesItsOwnersUntilItsScreenHa
     environment.runUntilIdle();
     ASSERT_THAT(connector->heard, ElementsAre("didReceiveInterstitial"));
 
-    std::weak_ptr<RecordingConnector> weakConnector = connector;
+    std::weak_ptr<CallRecordingConnector> weakConnector = connector;
     std::weak_ptr<ZADMAdURLAdapter> weakAdapter = adapter;
     connector->onWillPresentInterstitial = [this] {
         connector.reset();

@@ -13,7 +13,7 @@
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
-#include "tests/ads/adapters/RecordingConnector.h"
+#include "tests/ads/adapters/CallRecordingConnector.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
@@ -47,15 +47,15 @@ protected:
     }
 
     // A connector whose adapter was asked for its interstitial.
-    std::shared_ptr<RecordingConnector> asked(std::optional<PlistValue> tabURL) {
-        auto connector = RecordingConnector::initWithEntry(webPageEntry(std::move(tabURL)));
+    std::shared_ptr<CallRecordingConnector> asked(std::optional<PlistValue> tabURL) {
+        auto connector = CallRecordingConnector::initWithEntry(webPageEntry(std::move(tabURL)));
         EXPECT_NE(connector, nullptr);
         if (connector) {
             connector->adapter()->getInterstitial();
         }
         return connector;
     }
-    static ZADMAdapterSafariViewControllerInterstitial& adapterOf(RecordingConnector& connector) {
+    static ZADMAdapterSafariViewControllerInterstitial& adapterOf(CallRecordingConnector& connector) {
         return dynamic_cast<ZADMAdapterSafariViewControllerInterstitial&>(*connector.adapter());
     }
 
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(WebPageInterstitialTest, BannersAndNativeAdsAreRefused) {
     auto connector =
-        RecordingConnector::initWithEntry(webPageEntry(PlistValue("https://ads.test/")));
+        CallRecordingConnector::initWithEntry(webPageEntry(PlistValue("https://ads.test/")));
     ASSERT_NE(connector, nullptr);
     connector->adapter()->getBannerWithSize(kZADAdSizeBanner);
     connector->adapter()->getNativeAdWithAdTypesOptions({"1"}, {});
@@ -163,7 +163,7 @@ TEST_F(WebPageInterstitialTest, AfterStopBeingDelegateTheBrowserTellsNothing) {
 // both go.
 TEST_F(WebPageInterstitialTest, TheAdapterAndItsConnectorOutliveTheirOwnersWhileTheBrowserIsUp) {
     auto connector = asked(PlistValue("https://ads.test/landing"));
-    std::weak_ptr<RecordingConnector> weakConnector = connector;
+    std::weak_ptr<CallRecordingConnector> weakConnector = connector;
     std::weak_ptr<ZADMAdNetworkAdapter> weakAdapter = connector->adapter();
     connector->onWillPresentInterstitial = [&connector] { connector.reset(); };
     weakAdapter.lock()->presentInterstitialFromRootViewController(root);
@@ -190,7 +190,7 @@ TEST_F(WebPageInterstitialTest, TheAdapterAndItsConnectorOutliveTheirOwnersWhile
 // its own call, and both go afterwards.
 TEST_F(WebPageInterstitialTest, AStopAskedWhileTellingThePresentationEndsNothingInsideTheCall) {
     auto connector = asked(PlistValue("https://ads.test/landing"));
-    std::weak_ptr<RecordingConnector> weakConnector = connector;
+    std::weak_ptr<CallRecordingConnector> weakConnector = connector;
     std::weak_ptr<ZADMAdNetworkAdapter> weakAdapter = connector->adapter();
     connector->onWillPresentInterstitial = [&connector] {
         connector->askAdapterToStopBeingDelegate();

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-class RecordingConnector : public ZADMAdNetworkConnector {
-    NS_OBJECT(RecordingConnector)
+class CallRecordingConnector : public ZADMAdNetworkConnector {
+    NS_OBJECT(CallRecordingConnector)
 public:
     // With the entry's adapter made; null when the entry does not parse.
-    static std::shared_ptr<RecordingConnector> initWithEntry(const PlistValue::Dictionary& entry) {
+    static std::shared_ptr<CallRecordingConnector> initWithEntry(const PlistValue::Dictionary& entry) {
         std::shared_ptr<NSError> error;
         auto networkConfig = ZADMAdNetworkConfig::initWithDictionaryError(entry, &error);
         const PlistValue::Dictionary response{
@@ -28,7 +28,7 @@ public:
         if (!networkConfig || !config) {
             return nullptr;
         }
-        auto connector = make<RecordingConnector>();
+        auto connector = make<CallRecordingConnector>();
         connector->initWithConfigNetworkConfig(config, networkConfig);
         connector->setUpAdapter();
         return connector;
@@ -83,7 +83,7 @@ public:
     std::string lastDomain;
 
 private:
-    RecordingConnector() = default;
+    CallRecordingConnector() = default;
 
     std::string failure(const std::shared_ptr<NSError>& error) {
         if (!error) {
