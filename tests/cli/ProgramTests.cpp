@@ -763,13 +763,17 @@ TEST_F(AdProgramTest, TheMRAIDPictureDemoSavesThePictureAndTheEvent) {
 
 // The tools' demo ends with the canvas turned a little by the rotate tool: the saved
 // picture is the turned canvas's bounding box, larger both ways, its corners transparent.
-TEST_F(ProgramTest, TheToolsDemoSavesThePictureEveryToolChanged) {
-    ProgramRun result = playDemo("tools.scenario", 2);
+// Back at the photo picker its interstitial is a mediated web page in the in-app browser.
+TEST_F(AdProgramTest, TheToolsDemoSavesThePictureEveryToolChanged) {
+    ProgramRun result =
+        playDemo("tools.scenario", 2,
+                 " --ad-server " + server_.baseURL() + " --interstitial-unit mediation-web-page");
     const fs::path shots = dir_ / "shots";
     ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
     for (const char* shot :
          {"tools-adjustment", "tools-effect-spot", "tools-effect-hue", "tools-effect-bloom",
-          "tools-blur", "tools-rotate", "tools-tonecurve"}) {
+          "tools-blur", "tools-rotate", "tools-tonecurve", "web-page-interstitial",
+          "web-page-interstitial-closed"}) {
         EXPECT_TRUE(fs::exists(shots / (std::string(shot) + ".png"))) << shot;
     }
     auto saved = UIImage::imageWithContentsOfFile((home_ / "Album" / "IMG_0001.png").string());
