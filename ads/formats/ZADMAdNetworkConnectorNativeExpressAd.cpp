@@ -1,10 +1,14 @@
 #include "ads/formats/ZADMAdNetworkConnectorNativeExpressAd.h"
 
 #include "ads/base/NSDictionary+ZADJSONAdditions.h"
+#include "ads/base/NSTimer+ZADWeakTargetAdditions.h"
+#include "ads/base/ZADInvalidateTimerOnMainThread.h"
 #include "ads/base/ZADStringFromDouble.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADMediationAdLoaderConfiguration.h"
+#include "ads/core/ZADRequestError.h"
 #include "ads/formats/ZADNativeAdImage.h"
+#include "ads/formats/ZADNativeExpressTemplateAdViewDelegate.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
 #include "ads/mediation/ZADMediatedNativeAdProtocol.h"
@@ -12,6 +16,7 @@
 #include "ads/mediation/ZADMediatedNativeContentAd.h"
 #include "ads/render/ZADAdView.h"
 #include "platform/foundation/NSError.h"
+#include "platform/foundation/NSTimer.h"
 #include "platform/foundation/NSURL.h"
 
 namespace {
@@ -51,6 +56,10 @@ template <class Format> void addSharedAssets(PlistValue::Dictionary& assets, con
 
 std::shared_ptr<ZADMAdNetworkConnectorNativeExpressAd> ZADMAdNetworkConnectorNativeExpressAd::alloc() {
     return make<ZADMAdNetworkConnectorNativeExpressAd>();
+}
+
+ZADMAdNetworkConnectorNativeExpressAd::~ZADMAdNetworkConnectorNativeExpressAd() {
+    stopTemplateLoadTimer();
 }
 
 void ZADMAdNetworkConnectorNativeExpressAd::setUpAdapter() {
@@ -95,7 +104,14 @@ void ZADMAdNetworkConnectorNativeExpressAd::adapterDidReceiveMediatedNativeAd(
     if (!matches(adapter)) {
         return;
     }
-    templateAssets_ = ad ? assetsFromMediatedNativeAd(*ad) : std::nullopt;
+    templateDocument_ = ad ? assetsDocumentFromMediatedNativeAd(*ad) : std::nullopt;
+    templateAssets_.reset();
+    if (templateDocument_) {
+        auto json = ZADJSONAdditions::zad_JSONStringPretty(*templateDocument_, true);
+        if (!json.hasError() && json.value().size() <= kMaximumAssetsLength) {
+            templateAssets_ = std::move(json).value();
+        }
+    }
     if (!templateAssets_) {
         reportFailureToManager(NSError::errorWithDomainCodeUserInfo(
             kAssetsErrorDomain, 0, {{NSLocalizedDescriptionKey, PlistValue(kAssetsErrorMessage)}}));
@@ -106,6 +122,16 @@ void ZADMAdNetworkConnectorNativeExpressAd::adapterDidReceiveMediatedNativeAd(
 
 std::optional<std::string>
 ZADMAdNetworkConnectorNativeExpressAd::assetsFromMediatedNativeAd(const NSObject& ad) const {
+    const auto document = assetsDocumentFromMediatedNativeAd(ad);
+    if (!document) {
+        return std::nullopt;
+    }
+    auto json = ZADJSONAdditions::zad_JSONStringPretty(*document, true);
+    return json.hasError() ? std::nullopt : std::optional(json.value());
+}
+
+std::optional<PlistValue::Dictionary>
+ZADMAdNetworkConnectorNativeExpressAd::assetsDocumentFromMediatedNativeAd(const NSObject& ad) const {
     PlistValue::Dictionary assets;
     const auto* appInstall = dynamic_cast<const ZADMediatedNativeAppInstallAd*>(&ad);
     const auto* content = dynamic_cast<const ZADMediatedNativeContentAd*>(&ad);
@@ -139,15 +165,65 @@ ZADMAdNetworkConnectorNativeExpressAd::assetsFromMediatedNativeAd(const NSObject
     if (const auto& templateIDs = networkConfig() ? networkConfig()->nativeExpressTemplateIDs() : std::nullopt) {
         document["template_id"] = *templateIDs;
     }
-    auto json = ZADJSONAdditions::zad_JSONStringPretty(ZADJSONAdditions::zad_JSONSafeDictionary(document), true);
-    return json.hasError() ? std::nullopt : std::optional(json.value());
+    return ZADJSONAdditions::zad_JSONSafeDictionary(document);
 }
 
 void ZADMAdNetworkConnectorNativeExpressAd::loadNativeExpressHTMLTemplateForMediatedNativeAd() {
+    stopTemplateLoadTimer();
+    // One delegate serves every page of this connector's, so a delivered page keeps it
+    // while a later ad's template loads.
+    if (!templateDelegate_) {
+        templateDelegate_ =
+            ZADNativeExpressTemplateAdViewDelegate::initWithConnector(self<ZADMAdNetworkConnectorNativeExpressAd>());
+    }
     templateAdView_ = ZADAdView::initWithFrame(CGRectZero);
+    templateAdView_->setDelegate(templateDelegate_);
+    // The run loop owns the timer; it holds this connector weakly.
+    templateLoadTimer_ = ZADWeakTargetAdditions::zad_scheduledTimerWithTimeIntervalRepeatsToleranceBlock(
+        kTemplateLoadTimeout, false, 0,
+        [weak = weakSelf<ZADMAdNetworkConnectorNativeExpressAd>()](const std::shared_ptr<NSTimer>&) {
+            if (auto self = weak.lock()) {
+                self->failTemplateLoad(ZADRequestError::errorWithCodeCustomMessage(
+                    ZADRequestError::Timeout, kTemplateTimedOutMessage));
+            }
+        });
     const auto& entry = networkConfig();
     const auto baseURL = entry->nativeExpressAdBaseURL()
                              ? NSURL::URLWithString(*entry->nativeExpressAdBaseURL())
                              : nullptr;
     templateAdView_->loadHTMLStringBaseURL(entry->nativeExpressHTMLTemplate().value_or(""), baseURL);
+}
+
+void ZADMAdNetworkConnectorNativeExpressAd::templateAdViewDidFinishLoad(ZADAdView& adView) {
+    if (&adView != templateAdView_.get() || !isLoadingTemplate()) {
+        return;
+    }
+    stopTemplateLoadTimer();
+    templateAdView_->postJSNotificationUserInfo(kAssetsMessage, templateDocument_);
+    rearmClick();
+    deliverAdViewToManager(templateAdView_);
+}
+
+void ZADMAdNetworkConnectorNativeExpressAd::templateAdViewDidFailLoadWithError(
+    ZADAdView& adView, const std::shared_ptr<NSError>& error) {
+    if (&adView == templateAdView_.get() && isLoadingTemplate()) {
+        failTemplateLoad(error ? error
+                               : ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::NetworkError,
+                                                                             std::string()));
+    }
+}
+
+void ZADMAdNetworkConnectorNativeExpressAd::failTemplateLoad(const std::shared_ptr<NSError>& error) {
+    stopTemplateLoadTimer();
+    auto keepAlive = self<ZADMAdNetworkConnectorNativeExpressAd>(); // the manager may drop it
+    if (auto page = std::exchange(templateAdView_, nullptr)) {
+        page->clearDelegate();
+        page->stopLoading();
+    }
+    reportFailureToManager(error);
+}
+
+void ZADMAdNetworkConnectorNativeExpressAd::stopTemplateLoadTimer() {
+    ZADInvalidateTimerOnMainThread(templateLoadTimer_.lock());
+    templateLoadTimer_.reset();
 }

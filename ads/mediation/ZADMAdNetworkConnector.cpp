@@ -6,12 +6,14 @@
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
+#include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/mediation/ZADMConfig.h"
 #include "ads/mediation/ZADMUtilities.h"
+#include "ads/signals/ZADImpressionMonitor.h"
 #include "ads/signals/ZADLocation.h"
 #include "ads/signals/ZADSlotStatistics.h"
 #include "platform/base/ClassRegistry.h"
@@ -23,7 +25,36 @@ std::shared_ptr<ZADMAdNetworkConnector> ZADMAdNetworkConnector::alloc() {
 }
 
 ZADMAdNetworkConnector::~ZADMAdNetworkConnector() {
+    stopImpressionMonitor();
     askAdapterToStopBeingDelegate();
+}
+
+void ZADMAdNetworkConnector::deliverAdViewToManager(const std::shared_ptr<UIView>& view) {
+    auto self = this->self<ZADMAdNetworkConnector>(); // the manager may drop it
+    if (auto manager = adManager()) {
+        manager->adRequestReturnsFromConnectorWithView(self, view);
+    }
+    stopImpressionMonitor();
+    if (!view) {
+        return;
+    }
+    impressionMonitor_ = ZADImpressionMonitor::initWithViewImpressionDefinition(
+        view, mediationConfig()->impressionDefinition(),
+        [] { return ZADSDKCoreController::sharedInstance()->activeViewSamplingInterval(); });
+    impressionMonitor_->setDelegate(self);
+    impressionMonitor_->startMonitoring();
+}
+
+void ZADMAdNetworkConnector::impressionMonitorDidMonitorImpression(ZADImpressionMonitor&) {
+    reportImpression();
+    stopImpressionMonitor();
+}
+
+void ZADMAdNetworkConnector::stopImpressionMonitor() {
+    if (auto monitor = std::exchange(impressionMonitor_, nullptr)) {
+        monitor->setDelegate({});
+        monitor->stopMonitoring();
+    }
 }
 
 void ZADMAdNetworkConnector::initWithConfigNetworkConfig(

@@ -3,13 +3,16 @@
 // facts on demand, turns the adapter's callbacks into the manager's and the slot's events,
 // and sends the network's click, impression and fill pings. The formats' subclasses
 // (banner, interstitial) say which callbacks count; this base class asks for no ad and
-// fails at once. Main thread: adapters call it there.
+// fails at once. A connector whose network's ad is a view hands it to the manager through
+// deliverAdViewToManager, which sends one impression ping per delivered view once it counts
+// as seen. Main thread: adapters call it there.
 //
 // Once detached (the manager cleared), its callbacks that need the manager reach nobody.
 #pragma once
 
 #include "ads/core/ZADAdSize.h"
 #include "ads/mediation/ZADMAdNetworkRequest.h"
+#include "ads/signals/ZADImpressionMonitorDelegate.h"
 #include "platform/foundation/PlistValue.h"
 
 #include <memory>
@@ -25,11 +28,12 @@ class ZADMAdManager;
 class ZADMAdNetworkAdapter;
 class ZADMAdNetworkConfig;
 class ZADMConfig;
+class ZADImpressionMonitor;
 class ZADMediationAdLoaderConfiguration;
 class ZADRequest;
 class ZADSlot;
 
-class ZADMAdNetworkConnector : public ZADMAdNetworkRequest {
+class ZADMAdNetworkConnector : public ZADMAdNetworkRequest, public ZADImpressionMonitorDelegate {
     NS_OBJECT(ZADMAdNetworkConnector)
 public:
     static std::shared_ptr<ZADMAdNetworkConnector> alloc();
@@ -102,6 +106,12 @@ public:
     virtual void adapterDidReceiveMediatedNativeAd(ZADMAdNetworkAdapter&,
                                                    const std::shared_ptr<NSObject>&) {}
 
+    // The impression ping of the last delivered view, then the monitor is let go.
+    void impressionMonitorDidMonitorImpression(ZADImpressionMonitor& monitor) override;
+    const std::shared_ptr<ZADImpressionMonitor>& impressionMonitor() const {
+        return impressionMonitor_;
+    }
+
 protected:
     ZADMAdNetworkConnector() = default;
     bool matches(const ZADMAdNetworkAdapter& adapter) const { return &adapter == adapter_.get(); }
@@ -112,6 +122,9 @@ protected:
     // A new ad arrived: its click is still to be sent.
     void rearmClick() { clicked_ = false; }
     void setDidNetworkRefresh(bool refreshed) { didNetworkRefresh_ = refreshed; }
+    // The manager takes the view as this network's ad (a new one, or the network's own
+    // refresh); a new impression monitor watches it with the configuration's rule.
+    void deliverAdViewToManager(const std::shared_ptr<UIView>& view);
     std::shared_ptr<ZADRequest> loadingRequest() const;
     std::shared_ptr<ZADRequest> factsRequest() const override { return loadingRequest(); }
     std::optional<std::string> networkExtrasClassName() const override;
@@ -121,4 +134,7 @@ private:
     std::weak_ptr<ZADMAdManager> adManager_;
     bool didNetworkRefresh_ = false;
     bool clicked_ = false;
+    std::shared_ptr<ZADImpressionMonitor> impressionMonitor_;
+
+    void stopImpressionMonitor();
 };

@@ -1,20 +1,13 @@
 #include "ads/mediation/ZADMAdNetworkConnectorBanner.h"
 
 #include "ads/core/ZADAdType.h"
-#include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
-#include "ads/mediation/ZADMConfig.h"
-#include "ads/signals/ZADImpressionMonitor.h"
 #include "platform/foundation/NSNotificationCenter.h"
 
 std::shared_ptr<ZADMAdNetworkConnectorBanner> ZADMAdNetworkConnectorBanner::alloc() {
     return make<ZADMAdNetworkConnectorBanner>();
-}
-
-ZADMAdNetworkConnectorBanner::~ZADMAdNetworkConnectorBanner() {
-    stopImpressionMonitor();
 }
 
 void ZADMAdNetworkConnectorBanner::getAdFromAdapterWithType(
@@ -48,31 +41,7 @@ void ZADMAdNetworkConnectorBanner::adapterDidReceiveAdView(ZADMAdNetworkAdapter&
     setDidNetworkRefresh(didNetworkReturn_);
     didNetworkReturn_ = true;
     rearmClick();
-    auto self = this->self<ZADMAdNetworkConnectorBanner>(); // the manager may drop it
-    if (auto manager = adManager()) {
-        manager->adRequestReturnsFromConnectorWithView(self, view);
-    }
-    stopImpressionMonitor();
-    if (!view) {
-        return;
-    }
-    impressionMonitor_ = ZADImpressionMonitor::initWithViewImpressionDefinition(
-        view, mediationConfig()->impressionDefinition(),
-        [] { return ZADSDKCoreController::sharedInstance()->activeViewSamplingInterval(); });
-    impressionMonitor_->setDelegate(self);
-    impressionMonitor_->startMonitoring();
-}
-
-void ZADMAdNetworkConnectorBanner::impressionMonitorDidMonitorImpression(ZADImpressionMonitor&) {
-    reportImpression();
-    stopImpressionMonitor();
-}
-
-void ZADMAdNetworkConnectorBanner::stopImpressionMonitor() {
-    if (auto monitor = std::exchange(impressionMonitor_, nullptr)) {
-        monitor->setDelegate({});
-        monitor->stopMonitoring();
-    }
+    deliverAdViewToManager(view);
 }
 
 void ZADMAdNetworkConnectorBanner::adapterClickDidOccurInBanner(ZADMAdNetworkAdapter& adapter,

@@ -1,7 +1,9 @@
 // A native express view's mediation, over its real banner slot with scripted native
 // networks: each network is asked for its entry's templates, the native ad it delivers is
-// written as the template's assets (JSON) and the entry's template loads; an ad with none
-// of its format's assets, or a network without native ads, fails its attempt at once.
+// written as the template's assets (JSON) and the entry's template loads; once loaded, the
+// page is told its assets and shown as the network's ad, with its fill and impression
+// pings. An ad with none of its format's assets (or too many), a network without native
+// ads, and a template that fails or never loads fail their attempt.
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADRequest.h"
@@ -11,20 +13,24 @@
 #include "ads/formats/ZADNativeAdImage.h"
 #include "ads/formats/ZADNativeExpressAdView.h"
 #include "ads/mediation/ZADMAdManager.h"
+#include "ads/render/ZADAdView.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSURLError.h"
 #include "platform/uikit/UIViewController.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/ads/mediation/MediationAnswer.h"
+#include "tests/support/ads/mediation/PingLog.h"
 #include "tests/support/ads/mediation/ScriptedMediatedNativeAppInstallAd.h"
 #include "tests/support/ads/mediation/ScriptedNativeAdapter.h"
 
 #include <gmock/gmock.h>
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -46,6 +52,7 @@ protected:
     void SetUp() override {
         ClassRegistry::shared().add<ZADMAdNetworkConnectorNativeExpressAd, ZADMAdNetworkConnector>();
         ScriptedNativeAdapter::reset();
+        pingLog.record(server, R"(/(imp|fill))");
         server.server().Get(R"(/.*)", [](const httplib::Request&, httplib::Response& response) {
             response.status = 204;
         });
@@ -53,6 +60,9 @@ protected:
         ZADAdServer::setBaseURL(server.url(""));
         corePage = ScriptedCorePage::open();
         ASSERT_NE(corePage, nullptr);
+        makeView();
+    }
+    void makeView() {
         view = ZADNativeExpressAdView::initWithAdSize(ZADAdSizeMakeFullWidth(80));
         view->setAdUnitID("unit-express");
         view->setRootViewController(root);
@@ -66,10 +76,12 @@ protected:
         }
     }
 
-    void mediate(const std::string& networks) {
+    // `settings` precedes the networks in the answer: empty, or members ending in a comma.
+    void mediate(const std::string& networks, const std::string& settings = "") {
         view->loadRequest(ZADRequest::request());
         environment.runUntilIdle();
-        answerSlotWithMediation(*view->bannerView()->slot(), R"({"ad_networks": [)" + networks + "]}");
+        answerSlotWithMediation(*view->bannerView()->slot(),
+                                "{" + settings + R"("ad_networks": [)" + networks + "]}");
         environment.runUntilIdle();
     }
 
@@ -80,8 +92,15 @@ protected:
                        : nullptr;
     }
 
+    // Whether the banner inside the view shows the connector's template page.
+    bool showsTemplateOf(const ZADMAdNetworkConnectorNativeExpressAd& connector) const {
+        const auto& page = connector.templateAdView();
+        return page && view->bannerView()->rootAdView().get() == static_cast<UIView*>(page.get());
+    }
+
     TaskEnvironment environment;
     TestHome home;
+    PingLog pingLog;
     LoopbackServer server;
     FakeWebViewEngine* corePage = nullptr;
     std::shared_ptr<UIViewController> root = UIViewController::init();
@@ -135,6 +154,118 @@ TEST_F(NativeExpressMediationTest, AnAdWithoutItsFormatsAssetsOrANetworkWithoutN
     EXPECT_THAT(mediationAttemptLines(),
                 ElementsAre(HasSubstr("network n0 (ZADMScriptedFillAdapter): exit code 2"),
                             HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 2")));
+}
+
+// The assets document the page's last "nativeExpressAssets" message carried; null when it
+// got none.
+std::optional<PlistValue> assetsMessage(const FakeWebViewEngine& page) {
+    const std::string prefix = R"(ROZU_ReceiveMessage("nativeExpressAssets", )";
+    std::optional<PlistValue> found;
+    for (const auto& script : page.scripts) {
+        if (script.starts_with(prefix) && script.ends_with(");")) {
+            auto decoded = ZADJSONAdditions::zad_decodedJSONObject(
+                script.substr(prefix.size(), script.size() - prefix.size() - 2));
+            if (!decoded.hasError()) {
+                found = decoded.value();
+            }
+        }
+    }
+    return found;
+}
+
+TEST_F(NativeExpressMediationTest, ALoadedTemplateGetsItsAssetsAndFillsTheViewWithThePings) {
+    ScriptedNativeAdapter::script() = [] { return ScriptedMediatedNativeAppInstallAd::init(); };
+    const auto entry = R"({"id": "n1", "adapters": [")" + std::string(ScriptedNativeAdapter::kNative) +
+                       R"("], "template_ids": ["101"], "html_template": "<p>template</p>",
+                          "ad_base_url": "https://ads.test/",
+                          "fill_urls": [")" + server.url("/fill?net=@gw_adnetid@") + R"("]})";
+    mediate(entry);
+    auto connector = requestingConnector();
+    ASSERT_TRUE(connector);
+    FakeWebViewEngine* page = FakeWebViewEngine::latest();
+    ASSERT_NE(page, nullptr);
+    EXPECT_THAT(page->calls, Contains("html https://ads.test/"));
+    EXPECT_TRUE(connector->isLoadingTemplate());
+    EXPECT_FALSE(showsTemplateOf(*connector)) << "shown before its page loaded";
+    EXPECT_FALSE(assetsMessage(*page)) << "told its assets before its page loaded";
+
+    page->finishLoad();
+    environment.runUntilIdle();
+    EXPECT_FALSE(connector->isLoadingTemplate());
+    const auto assets = assetsMessage(*page);
+    ASSERT_TRUE(assets) << ::testing::PrintToString(page->scripts);
+    EXPECT_EQ((*assets)["template_id"], PlistValue(PlistValue::Array{PlistValue("101")}));
+    EXPECT_EQ((*assets)["assets"]["store"], PlistValue("Store"));
+    EXPECT_EQ((*assets)["assets"]["headline"], PlistValue("Scripted app"));
+    EXPECT_TRUE(showsTemplateOf(*connector));
+    EXPECT_EQ(view->bannerView()->slot()->state(), ZADSlot::ValidAd);
+    EXPECT_THAT(mediationAttemptLines(),
+                ElementsAre(HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 0 filled")));
+    environment.runUntilIdle();
+    const auto pings = pingLog.take();
+    ASSERT_EQ(pings.size(), 2u) << ::testing::PrintToString(pings);
+    EXPECT_EQ(pings[0], "/fill?net=n1");
+    EXPECT_THAT(pings[1], HasSubstr("/imp?ad_loc=unit-express&"));
+    EXPECT_THAT(pings[1], HasSubstr("&ad_network_id=n1&"));
+
+    // The page's own later loads neither deliver it again nor fail the shown ad.
+    page->navigate("https://ads.test/next", UIWebViewNavigationType::Other);
+    page->failLoad(NSURLErrorWithCode(NSURLErrorNotConnectedToInternet, "https://ads.test/next"));
+    environment.runUntilIdle();
+    EXPECT_EQ(mediationAttemptLines().size(), 1u);
+    EXPECT_EQ(view->bannerView()->slot()->state(), ZADSlot::ValidAd);
+}
+
+TEST_F(NativeExpressMediationTest, ATemplateThatFailsOrNeverLoadsMovesTheWaterfallOn) {
+    struct EndCase {
+        const char* name;
+        std::function<void(FakeWebViewEngine&, TaskEnvironment&)> end;
+    };
+    const EndCase cases[] = {
+        {"fails", [](FakeWebViewEngine& page, TaskEnvironment&) {
+             page.failLoad(NSURLErrorWithCode(NSURLErrorCannotConnectToHost, "https://ads.test/"));
+         }},
+        {"never loads", [](FakeWebViewEngine&, TaskEnvironment& environment) {
+             environment.fastForwardBy(ZADMAdNetworkConnectorNativeExpressAd::kTemplateLoadTimeout);
+         }},
+    };
+    ScriptedNativeAdapter::script() = [] { return ScriptedMediatedNativeAppInstallAd::init(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeView();
+        ScriptedNativeAdapter::made().clear();
+        // The networks' own time-out lies beyond the template's.
+        mediate(expressEntry("n1", ScriptedNativeAdapter::kNative) + "," +
+                    expressEntry("n2", ScriptedNativeAdapter::kNative),
+                R"("settings": {"ad_network_timeout_millis": 60000}, )");
+        FakeWebViewEngine* first = FakeWebViewEngine::latest();
+        ASSERT_NE(first, nullptr);
+        c.end(*first, environment);
+        environment.runUntilIdle();
+        ASSERT_EQ(ScriptedNativeAdapter::made().size(), 2u) << "the next network is asked";
+        auto connector = requestingConnector();
+        ASSERT_TRUE(connector);
+        FakeWebViewEngine* second = FakeWebViewEngine::latest();
+        ASSERT_NE(second, nullptr);
+        second->finishLoad();
+        environment.runUntilIdle();
+        EXPECT_TRUE(showsTemplateOf(*connector));
+        EXPECT_THAT(mediationAttemptLines(),
+                    ElementsAre(HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 2"),
+                                HasSubstr("network n2 (ZADMScriptedNativeAdapter): exit code 0 filled")));
+    }
+}
+
+TEST_F(NativeExpressMediationTest, AssetsTooLongForThePageFailTheAttemptWithoutATemplate) {
+    ScriptedNativeAdapter::script() = [] {
+        auto ad = ScriptedMediatedNativeAppInstallAd::init();
+        ad->headlineText = std::string(ZADMAdNetworkConnectorNativeExpressAd::kMaximumAssetsLength, 'h');
+        return ad;
+    };
+    mediate(expressEntry("n1", ScriptedNativeAdapter::kNative));
+    EXPECT_THAT(mediationAttemptLines(),
+                ElementsAre(HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 2")));
+    EXPECT_EQ(view->bannerView()->slot()->state(), ZADSlot::Failed) << "no template to wait for";
 }
 
 } // namespace
