@@ -18,6 +18,7 @@
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "ads/mediation/ZADMConfig.h"
+#include "ads/signals/ZADLocation.h"
 #include "ads/signals/ZADSlotStatistics.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
@@ -97,9 +98,10 @@ protected:
         }
     }
 
-    // A load whose answer is this mediation configuration.
-    void mediate(const std::string& json) {
-        slot->loadRequest(ZADRequest::request());
+    // A load of the request whose answer is this mediation configuration.
+    void mediate(const std::string& json,
+                 const std::shared_ptr<ZADRequest>& request = ZADRequest::request()) {
+        slot->loadRequest(request);
         environment.runUntilIdle();
         auto ad = ZADBannerAd::init();
         ad->setAdHTML(json);
@@ -420,6 +422,47 @@ TEST_F(WaterfallTest, AnInterstitialSlotRefusesANewTypeAndAWinnerMayResize) {
     EXPECT_FALSE(slot->changeAdTypeTo(ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner)));
     slot->presentMediatedInterstitialFromRootViewController(nullptr);
     EXPECT_EQ(ScriptedAdapter::made().back()->presentations(), 1);
+}
+
+TEST_F(WaterfallTest, TheNetworkReadsTheLoadsLocationOnlyWhenItsEntrySharesIt) {
+    struct Case {
+        const char* what;
+        const char* share;
+        std::shared_ptr<ZADLocation> location;
+        bool hasLocation; // precise and shared
+        bool seen;        // the location object reaches the network
+    };
+    const Case cases[] = {
+        {"shared and precise", "1", ZADLocation::initWithLatitudeLongitudeAccuracy(52.5, 13.4, 10),
+         true, true},
+        {"shared, a description only", "1", ZADLocation::initWithLocationDescription("Berlin"),
+         false, true},
+        {"shared, none known", "1", nullptr, false, false},
+        {"not shared", "0", ZADLocation::initWithLatitudeLongitudeAccuracy(52.5, 13.4, 10), false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        slot->cancelLoad();
+        auto request = ZADRequest::request();
+        request->setLocation(c.location);
+        mediate(
+            std::string(R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedSilentAdapter"],
+                                                  "data": {"gwhirl_share_location": ")") +
+                c.share + R"("}}]})",
+            request);
+        auto connector = ScriptedAdapter::made().back()->connector();
+        ASSERT_TRUE(connector);
+        EXPECT_EQ(connector->userHasLocation(), c.hasLocation);
+        const auto seen = connector->userLocation();
+        ASSERT_EQ(seen != nullptr, c.seen);
+        if (seen) {
+            EXPECT_TRUE(seen->isEqual(*c.location));
+            EXPECT_EQ(seen->locationDescription(), connector->userLocationDescription());
+            seen->setTimestamp(1);
+            EXPECT_NE(request->location()->timestamp(), 1) << "the network has a copy";
+        }
+    }
 }
 
 } // namespace
