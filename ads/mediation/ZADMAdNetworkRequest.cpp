@@ -87,8 +87,7 @@ std::optional<NSDate> ZADMAdNetworkRequest::userBirthday() const {
 }
 
 bool ZADMAdNetworkRequest::userHasLocation() const {
-    auto request = factsRequest();
-    return isLocationShared_ && request && request->location();
+    return sharedLocation() != nullptr;
 }
 
 double ZADMAdNetworkRequest::userLatitude() const {
@@ -103,12 +102,19 @@ double ZADMAdNetworkRequest::userLocationAccuracyInMeters() const {
     return userHasLocation() ? factsRequest()->location()->accuracy() : 0;
 }
 
-std::optional<std::string> ZADMAdNetworkRequest::userLocationDescription() const {
+std::shared_ptr<ZADLocation> ZADMAdNetworkRequest::sharedLocation() const {
     auto request = factsRequest();
-    if (!isLocationShared_ || !request || !request->location()) {
-        return std::nullopt;
-    }
-    return request->location()->locationDescription();
+    return isLocationShared_ && request ? request->location() : nullptr;
+}
+
+std::shared_ptr<ZADLocation> ZADMAdNetworkRequest::userLocation() const {
+    auto location = sharedLocation();
+    return location ? location->copy() : nullptr;
+}
+
+std::optional<std::string> ZADMAdNetworkRequest::userLocationDescription() const {
+    auto location = sharedLocation();
+    return location ? std::optional(location->locationDescription()) : std::nullopt;
 }
 
 std::optional<std::vector<std::string>> ZADMAdNetworkRequest::userKeywords() const {

@@ -16,6 +16,7 @@
 #include <vector>
 
 class ZADAdNetworkExtras;
+class ZADLocation;
 class ZADMAdNetworkConfig;
 class ZADMConfig;
 class ZADRequest;
@@ -44,6 +45,7 @@ public:
     double userLatitude() const override;
     double userLongitude() const override;
     double userLocationAccuracyInMeters() const override;
+    std::shared_ptr<ZADLocation> userLocation() const override;
     std::optional<std::string> userLocationDescription() const override;
     std::optional<std::vector<std::string>> userKeywords() const override;
     std::optional<PlistValue::Dictionary> extras() const override;
@@ -77,6 +79,9 @@ protected:
                        const std::optional<std::string>& fillStatus) const;
 
 private:
+    // The request's location when the entry shares it.
+    std::shared_ptr<ZADLocation> sharedLocation() const;
+
     std::shared_ptr<ZADMConfig> mediationConfig_;
     std::shared_ptr<ZADMAdNetworkConfig> networkConfig_;
     std::optional<PlistValue::Dictionary> strippedCredentials_;

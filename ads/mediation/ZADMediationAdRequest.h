@@ -13,6 +13,7 @@
 #include <vector>
 
 class ZADAdNetworkExtras;
+class ZADLocation;
 
 class ZADMediationAdRequest {
 public:
@@ -31,6 +32,9 @@ public:
     virtual double userLatitude() const = 0;
     virtual double userLongitude() const = 0;
     virtual double userLocationAccuracyInMeters() const = 0;
+    // The request's location, precise or described, when the entry shares it; null
+    // otherwise. A copy: the adapter cannot change the application's request.
+    virtual std::shared_ptr<ZADLocation> userLocation() const = 0;
     virtual std::optional<std::string> userLocationDescription() const = 0;
     virtual std::optional<std::vector<std::string>> userKeywords() const = 0;
 };

@@ -14,6 +14,7 @@
 #include "ads/formats/ZADAdLoader.h"
 #include "ads/formats/ZADBannerView.h"
 #include "ads/formats/ZADInterstitial.h"
+#include "ads/formats/ZADNativeAppInstallAd.h"
 #include "ads/formats/ZADNativeContentAd.h"
 #include "ads/formats/ZADRewardBasedVideoAd.h"
 #include "ads/mediation/ZADMAdManager.h"
@@ -333,10 +334,40 @@ TEST_F(OwnNetworkAdapterTest, ANativeConnectorGetsTheEnginesOwnNativeAdAsTheMedi
     auto contentAd = ZADNativeContentAd::initWithDictionaryOptions(
         {{"headline", PlistValue("Quillfern Journal")}, {"body", PlistValue("Three lines a day.")}}, {});
     ASSERT_TRUE(contentAd);
-    nativeAdapter->adLoaderDidReceiveNativeContentAd(*nativeAdapter->adLoader(), contentAd);
-    ASSERT_EQ(native->ads.size(), 1u);
-    EXPECT_EQ(native->ads.front(), contentAd) << "the native ad itself, not a copy";
-    EXPECT_THAT(native->errors, IsEmpty());
+    auto appInstallAd = ZADNativeAppInstallAd::initWithDictionaryOptions(
+        {{"headline", PlistValue("Tidepool")},
+         {"call_to_action", PlistValue("Install")},
+         {"app_icon",
+          PlistValue::Dictionary{{"url", PlistValue("http://icons.test/tidepool.png")}}}},
+        {});
+    ASSERT_TRUE(appInstallAd);
+    struct NativeCase {
+        const char* name;
+        std::function<void()> deliver;
+        std::shared_ptr<NSObject> ad;
+    };
+    const NativeCase cases[] = {
+        {"content ad",
+         [&] {
+             nativeAdapter->adLoaderDidReceiveNativeContentAd(*nativeAdapter->adLoader(),
+                                                              contentAd);
+         },
+         contentAd},
+        {"app-install ad",
+         [&] {
+             nativeAdapter->adLoaderDidReceiveNativeAppInstallAd(*nativeAdapter->adLoader(),
+                                                                 appInstallAd);
+         },
+         appInstallAd},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        native->ads.clear();
+        c.deliver();
+        ASSERT_EQ(native->ads.size(), 1u);
+        EXPECT_EQ(native->ads.front(), c.ad) << "the native ad itself, not a copy";
+        EXPECT_THAT(native->errors, IsEmpty());
+    }
 }
 
 // Writes down what a reward connector tells the reward ad, in order.

@@ -14,12 +14,15 @@
 #include "ads/formats/ZADNativeAppInstallAd.h"
 #include "ads/formats/ZADNativeAppInstallAdLoaderDelegate.h"
 #include "ads/formats/ZADNativeAppInstallAdView.h"
+#include "ads/formats/ZADNativeContentAd.h"
 #include "ads/formats/ZADNativeContentAdLoaderDelegate.h"
 #include "ads/mediation/ZADMediatedNativeAd.h"
 #include "ads/mediation/ZADMediatedNativeAdNotificationSource.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/graphics/CGImage.h"
+#include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIViewController.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
@@ -28,6 +31,7 @@
 #include "tests/support/ads/formats/RecordingNativeAdDelegate.h"
 #include "tests/support/ads/mediation/MediationAnswer.h"
 #include "tests/support/ads/mediation/ScriptedMediatedNativeAppInstallAd.h"
+#include "tests/support/ads/mediation/ScriptedMediatedNativeContentAd.h"
 #include "tests/support/ads/mediation/ScriptedNativeAdapter.h"
 
 #include <gmock/gmock.h>
@@ -68,6 +72,30 @@ std::shared_ptr<ScriptedMediatedNativeAppInstallAd> networkAppInstallAd() {
     ad->iconImage = ZADNativeAdImage::initWithURLScale(NSURL::URLWithString("http://icons.test/app.png"), 2);
     return ad;
 }
+
+// A network's ad that is of both kinds at once.
+class BothKindsNetworkAd : public ScriptedMediatedNativeContentAd,
+                           public ZADMediatedNativeAppInstallAd {
+    NS_OBJECT(BothKindsNetworkAd)
+public:
+    static std::shared_ptr<BothKindsNetworkAd> init() { return make<BothKindsNetworkAd>(); }
+
+    std::shared_ptr<ZADMediatedNativeAdDelegate> mediatedNativeAdDelegate() const override {
+        return nullptr;
+    }
+    std::optional<PlistValue::Dictionary> extraAssets() const override { return extras; }
+    std::optional<std::string> headline() const override { return headlineText; }
+    std::vector<std::shared_ptr<NSObject>> images() const override { return imageList; }
+    std::optional<std::string> body() const override { return bodyText; }
+    std::optional<std::string> callToAction() const override { return callToActionText; }
+    std::shared_ptr<NSObject> icon() const override { return logoImage; }
+    std::optional<double> starRating() const override { return 5; }
+    std::optional<std::string> store() const override { return std::nullopt; }
+    std::optional<std::string> price() const override { return std::nullopt; }
+
+private:
+    BothKindsNetworkAd() = default;
+};
 
 // A public app-install ad of a network's ad, with the pings' handlers counting.
 struct WrappedAd {
@@ -264,6 +292,50 @@ TEST_F(MediatedNativeAdTest, TheCompletionRunsBeforeTheDelegateHasTheAdWithItsAs
     environment.runUntilIdle();
     EXPECT_THAT(order, ElementsAre("completed"));
     EXPECT_THAT(delegate->heard, ElementsAre("received"));
+}
+
+TEST_F(MediatedNativeAdTest, ANetworksContentAdBecomesAPublicContentAdWithItsAssets) {
+    // A network's picture, not a download: its image and the image's own scale.
+    auto logo = ZADNativeAdImage::initWithImage(UIImage::imageWithCGImageScaleOrientation(
+        CGImage::create(2, 2, CGImagePixelFormat::RGB24, 8, std::vector<uint8_t>(16)), 3,
+        UIImageOrientation::Up));
+    ASSERT_TRUE(logo);
+    ASSERT_TRUE(logo->image());
+    EXPECT_DOUBLE_EQ(logo->scale(), 3);
+    EXPECT_FALSE(logo->imageURL());
+
+    auto network = ScriptedMediatedNativeContentAd::init();
+    network->logoImage = logo;
+    network->extras = PlistValue::Dictionary{{"byline", PlistValue("Ada")}};
+    auto mediated = ZADMediatedNativeAd::initWithAd(network);
+    mediated->setAdNetworkClassName(ScriptedNativeAdapter::kNative);
+    EXPECT_EQ(ZADNativeAd::classFromMediatedNativeAd(*mediated),
+              &ZADNativeContentAd::adLoadingClass());
+    auto ad = std::dynamic_pointer_cast<ZADNativeContentAd>(
+        ZADNativeContentAd::initWithMediatedNativeAdOptions(mediated, {}));
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->headline(), "Scripted story");
+    EXPECT_EQ(ad->body(), "A network's story");
+    EXPECT_EQ(ad->callToAction(), "Read");
+    EXPECT_EQ(ad->advertiser(), "Scripted Press");
+    EXPECT_EQ(ad->logo(), logo);
+    EXPECT_EQ(ad->extraAssets(), network->extras);
+    EXPECT_EQ(ad->adNetworkClassName(), ScriptedNativeAdapter::kNative);
+    EXPECT_EQ(ad->mediatedNativeAd(), mediated);
+
+    // The engine requires the headline and the body.
+    for (auto missing : {&ScriptedMediatedNativeContentAd::headlineText,
+                         &ScriptedMediatedNativeContentAd::bodyText}) {
+        auto incomplete = ScriptedMediatedNativeContentAd::init();
+        (*incomplete).*missing = std::nullopt;
+        EXPECT_FALSE(ZADNativeContentAd::initWithMediatedNativeAdOptions(
+            ZADMediatedNativeAd::initWithAd(incomplete), {}));
+    }
+
+    // An ad of both kinds is read as an app-install ad.
+    EXPECT_EQ(ZADNativeAd::classFromMediatedNativeAd(
+                  *ZADMediatedNativeAd::initWithAd(BothKindsNetworkAd::init())),
+              &ZADNativeAppInstallAd::adLoadingClass());
 }
 
 TEST_F(MediatedNativeAdTest, TheEnginesOwnAdCarriedByTheOwnNetworkIsDeliveredItself) {

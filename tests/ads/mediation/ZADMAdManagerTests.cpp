@@ -18,6 +18,8 @@
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "ads/mediation/ZADMConfig.h"
+#include "ads/mediation/ZADMediatedAd.h"
+#include "ads/signals/ZADLocation.h"
 #include "ads/signals/ZADSlotStatistics.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
@@ -29,6 +31,7 @@
 #include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/ads/mediation/PingLog.h"
 #include "tests/support/ads/mediation/ScriptedAdapter.h"
+#include "tests/support/ads/mediation/ScriptedNativeAdapter.h"
 
 #include <gmock/gmock.h>
 
@@ -65,8 +68,23 @@ public:
         return true;
     }
     std::string connectorClassForAd(const ZADAd&) override { return connectorClass; }
+    // As a native format does when it processes mediated ads: the network's ad and the
+    // completion are kept for the test to answer.
+    bool adProcessMediatedAdWithCompletionHandler(const ZADAd&,
+                                                  const std::shared_ptr<NSObject>& mediatedAd,
+                                                  ProcessMediatedAdCompletion completion) override {
+        if (!processesMediatedAds) {
+            return false;
+        }
+        mediatedAds.push_back(std::dynamic_pointer_cast<ZADMediatedAd>(mediatedAd));
+        completions.push_back(std::move(completion));
+        return true;
+    }
 
     std::string connectorClass = "ZADMAdNetworkConnectorBanner";
+    bool processesMediatedAds = false;
+    std::vector<std::shared_ptr<ZADMediatedAd>> mediatedAds;
+    std::vector<ProcessMediatedAdCompletion> completions;
     std::vector<std::string> heard;
     std::vector<std::shared_ptr<UIView>> views;
 };
@@ -75,6 +93,7 @@ class WaterfallTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ScriptedAdapter::made().clear();
+        ScriptedNativeAdapter::reset();
         pingLog.record(server, R"(/(clk|imp|nofill|fill))");
         ASSERT_TRUE(server.start());
         ZADAdServer::setBaseURL(server.url(""));
@@ -92,14 +111,16 @@ protected:
     void TearDown() override {
         slot.reset();
         ScriptedAdapter::made().clear();
+        ScriptedNativeAdapter::reset();
         if (corePage) {
             ScriptedCorePage::end(*corePage, environment);
         }
     }
 
-    // A load whose answer is this mediation configuration.
-    void mediate(const std::string& json) {
-        slot->loadRequest(ZADRequest::request());
+    // A load of the request whose answer is this mediation configuration.
+    void mediate(const std::string& json,
+                 const std::shared_ptr<ZADRequest>& request = ZADRequest::request()) {
+        slot->loadRequest(request);
         environment.runUntilIdle();
         auto ad = ZADBannerAd::init();
         ad->setAdHTML(json);
@@ -420,6 +441,154 @@ TEST_F(WaterfallTest, AnInterstitialSlotRefusesANewTypeAndAWinnerMayResize) {
     EXPECT_FALSE(slot->changeAdTypeTo(ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner)));
     slot->presentMediatedInterstitialFromRootViewController(nullptr);
     EXPECT_EQ(ScriptedAdapter::made().back()->presentations(), 1);
+}
+
+TEST_F(WaterfallTest, TheNetworkReadsTheLoadsLocationOnlyWhenItsEntrySharesIt) {
+    struct Case {
+        const char* what;
+        const char* share;
+        std::shared_ptr<ZADLocation> location;
+        bool hasLocation; // precise and shared
+        bool seen;        // the location object reaches the network
+    };
+    const Case cases[] = {
+        {"shared and precise", "1", ZADLocation::initWithLatitudeLongitudeAccuracy(52.5, 13.4, 10),
+         true, true},
+        {"shared, a description only", "1", ZADLocation::initWithLocationDescription("Berlin"),
+         false, true},
+        {"shared, none known", "1", nullptr, false, false},
+        {"not shared", "0", ZADLocation::initWithLatitudeLongitudeAccuracy(52.5, 13.4, 10), false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        slot->cancelLoad();
+        auto request = ZADRequest::request();
+        request->setLocation(c.location);
+        mediate(
+            std::string(R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedSilentAdapter"],
+                                                  "data": {"gwhirl_share_location": ")") +
+                c.share + R"("}}]})",
+            request);
+        auto connector = ScriptedAdapter::made().back()->connector();
+        ASSERT_TRUE(connector);
+        EXPECT_EQ(connector->userHasLocation(), c.hasLocation);
+        const auto seen = connector->userLocation();
+        ASSERT_EQ(seen != nullptr, c.seen);
+        if (seen) {
+            EXPECT_TRUE(seen->isEqual(*c.location));
+            EXPECT_EQ(seen->locationDescription(), connector->userLocationDescription());
+            seen->setTimestamp(1);
+            EXPECT_NE(request->location()->timestamp(), 1) << "the network has a copy";
+        }
+    }
+}
+
+// Native networks through a format that takes their ads: the owner answers each
+// processing itself.
+TEST_F(WaterfallTest, AFormatThatTakesNoNetworkAdsAsksTheNextNativeNetwork) {
+    owner->connectorClass = "ZADMAdNetworkConnectorNativeAd";
+    ScriptedNativeAdapter::script() = [] { return std::make_shared<NSObject>(); };
+    mediate(R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedNativeAdapter"]},
+                                {"id": "n2", "adapters": ["ZADMScriptedNativeAdapter"]}]})");
+    ASSERT_EQ(ScriptedNativeAdapter::made().size(), 2u);
+    EXPECT_THAT(ScriptedNativeAdapter::made()[1]->asked(), ElementsAre("native /"));
+    EXPECT_THAT(owner->heard, ElementsAre(HasSubstr("failed 9 ")));
+    EXPECT_FALSE(manager()->receivedConnector());
+}
+
+TEST_F(WaterfallTest, ARefusedNativeAdIsFillStatusSixInTheWinnersFillPing) {
+    owner->connectorClass = "ZADMAdNetworkConnectorNativeAd";
+    owner->processesMediatedAds = true;
+    ScriptedNativeAdapter::script() = [] { return std::make_shared<NSObject>(); };
+    const std::string fill = server.url("/fill?st=@gw_adnetstatus@&net=@gw_adnetid@");
+    mediate(R"({"ad_networks": [
+        {"id": "n1", "allocation_id": "a1", "adapters": ["ZADMScriptedNativeAdapter"], "fill_urls": [")" +
+            fill + R"("]},
+        {"id": "n2", "allocation_id": "a2", "adapters": ["ZADMScriptedNativeAdapter"], "fill_urls": [")" +
+            fill + R"("]}]})");
+    ASSERT_EQ(owner->completions.size(), 1u);
+    owner->completions[0](ZADRequestError::errorWithCode(ZADRequestError::InternalError));
+    environment.runUntilIdle();
+    ASSERT_EQ(owner->completions.size(), 2u) << "the refusal asks the next network";
+    owner->completions[1](nullptr);
+    environment.runUntilIdle();
+    EXPECT_THAT(owner->heard, ElementsAre("finished"));
+    EXPECT_EQ(manager()->receivedConnector(), ScriptedNativeAdapter::made()[1]->connector());
+    EXPECT_THAT(
+        attemptLines(),
+        ElementsAre(
+            "ad: mediation unit-m network n1 (ZADMScriptedNativeAdapter): exit code 2 error",
+            "ad: mediation unit-m network n2 (ZADMScriptedNativeAdapter): exit code 0 filled"));
+    const auto sent = pings();
+    ASSERT_EQ(sent.size(), 1u) << ::testing::PrintToString(sent);
+    EXPECT_TRUE(std::regex_match(sent[0], std::regex(R"(/fill\?st=a1\.6\.\d+_a2\.0\.\d+&net=n2)")))
+        << sent[0];
+}
+
+TEST_F(WaterfallTest, ANativeAdsProcessingThatEndsAfterItsAttemptMovedOnIsIgnored) {
+    owner->connectorClass = "ZADMAdNetworkConnectorNativeAd";
+    owner->processesMediatedAds = true;
+    ScriptedNativeAdapter::script() = [] { return std::make_shared<NSObject>(); };
+    const std::string twoNetworks = R"({"ad_networks": [
+        {"id": "n1", "adapters": ["ZADMScriptedNativeAdapter"], "fill_urls": [")" +
+                                    server.url("/fill") + R"("]},
+        {"id": "n2", "adapters": ["ZADMScriptedNativeAdapter"]}]})";
+    struct Case {
+        const char* what;
+        std::function<void()> moveOn;
+    };
+    const Case cases[] = {
+        {"its refusal asked the next network",
+         [&] {
+             owner->completions[0](ZADRequestError::errorWithCode(ZADRequestError::InternalError));
+         }},
+        {"the load was cancelled", [&] { slot->cancelLoad(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        slot->cancelLoad();
+        owner->completions.clear();
+        owner->heard.clear();
+        mediate(twoNetworks);
+        ASSERT_EQ(owner->completions.size(), 1u);
+        const auto first = owner->completions[0];
+        c.moveOn();
+        environment.runUntilIdle();
+        const auto requesting = manager()->requestingConnector();
+        first(nullptr);
+        environment.runUntilIdle();
+        EXPECT_THAT(owner->heard, IsEmpty());
+        EXPECT_FALSE(manager()->receivedConnector());
+        EXPECT_EQ(manager()->requestingConnector(), requesting);
+        EXPECT_THAT(pings(), IsEmpty()) << "no fill ping for the first network";
+    }
+}
+
+TEST_F(WaterfallTest, ANativeNetworksClickAndLeavingCallbacksAreNotItsClicks) {
+    owner->connectorClass = "ZADMAdNetworkConnectorNativeAd";
+    owner->processesMediatedAds = true;
+    ScriptedNativeAdapter::script() = [] { return std::make_shared<NSObject>(); };
+    mediate(R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedNativeAdapter"]}]})");
+    ASSERT_EQ(owner->completions.size(), 1u);
+    owner->completions[0](nullptr);
+    environment.runUntilIdle();
+    ASSERT_THAT(owner->heard, ElementsAre("finished"));
+    pings();
+
+    auto adapter = ScriptedNativeAdapter::made()[0];
+    auto connector = adapter->connector();
+    connector->adapterDidGetAdClick(*adapter);
+    connector->adapterClickDidOccurInBanner(*adapter, nullptr);
+    connector->adapterWillLeaveApplication(*adapter);
+    connector->adapterWillPresentFullScreenModal(*adapter);
+    EXPECT_THAT(pings(), IsEmpty());
+    EXPECT_THAT(owner->heard, ElementsAre("finished"));
+
+    // The public ad's own click is the network's click.
+    ASSERT_TRUE(owner->mediatedAds[0]);
+    owner->mediatedAds[0]->reportClick();
+    EXPECT_THAT(pings(), ElementsAre(HasSubstr("/clk?ad_loc=unit-m&qdata=&ad_network_id=n1&")));
 }
 
 } // namespace

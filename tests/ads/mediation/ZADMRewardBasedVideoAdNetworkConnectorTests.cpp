@@ -126,7 +126,7 @@ TEST_F(RewardConnectorTest, TheFactsFollowTheLoadsOwnRequest) {
         std::shared_ptr<ZADLocation> location;
         bool hasLocation;
         double latitude;
-        bool described; // the adapter reads the location's description
+        bool described; // the adapter reads the location and its description
     };
     const Case cases[] = {
         {"shared and precise", 0, ZADLocation::initWithLatitudeLongitudeAccuracy(52.5, 13.4, 10),
@@ -148,6 +148,12 @@ TEST_F(RewardConnectorTest, TheFactsFollowTheLoadsOwnRequest) {
         EXPECT_EQ(connector->userLatitude(), c.latitude);
         EXPECT_EQ(connector->userLocationDescription(),
                   c.described ? std::optional(c.location->locationDescription()) : std::nullopt);
+        const auto location = connector->userLocation();
+        ASSERT_EQ(location != nullptr, c.described);
+        if (location) {
+            EXPECT_TRUE(location->isEqual(*c.location));
+            EXPECT_NE(location, c.location) << "a copy: the adapter cannot change the request";
+        }
         EXPECT_EQ(connector->userKeywords(), std::vector<std::string>{"video"});
         ASSERT_TRUE(connector->credentials());
         EXPECT_FALSE(connector->credentials()->contains("gwhirl_share_location"));

@@ -33,6 +33,7 @@ public:
     double userLatitude() const override { return hasLocation ? 52.5 : 0; }
     double userLongitude() const override { return hasLocation ? 13.4 : 0; }
     double userLocationAccuracyInMeters() const override { return hasLocation ? 20 : 0; }
+    std::shared_ptr<ZADLocation> userLocation() const override { return nullptr; }
     std::optional<std::string> userLocationDescription() const override { return locationText; }
     std::optional<std::vector<std::string>> userKeywords() const override { return keywords; }
 

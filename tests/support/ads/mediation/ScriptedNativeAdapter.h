@@ -45,6 +45,7 @@ public:
 
     const std::vector<std::string>& asked() const { return asked_; }
     bool stopped() const { return stopped_; }
+    std::shared_ptr<ZADMAdNetworkConnector> connector() const { return connector_.lock(); }
 
 private:
     bool selfTracking_;
