@@ -4,8 +4,10 @@
 #include "ads/base/NSTimer+ZADWeakTargetAdditions.h"
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/base/ZADInvalidateTimerOnMainThread.h"
+#include "ads/base/ZADRunOnMainThread.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/NSThread.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/NSURL.h"
@@ -136,6 +138,11 @@ void ZADMAdapterHTML::clearWebView() {
 }
 
 void ZADMAdapterHTML::startRenderingTimer() {
+    // The timer must be on the main run loop, where the web view paints.
+    if (!NSThread::isMainThread()) {
+        ZADRunOnMainThreadAndWait([this] { startRenderingTimer(); });
+        return;
+    }
     stopRenderingTimer();
     checkRenderingCount_ = 0;
     webViewRenderedChecker_ = ZADMWebViewRenderedChecker::initWithWebViewDelegate(
@@ -152,6 +159,10 @@ void ZADMAdapterHTML::startRenderingTimer() {
 }
 
 void ZADMAdapterHTML::stopRenderingTimer() {
+    if (!NSThread::isMainThread()) {
+        ZADRunOnMainThreadAndWait([this] { stopRenderingTimer(); });
+        return;
+    }
     if (webViewRenderedChecker_) {
         webViewRenderedChecker_->setDelegate({});
         webViewRenderedChecker_.reset();

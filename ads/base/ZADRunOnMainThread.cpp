@@ -13,3 +13,14 @@ void ZADRunOnMainThread(std::function<void()> block) {
         dispatch_async(dispatch_get_main_queue(), std::move(block));
     }
 }
+
+void ZADRunOnMainThreadAndWait(std::function<void()> block) {
+    if (!block) {
+        return;
+    }
+    if (NSThread::isMainThread()) {
+        block();
+    } else {
+        dispatch_sync(dispatch_get_main_queue(), std::move(block));
+    }
+}

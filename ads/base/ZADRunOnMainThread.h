@@ -7,3 +7,8 @@
 // main queue and returns. Since the block may run inline, a caller must not hold a lock
 // that the block takes.
 void ZADRunOnMainThread(std::function<void()> block);
+
+// Runs `block` on the main thread and returns once it has run: at once on the main thread,
+// elsewhere queued there while the caller waits. The caller must not hold what the main
+// thread may be waiting for.
+void ZADRunOnMainThreadAndWait(std::function<void()> block);

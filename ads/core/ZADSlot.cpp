@@ -98,6 +98,7 @@ void ZADSlot::setUp(const CGRect& frame) {
     auto made = ZADSlotAdView::makeForSlot(frame, self<ZADSlot>());
     adView_ = std::move(made.adView);
     adViewDelegate_ = std::move(made.webViewDelegate);
+    ordinaryAdViewDelegate_ = adViewDelegate_;
     tracking_ = ZADSlotTracking::initWithSlot(self<ZADSlot>());
     activeView_ = ZADSlotActiveView::initWithSlotAdView(self<ZADSlot>(), adView_);
 
@@ -658,6 +659,12 @@ void ZADSlot::processStandardAdResponse(const std::shared_ptr<ZADAd>& ad) {
         return;
     }
     adView_->setAdDebugDialogString(ad->debugDialogString());
+    // A network's script page before may never have finished; its delegate would hold
+    // back this page's finish until the render deadline.
+    if (adViewDelegate_ != ordinaryAdViewDelegate_ && ordinaryAdViewDelegate_) {
+        adViewDelegate_ = ordinaryAdViewDelegate_;
+        adView_->setWebViewDelegate(adViewDelegate_);
+    }
     adViewDelegate_->setAutoClickProtection(ad->autoClickProtection());
     willLoadAdHTMLInWebView();
     adView_->loadHTMLStringBaseURL(html, ad->adBaseURL());
@@ -921,6 +928,7 @@ void ZADSlot::invalidate() {
     // A fetch under way would answer into a slot with no ad view.
     cancelFetch();
     adViewDelegate_.reset();
+    ordinaryAdViewDelegate_.reset();
     if (auto adView = std::exchange(adView_, nullptr)) {
         adView->clearDelegate();
         ZADRunOnMainThread([view = adView->view()] { view->removeFromSuperview(); });

@@ -405,6 +405,9 @@ private:
     std::shared_ptr<ZADAd> pendingCustomRenderingAd_;
     std::shared_ptr<ZADSlotAdView> adView_;
     std::shared_ptr<ZADSlotWebViewDelegate> adViewDelegate_;
+    // The ad view's delegate for every ad but a network's script page, which gets one of
+    // its own for its load only.
+    std::shared_ptr<ZADSlotWebViewDelegate> ordinaryAdViewDelegate_;
     std::shared_ptr<ZADAdFetcher> adFetcher_;
     // The core controller reads and writes these on its own queue.
     mutable std::mutex controllerLock_;

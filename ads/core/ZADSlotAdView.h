@@ -68,6 +68,8 @@ public:
     virtual void pauseVideo() = 0;
     // The view lets go of its web delegate (the slot drops the view).
     virtual void clearDelegate() = 0;
+    // The view reports to `delegate`, one the rendering layer made (held weakly).
+    virtual void setWebViewDelegate(const std::shared_ptr<ZADSlotWebViewDelegate>& delegate) = 0;
     // Which of the engine's MRAID scripts the view's page takes: a page reporting to a
     // slot's own web delegate takes that of the slot's ad type (a banner's when the slot has
     // gone); any other (an expanded or overlay screen's page) the expanded banner's.

@@ -3,12 +3,14 @@
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/base/NSTimer+ZADWeakTargetAdditions.h"
 #include "ads/base/ZADInvalidateTimerOnMainThread.h"
+#include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADAdViewRenderedChecker.h"
 #include "ads/render/ZADOpener.h"
+#include "platform/base/NSThread.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
@@ -74,7 +76,11 @@ bool ZADAdNetworkJavaScriptAdViewDelegate::adViewShouldStartLoadWithRequestNavig
 
 void ZADAdNetworkJavaScriptAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView) {
     if (renderingCheckHasStarted_) {
-        ZADBannerAdViewDelegate::adViewDidFinishLoad(adView);
+        // A later finish (the page navigated on, or lifted its load delay) is the banner's
+        // to handle only once the page has painted: before, it would show a blank ad.
+        if (contentRendered_) {
+            ZADBannerAdViewDelegate::adViewDidFinishLoad(adView);
+        }
         return;
     }
     if (wasPassbackReceived_ || !isOwnLoad()) {
@@ -86,11 +92,24 @@ void ZADAdNetworkJavaScriptAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView
 }
 
 void ZADAdNetworkJavaScriptAdViewDelegate::adViewDidRenderContent(ZADAdView& adView) {
-    // The checker calls on the main thread already: its timer runs there.
-    stopRenderingTimer();
-    if (isOwnLoad()) {
-        ZADBannerAdViewDelegate::adViewDidFinishLoad(adView);
+    if (!NSThread::isMainThread()) {
+        ZADRunOnMainThread(
+            [weakSelf = weakSelf<ZADAdNetworkJavaScriptAdViewDelegate>(),
+             weakView = std::weak_ptr(adView.self<ZADAdView>())] {
+                auto strong = weakSelf.lock();
+                auto view = weakView.lock();
+                if (strong && view) {
+                    strong->adViewDidRenderContent(*view);
+                }
+            });
+        return;
     }
+    stopRenderingTimer();
+    if (!isOwnLoad()) {
+        return;
+    }
+    contentRendered_ = true;
+    ZADBannerAdViewDelegate::adViewDidFinishLoad(adView);
 }
 
 void ZADAdNetworkJavaScriptAdViewDelegate::adViewDidFailToRenderContent(ZADAdView&) {
@@ -104,6 +123,13 @@ void ZADAdNetworkJavaScriptAdViewDelegate::adViewDidFailToRenderContent(ZADAdVie
     stopRenderingTimer();
     failRenderingLoad(
         ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::NoFill, kCheckTimedOut));
+}
+
+bool ZADAdNetworkJavaScriptAdViewDelegate::rendersLoad(const ZADSlot& slot) const {
+    // The network's page fails its load also before it has finished, while the slot still
+    // fetches: it must not wait for the render deadline.
+    return slot.state() == ZADSlot::Rendering ||
+           (slot.state() == ZADSlot::Fetching && !renderingCheckHasStarted_ && isOwnLoad());
 }
 
 void ZADAdNetworkJavaScriptAdViewDelegate::startRenderingTimer(ZADAdView& adView) {

@@ -46,6 +46,7 @@ public:
                                                    UIWebViewNavigationType navigationType) override;
     void adViewDidFinishLoad(ZADAdView& adView) override;
 
+    // From any thread: it runs on the main thread (queued there when called elsewhere).
     void adViewDidRenderContent(ZADAdView& adView) override;
     void adViewDidFailToRenderContent(ZADAdView& adView) override;
 
@@ -61,6 +62,7 @@ private:
 
     // Whether the slot still loads the ad this delegate was made for.
     bool isOwnLoad() const;
+    bool rendersLoad(const ZADSlot& slot) const override;
     void startRenderingTimer(ZADAdView& adView);
     void stopRenderingTimer();
 
@@ -69,6 +71,8 @@ private:
     std::weak_ptr<ZADAd> ownAd_;
     bool wasPassbackReceived_ = false;
     bool renderingCheckHasStarted_ = false;
+    // The check found the page painted: its finishes are the banner's from then on.
+    bool contentRendered_ = false;
     std::shared_ptr<ZADAdViewRenderedChecker> adViewRenderedChecker_;
     std::weak_ptr<NSTimer> checkRenderingTimer_;
     uint64_t checkRenderingCount_ = 0;

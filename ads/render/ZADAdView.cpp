@@ -330,6 +330,11 @@ void ZADAdView::goForward() {
     webView_->goForward();
 }
 
+void ZADAdView::setWebViewDelegate(const std::shared_ptr<ZADSlotWebViewDelegate>& delegate) {
+    // Every web delegate of a slot's ad view is one of this layer's ad view delegates.
+    setDelegate(std::dynamic_pointer_cast<ZADAdViewDelegate>(delegate));
+}
+
 void ZADAdView::stopLoading() {
     webView_->stopLoading();
 }

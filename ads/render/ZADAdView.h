@@ -196,6 +196,7 @@ public:
     std::shared_ptr<ZADAdViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ZADAdViewDelegate> delegate) { delegate_ = std::move(delegate); }
     void clearDelegate() override { delegate_.reset(); }
+    void setWebViewDelegate(const std::shared_ptr<ZADSlotWebViewDelegate>& delegate) override;
     std::shared_ptr<UIView> view() override { return self<UIView>(); }
     // Who hears of the page's rewarded-video messages (held weakly).
     std::shared_ptr<ZADRewardBasedVideoAdZMSGHandlerDelegate>

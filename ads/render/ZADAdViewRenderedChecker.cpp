@@ -76,8 +76,14 @@ double ZADAdViewRenderedChecker::percentOfViewOfColor(UIView& view, const UIColo
 }
 
 double ZADAdViewRenderedChecker::percentOfImageOfColor(const UIImage* image, const UIColor* color) {
-    if (!color || color->patternImage()) {
-        return 0;
+    // No colour paints nothing, as a web view's default clear background: the pixels a
+    // blank page leaves are clear ones. A pattern is no one colour a pixel could equal, so
+    // no share of it says anything, and an unknown page must not count as painted.
+    if (!color) {
+        return percentOfImageOfColor(image, UIColor::clearColor().get());
+    }
+    if (color->patternImage()) {
+        return std::numeric_limits<double>::quiet_NaN();
     }
     const size_t width = image ? CGImageGetWidth(image->cgImage()) : 0;
     const size_t height = image ? CGImageGetHeight(image->cgImage()) : 0;

@@ -46,7 +46,8 @@ public:
     // that are the colour as painting it makes it: the colour goes through the same
     // conversion (premultiplied, rounded to bytes) as the pixels did, so a page blank in a
     // translucent or in-between colour is all that colour. Not a number for an image
-    // without pixels, and 0 for no colour or a pattern (no one colour to compare).
+    // without pixels or for a pattern (no one colour to compare: never rendered); no colour
+    // counts as clear, what a view without a background colour leaves.
     static double percentOfImageOfColor(const UIImage* image, const UIColor* color);
     // The same share of a picture of the view as the renderer paints it, one pixel a point
     // at its frame's size (see the class's note); what any view's rendered check measures.

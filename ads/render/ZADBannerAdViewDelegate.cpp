@@ -148,13 +148,17 @@ void ZADBannerAdViewDelegate::failRenderingLoad(std::shared_ptr<NSError> error) 
     // Only a failure of the page the current load renders ends it; after the load has
     // ended (valid, failed, invalidated) nothing is reported again.
     auto slot = slot_.lock();
-    if (slot && slot->state() == ZADSlot::Rendering) {
+    if (slot && rendersLoad(*slot)) {
         slot->didFailToReceiveAdWithErrorShouldCancelPendingActions(
             error ? std::move(error)
                   : ZADRequestError::errorWithCodeRequest(ZADRequestError::NetworkError,
                                                           slot->loadingRequest()),
             false);
     }
+}
+
+bool ZADBannerAdViewDelegate::rendersLoad(const ZADSlot& slot) const {
+    return slot.state() == ZADSlot::Rendering;
 }
 
 void ZADBannerAdViewDelegate::loadHandlerDidChangeDelayFromTo(ZADZMSGHandler&, int64_t oldDelay,

@@ -78,6 +78,8 @@ protected:
     // The load the slot renders has failed, with the network request error unless given
     // another.
     void failRenderingLoad(std::shared_ptr<NSError> error = nullptr);
+    // Whether a page failure now ends the slot's load: while the slot renders.
+    virtual bool rendersLoad(const ZADSlot& slot) const;
 
 private:
 

@@ -18,6 +18,11 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
@@ -165,6 +170,104 @@ TEST_F(AdNetworkJavaScriptTest, AnEmptyPageFailsAtOnceAndTheReloadTimerRestarts)
         EXPECT_TRUE(slot->isReloadTimerScheduled());
         EXPECT_THAT(page->calls, IsEmpty());
     }
+}
+
+TEST_F(AdNetworkJavaScriptTest, ALaterFinishWaitsForThePageToPaint) {
+    const auto other = UIWebViewNavigationType::Other;
+    // The page navigates itself on, or holds back and then lifts its load: each time it
+    // finishes again while still blank.
+    const std::vector<std::pair<const char*, std::function<void()>>> laterFinishes{
+        {"navigation", [&] { EXPECT_TRUE(page->navigate("https://network.test/next", other)); }},
+        {"delay lifted", [&] {
+             EXPECT_FALSE(page->navigate("zmsg://ad/delayPageLoaded?start=1", other));
+             EXPECT_FALSE(page->navigate("zmsg://ad/delayPageLoaded?stop=1", other));
+         }},
+    };
+    for (const auto& [name, finishAgain] : laterFinishes) {
+        SCOPED_TRACE(name);
+        owner->heard.clear();
+        page->pageColor = CGColorMake(0, 0, 0, 0);
+        loadScriptPage("<script>network()</script>");
+        finishAndCheck(1);
+        finishAgain();
+        page->finishLoad();
+        environment.runUntilIdle();
+        EXPECT_THAT(owner->heard, IsEmpty()) << "a blank page was delivered";
+        EXPECT_EQ(slot->state(), ZADSlot::Rendering);
+        EXPECT_TRUE(scriptDelegate()->isCheckingRendering());
+        page->pageColor = CGColorMake(0.8, 0, 0.2, 1);
+        page->changeContent(CGSizeMake(320, 50));
+        environment.runUntilIdle();
+        environment.fastForwardBy(ZADAdNetworkJavaScriptAdViewDelegate::kCheckInterval);
+        EXPECT_THAT(owner->heard, ElementsAre("finished"));
+        EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+    }
+}
+
+TEST_F(AdNetworkJavaScriptTest, APageFailingBeforeItsFinishFailsTheLoadAtOnce) {
+    const auto other = UIWebViewNavigationType::Other;
+    const std::vector<std::pair<const char*, std::function<void()>>> failures{
+        {"load failed", [&] {
+             page->failLoad(NSError::errorWithDomainCodeUserInfo("NSURLErrorDomain", -1004, {}));
+         }},
+        {"delay cancelled", [&] {
+             EXPECT_FALSE(page->navigate("zmsg://ad/delayPageLoaded?start=1", other));
+             EXPECT_FALSE(page->navigate("zmsg://ad/delayPageLoaded?cancel=1", other));
+         }},
+    };
+    for (const auto& [name, fail] : failures) {
+        SCOPED_TRACE(name);
+        owner->heard.clear();
+        loadScriptPage("<script>network()</script>");
+        ASSERT_EQ(slot->state(), ZADSlot::Fetching);
+        fail();
+        environment.runUntilIdle();
+        EXPECT_THAT(owner->heard, ElementsAre(StartsWith("failed 2 ")));
+        EXPECT_EQ(slot->state(), ZADSlot::Failed);
+        // Nothing more at the render deadline, nor from a late finish.
+        page->finishLoad();
+        environment.fastForwardBy(ZADSlot::kRenderDeadline);
+        EXPECT_THAT(owner->heard, ElementsAre(StartsWith("failed 2 ")));
+    }
+}
+
+TEST_F(AdNetworkJavaScriptTest, APlainAdAfterANetworkPageLoadsWithTheSlotsOwnDelegate) {
+    const auto plainDelegate = slot->adViewDelegate();
+    // The network's page passes back before it has finished: it never finishes.
+    loadScriptPage("<script>network()</script>");
+    EXPECT_FALSE(page->navigate("passback:none", UIWebViewNavigationType::Other));
+    ASSERT_THAT(owner->heard, ElementsAre("failed 1 Passback URL received."));
+    owner->heard.clear();
+
+    PlistValue::Dictionary ad{{"ad_html", PlistValue("<p>plain</p>")},
+                              {"ad_base_url", PlistValue("https://plain.test/")}};
+    auto extras = ZADExtras::init();
+    extras->setAdditionalParameters(PlistValue::Dictionary{{"_ad", PlistValue(ad)}});
+    auto request = ZADRequest::request();
+    request->registerAdNetworkExtras(extras);
+    slot->loadRequest(request);
+    environment.runUntilIdle();
+    EXPECT_EQ(slot->adViewDelegate(), plainDelegate);
+    EXPECT_EQ(ZADSlotRendering::adView(*slot)->delegate(), ZADSlotRendering::adViewDelegate(*slot));
+    EXPECT_EQ(scriptDelegate(), nullptr);
+    page->finishLoad();
+    environment.runUntilIdle();
+    EXPECT_THAT(owner->heard, ElementsAre("finished"));
+    EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+}
+
+TEST_F(AdNetworkJavaScriptTest, ARenderReportFromAnotherThreadIsQueuedOnTheMainThread) {
+    loadScriptPage("<script>network()</script>");
+    finishAndCheck(1);
+    auto delegate = scriptDelegate();
+    auto adView = ZADSlotRendering::adView(*slot);
+    std::thread elsewhere([&] { delegate->adViewDidRenderContent(*adView); });
+    elsewhere.join();
+    EXPECT_THAT(owner->heard, IsEmpty()) << "the ad was delivered off the main thread";
+    EXPECT_EQ(slot->state(), ZADSlot::Rendering);
+    environment.runUntilIdle();
+    EXPECT_THAT(owner->heard, ElementsAre("finished"));
+    EXPECT_FALSE(delegate->isCheckingRendering());
 }
 
 TEST_F(AdNetworkJavaScriptTest, APageThatNeverLoadsEndsAtTheRenderDeadline) {

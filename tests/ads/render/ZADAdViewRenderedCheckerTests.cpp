@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -79,15 +80,25 @@ TEST(AdViewRenderedCheckerTest, TheShareOfPixelsThatAreExactlyTheColour) {
         {"its unpremultiplied bytes are another colour",
          picture(F::ARGB32Premultiplied, 0, 0, 0x80ffffffu), UIColor::colorWithWhiteAlpha(1, 0.5),
          0},
-        {"no colour", picture(F::ARGB32Premultiplied, 0, 0, 0), nullptr, 0},
+        // Neither is ever rendered at once: no colour is the clear a view without one
+        // leaves, and a pattern has no one colour to compare, so no share.
+        {"no colour is clear", picture(F::ARGB32Premultiplied, 0, 0, 0), nullptr, 1},
+        {"no colour, a tenth painted", picture(F::ARGB32Premultiplied, 10, 0xff0000ffu, 0),
+         nullptr, 0.9},
         {"a pattern has no components", picture(F::ARGB32Premultiplied, 0, 0, 0),
-         UIColor::colorWithPatternImage(picture(F::RGB24, 0, 0, 0)), 0},
+         UIColor::colorWithPatternImage(picture(F::RGB24, 0, 0, 0)),
+         std::numeric_limits<double>::quiet_NaN()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.image);
-        EXPECT_DOUBLE_EQ(
-            ZADAdViewRenderedChecker::percentOfImageOfColor(c.image.get(), c.color.get()), c.share);
+        const double share =
+            ZADAdViewRenderedChecker::percentOfImageOfColor(c.image.get(), c.color.get());
+        if (std::isnan(c.share)) {
+            EXPECT_TRUE(std::isnan(share)) << share;
+        } else {
+            EXPECT_DOUBLE_EQ(share, c.share);
+        }
     }
     // No pixels: no share at all, which never counts as rendered.
     EXPECT_TRUE(std::isnan(ZADAdViewRenderedChecker::percentOfImageOfColor(nullptr, clear.get())));
@@ -137,6 +148,15 @@ TEST_F(AdViewRenderedCheckTest, APageThatPaintedIsRenderedAndABlankOneIsNot) {
     environment.runUntilIdle();
     ASSERT_TRUE(page.adView->webView()->pageSnapshot());
     EXPECT_THAT(check(), ElementsAre("not rendered"));
+    // Behind a blank page, no colour or a pattern is no rendering either.
+    const auto webView = page.adView->webView();
+    const auto background = webView->backgroundColor();
+    for (const auto& color : {std::shared_ptr<UIColor>(), UIColor::colorWithPatternImage(picture(
+                                                              CGImagePixelFormat::RGB24, 0, 0, 0))}) {
+        webView->setBackgroundColor(color);
+        EXPECT_THAT(check(), ElementsAre("not rendered"));
+    }
+    webView->setBackgroundColor(background);
     paint(CGColorMake(1, 0, 0, 1));
     EXPECT_THAT(check(), ElementsAre("rendered"));
     // An ad is shown only once it has rendered: hidden, its page is looked at all the same.
