@@ -2,12 +2,15 @@
 // the app's ad placement does: the interstitial keeps itself, its slot and so the winning
 // connector and adapter until its network tells the dismissal, which the application still
 // hears; only then do they go, on a later turn. A network that never tells its dismissal
-// keeps its interstitial only until another mediated interstitial presents.
+// keeps its interstitial only until another mediated interstitial presents. With a scripted
+// network and with the engine's own.
 #include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADInterstitialAd.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADInterstitial.h"
+#include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
+#include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIViewController.h"
@@ -23,6 +26,8 @@
 using ::testing::ElementsAre;
 
 namespace {
+
+constexpr const char* kScriptedNetwork = R"({"id": "n1", "adapters": ["ZADMScriptedFillAdapter"]})";
 
 // Records as the recording delegate does, and lets go of its interstitial at will-present.
 class LettingGoInterstitialDelegate : public RecordingInterstitialDelegate {
@@ -55,14 +60,14 @@ protected:
 
     // A mediated interstitial filled by the scripted network, owned by `delegate` alone.
     std::weak_ptr<ZADInterstitial> loadMediated(LettingGoInterstitialDelegate& delegate,
-                                                const std::shared_ptr<ZADInterstitialDelegate>& as) {
+                                                const std::shared_ptr<ZADInterstitialDelegate>& as,
+                                                const std::string& network = kScriptedNetwork) {
         delegate.owned = ZADInterstitial::initWithAdUnitID("unit-held");
         delegate.owned->setDelegate(as);
         delegate.owned->loadRequest(ZADRequest::request());
         environment.runUntilIdle();
         auto ad = ZADInterstitialAd::init();
-        ad->setAdHTML(R"({"ad_type": "interstitial",
-                          "ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedFillAdapter"]}]})");
+        ad->setAdHTML(R"({"ad_type": "interstitial", "ad_networks": [)" + network + "]}");
         ad->setAdBaseURL(NSURL::URLWithString("https://ads.test/"));
         delegate.owned->slot()->loadAdHeaders(ad, {{"x-rozu-mediation", PlistValue("1")},
                                                    {"content-type", PlistValue("application/json")}});
@@ -126,6 +131,40 @@ TEST_F(HeldMediatedInterstitialTest, ANetworkThatNeverDismissesPinsOnlyUntilTheN
     secondAdapter->connector()->adapterDidDismissInterstitial(*secondAdapter);
     environment.runUntilIdle();
     EXPECT_TRUE(second.expired());
+}
+
+// The engine's own network as the mediated one: its own interstitial's screens, told to
+// the adapter, reach the application that let go of the mediated interstitial.
+TEST_F(HeldMediatedInterstitialTest, TheOwnNetworksAdapterLivesToTellTheDismissal) {
+    auto delegate = std::make_shared<LettingGoInterstitialDelegate>();
+    const auto interstitial = loadMediated(
+        *delegate, delegate,
+        R"({"id": "own", "adapters": ["ZADMAdapterZividoVaZerAds"], "data": {"pubid": "unit-own"}})");
+    ASSERT_FALSE(interstitial.expired());
+    const auto manager =
+        std::dynamic_pointer_cast<ZADMAdManager>(interstitial.lock()->slot()->mediationManager());
+    ASSERT_TRUE(manager && manager->requestingConnector());
+    const std::weak_ptr<ZADMAdapterZividoVaZerAds> adapter =
+        std::dynamic_pointer_cast<ZADMAdapterZividoVaZerAds>(
+            manager->requestingConnector()->adapter());
+    ASSERT_FALSE(adapter.expired());
+    const auto own = adapter.lock()->interstitial();
+    ASSERT_TRUE(own);
+    adapter.lock()->interstitialDidReceiveAd(*own);
+    environment.runUntilIdle();
+    ASSERT_TRUE(interstitial.lock()->isReady());
+
+    interstitial.lock()->presentFromRootViewController(UIViewController::init());
+    adapter.lock()->interstitialWillPresentScreen(*own);
+    environment.runUntilIdle();
+    ASSERT_FALSE(adapter.expired()) << "the adapter went mid-presentation";
+    adapter.lock()->interstitialWillDismissScreen(*own);
+    adapter.lock()->interstitialDidDismissScreen(*own);
+    environment.runUntilIdle();
+    EXPECT_THAT(delegate->heard,
+                ElementsAre("received", "will present", "will dismiss", "did dismiss"));
+    EXPECT_TRUE(interstitial.expired());
+    EXPECT_TRUE(adapter.expired());
 }
 
 } // namespace
