@@ -25,10 +25,29 @@
 #include "platform/uikit/WeakAction.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 void logPublicMessage(const std::string& message) {
     ZADLogger::sharedInstance()->logPublicMessage(message);
+}
+
+// The mediated interstitial on screen, kept from its presentation to its dismissal: an
+// application may let go of its interstitial once told it will present, and the slot, the
+// mediation manager, the winning connector and its adapter would go with it while the
+// network's screen is still up. One at most: a network that never tells its dismissal
+// keeps its interstitial only until another mediated interstitial presents.
+std::shared_ptr<ZADInterstitial>& mediatedInterstitialOnScreen() {
+    static auto* held = new std::shared_ptr<ZADInterstitial>();
+    return *held;
+}
+
+// Lets the held interstitial go on the main queue's next turn, never inside the call that
+// told the dismissal (the connector's own call is still running in it).
+void releaseMediatedInterstitialOnScreen() {
+    if (auto held = std::exchange(mediatedInterstitialOnScreen(), nullptr)) {
+        dispatch_async(dispatch_get_main_queue(), [held = std::move(held)] {});
+    }
 }
 } // namespace
 
@@ -188,6 +207,8 @@ void ZADInterstitial::presentFromRootViewController(const std::shared_ptr<UIView
     // The moment the ad page measures its own showing against.
     ZADCSI::sharedInstance()->recordTimestampForLabel("native:view_show");
     if (slot_->isMediating()) {
+        releaseMediatedInterstitialOnScreen();
+        mediatedInterstitialOnScreen() = self<ZADInterstitial>();
         slot_->presentMediatedInterstitialFromRootViewController(root);
         hasBeenUsed_ = true;
         return;
@@ -349,6 +370,9 @@ void ZADInterstitial::slotDidDismissScreen(ZADSlot&) {
     tellScreenEvent([](ZADInterstitialDelegate& delegate, ZADInterstitial& self) {
         delegate.interstitialDidDismissScreen(self);
     });
+    if (mediatedInterstitialOnScreen().get() == this) {
+        releaseMediatedInterstitialOnScreen();
+    }
 }
 
 void ZADInterstitial::slotWillLeaveApplication(ZADSlot&) {

@@ -25,6 +25,10 @@
 //   connector); a mediated ad is presented by its network, whose screens reach the
 //   delegate as the slot's. A pooled slot still mediating when taken over mediates on
 //   for the interstitial, since the pool lets its entry go.
+// - A mediated interstitial keeps itself (and so its slot, the winning connector and its
+//   adapter) from its presentation until its network tells the dismissal, since an
+//   application may let go of it once told it will present; one at most, so a network that
+//   never tells its dismissal keeps it only until another mediated interstitial presents.
 //
 // Main thread.
 #pragma once

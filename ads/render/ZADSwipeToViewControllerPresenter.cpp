@@ -13,6 +13,7 @@
 #include "ads/render/ZADViewControllerFullScreenSwipeAnimation.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADSDKCoreRectDictionary.h"
+#include "platform/foundation/EventLog.h"
 #include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/uikit/UIPanGestureRecognizer.h"
 #include "platform/uikit/UIScreen.h"
@@ -144,6 +145,9 @@ void ZADSwipeToViewControllerPresenter::enableSwipeToViewController() {
     animation_->setTransitionDuration(configurations->swipeAnimationTransitionDuration());
     animation_->setDirection(configurations->swipeDirection());
     animation_->setDraggableView(configurations->isAdDraggable() ? view : nullptr);
+    // A finger that lands before this finds nothing to swipe; the page's say-so comes after
+    // its ad counts as shown, so a driver waits for this line, not for the impression.
+    EventLog::record("ad", "swipe enabled " + slot->adUnitID());
 }
 
 void ZADSwipeToViewControllerPresenter::disableSwipeToViewController() {

@@ -10,6 +10,7 @@
 #include "ads/core/ZADSwipeToViewControllerConfigurations.h"
 #include "ads/render/ZADSwipeToViewControllerPresenter.h"
 #include "ads/render/ZADViewControllerFullScreenSwipeAnimation.h"
+#include "platform/foundation/EventLog.h"
 #include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/uikit/UIPanGestureRecognizer.h"
 #include "platform/uikit/UIScrollView.h"
@@ -22,8 +23,10 @@
 
 #include <gmock/gmock.h>
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 namespace {
 
@@ -164,6 +167,16 @@ TEST_F(SwipeToViewControllerPresenterTest, APageMayEnableTheSwipeBeforeTheOwnerN
     shown->finish();
     environment.fastForwardBy(1);
     expectScreenGivenBack();
+}
+
+// A driver of the app waits for this line before a finger swipes: the impression comes
+// before the page turns the swipe on.
+TEST_F(SwipeToViewControllerPresenterTest, TurningTheSwipeOnIsToldInTheEventLog) {
+    EventLog::clear();
+    const std::string line = "ad: swipe enabled " + stage->slot->adUnitID();
+    EXPECT_THAT(EventLog::entries(), Not(Contains(line)));
+    enable(ZADViewControllerFullScreenSwipeAnimation::kBottomToTop);
+    EXPECT_THAT(EventLog::entries(), Contains(line));
 }
 
 TEST_F(SwipeToViewControllerPresenterTest, APanOutsideTheSwipeableAreasIsCancelled) {
