@@ -18,9 +18,9 @@
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
-#include "tests/ads/adapters/CallRecordingConnector.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/adapters/RecordingConnector.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
 
 #include <gmock/gmock.h>
@@ -33,6 +33,8 @@ using ::testing::IsEmpty;
 
 namespace {
 
+using AdURLConnector = RecordingConnector<ZADMAdNetworkConnector>;
+
 const PlistValue::Dictionary kAdURLEntry{
     {"id", "ad-url-7"},
     {"adapters", PlistValue::Array{"ZADMAdURLAdapter"}},
@@ -43,7 +45,7 @@ protected:
     void SetUp() override {
         corePage = ScriptedCorePage::open();
         ASSERT_NE(corePage, nullptr);
-        connector = CallRecordingConnector::initWithEntry(kAdURLEntry);
+        connector = AdURLConnector::initWithEntry(kAdURLEntry);
         ASSERT_NE(connector, nullptr);
         adapter = std::dynamic_pointer_cast<ZADMAdURLAdapter>(connector->adapter());
         ASSERT_NE(adapter, nullptr);
@@ -62,7 +64,7 @@ protected:
     TaskEnvironment environment;
     TestHome home;
     FakeWebViewEngine* corePage = nullptr;
-    std::shared_ptr<CallRecordingConnector> connector;
+    std::shared_ptr<AdURLConnector> connector;
     std::shared_ptr<ZADMAdURLAdapter> adapter;
 };
 
@@ -82,7 +84,7 @@ TEST_F(AdURLAdapterTest, ABannerSendsSmartWidthWithoutSmartHeightButNeverTheReve
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto caseConnector = CallRecordingConnector::initWithEntry(kAdURLEntry);
+        auto caseConnector = AdURLConnector::initWithEntry(kAdURLEntry);
         auto caseAdapter = std::dynamic_pointer_cast<ZADMAdURLAdapter>(caseConnector->adapter());
         caseAdapter->getBannerWithSize(c.size);
         ASSERT_NE(caseAdapter->banner(), nullptr);
@@ -124,7 +126,7 @@ TEST_F(AdURLAdapterTest, TheParametersCarryTheNetworkTheMarkAndAStandardisedFram
               PlistValue(ZADActiveViewRectDictionary(adapter->banner()->bounds())));
     EXPECT_EQ(adapter->requestedAdType(), ZADSDKCoreControllerDelegate::kBannerAd);
 
-    auto interstitialConnector = CallRecordingConnector::initWithEntry(kAdURLEntry);
+    auto interstitialConnector = AdURLConnector::initWithEntry(kAdURLEntry);
     auto interstitialAdapter =
         std::dynamic_pointer_cast<ZADMAdURLAdapter>(interstitialConnector->adapter());
     EXPECT_EQ(interstitialAdapter->requestedAdType(), ZADSDKCoreControllerDelegate::kPlainAd);
@@ -158,7 +160,7 @@ TEST_F(AdURLAdapterTest, EachAnswerOfTheCorePageThatIsNoAdFailsWithItsCode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto bannerConnector = CallRecordingConnector::initWithEntry(kAdURLEntry);
+        auto bannerConnector = AdURLConnector::initWithEntry(kAdURLEntry);
         auto bannerAdapter =
             std::dynamic_pointer_cast<ZADMAdURLAdapter>(bannerConnector->adapter());
         // Before any request there is nobody to fail.
@@ -167,9 +169,9 @@ TEST_F(AdURLAdapterTest, EachAnswerOfTheCorePageThatIsNoAdFailsWithItsCode) {
         bannerAdapter->getBannerWithSize(kZADAdSizeBanner);
         c.answer(*bannerAdapter);
         EXPECT_THAT(bannerConnector->heard, ElementsAre(std::string("didFailAd ") + c.failure));
-        EXPECT_EQ(bannerConnector->lastDomain, "com.zivido.ads.ZADMAdURLAdapter");
+        EXPECT_EQ(bannerConnector->lastDomain(), "com.zivido.ads.ZADMAdURLAdapter");
 
-        auto interstitialConnector = CallRecordingConnector::initWithEntry(kAdURLEntry);
+        auto interstitialConnector = AdURLConnector::initWithEntry(kAdURLEntry);
         auto interstitialAdapter =
             std::dynamic_pointer_cast<ZADMAdURLAdapter>(interstitialConnector->adapter());
         interstitialAdapter->getInterstitial();
@@ -196,7 +198,7 @@ TEST_F(AdURLAdapterTest, AReadyAdLoadsIntoTheBannerButALateOneAfterStopBeingDele
               "<html><body>ready</body></html>");
     environment.runUntilIdle();
 
-    auto lateConnector = CallRecordingConnector::initWithEntry(kAdURLEntry);
+    auto lateConnector = AdURLConnector::initWithEntry(kAdURLEntry);
     auto lateAdapter = std::dynamic_pointer_cast<ZADMAdURLAdapter>(lateConnector->adapter());
     lateAdapter->getBannerWithSize(kZADAdSizeBanner);
     lateAdapter->banner()->setRootViewController(root);
@@ -222,7 +224,7 @@ TEST_F(AdURLAdapterTest, OneAdapterServesOneAd) {
                 ElementsAre("didFailAd 0 Adapter already initialized. Create a new instance.",
                             "didFailAd 0 Adapter already initialized. Create a new instance."));
 
-    auto interstitialConnector = CallRecordingConnector::initWithEntry(kAdURLEntry);
+    auto interstitialConnector = AdURLConnector::initWithEntry(kAdURLEntry);
     auto interstitialAdapter =
         std::dynamic_pointer_cast<ZADMAdURLAdapter>(interstitialConnector->adapter());
     interstitialAdapter->getInterstitial();
@@ -240,7 +242,7 @@ TEST_F(AdURLAdapterTest, TheBannersAndTheInterstitialsEventsReachTheConnector) {
         std::function<void()> event;
         const char* heard;
     };
-    auto interstitialConnector = CallRecordingConnector::initWithEntry(kAdURLEntry);
+    auto interstitialConnector = AdURLConnector::initWithEntry(kAdURLEntry);
     auto interstitialAdapter =
         std::dynamic_pointer_cast<ZADMAdURLAdapter>(interstitialConnector->adapter());
     interstitialAdapter->getInterstitial();
@@ -280,7 +282,7 @@ TEST_F(AdURLAdapterTest, TheBannersAndTheInterstitialsEventsReachTheConnector) {
             EXPECT_EQ(heard->front().substr(0, std::string(c.heard).size()), c.heard);
         }
     }
-    EXPECT_EQ(connector->lastView, adapter->banner());
+    EXPECT_EQ(connector->lastView(), adapter->banner());
 }
 
 // As the application does: it lets go of its interstitial (and so of the connector and the
@@ -300,7 +302,7 @@ TEST_F(AdURLAdapterTest, APresentedInterstitialOutlivesItsOwnersUntilItsScreenHa
     environment.runUntilIdle();
     ASSERT_THAT(connector->heard, ElementsAre("didReceiveInterstitial"));
 
-    std::weak_ptr<CallRecordingConnector> weakConnector = connector;
+    std::weak_ptr<AdURLConnector> weakConnector = connector;
     std::weak_ptr<ZADMAdURLAdapter> weakAdapter = adapter;
     connector->onWillPresentInterstitial = [this] {
         connector.reset();

@@ -31,6 +31,7 @@
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/adapters/RecordingConnector.h"
 #include "tests/support/ads/adapters/TestCustomEvent.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/LoopbackServer.h"
@@ -44,6 +45,7 @@
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -99,81 +101,22 @@ void registerTestClasses() {
                                  std::make_shared<const PretendingClassMethods>()});
 }
 
-// A connector of the class Base that writes down each call its adapter makes.
-template <class Base> class EventRecordingConnector : public Base {
-public:
-    // With the network entry's credentials (a JSON object, or nothing).
-    static std::shared_ptr<EventRecordingConnector> withCredentials(const std::string& data) {
-        std::shared_ptr<EventRecordingConnector> connector(new EventRecordingConnector());
-        auto entry = ZADJSONAdditions::zad_decodedJSONObject(
-            R"({"id": "n1", "adapters": ["ZADMAdapterCustomEvents"])" +
-            (data.empty() ? "" : R"(, "data": )" + data) + "}");
-        std::shared_ptr<NSError> error;
-        connector->initWithConfigNetworkConfig(
-            nullptr,
-            ZADMAdNetworkConfig::initWithDictionaryError(*entry.value().dictionary(), &error));
-        connector->setUpAdapter();
-        return connector;
-    }
+using PlainConnector = RecordingConnector<ZADMAdNetworkConnector>;
+using NativeConnector = RecordingConnector<ZADMAdNetworkConnectorNativeAd>;
 
-    std::shared_ptr<ZADMAdapterCustomEvents> customEvents() const {
-        return std::dynamic_pointer_cast<ZADMAdapterCustomEvents>(this->adapter());
-    }
+// A recording connector of the custom events entry with the network's credentials (a JSON
+// object, or nothing), its adapter made.
+template <class Connector>
+std::shared_ptr<Connector> customEventsConnector(const std::string& data) {
+    auto entry = ZADJSONAdditions::zad_decodedJSONObject(
+        R"({"id": "n1", "adapters": ["ZADMAdapterCustomEvents"])" +
+        (data.empty() ? "" : R"(, "data": )" + data) + "}");
+    return Connector::initWithEntry(*entry.value().dictionary());
+}
 
-    std::shared_ptr<ZADAdNetworkExtras> networkExtras() const override { return extras; }
-    void adapterDidFailAd(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>& error) override {
-        heard.push_back("didFailAd");
-        errors.push_back(error);
-        if (onFailure) {
-            onFailure();
-        }
-    }
-    void adapterDidReceiveAdView(ZADMAdNetworkAdapter&,
-                                 const std::shared_ptr<UIView>& view) override {
-        heard.push_back("didReceiveAdView");
-        views.push_back(view);
-    }
-    void adapterDidReceiveInterstitial(ZADMAdNetworkAdapter&) override {
-        heard.push_back("didReceiveInterstitial");
-    }
-    void adapterDidReceiveMediatedNativeAd(ZADMAdNetworkAdapter&,
-                                           const std::shared_ptr<NSObject>& ad) override {
-        heard.push_back("didReceiveMediatedNativeAd");
-        nativeAds.push_back(ad);
-    }
-    void adapterDidGetAdClick(ZADMAdNetworkAdapter&) override { heard.push_back("didGetAdClick"); }
-    void adapterWillLeaveApplication(ZADMAdNetworkAdapter&) override {
-        heard.push_back("willLeaveApplication");
-    }
-    void adapterWillPresentFullScreenModal(ZADMAdNetworkAdapter&) override {
-        heard.push_back("willPresentFullScreenModal");
-    }
-    void adapterWillDismissFullScreenModal(ZADMAdNetworkAdapter&) override {
-        heard.push_back("willDismissFullScreenModal");
-    }
-    void adapterDidDismissFullScreenModal(ZADMAdNetworkAdapter&) override {
-        heard.push_back("didDismissFullScreenModal");
-    }
-    void adapterWillPresentInterstitial(ZADMAdNetworkAdapter&) override {
-        heard.push_back("willPresentInterstitial");
-    }
-    void adapterWillDismissInterstitial(ZADMAdNetworkAdapter&) override {
-        heard.push_back("willDismissInterstitial");
-    }
-    void adapterDidDismissInterstitial(ZADMAdNetworkAdapter&) override {
-        heard.push_back("didDismissInterstitial");
-    }
-
-    std::shared_ptr<ZADAdNetworkExtras> extras;
-    // What the owner does when the attempt fails (a manager drops the connector).
-    std::function<void()> onFailure;
-    std::vector<std::string> heard;
-    std::vector<std::shared_ptr<NSError>> errors;
-    std::vector<std::shared_ptr<UIView>> views;
-    std::vector<std::shared_ptr<NSObject>> nativeAds;
-};
-using PlainConnector = EventRecordingConnector<ZADMAdNetworkConnector>;
-using NativeConnector = EventRecordingConnector<ZADMAdNetworkConnectorNativeAd>;
+std::shared_ptr<ZADMAdapterCustomEvents> customEventsOf(const ZADMAdNetworkConnector& connector) {
+    return std::dynamic_pointer_cast<ZADMAdapterCustomEvents>(connector.adapter());
+}
 
 enum class Ask { Banner, Interstitial, Native };
 
@@ -190,9 +133,9 @@ protected:
     template <class Connector>
     std::shared_ptr<Connector> ask(Ask what, const std::string& data,
                                    std::shared_ptr<ZADAdNetworkExtras> extras = nullptr) {
-        auto connector = Connector::withCredentials(data);
+        auto connector = customEventsConnector<Connector>(data);
         connector->extras = std::move(extras);
-        EXPECT_TRUE(connector->customEvents())
+        EXPECT_TRUE(customEventsOf(*connector))
             << "the entry's adapter is the custom events adapter";
         switch (what) {
         case Ask::Banner:
@@ -311,7 +254,7 @@ TEST_F(CustomEventsTest, OnlyARegisteredClassThatAdoptsTheInterfaceIsMadeAndAske
             auto connector = ask<PlainConnector>(c.ask, c.data);
             return {connector->heard, connector->errors};
         }();
-        EXPECT_THAT(heard.first, ElementsAre("didFailAd"));
+        EXPECT_THAT(heard.first, ElementsAre("didFailAd 1 " + c.message));
         ASSERT_EQ(heard.second.size(), 1u);
         EXPECT_EQ(heard.second[0]->domain(), "ad_mediation");
         EXPECT_EQ(heard.second[0]->code(), 1);
@@ -329,12 +272,12 @@ TEST_F(CustomEventsTest, OnlyARegisteredClassThatAdoptsTheInterfaceIsMadeAndAske
     // the class is looked at, and not logged.
     CapturedLog log;
     auto connector = ask<PlainConnector>(Ask::Native, R"({"class_name": "TestCustomNativeEvent"})");
-    EXPECT_THAT(connector->heard, ElementsAre("didFailAd"));
+    EXPECT_THAT(connector->heard, ElementsAre("didFailAd 1 Connector used RecordingConnector isn't "
+                                              "a valid connector for requesting native ad"));
     ASSERT_EQ(connector->errors.size(), 1u);
     EXPECT_EQ(connector->errors[0]->code(), 1);
-    EXPECT_EQ(
-        connector->errors[0]->localizedDescription(),
-        "Connector used ZADMAdNetworkConnector isn't a valid connector for requesting native ad");
+    EXPECT_EQ(connector->errors[0]->localizedDescription(),
+              "Connector used RecordingConnector isn't a valid connector for requesting native ad");
     EXPECT_THAT(log.lines(), IsEmpty());
 }
 
@@ -415,13 +358,17 @@ TEST_F(CustomEventsTest, EachReportOfTheCustomEventReachesTheConnectorAsItsCall)
                                  (c.ask == Ask::Native ? kNativeEvent : "TestCustomEvent") +
                                  R"("})";
         auto check = [&](auto connector) {
-            auto adapter = connector->customEvents();
+            auto adapter = customEventsOf(*connector);
             ASSERT_TRUE(adapter);
             ASSERT_TRUE(c.ask != Ask::Banner || adapter->customEventBanner());
             ASSERT_TRUE(c.ask != Ask::Interstitial || adapter->customEventInterstitial());
             ASSERT_TRUE(c.ask != Ask::Native || adapter->customEventNativeAd());
             c.send(*adapter);
-            EXPECT_THAT(connector->heard, ElementsAre(c.call));
+            // A failure's line carries the custom event's own error.
+            EXPECT_THAT(connector->heard,
+                        ElementsAre(c.call == "didFailAd"
+                                        ? c.call + " 5 " + error->localizedDescription()
+                                        : c.call));
             // What the custom event handed over is what the connector gets.
             if (c.call == "didReceiveAdView") {
                 EXPECT_EQ(connector->views, std::vector{view});
@@ -440,14 +387,14 @@ TEST_F(CustomEventsTest, EachReportOfTheCustomEventReachesTheConnectorAsItsCall)
 }
 
 TEST_F(CustomEventsTest, ANativeAdForAConnectorThatCannotTakeOneFailsTheAttemptAndGoesNowhere) {
-    auto connector = PlainConnector::withCredentials("");
-    auto adapter = connector->customEvents();
+    auto connector = customEventsConnector<PlainConnector>("");
+    auto adapter = customEventsOf(*connector);
     ASSERT_TRUE(adapter);
     auto event =
         std::dynamic_pointer_cast<TestCustomNativeEvent>(NSClassFromString(kNativeEvent)->alloc());
     ASSERT_TRUE(event);
     adapter->customEventNativeAdDidReceiveMediatedNativeAd(*event, std::make_shared<NSObject>());
-    EXPECT_THAT(connector->heard, ElementsAre("didFailAd"));
+    EXPECT_THAT(connector->heard, ElementsAre(StartsWith("didFailAd ")));
     EXPECT_THAT(connector->nativeAds, IsEmpty());
     ASSERT_EQ(connector->errors.size(), 1u);
     EXPECT_EQ(connector->errors[0]->domain(), ZADRequestError::kDomain);
@@ -461,11 +408,11 @@ TEST_F(CustomEventsTest, ANativeAdForAConnectorThatCannotTakeOneFailsTheAttemptA
 // request) with the loader's types and options; the custom event's network's own click
 // and impression recording is what the adapter answers, once the custom event exists.
 TEST_F(CustomEventsTest, ANativeConnectorAsksTheCustomEventWithTheLoadersTypesAndOptions) {
-    auto connector = NativeConnector::withCredentials(
+    auto connector = customEventsConnector<NativeConnector>(
         R"({"class_name": "TestCustomNativeEvent", "parameter": "p"})");
     connector->setAdLoaderConfiguration(ZADMediationAdLoaderConfiguration::initWithAdTypesOptions(
         {"6", "7"}, {std::make_shared<NSObject>()}));
-    auto adapter = connector->customEvents();
+    auto adapter = customEventsOf(*connector);
     ASSERT_TRUE(adapter);
     EXPECT_FALSE(adapter->handlesUserClicks());
     connector->getAdFromAdapterWithType(nullptr);
@@ -493,13 +440,13 @@ TEST_F(CustomEventsTest, AConnectorThatEndsOnAFailureLeavesNoRequestRunning) {
         EXPECT_EQ(*failures, 1);
     };
     const std::string unregistered = R"({"class_name": "MixPhotosUnregisteredCustomEvent"})";
-    failAndEnd(PlainConnector::withCredentials(unregistered),
+    failAndEnd(customEventsConnector<PlainConnector>(unregistered),
                [](ZADMAdNetworkAdapter& adapter) { adapter.getBannerWithSize(kZADAdSizeBanner); });
-    failAndEnd(PlainConnector::withCredentials(unregistered),
+    failAndEnd(customEventsConnector<PlainConnector>(unregistered),
                [](ZADMAdNetworkAdapter& adapter) { adapter.getInterstitial(); });
-    failAndEnd(NativeConnector::withCredentials(unregistered), [](ZADMAdNetworkAdapter& adapter) {
-        adapter.getNativeAdWithAdTypesOptions({"2"}, {});
-    });
+    failAndEnd(
+        customEventsConnector<NativeConnector>(unregistered),
+        [](ZADMAdNetworkAdapter& adapter) { adapter.getNativeAdWithAdTypesOptions({"2"}, {}); });
     environment.runUntilIdle();
 }
 
@@ -512,7 +459,7 @@ TEST_F(CustomEventsTest, AStoppedAdapterHearsNoMoreOfItsCustomEvents) {
     auto nativeConnector =
         ask<NativeConnector>(Ask::Native, R"({"class_name": "TestCustomNativeEvent"})");
     ASSERT_EQ(TestCustomEvent::made().size(), 2u);
-    auto interstitial = interstitialConnector->customEvents();
+    auto interstitial = customEventsOf(*interstitialConnector);
     interstitial->presentInterstitialFromRootViewController(UIViewController::init());
     EXPECT_EQ(TestCustomEvent::made()[1]->presentations(), 1);
     EXPECT_TRUE(interstitial->isBannerAnimationOK(3));
@@ -523,7 +470,7 @@ TEST_F(CustomEventsTest, AStoppedAdapterHearsNoMoreOfItsCustomEvents) {
     nativeConnector->askAdapterToStopBeingDelegate();
     EXPECT_FALSE(TestCustomEvent::made()[0]->ZADCustomEventBanner::delegate());
     EXPECT_FALSE(TestCustomEvent::made()[1]->ZADCustomEventInterstitial::delegate());
-    EXPECT_FALSE(nativeConnector->customEvents()->customEventNativeAd()->delegate());
+    EXPECT_FALSE(customEventsOf(*nativeConnector)->customEventNativeAd()->delegate());
 }
 
 // The banner's owner, as an application's.

@@ -24,20 +24,22 @@ using ::testing::IsEmpty;
 
 namespace {
 
+using HTMLConnector = RecordingConnector<ZADMAdNetworkConnector>;
+
 const ZADAdSize kBanner = ZADAdSizeMakeFromSize(CGSizeMake(320, 50));
 
 class HTMLAdapterTest : public ::testing::Test {
 protected:
     // An adapter asked for a banner with these credentials.
     std::shared_ptr<ZADMAdapterHTML> askBanner(PlistValue::Dictionary credentials) {
-        connector = RecordingConnector::withCredentials(std::move(credentials));
+        connector = HTMLConnector::withCredentials(std::move(credentials));
         auto adapter = ZADMAdapterHTML::initWithZADMAdNetworkConnector(connector);
         adapter->getBannerWithSize(kBanner);
         return adapter;
     }
 
     TaskEnvironment environment;
-    std::shared_ptr<RecordingConnector> connector;
+    std::shared_ptr<HTMLConnector> connector;
 };
 
 TEST_F(HTMLAdapterTest, TheClassIsRegisteredAsABannerAdapterOfVersionOnePointOne) {
@@ -47,7 +49,7 @@ TEST_F(HTMLAdapterTest, TheClassIsRegisteredAsABannerAdapterOfVersionOnePointOne
     ASSERT_NE(methods, nullptr);
     EXPECT_EQ(methods->adapterVersion(), "1.1");
     EXPECT_EQ(methods->networkExtrasClass(), std::nullopt);
-    connector = RecordingConnector::withCredentials({});
+    connector = HTMLConnector::withCredentials({});
     EXPECT_NE(std::dynamic_pointer_cast<ZADMAdapterHTML>(
                   methods->initWithZADMAdNetworkConnector(*cls, connector)),
               nullptr);
@@ -67,31 +69,32 @@ TEST_F(HTMLAdapterTest, TheCredentialsAreCheckedBeforeAnyWebViewIsMade) {
         {"HTML and a passback", {{"adxtym_html", html}, {"adxtym_passback_url", PlistValue("https://p.test/none")}}, {}, true},
         {"an empty passback",
          {{"adxtym_html", html}, {"adxtym_passback_url", PlistValue("")}},
-         {"failed com.zivido.ads 2 Empty passback URL in TYM response."},
+         {"didFailAd 2 Empty passback URL in TYM response."},
          false},
         {"a passback that is no URL",
          {{"adxtym_html", html}, {"adxtym_passback_url", PlistValue("http://[no url")}},
-         {"failed com.zivido.ads 2 Invalid passback URL in TYM response."},
+         {"didFailAd 2 Invalid passback URL in TYM response."},
          false},
         {"a passback that is no text",
          {{"adxtym_html", html}, {"adxtym_passback_url", PlistValue(int64_t{7})}},
-         {"failed com.zivido.ads 2 Invalid passback URL in TYM response."},
+         {"didFailAd 2 Invalid passback URL in TYM response."},
          false},
         // The passback is read first: an empty one is its fault even without HTML.
         {"an empty passback and no HTML",
          {{"adxtym_passback_url", PlistValue("")}},
-         {"failed com.zivido.ads 2 Empty passback URL in TYM response."},
+         {"didFailAd 2 Empty passback URL in TYM response."},
          false},
-        {"no HTML", {}, {"failed com.zivido.ads 2 Missing HTML in TYM response."}, false},
+        {"no HTML", {}, {"didFailAd 2 Missing HTML in TYM response."}, false},
         {"empty HTML",
          {{"adxtym_html", PlistValue("")}},
-         {"failed com.zivido.ads 2 Missing HTML in TYM response."},
+         {"didFailAd 2 Missing HTML in TYM response."},
          false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto adapter = askBanner(c.credentials);
         EXPECT_EQ(connector->heard, c.heard);
+        EXPECT_EQ(connector->lastDomain(), c.heard.empty() ? "" : "com.zivido.ads");
         EXPECT_EQ(adapter->webView() != nullptr, c.webView);
         EXPECT_EQ(adapter->isCheckingRendering(), c.webView);
     }
@@ -157,7 +160,8 @@ TEST_F(HTMLAdapterTest, APageNavigatingToThePassbackIsTheNetworksNoFill) {
     EXPECT_TRUE(page->navigate("https://landing.test/", UIWebViewNavigationType::LinkClicked));
     EXPECT_THAT(connector->heard, IsEmpty());
     EXPECT_FALSE(page->navigate("https://P.test/none/", UIWebViewNavigationType::Other));
-    EXPECT_THAT(connector->heard, ElementsAre("failed com.zivido.ads 1 Ad network returned no ad."));
+    EXPECT_THAT(connector->heard, ElementsAre("didFailAd 1 Ad network returned no ad."));
+    EXPECT_EQ(connector->lastDomain(), "com.zivido.ads");
     EXPECT_FALSE(adapter->isCheckingRendering());
     // Once it has stopped being a delegate, the page's navigations are nobody's business.
     adapter->stopBeingDelegate();
@@ -167,12 +171,15 @@ TEST_F(HTMLAdapterTest, APageNavigatingToThePassbackIsTheNetworksNoFill) {
 }
 
 TEST_F(HTMLAdapterTest, InterstitialsAreRefused) {
-    connector = RecordingConnector::withCredentials({{"adxtym_html", PlistValue("<p>ad</p>")}});
+    connector = HTMLConnector::withCredentials({{"adxtym_html", PlistValue("<p>ad</p>")}});
     auto adapter = ZADMAdapterHTML::initWithZADMAdNetworkConnector(connector);
     adapter->getInterstitial();
     adapter->presentInterstitialFromRootViewController(nullptr);
-    EXPECT_THAT(connector->heard, ElementsAre("failed com.zivido.ads 0 Interstitials not supported.",
-                                              "failed com.zivido.ads 0 Interstitials not supported."));
+    EXPECT_THAT(connector->heard, ElementsAre("didFailAd 0 Interstitials not supported.",
+                                              "didFailAd 0 Interstitials not supported."));
+    for (const auto& error : connector->errors) {
+        EXPECT_EQ(error->domain(), "com.zivido.ads");
+    }
     EXPECT_EQ(adapter->webView(), nullptr);
     EXPECT_TRUE(adapter->isBannerAnimationOK(0));
 }

@@ -13,9 +13,9 @@
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
-#include "tests/ads/adapters/CallRecordingConnector.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/adapters/RecordingConnector.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
@@ -24,6 +24,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
+
+using WebPageConnector = RecordingConnector<ZADMAdNetworkConnector>;
 
 PlistValue::Dictionary webPageEntry(std::optional<PlistValue> tabURL) {
     PlistValue::Dictionary data{{"pubid", "pub-web"}};
@@ -47,15 +49,15 @@ protected:
     }
 
     // A connector whose adapter was asked for its interstitial.
-    std::shared_ptr<CallRecordingConnector> asked(std::optional<PlistValue> tabURL) {
-        auto connector = CallRecordingConnector::initWithEntry(webPageEntry(std::move(tabURL)));
+    std::shared_ptr<WebPageConnector> asked(std::optional<PlistValue> tabURL) {
+        auto connector = WebPageConnector::initWithEntry(webPageEntry(std::move(tabURL)));
         EXPECT_NE(connector, nullptr);
         if (connector) {
             connector->adapter()->getInterstitial();
         }
         return connector;
     }
-    static ZADMAdapterSafariViewControllerInterstitial& adapterOf(CallRecordingConnector& connector) {
+    static ZADMAdapterSafariViewControllerInterstitial& adapterOf(WebPageConnector& connector) {
         return dynamic_cast<ZADMAdapterSafariViewControllerInterstitial&>(*connector.adapter());
     }
 
@@ -66,14 +68,13 @@ protected:
 };
 
 TEST_F(WebPageInterstitialTest, BannersAndNativeAdsAreRefused) {
-    auto connector =
-        CallRecordingConnector::initWithEntry(webPageEntry(PlistValue("https://ads.test/")));
+    auto connector = WebPageConnector::initWithEntry(webPageEntry(PlistValue("https://ads.test/")));
     ASSERT_NE(connector, nullptr);
     connector->adapter()->getBannerWithSize(kZADAdSizeBanner);
     connector->adapter()->getNativeAdWithAdTypesOptions({"1"}, {});
     EXPECT_THAT(connector->heard, ElementsAre("didFailAd 0 Banner load request is not supported.",
                                               "didFailAd 0 Native load request is not supported."));
-    EXPECT_EQ(connector->lastDomain, "com.zivido.ads");
+    EXPECT_EQ(connector->lastDomain(), "com.zivido.ads");
     // The native connector asks only adapters whose class says they answer.
     const auto* classMethods = ZADMAdNetworkAdapter::adapterClassMethods(
         *NSClassFromString("ZADMAdapterSafariViewControllerInterstitial"));
@@ -163,7 +164,7 @@ TEST_F(WebPageInterstitialTest, AfterStopBeingDelegateTheBrowserTellsNothing) {
 // both go.
 TEST_F(WebPageInterstitialTest, TheAdapterAndItsConnectorOutliveTheirOwnersWhileTheBrowserIsUp) {
     auto connector = asked(PlistValue("https://ads.test/landing"));
-    std::weak_ptr<CallRecordingConnector> weakConnector = connector;
+    std::weak_ptr<WebPageConnector> weakConnector = connector;
     std::weak_ptr<ZADMAdNetworkAdapter> weakAdapter = connector->adapter();
     connector->onWillPresentInterstitial = [&connector] { connector.reset(); };
     weakAdapter.lock()->presentInterstitialFromRootViewController(root);
@@ -190,7 +191,7 @@ TEST_F(WebPageInterstitialTest, TheAdapterAndItsConnectorOutliveTheirOwnersWhile
 // its own call, and both go afterwards.
 TEST_F(WebPageInterstitialTest, AStopAskedWhileTellingThePresentationEndsNothingInsideTheCall) {
     auto connector = asked(PlistValue("https://ads.test/landing"));
-    std::weak_ptr<CallRecordingConnector> weakConnector = connector;
+    std::weak_ptr<WebPageConnector> weakConnector = connector;
     std::weak_ptr<ZADMAdNetworkAdapter> weakAdapter = connector->adapter();
     connector->onWillPresentInterstitial = [&connector] {
         connector->askAdapterToStopBeingDelegate();

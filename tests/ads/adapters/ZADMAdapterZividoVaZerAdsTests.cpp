@@ -29,6 +29,7 @@
 #include "platform/uikit/UIViewController.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/adapters/RecordingConnector.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
 
 #include <gmock/gmock.h>
@@ -42,70 +43,14 @@ using ::testing::IsEmpty;
 namespace {
 
 // A waterfall entry of the own network on that unit.
-std::shared_ptr<ZADMAdNetworkConfig> ownNetworkEntry(const std::string& publisherID) {
-    std::shared_ptr<NSError> error;
-    return ZADMAdNetworkConfig::initWithDictionaryError(
-        {{"id", PlistValue("own")},
-         {"adapters", PlistValue(PlistValue::Array{PlistValue("ZADMAdapterZividoVaZerAds")})},
-         {"data", PlistValue(PlistValue::Dictionary{{"pubid", PlistValue(publisherID)}})}},
-        &error);
+PlistValue::Dictionary ownNetworkEntry(const std::string& publisherID) {
+    return {{"id", PlistValue("own")},
+            {"adapters", PlistValue(PlistValue::Array{PlistValue("ZADMAdapterZividoVaZerAds")})},
+            {"data", PlistValue(PlistValue::Dictionary{{"pubid", PlistValue(publisherID)}})}};
 }
 
-// Writes down every adapter call, in order; an error as "failed DOMAIN CODE MESSAGE".
-class RecordingConnector : public ZADMAdNetworkConnector {
-    NS_OBJECT(RecordingConnector)
-public:
-    static std::shared_ptr<RecordingConnector> withPublisherID(const std::string& publisherID) {
-        auto connector = make<RecordingConnector>();
-        connector->initWithConfigNetworkConfig(nullptr, ownNetworkEntry(publisherID));
-        connector->setUpAdapter();
-        return connector;
-    }
-
-    void adapterDidFailAd(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>& error) override {
-        errors.push_back(error);
-        heard.push_back("failed " + error->domain() + " " + std::to_string(error->code()) + " " +
-                        error->localizedDescription());
-    }
-    void adapterDidReceiveAdView(ZADMAdNetworkAdapter&, const std::shared_ptr<UIView>& view) override {
-        views.push_back(view);
-        heard.push_back("received view");
-    }
-    void adapterDidReceiveInterstitial(ZADMAdNetworkAdapter&) override {
-        heard.push_back("received interstitial");
-    }
-    void adapterDidGetAdClick(ZADMAdNetworkAdapter&) override { heard.push_back("click"); }
-    void adapterWillLeaveApplication(ZADMAdNetworkAdapter&) override { heard.push_back("will leave"); }
-    void adapterWillPresentFullScreenModal(ZADMAdNetworkAdapter&) override {
-        heard.push_back("will present modal");
-    }
-    void adapterWillDismissFullScreenModal(ZADMAdNetworkAdapter&) override {
-        heard.push_back("will dismiss modal");
-    }
-    void adapterDidDismissFullScreenModal(ZADMAdNetworkAdapter&) override {
-        heard.push_back("did dismiss modal");
-    }
-    void adapterWillPresentInterstitial(ZADMAdNetworkAdapter&) override {
-        heard.push_back("will present interstitial");
-    }
-    void adapterWillDismissInterstitial(ZADMAdNetworkAdapter&) override {
-        heard.push_back("will dismiss interstitial");
-    }
-    void adapterDidDismissInterstitial(ZADMAdNetworkAdapter&) override {
-        heard.push_back("did dismiss interstitial");
-    }
-    void adapterDidReceiveMediatedNativeAd(ZADMAdNetworkAdapter&,
-                                           const std::shared_ptr<NSObject>&) override {
-        heard.push_back("received native");
-    }
-
-    std::vector<std::string> heard;
-    std::vector<std::shared_ptr<NSError>> errors;
-    std::vector<std::shared_ptr<UIView>> views;
-
-private:
-    RecordingConnector() = default;
-};
+using OwnConnector = RecordingConnector<ZADMAdNetworkConnector>;
+using OwnNativeConnector = RecordingConnector<ZADMAdNetworkConnectorNativeAd>;
 
 // The core page the own objects' slots ask, scripted: it never answers, so each object
 // waits for the callbacks a test drives.
@@ -144,7 +89,8 @@ protected:
     std::shared_ptr<ZADBannerView> hostBanner;
     std::shared_ptr<UIViewController> hostRoot = UIViewController::init();
     std::shared_ptr<ZADMAdManager> manager;
-    std::shared_ptr<RecordingConnector> connector = RecordingConnector::withPublisherID("unit-own");
+    std::shared_ptr<OwnConnector> connector =
+        OwnConnector::initWithEntry(ownNetworkEntry("unit-own"));
     std::shared_ptr<ZADMAdapterZividoVaZerAds> adapter;
 };
 
@@ -186,49 +132,53 @@ TEST_F(OwnNetworkAdapterTest, EachCallbackBecomesItsConnectorCallsInOrder) {
     auto loader = ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions(
         "unit-own", nullptr, {ZADAdLoader::kAdLoaderAdTypeNativeAppInstall}, {});
     const auto noFill = ZADRequestError::errorWithCode(ZADRequestError::NoFill);
-    const std::string noFillText = "failed " + noFill->domain() + " 1 " + noFill->localizedDescription();
+    const std::string noFillText = "didFailAd 1 " + noFill->localizedDescription();
 
     const std::vector<CallbackCase> cases = {
-        {"banner received", [&](auto& a) { a.adViewDidReceiveAd(banner); }, {"received view"}},
+        {"banner received", [&](auto& a) { a.adViewDidReceiveAd(banner); }, {"didReceiveAdView"}},
         {"banner failed", [&](auto& a) { a.adViewDidFailToReceiveAdWithError(banner, noFill); },
          {noFillText}},
         // The banner has no click callback: its screen and its leaving are the clicks.
         {"banner will present", [&](auto& a) { a.adViewWillPresentScreen(banner); },
-         {"click", "will present modal"}},
+         {"didGetAdClick", "willPresentFullScreenModal"}},
         {"banner will dismiss", [&](auto& a) { a.adViewWillDismissScreen(banner); },
-         {"will dismiss modal"}},
+         {"willDismissFullScreenModal"}},
         {"banner did dismiss", [&](auto& a) { a.adViewDidDismissScreen(banner); },
-         {"did dismiss modal"}},
+         {"didDismissFullScreenModal"}},
         {"banner will leave", [&](auto& a) { a.adViewWillLeaveApplication(banner); },
-         {"click", "will leave"}},
+         {"didGetAdClick", "willLeaveApplication"}},
         {"interstitial received", [&](auto& a) { a.interstitialDidReceiveAd(interstitial); },
-         {"received interstitial"}},
+         {"didReceiveInterstitial"}},
         {"interstitial failed",
          [&](auto& a) { a.interstitialDidFailToReceiveAdWithError(interstitial, noFill); },
          {noFillText}},
         {"interstitial will present", [&](auto& a) { a.interstitialWillPresentScreen(interstitial); },
-         {"will present interstitial"}},
+         {"willPresentInterstitial"}},
         {"interstitial will dismiss", [&](auto& a) { a.interstitialWillDismissScreen(interstitial); },
-         {"will dismiss interstitial"}},
+         {"willDismissInterstitial"}},
         {"interstitial did dismiss", [&](auto& a) { a.interstitialDidDismissScreen(interstitial); },
-         {"did dismiss interstitial"}},
+         {"didDismissInterstitial"}},
         // Its click has a callback of its own: leaving is no click.
         {"interstitial will leave", [&](auto& a) { a.interstitialWillLeaveApplication(interstitial); },
-         {"will leave"}},
+         {"willLeaveApplication"}},
         {"interstitial click", [&](auto& a) { a.interstitialDidReceiveAdClick(interstitial); },
-         {"click"}},
+         {"didGetAdClick"}},
         {"ad loader failed", [&](auto& a) { a.adLoaderDidFailToReceiveAdWithError(*loader, noFill); },
          {noFillText}},
         // Only a native connector takes a native ad; this one is not.
         {"native ad on a connector that is not native",
          [&](auto& a) { a.adLoaderDidReceiveNativeAppInstallAd(*loader, nullptr); },
-         {"failed " + noFill->domain() + " 11 Invalid connector used for handling native ad."}},
+         {"didFailAd 11 Invalid connector used for handling native ad."}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         connector->heard.clear();
         row.callback(*adapter);
         EXPECT_THAT(connector->heard, ElementsAreArray(row.connectorCalls));
+    }
+    // Every failure keeps the engine's own error domain.
+    for (const auto& error : connector->errors) {
+        EXPECT_EQ(error->domain(), noFill->domain());
     }
     ASSERT_FALSE(connector->views.empty());
     EXPECT_EQ(connector->views.front().get(), &banner) << "the banner view itself is the ad";
@@ -272,7 +222,7 @@ TEST_F(OwnNetworkAdapterTest, AfterStopBeingDelegateALateBannerCallbackReachesNo
     ZADBannerView& banner = *adapter->bannerView();
     banner.slotWillLeaveApplication(*banner.slot());
     environment.runUntilIdle();
-    ASSERT_THAT(connector->heard, ElementsAre("click", "will leave"));
+    ASSERT_THAT(connector->heard, ElementsAre("didGetAdClick", "willLeaveApplication"));
 
     adapter->stopBeingDelegate();
     EXPECT_EQ(adapter->interstitial()->delegate(), nullptr);
@@ -280,7 +230,7 @@ TEST_F(OwnNetworkAdapterTest, AfterStopBeingDelegateALateBannerCallbackReachesNo
     banner.slotDidFailToLoadAdContentWithError(
         *banner.slot(), ZADRequestError::errorWithCode(ZADRequestError::NoFill));
     environment.runUntilIdle();
-    EXPECT_THAT(connector->heard, ElementsAre("click", "will leave"));
+    EXPECT_THAT(connector->heard, ElementsAre("didGetAdClick", "willLeaveApplication"));
 }
 
 TEST_F(OwnNetworkAdapterTest, ANativeRequestOnAConnectorThatIsNotNativeFailsAtOnce) {
@@ -288,37 +238,13 @@ TEST_F(OwnNetworkAdapterTest, ANativeRequestOnAConnectorThatIsNotNativeFailsAtOn
     EXPECT_EQ(adapter->adLoader(), nullptr);
     const auto error = ZADRequestError::errorWithCode(ZADRequestError::InternalError);
     EXPECT_THAT(connector->heard,
-                ElementsAre("failed " + error->domain() +
-                            " 11 Connector used RecordingConnector isn't a valid connector for "
-                            "requesting native ad"));
+                ElementsAre("didFailAd 11 Connector used RecordingConnector isn't a valid "
+                            "connector for requesting native ad"));
+    EXPECT_EQ(connector->lastDomain(), error->domain());
 }
 
-// A native connector that writes down the native ads and failures its adapter hands it.
-class RecordingNativeConnector : public ZADMAdNetworkConnectorNativeAd {
-    NS_OBJECT(RecordingNativeConnector)
-public:
-    static std::shared_ptr<RecordingNativeConnector> withPublisherID(const std::string& publisherID) {
-        auto connector = make<RecordingNativeConnector>();
-        connector->initWithConfigNetworkConfig(nullptr, ownNetworkEntry(publisherID));
-        connector->setUpAdapter();
-        return connector;
-    }
-    void adapterDidReceiveMediatedNativeAd(ZADMAdNetworkAdapter&,
-                                           const std::shared_ptr<NSObject>& ad) override {
-        ads.push_back(ad);
-    }
-    void adapterDidFailAd(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>& error) override {
-        errors.push_back(error);
-    }
-    std::vector<std::shared_ptr<NSObject>> ads;
-    std::vector<std::shared_ptr<NSError>> errors;
-
-private:
-    RecordingNativeConnector() = default;
-};
-
 TEST_F(OwnNetworkAdapterTest, ANativeConnectorGetsTheEnginesOwnNativeAdAsTheMediatedAd) {
-    auto native = RecordingNativeConnector::withPublisherID("unit-native");
+    auto native = OwnNativeConnector::initWithEntry(ownNetworkEntry("unit-native"));
     native->setAdManager(manager);
     auto nativeAdapter = std::dynamic_pointer_cast<ZADMAdapterZividoVaZerAds>(native->adapter());
     ASSERT_TRUE(nativeAdapter);
@@ -362,10 +288,10 @@ TEST_F(OwnNetworkAdapterTest, ANativeConnectorGetsTheEnginesOwnNativeAdAsTheMedi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        native->ads.clear();
+        native->nativeAds.clear();
         c.deliver();
-        ASSERT_EQ(native->ads.size(), 1u);
-        EXPECT_EQ(native->ads.front(), c.ad) << "the native ad itself, not a copy";
+        ASSERT_EQ(native->nativeAds.size(), 1u);
+        EXPECT_EQ(native->nativeAds.front(), c.ad) << "the native ad itself, not a copy";
         EXPECT_THAT(native->errors, IsEmpty());
     }
 }
@@ -398,7 +324,9 @@ protected:
     void SetUp() override {
         ScriptedCorePageTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        connector->setAdNetworkConfig(ownNetworkEntry("reward-own"));
+        std::shared_ptr<NSError> error;
+        connector->setAdNetworkConfig(
+            ZADMAdNetworkConfig::initWithDictionaryError(ownNetworkEntry("reward-own"), &error));
         connector->setRequest(ZADRequest::request());
         connector->setDelegate(waterfall);
         connector->setUpAdapter();

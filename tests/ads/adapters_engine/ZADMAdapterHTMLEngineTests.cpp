@@ -17,10 +17,12 @@ using ::testing::IsEmpty;
 
 namespace {
 
+using HTMLConnector = RecordingConnector<ZADMAdNetworkConnector>;
+
 class HTMLAdapterEngineTest : public ::testing::Test {
 protected:
     std::shared_ptr<ZADMAdapterHTML> askBanner(const std::string& html) {
-        connector = RecordingConnector::withCredentials({{"adxtym_html", PlistValue(html)}});
+        connector = HTMLConnector::withCredentials({{"adxtym_html", PlistValue(html)}});
         auto adapter = ZADMAdapterHTML::initWithZADMAdNetworkConnector(connector);
         adapter->getBannerWithSize(ZADAdSizeMakeFromSize(CGSizeMake(320, 50)));
         return adapter;
@@ -37,14 +39,14 @@ protected:
     }
 
     TaskEnvironment environment;
-    std::shared_ptr<RecordingConnector> connector;
+    std::shared_ptr<HTMLConnector> connector;
 };
 
 TEST_F(HTMLAdapterEngineTest, APagePaintingAColouredBlockIsDelivered) {
     auto adapter = askBanner(R"(<body style="margin:0">)"
                              R"(<div style="width:320px;height:50px;background:#c03"></div>)");
     checkUntilDone(*adapter);
-    EXPECT_THAT(connector->heard, ElementsAre("view"));
+    EXPECT_THAT(connector->heard, ElementsAre("didReceiveAdView"));
     ASSERT_EQ(connector->views.size(), 1u);
     EXPECT_EQ(connector->views[0], adapter->webView());
     // Handed over for the banner to place.
