@@ -220,6 +220,24 @@ TEST_F(CorePageTest, AMediationRequestIsAnsweredWithTheFetchedAd) {
     }
 }
 
+// An answer too large is refused as soon as that is known: by its length before its body
+// comes, by what has come of a trickle with no length, and by the message the ad would make
+// when that is longer than the engine takes. Each fails at once, never at the time-out (the
+// slow ones would take longer than that to arrive).
+TEST_F(CorePageTest, AnOversizedAnswerFailsAtOnce) {
+    int id = 20;
+    for (const char* unit : {"oversized-slow", "oversized-streamed", "oversized-quoted"}) {
+        SCOPED_TRACE(unit);
+        const std::string number = std::to_string(id++);
+        const std::string refused =
+            exchange("ROZU_getAdapterLessMediationAd",
+                     R"({"request_id":")" + number + R"(","data":{"slotname":")" + unit + R"("}})",
+                     "loadAdURL?request_id=" + number + "&errors=");
+        EXPECT_NE(refused.find("answer%20too%20large"), std::string::npos) << refused;
+    }
+    EXPECT_FALSE(has("ask zmsg://core/loadAd?")) << ::testing::PrintToString(delegate_->log);
+}
+
 TEST_F(CorePageTest, KeepsWhatTheEngineSendsBack) {
     webView_->stringByEvaluatingJavaScriptFromString(
         "ROZU_ReceiveMessage('fetchHttpRequestCompleted', {\"success\":\"true\",\"response\":"
