@@ -5,6 +5,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/webkit/WebKitEngine.h"
 #include "tests/adserver/RunningAdServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/webkit/MainContextWait.h"
@@ -236,6 +237,15 @@ TEST_F(CorePageTest, AnOversizedAnswerFailsAtOnce) {
         EXPECT_NE(refused.find("answer%20too%20large"), std::string::npos) << refused;
     }
     EXPECT_FALSE(has("ask zmsg://core/loadAd?")) << ::testing::PrintToString(delegate_->log);
+    // An ad whose message comes just under the engine's limit is handed over whole.
+    const std::string largest =
+        exchange("ROZU_getAdapterLessMediationAd",
+                 R"({"request_id":"30","data":{"slotname":"largest-quoted"}})",
+                 "loadAd?request_id=30&fetched_ad=");
+    EXPECT_EQ(largest.find("zmsg://core/loadAd?request_id=30&fetched_ad="), 0u)
+        << largest.substr(0, 200);
+    EXPECT_LE(largest.size(), WebKitEngine::kMaximumNavigationURLLength);
+    EXPECT_GT(largest.size(), WebKitEngine::kMaximumNavigationURLLength - 4096);
 }
 
 TEST_F(CorePageTest, KeepsWhatTheEngineSendsBack) {
