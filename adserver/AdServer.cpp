@@ -458,10 +458,33 @@ void AdServer::answerAd(const httplib::Request& request, httplib::Response& resp
         values["width"] = std::to_string(page.width);
         values["height"] = std::to_string(page.height);
     }
-    const std::string body = filled(unit.bodyFile() ? inventory_->file(*unit.bodyFile())
-                                                    : inventory_->creative(size),
-                                    values) +
-                             std::string(static_cast<size_t>(unit.paddingBytes()), ' ');
+    const std::string body =
+        filled(unit.bodyFile() ? inventory_->file(*unit.bodyFile()) : inventory_->creative(size),
+               values) +
+        std::string(static_cast<size_t>(unit.paddingBytes()), unit.paddingCharacter());
+    if (unit.streaming() != AdUnit::Streaming::Whole) {
+        // A trickle: a client learns its size from its length, or only as it arrives.
+        const auto slice = [this, body](size_t offset, httplib::DataSink& sink) {
+            if (offset >= body.size()) {
+                sink.done();
+                return true;
+            }
+            if (offset > 0) {
+                delay(AdUnit::kStreamSliceMilliseconds);
+            }
+            return sink.write(body.data() + offset,
+                              std::min(AdUnit::kStreamSliceBytes, body.size() - offset));
+        };
+        if (unit.streaming() == AdUnit::Streaming::Chunked) {
+            response.set_chunked_content_provider(unit.contentType().c_str(), slice);
+        } else {
+            response.set_content_provider(body.size(), unit.contentType().c_str(),
+                                          [slice](size_t offset, size_t, httplib::DataSink& sink) {
+                                              return slice(offset, sink);
+                                          });
+        }
+        return;
+    }
     if (unit.brokenOff()) {
         // The length promised is the whole body's; half of it comes, then the connection ends.
         const std::string half = body.substr(0, body.size() / 2);

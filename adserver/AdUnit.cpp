@@ -121,5 +121,23 @@ ErrorOr<AdUnit> AdUnit::fromJSON(const std::string& name, const nlohmann::json& 
         }
         unit.brokenOff_ = entry.at("broken_off");
     }
+    if (entry.contains("streamed")) {
+        const auto& streamed = entry.at("streamed");
+        if (streamed == "with_length") {
+            unit.streaming_ = Streaming::WithLength;
+        } else if (streamed == "chunked") {
+            unit.streaming_ = Streaming::Chunked;
+        } else {
+            return refused("\"streamed\" wants \"with_length\" or \"chunked\"");
+        }
+    }
+    if (entry.contains("padding_character")) {
+        const auto& character = entry.at("padding_character");
+        if (!character.is_string() || character.get<std::string>().size() != 1 ||
+            character.get<std::string>()[0] < ' ' || character.get<std::string>()[0] > '~') {
+            return refused("\"padding_character\" wants one printable ASCII character");
+        }
+        unit.paddingCharacter_ = character.get<std::string>()[0];
+    }
     return unit;
 }

@@ -41,6 +41,15 @@ public:
     bool brokenOff() const { return brokenOff_; }
     // Blanks after the body (valid JSON stays valid), to make an oversized answer.
     int paddingBytes() const { return paddingBytes_; }
+    // What the padding is made of: a blank, or another printable ASCII character.
+    char paddingCharacter() const { return paddingCharacter_; }
+    // How the body leaves: whole, or a slice at a time, kStreamSliceBytes every
+    // kStreamSliceMilliseconds, until it ends or the client goes, its length given first
+    // or never.
+    enum class Streaming { Whole, WithLength, Chunked };
+    Streaming streaming() const { return streaming_; }
+    static constexpr size_t kStreamSliceBytes = 64 << 10;
+    static constexpr int kStreamSliceMilliseconds = 50;
 
 private:
     AdUnit() = default;
@@ -55,4 +64,6 @@ private:
     int delayMilliseconds_ = 0;
     bool brokenOff_ = false;
     int paddingBytes_ = 0;
+    char paddingCharacter_ = ' ';
+    Streaming streaming_ = Streaming::Whole;
 };

@@ -9,6 +9,7 @@
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADStatisticDictionary.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 
@@ -75,15 +76,27 @@ std::vector<std::shared_ptr<NSURL>> urlsFor(const Dictionary& dictionary, const 
     return urls;
 }
 
-// Adds each URL not already kept, as a set would.
+// Adds each URL not already kept, as a set would, up to kMaximumTrackingURLs; the rest are
+// dropped with one line naming the list and how many. Once the list is full the rest are
+// only counted, so a hostile list costs at most the cap's comparisons per URL.
 void addOnce(std::vector<std::shared_ptr<NSURL>>& kept,
-             const std::vector<std::shared_ptr<NSURL>>& urls) {
+             const std::vector<std::shared_ptr<NSURL>>& urls, const char* list) {
+    size_t dropped = 0;
     for (const auto& url : urls) {
-        if (url && std::none_of(kept.begin(), kept.end(), [&](const auto& old) {
+        if (!url || std::any_of(kept.begin(), kept.end(), [&](const auto& old) {
                 return old->absoluteString() == url->absoluteString();
             })) {
-            kept.push_back(url);
+            continue;
         }
+        if (kept.size() >= ZADAd::kMaximumTrackingURLs) {
+            ++dropped;
+            continue;
+        }
+        kept.push_back(url);
+    }
+    if (dropped > 0) {
+        NSLog("ZADAd: only the first %@ %@ URLs are kept; %@ more dropped",
+              std::to_string(ZADAd::kMaximumTrackingURLs), list, std::to_string(dropped));
     }
 }
 
@@ -100,15 +113,15 @@ ZADAd::ZADAd()
     : statistics_(ZADStatisticDictionary::initWithDelegate(ZADApplication::sharedInstance())) {}
 
 void ZADAd::addClickURLsFromArray(const std::vector<std::shared_ptr<NSURL>>& urls) {
-    addOnce(clickURLs_, urls);
+    addOnce(clickURLs_, urls, "click");
 }
 
 void ZADAd::addImpressionURLsFromArray(const std::vector<std::shared_ptr<NSURL>>& urls) {
-    addOnce(impressionURLs_, urls);
+    addOnce(impressionURLs_, urls, "impression");
 }
 
 void ZADAd::addManualImpressionURLsFromArray(const std::vector<std::shared_ptr<NSURL>>& urls) {
-    addOnce(manualImpressionURLs_, urls);
+    addOnce(manualImpressionURLs_, urls, "manual impression");
 }
 
 void ZADAd::pingClickURLs() {

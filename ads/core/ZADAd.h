@@ -13,6 +13,7 @@
 #include "platform/foundation/PlistValue.h"
 #include "platform/graphics/CGGeometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -46,7 +47,14 @@ public:
         return filledFrom<ZADAd>(dictionary);
     }
 
-    // Tracking URLs, each kept once, in the order first added.
+    // Each list keeps at most this many URLs: an answer names a handful of trackers (the
+    // network's, a verifier's, ours), so this is ample for a real one, while every URL kept
+    // is a request sent on each impression or click, and the answer's author must not
+    // decide how many go out.
+    static constexpr size_t kMaximumTrackingURLs = 32;
+
+    // Tracking URLs, each kept once, in the order first added, the first
+    // kMaximumTrackingURLs of each list only.
     const std::vector<std::shared_ptr<NSURL>>& clickURLs() const { return clickURLs_; }
     const std::vector<std::shared_ptr<NSURL>>& impressionURLs() const { return impressionURLs_; }
     const std::vector<std::shared_ptr<NSURL>>& manualImpressionURLs() const {

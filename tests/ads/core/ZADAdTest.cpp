@@ -4,6 +4,7 @@
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
 #include "platform/foundation/NSURL.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
@@ -107,6 +108,69 @@ TEST(ZADAdTest, TrackingURLsAreKeptOnceAndOtherEntriesSkipped) {
     EXPECT_THAT(clicks, ::testing::ElementsAre("https://c.test/1", "https://c.test/2"));
     EXPECT_TRUE(ad->impressionURLs().empty());
     EXPECT_EQ(ad->manualImpressionURLs().size(), 1u);
+}
+
+// Each list keeps at most its cap of distinct URLs, whatever the answer names; a duplicate
+// takes no place, and what is dropped is told in one line per list.
+TEST(ZADAdTest, EachTrackingListKeepsAtMostItsCap) {
+    TaskEnvironment environment;
+    const size_t cap = ZADAd::kMaximumTrackingURLs;
+    const auto urls = [](const std::string& list, size_t count, size_t copies) {
+        Array array;
+        for (size_t i = 0; i < count; ++i) {
+            for (size_t copy = 0; copy < copies; ++copy) {
+                array.emplace_back("https://" + list + ".test/" + std::to_string(i));
+            }
+        }
+        return array;
+    };
+    const struct {
+        const char* name;
+        size_t distinct;
+        size_t copies;
+        size_t kept;
+        const char* log;
+    } cases[] = {
+        {"under the cap", cap - 1, 1, cap - 1, nullptr},
+        {"at the cap", cap, 1, cap, nullptr},
+        {"at the cap, each thrice", cap, 3, cap, nullptr},
+        {"one over", cap + 1, 1, cap, "1 more dropped"},
+        {"far over, each twice", 10000, 2, cap, "19936 more dropped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedLog log;
+        auto ad = ZADAd::initWithDictionary({
+            {"click_urls", urls("c", c.distinct, c.copies)},
+            {"impression_urls", urls("i", c.distinct, c.copies)},
+            {"manual_impression_urls", urls("m", c.distinct, c.copies)},
+        });
+        for (const auto* list :
+             {&ad->clickURLs(), &ad->impressionURLs(), &ad->manualImpressionURLs()}) {
+            ASSERT_EQ(list->size(), c.kept);
+            // The first ones named, in order.
+            EXPECT_EQ(urlText(list->back()).substr(urlText(list->back()).rfind('/') + 1),
+                      std::to_string(c.kept - 1));
+        }
+        if (c.log) {
+            EXPECT_THAT(log.lines(),
+                        ::testing::ElementsAre(
+                            ::testing::HasSubstr("click URLs are kept; " + std::string(c.log)),
+                            ::testing::HasSubstr("impression URLs are kept; " + std::string(c.log)),
+                            ::testing::HasSubstr("manual impression URLs are kept; " +
+                                                 std::string(c.log))));
+        } else {
+            EXPECT_THAT(log.lines(), ::testing::IsEmpty());
+        }
+    }
+    // Added later to a full list: a URL already kept is no loss; a new one is dropped.
+    auto ad = ZADAd::initWithDictionary({{"click_urls", urls("c", cap, 1)}});
+    CapturedLog log;
+    ad->addClickURLsFromArray({NSURL::URLWithString("https://c.test/0")});
+    EXPECT_THAT(log.lines(), ::testing::IsEmpty());
+    ad->addClickURLsFromArray({NSURL::URLWithString("https://c.test/late")});
+    EXPECT_EQ(ad->clickURLs().size(), cap);
+    EXPECT_THAT(log.lines(), ::testing::ElementsAre(::testing::HasSubstr("1 more dropped")));
 }
 
 TEST(ZADAdTest, ClickProtectionJavaScriptAndPresentationKeys) {

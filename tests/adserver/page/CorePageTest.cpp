@@ -5,6 +5,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/webkit/WebKitEngine.h"
 #include "tests/adserver/RunningAdServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/webkit/MainContextWait.h"
@@ -218,6 +219,33 @@ TEST_F(CorePageTest, AMediationRequestIsAnsweredWithTheFetchedAd) {
             "loadAdURL?request_id=" + number + "&errors=");
         EXPECT_NE(refused.find(failure.why), std::string::npos) << refused;
     }
+}
+
+// An answer too large is refused as soon as that is known: by its length before its body
+// comes, by what has come of a trickle with no length, and by the message the ad would make
+// when that is longer than the engine takes. Each fails at once, never at the time-out (the
+// slow ones would take longer than that to arrive).
+TEST_F(CorePageTest, AnOversizedAnswerFailsAtOnce) {
+    int id = 20;
+    for (const char* unit : {"oversized-slow", "oversized-streamed", "oversized-quoted"}) {
+        SCOPED_TRACE(unit);
+        const std::string number = std::to_string(id++);
+        const std::string refused =
+            exchange("ROZU_getAdapterLessMediationAd",
+                     R"({"request_id":")" + number + R"(","data":{"slotname":")" + unit + R"("}})",
+                     "loadAdURL?request_id=" + number + "&errors=");
+        EXPECT_NE(refused.find("answer%20too%20large"), std::string::npos) << refused;
+    }
+    EXPECT_FALSE(has("ask zmsg://core/loadAd?")) << ::testing::PrintToString(delegate_->log);
+    // An ad whose message comes just under the engine's limit is handed over whole.
+    const std::string largest =
+        exchange("ROZU_getAdapterLessMediationAd",
+                 R"({"request_id":"30","data":{"slotname":"largest-quoted"}})",
+                 "loadAd?request_id=30&fetched_ad=");
+    EXPECT_EQ(largest.find("zmsg://core/loadAd?request_id=30&fetched_ad="), 0u)
+        << largest.substr(0, 200);
+    EXPECT_LE(largest.size(), WebKitEngine::kMaximumNavigationURLLength);
+    EXPECT_GT(largest.size(), WebKitEngine::kMaximumNavigationURLLength - 4096);
 }
 
 TEST_F(CorePageTest, KeepsWhatTheEngineSendsBack) {

@@ -249,6 +249,35 @@ TEST_F(AdServerTest, ABrokenOffAnswerEndsBeforeItsPromisedLength) {
                 result->body.size() < std::stoul(result->get_header_value("Content-Length")));
 }
 
+// An oversized answer by its padding: of the unit's own character, or trickled with no
+// length given (read until well past a client's limit, then left).
+TEST_F(AdServerTest, OversizedAnswersArePaddedAndTrickledAsTheUnitSays) {
+    auto quoted = get(std::string(AdServer::kAdPath) + "?slotname=oversized-quoted");
+    ASSERT_TRUE(quoted);
+    ASSERT_GT(quoted->body.size(), 400000u);
+    EXPECT_EQ(quoted->body.substr(quoted->body.size() - 400000), std::string(400000, '"'));
+
+    httplib::Headers headers;
+    size_t received = 0;
+    auto client = server_.client();
+    client.Get(
+        std::string(AdServer::kAdPath) + "?slotname=oversized-streamed",
+        [&](const httplib::Response& response) {
+            headers = response.headers;
+            return true;
+        },
+        [&](const char*, size_t length) {
+            received += length;
+            return received < (1u << 20);
+        });
+    EXPECT_EQ(headers.count("Content-Length"), 0u);
+    EXPECT_EQ(headers.find("Transfer-Encoding") == headers.end()
+                  ? ""
+                  : headers.find("Transfer-Encoding")->second,
+              "chunked");
+    EXPECT_GE(received, 1u << 20);
+}
+
 TEST_F(AdServerTest, TrackingAndReportEndpointsAnswerAsTheEngineExpects) {
     const struct {
         const char* method;
