@@ -7,6 +7,7 @@
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
+#include "platform/webkit/UIWebView.h"
 
 using ZADNSURLUtilities::zad_isSchemeEqualToStringCaseSensitive;
 
@@ -70,6 +71,9 @@ void ZADBrowserAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView) {
     }
     ZADAdViewDelegate::adViewDidFinishLoad(adView);
     browser->refreshToolbar();
+    const auto webView = adView.webView();
+    const auto request = webView ? webView->request() : nullptr;
+    browser->pageDidFinishLoading(request ? request->URL() : nullptr);
 }
 
 void ZADBrowserAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,

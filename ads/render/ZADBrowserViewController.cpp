@@ -9,6 +9,7 @@
 #include "ads/render/ZADOpener.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADStatisticDictionary.h"
+#include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSMutableURLRequest.h"
 #include "platform/foundation/NSURL.h"
@@ -152,6 +153,17 @@ void ZADBrowserViewController::createToolbarButtons() {
         weakAction(self, &ZADBrowserViewController::doneButtonPressed));
     doneButton_->setStyle(UIBarButtonItemStyle::Done);
     doneButton_->setAccessibilityLabel("Done");
+}
+
+void ZADBrowserViewController::pageDidFinishLoading(const std::shared_ptr<NSURL>& url) {
+    if (loggedPageLoads_ >= kLoggedPageLoads) {
+        return;
+    }
+    ++loggedPageLoads_;
+    constexpr size_t kLoggedPathLength = 200;
+    const std::string path = url ? url->path() : std::string();
+    EventLog::record("ad", "browser page " + std::to_string(loggedPageLoads_) + " loaded " +
+                               path.substr(0, kLoggedPathLength));
 }
 
 void ZADBrowserViewController::refreshToolbar() {

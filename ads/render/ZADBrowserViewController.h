@@ -43,6 +43,11 @@ public:
     // Back and forward enabled as the web view can go; while a page loads the spinner
     // turns in the reload button's place and the open-outside button is disabled.
     void refreshToolbar();
+    // One event line per finished page ("browser page <n> loaded <path>", n counting this
+    // browser's pages from 1), so what drives the app can wait for a page; a page that keeps
+    // navigating logs at most kLoggedPageLoads of them.
+    void pageDidFinishLoading(const std::shared_ptr<NSURL>& url);
+    static constexpr int kLoggedPageLoads = 16;
     // A plain picture item with this controller as target, `width` points wide, named
     // `name` for screen readers.
     std::shared_ptr<UIBarButtonItem>
@@ -89,6 +94,7 @@ protected:
     void didRotateFromInterfaceOrientation(UIInterfaceOrientation orientation) override;
 
 private:
+    int loggedPageLoads_ = 0;
     std::shared_ptr<NSURL> URLToLoad_;
     std::shared_ptr<NSURL> referringURLToLoad_;
     std::shared_ptr<ZADAdViewDelegate> adViewDelegate_;

@@ -8,6 +8,7 @@
 #include "ads/render/ZADBrowserViewController.h"
 #include "ads/render/ZADIntrinsicImages.h"
 #include "ads/signals/ZADDevice.h"
+#include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
@@ -177,6 +178,33 @@ TEST_F(BrowserViewControllerTest, TheToolbarFollowsEachLoad) {
     EXPECT_FALSE(browser->forwardButton()->isEnabled());
     page->failLoad(NSURLErrorWithCode(NSURLErrorCannotConnectToHost, "https://landing.test/next"));
     loading("it failed", false);
+}
+
+// Each finished page is an event line a scenario can wait for, numbered with its path; a
+// page that keeps navigating cannot fill the log.
+TEST_F(BrowserViewControllerTest, EachFinishedPageIsCountedInTheEventLogUpToItsBound) {
+    EventLog::clear();
+    browser->loadReferringURL(NSURL::URLWithString(kBrowserLanding), nullptr);
+    present();
+    page->finishLoad();
+    ASSERT_TRUE(page->navigate("https://landing.test/next", UIWebViewNavigationType::LinkClicked));
+    page->finishLoad();
+    auto pageLines = [] {
+        std::vector<std::string> lines;
+        for (const auto& line : EventLog::entries()) {
+            if (line.find("browser page") != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    EXPECT_THAT(pageLines(), ElementsAre("ad: browser page 1 loaded /app",
+                                         "ad: browser page 2 loaded /next"));
+    for (int i = 0; i < 2 * ZADBrowserViewController::kLoggedPageLoads; ++i) {
+        ASSERT_TRUE(page->navigate("https://landing.test/loop", UIWebViewNavigationType::Other));
+        page->finishLoad();
+    }
+    EXPECT_EQ(pageLines().size(), size_t(ZADBrowserViewController::kLoggedPageLoads));
 }
 
 TEST_F(BrowserViewControllerTest, BackAndForwardGoOnlyWhereTheHistoryAllows) {
