@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -464,16 +465,18 @@ void AdServer::answerAd(const httplib::Request& request, httplib::Response& resp
         std::string(static_cast<size_t>(unit.paddingBytes()), unit.paddingCharacter());
     if (unit.streaming() != AdUnit::Streaming::Whole) {
         // A trickle: a client learns its size from its length, or only as it arrives.
-        const auto slice = [this, body](size_t offset, httplib::DataSink& sink) {
-            if (offset >= body.size()) {
+        // One body however often the library copies the provider (it can be megabytes).
+        const auto shared = std::make_shared<const std::string>(body);
+        const auto slice = [this, shared](size_t offset, httplib::DataSink& sink) {
+            if (offset >= shared->size()) {
                 sink.done();
                 return true;
             }
             if (offset > 0) {
                 delay(AdUnit::kStreamSliceMilliseconds);
             }
-            return sink.write(body.data() + offset,
-                              std::min(AdUnit::kStreamSliceBytes, body.size() - offset));
+            return sink.write(shared->data() + offset,
+                              std::min(AdUnit::kStreamSliceBytes, shared->size() - offset));
         };
         if (unit.streaming() == AdUnit::Streaming::Chunked) {
             response.set_chunked_content_provider(unit.contentType().c_str(), slice);

@@ -260,6 +260,9 @@ TEST_F(AdServerTest, OversizedAnswersArePaddedAndTrickledAsTheUnitSays) {
     httplib::Headers headers;
     size_t received = 0;
     auto client = server_.client();
+    // A busy machine (the sanitizer builds' runs side by side) can hold a slice back for
+    // seconds; the trickle's shape is under test, not its pace.
+    client.set_read_timeout(120, 0);
     client.Get(
         std::string(AdServer::kAdPath) + "?slotname=oversized-streamed",
         [&](const httplib::Response& response) {
