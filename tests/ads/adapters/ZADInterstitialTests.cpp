@@ -4,22 +4,16 @@
 // hears; only then do they go, on a later turn. A network that never tells its dismissal
 // keeps its interstitial only until another mediated interstitial presents. With a scripted
 // network and with the engine's own.
-#include "ads/base/ZADAdServer.h"
-#include "ads/core/ZADInterstitialAd.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADInterstitial.h"
 #include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
-#include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIViewController.h"
-#include "tests/support/LoopbackServer.h"
-#include "tests/support/TaskEnvironment.h"
-#include "tests/support/TestHome.h"
-#include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/ads/formats/RecordingInterstitialDelegate.h"
 #include "tests/support/ads/mediation/ScriptedAdapter.h"
+#include "tests/support/ads/mediation/ScriptedMediationTest.h"
 
 #include <gmock/gmock.h>
 
@@ -39,25 +33,8 @@ public:
     std::shared_ptr<ZADInterstitial> owned;
 };
 
-class HeldMediatedInterstitialTest : public ::testing::Test {
+class HeldMediatedInterstitialTest : public ScriptedMediationTest {
 protected:
-    void SetUp() override {
-        ScriptedAdapter::made().clear();
-        server.server().Get(R"(/.*)", [](const httplib::Request&, httplib::Response& response) {
-            response.status = 204;
-        });
-        ASSERT_TRUE(server.start());
-        ZADAdServer::setBaseURL(server.url(""));
-        corePage = ScriptedCorePage::open();
-        ASSERT_NE(corePage, nullptr);
-    }
-    void TearDown() override {
-        ScriptedAdapter::made().clear();
-        if (corePage) {
-            ScriptedCorePage::end(*corePage, environment);
-        }
-    }
-
     // A mediated interstitial filled by the scripted network, owned by `delegate` alone.
     std::weak_ptr<ZADInterstitial> loadMediated(LettingGoInterstitialDelegate& delegate,
                                                 const std::shared_ptr<ZADInterstitialDelegate>& as,
@@ -66,19 +43,10 @@ protected:
         delegate.owned->setDelegate(as);
         delegate.owned->loadRequest(ZADRequest::request());
         environment.runUntilIdle();
-        auto ad = ZADInterstitialAd::init();
-        ad->setAdHTML(R"({"ad_type": "interstitial", "ad_networks": [)" + network + "]}");
-        ad->setAdBaseURL(NSURL::URLWithString("https://ads.test/"));
-        delegate.owned->slot()->loadAdHeaders(ad, {{"x-rozu-mediation", PlistValue("1")},
-                                                   {"content-type", PlistValue("application/json")}});
-        environment.runUntilIdle();
+        answerWithMediation(*delegate.owned->slot(),
+                            R"({"ad_type": "interstitial", "ad_networks": [)" + network + "]}");
         return delegate.owned;
     }
-
-    TaskEnvironment environment;
-    TestHome home;
-    LoopbackServer server;
-    FakeWebViewEngine* corePage = nullptr;
 };
 
 TEST_F(HeldMediatedInterstitialTest, LetGoAtWillPresentItLivesToTellTheDismissalThenGoes) {

@@ -3,8 +3,6 @@
 // network (no screen of the engine's own), and the network's screens reach the
 // interstitial's delegate in order, after which it is used; a pool entry takes a mediation
 // answer, and its waterfall goes on for the interstitial that takes its slot.
-#include "ads/base/ZADAdServer.h"
-#include "ads/core/ZADInterstitialAd.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADInterstitial.h"
@@ -14,15 +12,11 @@
 #include "ads/formats/ZADInterstitialPool.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "platform/foundation/NSError.h"
-#include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIViewController.h"
-#include "tests/support/LoopbackServer.h"
-#include "tests/support/TaskEnvironment.h"
-#include "tests/support/TestHome.h"
-#include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/ads/formats/RecordingInterstitialDelegate.h"
 #include "tests/support/ads/mediation/ScriptedAdapter.h"
+#include "tests/support/ads/mediation/ScriptedMediationTest.h"
 
 #include <gmock/gmock.h>
 
@@ -35,40 +29,12 @@ constexpr const char* kFillingInterstitialWaterfall =
         "ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedNoFillAdapter"]},
                         {"id": "n2", "adapters": ["ZADMScriptedFillAdapter"]}]})";
 
-class MediatedInterstitialTest : public ::testing::Test {
+class MediatedInterstitialTest : public ScriptedMediationTest {
 protected:
-    void SetUp() override {
-        ScriptedAdapter::made().clear();
-        server.server().Get(R"(/.*)", [](const httplib::Request&, httplib::Response& response) {
-            response.status = 204;
-        });
-        ASSERT_TRUE(server.start());
-        ZADAdServer::setBaseURL(server.url(""));
-        corePage = ScriptedCorePage::open();
-        ASSERT_NE(corePage, nullptr);
-    }
     void TearDown() override {
         ZADInterstitialCache::resetForTesting(); // the pool and its slots go with the test
-        ScriptedAdapter::made().clear();
-        if (corePage) {
-            ScriptedCorePage::end(*corePage, environment);
-        }
+        ScriptedMediationTest::TearDown();
     }
-
-    // The slot, loading, gets this mediation configuration as its answer.
-    void answerWithMediation(ZADSlot& slot, const std::string& json) {
-        auto ad = ZADInterstitialAd::init();
-        ad->setAdHTML(json);
-        ad->setAdBaseURL(NSURL::URLWithString("https://ads.test/"));
-        slot.loadAdHeaders(ad, {{"x-rozu-mediation", PlistValue("1")},
-                                {"content-type", PlistValue("application/json")}});
-        environment.runUntilIdle();
-    }
-
-    TaskEnvironment environment;
-    TestHome home;
-    LoopbackServer server;
-    FakeWebViewEngine* corePage = nullptr;
 };
 
 TEST_F(MediatedInterstitialTest, ItFillsThroughItsNetworkWhichPresentsItAndTellsItsScreens) {

@@ -68,6 +68,10 @@ protected:
                                   {"ad_html", PlistValue(html)},
                                   {"ad_base_url", PlistValue("https://network.test/ad")},
                                   {"ad_passback_url", PlistValue("https://network.test/none/")}};
+        loadReadyAd(ad);
+    }
+    // A load of a ready ad handed in the request's extras.
+    void loadReadyAd(const PlistValue::Dictionary& ad) {
         // An ad without HTML has no base URL either, and so no HTML at all.
         auto extras = ZADExtras::init();
         extras->setAdditionalParameters(PlistValue::Dictionary{{"_ad", PlistValue(ad)}});
@@ -239,14 +243,8 @@ TEST_F(AdNetworkJavaScriptTest, APlainAdAfterANetworkPageLoadsWithTheSlotsOwnDel
     ASSERT_THAT(owner->heard, ElementsAre("failed 1 Passback URL received."));
     owner->heard.clear();
 
-    PlistValue::Dictionary ad{{"ad_html", PlistValue("<p>plain</p>")},
-                              {"ad_base_url", PlistValue("https://plain.test/")}};
-    auto extras = ZADExtras::init();
-    extras->setAdditionalParameters(PlistValue::Dictionary{{"_ad", PlistValue(ad)}});
-    auto request = ZADRequest::request();
-    request->registerAdNetworkExtras(extras);
-    slot->loadRequest(request);
-    environment.runUntilIdle();
+    loadReadyAd({{"ad_html", PlistValue("<p>plain</p>")},
+                 {"ad_base_url", PlistValue("https://plain.test/")}});
     EXPECT_EQ(slot->adViewDelegate(), plainDelegate);
     EXPECT_EQ(ZADSlotRendering::adView(*slot)->delegate(), ZADSlotRendering::adViewDelegate(*slot));
     EXPECT_EQ(scriptDelegate(), nullptr);

@@ -3,26 +3,16 @@
 // unit whose only network is the own one is filled by the server's own banner creative, a
 // banner the waterfall alone refreshes; and a rewarded video waterfall passes a network that
 // fails and loads, presents and rewards through the own network's private reward ad.
-#include "ads/adapters/ZADAdaptersClasses.h"
-#include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADBannerView.h"
-#include "ads/formats/ZADBannerViewDelegate.h"
 #include "ads/formats/ZADRewardBasedVideoAd.h"
 #include "ads/formats/ZADRewardBasedVideoAdDelegate.h"
-#include "ads/mediation/ZADMediationClasses.h"
 #include "ads/render/ZADAdReward.h"
 #include "ads/render/ZADAdView.h"
 #include "platform/foundation/NSError.h"
-#include "platform/uikit/UIApplication.h"
-#include "platform/uikit/UIApplicationDelegate.h"
-#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
-#include "platform/uikit/UIWindow.h"
-#include "tests/adserver/RunningAdServer.h"
-#include "tests/support/TaskEnvironment.h"
-#include "tests/support/TestHome.h"
+#include "tests/adserver/page/MediationOnAdServerTest.h"
 #include "tests/support/webkit/MainContextWait.h"
 
 #include <gmock/gmock.h>
@@ -33,53 +23,10 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class OwnNetworkBannerDelegate : public ZADBannerViewDelegate {
-public:
-    void adViewDidReceiveAd(ZADBannerView&) override { heard.push_back("received"); }
-    void adViewDidFailToReceiveAdWithError(ZADBannerView&,
-                                           const std::shared_ptr<NSError>& error) override {
-        heard.push_back("failed " + std::to_string(error->code()) + " " +
-                        error->localizedDescription());
-    }
-    std::vector<std::string> heard;
-};
-
-class OwnNetworkOnAdServer : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(server.error(), "");
-        // Mediation and the built-in adapters, as the engine's set-up registers them (again
-        // harmless).
-        registerAdsMediationClasses();
-        registerAdsAdaptersClasses();
-        ZADAdServer::setBaseURL(server.baseURL());
-        UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
-        window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
-        root = UIViewController::init();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-    }
-
-    // Whether the server has had (or soon has) a request of the path with that value.
-    bool serverHad(const std::string& path, const std::string& name, const std::string& value) {
-        return turnMainContextUntil([&] { return server.hadRequest(path, name, value); });
-    }
-
-    TaskEnvironment environment;
-    TestHome home;
-    RunningAdServer server;
-    std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UIViewController> root;
-};
+using OwnNetworkOnAdServer = MediationOnAdServerTest;
 
 TEST_F(OwnNetworkOnAdServer, AMediationUnitIsFilledByTheServersOwnBannerCreative) {
-    auto banner = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
-    auto delegate = std::make_shared<OwnNetworkBannerDelegate>();
-    banner->setDelegate(delegate);
-    banner->setAdUnitID("mediation-own-network");
-    banner->setRootViewController(root);
-    root->view()->addSubview(banner);
-    banner->loadRequest(ZADRequest::request());
+    startBanner("mediation-own-network");
     ASSERT_TRUE(turnMainContextUntil([&] { return !delegate->heard.empty(); }));
     EXPECT_THAT(delegate->heard, ElementsAre("received"));
     EXPECT_EQ(banner->slot()->adNetworkClassName(), "ZADMAdapterZividoVaZerAds");
@@ -130,11 +77,11 @@ std::shared_ptr<ZADAdView> adViewIn(const std::shared_ptr<UIView>& view) {
 
 TEST_F(OwnNetworkOnAdServer, ARewardWaterfallPassesAFailingNetworkAndRewardsThroughTheOwnOne) {
     auto reward = ZADRewardBasedVideoAd::sharedInstance();
-    auto delegate = std::make_shared<OwnNetworkRewardDelegate>();
-    reward->setDelegate(delegate);
+    auto rewardDelegate = std::make_shared<OwnNetworkRewardDelegate>();
+    reward->setDelegate(rewardDelegate);
     reward->loadRequestWithAdUnitID(ZADRequest::request(), "mediation-reward");
-    ASSERT_TRUE(turnMainContextUntil([&] { return !delegate->heard.empty(); }));
-    ASSERT_THAT(delegate->heard, ElementsAre("received"));
+    ASSERT_TRUE(turnMainContextUntil([&] { return !rewardDelegate->heard.empty(); }));
+    ASSERT_THAT(rewardDelegate->heard, ElementsAre("received"));
     // Each network was asked on its own entry's unit.
     EXPECT_TRUE(server.hadRequest("/ads", "slotname", "not-found"));
     EXPECT_TRUE(server.hadRequest("/ads", "slotname", "reward-demo"));
@@ -142,14 +89,14 @@ TEST_F(OwnNetworkOnAdServer, ARewardWaterfallPassesAFailingNetworkAndRewardsThro
 
     reward->presentFromRootViewController(root);
     environment.fastForwardBy(1); // the presentation's transition
-    ASSERT_TRUE(turnMainContextUntil([&] { return delegate->heardThat("open"); }));
+    ASSERT_TRUE(turnMainContextUntil([&] { return rewardDelegate->heardThat("open"); }));
     ASSERT_TRUE(root->presentedViewController());
     auto adView = adViewIn(root->presentedViewController()->view());
     ASSERT_TRUE(adView);
     // The page grants what its video grants at its end.
     adView->stringByEvaluatingJavaScriptFromString(
         "ROZU_send('reward', {action: 'grant', type: 'coins', amount: '10'})");
-    EXPECT_TRUE(turnMainContextUntil([&] { return delegate->heardThat("reward coins"); }));
+    EXPECT_TRUE(turnMainContextUntil([&] { return rewardDelegate->heardThat("reward coins"); }));
     EXPECT_TRUE(serverHad("/imp", "event", "rewarded"));
 }
 
