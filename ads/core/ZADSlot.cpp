@@ -569,13 +569,7 @@ void ZADSlot::processMediationAdResponse(const std::shared_ptr<ZADAd>& ad) {
         std::shared_ptr<NSError> error;
         const bool process =
             responseDelegate->slotShouldProcessMediatedAdResponseError(*this, ad, error);
-        if (error) {
-            didFailToReceiveAdWithErrorShouldCancelPendingActions(error, false);
-            return;
-        }
-        if (!process) {
-            didReceiveValidAd(); // the delegate has taken the answer
-            recordReceived(" (taken by the response delegate)");
+        if (!goesOnAfterResponseDelegate(process, error)) {
             return;
         }
     }
@@ -589,6 +583,19 @@ void ZADSlot::processMediationAdResponse(const std::shared_ptr<ZADAd>& ad) {
     }
     willProcessMediationResponse();
     mediationManager_->processMediationAdResponse(ad);
+}
+
+bool ZADSlot::goesOnAfterResponseDelegate(bool process, const std::shared_ptr<NSError>& error) {
+    if (error) {
+        didFailToReceiveAdWithErrorShouldCancelPendingActions(error, false);
+        return false;
+    }
+    if (!process) {
+        didReceiveValidAd(); // the delegate has taken the answer
+        recordReceived(" (taken by the response delegate)");
+        return false;
+    }
+    return true;
 }
 
 void ZADSlot::willProcessMediationResponse() {
@@ -631,13 +638,7 @@ void ZADSlot::processStandardAdResponse(const std::shared_ptr<ZADAd>& ad) {
     if (auto responseDelegate = adResponseDelegate()) {
         std::shared_ptr<NSError> error;
         const bool process = responseDelegate->slotShouldProcessAdResponseError(*this, ad, error);
-        if (error) {
-            didFailToReceiveAdWithErrorShouldCancelPendingActions(error, false);
-            return;
-        }
-        if (!process) {
-            didReceiveValidAd(); // the delegate has taken the ad
-            recordReceived(" (taken by the response delegate)");
+        if (!goesOnAfterResponseDelegate(process, error)) {
             return;
         }
     }

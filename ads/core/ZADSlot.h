@@ -370,6 +370,9 @@ private:
     void renderPendingCustomRenderingAd();
     // Steps a mediation answer takes before the manager reads it.
     void processMediationAdResponse(const std::shared_ptr<ZADAd>& ad);
+    // The response delegate's answer acted on: false when it failed the load (its error) or
+    // took the answer itself, so the slot goes no further.
+    bool goesOnAfterResponseDelegate(bool process, const std::shared_ptr<NSError>& error);
     // The "ad:" line of a load that ended with an ad, `how` said after it.
     void recordReceived(const std::string& how) const;
     // The ad's page has not finished loading in time.

@@ -120,16 +120,6 @@ void ZADMAdNetworkConnectorNativeExpressAd::adapterDidReceiveMediatedNativeAd(
     loadNativeExpressHTMLTemplateForMediatedNativeAd();
 }
 
-std::optional<std::string>
-ZADMAdNetworkConnectorNativeExpressAd::assetsFromMediatedNativeAd(const NSObject& ad) const {
-    const auto document = assetsDocumentFromMediatedNativeAd(ad);
-    if (!document) {
-        return std::nullopt;
-    }
-    auto json = ZADJSONAdditions::zad_JSONStringPretty(*document, true);
-    return json.hasError() ? std::nullopt : std::optional(json.value());
-}
-
 std::optional<PlistValue::Dictionary>
 ZADMAdNetworkConnectorNativeExpressAd::assetsDocumentFromMediatedNativeAd(const NSObject& ad) const {
     PlistValue::Dictionary assets;

@@ -64,9 +64,6 @@ public:
     }
     void adapterWillLeaveApplication(ZADMAdNetworkAdapter&) override {}
 
-    // {"template_id": the entry's template IDs, "assets": ...} as pretty JSON, or nothing
-    // when the ad gives none of its format's assets.
-    std::optional<std::string> assetsFromMediatedNativeAd(const NSObject& ad) const;
     // The last template's web view, and the assets written for it.
     const std::shared_ptr<ZADAdView>& templateAdView() const { return templateAdView_; }
     const std::optional<std::string>& templateAssets() const { return templateAssets_; }

@@ -1,5 +1,6 @@
 #include "platform/safariservices/SFSafariViewController.h"
 
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/uikit/UIBarButtonItem.h"
@@ -11,7 +12,6 @@
 #include "platform/webkit/UIWebView.h"
 
 #include <algorithm>
-#include <cctype>
 
 std::shared_ptr<SFSafariViewController>
 SFSafariViewController::initWithURL(const std::shared_ptr<NSURL>& url) {
@@ -24,9 +24,7 @@ SFSafariViewController::initWithURL(const std::shared_ptr<NSURL>& url) {
 }
 
 bool SFSafariViewController::canShowURL(const NSURL& url) {
-    std::string scheme = url.scheme();
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string scheme = NSString::lowercaseString(url.scheme());
     return (scheme == "http" || scheme == "https") && !url.host().empty();
 }
 
