@@ -1,5 +1,6 @@
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 
+#include "ads/base/NSDictionary+ZADObjectValidation.h"
 #include "ads/base/ZADLogger.h"
 #include "ads/base/ZADStringFromDouble.h"
 #include "ads/core/ZADRequestError.h"
@@ -94,18 +95,13 @@ ZADMAdNetworkConfig::initWithDictionaryError(const PlistValue::Dictionary& dicti
 }
 
 std::vector<std::string> ZADMAdNetworkConfig::adapterNames() const {
-    std::vector<std::string> names;
-    for (const auto& candidate : adapterList_.value_or(PlistValue::Array{})) {
-        if (const auto* name = candidate.string()) {
-            names.push_back(*name);
-        }
-    }
-    return names;
+    return ZADObjectValidation::zad_stringsOf(adapterList_.value_or(PlistValue::Array{}));
 }
 
 void ZADMAdNetworkConfig::resolveAdapterClassWithError(std::shared_ptr<NSError>* error) {
+    const auto names = adapterNames();
     std::vector<std::string> outdated;
-    for (const auto& name : adapterNames()) {
+    for (const auto& name : names) {
         const Class* cls = NSClassFromString(name);
         if (!cls) {
             continue;
@@ -128,7 +124,7 @@ void ZADMAdNetworkConfig::resolveAdapterClassWithError(std::shared_ptr<NSError>*
         setErrorWithErrorCodeErrorMessage(error, ZADRequestError::MediationAdapterError, message);
     } else if (!adapterClass_) {
         setErrorWithErrorCodeErrorMessage(error, ZADRequestError::MediationAdapterError,
-                                          errorMessageForMissingAdapterClasses(adapterNames()));
+                                          errorMessageForMissingAdapterClasses(names));
     }
 }
 
