@@ -128,7 +128,8 @@ TEST_F(CorePageTest, AnswersTheEnginesCommandsWithItsMessages) {
                                                                            << answer;
     }
     EXPECT_TRUE(has("ask zmsg://core/trackActiveViewUnit"));
-    // The server heard of each change of the unit's visibility and of its end.
+    // The server heard of each change of the unit's visibility and of its end. The page's
+    // pings go out side by side, so the server may hear them in any order.
     std::vector<std::string> activeView;
     ASSERT_TRUE(turnMainContextUntil([&] {
         activeView.clear();
@@ -139,10 +140,11 @@ TEST_F(CorePageTest, AnswersTheEnginesCommandsWithItsMessages) {
         }
         return activeView.size() >= 3;
     }));
+    std::sort(activeView.begin(), activeView.end());
     EXPECT_EQ(activeView, (std::vector<std::string>{
-                              R"({"hashCode":"7","id":"active-view","isVisible":"1"})",
+                              R"({"doneReasonCode":"u","hashCode":"7","id":"active-view"})",
                               R"({"hashCode":"7","id":"active-view","isVisible":"0"})",
-                              R"({"doneReasonCode":"u","hashCode":"7","id":"active-view"})"}));
+                              R"({"hashCode":"7","id":"active-view","isVisible":"1"})"}));
     const auto* offline = message("ask zmsg://core/loadAdURL?request_id=5&url=");
     ASSERT_NE(offline, nullptr);
     for (const char* piece : {"&request_scenario=offline_buffer", "&enable_auto_click_protection=1",
