@@ -12,6 +12,7 @@
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSMutableURLRequest.h"
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIApplication.h"
@@ -163,7 +164,7 @@ void ZADBrowserViewController::pageDidFinishLoading(const std::shared_ptr<NSURL>
     constexpr size_t kLoggedPathLength = 200;
     const std::string path = url ? url->path() : std::string();
     EventLog::record("ad", "browser page " + std::to_string(loggedPageLoads_) + " loaded " +
-                               path.substr(0, kLoggedPathLength));
+                               std::string(NSString::prefixOfAtMostBytes(path, kLoggedPathLength)));
 }
 
 void ZADBrowserViewController::refreshToolbar() {

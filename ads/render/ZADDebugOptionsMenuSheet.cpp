@@ -7,6 +7,7 @@
 #include "ads/signals/NSURLRequest+ZADNSURLRequestUtilities.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLConnection.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -28,11 +29,7 @@ std::string shownPart(const std::string& text, size_t maximum) {
     if (text.size() <= maximum) {
         return text;
     }
-    size_t length = maximum;
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
-        --length;
-    }
-    return text.substr(0, length) + "\u2026";
+    return std::string(NSString::prefixOfAtMostBytes(text, maximum)) + "\u2026";
 }
 
 } // namespace

@@ -162,14 +162,7 @@ std::string ZADPrecacheZMSGHandler::safeFileName(const std::string& suggested) {
             name += c;
         }
     }
-    if (name.size() > kLongestFileName) {
-        // Cut at a character's start, so that a UTF-8 name stays UTF-8.
-        size_t end = kLongestFileName;
-        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
-            --end;
-        }
-        name.resize(end);
-    }
+    name.resize(NSString::prefixOfAtMostBytes(name, kLongestFileName).size());
     if (name.empty() || name == "." || name == "..") {
         return kFallbackFileName;
     }

@@ -3,6 +3,7 @@
 #include "ads/signals/ZADCSIVariableTiming.h"
 #include "platform/base/Clock.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/foundation/NSString.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,7 +192,8 @@ void ZADCSITimeRecorder::setCustomizedParameterValueForKey(const std::string& va
     if (!acceptableText(key)) {
         return;
     }
-    change([value = value.substr(0, kMaximumTextLength), key](ZADCSITimeRecorder& self) {
+    change([value = std::string(NSString::prefixOfAtMostBytes(value, kMaximumTextLength)),
+            key](ZADCSITimeRecorder& self) {
         auto& parameters = self.customizedParameters_;
         if (parameters.size() < kMaximumCustomizedParameters || parameters.contains(key)) {
             parameters[key] = value;

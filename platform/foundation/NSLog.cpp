@@ -1,6 +1,7 @@
 #include "platform/foundation/NSLog.h"
 
 #include "platform/base/ProcessResets.h"
+#include "platform/foundation/NSString.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,19 +30,13 @@ void NSLogLine(const std::string& line) {
 }
 
 std::string NSLogOneLine(std::string_view text, size_t maximum) {
-    size_t length = std::min(text.size(), maximum);
-    // Not in the middle of a UTF-8 sequence: back to its first byte.
-    if (length < text.size()) {
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
-            --length;
-        }
-    }
+    const std::string_view shown = NSString::prefixOfAtMostBytes(text, maximum);
     std::string line;
-    for (char c : text.substr(0, length)) {
+    for (char c : shown) {
         const auto byte = static_cast<unsigned char>(c);
         line += byte < 0x20 || byte == 0x7F ? ' ' : c;
     }
-    if (length < text.size()) {
+    if (shown.size() < text.size()) {
         line += "\u2026";
     }
     return line;

@@ -97,13 +97,8 @@ template <class T> std::string printOne(const std::string& spec, T value) {
 // sequence.
 std::string formatText(const Directive& directive, std::string text) {
     if (!directive.precision.empty()) {
-        size_t limit = static_cast<size_t>(std::stoi(directive.precision.substr(1)));
-        if (text.size() > limit) {
-            while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80) {
-                --limit;
-            }
-            text.resize(limit);
-        }
+        const auto limit = static_cast<size_t>(std::stoi(directive.precision.substr(1)));
+        text.resize(NSString::prefixOfAtMostBytes(text, limit).size());
     }
     size_t width = directive.width.empty() ? 0 : static_cast<size_t>(std::stoi(directive.width));
     if (text.size() < width) {
@@ -454,6 +449,17 @@ std::vector<std::string> NSString::componentsSeparatedByString(const std::string
     }
     parts.push_back(text.substr(from));
     return parts;
+}
+
+std::string_view NSString::prefixOfAtMostBytes(std::string_view text, size_t maximum) {
+    if (text.size() <= maximum) {
+        return text;
+    }
+    size_t length = maximum;
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+        --length;
+    }
+    return text.substr(0, length);
 }
 
 bool NSString::isValidUTF8(std::string_view bytes) {

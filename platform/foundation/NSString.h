@@ -59,6 +59,9 @@ struct NSString {
     static std::vector<std::string> componentsSeparatedByString(const std::string& text,
                                                                 const std::string& separator);
 
+    // The longest start of the text of at most `maximum` bytes that does not end inside a
+    // UTF-8 sequence: a cut that leaves UTF-8 text UTF-8.
+    static std::string_view prefixOfAtMostBytes(std::string_view text, size_t maximum);
     // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points
     // past U+10FFFF): whether the platform could hold them as text at all.
     static bool isValidUTF8(std::string_view bytes);

@@ -45,7 +45,8 @@ std::string recordText(const nlohmann::json& record, const char* key) {
     if (found == record.end() || !found->is_string()) {
         return "";
     }
-    return found->get<std::string>().substr(0, kMaximumTextLength);
+    return std::string(
+        NSString::prefixOfAtMostBytes(found->get_ref<const std::string&>(), kMaximumTextLength));
 }
 
 // The store writes an item's number as a number or as text.

@@ -215,6 +215,33 @@ TEST(NSStringEncodingTest, UTF8CheckRefusesWhatNoTextCanHold) {
     }
 }
 
+TEST(NSStringEncodingTest, AByteLimitedPrefixNeverEndsInsideACharacter) {
+    const std::string text = "ab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"; // a b é € 😀
+    struct Case {
+        size_t maximum;
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {0, ""},
+        {2, "ab"},
+        {3, "ab"}, // inside é
+        {4, "ab\xC3\xA9"},
+        {6, "ab\xC3\xA9"}, // inside €
+        {7, "ab\xC3\xA9\xE2\x82\xAC"},
+        {10, "ab\xC3\xA9\xE2\x82\xAC"}, // inside the emoji
+        {11, text},
+        {100, text},
+    };
+    for (const auto& c : cases) {
+        const std::string_view prefix = NSString::prefixOfAtMostBytes(text, c.maximum);
+        EXPECT_EQ(prefix, c.prefix) << c.maximum;
+        EXPECT_TRUE(NSString::isValidUTF8(prefix)) << c.maximum;
+    }
+    // Bytes that are not UTF-8 at all are cut where asked once no lead byte is found.
+    EXPECT_EQ(NSString::prefixOfAtMostBytes("\x80\x80\x80", 2), "");
+    EXPECT_EQ(NSString::prefixOfAtMostBytes("\xFF\xFF\xFF", 2), "\xFF\xFF");
+}
+
 TEST(NSStringEncodingTest, PercentDecodingRefusesMalformedEscapesAndNonText) {
     struct Case {
         const char* text;
