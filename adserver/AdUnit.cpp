@@ -131,6 +131,13 @@ ErrorOr<AdUnit> AdUnit::fromJSON(const std::string& name, const nlohmann::json& 
             return refused("\"streamed\" wants \"with_length\" or \"chunked\"");
         }
     }
+    // Each of these shapes the whole answer its own way; served together, all but one
+    // would be dropped without a word.
+    const int shapes = (unit.streaming_ != Streaming::Whole ? 1 : 0) + (unit.brokenOff_ ? 1 : 0) +
+                       (unit.delayMilliseconds_ > 0 ? 1 : 0);
+    if (shapes > 1) {
+        return refused("takes only one of \"streamed\", \"broken_off\" and \"delay_ms\"");
+    }
     if (entry.contains("padding_character")) {
         const auto& character = entry.at("padding_character");
         if (!character.is_string() || character.get<std::string>().size() != 1 ||
