@@ -98,11 +98,14 @@ void ZADStatisticsCore::savePersistentStatistics() {
     if (!userDefaultsKey_) {
         return;
     }
+    // The write to disk leaves the queue: readers waiting on it must not wait for the disk,
+    // and the changes of a burst share one write.
     auto defaults = NSUserDefaults::standardUserDefaults();
     defaults->setObjectForKey(PlistValue(statistics_), *userDefaultsKey_);
-    defaults->synchronize();
+    defaults->synchronizeInBackground();
 }
 
 void ZADStatisticsCore::applicationWillTerminate() {
     dispatch_sync(lockQueue_, [] {});
+    NSUserDefaults::standardUserDefaults()->synchronize();
 }

@@ -2,8 +2,9 @@
 // "zivido_stats_" + the owner's identifier: lists of texts and of text dictionaries.
 // Without an identifier (or with an empty one) they stay in memory. Any thread: all
 // access runs on the core's serial queue, writes queued and reads waiting, and every
-// change rewrites the whole record. A stored record that is not a dictionary of lists is
-// ignored, logged and rewritten from what is live; termination waits for queued writes.
+// change rewrites the whole record, written to disk in the background. A stored record that is not
+// a dictionary of lists is ignored, logged and rewritten from what is live; termination waits for
+// queued writes.
 #pragma once
 
 #include "platform/base/NSObject.h"

@@ -133,7 +133,8 @@ TEST(ZADSlotStatisticsTest, AdapterResultsBecomePingParametersAndSurviveARelaunc
             environment.fastForwardBy(milliseconds);
             statistics->endTimingAdapterWithFillStatusAllocationID(1, allocation);
         }
-        statistics->statistics();
+        // The statistics reach the disk in the background, once the app idles.
+        environment.runUntilIdle();
     }
     home.relaunchDefaults();
     auto statistics = ZADSlotStatistics::init();
