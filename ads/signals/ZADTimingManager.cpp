@@ -65,9 +65,10 @@ void ZADTimingManager::savePersistentTimings() {
         for (const auto& [category, timing] : timings) {
             record[category] = PlistValue(timing->dictionaryRepresentation());
         }
+        // To disk in the background: an owner going away waits for this, not for the disk.
         auto defaults = NSUserDefaults::standardUserDefaults();
         defaults->setObjectForKey(PlistValue(std::move(record)), key);
-        defaults->synchronize();
+        defaults->synchronizeInBackground();
     });
 }
 
@@ -127,4 +128,5 @@ std::vector<std::string> ZADTimingManager::categories() const {
 
 void ZADTimingManager::applicationWillTerminate() {
     dispatch_sync(savingQueue_, [] {});
+    NSUserDefaults::standardUserDefaults()->synchronize();
 }

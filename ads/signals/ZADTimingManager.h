@@ -1,10 +1,10 @@
 // The named timings of one owner (a slot's statistics), kept across launches in the user
 // defaults under "zivido_timing_" + the owner's identifier: {category: timing's dictionary
-// form}. Only adding a timing writes the record (the whole of it, on the saving queue);
-// ending, resetting or removing one is written by the next add. A record that is not of
-// that shape is ignored (logged) and rewritten by the next save.
+// form}. Only adding a timing writes the record (the whole of it, on the saving queue, to
+// disk in the background); ending, resetting or removing one is written by the next add. A
+// record that is not of that shape is ignored (logged) and rewritten by the next save.
 // The timings are used on the owner's thread; the termination notification waits until
-// queued saves are written, as does letting the manager go.
+// queued saves are on disk; letting the manager go waits until they are in the defaults.
 #pragma once
 
 #include "platform/base/NSObject.h"

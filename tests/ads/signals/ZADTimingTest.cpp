@@ -54,6 +54,8 @@ TEST(ZADTimingTest, TimingsAreRestoredAfterARelaunch) {
         manager->removeTimingForCategory("other");
         manager->addTiming(nullptr);
     }
+    // The record reaches the disk in the background, once the app idles.
+    environment.runUntilIdle();
     home.relaunchDefaults();
     auto manager = ZADTimingManager::init();
     manager->setIdentifier("unit-1");
