@@ -47,10 +47,13 @@ public:
         return client;
     }
 
-    // The hits file's lines, each decoded.
+    // The hits file's whole lines, each decoded. The server may be writing a line as the
+    // file is read: an unfinished last line is left for the next read.
     std::vector<nlohmann::json> hits() const {
         std::vector<nlohmann::json> lines;
-        std::istringstream file(TempFolder::read(folder_.file("hits.jsonl")));
+        std::string written = TempFolder::read(folder_.file("hits.jsonl"));
+        written.resize(written.rfind('\n') == std::string::npos ? 0 : written.rfind('\n') + 1);
+        std::istringstream file(written);
         for (std::string line; std::getline(file, line);) {
             lines.push_back(nlohmann::json::parse(line, nullptr, false));
         }
