@@ -15,7 +15,9 @@ class ZADMediationAdLoaderConfiguration;
 
 class ZADAdMediationDelegate {
 public:
-    using ProcessMediatedAdCompletion = std::function<void(const std::shared_ptr<NSError>&)>;
+    // Answers whether the load still takes the ad: false once the waterfall has moved on
+    // or the load was cancelled, and the format then lets the ad go undelivered.
+    using ProcessMediatedAdCompletion = std::function<bool(const std::shared_ptr<NSError>&)>;
 
     virtual ~ZADAdMediationDelegate() = default;
     virtual std::string connectorClassForAd(const ZADAd& ad) = 0;

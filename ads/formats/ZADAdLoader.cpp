@@ -301,9 +301,11 @@ void ZADAdLoader::loadAssetsForNativeAd(const std::shared_ptr<ZADNativeAd>& nati
                 }
                 return;
             }
-            // The waterfall hears of its winner before the delegate has the ad.
-            if (mediationCompletion) {
-                mediationCompletion(nullptr);
+            // The waterfall hears of its winner before the delegate has the ad; an ad that
+            // came after the waterfall moved on (or its load was cancelled) is not delivered.
+            if (mediationCompletion && !mediationCompletion(nullptr)) {
+                self->dropNativeAd(nativeAd);
+                return;
             }
             self->nativeAdDidFinishLoadingAssets(nativeAd);
         });

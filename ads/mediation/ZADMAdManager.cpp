@@ -343,20 +343,19 @@ void ZADMAdManager::adRequestReturnsFromConnectorWithMediatedAd(
         mediationDelegate->adProcessMediatedAdWithCompletionHandler(
             *ad, mediatedAd,
             [weak = weakSelf<ZADMAdManager>(), connector](const std::shared_ptr<NSError>& error) {
-                if (auto self = weak.lock()) {
-                    self->mediatedAdWasProcessed(connector, error);
-                }
+                auto self = weak.lock();
+                return self && self->mediatedAdWasProcessed(connector, error);
             });
     if (!processing) {
         makeAdRequest();
     }
 }
 
-void ZADMAdManager::mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
+bool ZADMAdManager::mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
                                            const std::shared_ptr<NSError>& error) {
     // A load cancelled or moved on meanwhile takes nothing from it.
     if (connector != requestingConnector_) {
-        return;
+        return false;
     }
     if (error) {
         endAttempt(*connector->networkConfig(), Error);
@@ -366,7 +365,7 @@ void ZADMAdManager::mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkCo
         }
         requestingConnector_.reset();
         makeAdRequest();
-        return;
+        return false;
     }
     endAttempt(*connector->networkConfig(), Filled);
     recordFillStatus(*connector->networkConfig(), FillFilled);
@@ -376,6 +375,7 @@ void ZADMAdManager::mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkCo
         owner->didReceiveValidAd();
         owner->adFinishedLoadingContent();
     }
+    return true;
 }
 
 void ZADMAdManager::adRequestFailedFromConnectorWithError(

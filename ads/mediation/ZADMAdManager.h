@@ -100,7 +100,8 @@ private:
     // What the format's native networks are asked for, given to the connector.
     void configureNativeConnector(ZADMAdNetworkConnector& connector, ZADAdMediationDelegate& delegate,
                                   const ZADAd& ad, const std::shared_ptr<ZADMAdNetworkConfig>& entry);
-    void mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
+    // Whether the load took the format's ad (an error is never taken).
+    bool mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
                                 const std::shared_ptr<NSError>& error);
     std::shared_ptr<ZADMAdNetworkConfig> dequeueAdNetworkConfig();
     void reportNoFill();

@@ -267,7 +267,10 @@ TEST_F(MediatedNativeAdTest, TheLoaderRefusesWhatItCannotMakeAnAdOf) {
         loader->setDelegate(c.loaderDelegate);
         std::vector<std::shared_ptr<NSError>> errors;
         EXPECT_TRUE(loader->adProcessMediatedAdWithCompletionHandler(
-            *bannerAd, c.mediatedAd, [&](const std::shared_ptr<NSError>& error) { errors.push_back(error); }));
+            *bannerAd, c.mediatedAd, [&](const std::shared_ptr<NSError>& error) {
+                errors.push_back(error);
+                return false;
+            }));
         environment.runUntilIdle();
         ASSERT_EQ(errors.size(), 1u);
         ASSERT_TRUE(errors[0]);
@@ -278,20 +281,28 @@ TEST_F(MediatedNativeAdTest, TheLoaderRefusesWhatItCannotMakeAnAdOf) {
     EXPECT_THAT(delegate->heard, IsEmpty());
 }
 
+// The waterfall hears first and says whether its load still takes the ad: one that came
+// after the waterfall moved on, or after its load was cancelled, is never delivered.
 TEST_F(MediatedNativeAdTest, TheCompletionRunsBeforeTheDelegateHasTheAdWithItsAssetsLoaded) {
-    makeLoader();
-    auto bannerAd = ZADBannerAd::init();
-    std::vector<std::string> order;
-    loader->adProcessMediatedAdWithCompletionHandler(
-        *bannerAd, ZADMediatedNativeAd::initWithAd(networkAppInstallAd()),
-        [&](const std::shared_ptr<NSError>& error) {
-            order.push_back(error ? "error" : "completed");
-            order.insert(order.end(), delegate->heard.begin(), delegate->heard.end());
-        });
-    EXPECT_THAT(order, IsEmpty()) << "assets load on a later turn";
-    environment.runUntilIdle();
-    EXPECT_THAT(order, ElementsAre("completed"));
-    EXPECT_THAT(delegate->heard, ElementsAre("received"));
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "taken" : "no longer wanted");
+        makeLoader();
+        delegate->heard.clear();
+        std::vector<std::string> order;
+        loader->adProcessMediatedAdWithCompletionHandler(
+            *ZADBannerAd::init(), ZADMediatedNativeAd::initWithAd(networkAppInstallAd()),
+            [&](const std::shared_ptr<NSError>& error) {
+                order.push_back(error ? "error" : "completed");
+                order.insert(order.end(), delegate->heard.begin(), delegate->heard.end());
+                return taken;
+            });
+        EXPECT_THAT(order, IsEmpty()) << "assets load on a later turn";
+        environment.runUntilIdle();
+        EXPECT_THAT(order, ElementsAre("completed"));
+        EXPECT_EQ(delegate->heard,
+                  taken ? std::vector<std::string>{"received"} : std::vector<std::string>{});
+        EXPECT_TRUE(loader->nativeAds().empty()) << "the loader keeps no ad either way";
+    }
 }
 
 TEST_F(MediatedNativeAdTest, ANetworksContentAdBecomesAPublicContentAdWithItsAssets) {
@@ -346,7 +357,10 @@ TEST_F(MediatedNativeAdTest, TheEnginesOwnAdCarriedByTheOwnNetworkIsDeliveredIts
     mediated->setAdNetworkClassName("ZADMAdapterZividoVaZerAds");
     std::shared_ptr<NSError> failure;
     loader->adProcessMediatedAdWithCompletionHandler(*ZADBannerAd::init(), mediated,
-                                                     [&](const std::shared_ptr<NSError>& e) { failure = e; });
+                                                     [&](const std::shared_ptr<NSError>& e) {
+                                                         failure = e;
+                                                         return true;
+                                                     });
     environment.runUntilIdle();
     EXPECT_FALSE(failure);
     ASSERT_EQ(delegate->ads.size(), 1u);

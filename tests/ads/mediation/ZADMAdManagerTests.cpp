@@ -508,10 +508,11 @@ TEST_F(WaterfallTest, ARefusedNativeAdIsFillStatusSixInTheWinnersFillPing) {
         {"id": "n2", "allocation_id": "a2", "adapters": ["ZADMScriptedNativeAdapter"], "fill_urls": [")" +
             fill + R"("]}]})");
     ASSERT_EQ(owner->completions.size(), 1u);
-    owner->completions[0](ZADRequestError::errorWithCode(ZADRequestError::InternalError));
+    EXPECT_FALSE(
+        owner->completions[0](ZADRequestError::errorWithCode(ZADRequestError::InternalError)));
     environment.runUntilIdle();
     ASSERT_EQ(owner->completions.size(), 2u) << "the refusal asks the next network";
-    owner->completions[1](nullptr);
+    EXPECT_TRUE(owner->completions[1](nullptr)) << "the load takes the ad";
     environment.runUntilIdle();
     EXPECT_THAT(owner->heard, ElementsAre("finished"));
     EXPECT_EQ(manager()->receivedConnector(), ScriptedNativeAdapter::made()[1]->connector());
@@ -556,7 +557,7 @@ TEST_F(WaterfallTest, ANativeAdsProcessingThatEndsAfterItsAttemptMovedOnIsIgnore
         c.moveOn();
         environment.runUntilIdle();
         const auto requesting = manager()->requestingConnector();
-        first(nullptr);
+        EXPECT_FALSE(first(nullptr)) << "the format must not deliver it";
         environment.runUntilIdle();
         EXPECT_THAT(owner->heard, IsEmpty());
         EXPECT_FALSE(manager()->receivedConnector());
