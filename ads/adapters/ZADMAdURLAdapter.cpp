@@ -150,7 +150,7 @@ std::optional<PlistValue::Dictionary> ZADMAdURLAdapter::requestParameters() {
         {"adid", PlistValue(device->rawDeviceIdentifier())},
         {"data", PlistValue(std::move(credentials))},
         {"network_id", PlistValue(std::move(networkID))},
-        {"request_id", PlistValue(requestID_)},
+        {"request_id", PlistValue(requestID())},
         {kMediationMarker, PlistValue("1")},
     };
 }
@@ -160,10 +160,12 @@ long ZADMAdURLAdapter::requestedAdType() {
 }
 
 void ZADMAdURLAdapter::setRequestID(const std::string& requestID) {
+    std::lock_guard hold(requestIDLock_);
     requestID_ = requestID;
 }
 
 std::string ZADMAdURLAdapter::requestID() const {
+    std::lock_guard hold(requestIDLock_);
     return requestID_;
 }
 

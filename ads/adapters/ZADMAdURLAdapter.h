@@ -20,6 +20,7 @@
 #include "platform/base/NSObject.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 class ZADBannerView;
@@ -103,6 +104,8 @@ private:
     std::weak_ptr<ZADMAdNetworkConnector> connector_;
     // Only while the interstitial is on screen (see above).
     ZADMPresentationHold presentationHold_;
+    // The core controller numbers the ask on its queue; the answer reads it on the main one.
+    mutable std::mutex requestIDLock_;
     std::string requestID_;
     bool shouldRespondToSDKCore_ = true;
 };
