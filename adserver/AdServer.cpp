@@ -459,14 +459,14 @@ void AdServer::answerAd(const httplib::Request& request, httplib::Response& resp
         values["width"] = std::to_string(page.width);
         values["height"] = std::to_string(page.height);
     }
-    const std::string body =
+    std::string body =
         filled(unit.bodyFile() ? inventory_->file(*unit.bodyFile()) : inventory_->creative(size),
                values) +
         std::string(static_cast<size_t>(unit.paddingBytes()), unit.paddingCharacter());
     if (unit.streaming() != AdUnit::Streaming::Whole) {
         // A trickle: a client learns its size from its length, or only as it arrives.
         // One body however often the library copies the provider (it can be megabytes).
-        const auto shared = std::make_shared<const std::string>(body);
+        const auto shared = std::make_shared<const std::string>(std::move(body));
         const auto slice = [this, shared](size_t offset, httplib::DataSink& sink) {
             if (offset >= shared->size()) {
                 sink.done();
@@ -481,7 +481,7 @@ void AdServer::answerAd(const httplib::Request& request, httplib::Response& resp
         if (unit.streaming() == AdUnit::Streaming::Chunked) {
             response.set_chunked_content_provider(unit.contentType().c_str(), slice);
         } else {
-            response.set_content_provider(body.size(), unit.contentType().c_str(),
+            response.set_content_provider(shared->size(), unit.contentType().c_str(),
                                           [slice](size_t offset, size_t, httplib::DataSink& sink) {
                                               return slice(offset, sink);
                                           });
