@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -116,12 +117,13 @@ protected:
         return url ? url->path() : std::string();
     }
 
-    LoopbackServer server;
     TestHome home;
     TaskEnvironment environment;
     ScriptedAdView page;
     std::shared_ptr<ZADPrecacheZMSGHandler> handler = ZADPrecacheZMSGHandler::init();
     std::string video;
+    // Last, so it is the first to go: its threads stop before what they send or touch.
+    LoopbackServer server;
 };
 
 TEST_F(PrecacheZMSGHandlerTest, ADownloadReportsGrowingProgressThenItsCompleteFile) {
@@ -179,17 +181,20 @@ TEST_F(PrecacheZMSGHandlerTest, ProgressMessagesComeAtMostOnceInTheirInterval) {
     // The server sends its body in pieces a little apart, and before each lets 40 ms of the
     // test's clock pass on the main thread: the download's progress would reach the page
     // more often than it may.
-    constexpr size_t kPiece = 64 * 1024;
+    static constexpr size_t kPiece = 64 * 1024;
     constexpr size_t kPieces = 16;
-    const std::string body(kPiece * kPieces, 'v');
-    server.server().Get("/paced.mp4", [&](const httplib::Request&, httplib::Response& response) {
+    // The server's thread may still be writing the last piece when the test body ends: it
+    // holds the body itself.
+    const auto body = std::make_shared<const std::string>(kPiece * kPieces, 'v');
+    server.server().Get("/paced.mp4", [this, body](const httplib::Request&,
+                                                   httplib::Response& response) {
         response.set_content_provider(
-            body.size(), "video/mp4",
-            [&](size_t offset, size_t length, httplib::DataSink& sink) {
+            body->size(), "video/mp4",
+            [this, body](size_t offset, size_t length, httplib::DataSink& sink) {
                 dispatch_async(dispatch_get_main_queue(),
                                [this] { environment.mockClock().advance(0.04); });
                 server.holdFor(std::chrono::milliseconds(5));
-                return sink.write(body.data() + offset, std::min(length, kPiece));
+                return sink.write(body->data() + offset, std::min(length, kPiece));
             });
     });
     // The progress messages with bytes the page heard.
@@ -212,7 +217,7 @@ TEST_F(PrecacheZMSGHandlerTest, ProgressMessagesComeAtMostOnceInTheirInterval) {
     const auto events = pageEvents();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().event, "precacheComplete");
-    EXPECT_EQ(events.back().bytesLoaded, static_cast<int64_t>(body.size()));
+    EXPECT_EQ(events.back().bytesLoaded, static_cast<int64_t>(body->size()));
     // The pieces span 640 ms of the test's clock: the first message, and one per interval.
     EXPECT_GE(heard, 1u);
     EXPECT_LE(heard, 1 + kPieces * 40 / ZADPrecacheZMSGHandler::kProgressIntervalMilliseconds);
@@ -355,7 +360,7 @@ TEST_F(PrecacheZMSGHandlerTest, DownloadsThatCannotBeKeptEndCancelled) {
     std::ofstream(temporary) << "in the way";
     // The server sends a first piece, then the rest only after a while: a download left
     // running would take it.
-    constexpr size_t kPiece = 64 * 1024;
+    static constexpr size_t kPiece = 64 * 1024;
     constexpr size_t kLongBody = 16 * kPiece;
     std::atomic<size_t> servedLater = 0;
     server.server().Get("/long.mp4", [&](const httplib::Request&, httplib::Response& response) {
