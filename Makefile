@@ -23,10 +23,13 @@ configure-release: deps
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@ln -sf build/release/compile_commands.json compile_commands.json
 
-# Every include obeys the libraries' declarations (see scripts/check-layers). It reads what
-# the release tree's configure step recorded and runs before any build of `make test`.
+# Every include obeys the libraries' declarations (see scripts/check-layers), and the
+# architecture document's library table says what they declare (scripts/library-table).
+# Both read what the release tree's configure step recorded and run before any build of
+# `make test`.
 check-layers: configure-release
 	scripts/check-layers build/release
+	scripts/library-table --check build/release
 
 build-release: configure-release
 	cmake --build build/release -j $(JOBS) --target mixphotos ad-server
