@@ -1,11 +1,11 @@
 #include "platform/base/NSRunLoop.h"
 
+#include "platform/base/Check.h"
 #include "platform/base/Clock.h"
 #include "platform/base/NSThread.h"
 
 #include <glib.h>
 
-#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -77,7 +77,7 @@ void NSRunLoop::postTask(std::function<void()> task) {
 }
 
 uint64_t NSRunLoop::addTimer(double delaySeconds, std::function<void()> callback) {
-    assert(NSThread::isMainThread());
+    DCHECK_ON_MAIN_THREAD();
     if (!(delaySeconds > 0)) {
         delaySeconds = 0;
     }
@@ -94,7 +94,7 @@ uint64_t NSRunLoop::addTimer(double delaySeconds, std::function<void()> callback
 }
 
 void NSRunLoop::cancelTimer(uint64_t id) {
-    assert(NSThread::isMainThread());
+    DCHECK_ON_MAIN_THREAD();
     std::function<void()> dropped; // destroyed outside the lock: it may own timers itself
     std::lock_guard lock(mutex_);
     auto found = timerFireTimes_.find(id);

@@ -11,7 +11,12 @@
 #include <utility>
 
 namespace {
-thread_local DispatchQueue* currentQueue = nullptr;
+// The blocks running on this thread, innermost first: a sync block runs inside its caller's.
+struct RunningBlock {
+    DispatchQueue* queue;
+    const RunningBlock* outer;
+};
+thread_local const RunningBlock* innermostBlock = nullptr;
 
 bool checkBlock(const std::function<void()>& block, const std::string& label) {
     if (!block) {
@@ -58,10 +63,22 @@ std::shared_ptr<DispatchQueue> DispatchQueue::makeShared(Kind kind, std::string 
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::current() {
-    if (currentQueue) {
-        return currentQueue->self<DispatchQueue>();
+    if (innermostBlock) {
+        return innermostBlock->queue->self<DispatchQueue>();
     }
     return NSThread::isMainThread() ? mainQueue() : globalQueue(DISPATCH_QUEUE_PRIORITY_DEFAULT);
+}
+
+bool DispatchQueue::isCurrent() const {
+    if (kind_ == Kind::Main && NSThread::isMainThread()) {
+        return true;
+    }
+    for (const RunningBlock* block = innermostBlock; block; block = block->outer) {
+        if (block->queue == this) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string DispatchQueue::description() const {
@@ -70,10 +87,10 @@ std::string DispatchQueue::description() const {
 
 void DispatchQueue::runAsCurrent(const std::function<void()>& block) {
     // Restored however the block ends: a sync block's exception reaches its caller.
-    struct Restore {
-        DispatchQueue* previous;
-        ~Restore() { currentQueue = previous; }
-    } restore{std::exchange(currentQueue, this)};
+    struct Running : RunningBlock {
+        ~Running() { innermostBlock = outer; }
+    } running{{this, innermostBlock}};
+    innermostBlock = &running;
     block();
 }
 

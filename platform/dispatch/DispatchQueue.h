@@ -22,6 +22,11 @@ public:
     // The queue whose task runs on this thread; else the main queue on the main thread,
     // else the default global queue.
     static std::shared_ptr<DispatchQueue> current();
+    // True while this queue runs a block on the calling thread: its tasks, the blocks sync
+    // runs on the caller's thread, and what those blocks sync onto further queues. The
+    // main queue is current anywhere on the main thread. For the thread checks of
+    // platform/base/Check.h.
+    bool isCurrent() const;
 
     const std::string& label() const { return label_; }
     bool isMain() const { return kind_ == Kind::Main; }
@@ -41,7 +46,8 @@ private:
     enum class Kind { Main, Global, Serial };
     DispatchQueue(Kind kind, std::string label) : kind_(kind), label_(std::move(label)) {}
     static std::shared_ptr<DispatchQueue> makeShared(Kind kind, std::string label);
-    // Runs the block with this queue as current() on the calling thread.
+    // Runs the block with this queue as current() on the calling thread, the queues it
+    // runs inside still current too.
     void runAsCurrent(const std::function<void()>& block);
 
     Kind kind_;

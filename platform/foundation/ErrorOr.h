@@ -8,6 +8,14 @@
 //         return decoded.error();          // hands the same error on
 //     }
 //     use(decoded.value());
+//
+// TRY says the same where the error is only handed on: it evaluates an outcome, returns
+// its error from the enclosing function (whose result an error converts to), and
+// otherwise yields its value (nothing for ErrorOr<void>). The outcome is copied or moved
+// into TRY, so a named one keeps its value.
+//
+//     CGImageRef decoded = TRY(PNGCodec::decode(bytes, size));
+//     TRY(writeRows(*source, colourType, job));
 #pragma once
 
 #include "platform/foundation/NSError.h"
@@ -17,6 +25,16 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+
+// A GNU statement expression: g++ and clang both have it.
+#define TRY(expression)                                                                            \
+    __extension__({                                                                                \
+        auto tryOutcome_ = (expression);                                                           \
+        if (tryOutcome_.hasError()) {                                                              \
+            return tryOutcome_.error();                                                            \
+        }                                                                                          \
+        std::move(tryOutcome_).value();                                                            \
+    })
 
 // An error of `domain` and `code` whose localized description is `description`.
 std::shared_ptr<NSError> makeError(std::string domain, long code, std::string description);
@@ -74,6 +92,13 @@ public:
     bool hasError() const { return error_ != nullptr; }
     // The error; null after success.
     const std::shared_ptr<NSError>& error() const { return error_; }
+    // Nothing, as TRY yields for it; asking for it when there is an error ends the program,
+    // as for any outcome.
+    void value() const {
+        if (hasError()) {
+            ErrorOrValueOfError(error_);
+        }
+    }
 
 private:
     std::shared_ptr<NSError> error_;

@@ -153,22 +153,14 @@ ErrorOr<size_t> checkWritable(const PlistValue& value, size_t depth) {
     case PlistValue::Type::Array: {
         size_t count = 1;
         for (const auto& item : *value.array()) {
-            auto checked = checkWritable(item, depth + 1);
-            if (checked.hasError()) {
-                return checked.error();
-            }
-            count += checked.value();
+            count += TRY(checkWritable(item, depth + 1));
         }
         return count;
     }
     case PlistValue::Type::Dictionary: {
         size_t count = 1;
         for (const auto& [key, member] : *value.dictionary()) {
-            auto checked = checkWritable(member, depth + 1);
-            if (checked.hasError()) {
-                return checked.error();
-            }
-            count += 1 + checked.value();
+            count += 1 + TRY(checkWritable(member, depth + 1));
         }
         return count;
     }

@@ -164,10 +164,7 @@ ErrorOr<void> PlistStructureCheck::checkBinaryStructure() {
     // Depth first from the top object, on a stack of our own that never holds more than
     // kMaxDepth collections; what was seen once is not walked again, so a list that
     // refers to the same objects many times is checked in time linear in its size.
-    auto entered = enter(top);
-    if (entered.hasError()) {
-        return entered.error();
-    }
+    TRY(enter(top));
     while (!stack_.empty()) {
         Frame& frame = stack_.back();
         if (frame.next == frame.refCount) {
@@ -184,11 +181,7 @@ ErrorOr<void> PlistStructureCheck::checkBinaryStructure() {
         }
         const uint64_t child = read(frame.refs + frame.next * refSize_, refSize_);
         ++frame.next;
-        auto visited = enter(child);
-        if (visited.hasError()) {
-            return visited.error();
-        }
-        if (visited.value()) {
+        if (TRY(enter(child))) {
             // No frame was pushed, so `frame` still stands.
             if (stack_.size() + heights_[child] > PlistStructureCheck::kMaxDepth) {
                 return tooDeep();

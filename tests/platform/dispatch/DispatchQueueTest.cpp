@@ -1,5 +1,6 @@
 #include "platform/dispatch/dispatch.h"
 
+#include "platform/base/Check.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/base/NSThread.h"
 #include "platform/dispatch/GlobalThreadPool.h"
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -52,6 +54,71 @@ TEST(DispatchQueueTest, CurrentQueueFollowsTheRunningTask) {
     dispatch_queue_t onOtherThread;
     std::thread([&] { onOtherThread = dispatch_get_current_queue(); }).join();
     EXPECT_EQ(onOtherThread, dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0));
+}
+
+// Which queues count as current where: what the queue checks of Check.h rest on.
+TEST(DispatchQueueTest, AQueueIsCurrentWhileItRunsABlockOnThisThread) {
+    TaskEnvironment environment;
+    const dispatch_queue_t serial = dispatch_queue_create("own", DISPATCH_QUEUE_SERIAL);
+    const dispatch_queue_t other = dispatch_queue_create("other", DISPATCH_QUEUE_SERIAL);
+    const dispatch_queue_t main = dispatch_get_main_queue();
+    // Syncs onto another queue are taken one way only, so no two blocks wait for each other.
+    const dispatch_queue_t inner = dispatch_queue_create("inner", DISPATCH_QUEUE_SERIAL);
+    struct Seen {
+        bool serial, other, main;
+    };
+    std::mutex mutex;
+    std::map<std::string, Seen> seen;
+    auto record = [&](std::string where) {
+        return [&, where] {
+            const Seen now{serial->isCurrent(), other->isCurrent(), main->isCurrent()};
+            std::lock_guard lock(mutex);
+            seen.emplace(where, now);
+        };
+    };
+    record("the main thread")();
+    dispatch_async(serial, record("a task of the queue"));
+    dispatch_async(other, record("a task of another queue"));
+    dispatch_sync(serial, record("its sync block on the main thread"));
+    dispatch_async(other, [&] { dispatch_sync(serial, record("its sync block in another's")); });
+    dispatch_async(serial, [&] { dispatch_sync(inner, record("another's sync block in its")); });
+    std::thread(record("a thread of no queue")).join();
+    environment.runUntilIdle();
+    dispatch_sync(serial, [] {}); // what the queue runs has ended
+
+    const std::map<std::string, Seen> expected{
+        {"the main thread", {false, false, true}},
+        {"a task of the queue", {true, false, false}},
+        {"a task of another queue", {false, true, false}},
+        {"its sync block on the main thread", {true, false, true}},
+        {"its sync block in another's", {true, true, false}},
+        {"another's sync block in its", {true, false, false}},
+        {"a thread of no queue", {false, false, false}},
+    };
+    std::lock_guard lock(mutex);
+    for (const auto& [where, want] : expected) {
+        SCOPED_TRACE(where);
+        ASSERT_EQ(seen.count(where), 1u);
+        const Seen& got = seen.at(where);
+        EXPECT_EQ(got.serial, want.serial);
+        EXPECT_EQ(got.other, want.other);
+        EXPECT_EQ(got.main, want.main);
+    }
+    EXPECT_FALSE(serial->isCurrent()) << "a block that ended leaves no mark";
+}
+
+TEST(DispatchQueueTest, AQueueCheckPassesOnItsQueueAndStopsTheProgramOffIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TaskEnvironment environment(TaskEnvironment::GlobalQueues::Manual);
+    const dispatch_queue_t queue = dispatch_queue_create("state", DISPATCH_QUEUE_SERIAL);
+    bool checked = false;
+    dispatch_async(queue, [&] {
+        CHECK_ON_QUEUE(queue);
+        checked = true;
+    });
+    environment.runUntilIdle();
+    EXPECT_TRUE(checked);
+    EXPECT_DEATH(CHECK_ON_QUEUE(queue), "called off its queue queue");
 }
 
 TEST(DispatchQueueTest, AfterWaitsForMockTime) {

@@ -62,9 +62,65 @@ TEST(ErrorOr, VoidIsSuccessOrAnError) {
     EXPECT_EQ(failed.error()->localizedDescription(), "no");
 }
 
+ErrorOr<void> requireEven(int number) {
+    if (number % 2 != 0) {
+        return makeError(kDomain, 8, std::to_string(number) + " is not even");
+    }
+    return {};
+}
+
+// Halves twice through TRY, counting the steps it reached.
+ErrorOr<std::string> quarter(int number, int& steps) {
+    ++steps;
+    const int halved = TRY(half(number));
+    ++steps;
+    TRY(requireEven(halved));
+    ++steps;
+    return std::to_string(TRY(half(halved)));
+}
+
+TEST(ErrorOr, TryYieldsTheValueOrReturnsTheFirstError) {
+    const struct {
+        int number;
+        const char* quarter; // null for an error
+        const char* error;
+        int steps;
+    } cases[] = {
+        {12, "3", nullptr, 3},
+        {6, nullptr, "Error Domain=TestErrorDomain Code=8 \"3 is not even\"", 2},
+        {5, nullptr, "Error Domain=TestErrorDomain Code=7 \"5 is odd\"", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        int steps = 0;
+        const auto outcome = quarter(c.number, steps);
+        EXPECT_EQ(steps, c.steps) << "nothing after the first error runs";
+        if (c.quarter) {
+            EXPECT_EQ(outcome.value(), c.quarter);
+        } else {
+            ASSERT_TRUE(outcome.hasError());
+            EXPECT_EQ(outcome.error()->description(), c.error);
+        }
+    }
+}
+
+TEST(ErrorOr, TryEvaluatesOnceMovesATemporaryAndLeavesANamedOutcomeWhole) {
+    int made = 0;
+    auto make = [&]() -> ErrorOr<std::unique_ptr<int>> { return std::make_unique<int>(++made); };
+    auto take = [&]() -> ErrorOr<int> { return *TRY(make()); };
+    EXPECT_EQ(take().value(), 1);
+    EXPECT_EQ(made, 1);
+
+    const ErrorOr<std::string> named = std::string("kept");
+    auto copy = [&]() -> ErrorOr<std::string> { return TRY(named) + " and copied"; };
+    EXPECT_EQ(copy().value(), "kept and copied");
+    EXPECT_EQ(named.value(), "kept");
+}
+
 TEST(ErrorOrDeathTest, TheValueOfAnErrorStopsTheProgramNamingTheError) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH((void)half(1).value(), "TestErrorDomain Code=7 \"1 is odd\"");
+    EXPECT_DEATH(requireEven(3).value(), "TestErrorDomain Code=8 \"3 is not even\"");
 }
 
 } // namespace
