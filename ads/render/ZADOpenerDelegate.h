@@ -2,11 +2,9 @@
 // the application, or something opened inside it. Both optional.
 #pragma once
 
-class ZADOpener;
-
 class ZADOpenerDelegate {
 public:
     virtual ~ZADOpenerDelegate() = default;
-    virtual void didLeaveApplication(ZADOpener& opener) {}
-    virtual void didOpenInApplication(ZADOpener& opener) {}
+    virtual void didLeaveApplication() {}
+    virtual void didOpenInApplication() {}
 };

@@ -2,7 +2,6 @@
 
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADIntermission.h"
-#include "ads/render/ZADOpener.h"
 #include "platform/uikit/UIViewController.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // store sheet, a composer, an event editor): while that screen is up, the proxy takes part
 // in the slot's intermission, so the slot and the other slots know an ad covers the
 // screen, and it takes the screen down again when asked. The screen keeps its proxy alive
-// (attached to it); the proxy keeps the opener that put the screen up alive. A
+// (attached to it); the proxy keeps the opener's action that put the screen up alive. A
 // presentation the platform refuses leaves the intermission at once. Main thread.
 #pragma once
 
@@ -13,7 +13,6 @@
 #include <memory>
 
 class UIViewController;
-class ZADOpener;
 class ZADSlot;
 
 class ZADOverlayProxy : public NSObject, public ZADIntermitting {
@@ -37,8 +36,7 @@ public:
     std::shared_ptr<UIViewController> viewController() const { return viewController_.lock(); }
     std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
     void setSlot(std::weak_ptr<ZADSlot> slot) { slot_ = std::move(slot); }
-    const std::shared_ptr<ZADOpener>& opener() const { return opener_; }
-    void setOpener(std::shared_ptr<ZADOpener> opener) { opener_ = std::move(opener); }
+    void setOpeningAction(std::shared_ptr<NSObject> action) { openingAction_ = std::move(action); }
 
 private:
     ZADOverlayProxy() = default;
@@ -48,5 +46,5 @@ private:
     std::shared_ptr<ZADIntermission> intermission_;
     std::weak_ptr<UIViewController> viewController_;
     std::weak_ptr<ZADSlot> slot_;
-    std::shared_ptr<ZADOpener> opener_;
+    std::shared_ptr<NSObject> openingAction_;
 };

@@ -2,6 +2,7 @@
 // only from a web address, with the user's permission; downloaded once, size-capped,
 // and reported stored only once the album has it.
 #include "ads/render/ZADMRAIDPicture.h"
+#include "ads/render/ZADOpenerPictureAction.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/CGImage.h"
@@ -187,8 +188,8 @@ TEST_F(PictureTest, OnePictureIsDownloadedOnceWhateverTheTaps) {
         opener->openPromptToStorePictureAtURL(
             NSURL::URLWithString(server.url("/picture.png?" + std::to_string(i))));
     }
-    EXPECT_EQ(opener->pendingPictureDownloads().size(), ZADOpener::kMaximumPendingPictures);
-    EXPECT_EQ(recorder->errors.size(), 11 - ZADOpener::kMaximumPendingPictures);
+    EXPECT_EQ(opener->pendingPictureDownloads().size(), ZADOpenerPictureAction::kMaximumPendingPictures);
+    EXPECT_EQ(recorder->errors.size(), 11 - ZADOpenerPictureAction::kMaximumPendingPictures);
 }
 
 TEST_F(PictureTest, OnlyATouchedAdAndAWebAddressMayAsk) {

@@ -11,7 +11,10 @@
 #include "ads/render/ZADIntermission.h"
 #include "ads/render/ZADMessageComposeDelegateProxy.h"
 #include "ads/render/ZADOpener.h"
+#include "ads/render/ZADOpenerAppAction.h"
+#include "ads/render/ZADOpenerComposerAction.h"
 #include "ads/render/ZADOpenerDelegate.h"
+#include "ads/render/ZADOpenerStoreAction.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/render/ZADSupplementalAdAppViewController.h"
 #include "ads/render/ZADViewController.h"
@@ -167,7 +170,7 @@ TEST_F(OpenerTest, ACallIsConfirmedOnceAndThenOpensWithoutAsking) {
 TEST_F(OpenerTest, TheConfirmSettingReplacesTheBuiltInSchemes) {
     NSUserDefaults::standardUserDefaults()->setObjectForKey(
         PlistValue(PlistValue::Dictionary{{"sms", PlistValue("Text")}}),
-        ZADOpener::kClickthroughConfirmSchemesKey);
+        ZADOpenerAppAction::kClickthroughConfirmSchemesKey);
     opener->openApp(NSURL::URLWithString("tel:5551234"));
     EXPECT_FALSE(shownAlert());
     EXPECT_THAT(opened(), ElementsAre("tel:5551234"));
@@ -189,7 +192,7 @@ TEST_F(OpenerTest, ALinkNoApplicationOpensIsNoClick) {
     EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
                             [](const std::string& line) {
                                 return line ==
-                                       std::string("<Zivido> ") + ZADOpener::kCannotOpenAppMessage;
+                                       std::string("<Zivido> ") + ZADOpenerAppAction::kCannotOpenAppMessage;
                             }),
               1);
     // A link it opens is the click.
@@ -391,7 +394,7 @@ TEST_F(OpenerTest, AStoreSheetFetchedAheadServesOneClick) {
 // one replaces the oldest), and asking again for a product still loading loads nothing new.
 TEST_F(OpenerTest, OnlySoManyStoreSheetsAreKeptAndNoneIsLoadedTwice) {
     serveEveryItem();
-    const size_t kept = ZADOpener::kMaximumCachedStoreSheets;
+    const size_t kept = ZADOpenerStoreAction::kMaximumCachedStoreSheets;
     const auto fetch = [&](size_t product) {
         opener->fetchInAppStoreForProductID(std::to_string(product));
     };
@@ -495,7 +498,7 @@ TEST_F(OpenerTest, AComposerWaitsWhileTheAdsScreenTakesNoTouches) {
     EXPECT_FALSE(stage->root->presentedViewController());
     EXPECT_THAT(stage->heard, IsEmpty());
     screen->view()->setUserInteractionEnabled(true);
-    environment.fastForwardBy(ZADOpener::kComposerRetrySeconds);
+    environment.fastForwardBy(ZADOpenerComposerAction::kComposerRetrySeconds);
     auto message = std::dynamic_pointer_cast<MFMessageComposeViewController>(
         stage->root->presentedViewController());
     ASSERT_TRUE(message);
@@ -510,6 +513,12 @@ TEST_F(OpenerTest, AComposerWaitsWhileTheAdsScreenTakesNoTouches) {
 TEST_F(OpenerTest, AComposerThatDoesNotComeUpIsLetGo) {
     auto screenWithoutTouches = ZADViewController::init();
     screenWithoutTouches->view()->setUserInteractionEnabled(false);
+    // Whoever the composer's end would go to; the composer never ends here.
+    struct NoEnd : MFMessageComposeViewControllerDelegate {
+        void messageComposeViewControllerDidFinishWithResult(MFMessageComposeViewController&,
+                                                             MessageComposeResult) override {}
+    };
+    const auto composerDelegate = std::make_shared<NoEnd>();
     const struct {
         const char* name;
         std::function<void()> before;
@@ -543,7 +552,7 @@ TEST_F(OpenerTest, AComposerThatDoesNotComeUpIsLetGo) {
         auto composer = MFMessageComposeViewController::init();
         std::weak_ptr<ZADMessageComposeDelegateProxy> proxy =
             ZADMessageComposeDelegateProxy::associatedDelegateProxyForController(composer);
-        proxy.lock()->setMessageComposeDelegate(opener);
+        proxy.lock()->setMessageComposeDelegate(composerDelegate);
         std::weak_ptr<MFMessageComposeViewController> composerGone = composer;
         CapturedLog log;
         opener->presentComposerController(composer);
@@ -551,8 +560,8 @@ TEST_F(OpenerTest, AComposerThatDoesNotComeUpIsLetGo) {
         if (c.after) {
             c.after();
         }
-        environment.fastForwardBy(ZADOpener::kComposerRetrySeconds *
-                                  (ZADOpener::kMaximumComposerRetries + 2));
+        environment.fastForwardBy(ZADOpenerComposerAction::kComposerRetrySeconds *
+                                  (ZADOpenerComposerAction::kMaximumComposerRetries + 2));
         EXPECT_FALSE(stage->root->presentedViewController());
         EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"), 0);
         EXPECT_TRUE(proxy.expired());
@@ -581,8 +590,8 @@ TEST_F(OpenerTest, APurchaseNobodyHandlesIsDroppedWithOnePublicLineQuotingNothin
 TEST_F(OpenerTest, TheDelegateHearsWhetherAClickLeftOrOpenedInside) {
     class Delegate : public ZADOpenerDelegate {
     public:
-        void didLeaveApplication(ZADOpener&) override { heard.push_back("left"); }
-        void didOpenInApplication(ZADOpener&) override { heard.push_back("inside"); }
+        void didLeaveApplication() override { heard.push_back("left"); }
+        void didOpenInApplication() override { heard.push_back("inside"); }
         std::vector<std::string> heard;
     };
     auto delegate = std::make_shared<Delegate>();
