@@ -10,6 +10,7 @@
 // ours (ad view, player, layer, the view painted as a screen would) and the plain
 // pipeline's, as counters.
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADAdViewVideoHost.h"
 #include "ads/render/ZADNotification.h"
 #include "ads/render/ZADVideoPlayer.h"
 #include "ads/render/ZADVideoPlayerZMSGHandler.h"
@@ -44,17 +45,17 @@ std::string clipURL() {
 
 // An ad view whose page asks for the clip.
 struct VideoAd {
-    VideoAd() { adView->addVideoCacheFolder(clipFolder()); }
+    VideoAd() { adView->videoHost()->addVideoCacheFolder(clipFolder()); }
     void source() {
         handler->handleNotificationAdView(ZADNotification::initWithNameParameters(
                                               "video", {{"action", "src"}, {"src", clipURL()}}),
                                           adView);
     }
     bool canPlayThrough() const {
-        return adView->videoPlayer() && adView->videoPlayer()->hasPostedCanPlayThrough();
+        return adView->videoHost()->videoPlayer() && adView->videoHost()->videoPlayer()->hasPostedCanPlayThrough();
     }
     bool hasPicture() const {
-        return adView->videoPlayer() && adView->videoPlayer()->player()->currentFrame();
+        return adView->videoHost()->videoPlayer() && adView->videoHost()->videoPlayer()->player()->currentFrame();
     }
 
     std::shared_ptr<ZADAdView> adView =
@@ -140,7 +141,7 @@ void BM_VideoPlayingMemory(benchmark::State& state) {
         reportPeakMemory(state, "playing_peak_MB", [] {
             VideoAd ad;
             ad.source();
-            ad.adView->videoPlayer()->playNativePlayer();
+            ad.adView->videoHost()->videoPlayer()->playNativePlayer();
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
             AdBenchWindow::turnMainContextUntil([&] {
                 benchmark::DoNotOptimize(ViewRenderer::snapshotView(*ad.adView));

@@ -10,16 +10,15 @@
 #include "ads/render/ZADAdViewDelegate.h"
 #include "ads/render/ZADAdViewState.h"
 #include "ads/render/ZADAdViewTouchGestureRecognizer.h"
+#include "ads/render/ZADAdViewVideoHost.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
 #include "ads/render/ZADDebugOptionsMenuSheet.h"
 #include "ads/render/ZADOrientationFunctions.h"
 #include "ads/render/ZADVideoController.h"
-#include "ads/render/ZADVideoPlayer.h"
 #include "ads/render/ZADWebViewCacheSet.h"
 #include "ads/render/ZADWiggleGestureRecognizer.h"
 #include "ads/signals/ZADAdViewActiveViewReporter.h"
 #include "ads/signals/ZADDevice.h"
-#include "platform/avfoundation/AVPlayerLayer.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/dispatch.h"
@@ -36,12 +35,7 @@
 #include "platform/uikit/WeakAction.h"
 #include "platform/webkit/UIWebView.h"
 
-#include <glib.h>
-
-#include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <filesystem>
 
 namespace {
 
@@ -124,7 +118,7 @@ void ZADAdView::setUp(const CGRect& frame) {
         self<ZADAdView>(), static_cast<UIWebViewDelegate*>(this)));
     webView_->scrollView()->setBounces(true);
     addSubview(webView_);
-    cancelQueuedEventsAndSuspend();
+    eventQueue_.cancelAndSuspend();
     reset();
     webView_->scrollView()->setContentSizeObserver(
         [weak = weakSelf<ZADAdView>()](const CGSize& size) {
@@ -133,6 +127,7 @@ void ZADAdView::setUp(const CGRect& frame) {
             }
         });
     videoController_ = ZADVideoController::initWithAdView(self<ZADAdView>());
+    videoHost_ = ZADAdViewVideoHost::initWithAdView(weakSelf<ZADAdView>());
 }
 
 ZADAdView::~ZADAdView() {
@@ -295,16 +290,20 @@ void ZADAdView::loadHTMLStringBaseURL(const std::string& html,
     // the new one.
     setBackgroundColor(UIColor::clearColor());
     layer()->setBackgroundColor(std::nullopt);
-    tearDownVideo();
-    cancelQueuedEventsAndSuspend();
+    startNewPage();
     setURLForView(baseURL, self<ZADAdView>());
     webView_->loadHTMLStringBaseURL(html, baseURL);
 }
 
 void ZADAdView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
-    tearDownVideo();
-    cancelQueuedEventsAndSuspend();
+    startNewPage();
     webView_->loadRequest(request);
+}
+
+void ZADAdView::startNewPage() {
+    videoHost_->tearDownVideo();
+    videoController_->setHasVideoContent(false);
+    eventQueue_.cancelAndSuspend();
 }
 
 void ZADAdView::setURLForView(const std::shared_ptr<NSURL>& URL,
@@ -405,7 +404,9 @@ void ZADAdView::webViewDidStartLoad(UIWebView&) {
 
 void ZADAdView::webViewDidFinishLoad(UIWebView&) {
     auto keepAlive = self<ZADAdView>();
-    resumeEventQueue();
+    for (auto& script : eventQueue_.resume()) {
+        runOnMainQueue(std::move(script));
+    }
     if (auto delegate = delegate_.lock()) {
         delegate->adViewDidFinishLoad(*this);
     }
@@ -501,41 +502,11 @@ void ZADAdView::dispatchSDKEventParameters(
             event[key] = value;
         }
     }
-    if (!eventQueueSuspended_) {
+    if (!eventQueue_.isSuspended()) {
         postJSNotificationUserInfo(name, event);
         return;
     }
-    if (queuedEvents_.size() >= kMaximumQueuedEvents) {
-        NSLog("ZADAdView: the engine event %@ was dropped: %@ events already wait for the page",
-              name, queuedEvents_.size());
-        return;
-    }
-    auto script = JSCommandForNotificationNameUserInfo(name, event);
-    if (script.hasError()) {
-        NSLog("ZADAdView: the engine event %@ was not sent: its parameters are not JSON (%@)", name,
-              script.error()->localizedDescription());
-        return;
-    }
-    if (script.value().size() > kMaximumKeptPageText) {
-        NSLog("ZADAdView: the engine event %@ was dropped: %@ bytes cannot wait for the page", name,
-              script.value().size());
-        return;
-    }
-    queuedEvents_.push_back(std::move(script).value());
-}
-
-void ZADAdView::cancelQueuedEventsAndSuspend() {
-    queuedEvents_.clear();
-    eventQueueSuspended_ = true;
-}
-
-void ZADAdView::resumeEventQueue() {
-    eventQueueSuspended_ = false;
-    auto waiting = std::move(queuedEvents_);
-    queuedEvents_.clear();
-    for (auto& script : waiting) {
-        runOnMainQueue(std::move(script));
-    }
+    eventQueue_.enqueueEventNameScript(name, JSCommandForNotificationNameUserInfo(name, event));
 }
 
 // Orientation.
@@ -595,112 +566,12 @@ void ZADAdView::restoreState() {
 
 void ZADAdView::layoutSubviews() {
     UIView::layoutSubviews();
-    if (videoPlayerLayer_) {
-        setVideoPlayerFrame(cachedVideoPlayerFrame_);
-    }
-}
-
-void ZADAdView::tearDownVideo() {
-    if (videoPlayerLayer_) {
-        videoPlayerLayer_->removeFromSuperlayer();
-        videoPlayerLayer_.reset();
-    }
-    cachedVideoPlayerFrame_ = CGRectZero;
-    // Its media player and pipeline go with it.
-    videoPlayer_.reset();
-    videoCacheFolders_.clear();
-    videoController_->setHasVideoContent(false);
-}
-
-void ZADAdView::setUpVideoPlayerWithURL(const std::shared_ptr<NSURL>& URL) {
-    if (!videoPlayer_) {
-        videoPlayer_ = ZADVideoPlayer::initWithAdView(self<ZADAdView>());
-        // The player's delegate is this view's private side, sharing its ownership.
-        videoPlayer_->setDelegate(std::shared_ptr<ZADVideoPlayerDelegate>(
-            self<ZADAdView>(), static_cast<ZADVideoPlayerDelegate*>(this)));
-    }
-    if (URL) {
-        videoPlayer_->setSourceURL(URL);
-    }
-}
-
-void ZADAdView::playerDidCreateAVPlayer(ZADVideoPlayer&,
-                                        const std::shared_ptr<AVPlayer>& avPlayer) {
-    if (videoPlayerLayer_) {
-        videoPlayerLayer_->removeFromSuperlayer();
-    }
-    videoPlayerLayer_ = AVPlayerLayer::playerLayerWithPlayer(avPlayer);
-    videoPlayerLayer_->setVideoGravity(AVLayerVideoGravityResizeAspect);
-    layer()->insertSublayerAtIndex(videoPlayerLayer_, 0);
-    setNeedsLayout();
-}
-
-void ZADAdView::setVideoPlayerFrame(const CGRect& frame) {
-    if (!videoPlayerLayer_) {
-        return;
-    }
-    // Layers here take new geometry at once (there are no implicit animations to hold
-    // back).
-    const CGRect whole = CGRectMake(0, 0, bounds().size.width, bounds().size.height);
-    videoPlayerLayer_->setFrame(CGRectEqualToRect(frame, CGRectZero) ? whole : frame);
-}
-
-void ZADAdView::hideVideo() {
-    if (videoPlayerLayer_) {
-        videoPlayerLayer_->setHidden(true);
-    }
-}
-
-void ZADAdView::showVideo() {
-    if (videoPlayerLayer_) {
-        videoPlayerLayer_->setHidden(false);
+    // The first frame is laid out before the host exists.
+    if (videoHost_) {
+        videoHost_->layoutVideo();
     }
 }
 
 void ZADAdView::pauseVideo() {
-    if (videoPlayer_) {
-        videoPlayer_->pauseNativePlayer();
-    }
-}
-
-void ZADAdView::rotateVideoToDegrees(double degrees) {
-    if (!videoPlayerLayer_) {
-        return;
-    }
-    videoPlayerLayer_->setTransform(CATransform3DMakeRotation(degrees / 180 * M_PI, 0, 0, 1));
-    setNeedsLayout();
-}
-
-void ZADAdView::addVideoCacheFolder(const std::string& folder) {
-    std::error_code error;
-    auto resolved = std::filesystem::weakly_canonical(folder, error);
-    if (!error && !resolved.empty()) {
-        videoCacheFolders_.insert(resolved.string());
-    }
-}
-
-bool ZADAdView::isPlayableVideoURL(const NSURL& URL) const {
-    std::string scheme = URL.scheme();
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](char c) { return g_ascii_tolower(c); });
-    if (scheme == "http" || scheme == "https") {
-        return !URL.host().empty();
-    }
-    if (!URL.isFileURL()) {
-        return false;
-    }
-    std::error_code error;
-    const auto file = std::filesystem::weakly_canonical(URL.path(), error);
-    if (error) {
-        return false;
-    }
-    for (const auto& folder : videoCacheFolders_) {
-        // Inside: the folder's components are a proper prefix of the file's.
-        const std::filesystem::path base(folder);
-        auto [baseEnd, fileAt] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
-        if (baseEnd == base.end() && fileAt != file.end()) {
-            return true;
-        }
-    }
-    return false;
+    videoHost_->pauseVideo();
 }

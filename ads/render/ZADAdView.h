@@ -13,21 +13,17 @@
 // - Messages and scripts never wait for the page: a message is run on the main queue and
 //   its answer ignored; a script run "asynchronously" is wrapped in the page's zero-delay
 //   timer.
-// - While a page loads (from a load until it finishes) engine events wait, in order, at
-//   most kMaximumQueuedEvents of them and none longer than kMaximumKeptPageText bytes;
-//   others are dropped and logged. A failed load keeps them waiting; a new load drops them.
+// - While a page loads (from a load until it finishes) engine events wait in its event
+//   queue (ZADAdViewEventQueue). A failed load keeps them waiting; a new load drops them.
 // - A URL the view registers for its page is kept only up to kMaximumKeptPageText bytes;
 //   the log tells of longer ones throttled (a page may navigate without end).
 // - The web view always fills the ad view (it follows the view's size); banners and
 //   interstitials differ only in their flags.
 // - Each creative's page has a web process of its own (a pooled web view keeps the one it
 //   had); the engine's own pages share one (initEnginePageWithFrame).
-// - The native video player (the page's "video" messages) shows its picture in a player
-//   layer at the bottom of the view's layer, under the web view: where the page is
-//   transparent the video shows through, and a shot paints the picture under the page's.
-//   The player plays only sources the page may name: http and https URLs, and files inside
-//   a folder this view's precache downloads went to (addVideoCacheFolder). The player,
-//   its pipeline and those folders go with the view, and with its page when another loads.
+// - The native video player (the page's "video" messages) lives in its video host
+//   (ZADAdViewVideoHost), under the web view; it goes with the view, and with its page
+//   when another loads.
 // - Left out: the platform's spare
 //   scroll view that only took scroll-to-top away from the page (no scroll-to-top here),
 //   and waiting in the engine's placeholder window while unplaced: a page here loads and
@@ -37,7 +33,7 @@
 #pragma once
 
 #include "ads/core/ZADSlotAdView.h"
-#include "ads/render/ZADVideoPlayerDelegate.h"
+#include "ads/render/ZADAdViewEventQueue.h"
 #include "platform/foundation/ErrorOr.h"
 #include "platform/foundation/PlistValue.h"
 #include "platform/foundation/ThrottledLog.h"
@@ -47,10 +43,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 class NSObject;
@@ -59,30 +53,25 @@ class NSURLRequest;
 class UIScrollView;
 class UIViewController;
 class UIWebView;
-class AVPlayer;
-class AVPlayerLayer;
 class ZADAdViewActiveViewReporter;
+class ZADAdViewVideoHost;
 class ZADAdViewDelegate;
 class ZADAdViewState;
 class ZADAdViewTouchGestureRecognizer;
 class ZADRewardBasedVideoAdZMSGHandlerDelegate;
 class ZADDebugOptionsMenuSheet;
 class ZADVideoController;
-class ZADVideoPlayer;
 class ZADWebViewCacheSet;
 class ZADWiggleGestureRecognizer;
 
 class ZADAdView : public UIView,
                   public ZADSlotAdView,
                   private UIWebViewDelegate,
-                  private UIGestureRecognizerDelegate,
-                  private ZADVideoPlayerDelegate {
+                  private UIGestureRecognizerDelegate {
     NS_OBJECT(ZADAdView)
 public:
-    // Engine events that wait for a page at most.
-    static constexpr size_t kMaximumQueuedEvents = 20;
-    // The longest text (an event's call, a page's URL) the view keeps for later, in bytes.
-    static constexpr size_t kMaximumKeptPageText = 64 * 1024;
+    // The longest page URL the view keeps, in bytes (as long as an event's call may be).
+    static constexpr size_t kMaximumKeptPageText = ZADAdViewEventQueue::kMaximumKeptEventText;
     // The pool's capacity is this setting when it lies in 0...kMaximumWebViewCacheCapacity.
     static constexpr const char* kWebViewCacheMaxCapacityKey =
         "/zivido/ads/web_view_cache_max_capacity";
@@ -129,7 +118,7 @@ public:
     void addGestureRecognizers();
 
     // Loading. A load drops the waiting events and holds new ones until it finishes, and
-    // ends the last page's video (tearDownVideo). loadHTMLStringBaseURL clears the
+    // ends the last page's video. loadHTMLStringBaseURL clears the
     // backgrounds (the web view's and the view's layer's), and registers the base URL for this view
     // (setURLForView), before it loads.
     void loadHTMLStringBaseURL(const std::string& html,
@@ -175,7 +164,7 @@ public:
     void
     dispatchSDKEventParameters(const std::string& name,
                                const std::optional<PlistValue::Dictionary>& parameters) override;
-    size_t queuedEventCount() const { return queuedEvents_.size(); }
+    const ZADAdViewEventQueue& eventQueue() const { return eventQueue_; }
 
     // Tells the page its window's orientation (interface orientations 1 to 4; others and
     // the one last told are ignored), with an "orientationchange" event, or without one.
@@ -247,29 +236,10 @@ public:
     // Places the video's layer in the frame the page last gave.
     void layoutSubviews() override;
 
-    // The native video player. setUpVideoPlayerWithURL makes the player on first use and
-    // gives it the source (a null URL only makes it); the player's layer appears once its
-    // media player exists.
-    void setUpVideoPlayerWithURL(const std::shared_ptr<NSURL>& URL);
-    // The player layer's frame: `frame`, or the view's bounds for the zero rectangle.
-    void setVideoPlayerFrame(const CGRect& frame);
-    // The frame the page gave, applied at each layout.
-    const CGRect& cachedVideoPlayerFrame() const { return cachedVideoPlayerFrame_; }
-    void setCachedVideoPlayerFrame(const CGRect& frame) { cachedVideoPlayerFrame_ = frame; }
-    void hideVideo();
-    void showVideo();
+    // The page's native video player.
+    const std::shared_ptr<ZADAdViewVideoHost>& videoHost() const { return videoHost_; }
     // Pauses the video, if there is one (the ad goes full screen or out of sight).
     void pauseVideo() override;
-    // Turns the video's layer about its centre.
-    void rotateVideoToDegrees(double degrees);
-    const std::shared_ptr<ZADVideoPlayer>& videoPlayer() const { return videoPlayer_; }
-    const std::shared_ptr<AVPlayerLayer>& videoPlayerLayer() const { return videoPlayerLayer_; }
-    // A folder this view's precache downloads went to: files inside it may be played.
-    void addVideoCacheFolder(const std::string& folder);
-    // Whether the page may have the player play `URL`: an http or https URL with a host,
-    // or a file URL whose file lies inside one of the video cache folders (links and ".."
-    // resolved first).
-    bool isPlayableVideoURL(const NSURL& URL) const;
 
 protected:
     ZADAdView() = default;
@@ -280,19 +250,12 @@ private:
     // Runs a script in the page from the main queue, while this view lives; the answer is
     // ignored.
     void runOnMainQueue(std::string script);
-    void cancelQueuedEventsAndSuspend();
-    void resumeEventQueue();
-    // The video player, its layer and frame, the precache folders it may play from and the
-    // video controller's video content belong to one page: a new page starts without them.
-    void tearDownVideo();
+    // The page's video and the video controller's video content belong to one page, and
+    // so do the waiting events: a new page starts without them.
+    void startNewPage();
     void setHTMLWindowOrientationShouldDispatchOrientationChangeEvent(int64_t orientation,
                                                                       bool dispatchEvent);
     void webViewContentSizeDidChange(const CGSize& size);
-
-    void playerDidCreateAVPlayer(ZADVideoPlayer& player,
-                                 const std::shared_ptr<AVPlayer>& avPlayer) override;
-    void playerDidCacheFileAtURL(ZADVideoPlayer& player,
-                                 const std::shared_ptr<NSURL>& URL) override {}
 
     bool webViewShouldStartLoadWithRequestNavigationType(
         UIWebView& webView, const std::shared_ptr<NSURLRequest>& request,
@@ -312,9 +275,7 @@ private:
     bool enginePage_ = false;
     std::shared_ptr<NSURL> URL_;
     std::shared_ptr<ZADAdViewState> savedState_;
-    // The calls of engine events waiting for the page, oldest first.
-    std::deque<std::string> queuedEvents_;
-    bool eventQueueSuspended_ = true;
+    ZADAdViewEventQueue eventQueue_;
     std::shared_ptr<ZADAdViewTouchGestureRecognizer> touchGestureRecognizer_;
     std::shared_ptr<ZADWiggleGestureRecognizer> debugGestureRecognizer_;
     bool useAutoLayoutForResizingAdView_ = false;
@@ -328,10 +289,6 @@ private:
     std::weak_ptr<ZADAdViewDelegate> delegate_;
     std::weak_ptr<ZADRewardBasedVideoAdZMSGHandlerDelegate> rewardBasedVideoAdZMSGHandlerDelegate_;
     std::shared_ptr<ZADVideoController> videoController_;
-    std::shared_ptr<AVPlayerLayer> videoPlayerLayer_;
-    CGRect cachedVideoPlayerFrame_{};
-    std::shared_ptr<ZADVideoPlayer> videoPlayer_;
-    // Resolved paths of the folders precache downloads went to.
-    std::set<std::string> videoCacheFolders_;
+    std::shared_ptr<ZADAdViewVideoHost> videoHost_;
     ThrottledLog longAddressLog_{"ZADAdView: page addresses not kept", kLongAddressLogPeriod};
 };

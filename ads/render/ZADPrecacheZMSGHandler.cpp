@@ -2,6 +2,7 @@
 
 #include "ads/base/ZADAbsoluteTime.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADAdViewVideoHost.h"
 #include "ads/signals/NSURLRequest+ZADNSURLRequestUtilities.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
@@ -281,7 +282,7 @@ void ZADPrecacheZMSGHandler::postEvent(int64_t bytesLoaded, const char* event) {
                                 }
                                 // The ad view's player may play what lands there.
                                 if (auto adView = self.adView_.lock(); adView && !folder.empty()) {
-                                    adView->addVideoCacheFolder(folder);
+                                    adView->videoHost()->addVideoCacheFolder(folder);
                                 }
                                 if (std::string(event) != "precacheProgress") {
                                     self.deadline_.stop();

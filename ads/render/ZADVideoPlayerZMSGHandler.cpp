@@ -2,6 +2,7 @@
 
 #include "ads/base/ZADColorFromHexString.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADAdViewVideoHost.h"
 #include "ads/render/ZADVideoPlayer.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSString.h"
@@ -69,7 +70,7 @@ void ZADVideoPlayerZMSGHandler::adViewDidReceiveVideoAction(
 void ZADVideoPlayerZMSGHandler::adViewDidReceiveNewVideoAction(
     const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
     adViewDidReceivePositionVideoAction(adView, parameters);
-    adView->setUpVideoPlayerWithURL(nullptr);
+    adView->videoHost()->setUpVideoPlayerWithURL(nullptr);
 }
 
 void ZADVideoPlayerZMSGHandler::adViewDidReceivePositionVideoAction(
@@ -79,7 +80,7 @@ void ZADVideoPlayerZMSGHandler::adViewDidReceivePositionVideoAction(
     const auto w = videoNumberForKey(parameters, "w");
     const auto h = videoNumberForKey(parameters, "h");
     // Without all four: the zero rectangle, which fills the view.
-    adView->setCachedVideoPlayerFrame(x && y && w && h ? CGRectMake(*x, *y, *w, *h) : CGRectZero);
+    adView->videoHost()->setCachedVideoPlayerFrame(x && y && w && h ? CGRectMake(*x, *y, *w, *h) : CGRectZero);
     adView->setNeedsLayout();
 }
 
@@ -87,7 +88,7 @@ void ZADVideoPlayerZMSGHandler::adViewDidReceiveSetVideoSourceAction(
     const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
     const std::string* text = valueForKey(parameters, "src");
     auto URL = text ? NSURL::URLWithString(*text) : nullptr;
-    if (!URL || !adView->isPlayableVideoURL(*URL)) {
+    if (!URL || !adView->videoHost()->isPlayableVideoURL(*URL)) {
         if (logLimiter().admit()) {
             NSLog("ZADVideoPlayerZMSGHandler: a video source that is not an http or https URL, "
                   "nor a file this ad precached, is not played");
@@ -96,26 +97,26 @@ void ZADVideoPlayerZMSGHandler::adViewDidReceiveSetVideoSourceAction(
                                            PlistValue::Dictionary{{"event", "error"}});
         return;
     }
-    adView->setUpVideoPlayerWithURL(URL);
+    adView->videoHost()->setUpVideoPlayerWithURL(URL);
 }
 
 void ZADVideoPlayerZMSGHandler::adViewDidReceiveLoadVideoAction(
     const std::shared_ptr<ZADAdView>& adView, const Parameters&) {
-    if (auto player = adView->videoPlayer()) {
+    if (auto player = adView->videoHost()->videoPlayer()) {
         player->load();
     }
 }
 
 void ZADVideoPlayerZMSGHandler::adViewDidReceivePlayVideoAction(
     const std::shared_ptr<ZADAdView>& adView, const Parameters&) {
-    if (auto player = adView->videoPlayer()) {
+    if (auto player = adView->videoHost()->videoPlayer()) {
         player->playNativePlayer();
     }
 }
 
 void ZADVideoPlayerZMSGHandler::adViewDidReceivePauseVideoAction(
     const std::shared_ptr<ZADAdView>& adView, const Parameters&) {
-    if (auto player = adView->videoPlayer()) {
+    if (auto player = adView->videoHost()->videoPlayer()) {
         player->pauseNativePlayer();
     }
 }
@@ -123,7 +124,7 @@ void ZADVideoPlayerZMSGHandler::adViewDidReceivePauseVideoAction(
 void ZADVideoPlayerZMSGHandler::adViewDidReceiveSetVolumeAction(
     const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
     const auto volume = videoNumberForKey(parameters, "volume");
-    if (auto player = adView->videoPlayer(); player && volume) {
+    if (auto player = adView->videoHost()->videoPlayer(); player && volume) {
         player->setVolume(static_cast<float>(*volume));
     }
 }
@@ -131,31 +132,31 @@ void ZADVideoPlayerZMSGHandler::adViewDidReceiveSetVolumeAction(
 void ZADVideoPlayerZMSGHandler::adViewDidReceiveMutedVideoAction(
     const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
     const std::string* muted = valueForKey(parameters, "muted");
-    if (auto player = adView->videoPlayer(); player && muted) {
+    if (auto player = adView->videoHost()->videoPlayer(); player && muted) {
         player->setMuted(NSString::boolValue(*muted));
     }
 }
 
 void ZADVideoPlayerZMSGHandler::adViewDidReceiveSeekToCurrentTimeAction(
     const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
-    if (auto player = adView->videoPlayer()) {
+    if (auto player = adView->videoHost()->videoPlayer()) {
         player->seekToTime(videoNumberForKey(parameters, "time").value_or(0));
     }
 }
 
 void ZADVideoPlayerZMSGHandler::adViewDidReceiveHideVideoAction(
     const std::shared_ptr<ZADAdView>& adView, const Parameters&) {
-    adView->hideVideo();
+    adView->videoHost()->hideVideo();
 }
 
 void ZADVideoPlayerZMSGHandler::adViewDidReceiveShowVideoAction(
     const std::shared_ptr<ZADAdView>& adView, const Parameters&) {
-    adView->showVideo();
+    adView->videoHost()->showVideo();
 }
 
 void ZADVideoPlayerZMSGHandler::adViewDidReceiveRotationVideoAction(
     const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
-    adView->rotateVideoToDegrees(videoNumberForKey(parameters, "degrees").value_or(0));
+    adView->videoHost()->rotateVideoToDegrees(videoNumberForKey(parameters, "degrees").value_or(0));
 }
 
 void ZADVideoPlayerZMSGHandler::adViewDidReceiveBackgroundAction(

@@ -4,7 +4,7 @@
 // or missing action does nothing. The player answers with "onVideoEvent" messages.
 // Numbers are read as their leading decimal (0 when there is none); one that is not
 // finite counts as 0, so that no frame, time or turn is made of infinities.
-// A source the ad view may not play (see ZADAdView::isPlayableVideoURL), or one that is no
+// A source the ad view may not play (see ZADAdViewVideoHost::isPlayableVideoURL), or one that is no
 // URL, plays nothing: the page hears "error" and a line is logged. Main thread.
 #pragma once
 

@@ -20,6 +20,7 @@
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADAdViewVideoHost.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
 #include "ads/render/ZADSDKCoreWebView.h"
 #include "ads/render/ZADSlotRendering.h"
@@ -1197,9 +1198,9 @@ TEST_F(SlotTest, AFullScreenPresentationPausesTheVideoOfAnAdInAWindowOnly) {
     FakeAVPlayerEngine::install();
     auto adView = std::dynamic_pointer_cast<ZADAdView>(slot->adView()->view());
     ASSERT_NE(adView, nullptr);
-    adView->setUpVideoPlayerWithURL(NSURL::URLWithString("https://ads.example/clip.mp4"));
+    adView->videoHost()->setUpVideoPlayerWithURL(NSURL::URLWithString("https://ads.example/clip.mp4"));
     auto& media = *FakeAVPlayerEngine::latest();
-    adView->videoPlayer()->playNativePlayer();
+    adView->videoHost()->videoPlayer()->playNativePlayer();
 
     // Out of any window: the video plays on.
     auto presenter = std::make_shared<NSObject>();

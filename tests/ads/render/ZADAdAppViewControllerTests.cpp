@@ -6,6 +6,7 @@
 #include "ads/render/ZADAdAppAdViewDelegate.h"
 #include "ads/render/ZADAdAppViewController.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADAdViewVideoHost.h"
 #include "ads/render/ZADModalOverlayPresenter.h"
 #include "ads/render/ZADOpener.h"
 #include "ads/render/ZADOrientationZMSGHandler.h"
@@ -85,9 +86,9 @@ TEST_F(AdAppViewControllerTest, TheAdFillsTheScreenAndTheCloseButtonTakesItDown)
 TEST_F(AdAppViewControllerTest, TheAdsVideoPausesWhenTheScreenGoes) {
     FakeAVPlayerEngine::install();
     present();
-    screen->adView()->setUpVideoPlayerWithURL(NSURL::URLWithString("https://ads.example/clip.mp4"));
+    screen->adView()->videoHost()->setUpVideoPlayerWithURL(NSURL::URLWithString("https://ads.example/clip.mp4"));
     auto& media = *FakeAVPlayerEngine::latest();
-    screen->adView()->videoPlayer()->playNativePlayer();
+    screen->adView()->videoHost()->videoPlayer()->playNativePlayer();
     ASSERT_TRUE(media.playing);
 
     screen->closeButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);

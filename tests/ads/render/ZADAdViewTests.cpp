@@ -49,7 +49,7 @@ public:
     }
     void adViewDidStartLoad(ZADAdView&) override { log.push_back("start"); }
     void adViewDidFinishLoad(ZADAdView& adView) override {
-        log.push_back("finish, " + std::to_string(adView.queuedEventCount()) + " waiting");
+        log.push_back("finish, " + std::to_string(adView.eventQueue().count()) + " waiting");
     }
     void adViewDidFailLoadWithError(ZADAdView&, const std::shared_ptr<NSError>& error) override {
         log.push_back("fail " + std::to_string(error->code()));
@@ -182,12 +182,12 @@ TEST_F(AdViewTest, ANewLoadDropsWaitingEventsAndAFailedOneKeepsThemWaiting) {
     startLoad();
     adView->dispatchSDKEventParameters("old", PlistValue::Dictionary{{"i", 1}});
     engine->failLoad(makeError(NSURLErrorDomain, NSURLErrorCannotConnectToHost, "refused"));
-    EXPECT_EQ(adView->queuedEventCount(), 1u);
+    EXPECT_EQ(adView->eventQueue().count(), 1u);
     adView->dispatchSDKEventParameters("kept", PlistValue::Dictionary{{"i", 2}});
-    EXPECT_EQ(adView->queuedEventCount(), 2u);
+    EXPECT_EQ(adView->eventQueue().count(), 2u);
 
     adView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString("https://ads.test/b")));
-    EXPECT_EQ(adView->queuedEventCount(), 0u);
+    EXPECT_EQ(adView->eventQueue().count(), 0u);
     adView->dispatchSDKEventParameters("new", PlistValue::Dictionary{{"i", 3}});
     engine->finishLoad();
     environment.runUntilIdle();
@@ -199,7 +199,7 @@ TEST_F(AdViewTest, AnEventTooLargeToWaitIsDroppedAndLogged) {
     CapturedLog log;
     const std::string huge(ZADAdView::kMaximumKeptPageText, 'x');
     adView->dispatchSDKEventParameters("onError", PlistValue::Dictionary{{"message", huge}});
-    EXPECT_EQ(adView->queuedEventCount(), 0u);
+    EXPECT_EQ(adView->eventQueue().count(), 0u);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_THAT(log.lines()[0], HasSubstr("the engine event onError was dropped"));
     // A running queue keeps nothing, so nothing limits it.

@@ -5,6 +5,7 @@
 // limit, an answer that is no success, a folder the file cannot be made in).
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADAdViewVideoHost.h"
 #include "ads/render/ZADPrecacheZMSGHandler.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/base/NSRunLoop.h"
@@ -166,8 +167,8 @@ TEST_F(PrecacheZMSGHandlerTest, ADownloadReportsGrowingProgressThenItsCompleteFi
     EXPECT_EQ(std::filesystem::path(cached).filename(), "held.mp4");
     EXPECT_TRUE(fileContents(cached) == video) << "the cached file holds the clip's bytes";
     // The ad view's player may play it, and no other file.
-    EXPECT_TRUE(page.adView->isPlayableVideoURL(*NSURL::URLWithString(end.cachedSrc)));
-    EXPECT_FALSE(page.adView->isPlayableVideoURL(*NSURL::fileURLWithPath(home.path())));
+    EXPECT_TRUE(page.adView->videoHost()->isPlayableVideoURL(*NSURL::URLWithString(end.cachedSrc)));
+    EXPECT_FALSE(page.adView->videoHost()->isPlayableVideoURL(*NSURL::fileURLWithPath(home.path())));
 
     // Done, the handler starts nothing more; its end deletes the file.
     send({{"src", server.url("/clip.mp4")}});

@@ -6,6 +6,7 @@
 // the page and its frame, the sources a page may not name, and the player's end with its
 // ad view and with its page.
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADAdViewVideoHost.h"
 #include "ads/render/ZADNotification.h"
 #include "ads/render/ZADVideoPlayer.h"
 #include "ads/render/ZADVideoPlayerZMSGHandler.h"
@@ -107,8 +108,8 @@ TEST_F(VideoPlayerTest, CanPlayThroughWaitsForADurationAndForPlaybackToKeepUp) {
 
 TEST_F(VideoPlayerTest, ASecondSourceReusesTheMediaPlayerAndCanPlayThroughAgain) {
     source();
-    auto avPlayer = page.adView->videoPlayer()->player();
-    auto layer = page.adView->videoPlayerLayer();
+    auto avPlayer = page.adView->videoHost()->videoPlayer()->player();
+    auto layer = page.adView->videoHost()->videoPlayerLayer();
     media().readMedia(3, CGSizeMake(320, 180));
     video({{"action", "play"}});
     EXPECT_THAT(events(),
@@ -116,8 +117,8 @@ TEST_F(VideoPlayerTest, ASecondSourceReusesTheMediaPlayerAndCanPlayThroughAgain)
                             "play", "timeupdate time=0.000000"));
 
     source("https://ads.example/second.webm");
-    EXPECT_EQ(page.adView->videoPlayer()->player(), avPlayer);
-    EXPECT_EQ(page.adView->videoPlayerLayer(), layer);
+    EXPECT_EQ(page.adView->videoHost()->videoPlayer()->player(), avPlayer);
+    EXPECT_EQ(page.adView->videoHost()->videoPlayerLayer(), layer);
     EXPECT_EQ(FakeAVPlayerEngine::alive(), 1);
     EXPECT_THAT(media().loads, ElementsAre(kClipURL, "https://ads.example/second.webm"));
     // The first clip's end no longer counts; the new one can play through anew (no
@@ -151,7 +152,7 @@ TEST_F(VideoPlayerTest, MuteAndUnmuteRestoreTheVolumeThroughThePlayerOrTheAudioM
         send({{"action", "src"}, {"src", kClipURL}});
         media().volumeOfItsOwn = volumeOfItsOwn;
         media().readMedia(3, CGSizeMake(320, 180));
-        auto item = view.adView->videoPlayer()->player()->currentItem();
+        auto item = view.adView->videoHost()->videoPlayer()->player()->currentItem();
         // The page's volume, as the engine or the mix plays it.
         auto heard = [&]() -> double {
             if (volumeOfItsOwn) {
@@ -170,15 +171,15 @@ TEST_F(VideoPlayerTest, MuteAndUnmuteRestoreTheVolumeThroughThePlayerOrTheAudioM
         send({{"action", "volume"}});
         send({{"action", "muted"}});
         EXPECT_FLOAT_EQ(heard(), 0.4);
-        EXPECT_FLOAT_EQ(view.adView->videoPlayer()->volume(), 0.4f);
-        EXPECT_FALSE(view.adView->videoPlayer()->muted());
+        EXPECT_FLOAT_EQ(view.adView->videoHost()->videoPlayer()->volume(), 0.4f);
+        EXPECT_FALSE(view.adView->videoHost()->videoPlayer()->muted());
     }
 }
 
 TEST_F(VideoPlayerTest, TheAudioMixHoldsItsVolumeBetweenZeroAndOne) {
     source();
     media().readMedia(3, CGSizeMake(320, 180));
-    auto player = page.adView->videoPlayer();
+    auto player = page.adView->videoHost()->videoPlayer();
     auto item = player->player()->currentItem();
     struct Case {
         float volume;
@@ -233,21 +234,21 @@ TEST_F(VideoPlayerTest, PositionNeedsAllFourValuesElseTheLayerFillsTheView) {
         parameters["action"] = "position";
         video(parameters);
         page.adView->layoutIfNeeded();
-        EXPECT_EQ(page.adView->cachedVideoPlayerFrame(), c.cached);
-        EXPECT_EQ(page.adView->videoPlayerLayer()->frame(), c.layer);
+        EXPECT_EQ(page.adView->videoHost()->cachedVideoPlayerFrame(), c.cached);
+        EXPECT_EQ(page.adView->videoHost()->videoPlayerLayer()->frame(), c.layer);
     }
 }
 
 TEST_F(VideoPlayerTest, ThePlayerLayerLiesUnderThePageAndHidesShowsAndTurns) {
     video({{"action", "new"}, {"x", "0"}, {"y", "0"}, {"w", "100"}, {"h", "50"}});
     // "new" makes the player; its media player (and layer) come with the first source.
-    ASSERT_NE(page.adView->videoPlayer(), nullptr);
-    EXPECT_EQ(page.adView->videoPlayerLayer(), nullptr);
+    ASSERT_NE(page.adView->videoHost()->videoPlayer(), nullptr);
+    EXPECT_EQ(page.adView->videoHost()->videoPlayerLayer(), nullptr);
     source();
-    auto layer = page.adView->videoPlayerLayer();
+    auto layer = page.adView->videoHost()->videoPlayerLayer();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(page.adView->layer()->sublayers().front(), layer);
-    EXPECT_EQ(layer->player(), page.adView->videoPlayer()->player());
+    EXPECT_EQ(layer->player(), page.adView->videoHost()->videoPlayer()->player());
     EXPECT_EQ(layer->videoGravity(), AVLayerVideoGravityResizeAspect);
 
     video({{"action", "hide"}});
@@ -285,7 +286,7 @@ TEST_F(VideoPlayerTest, SeekLoadAndUnknownActions) {
         handler->handleNotificationAdView(
             ZADNotification::initWithNameParameters("video", {{"action", action}}), other.adView);
     }
-    EXPECT_EQ(other.adView->videoPlayer(), nullptr);
+    EXPECT_EQ(other.adView->videoHost()->videoPlayer(), nullptr);
 }
 
 TEST_F(VideoPlayerTest, OnlyWebSourcesAndThisViewsPrecachedFilesPlay) {
@@ -293,7 +294,7 @@ TEST_F(VideoPlayerTest, OnlyWebSourcesAndThisViewsPrecachedFilesPlay) {
     TempFolder elsewhere;
     const std::string cached = cache.write("ad/clip.mp4", "bytes");
     const std::string outside = elsewhere.write("clip.mp4", "bytes");
-    page.adView->addVideoCacheFolder(cache.path() + "/ad");
+    page.adView->videoHost()->addVideoCacheFolder(cache.path() + "/ad");
     struct Case {
         std::string src;
         bool plays;
@@ -329,7 +330,7 @@ TEST_F(VideoPlayerTest, ThePipelineGoesWithItsAdView) {
     source();
     media().readMedia(3, CGSizeMake(320, 180));
     video({{"action", "play"}});
-    std::weak_ptr<AVPlayer> avPlayer = page.adView->videoPlayer()->player();
+    std::weak_ptr<AVPlayer> avPlayer = page.adView->videoHost()->videoPlayer()->player();
     EXPECT_EQ(FakeAVPlayerEngine::alive(), 1);
     page.adView.reset();
     environment.runUntilIdle();
@@ -344,34 +345,34 @@ TEST_F(VideoPlayerTest, ThePipelineGoesWithItsAdView) {
 TEST_F(VideoPlayerTest, ANewPageStartsWithoutTheLastPagesVideo) {
     TempFolder cache;
     const std::string cached = cache.write("ad/clip.mp4", "bytes");
-    page.adView->addVideoCacheFolder(cache.path() + "/ad");
+    page.adView->videoHost()->addVideoCacheFolder(cache.path() + "/ad");
     video({{"action", "new"}, {"x", "0"}, {"y", "0"}, {"w", "100"}, {"h", "50"}});
     source();
     media().readMedia(3, CGSizeMake(320, 180));
     video({{"action", "play"}});
-    ASSERT_NE(page.adView->videoPlayerLayer(), nullptr);
-    std::weak_ptr<AVPlayerLayer> layer = page.adView->videoPlayerLayer();
-    std::weak_ptr<AVPlayer> avPlayer = page.adView->videoPlayer()->player();
+    ASSERT_NE(page.adView->videoHost()->videoPlayerLayer(), nullptr);
+    std::weak_ptr<AVPlayerLayer> layer = page.adView->videoHost()->videoPlayerLayer();
+    std::weak_ptr<AVPlayer> avPlayer = page.adView->videoHost()->videoPlayer()->player();
     events();
 
     page.adView->loadHTMLStringBaseURL("<p>next ad</p>",
                                        NSURL::URLWithString("https://ads.example/next"));
     environment.runUntilIdle();
-    EXPECT_EQ(page.adView->videoPlayer(), nullptr);
-    EXPECT_EQ(page.adView->videoPlayerLayer(), nullptr);
+    EXPECT_EQ(page.adView->videoHost()->videoPlayer(), nullptr);
+    EXPECT_EQ(page.adView->videoHost()->videoPlayerLayer(), nullptr);
     EXPECT_TRUE(layer.expired()) << "the picture is still in the view's layers";
     EXPECT_TRUE(avPlayer.expired());
     EXPECT_EQ(FakeAVPlayerEngine::alive(), 0);
-    EXPECT_FALSE(page.adView->isPlayableVideoURL(*NSURL::fileURLWithPath(cached)));
+    EXPECT_FALSE(page.adView->videoHost()->isPlayableVideoURL(*NSURL::fileURLWithPath(cached)));
     environment.fastForwardBy(1);
     EXPECT_THAT(events(), IsEmpty());
 
     // The new page's own video starts afresh: a new player whose layer fills the view.
-    EXPECT_EQ(page.adView->cachedVideoPlayerFrame(), CGRectZero);
+    EXPECT_EQ(page.adView->videoHost()->cachedVideoPlayerFrame(), CGRectZero);
     source();
     page.adView->layoutIfNeeded();
-    ASSERT_NE(page.adView->videoPlayerLayer(), nullptr);
-    EXPECT_EQ(page.adView->videoPlayerLayer()->frame(), CGRectMake(0, 0, 320, 50));
+    ASSERT_NE(page.adView->videoHost()->videoPlayerLayer(), nullptr);
+    EXPECT_EQ(page.adView->videoHost()->videoPlayerLayer()->frame(), CGRectMake(0, 0, 320, 50));
 }
 
 TEST_F(VideoPlayerTest, PauseVideoPausesThePlayer) {

@@ -6,6 +6,7 @@
 // test plays at most half a second of video.
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADAdViewVideoHost.h"
 #include "ads/render/ZADNotification.h"
 #include "ads/render/ZADVideoPlayerZMSGHandler.h"
 #include "platform/foundation/NSURL.h"
@@ -46,7 +47,7 @@ protected:
         adView->loadHTMLStringBaseURL(kVideoPage, NSURL::URLWithString("https://ads.test/ad"));
         ASSERT_TRUE(turnMainContextUntil([&] { return counter->finished > 0; }));
         // The clips' folder stands for this ad's precache folder.
-        adView->addVideoCacheFolder(MP_CLIPS_DIR);
+        adView->videoHost()->addVideoCacheFolder(MP_CLIPS_DIR);
     }
 
     void video(ZADNotification::Parameters parameters) {
@@ -109,7 +110,7 @@ TEST_F(VideoPlayerEngineTest, TheClipCanPlayThroughWithItsFactsThenEnds) {
 
 TEST_F(VideoPlayerEngineTest, AFileThatIsNotMediaGivesTheErrorEvent) {
     TempFolder cache;
-    adView->addVideoCacheFolder(cache.path());
+    adView->videoHost()->addVideoCacheFolder(cache.path());
     video(
         {{"action", "src"}, {"src", "file://" + cache.write("clip.mp4", std::string(4096, 'Z'))}});
     ASSERT_TRUE(turnMainContextUntil([&] { return heard("error"); }));
@@ -121,7 +122,7 @@ TEST_F(VideoPlayerEngineTest, AClipCutShortGivesTheErrorEventNotTheEnd) {
     const std::string clip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(clip.size(), 4096u);
     TempFolder cache;
-    adView->addVideoCacheFolder(cache.path());
+    adView->videoHost()->addVideoCacheFolder(cache.path());
     // Cut inside its headers, then halfway through its pictures.
     for (const size_t cut : {size_t{1024}, clip.size() / 2}) {
         SCOPED_TRACE(cut);

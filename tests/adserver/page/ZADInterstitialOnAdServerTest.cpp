@@ -16,6 +16,7 @@
 #include "ads/formats/ZADInterstitialPool.h"
 #include "ads/formats/ZADInterstitialViewController.h"
 #include "ads/render/ZADAdView.h"
+#include "ads/render/ZADAdViewVideoHost.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/render/ZADVideoPlayer.h"
 #include "platform/foundation/NSError.h"
@@ -131,7 +132,7 @@ TEST_F(InterstitialOnAdServer, AVideoCreativeLoadedButNotShownDoesNotPlay) {
     // sent on "canplaythrough" would have been heard before it.
     adView->stringByEvaluatingJavaScriptFromString(
         "ROZU_send('video', {action: 'volume', volume: 0.25})");
-    ASSERT_TRUE(turnMainContextUntil([&] { return adView->videoPlayer()->volume() == 0.25f; }));
+    ASSERT_TRUE(turnMainContextUntil([&] { return adView->videoHost()->videoPlayer()->volume() == 0.25f; }));
     EXPECT_EQ(videoEvents(*adView), "canplaythrough");
 
     interstitial->presentFromRootViewController(root);
