@@ -1,5 +1,6 @@
 #include "app/MixPhotosEditViewController.h"
 
+#include "app/AppResetStage.h"
 #include "app/CollagePhotoLoader.h"
 #include "app/ColorList.h"
 #include "app/MixPhotosEditView.h"
@@ -118,8 +119,9 @@ void MixPhotosEditViewController::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kMixPhotosEditViewControllerReset(ProcessResets::Stage::App,
-                                                     &MixPhotosEditViewController::resetForTesting);
+const ProcessResets::Registration
+    kMixPhotosEditViewControllerReset(kAppResetStage,
+                                      &MixPhotosEditViewController::resetForTesting);
 } // namespace
 
 void MixPhotosEditViewController::viewDidLoad() {

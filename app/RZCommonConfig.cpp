@@ -2,6 +2,7 @@
 
 #include "app/widgets/OVProgressHUD+CZ.h"
 
+#include "app/AppResetStage.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -42,8 +43,8 @@ void RZCommonConfig::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kRZCommonConfigReset(ProcessResets::Stage::App,
-                                                     &RZCommonConfig::resetForTesting);
+const ProcessResets::Registration kRZCommonConfigReset(kAppResetStage,
+                                                       &RZCommonConfig::resetForTesting);
 } // namespace
 
 void RZCommonConfig::initRateAppConfig() {

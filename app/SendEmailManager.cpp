@@ -1,5 +1,6 @@
 #include "app/SendEmailManager.h"
 
+#include "app/AppResetStage.h"
 #include "app/RZCommonConfig.h"
 #include "app/widgets/OVProgressHUD+CZ.h"
 #include "platform/base/ClassRegistry.h"
@@ -34,8 +35,8 @@ void SendEmailManager::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kSendEmailManagerReset(ProcessResets::Stage::App,
-                                                     &SendEmailManager::resetForTesting);
+const ProcessResets::Registration kSendEmailManagerReset(kAppResetStage,
+                                                         &SendEmailManager::resetForTesting);
 } // namespace
 
 bool SendEmailManager::checkEmailBasement() {

@@ -1,5 +1,6 @@
 #include "editor/PEImageEditorTheme.h"
 
+#include "editor/EditorResetStage.h"
 #include "editor/PEImageEditorThemeDelegate.h"
 #include "editor/PEToolbarMenuItem.h"
 #include "editor/categories/UIImage+Utility.h"
@@ -51,8 +52,8 @@ void PEImageEditorTheme::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kPEImageEditorThemeReset(ProcessResets::Stage::Editor,
-                                                     &PEImageEditorTheme::resetForTesting);
+const ProcessResets::Registration kPEImageEditorThemeReset(kEditorResetStage,
+                                                           &PEImageEditorTheme::resetForTesting);
 } // namespace
 
 std::shared_ptr<NSBundle> PEImageEditorTheme::bundle() const {

@@ -3,6 +3,7 @@
 // background queue, as soon as it is done.
 #pragma once
 
+#include "editor/EditorResetStage.h"
 #include "platform/base/ProcessResets.h"
 
 #include <atomic>
@@ -20,8 +21,7 @@ public:
     template <class Tool> static PEPreviewGate& of() {
         static PEPreviewGate gate;
         // Open again between tests: a test may end while a preview renders.
-        static const ProcessResets::Registration reset(ProcessResets::Stage::Editor,
-                                                       [] { gate.leave(); });
+        static const ProcessResets::Registration reset(kEditorResetStage, [] { gate.leave(); });
         return gate;
     }
 

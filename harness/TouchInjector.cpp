@@ -1,5 +1,6 @@
 #include "harness/TouchInjector.h"
 
+#include "harness/HarnessResetStage.h"
 #include "platform/base/Clock.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/base/ProcessResets.h"
@@ -152,7 +153,7 @@ std::optional<CGPoint> TouchInjector::heldFingerLocation() {
 }
 
 namespace {
-const ProcessResets::Registration kTouchInjectorReset(ProcessResets::Stage::Harness,
+const ProcessResets::Registration kTouchInjectorReset(kHarnessResetStage,
                                                       &TouchInjector::resetForTesting);
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "ads/base/ZADAbsoluteTime.h"
 
+#include "ads/base/ZADBaseResetStage.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSNumber.h"
@@ -43,6 +44,6 @@ void ZADAbsoluteTime::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kZADAbsoluteTimeReset(ProcessResets::Stage::AdBase,
+const ProcessResets::Registration kZADAbsoluteTimeReset(kZADBaseResetStage,
                                                         &ZADAbsoluteTime::resetForTesting);
 } // namespace

@@ -1,5 +1,6 @@
 #include "ads/base/ZADAdServer.h"
 
+#include "ads/base/ZADBaseResetStage.h"
 #include "platform/base/ProcessResets.h"
 
 namespace {
@@ -31,6 +32,6 @@ void ZADAdServer::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kZADAdServerReset(ProcessResets::Stage::AdBase,
+const ProcessResets::Registration kZADAdServerReset(kZADBaseResetStage,
                                                     &ZADAdServer::resetForTesting);
 } // namespace

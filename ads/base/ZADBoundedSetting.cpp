@@ -1,5 +1,6 @@
 #include "ads/base/ZADBoundedSetting.h"
 
+#include "ads/base/ZADBaseResetStage.h"
 #include "ads/base/ZADLogPrint.h"
 #include "ads/base/ZADStringFromDouble.h"
 #include "platform/base/ProcessResets.h"
@@ -22,7 +23,7 @@ LoggedBoundedSettings& loggedBoundedSettings() {
     return logged;
 }
 
-const ProcessResets::Registration kZADBoundedSettingReset(ProcessResets::Stage::AdBase, [] {
+const ProcessResets::Registration kZADBoundedSettingReset(kZADBaseResetStage, [] {
     auto& logged = loggedBoundedSettings();
     std::lock_guard lock(logged.mutex);
     logged.lastLogged.clear();

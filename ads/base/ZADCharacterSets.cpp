@@ -1,6 +1,7 @@
 #include "ads/base/ZADCharacterSets.h"
 
 #include "ads/base/NSString+ZADJSONAdditions.h"
+#include "ads/base/ZADBaseResetStage.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/foundation/NSLog.h"
@@ -23,7 +24,7 @@ ResettableSingleton<ZADCharacterSets>& sharedCharacterSets() {
     return sets;
 }
 
-const ProcessResets::Registration kZADCharacterSetsReset(ProcessResets::Stage::AdBase,
+const ProcessResets::Registration kZADCharacterSetsReset(kZADBaseResetStage,
                                                          &ZADCharacterSets::resetForTesting);
 
 // Adds [first, first + count) to the set; code points past the Basic Multilingual Plane
@@ -159,7 +160,8 @@ void ZADCharacterSets::readSettings() {
     }
 }
 
-std::optional<ZADCharacterSets::Set> ZADCharacterSets::setFromRangeSetting(const std::string& json) {
+std::optional<ZADCharacterSets::Set>
+ZADCharacterSets::setFromRangeSetting(const std::string& json) {
     auto decoded = ZADJSONAdditions::zad_decodedJSONObject(json);
     if (decoded.hasError() || !decoded.value().array()) {
         return std::nullopt;
@@ -186,9 +188,9 @@ const ZADCharacterSets::Set& ZADCharacterSets::defaultCharacterDelimitedSet() {
         // compatibility and enclosed letters, half-width kana and hangul, hangul syllables
         // and jamo: first code point and count.
         constexpr std::pair<int64_t, int64_t> kRanges[] = {
-            {0x4E00, 20941}, {0x3400, 6582}, {0x20000, 42711}, {0x3300, 256}, {0xF900, 512},
-            {0x2F800, 544},  {0x3100, 48},   {0x31A0, 32},     {0x3040, 96},  {0x30A0, 91},
-            {0x30FC, 4},     {0x3200, 256},  {0xFF66, 56},     {0xFFA1, 60},  {0x1B000, 256},
+            {0x4E00, 20941}, {0x3400, 6582},  {0x20000, 42711}, {0x3300, 256}, {0xF900, 512},
+            {0x2F800, 544},  {0x3100, 48},    {0x31A0, 32},     {0x3040, 96},  {0x30A0, 91},
+            {0x30FC, 4},     {0x3200, 256},   {0xFF66, 56},     {0xFFA1, 60},  {0x1B000, 256},
             {0x31F0, 16},    {0xAC00, 11184}, {0x1100, 256}};
         Set built;
         for (const auto& [first, count] : kRanges) {

@@ -9,6 +9,7 @@
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcherDelegate.h"
 #include "ads/core/ZADAutoClickProtection.h"
+#include "ads/core/ZADCoreResetStage.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSwipeToViewControllerConfigurations.h"
 #include "ads/core/ZADTokenDispenser.h"
@@ -136,7 +137,7 @@ void ZADAdFetcher::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kZADAdFetcherReset(ProcessResets::Stage::AdCore,
+const ProcessResets::Registration kZADAdFetcherReset(kZADCoreResetStage,
                                                      &ZADAdFetcher::resetForTesting);
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "ads/core/ZADAdURLStash.h"
 
+#include "ads/core/ZADCoreResetStage.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
@@ -79,6 +80,6 @@ void ZADAdURLStash::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kZADAdURLStashReset(ProcessResets::Stage::AdCore,
+const ProcessResets::Registration kZADAdURLStashReset(kZADCoreResetStage,
                                                       &ZADAdURLStash::resetForTesting);
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADAdURLStash.h"
+#include "ads/core/ZADCoreResetStage.h"
 #include "ads/core/ZADSlotAdView.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/ErrorOr.h"
@@ -214,8 +215,8 @@ std::shared_ptr<NSURLProtocol> ZADMRAIDInterceptor::initWithRequestCachedRespons
 }
 
 void ZADMRAIDInterceptor::startLoading() {
-    const auto scriptURL = mraidLocationToLoad_ ? NSURL::URLWithString(*mraidLocationToLoad_)
-                                                : nullptr;
+    const auto scriptURL =
+        mraidLocationToLoad_ ? NSURL::URLWithString(*mraidLocationToLoad_) : nullptr;
     if (!scriptURL) {
         client()->URLProtocolDidFailWithError(
             *this, makeError(NSCocoaErrorDomain, kNoScriptErrorCode, "no MRAID script chosen"));
@@ -233,8 +234,8 @@ void ZADMRAIDInterceptor::startLoading() {
                               std::shared_ptr<NSURLResponse> response,
                               std::shared_ptr<NSError> error) {
                 const auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response);
-                if (!error && (!data || (http && (http->statusCode() < 200 ||
-                                                  http->statusCode() > 299)))) {
+                if (!error &&
+                    (!data || (http && (http->statusCode() < 200 || http->statusCode() > 299)))) {
                     error = NSURLErrorWithCode(NSURLErrorBadServerResponse,
                                                scriptURL->absoluteString(), scriptURL->host());
                 }
@@ -244,8 +245,10 @@ void ZADMRAIDInterceptor::startLoading() {
                     self->client()->URLProtocolDidFailWithError(*self, error);
                     return;
                 }
-                auto answer = NSURLResponse::initWithURLMIMETypeExpectedContentLengthTextEncodingName(
-                    scriptURL, "application/javascript", static_cast<long long>(data->size()), "");
+                auto answer =
+                    NSURLResponse::initWithURLMIMETypeExpectedContentLengthTextEncodingName(
+                        scriptURL, "application/javascript", static_cast<long long>(data->size()),
+                        "");
                 self->client()->URLProtocolDidReceiveResponseCacheStoragePolicy(
                     *self, answer, NSURLCacheStoragePolicy::Allowed);
                 self->client()->URLProtocolDidLoadData(*self, *data);
@@ -272,6 +275,6 @@ void ZADMRAIDInterceptor::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kZADMRAIDInterceptorReset(ProcessResets::Stage::AdCore,
+const ProcessResets::Registration kZADMRAIDInterceptorReset(kZADCoreResetStage,
                                                             &ZADMRAIDInterceptor::resetForTesting);
 } // namespace

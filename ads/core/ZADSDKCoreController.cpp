@@ -9,6 +9,7 @@
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADBannerAd.h"
+#include "ads/core/ZADCoreResetStage.h"
 #include "ads/core/ZADInterstitialAd.h"
 #include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADRequest.h"
@@ -200,8 +201,7 @@ void ZADSDKCoreController::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration
-    kZADSDKCoreControllerReset(ProcessResets::Stage::AdCore,
-                               &ZADSDKCoreController::resetForTesting);
+    kZADSDKCoreControllerReset(kZADCoreResetStage, &ZADSDKCoreController::resetForTesting);
 } // namespace
 
 std::string ZADSDKCoreController::adRequestParameterJSONFromParameters(

@@ -7,6 +7,7 @@
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
+#include "ads/core/ZADCoreResetStage.h"
 #include "ads/core/ZADCorrelator.h"
 #include "ads/core/ZADExtras.h"
 #include "ads/core/ZADInterstitialAd.h"
@@ -288,8 +289,7 @@ void ZADSlot::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kZADSlotReset(ProcessResets::Stage::AdCore,
-                                                &ZADSlot::resetForTesting);
+const ProcessResets::Registration kZADSlotReset(kZADCoreResetStage, &ZADSlot::resetForTesting);
 } // namespace
 
 std::shared_ptr<ZADCSITimeRecorder> ZADSlot::adLoadActionTimeRecorder() {

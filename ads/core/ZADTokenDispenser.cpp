@@ -6,6 +6,7 @@
 #include "ads/base/ZADInvalidateTimerOnMainThread.h"
 #include "ads/base/ZADLogPrint.h"
 #include "ads/base/ZADRunOnMainThread.h"
+#include "ads/core/ZADCoreResetStage.h"
 #include "ads/core/ZADTokenCacheEntry.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADSharedSignInInstance.h"
@@ -107,7 +108,7 @@ void ZADTokenDispenser::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kZADTokenDispenserReset(ProcessResets::Stage::AdCore,
+const ProcessResets::Registration kZADTokenDispenserReset(kZADCoreResetStage,
                                                           &ZADTokenDispenser::resetForTesting);
 } // namespace
 

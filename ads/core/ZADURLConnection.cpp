@@ -4,6 +4,7 @@
 #include "ads/base/NSString+ZADStringNumberAdditions.h"
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/ZADCachedURLResponse.h"
+#include "ads/core/ZADCoreResetStage.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADURLConnectionDelegate.h"
 #include "platform/base/ProcessResets.h"
@@ -45,7 +46,7 @@ void ZADURLConnection::clearCache() {
 }
 
 namespace {
-const ProcessResets::Registration kZADURLConnectionReset(ProcessResets::Stage::AdCore,
+const ProcessResets::Registration kZADURLConnectionReset(kZADCoreResetStage,
                                                          &ZADURLConnection::clearCache);
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "ads/base/ZADBoundedSetting.h"
 #include "ads/core/ZADRequest.h"
+#include "ads/formats/ZADFormatsResetStage.h"
 #include "ads/formats/ZADInterstitialCacheEntry.h"
 #include "ads/formats/ZADInterstitialCacheRequestKey.h"
 #include "ads/formats/ZADInterstitialPool.h"
@@ -22,8 +23,7 @@ ResettableSingleton<ZADInterstitialCache>& sharedCache() {
 }
 
 const ProcessResets::Registration
-    kZADInterstitialCacheReset(ProcessResets::Stage::AdFormats,
-                               &ZADInterstitialCache::resetForTesting);
+    kZADInterstitialCacheReset(kZADFormatsResetStage, &ZADInterstitialCache::resetForTesting);
 
 // A saved key is the pair [ad unit, fields]; anything else is no key.
 const std::string* adUnitOfKey(const PlistValue& key) {

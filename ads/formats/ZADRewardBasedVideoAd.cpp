@@ -9,6 +9,7 @@
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSDKCoreController.h"
+#include "ads/formats/ZADFormatsResetStage.h"
 #include "ads/formats/ZADInterstitial.h"
 #include "ads/formats/ZADRewardBasedVideoAdClickDelegate.h"
 #include "ads/formats/ZADRewardBasedVideoAdDelegate.h"
@@ -26,8 +27,7 @@ std::shared_ptr<ZADRewardBasedVideoAd>& sharedRewardBasedVideoAd() {
 }
 
 const ProcessResets::Registration
-    kZADRewardBasedVideoAdReset(ProcessResets::Stage::AdFormats,
-                                &ZADRewardBasedVideoAd::resetForTesting);
+    kZADRewardBasedVideoAdReset(kZADFormatsResetStage, &ZADRewardBasedVideoAd::resetForTesting);
 
 std::shared_ptr<NSError> invalidResponseError(const char* description) {
     return zad_errorWithCodeDescription(ZADRequestError::InternalError, description);
@@ -81,9 +81,8 @@ void ZADRewardBasedVideoAd::fetchAdForRequestWithAdUnitID(
     if (ready) {
         auto ad = ZADAd::initWithDictionary(*ready);
         if (!ad->adHTML().empty()) {
-            const auto headers = extras->contains("_adHeaders")
-                                     ? extras->at("_adHeaders").dictionary()
-                                     : nullptr;
+            const auto headers =
+                extras->contains("_adHeaders") ? extras->at("_adHeaders").dictionary() : nullptr;
             fetchAdWithHeaders(ad, headers ? *headers : PlistValue::Dictionary{});
             return;
         }
@@ -99,7 +98,8 @@ void ZADRewardBasedVideoAd::fetchAdForRequestWithAdUnitID(
 // The core controller's questions and answers.
 
 std::optional<PlistValue::Dictionary> ZADRewardBasedVideoAd::requestParameters() {
-    PlistValue::Dictionary parameters = request_ ? request_->parameters() : PlistValue::Dictionary{};
+    PlistValue::Dictionary parameters =
+        request_ ? request_->parameters() : PlistValue::Dictionary{};
     if (!adUnitID_.empty()) {
         parameters["slotname"] = adUnitID_;
     }
@@ -161,8 +161,8 @@ void ZADRewardBasedVideoAd::loadAdHeaders(const std::shared_ptr<ZADAd>& ad,
     fetchAdWithHeaders(ad, headers);
 }
 
-void ZADRewardBasedVideoAd::fetchAdWithHeaders(const std::shared_ptr<ZADAd>& ad,
-                                               const std::optional<PlistValue::Dictionary>& headers) {
+void ZADRewardBasedVideoAd::fetchAdWithHeaders(
+    const std::shared_ptr<ZADAd>& ad, const std::optional<PlistValue::Dictionary>& headers) {
     adFetcher_ = ZADAdFetcher::init();
     adFetcher_->setRequest(request_);
     std::shared_ptr<NSError> error;
@@ -326,7 +326,8 @@ void ZADRewardBasedVideoAd::interstitialDidReceiveAdClick(ZADInterstitial& inter
         return;
     }
     auto keep = self<ZADRewardBasedVideoAd>();
-    if (auto delegate = std::dynamic_pointer_cast<ZADRewardBasedVideoAdClickDelegate>(delegate_.lock())) {
+    if (auto delegate =
+            std::dynamic_pointer_cast<ZADRewardBasedVideoAdClickDelegate>(delegate_.lock())) {
         delegate->rewardBasedVideoAdDidReceiveAdClick(*this);
     }
 }
@@ -343,8 +344,9 @@ void ZADRewardBasedVideoAd::interstitialDidStartPlayingRewardBasedVideoAd(
 void ZADRewardBasedVideoAd::interstitialDidRewardUserWithReward(
     ZADInterstitial& interstitial, const std::shared_ptr<ZADAdReward>& reward) {
     if (isCurrent(interstitial)) {
-        tellDelegate([&reward](ZADRewardBasedVideoAdDelegate& delegate, ZADRewardBasedVideoAd& self) {
-            delegate.rewardBasedVideoAdDidRewardUserWithReward(self, reward);
-        });
+        tellDelegate(
+            [&reward](ZADRewardBasedVideoAdDelegate& delegate, ZADRewardBasedVideoAd& self) {
+                delegate.rewardBasedVideoAdDidRewardUserWithReward(self, reward);
+            });
     }
 }

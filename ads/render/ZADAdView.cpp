@@ -14,6 +14,7 @@
 #include "ads/render/ZADBannerAdViewDelegate.h"
 #include "ads/render/ZADDebugOptionsMenuSheet.h"
 #include "ads/render/ZADOrientationFunctions.h"
+#include "ads/render/ZADRenderResetStage.h"
 #include "ads/render/ZADVideoController.h"
 #include "ads/render/ZADWebViewCacheSet.h"
 #include "ads/render/ZADWiggleGestureRecognizer.h"
@@ -162,7 +163,7 @@ void ZADAdView::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kZADAdViewReset(ProcessResets::Stage::AdRender,
+const ProcessResets::Registration kZADAdViewReset(kZADRenderResetStage,
                                                   &ZADAdView::resetForTesting);
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "ads/render/ZADDefaultInAppPurchaseDelegate.h"
 #include "ads/render/ZADInAppPurchase.h"
 #include "ads/render/ZADInAppPurchaseProductCache.h"
+#include "ads/render/ZADRenderResetStage.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NSError.h"
@@ -49,7 +50,7 @@ void ZADDefaultInAppPurchaseFlow::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration
-    kZADDefaultInAppPurchaseFlowReset(ProcessResets::Stage::AdRender,
+    kZADDefaultInAppPurchaseFlowReset(kZADRenderResetStage,
                                       &ZADDefaultInAppPurchaseFlow::resetForTesting);
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "ads/render/ZADInAppPurchaseProductCache.h"
 
+#include "ads/render/ZADRenderResetStage.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -23,7 +24,7 @@ void ZADInAppPurchaseProductCache::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration
-    kZADInAppPurchaseProductCacheReset(ProcessResets::Stage::AdRender,
+    kZADInAppPurchaseProductCacheReset(kZADRenderResetStage,
                                        &ZADInAppPurchaseProductCache::resetForTesting);
 } // namespace
 

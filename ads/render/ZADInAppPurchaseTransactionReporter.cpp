@@ -3,6 +3,7 @@
 #include "ads/base/ZADAdServer.h"
 #include "ads/render/ZADInAppPurchase.h"
 #include "ads/render/ZADInAppPurchaseProductCache.h"
+#include "ads/render/ZADRenderResetStage.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADPinger.h"
 #include "platform/base/ClassRegistry.h"
@@ -83,7 +84,7 @@ void ZADInAppPurchaseTransactionReporter::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kZADInAppPurchaseTransactionReporterReset(
-    ProcessResets::Stage::AdRender, &ZADInAppPurchaseTransactionReporter::resetForTesting);
+    kZADRenderResetStage, &ZADInAppPurchaseTransactionReporter::resetForTesting);
 } // namespace
 
 ZADInAppPurchaseTransactionReporter::~ZADInAppPurchaseTransactionReporter() {

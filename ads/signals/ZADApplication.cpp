@@ -9,6 +9,7 @@
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADPinger.h"
 #include "ads/signals/ZADSession.h"
+#include "ads/signals/ZADSignalsResetStage.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/NSThread.h"
@@ -119,7 +120,7 @@ void ZADApplication::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kZADApplicationReset(ProcessResets::Stage::AdSignals,
+const ProcessResets::Registration kZADApplicationReset(kZADSignalsResetStage,
                                                        &ZADApplication::resetForTesting);
 } // namespace
 

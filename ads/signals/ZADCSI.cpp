@@ -4,6 +4,7 @@
 #include "ads/signals/ZADCSIConfiguration.h"
 #include "ads/signals/ZADCSIReporter.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
+#include "ads/signals/ZADSignalsResetStage.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
@@ -44,8 +45,7 @@ void ZADCSI::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kZADCSIReset(ProcessResets::Stage::AdSignals,
-                                               &ZADCSI::resetForTesting);
+const ProcessResets::Registration kZADCSIReset(kZADSignalsResetStage, &ZADCSI::resetForTesting);
 } // namespace
 
 std::shared_ptr<ZADCSITimeRecorder> ZADCSI::timeRecorderForAction(const std::string& action) {

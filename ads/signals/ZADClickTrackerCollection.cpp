@@ -1,6 +1,7 @@
 #include "ads/signals/ZADClickTrackerCollection.h"
 
 #include "ads/signals/ZADClickTracker.h"
+#include "ads/signals/ZADSignalsResetStage.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/dispatch.h"
@@ -25,7 +26,7 @@ void ZADClickTrackerCollection::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration
-    kZADClickTrackerCollectionReset(ProcessResets::Stage::AdSignals,
+    kZADClickTrackerCollectionReset(kZADSignalsResetStage,
                                     &ZADClickTrackerCollection::resetForTesting);
 } // namespace
 

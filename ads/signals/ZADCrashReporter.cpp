@@ -6,6 +6,7 @@
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADPinger.h"
+#include "ads/signals/ZADSignalsResetStage.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
@@ -69,7 +70,7 @@ std::string orError(const std::string& value) {
     return value.empty() ? "error" : value;
 }
 
-const ProcessResets::Registration kZADCrashReporterReset(ProcessResets::Stage::AdSignals,
+const ProcessResets::Registration kZADCrashReporterReset(kZADSignalsResetStage,
                                                          &ZADCrashReporter::resetForTesting);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "ads/signals/ZADBluetoothMonitor.h"
 #include "ads/signals/ZADNetwork.h"
 #include "ads/signals/ZADRectForStatusBarOrientation.h"
+#include "ads/signals/ZADSignalsResetStage.h"
 #include "platform/adsupport/ASIdentifierManager.h"
 #include "platform/avfoundation/AVAudioSession.h"
 #include "platform/base/NSThread.h"
@@ -111,7 +112,7 @@ void ZADDevice::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kZADDeviceReset(ProcessResets::Stage::AdSignals,
+const ProcessResets::Registration kZADDeviceReset(kZADSignalsResetStage,
                                                   &ZADDevice::resetForTesting);
 } // namespace
 
@@ -361,11 +362,10 @@ PlistValue::Dictionary ZADDevice::parameters() const {
     for (auto& device : bluetoothMonitor_->retrieveConnectedBluetoothAudioDevices()) {
         devices.emplace_back(std::move(device));
     }
-    put("device",
-        PlistValue::Dictionary{
-            {"bluetooth", PlistValue::Dictionary{
-                              {"state", PlistValue(bluetoothMonitor_->bluetoothState())},
-                              {"connected_devices", std::move(devices)}}}});
+    put("device", PlistValue::Dictionary{
+                      {"bluetooth", PlistValue::Dictionary{
+                                        {"state", PlistValue(bluetoothMonitor_->bluetoothState())},
+                                        {"connected_devices", std::move(devices)}}}});
     return parameters;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/signals/ZADLocation.h"
+#include "ads/signals/ZADSignalsResetStage.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
@@ -16,7 +17,7 @@ ResettableSingleton<ZADLocationService>& sharedService() {
     return service;
 }
 
-const ProcessResets::Registration kZADLocationServiceReset(ProcessResets::Stage::AdSignals,
+const ProcessResets::Registration kZADLocationServiceReset(kZADSignalsResetStage,
                                                            &ZADLocationService::resetForTesting);
 
 bool allowsLocationUse(CLAuthorizationStatus status) {

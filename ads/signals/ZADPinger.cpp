@@ -1,6 +1,7 @@
 #include "ads/signals/ZADPinger.h"
 
 #include "ads/base/ZADScheduler.h"
+#include "ads/signals/ZADSignalsResetStage.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
@@ -118,7 +119,7 @@ void ZADPinger::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kZADPingerReset(ProcessResets::Stage::AdSignals,
+const ProcessResets::Registration kZADPingerReset(kZADSignalsResetStage,
                                                   &ZADPinger::resetForTesting);
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "ads/signals/ZADSharedSignInInstance.h"
 
+#include "ads/signals/ZADSignalsResetStage.h"
 #include "ads/signals/ZADStubsForGID.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/ProcessResets.h"
-
 
 namespace {
 
@@ -17,8 +17,8 @@ RememberedSignIn& rememberedSignIn() {
     return remembered;
 }
 
-const ProcessResets::Registration kZADSharedSignInInstanceReset(
-    ProcessResets::Stage::AdSignals, &ZADSharedSignInInstanceResetForTesting);
+const ProcessResets::Registration
+    kZADSharedSignInInstanceReset(kZADSignalsResetStage, &ZADSharedSignInInstanceResetForTesting);
 
 // Whether an instance of the class answers the interface I: a plain instance is made and
 // asked, as the platform asks a class about its instances.

@@ -7,6 +7,9 @@
 //                                                      &NSBundle::resetForTesting);
 //     }
 //
+// A layer above the platform names its own stage (`Stage::abovePlatform(level)`), once, in a
+// header of its own that its registrations share.
+//
 // The registration is named after its file: the build compiles several sources as one, where
 // two anonymous namespaces are one.
 // An object of a library a program does not link registers nothing, and has nothing to
@@ -20,42 +23,42 @@
 
 class ProcessResets {
 public:
-    // When a reset runs: stage by stage in this order, and within a stage in the order the
-    // resets registered. Higher layers go first, since their objects hold on to those of
-    // the layers below and may still use them while they go; where that is not the whole
-    // reason, the stage says why.
-    enum class Stage {
-        App,
-        Editor,
-        Services,
-        Harness,
-        // The ad engine, a stage for each of its layers, the highest first for the reason
-        // above (an ad view that goes puts its web view back in the render's pool and takes
-        // its address out of the core's stash): in one stage their order would be the link's.
-        // Within a layer the order is free: each reset puts values back, or lets go of an
-        // object that touches no other object of its layer as it goes. Of the formats only
-        // the shared rewarded video ad and the interstitial pool (its slots) are
-        // process-wide; the engine keeps no state of its own (the public switches keep
-        // theirs in the signals' application).
-        AdFormats,
-        AdRender,
-        AdCore,
-        AdSignals,
-        AdBase,
+    // When a reset runs: stage by stage, the earliest first, and within a stage in the order
+    // the resets registered. Every layer above the platform goes first, since its objects
+    // hold on to the platform's and may still use them while they go; then the platform's
+    // own stages, in the order of their declarations below (where that is not the whole
+    // reason, the stage says why).
+    class Stage {
+    public:
+        // A stage of a layer above the platform, which picks its own `level` (above zero):
+        // the higher the level, the sooner it runs, so a layer takes one above those of the
+        // layers whose objects its own hold on to (the layers take tens, which leaves room
+        // for one that comes between). The platform knows none of them.
+        static constexpr Stage abovePlatform(int level) { return Stage(-level); }
+
         // The platform's frameworks above UIKit: web views, the advertising identifier.
-        Frameworks,
-        // After every singleton a class initialiser fills: the initialisers run again on the
-        // next look-up of their class.
-        Classes,
+        static const Stage Frameworks;
+        // After every singleton a class initialiser fills: the initialisers run again on
+        // the next look-up of their class.
+        static const Stage Classes;
         // The application and its windows, before the rest of UIKit: letting go of the view
         // tree may still touch the keyboard, the screen and the animations.
-        Application,
-        UIKit,
-        Photos,
-        Foundation,
+        static const Stage Application;
+        static const Stage UIKit;
+        static const Stage Photos;
+        static const Stage Foundation;
         // The font map is kept when the main bundle, back to its default by now, is the one
         // it was built from (building it again costs every test a font scan).
-        Fonts,
+        static const Stage Fonts;
+
+        friend constexpr bool operator<(Stage a, Stage b) { return a.order_ < b.order_; }
+
+    private:
+        constexpr explicit Stage(int order) : order_(order) {}
+
+        // The place in the run: the layers above the platform below zero, the platform's
+        // own stages from zero.
+        int order_;
     };
 
     // The program's resets, which the registrations below fill.
@@ -81,3 +84,11 @@ private:
     std::mutex mutex_;
     std::vector<std::pair<Stage, std::function<void()>>> resets_;
 };
+
+inline constexpr ProcessResets::Stage ProcessResets::Stage::Frameworks{0};
+inline constexpr ProcessResets::Stage ProcessResets::Stage::Classes{1};
+inline constexpr ProcessResets::Stage ProcessResets::Stage::Application{2};
+inline constexpr ProcessResets::Stage ProcessResets::Stage::UIKit{3};
+inline constexpr ProcessResets::Stage ProcessResets::Stage::Photos{4};
+inline constexpr ProcessResets::Stage ProcessResets::Stage::Foundation{5};
+inline constexpr ProcessResets::Stage ProcessResets::Stage::Fonts{6};

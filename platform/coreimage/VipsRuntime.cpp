@@ -1,5 +1,6 @@
 #include "platform/coreimage/VipsRuntime.h"
 
+#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
 
 #include <atomic>
@@ -11,7 +12,7 @@ bool VipsRuntime::start() {
     static std::once_flag once;
     static bool started = false;
     std::call_once(once, [] {
-        if (vips_init("mixphotos") != 0) {
+        if (vips_init(NSBundle::mainBundle()->bundleName().c_str()) != 0) {
             NSLog("image processing library failed to start: %s", vips_error_buffer());
             vips_error_clear();
             return;

@@ -3,6 +3,7 @@
 #include "platform/dispatch/dispatch.h"
 #include "platform/eventkit/EKEvent.h"
 #include "platform/foundation/EventLog.h"
+#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr const char* kStatusKey = "EKAuthorizationStatus";
-constexpr const char* kProductIdentifier = "-//MixPhotos//Calendar//EN";
 
 std::string homePath(const char* name) {
     return stringByAppendingPathComponent(NSHomeDirectory(), name);
@@ -63,13 +63,18 @@ icaltimetype utcTime(const NSDate& date) {
         icaltimezone_get_utc_timezone());
 }
 
+// The calendar file's product line names the program that wrote it.
+std::string productIdentifier() {
+    return "-//" + NSBundle::mainBundle()->bundleName() + "//Calendar//EN";
+}
+
 // A fresh identifier for a new event, unique enough for one person's calendar.
 std::string newUID() {
     static std::mt19937_64 generator{std::random_device{}()};
     char text[40];
     std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(generator()),
                   static_cast<unsigned long long>(generator()));
-    return std::string(text) + "@mixphotos";
+    return std::string(text) + "@" + NSBundle::mainBundle()->bundleName();
 }
 
 // The calendar in the file; a new empty one when there is no file; null (with `error`)
@@ -79,7 +84,8 @@ Component readCalendar(const std::string& path, std::shared_ptr<NSError>* error)
     if (!std::filesystem::exists(path, ec)) {
         Component calendar(icalcomponent_new_vcalendar());
         icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-        icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(kProductIdentifier));
+        icalcomponent_add_property(calendar.get(),
+                                   icalproperty_new_prodid(productIdentifier().c_str()));
         return calendar;
     }
     auto data = NSData::dataWithContentsOfFile(path, EKEventStore::kMaximumCalendarFileSize);

@@ -88,7 +88,7 @@ void NSBundle::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kNSBundleReset(ProcessResets::Stage::Foundation,
-                                                     &NSBundle::resetForTesting);
+                                                 &NSBundle::resetForTesting);
 } // namespace
 
 std::shared_ptr<NSBundle> NSBundle::bundleWithPath(const std::string& path) {
@@ -251,6 +251,14 @@ PlistValue NSBundle::objectForInfoDictionaryKey(const std::string& key) const {
 std::string NSBundle::bundleIdentifier() const {
     auto identifier = objectForInfoDictionaryKey("CFBundleIdentifier");
     return identifier.string() ? *identifier.string() : "";
+}
+
+std::string NSBundle::bundleName() const {
+    auto name = objectForInfoDictionaryKey("CFBundleName");
+    if (name.string() && !name.string()->empty()) {
+        return *name.string();
+    }
+    return fs::path(path_).stem().string();
 }
 
 std::string NSLocalizedString(const std::string& key, const std::string& comment) {

@@ -52,6 +52,10 @@ public:
     PlistValue::Dictionary infoDictionary() const;
     PlistValue objectForInfoDictionaryKey(const std::string& key) const;
     std::string bundleIdentifier() const;
+    // The name the platform's own libraries give the program by (its calendar files, its
+    // image library, its web pages' script world): CFBundleName, else the folder's name
+    // without its extension ("App" for "App.app"), so a bundle without one still has a name.
+    std::string bundleName() const;
 
     std::string description() const override { return "<NSBundle " + path_ + ">"; }
 

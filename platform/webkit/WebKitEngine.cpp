@@ -1,5 +1,6 @@
 #include "platform/webkit/WebKitEngine.h"
 
+#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSMutableURLRequest.h"
 #include "platform/foundation/NSURLError.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kScriptWorld = "mixphotos";
 constexpr const char* kPageChangedHandler = "pageChanged";
 constexpr const char* kScriptErrorDomain = "WebKitJavascriptError";
 
@@ -152,13 +152,15 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client, const std::string& share
       refusedNavigationLog_("WebKitEngine: refused navigations", kRefusedNavigationLogPeriod) {
     cancellable_ = g_cancellable_new();
     contentManager_ = webkit_user_content_manager_new();
+    // The page watcher runs in a script world of the program's own, out of the pages' sight.
+    const std::string world = NSBundle::mainBundle()->bundleName();
     g_signal_connect(contentManager_, "script-message-received::pageChanged",
                      G_CALLBACK(&WebKitEngine::pageChanged), this);
     webkit_user_content_manager_register_script_message_handler_in_world(
-        contentManager_, kPageChangedHandler, kScriptWorld);
+        contentManager_, kPageChangedHandler, world.c_str());
     WebKitUserScript* watcher = webkit_user_script_new_for_world(
         kPageWatcher, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, kScriptWorld, nullptr, nullptr);
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, world.c_str(), nullptr, nullptr);
     webkit_user_content_manager_add_script(contentManager_, watcher);
     webkit_user_script_unref(watcher);
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/systemconfiguration/SCNetworkReachability.h"
 #include "platform/uikit/WeakAction.h"
+#include "services/ServicesResetStage.h"
 
 namespace {
 std::shared_ptr<AdServerHost>& installed() {
@@ -30,7 +31,7 @@ void AdServerHost::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kAdServerHostReset(ProcessResets::Stage::Services,
+const ProcessResets::Registration kAdServerHostReset(kServicesResetStage,
                                                      &AdServerHost::resetForTesting);
 } // namespace
 
@@ -55,8 +56,7 @@ void AdServerHost::checkOnce(std::function<void(const std::string& message)> rep
             if (!host.empty() && resolver(host)) {
                 return;
             }
-            dispatch_async(dispatch_get_main_queue(),
-                           weakCall(weak, [host, report](AdServerHost&) {
+            dispatch_async(dispatch_get_main_queue(), weakCall(weak, [host, report](AdServerHost&) {
                                if (report) {
                                    report("the ad server's host " + host +
                                           " does not resolve: no ad can load");

@@ -4,6 +4,7 @@
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
+#include "services/ServicesResetStage.h"
 #include "services/advertise/CVAdvertiseViewController.h"
 #include "services/advertise/CVZAAdvertiseController.h"
 #include "services/housebanner/CVProVersionBanner.h"
@@ -34,8 +35,8 @@ void CVAdvertiseController::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kCVAdvertiseControllerReset(ProcessResets::Stage::Services,
-                                                     &CVAdvertiseController::resetForTesting);
+const ProcessResets::Registration
+    kCVAdvertiseControllerReset(kServicesResetStage, &CVAdvertiseController::resetForTesting);
 } // namespace
 
 std::shared_ptr<CVAdvertiseController> CVAdvertiseController::shareInstance() {

@@ -17,6 +17,7 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "services/ServicesResetStage.h"
 #include "services/advertise/ScenarioNativeAdScreen.h"
 #include "services/advertise/ScenarioZEZBannerLoads.h"
 
@@ -184,7 +185,7 @@ namespace {
 // banner's heights.
 constexpr int kSearchHeightLinesPerBanner = 20;
 
-const ProcessResets::Registration kScenarioAdLoadsReset(ProcessResets::Stage::Services,
+const ProcessResets::Registration kScenarioAdLoadsReset(kServicesResetStage,
                                                         &ScenarioAdLoads::resetForTesting);
 } // namespace
 

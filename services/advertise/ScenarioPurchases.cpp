@@ -5,6 +5,7 @@
 #include "platform/base/NSObject.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/EventLog.h"
+#include "services/ServicesResetStage.h"
 
 #include <memory>
 
@@ -40,6 +41,6 @@ void ScenarioPurchases::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kScenarioPurchasesReset(ProcessResets::Stage::Services,
+const ProcessResets::Registration kScenarioPurchasesReset(kServicesResetStage,
                                                           &ScenarioPurchases::resetForTesting);
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "services/ServicesResetStage.h"
 #include "services/advertise/ScenarioAdLoads.h"
 
 #include <algorithm>
@@ -27,8 +28,7 @@ constexpr size_t kAppEventTextLimit = 200;
 constexpr int kAppEventLinesPerBanner = 20;
 
 const ProcessResets::Registration
-    kScenarioZEZBannerLoadsReset(ProcessResets::Stage::Services,
-                                 &ScenarioZEZBannerLoads::resetForTesting);
+    kScenarioZEZBannerLoadsReset(kServicesResetStage, &ScenarioZEZBannerLoads::resetForTesting);
 } // namespace
 
 std::shared_ptr<ScenarioZEZBannerLoads> ScenarioZEZBannerLoads::sharedInstance() {

@@ -18,6 +18,7 @@
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UITableView.h"
 #include "platform/uikit/UIViewAnimation.h"
+#include "services/ServicesResetStage.h"
 #include "services/moreapps/MAAppObject.h"
 #include "services/moreapps/MAIconLoader.h"
 
@@ -116,8 +117,8 @@ void MAAppViewCell::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kMAAppViewCellReset(ProcessResets::Stage::Services,
-                                                     &MAAppViewCell::resetForTesting);
+const ProcessResets::Registration kMAAppViewCellReset(kServicesResetStage,
+                                                      &MAAppViewCell::resetForTesting);
 } // namespace
 
 size_t MAAppViewCell::starIndexForRating(double userRating) {

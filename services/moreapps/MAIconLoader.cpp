@@ -6,6 +6,7 @@
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/uikit/UIGraphics.h"
 #include "platform/uikit/UIImage.h"
+#include "services/ServicesResetStage.h"
 #include "services/storelookup/StoreLookupService.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ void MAIconLoader::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kMAIconLoaderReset(ProcessResets::Stage::Services,
+const ProcessResets::Registration kMAIconLoaderReset(kServicesResetStage,
                                                      &MAIconLoader::resetForTesting);
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "platform/uikit/UIDevice.h"
 #include "platform/uikit/WeakAction.h"
 #include "services/ServiceTextBundle.h"
+#include "services/ServicesResetStage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -85,7 +86,7 @@ void RatePrompt::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kRatePromptReset(ProcessResets::Stage::Services,
+const ProcessResets::Registration kRatePromptReset(kServicesResetStage,
                                                    &RatePrompt::resetForTesting);
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/base/ResettableSingleton.h"
 #include "platform/foundation/NSBundle.h"
 #include "services/ServiceTextBundle.h"
+#include "services/ServicesResetStage.h"
 
 namespace {
 ResettableSingleton<NSBundle>& stringsBundle() {
@@ -24,6 +25,6 @@ void SettingsLocalizeUtil::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kSettingsLocalizeUtilReset(ProcessResets::Stage::Services,
-                                                     &SettingsLocalizeUtil::resetForTesting);
+const ProcessResets::Registration
+    kSettingsLocalizeUtilReset(kServicesResetStage, &SettingsLocalizeUtil::resetForTesting);
 } // namespace

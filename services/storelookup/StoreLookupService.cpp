@@ -7,6 +7,7 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLError.h"
+#include "services/ServicesResetStage.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,7 +35,7 @@ void StoreLookupService::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kStoreLookupServiceReset(ProcessResets::Stage::Services,
+const ProcessResets::Registration kStoreLookupServiceReset(kServicesResetStage,
                                                            &StoreLookupService::resetForTesting);
 } // namespace
 

@@ -3,6 +3,7 @@
 // it. The emoticon and sticker overlays are each one of these.
 #pragma once
 
+#include "editor/EditorResetStage.h"
 #include "editor/tools/overlay/PEOverlayImageView.h"
 #include "platform/base/ProcessResets.h"
 
@@ -18,7 +19,7 @@ public:
     // The class's shared state; made empty again between tests.
     static ClassState& state() {
         static ClassState shared;
-        static const ProcessResets::Registration reset(ProcessResets::Stage::Editor,
+        static const ProcessResets::Registration reset(kEditorResetStage,
                                                        [] { shared = ClassState{}; });
         return shared;
     }

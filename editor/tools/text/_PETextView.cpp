@@ -1,5 +1,6 @@
 #include "editor/tools/text/_PETextView.h"
 
+#include "editor/EditorResetStage.h"
 #include "editor/PEImageEditorTheme.h"
 #include "editor/PEImageToolBase.h"
 #include "editor/tools/text/PETextLabel.h"
@@ -76,8 +77,8 @@ void _PETextView::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kPETextViewReset(ProcessResets::Stage::Editor,
-                                                     &_PETextView::resetForTesting);
+const ProcessResets::Registration kPETextViewReset(kEditorResetStage,
+                                                   &_PETextView::resetForTesting);
 } // namespace
 
 // Text and looks

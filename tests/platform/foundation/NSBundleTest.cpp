@@ -139,6 +139,29 @@ TEST_F(NSBundleTest, ResourcesAndInfo) {
     EXPECT_EQ(log.size(), 1u);
 }
 
+// The platform's libraries name the program by the bundle: a bundle without a name (or with
+// an empty one) must still give one, or a calendar's product line and a script world
+// would go blank.
+TEST_F(NSBundleTest, NameFromInfoElseFromTheFolder) {
+    const struct {
+        const char* folder;
+        const char* info;
+        const char* name;
+    } cases[] = {
+        {"Named.app", "<key>CFBundleName</key><string>Mixer</string>", "Mixer"},
+        {"Blank.app", "<key>CFBundleName</key><string></string>", "Blank"},
+        {"NotText.app", "<key>CFBundleName</key><integer>3</integer>", "NotText"},
+        {"Plain", "", "Plain"},
+    };
+    for (const auto& c : cases) {
+        folder_.write(std::string(c.folder) + "/Info.plist", stringsFile(c.info));
+        auto bundle = NSBundle::bundleWithPath(folder_.file(c.folder));
+        ASSERT_TRUE(bundle) << c.folder;
+        EXPECT_EQ(bundle->bundleName(), c.name) << c.folder;
+    }
+    EXPECT_EQ(bundle_->bundleName(), "App") << "no CFBundleName in its Info.plist";
+}
+
 TEST_F(NSBundleTest, MainBundleServesLocalizedString) {
     NSBundle::setMainBundlePath(folder_.file("App.app/"));
     EXPECT_EQ(NSBundle::mainBundle()->bundlePath(), folder_.file("App.app"));

@@ -1,5 +1,6 @@
 #include "tests/support/harness/HarnessTesting.h"
 
+#include "harness/HarnessResetStage.h"
 #include "harness/TouchInjector.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/uikit/UIKitClasses.h"
@@ -10,7 +11,7 @@
 void setUpHarnessTesting() {
     registerUIKitClasses();
     // After the injector's own reset, at the same stage.
-    static const ProcessResets::Registration waitOnTheTestsClock(ProcessResets::Stage::Harness, [] {
+    static const ProcessResets::Registration waitOnTheTestsClock(kHarnessResetStage, [] {
         TouchInjector::setWait([](double seconds) {
             if (TaskEnvironment* environment = TaskEnvironment::current()) {
                 environment->letTimePass(seconds);

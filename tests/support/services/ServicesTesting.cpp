@@ -2,6 +2,7 @@
 
 #include "platform/base/ProcessResets.h"
 #include "services/ServicesClasses.h"
+#include "services/ServicesResetStage.h"
 #include "services/advertise/CVAdvertiseController.h"
 #include "tests/support/ads/formats/AdsFormatsTesting.h"
 #include "tests/support/harness/HarnessTesting.h"
@@ -23,7 +24,7 @@ void setUpServicesTesting() {
     setUpHarnessTesting();
     registerServicesClasses();
     // After the controller's own reset, at the same stage.
-    static const ProcessResets::Registration advertiseWithoutAds(
-        ProcessResets::Stage::Services,
-        [] { CVAdvertiseController::installShareInstance(AdvertiserWithoutAds::init()); });
+    static const ProcessResets::Registration advertiseWithoutAds(kServicesResetStage, [] {
+        CVAdvertiseController::installShareInstance(AdvertiserWithoutAds::init());
+    });
 }

@@ -1,6 +1,7 @@
 #include "tests/support/ads/signals/FakeSignInLibrary.h"
 
 #include "ads/base/ZAD_ZTMStringEncoding.h"
+#include "ads/signals/ZADSignalsResetStage.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -11,7 +12,7 @@ FakeSignInLibrary& FakeSignInLibrary::installed() {
     static FakeSignInLibrary library;
     static const bool registered = (library.registerIn(ClassRegistry::shared()), true);
     (void)registered;
-    static const ProcessResets::Registration signOut(ProcessResets::Stage::AdSignals, [] {
+    static const ProcessResets::Registration signOut(kZADSignalsResetStage, [] {
         library.classMethods->shared = nullptr;
         library.classMethods->observable = true;
     });
