@@ -5,12 +5,9 @@
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcher.h"
-#include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADCoreResetStage.h"
 #include "ads/core/ZADCorrelator.h"
-#include "ads/core/ZADExtras.h"
-#include "ads/core/ZADInterstitialAd.h"
 #include "ads/core/ZADMSlotDelegate.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
@@ -19,14 +16,15 @@
 #include "ads/core/ZADSlotAdEventDelegate.h"
 #include "ads/core/ZADSlotAdKeyDelegate.h"
 #include "ads/core/ZADSlotAdLoadDelegate.h"
-#include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADSlotAdView.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/core/ZADSlotSwipeToViewController.h"
-#include "ads/core/ZADSlotWebViewDelegate.h"
 #include "ads/core/ZADTokenDispenser.h"
 #include "ads/core/slot/ZADSlotActiveView.h"
+#include "ads/core/slot/ZADSlotAdURLAnswer.h"
+#include "ads/core/slot/ZADSlotLoadStatistics.h"
 #include "ads/core/slot/ZADSlotMRAIDBridge.h"
+#include "ads/core/slot/ZADSlotReadyAd.h"
 #include "ads/core/slot/ZADSlotReloadTimer.h"
 #include "ads/core/slot/ZADSlotRequestParameters.h"
 #include "ads/core/slot/ZADSlotTracking.h"
@@ -46,7 +44,6 @@
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/NSValue.h"
@@ -68,13 +65,6 @@ bool& testDeviceHintGiven() {
     static bool given = false;
     return given;
 }
-constexpr const char* kCustomRenderingRefused =
-    "Custom rendered ad could not be rendered by delegate.";
-constexpr const char* kEmptyAdNetworkHTML = "Empty ad HTML.";
-constexpr const char* kMediationUnavailable = "Current class not set up for processing mediation.";
-// What a slot that is not mediating says served its ad.
-constexpr const char* kOwnNetworkAdapterName = "ZADMAdapterZividoVaZerAds";
-
 // Each report draws its own sampling; variables it sends leave the recorder, so a later
 // report (the slot's end) sends only what is new.
 void reportLoadLatency(ZADCSITimeRecorder& recorder) {
@@ -94,14 +84,15 @@ std::shared_ptr<ZADSlot> ZADSlot::initWithFrame(const CGRect& frame) {
 void ZADSlot::setUp(const CGRect& frame) {
     ZADCSI::sharedInstance()->recordTimestampForLabel("native:view_create");
     slotStats_ = ZADSlotStatistics::init();
-    reloadTimer_ = ZADSlotReloadTimer::initWithAction(
+    context_->reloadTimer = ZADSlotReloadTimer::initWithAction(
         weakCall(weakSelf<ZADSlot>(), [](ZADSlot& self) { self.reloadCurrentRequest(); }));
     auto made = ZADSlotAdView::makeForSlot(frame, self<ZADSlot>());
-    adView_ = std::move(made.adView);
-    adViewDelegate_ = std::move(made.webViewDelegate);
-    ordinaryAdViewDelegate_ = adViewDelegate_;
-    tracking_ = ZADSlotTracking::initWithSlot(self<ZADSlot>());
-    activeView_ = ZADSlotActiveView::initWithSlotAdView(self<ZADSlot>(), adView_);
+    context_->adView = std::move(made.adView);
+    context_->adViewDelegate = std::move(made.webViewDelegate);
+    context_->ordinaryAdViewDelegate = context_->adViewDelegate;
+    context_->slot = weakSelf<ZADSlot>();
+    context_->tracking = ZADSlotTracking::initWithContext(context_);
+    context_->activeView = ZADSlotActiveView::initWithContextAdView(context_, context_->adView);
 
     auto center = NSNotificationCenter::defaultCenter();
     const auto observe = [&](const char* name, void (ZADSlot::*method)()) {
@@ -113,22 +104,20 @@ void ZADSlot::setUp(const CGRect& frame) {
     // From every sender: any full-screen presentation in the process pauses every slot.
     observe(kAdModalViewControllerWillPresentFullScreen, &ZADSlot::adWillPresentFullScreen);
     observe(kAdModalViewControllerDidDismissFullScreen, &ZADSlot::adDidRelinquishFullScreen);
-    MRAIDBridge_ = ZADSlotMRAIDBridge::initWithSlot(self<ZADSlot>());
+    context_->MRAIDBridge = ZADSlotMRAIDBridge::initWithContext(context_);
     swipeToViewController_ = ZADSlotSwipeToViewController::makeForSlot(self<ZADSlot>());
-    mediationManager_ = ZADMSlotDelegate::makeForSlot(self<ZADSlot>());
+    context_->mediationManager = ZADMSlotDelegate::makeForSlot(self<ZADSlot>());
 }
 
 ZADSlot::~ZADSlot() {
-    returnPendingAdStatistics();
+    loadStatistics_.returnPendingAdStatistics();
     // The bridge may outlive the slot (a creative's event handler): the count goes now.
-    if (MRAIDBridge_) {
-        MRAIDBridge_->releaseInterception();
+    if (context_->MRAIDBridge) {
+        context_->MRAIDBridge->releaseInterception();
     }
     cancelFetch();
     // The networks' adapters hear nothing more of this slot.
-    if (mediationManager_) {
-        mediationManager_->cancel();
-    }
+    mediationAnswer_.cancel();
     deactivateReloadTimer();
     // What the load measured and has not reported goes out on the main loop's next turn,
     // not from here: a slot can go at the process's exit, after the shared objects a report
@@ -142,9 +131,9 @@ ZADSlot::~ZADSlot() {
     // before it lets the slot go.
     // The notification centre forgets an observer once it has gone; the ad view is let go
     // as invalidate does.
-    if (adView_) {
-        adView_->clearDelegate();
-        ZADRunOnMainThread([view = adView_->view()] { view->removeFromSuperview(); });
+    if (context_->adView) {
+        context_->adView->clearDelegate();
+        ZADRunOnMainThread([view = context_->adView->view()] { view->removeFromSuperview(); });
     }
 }
 
@@ -182,13 +171,13 @@ void ZADSlot::loadNextRequestWithAutoRefresh(bool autoRefresh) {
     if (!nextRequest_) {
         nextRequest_ = ZADRequest::request();
     }
-    loadingRequest_ = nextRequest_;
+    context_->loadingRequest = nextRequest_;
     if (auto delegate = slotDelegate()) {
-        delegate->slotWillLoadAdWithRequest(*this, loadingRequest_);
+        delegate->slotWillLoadAdWithRequest(*this, context_->loadingRequest);
     }
     hasAutoRefreshed_ = autoRefresh;
     logTestDeviceHintOnce();
-    EventLog::record("ad", "load " + adUnitID_ + " " + adTypeLogName() +
+    EventLog::record("ad", "load " + context_->adUnitID + " " + adTypeLogName() +
                                (autoRefresh ? " (reload)" : ""));
     requestAdFromExtrasOrCore();
 }
@@ -225,50 +214,16 @@ bool ZADSlot::isMakingRequest() const {
 }
 
 void ZADSlot::requestAdFromExtrasOrCore() {
-    // Taken before the parameters are read: reading them takes "_useOnce" extras away.
-    const auto own = std::dynamic_pointer_cast<ZADExtras>(
-        loadingRequest_->adNetworkExtrasFor(ZADExtras::staticClassName()));
-    std::shared_ptr<ZADAd> ready = own ? own->ad() : nullptr;
-    const auto extras =
-        loadingRequest_->networkExtrasAdditionalParameters().value_or(PlistValue::Dictionary{});
-    const auto value = [&](const char* key) -> const PlistValue& {
-        static const PlistValue none;
-        const auto found = extras.find(key);
-        return found == extras.end() ? none : found->second;
-    };
-    const auto orientation = value("_orientation").string();
-    const uint64_t mask = !orientation ? 0 : *orientation == "p" ? 6 : *orientation == "l" ? 24 : 0;
-    const auto withOrientation = [mask](std::shared_ptr<ZADAd> ad) {
-        if (mask != 0) {
-            ad->setSupportedOrientations(mask);
-        }
-        return ad;
-    };
-    if (const auto dictionary = value("_ad").dictionary(); !ready && dictionary) {
-        if (adType_->isInterstitial()) {
-            ready = ZADInterstitialAd::initWithDictionary(*dictionary);
-        } else {
-            ready = ZADBannerAd::initWithDictionary(*dictionary);
-        }
-    }
-    if (ready) {
-        const auto headers = value("_adHeaders").dictionary();
-        loadAdHeaders(withOrientation(ready), headers ? *headers : PlistValue::Dictionary{});
-        return;
-    }
-    const auto requestURL = value("_requestUrl").string();
-    if (auto url = requestURL ? NSURL::URLWithString(*requestURL) : nullptr) {
-        ZADSlotMRAIDBridge::allowInterceptor();
-        auto ad = ZADAd::init();
-        ad->setAdURL(std::move(url));
-        loadAdHeaders(withOrientation(ad), {});
+    if (auto ready = ZADSlotReadyAd::inRequest(*context_->loadingRequest,
+                                               context_->adType->isInterstitial())) {
+        loadAdHeaders(ready->ad, ready->headers);
         return;
     }
     ZADSDKCoreController::sharedInstance()->buildAdURL(self<ZADSlot>());
 }
 
 void ZADSlot::logTestDeviceHintOnce() const {
-    if (std::exchange(testDeviceHintGiven(), true) || loadingRequest_->isATestDevice()) {
+    if (std::exchange(testDeviceHintGiven(), true) || context_->loadingRequest->isATestDevice()) {
         return;
     }
     auto device = ZADDevice::sharedInstance();
@@ -313,28 +268,22 @@ long ZADSlot::requestedAdType() {
 }
 
 void ZADSlot::setAdUnitID(std::string adUnitID) {
-    adUnitID_ = std::move(adUnitID);
-    slotStats_->setIdentifier(adUnitID_);
+    context_->adUnitID = std::move(adUnitID);
+    slotStats_->setIdentifier(context_->adUnitID);
 }
 
 std::optional<PlistValue::Dictionary> ZADSlot::requestParameters() {
     ZADSlotRequestParameters::Inputs inputs;
-    if (loadingRequest_) {
-        inputs.requestParameters = loadingRequest_->parameters();
-        inputs.mediationExtras = loadingRequest_->privateMediationExtras();
+    if (context_->loadingRequest) {
+        inputs.requestParameters = context_->loadingRequest->parameters();
+        inputs.mediationExtras = context_->loadingRequest->privateMediationExtras();
     }
-    inputs.applicationStatistics = applicationStatistics_;
+    inputs.applicationStatistics = loadStatistics_.applicationStatistics();
     inputs.slotStatistics = slotStats_->statistics();
-    // Statistics an earlier ask of this slot took and did not send go back first, so that
-    // none is lost when a load is asked for again.
-    returnPendingAdStatistics();
-    pendingAdStatistics_ = ZADApplication::sharedInstance()->pendingAdStatistics();
-    for (const auto& statistics : pendingAdStatistics_) {
-        inputs.adStatistics.emplace_back(statistics->dictionary());
-    }
-    inputs.adUnitID = adUnitID_;
-    inputs.interstitial = adType_->isInterstitial();
-    inputs.adSize = adType_->adSize();
+    inputs.adStatistics = loadStatistics_.takePendingAdStatistics();
+    inputs.adUnitID = context_->adUnitID;
+    inputs.interstitial = context_->adType->isInterstitial();
+    inputs.adSize = context_->adType->adSize();
     auto delegate = slotDelegate();
     if (!inputs.interstitial) {
         if (delegate && !ZADAdSizeIsFluid(inputs.adSize)) {
@@ -344,9 +293,9 @@ std::optional<PlistValue::Dictionary> ZADSlot::requestParameters() {
             inputs.ownerFrame = delegate->frame();
             inputs.ownerBounds = delegate->bounds();
         }
-        if (adView_) {
-            inputs.adViewFrame = adView_->view()->frame();
-            inputs.adViewBounds = adView_->view()->bounds();
+        if (context_->adView) {
+            inputs.adViewFrame = context_->adView->view()->frame();
+            inputs.adViewBounds = context_->adView->view()->bounds();
         }
     }
     inputs.requestID = requestID();
@@ -386,13 +335,6 @@ std::optional<PlistValue::Dictionary> ZADSlot::requestParameters() {
     return ZADSlotRequestParameters::parametersWithInputs(inputs);
 }
 
-void ZADSlot::returnPendingAdStatistics() {
-    if (!pendingAdStatistics_.empty()) {
-        ZADApplication::sharedInstance()->didNotSendAdStatistics(pendingAdStatistics_);
-        pendingAdStatistics_.clear();
-    }
-}
-
 bool ZADSlot::isWaitingForAdURL() const {
     return state() == RequestingAdURL;
 }
@@ -405,46 +347,12 @@ void ZADSlot::loadAdURLWithParameters(const MessageParameters& parameters) {
     didReceiveAdURL();
     if (parameters.contains("errors")) {
         didFailToReceiveAdWithErrorShouldCancelPendingActions(
-            ZADRequestError::errorWithCodeRequest(ZADRequestError::InvalidRequest, loadingRequest_),
+            ZADRequestError::errorWithCodeRequest(ZADRequestError::InvalidRequest,
+                                                  context_->loadingRequest),
             false);
         return;
     }
-    const auto answer = [&parameters](const char* key) -> std::optional<std::string> {
-        auto found = parameters.find(key);
-        return found == parameters.end() ? std::nullopt : std::optional(found->second);
-    };
-    // How the server answered: from its offline buffer, its online one, or not at all.
-    auto statistics = ZADApplication::sharedInstance()->statistics();
-    const std::string scenario = answer("request_scenario").value_or("");
-    if (scenario == "offline_buffer") {
-        statistics->incrementNumberForKeyShouldNotifyDelegate("bas_off", false);
-    } else if (scenario == "online_buffer") {
-        statistics->incrementNumberForKeyShouldNotifyDelegate("bas_on", false);
-    }
-    if (scenario == "offline_empty" || scenario == "offline_buffer") {
-        statistics->incrementNumberForKeyShouldNotifyDelegate("oar", false);
-        statistics->setObjectForKeyedSubscript(statistics->objectForKeyedSubscript("seq_num"),
-                                               "losn");
-    }
-    auto ad = ZADAd::init();
-    if (auto url = answer("url")) {
-        ad->setAdURL(NSURL::URLWithString(*url));
-    }
-    // Numbers the page sends as text, read as text reads (what is no number reads 0).
-    const auto number = [&answer](const char* key) -> std::optional<double> {
-        auto text = answer(key);
-        return text ? std::optional(PlistValue(*text).doubleValue()) : std::nullopt;
-    };
-    ad->setAutoClickProtection(ZADAutoClickProtection::initWithAutoClickProtectionEnabled(
-        PlistValue(answer("enable_auto_click_protection").value_or("")).boolValue()));
-    if (auto width = number("interstitial_size_width"), height = number("interstitial_size_height");
-        width && height) {
-        ad->setSize(CGSizeMake(*width, *height));
-    }
-    if (auto threshold = number("cropped_content_threshold")) {
-        ad->setCroppedContentThreshold(*threshold);
-    }
-    loadAdHeaders(ad, {});
+    loadAdHeaders(ZADSlotAdURLAnswer::adWithParameters(parameters), {});
 }
 
 void ZADSlot::loadAdHeaders(const std::shared_ptr<ZADAd>& ad,
@@ -453,18 +361,18 @@ void ZADSlot::loadAdHeaders(const std::shared_ptr<ZADAd>& ad,
         return;
     }
     resetRequestState();
-    loadingAd_ = ad;
+    context_->loadingAd = ad;
     willFetchAdContent();
     if (ad && ad->hasAdNetworkJavaScript()) {
-        loadAdNetworkJavaScriptRequest(ad);
+        networkScriptAnswer_.process(ad);
         return;
     }
-    if (ad && !adType_->isInterstitial() && std::dynamic_pointer_cast<ZADBannerAd>(ad)) {
-        newAdSize_ = ad->size();
+    if (ad && !context_->adType->isInterstitial() && std::dynamic_pointer_cast<ZADBannerAd>(ad)) {
+        context_->newAdSize = ad->size();
         setReloadInterval(ad->reloadInterval());
     }
     adFetcher_ = ZADAdFetcher::init();
-    adFetcher_->setRequest(loadingRequest_);
+    adFetcher_->setRequest(context_->loadingRequest);
     std::shared_ptr<NSError> error;
     adFetcher_->fetchRemainingContentForAdHeadersDelegateError(
         ad, headers.empty() ? std::nullopt : std::optional(headers), self<ZADSlot>(), &error);
@@ -475,7 +383,8 @@ void ZADSlot::invalidJavaScriptRequest() {
         return;
     }
     didFailToReceiveAdWithErrorShouldCancelPendingActions(
-        ZADRequestError::errorWithCodeRequest(ZADRequestError::InvalidRequest, loadingRequest_),
+        ZADRequestError::errorWithCodeRequest(ZADRequestError::InvalidRequest,
+                                              context_->loadingRequest),
         false);
 }
 
@@ -512,17 +421,17 @@ void ZADSlot::adFetcherDidFailToFetchAdWithErrorResponseCode(ZADAdFetcher& fetch
     // The failed response's own refresh rate holds, unset (0) included; an invalid
     // response keeps the slot's.
     if (ad && !(error && error->code() == ZADRequestError::ReceivedInvalidResponse)) {
-        reloadTimer_->setInterval(ad->reloadInterval());
+        context_->reloadTimer->setInterval(ad->reloadInterval());
     }
     didFailToReceiveAdWithErrorShouldCancelPendingActions(error, false);
 }
 
 void ZADSlot::resetRequestState() {
     cancelFetch();
-    if (auto handler = ad_ ? ad_->MRAIDEventHandler() : nullptr) {
+    if (auto handler = context_->ad ? context_->ad->MRAIDEventHandler() : nullptr) {
         handler->MRAIDAdDidUnload();
     }
-    ad_.reset();
+    context_->ad.reset();
     resetState();
 }
 
@@ -541,7 +450,7 @@ void ZADSlot::processAdResponse(const std::shared_ptr<ZADAd>& ad) {
         recorder->startTimingVariableWithName("awr_ios");
     }
     // The old ad's active-view reporting, swipe and store sheet end with it.
-    activeView_->finishActiveViewReporting();
+    context_->activeView->finishActiveViewReporting();
     if (swipeToViewController_) {
         swipeToViewController_->unscheduleSwipeToViewControllerChecker();
         swipeToViewController_->dropStoreProductViewController();
@@ -550,13 +459,13 @@ void ZADSlot::processAdResponse(const std::shared_ptr<ZADAd>& ad) {
     switch (type) {
     case ZADAd::HTML:
     case ZADAd::Native:
-        processStandardAdResponse(ad);
+        HTMLAnswer_.process(ad);
         return;
     case ZADAd::Mediation:
-        processMediationAdResponse(ad);
+        mediationAnswer_.process(ad);
         return;
     case ZADAd::CustomRendering:
-        processCustomRenderingAdResponse(ad);
+        customRenderingAnswer_.processWithPlacement(ad, placement() != nullptr);
         return;
     default:
         didFailToReceiveAdWithErrorShouldCancelPendingActions(
@@ -564,141 +473,33 @@ void ZADSlot::processAdResponse(const std::shared_ptr<ZADAd>& ad) {
     }
 }
 
-void ZADSlot::processMediationAdResponse(const std::shared_ptr<ZADAd>& ad) {
-    if (auto responseDelegate = adResponseDelegate()) {
-        std::shared_ptr<NSError> error;
-        const bool process =
-            responseDelegate->slotShouldProcessMediatedAdResponseError(*this, ad, error);
-        if (!goesOnAfterResponseDelegate(process, error)) {
-            return;
-        }
-    }
-    // Without a mediation layer, the answer is one no format can mediate.
-    if (!ad->mediationDelegate() || !mediationManager_) {
-        didFailToReceiveAdWithErrorShouldCancelPendingActions(
-            ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::MediationDataError,
-                                                        kMediationUnavailable),
-            false);
-        return;
-    }
-    willProcessMediationResponse();
-    mediationManager_->processMediationAdResponse(ad);
-}
-
-bool ZADSlot::goesOnAfterResponseDelegate(bool process, const std::shared_ptr<NSError>& error) {
-    if (error) {
-        didFailToReceiveAdWithErrorShouldCancelPendingActions(error, false);
-        return false;
-    }
-    if (!process) {
-        didReceiveValidAd(); // the delegate has taken the answer
-        recordReceived(" (taken by the response delegate)");
-        return false;
-    }
-    return true;
-}
-
 void ZADSlot::willProcessMediationResponse() {
-    if (loadingAd_) {
-        loadingAd_->statistics()->setObjectForKeyedSubscript(PlistValue(true), "ismediation");
+    if (context_->loadingAd) {
+        context_->loadingAd->statistics()->setObjectForKeyedSubscript(PlistValue(true),
+                                                                      "ismediation");
     }
     setState(Fetching);
 }
 
 bool ZADSlot::changeAdTypeTo(const std::shared_ptr<ZADAdType>& adType) {
-    if (!adType || adType_->isInterstitial() || adType->isInterstitial() || !mediationManager_) {
-        return false;
-    }
-    return mediationManager_->changeAdTypeTo(adType);
+    return mediationAnswer_.changeAdTypeTo(adType);
 }
 
 std::optional<std::string> ZADSlot::adNetworkClassName() const {
     if (state() != ValidAd) {
         return std::nullopt;
     }
-    if (!isMediating()) {
-        return kOwnNetworkAdapterName;
-    }
-    return mediationManager_ ? mediationManager_->winningAdapterClassName() : std::nullopt;
+    return mediationAnswer_.adNetworkClassName();
 }
 
 void ZADSlot::presentMediatedInterstitialFromRootViewController(
     const std::shared_ptr<UIViewController>& root) {
-    if (isMediating() && adType_->isInterstitial() && mediationManager_) {
-        mediationManager_->presentInterstitialFromRootViewController(root);
-    }
+    mediationAnswer_.presentInterstitialFromRootViewController(root);
 }
 
 std::shared_ptr<UIViewController> ZADSlot::viewControllerForPresentingModalView() const {
     auto delegate = slotDelegate();
     return delegate ? delegate->rootViewController() : nullptr;
-}
-
-void ZADSlot::processStandardAdResponse(const std::shared_ptr<ZADAd>& ad) {
-    if (auto responseDelegate = adResponseDelegate()) {
-        std::shared_ptr<NSError> error;
-        const bool process = responseDelegate->slotShouldProcessAdResponseError(*this, ad, error);
-        if (!goesOnAfterResponseDelegate(process, error)) {
-            return;
-        }
-    }
-    if (!adView_) {
-        return; // invalidated by a delegate meanwhile: nothing to render in, nothing to tell
-    }
-    loadingAd_ = ad;
-    setReloadInterval(ad->reloadInterval());
-    scheduleAdReloadTimer();
-    if (const auto& announced = ad->customAdSizeString()) {
-        // An interstitial fills its screen whatever the server says.
-        newAdSize_ = adType_->isInterstitial() ? CGSizeZero : ZADAdSizeFromString(*announced);
-    }
-    adView_->setScrollEnabled(ad->isScrollEnabled());
-    const std::string html = NSString::stringByTrimmingWhitespaceAndNewlines(ad->adHTML());
-    if (html.empty()) {
-        didFailToReceiveAdWithErrorShouldCancelPendingActions(
-            ZADRequestError::errorWithCodeRequest(ZADRequestError::NoFill, loadingRequest_), false);
-        return;
-    }
-    adView_->setAdDebugDialogString(ad->debugDialogString());
-    // A network's script page before may never have finished; its delegate would hold
-    // back this page's finish until the render deadline.
-    if (adViewDelegate_ != ordinaryAdViewDelegate_ && ordinaryAdViewDelegate_) {
-        adViewDelegate_ = ordinaryAdViewDelegate_;
-        adView_->setWebViewDelegate(adViewDelegate_);
-    }
-    adViewDelegate_->setAutoClickProtection(ad->autoClickProtection());
-    willLoadAdHTMLInWebView();
-    adView_->loadHTMLStringBaseURL(html, ad->adBaseURL());
-    setViewForAdUsingView(adView_->view());
-}
-
-void ZADSlot::loadAdNetworkJavaScriptRequest(const std::shared_ptr<ZADAd>& ad) {
-    if (!adView_) {
-        return; // invalidated: nothing to render in, nothing to tell
-    }
-    // A page of white space alone would paint nothing and only fail at the rendered
-    // check's end, some 20 s later.
-    const std::string html = NSString::stringByTrimmingWhitespaceAndNewlines(ad->adHTML());
-    if (html.empty()) {
-        didFailToReceiveAdWithErrorShouldCancelPendingActions(
-            ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::NetworkError,
-                                                        kEmptyAdNetworkHTML),
-            true);
-        scheduleAdReloadTimer();
-        return;
-    }
-    if (auto delegate = ZADSlotWebViewDelegate::makeAdNetworkJavaScriptDelegate(
-            *adView_, self<ZADSlot>(), ad->adNetworkPassbackURL())) {
-        adViewDelegate_ = std::move(delegate);
-    }
-    adViewDelegate_->setAutoClickProtection(ad->autoClickProtection());
-    adView_->loadHTMLStringBaseURL(html, ad->adBaseURL());
-    // The owner shows the ad view (an earlier mediated ad may have taken its place): a page
-    // outside any window is never painted, and so could never count as rendered.
-    setViewForAdUsingView(adView_->view());
-    // The state stays fetching until the page has loaded; the load ends all the same.
-    renderDeadline_.startWithIntervalAction(
-        kRenderDeadline, weakAction(self<ZADSlot>(), &ZADSlot::renderDeadlineDidPass));
 }
 
 void ZADSlot::setViewForAdUsingView(const std::shared_ptr<UIView>& view) {
@@ -707,7 +508,7 @@ void ZADSlot::setViewForAdUsingView(const std::shared_ptr<UIView>& view) {
         delegate->slotDidReceiveAdView(*this, view);
     }
     // The size the ad announced is taken once, if at all.
-    const CGSize announced = std::exchange(newAdSize_, CGSizeZero);
+    const CGSize announced = std::exchange(context_->newAdSize, CGSizeZero);
     if (announced == CGSizeZero || !delegate) {
         return;
     }
@@ -717,23 +518,14 @@ void ZADSlot::setViewForAdUsingView(const std::shared_ptr<UIView>& view) {
                            adSize, *validSizes)) {
         return;
     }
-    if (ZADAdSizeGetCGSize(adType_->adSize()) != announced) {
+    if (ZADAdSizeGetCGSize(context_->adType->adSize()) != announced) {
         delegate->slotWillResizeToAdSize(*this, adSize);
     }
     delegate->setAdSizeAndReload(adSize, false);
-    if (adView_ && view == adView_->view()) {
+    if (context_->adView && view == context_->adView->view()) {
         if (const auto bounds = delegate->bounds()) {
             view->setFrame(*bounds);
         }
-    }
-}
-
-void ZADSlot::processCustomRenderingAdResponse(const std::shared_ptr<ZADAd>& ad) {
-    reloadTimer_->setReloadable(false);
-    deactivateReloadTimer();
-    pendingCustomRenderingAd_ = ad;
-    if (placement()) {
-        renderPendingCustomRenderingAd();
     }
 }
 
@@ -741,11 +533,11 @@ void ZADSlot::setPlacement(const std::shared_ptr<NSObject>& placement) {
     const bool moved = placement_.lock() != placement;
     placement_ = placement;
     // The page's messages that waited for a placement are offered again.
-    if (moved && adView_) {
-        adView_->didMoveToPlacement(placement);
+    if (moved && context_->adView) {
+        context_->adView->didMoveToPlacement(placement);
     }
-    if (placement && pendingCustomRenderingAd_) {
-        renderPendingCustomRenderingAd();
+    if (placement) {
+        customRenderingAnswer_.renderPendingAd();
     }
 }
 
@@ -765,29 +557,8 @@ bool ZADSlot::swipeToViewControllerEnabled() const {
     return swipeToViewController_ && swipeToViewController_->swipeToViewControllerEnabled();
 }
 
-void ZADSlot::renderPendingCustomRenderingAd() {
-    auto shown = ad_;
-    finishedLoadingAdResponse(std::exchange(pendingCustomRenderingAd_, nullptr));
-    std::shared_ptr<NSError> error;
-    auto delegate = slotDelegate();
-    const auto rendered =
-        delegate ? delegate->slotNotifyPublisherToRenderCustomRenderingAdError(*this, error)
-                 : std::nullopt;
-    if (rendered.value_or(false)) {
-        recordReceived(" (custom rendering)"); // the owner reports the rendered ad
-        return;
-    }
-    ad_ = shown;
-    // The load has ended: left in the fetching state the slot would refuse every later load.
-    setState(Failed);
-    adFailedToReceiveContentWithError(
-        error ? error
-              : ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::InvalidArgument,
-                                                            kCustomRenderingRefused));
-}
-
 void ZADSlot::updateContentSize(const CGSize& size) {
-    const auto& subject = ad_ ? ad_ : loadingAd_;
+    const auto& subject = context_->ad ? context_->ad : context_->loadingAd;
     CGSize reported = size;
     if (subject && !subject->isFluid()) {
         reported = ZADAdSizeFromString(subject->customAdSizeString().value_or(""));
@@ -798,23 +569,23 @@ void ZADSlot::updateContentSize(const CGSize& size) {
 }
 
 bool ZADSlot::isMediating() const {
-    return ad_ && ad_->responseType() == ZADAd::Mediation;
+    return mediationAnswer_.isMediating();
 }
 
 void ZADSlot::finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad) {
-    ad_ = ad;
-    loadingAd_.reset();
-    tracking_->adWillBeShown();
-    activeView_->finishActiveViewReporting();
+    context_->ad = ad;
+    context_->loadingAd.reset();
+    context_->tracking->adWillBeShown();
+    context_->activeView->finishActiveViewReporting();
 }
 
 void ZADSlot::setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType, bool reload) {
-    if (!adType || adType->isEqual(*adType_)) {
+    if (!adType || adType->isEqual(*context_->adType)) {
         return;
     }
-    adType_ = adType;
-    if (adView_ && newAdSize_ == CGSizeZero && reload) {
-        adView_->view()->setHidden(true);
+    context_->adType = adType;
+    if (context_->adView && context_->newAdSize == CGSizeZero && reload) {
+        context_->adView->view()->setHidden(true);
     }
     // A mediated network that can resize shows the new size itself; one that cannot
     // leaves the owner without a view until the next ad.
@@ -840,31 +611,31 @@ void ZADSlot::setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType
 // The reload timer.
 
 void ZADSlot::scheduleAdReloadTimer() {
-    reloadTimer_->scheduleIfAllowed(slotHasAttemptedAnAdRequestAtLeastOnce_);
+    context_->reloadTimer->scheduleIfAllowed(slotHasAttemptedAnAdRequestAtLeastOnce_);
 }
 
 void ZADSlot::deactivateReloadTimer() {
-    reloadTimer_->stop();
+    context_->reloadTimer->stop();
 }
 
 bool ZADSlot::isReloadTimerScheduled() const {
-    return reloadTimer_->isScheduled();
+    return context_->reloadTimer->isScheduled();
 }
 
 double ZADSlot::reloadInterval() const {
-    return reloadTimer_->interval();
+    return context_->reloadTimer->interval();
 }
 
 void ZADSlot::setReloadInterval(double seconds) {
-    reloadTimer_->setInterval(seconds);
+    context_->reloadTimer->setInterval(seconds);
 }
 
 bool ZADSlot::reloadable() const {
-    return reloadTimer_->reloadable();
+    return context_->reloadTimer->reloadable();
 }
 
 void ZADSlot::setReloadable(bool reloadable) {
-    reloadTimer_->setReloadable(reloadable);
+    context_->reloadTimer->setReloadable(reloadable);
 }
 
 void ZADSlot::reloadCurrentRequest() {
@@ -881,19 +652,19 @@ void ZADSlot::reloadCurrentRequest() {
 
 void ZADSlot::appWillBecomeInactive() {
     deactivateReloadTimer();
-    activeView_->sampleMonitor();
+    context_->activeView->sampleMonitor();
 }
 
 void ZADSlot::appDidBecomeActive() {
     scheduleAdReloadTimer();
-    activeView_->sampleMonitor();
+    context_->activeView->sampleMonitor();
 }
 
 void ZADSlot::adWillPresentFullScreen() {
     deactivateReloadTimer();
     // The ad's video does not play on behind a full-screen screen, its own or another's.
-    if (adView_ && adView_->view()->window()) {
-        adView_->pauseVideo();
+    if (context_->adView && context_->adView->view()->window()) {
+        context_->adView->pauseVideo();
     }
 }
 
@@ -904,13 +675,11 @@ void ZADSlot::adDidRelinquishFullScreen() {
 // Ending.
 
 void ZADSlot::cancelLoad() {
-    if (mediationManager_) {
-        mediationManager_->cancel();
-    }
+    mediationAnswer_.cancel();
     cancelFetch();
-    loadingAd_.reset();
+    context_->loadingAd.reset();
     resetState();
-    MRAIDBridge_->releaseInterception();
+    context_->MRAIDBridge->releaseInterception();
 }
 
 void ZADSlot::cancelPendingActions() {
@@ -920,7 +689,7 @@ void ZADSlot::cancelPendingActions() {
 
 void ZADSlot::cancelPendingAndFutureActions() {
     cancelPendingActions();
-    slotDelegate_.reset();
+    context_->slotDelegate.reset();
     setReloadable(false);
     invalidateState();
 }
@@ -928,9 +697,9 @@ void ZADSlot::cancelPendingAndFutureActions() {
 void ZADSlot::invalidate() {
     // A fetch under way would answer into a slot with no ad view.
     cancelFetch();
-    adViewDelegate_.reset();
-    ordinaryAdViewDelegate_.reset();
-    if (auto adView = std::exchange(adView_, nullptr)) {
+    context_->adViewDelegate.reset();
+    context_->ordinaryAdViewDelegate.reset();
+    if (auto adView = std::exchange(context_->adView, nullptr)) {
         adView->clearDelegate();
         ZADRunOnMainThread([view = adView->view()] { view->removeFromSuperview(); });
     }
@@ -940,7 +709,7 @@ void ZADSlot::invalidate() {
 // States.
 
 void ZADSlot::setState(State state) {
-    MRAIDBridge_->switchInterceptor(loadState_.moveTo(state));
+    context_->MRAIDBridge->switchInterceptor(loadState_.moveTo(state));
     if (this->state() != Rendering) {
         renderDeadline_.stop();
     }
@@ -949,8 +718,7 @@ void ZADSlot::setState(State state) {
 void ZADSlot::willRequestAdURL() {
     setState(RequestingAdURL);
     setRequestID({}); // until the controller numbers this load's ask
-    applicationStatistics_ =
-        ZADApplication::sharedInstance()->nextRequestStatisticsDictionaryForSlot(false);
+    loadStatistics_.willRequestAdURL();
 }
 
 void ZADSlot::didFailToRetrieveSDKCoreWithError(const std::shared_ptr<NSError>& error) {
@@ -964,35 +732,11 @@ void ZADSlot::didReceiveAdURL() {
 
 void ZADSlot::willFetchAdContent() {
     setState(Fetching);
-    if (!loadingAd_) {
-        return;
-    }
-    // Which request the ad answers and when its fetch began.
-    const auto& statistics = loadingAd_->statistics();
-    const auto now = static_cast<long long>(ZADMonotonicTimeInMilliseconds());
-    const auto requested = applicationStatistics_.find("currts");
-    statistics->setObjectForKeyedSubscript(
-        requested != applicationStatistics_.end() ? requested->second : PlistValue(now), "treq");
-    statistics->setObjectForKeyedSubscript(PlistValue(now), "tfetch");
-    if (!adUnitID_.empty()) {
-        statistics->setObjectForKeyedSubscript(PlistValue(adUnitID_), "slotid");
-    }
-    if (auto sequence = applicationStatistics_.find("seq_num");
-        sequence != applicationStatistics_.end()) {
-        statistics->setObjectForKeyedSubscript(sequence->second, "seq_num");
-    }
+    loadStatistics_.willFetchAd(context_->loadingAd, context_->adUnitID);
 }
 
 void ZADSlot::didFetchAdContent() {
-    if (loadingAd_) {
-        loadingAd_->statistics()->setObjectForKeyedSubscript(
-            PlistValue(static_cast<long long>(ZADMonotonicTimeInMilliseconds())), "tresponse");
-    }
-    // An answer came: the server's buffering counts start again.
-    auto statistics = ZADApplication::sharedInstance()->statistics();
-    for (const char* key : {"oar", "bas_on", "bas_off"}) {
-        statistics->setObjectForKeyedSubscript(PlistValue(0), key);
-    }
+    loadStatistics_.didFetchAd(context_->loadingAd);
 }
 
 void ZADSlot::didFailToReceiveAdWithErrorShouldCancelPendingActions(
@@ -1009,8 +753,8 @@ void ZADSlot::didFailToReceiveAdWithErrorShouldCancelPendingActions(
     }
     sendCSIAdLoadTimings();
     setState(Failed);
-    loadingAd_.reset();
-    returnPendingAdStatistics();
+    context_->loadingAd.reset();
+    loadStatistics_.returnPendingAdStatistics();
     adFailedToReceiveContentWithError(error);
 }
 
@@ -1026,12 +770,16 @@ void ZADSlot::didReceiveValidAd() {
         recorder->endTimingVariableWithName("ttc_ios");
     }
     sendCSIAdLoadTimings();
-    pendingAdStatistics_.clear(); // they went with the request
+    loadStatistics_.adStatisticsWereSent();
     setState(ValidAd);
 }
 
 void ZADSlot::willStartAdRendering() {
     setState(Rendering);
+    startRenderDeadline();
+}
+
+void ZADSlot::startRenderDeadline() {
     renderDeadline_.startWithIntervalAction(
         kRenderDeadline, weakAction(self<ZADSlot>(), &ZADSlot::renderDeadlineDidPass));
 }
@@ -1042,11 +790,12 @@ void ZADSlot::renderDeadlineDidPass() {
         return;
     }
     didFailToReceiveAdWithErrorShouldCancelPendingActions(
-        ZADRequestError::errorWithCodeRequest(ZADRequestError::Timeout, loadingRequest_), false);
+        ZADRequestError::errorWithCodeRequest(ZADRequestError::Timeout, context_->loadingRequest),
+        false);
     // Stopped once the load is over, so that the failure a stop may bring from the page
     // is not told again; a next load puts no page in the view before its fetch answers.
-    if (adView_) {
-        adView_->stopLoading();
+    if (context_->adView) {
+        context_->adView->stopLoading();
     }
 }
 
@@ -1054,17 +803,17 @@ void ZADSlot::willLoadAdHTMLInWebView() {
     willStartAdRendering();
     // The new page's own scripts run before it has finished loading: a touch of the ad
     // before must not pass them as the user's.
-    if (adView_) {
-        adView_->setTouched(false);
+    if (context_->adView) {
+        context_->adView->setTouched(false);
     }
 }
 
 void ZADSlot::didLoadAdHTMLInWebView() {
-    auto loaded = loadingAd_;
+    auto loaded = context_->loadingAd;
     finishedLoadingAdResponse(loaded);
     // A touch of an earlier ad must not make this one's navigations clicks.
-    if (adView_) {
-        adView_->setTouched(false);
+    if (context_->adView) {
+        context_->adView->setTouched(false);
     }
     timeLastLoaded_ = ZADMonotonicTimeInMilliseconds();
     // Telling the application puts the ad's statistics on the next request.
@@ -1072,7 +821,7 @@ void ZADSlot::didLoadAdHTMLInWebView() {
         loaded->statistics()->setObjectForKeyShouldNotifyDelegate(
             PlistValue(static_cast<long long>(timeLastLoaded_)), "tload", true);
     }
-    MRAIDBridge_->postVolumeNotification();
+    context_->MRAIDBridge->postVolumeNotification();
 }
 
 void ZADSlot::resetState() {
@@ -1081,7 +830,7 @@ void ZADSlot::resetState() {
 
 void ZADSlot::invalidateState() {
     setState(Invalidated);
-    MRAIDBridge_->releaseInterception();
+    context_->MRAIDBridge->releaseInterception();
 }
 
 // Ad events.
@@ -1090,21 +839,29 @@ void ZADSlot::adFailedToReceiveContentWithError(const std::shared_ptr<NSError>& 
     // No error given is the internal error, whichever road the failure came by.
     const auto reported =
         error ? error : ZADRequestError::errorWithCode(ZADRequestError::InternalError);
-    EventLog::record("ad", "failed " + adUnitID_ + ": error " + std::to_string(reported->code()) +
-                               " " + reported->localizedDescription());
+    EventLog::record("ad", "failed " + context_->adUnitID + ": error " +
+                               std::to_string(reported->code()) + " " +
+                               reported->localizedDescription());
     if (auto delegate = adLoadDelegate()) {
         delegate->slotDidFailToLoadAdContentWithError(*this, reported);
     }
 }
 
+void ZADSlot::didRefuseAdWithError(const std::shared_ptr<NSError>& error) {
+    // The load has ended: left in the fetching state the slot would refuse every later load.
+    setState(Failed);
+    adFailedToReceiveContentWithError(error);
+}
+
 void ZADSlot::recordReceived(const std::string& how) const {
-    EventLog::record("ad", "received " + adUnitID_ + " " + adTypeLogName() + how);
+    EventLog::record("ad", "received " + context_->adUnitID + " " + adTypeLogName() + how);
 }
 
 void ZADSlot::adFinishedLoadingContent() {
     recordReceived({});
-    tracking_->startImpressionMonitoring();
-    if (swipeToViewController_ && ad_ && ad_->swipeToViewControllerConfigurations()) {
+    context_->tracking->startImpressionMonitoring();
+    if (swipeToViewController_ && context_->ad &&
+        context_->ad->swipeToViewControllerConfigurations()) {
         swipeToViewController_->scheduleSwipeToViewControllerChecker();
     }
     if (auto delegate = adLoadDelegate()) {
@@ -1112,21 +869,10 @@ void ZADSlot::adFinishedLoadingContent() {
     }
 }
 
-std::string ZADSlot::adTypeLogName() const {
-    if (adType_->isInterstitial()) {
-        return "interstitial";
-    }
-    const CGSize size = ZADAdSizeGetCGSize(adType_->adSize());
-    const auto side = [](CGFloat value) {
-        return std::to_string(static_cast<long long>(std::llround(value)));
-    };
-    return "banner " + side(size.width) + "x" + side(size.height);
-}
-
 std::string ZADSlot::description() const {
     char address[32];
     std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
-    return "<" + className() + ": " + address + ">\nad unit ID:" + adUnitID_;
+    return "<" + className() + ": " + address + ">\nad unit ID:" + context_->adUnitID;
 }
 
 bool ZADSlot::shouldChangeAudioSessionCategoryTo(const std::string& category) {
@@ -1138,77 +884,81 @@ bool ZADSlot::shouldChangeAudioSessionCategoryTo(const std::string& category) {
 // Impressions and clicks.
 
 void ZADSlot::didMakeAdImpression() {
-    tracking_->didMakeAdImpression();
+    context_->tracking->didMakeAdImpression();
 }
 
 void ZADSlot::pingClickURLs() {
-    tracking_->pingClickURLs();
+    context_->tracking->pingClickURLs();
 }
 
 void ZADSlot::adWasClicked() {
-    tracking_->adWasClicked();
+    context_->tracking->adWasClicked();
 }
 
 void ZADSlot::willLeaveAppDueToClick() {
-    tracking_->willLeaveAppDueToClick();
+    context_->tracking->willLeaveAppDueToClick();
 }
 
 void ZADSlot::adWillLeaveApplication() {
-    tracking_->adWillLeaveApplication();
+    context_->tracking->adWillLeaveApplication();
 }
 
 void ZADSlot::adWillPresentScreen() {
-    tracking_->adWillPresentScreen();
+    context_->tracking->adWillPresentScreen();
 }
 
 void ZADSlot::adWillDismissScreen() {
-    tracking_->adWillDismissScreen();
+    context_->tracking->adWillDismissScreen();
 }
 
 void ZADSlot::adDidDismissScreen() {
-    tracking_->adDidDismissScreen();
+    context_->tracking->adDidDismissScreen();
 }
 
 std::shared_ptr<NSURL> ZADSlot::gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL) {
-    return tracking_->gestureClickURLWithURL(URL);
+    return context_->tracking->gestureClickURLWithURL(URL);
 }
 
 // Where the ad is seen, and its active view.
 
 void ZADSlot::bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window) {
-    activeView_->bannerDidMoveToWindow(window);
+    context_->activeView->bannerDidMoveToWindow(window);
+    if (!window) {
+        NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+            ZADSlotDidLeaveWindowNotification, self<NSObject>());
+    }
 }
 
 void ZADSlot::interstitialViewWillAppear() {
-    activeView_->interstitialViewWillAppear();
+    context_->activeView->interstitialViewWillAppear();
 }
 
 void ZADSlot::interstitialViewWillDisappear() {
-    activeView_->interstitialViewWillDisappear();
+    context_->activeView->interstitialViewWillDisappear();
 }
 
 void ZADSlot::finishActiveViewReporting() {
-    activeView_->finishActiveViewReporting();
+    context_->activeView->finishActiveViewReporting();
 }
 
 const std::shared_ptr<ZADActiveViewMonitor>& ZADSlot::activeViewMonitor() const {
-    return activeView_->activeViewMonitor();
+    return context_->activeView->activeViewMonitor();
 }
 
 const std::shared_ptr<ZADSDKCorePage>& ZADSlot::SDKCoreWebView() const {
-    return activeView_->SDKCoreWebView();
+    return context_->activeView->SDKCoreWebView();
 }
 
 // MRAID.
 
 bool ZADSlot::isMRAIDEnabled() const {
-    return MRAIDBridge_->isMRAIDEnabled();
+    return context_->MRAIDBridge->isMRAIDEnabled();
 }
 
 void ZADSlot::notifyOrientationToMRAIDCreative() {
-    MRAIDBridge_->notifyOrientationToMRAIDCreative();
+    context_->MRAIDBridge->notifyOrientationToMRAIDCreative();
 }
 
 bool ZADSlot::monitoredViewVisible() const {
-    return MRAIDBridge_->monitoredViewVisible();
+    return context_->MRAIDBridge->monitoredViewVisible();
 }

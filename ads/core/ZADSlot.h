@@ -6,12 +6,20 @@
 // The slot is a facade over its pieces (ads/core/slot/), which it owns:
 //   ZADSlotLoadStateMachine   the load states and the table of moves between them
 //   ZADSlotRequestParameters  the parameters of the ask for the ad URL (a pure function)
+//   ZADSlotLoadStatistics     the application's and the ads' statistics a load carries
+//   ZADSlotReadyAd            a ready ad or ad URL in the request's extras
+//   ZADSlotAdURLAnswer        the core page's answer, read into the ad to fetch
+//   ZADSlotHTMLAnswer, ZADSlotNetworkScriptAnswer, ZADSlotMediationAnswer,
+//   ZADSlotCustomRenderingAnswer
+//                             one for each kind of answer, which tell the load how it ends
+//                             through ZADSlotAnswerRoad
 //   ZADSlotReloadTimer        the reload timer
 //   ZADSlotTracking           impressions, clicks and the ad's screens
 //   ZADSlotActiveView         active-view reporting
 //   ZADSlotMRAIDBridge        what the ad's page hears (MRAID, volume), the interceptor
-// It keeps the load road itself, and the state the pieces share: the ads, the ad view and
-// its delegate, the requests and the delegates.
+// The pieces share ZADSlotContext (the ads, the ad view and its delegate, the delegates,
+// the ad type), which the slot keeps current; none of them calls the slot. The slot keeps
+// the load road itself.
 //
 // A load is under way in states 2 to 5; a second one then starts only when the slot
 // delegate lets it preempt the first. A refusal of the slot delegate is reported to the
@@ -44,7 +52,14 @@
 #include "ads/core/ZADAdFetcherDelegate.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
+#include "ads/core/slot/ZADSlotAnswerRoad.h"
+#include "ads/core/slot/ZADSlotContext.h"
+#include "ads/core/slot/ZADSlotCustomRenderingAnswer.h"
+#include "ads/core/slot/ZADSlotHTMLAnswer.h"
 #include "ads/core/slot/ZADSlotLoadStateMachine.h"
+#include "ads/core/slot/ZADSlotLoadStatistics.h"
+#include "ads/core/slot/ZADSlotMediationAnswer.h"
+#include "ads/core/slot/ZADSlotNetworkScriptAnswer.h"
 #include "ads/core/slot/ZADSlotReloadTimer.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/PlistValue.h"
@@ -93,10 +108,13 @@ inline constexpr const char* kAdModalViewControllerDidDismissFullScreen =
 inline constexpr const char* ZADSlotDidLeaveWindowNotification =
     "ZADSlotDidLeaveWindowNotification";
 
-class ZADSlot : public NSObject, public ZADAdFetcherDelegate, public ZADSDKCoreControllerDelegate {
+class ZADSlot : public NSObject,
+                public ZADAdFetcherDelegate,
+                public ZADSDKCoreControllerDelegate,
+                private ZADSlotAnswerRoad {
     NS_OBJECT(ZADSlot)
 public:
-    using AdStatistics = std::set<std::shared_ptr<ZADStatisticDictionary>>;
+    using AdStatistics = ZADSlotLoadStatistics::AdStatistics;
     using State = ZADSlotLoadStateMachine::State;
     using enum ZADSlotLoadStateMachine::State;
     static constexpr double kDefaultReloadInterval = ZADSlotReloadTimer::kDefaultInterval;
@@ -115,10 +133,10 @@ public:
     static void resetForTesting();
 
     // The pieces.
-    const std::shared_ptr<ZADSlotReloadTimer>& reloadTimer() const { return reloadTimer_; }
-    const std::shared_ptr<ZADSlotTracking>& tracking() const { return tracking_; }
-    const std::shared_ptr<ZADSlotActiveView>& activeView() const { return activeView_; }
-    const std::shared_ptr<ZADSlotMRAIDBridge>& MRAIDBridge() const { return MRAIDBridge_; }
+    const std::shared_ptr<ZADSlotReloadTimer>& reloadTimer() const { return context_->reloadTimer; }
+    const std::shared_ptr<ZADSlotTracking>& tracking() const { return context_->tracking; }
+    const std::shared_ptr<ZADSlotActiveView>& activeView() const { return context_->activeView; }
+    const std::shared_ptr<ZADSlotMRAIDBridge>& MRAIDBridge() const { return context_->MRAIDBridge; }
 
     // The load road.
     // `nextRequest` = the request, then a load that is not a reload.
@@ -157,7 +175,7 @@ public:
                                                         long responseCode) override;
 
     // The reload timer (ZADSlotReloadTimer).
-    void scheduleAdReloadTimer();
+    void scheduleAdReloadTimer() override;
     void deactivateReloadTimer();
     // The timer fired: loads again when the slot delegate agrees, else waits another period.
     void reloadCurrentRequest();
@@ -181,12 +199,12 @@ public:
     // The failure road.
     void
     didFailToReceiveAdWithErrorShouldCancelPendingActions(const std::shared_ptr<NSError>& error,
-                                                          bool cancelPendingActions);
-    void didReceiveValidAd();
+                                                          bool cancelPendingActions) override;
+    void didReceiveValidAd() override;
     // Reports the load's latency recorder, if any, under a fresh default configuration.
     void sendCSIAdLoadTimings();
     void willStartAdRendering();
-    void willLoadAdHTMLInWebView();
+    void willLoadAdHTMLInWebView() override;
     void didLoadAdHTMLInWebView();
     void resetState();
     void invalidateState();
@@ -218,7 +236,9 @@ public:
     bool isMediating() const;
 
     // Mediation. The manager is made with the slot (null without a mediation layer).
-    const std::shared_ptr<ZADMSlotDelegate>& mediationManager() const { return mediationManager_; }
+    const std::shared_ptr<ZADMSlotDelegate>& mediationManager() const {
+        return context_->mediationManager;
+    }
     // Refused (false) when the slot or the new type is an interstitial; else the winning
     // network's answer.
     bool changeAdTypeTo(const std::shared_ptr<ZADAdType>& adType);
@@ -226,18 +246,18 @@ public:
     // engine's own network's.
     std::optional<std::string> adNetworkClassName() const;
     // Only a mediated interstitial is presented this way.
-    void
-    presentMediatedInterstitialFromRootViewController(const std::shared_ptr<UIViewController>& root);
+    void presentMediatedInterstitialFromRootViewController(
+        const std::shared_ptr<UIViewController>& root);
     // What a mediated network presents its screens from: the slot delegate's controller.
     std::shared_ptr<UIViewController> viewControllerForPresentingModalView() const;
     // A mediation answer is being worked on (state 4; the ad's statistics say so).
-    void willProcessMediationResponse();
+    void willProcessMediationResponse() override;
     // The loading ad becomes the shown one: its impression is still to come, and the old
     // ad's active-view reporting ends.
-    void finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad);
+    void finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad) override;
     // Hands the ad's view to the slot delegate, which takes a size the ad announced (once)
     // when it is one of its valid sizes.
-    void setViewForAdUsingView(const std::shared_ptr<UIView>& view);
+    void setViewForAdUsingView(const std::shared_ptr<UIView>& view) override;
     bool shouldChangeAudioSessionCategoryTo(const std::string& category);
 
     // Impressions and clicks (ZADSlotTracking).
@@ -271,54 +291,58 @@ public:
     State state() const { return loadState_.state(); }
     // Moves the load state as the transition table says.
     void setState(State state);
-    std::shared_ptr<ZADSlotDelegate> slotDelegate() const { return slotDelegate_.lock(); }
-    void setSlotDelegate(std::weak_ptr<ZADSlotDelegate> d) { slotDelegate_ = std::move(d); }
+    std::shared_ptr<ZADSlotDelegate> slotDelegate() const { return context_->slotDelegate.lock(); }
+    void setSlotDelegate(std::weak_ptr<ZADSlotDelegate> d) {
+        context_->slotDelegate = std::move(d);
+    }
     std::shared_ptr<ZADSlotAdEventDelegate> adEventDelegate() const {
-        return adEventDelegate_.lock();
+        return context_->adEventDelegate.lock();
     }
     void setAdEventDelegate(std::weak_ptr<ZADSlotAdEventDelegate> d) {
-        adEventDelegate_ = std::move(d);
+        context_->adEventDelegate = std::move(d);
     }
     std::shared_ptr<ZADSlotAdLoadDelegate> adLoadDelegate() const { return adLoadDelegate_.lock(); }
     void setAdLoadDelegate(std::weak_ptr<ZADSlotAdLoadDelegate> d) {
         adLoadDelegate_ = std::move(d);
     }
     std::shared_ptr<ZADSlotAdResponseDelegate> adResponseDelegate() const {
-        return adResponseDelegate_.lock();
+        return context_->adResponseDelegate.lock();
     }
     void setAdResponseDelegate(std::weak_ptr<ZADSlotAdResponseDelegate> d) {
-        adResponseDelegate_ = std::move(d);
+        context_->adResponseDelegate = std::move(d);
     }
     std::shared_ptr<ZADSlotAdKeyDelegate> adKeyDelegate() const { return adKeyDelegate_.lock(); }
     void setAdKeyDelegate(std::weak_ptr<ZADSlotAdKeyDelegate> d) { adKeyDelegate_ = std::move(d); }
     // The full-screen presentation of this slot's ad under way, if any.
-    const std::shared_ptr<ZADIntermission>& intermission() const { return intermission_; }
+    const std::shared_ptr<ZADIntermission>& intermission() const { return context_->intermission; }
     void setIntermission(std::shared_ptr<ZADIntermission> intermission) {
-        intermission_ = std::move(intermission);
+        context_->intermission = std::move(intermission);
     }
     std::shared_ptr<NSObject> placement() const { return placement_.lock(); }
-    const std::string& adUnitID() const { return adUnitID_; }
+    const std::string& adUnitID() const { return context_->adUnitID; }
     // Also names the slot's statistics.
     void setAdUnitID(std::string adUnitID);
     const std::shared_ptr<ZADSlotStatistics>& slotStats() const { return slotStats_; }
     // The application's statistics as this load's request took them.
-    const PlistValue::Dictionary& applicationStatistics() const { return applicationStatistics_; }
-    const AdStatistics& pendingAdStatistics() const { return pendingAdStatistics_; }
-    const std::shared_ptr<ZADAdType>& adType() const { return adType_; }
-    // "banner 320x50" (the size resolved for this screen) or "interstitial", as the
-    // program's log names what a slot loads.
-    std::string adTypeLogName() const;
+    const PlistValue::Dictionary& applicationStatistics() const {
+        return loadStatistics_.applicationStatistics();
+    }
+    const AdStatistics& pendingAdStatistics() const {
+        return loadStatistics_.pendingAdStatistics();
+    }
+    const std::shared_ptr<ZADAdType>& adType() const { return context_->adType; }
+    std::string adTypeLogName() const { return context_->adTypeLogName(); }
     const std::shared_ptr<ZADRequest>& nextRequest() const { return nextRequest_; }
     void setNextRequest(std::shared_ptr<ZADRequest> request) { nextRequest_ = std::move(request); }
-    const std::shared_ptr<ZADRequest>& loadingRequest() const { return loadingRequest_; }
-    const std::shared_ptr<ZADAd>& loadingAd() const { return loadingAd_; }
-    const std::shared_ptr<ZADAd>& ad() const { return ad_; }
+    const std::shared_ptr<ZADRequest>& loadingRequest() const { return context_->loadingRequest; }
+    const std::shared_ptr<ZADAd>& loadingAd() const { return context_->loadingAd; }
+    const std::shared_ptr<ZADAd>& ad() const { return context_->ad; }
     const std::shared_ptr<ZADAd>& pendingCustomRenderingAd() const {
-        return pendingCustomRenderingAd_;
+        return customRenderingAnswer_.pendingAd();
     }
-    const std::shared_ptr<ZADSlotAdView>& adView() const { return adView_; }
+    const std::shared_ptr<ZADSlotAdView>& adView() const { return context_->adView; }
     const std::shared_ptr<ZADSlotWebViewDelegate>& adViewDelegate() const {
-        return adViewDelegate_;
+        return context_->adViewDelegate;
     }
     const std::shared_ptr<ZADAdFetcher>& adFetcher() const { return adFetcher_; }
     std::string requestID() const override;
@@ -326,8 +350,8 @@ public:
     double reloadInterval() const;
     // Values below one second turn reloading off (0).
     void setReloadInterval(double seconds);
-    CGSize newAdSize() const { return newAdSize_; }
-    void setNewAdSize(CGSize size) { newAdSize_ = size; }
+    CGSize newAdSize() const { return context_->newAdSize; }
+    void setNewAdSize(CGSize size) { context_->newAdSize = size; }
     bool slotHasAttemptedAnAdRequestAtLeastOnce() const {
         return slotHasAttemptedAnAdRequestAtLeastOnce_;
     }
@@ -350,8 +374,6 @@ private:
     bool shouldMakeRequest(const std::shared_ptr<ZADRequest>& request);
     // A ready ad or ad URL in the request's extras, else the core controller.
     void requestAdFromExtrasOrCore();
-    // The statistics of ads taken for this load go back to the application.
-    void returnPendingAdStatistics();
     // The first load of the process that gets this far tells, in the public log, how this
     // device gets test ads, unless the request already names it.
     void logTestDeviceHintOnce() const;
@@ -361,20 +383,10 @@ private:
     void cancelFetch();
     bool isWaitingForAdURL() const;
     void processAdResponse(const std::shared_ptr<ZADAd>& ad);
-    void processStandardAdResponse(const std::shared_ptr<ZADAd>& ad);
-    // An ad network's own script page: rendered in the ad view under a web delegate of its
-    // own, which holds the load until the page has painted (the state stays fetching until
-    // the page has loaded) and fails it on the network's passback.
-    void loadAdNetworkJavaScriptRequest(const std::shared_ptr<ZADAd>& ad);
-    void processCustomRenderingAdResponse(const std::shared_ptr<ZADAd>& ad);
-    void renderPendingCustomRenderingAd();
-    // Steps a mediation answer takes before the manager reads it.
-    void processMediationAdResponse(const std::shared_ptr<ZADAd>& ad);
-    // The response delegate's answer acted on: false when it failed the load (its error) or
-    // took the answer itself, so the slot goes no further.
-    bool goesOnAfterResponseDelegate(bool process, const std::shared_ptr<NSError>& error);
-    // The "ad:" line of a load that ended with an ad, `how` said after it.
-    void recordReceived(const std::string& how) const;
+    // What an answer piece tells its load (ZADSlotAnswerRoad).
+    void didRefuseAdWithError(const std::shared_ptr<NSError>& error) override;
+    void recordReceived(const std::string& how) const override;
+    void startRenderDeadline() override;
     // The ad's page has not finished loading in time.
     void renderDeadlineDidPass();
 
@@ -384,47 +396,32 @@ private:
     void adWillPresentFullScreen();
     void adDidRelinquishFullScreen();
 
+    // What the pieces share with the slot, the pieces among it.
+    std::shared_ptr<ZADSlotContext> context_ = std::make_shared<ZADSlotContext>();
     ZADSlotLoadStateMachine loadState_;
+    // One piece for each kind of answer.
+    ZADSlotHTMLAnswer HTMLAnswer_{*context_, *this};
+    ZADSlotNetworkScriptAnswer networkScriptAnswer_{*context_, *this};
+    ZADSlotMediationAnswer mediationAnswer_{*context_, *this};
+    ZADSlotCustomRenderingAnswer customRenderingAnswer_{*context_, *this};
     // Runs while the state is rendering.
     ZADDeadline renderDeadline_;
-    std::shared_ptr<ZADSlotReloadTimer> reloadTimer_;
-    std::shared_ptr<ZADSlotTracking> tracking_;
-    std::shared_ptr<ZADSlotActiveView> activeView_;
-    std::shared_ptr<ZADSlotMRAIDBridge> MRAIDBridge_;
     std::shared_ptr<ZADSlotSwipeToViewController> swipeToViewController_;
 
-    std::weak_ptr<ZADSlotDelegate> slotDelegate_;
-    std::weak_ptr<ZADSlotAdEventDelegate> adEventDelegate_;
     std::weak_ptr<ZADSlotAdLoadDelegate> adLoadDelegate_;
-    std::weak_ptr<ZADSlotAdResponseDelegate> adResponseDelegate_;
     std::weak_ptr<ZADSlotAdKeyDelegate> adKeyDelegate_;
     std::weak_ptr<NSObject> placement_;
-    std::string adUnitID_;
-    std::shared_ptr<ZADAdType> adType_ = ZADAdType::interstitialAdType();
     std::shared_ptr<ZADRequest> nextRequest_;
-    std::shared_ptr<ZADRequest> loadingRequest_;
-    std::shared_ptr<ZADAd> loadingAd_;
-    std::shared_ptr<ZADAd> ad_;
-    std::shared_ptr<ZADAd> pendingCustomRenderingAd_;
-    std::shared_ptr<ZADSlotAdView> adView_;
-    std::shared_ptr<ZADSlotWebViewDelegate> adViewDelegate_;
-    // The ad view's delegate for every ad but a network's script page, which gets one of
-    // its own for its load only.
-    std::shared_ptr<ZADSlotWebViewDelegate> ordinaryAdViewDelegate_;
     std::shared_ptr<ZADAdFetcher> adFetcher_;
     // The core controller reads and writes these on its own queue.
     mutable std::mutex controllerLock_;
     std::string requestID_;
     std::shared_ptr<ZADCSITimeRecorder> adLoadActionTimeRecorder_;
     std::shared_ptr<ZADSlotStatistics> slotStats_;
-    PlistValue::Dictionary applicationStatistics_;
-    AdStatistics pendingAdStatistics_;
+    ZADSlotLoadStatistics loadStatistics_;
     uint64_t timeLastLoaded_ = 0;
-    CGSize newAdSize_{};
     bool slotHasAttemptedAnAdRequestAtLeastOnce_ = false;
     bool hasAutoRefreshed_ = false;
     bool manualImpressionsEnabled_ = false;
-    std::shared_ptr<ZADIntermission> intermission_;
     std::shared_ptr<ZADCorrelator> correlator_;
-    std::shared_ptr<ZADMSlotDelegate> mediationManager_;
 };

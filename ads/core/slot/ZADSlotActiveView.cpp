@@ -4,24 +4,23 @@
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSDKCorePage.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdView.h"
+#include "ads/core/slot/ZADSlotContext.h"
 #include "ads/core/slot/ZADSlotMRAIDBridge.h"
 #include "ads/core/slot/ZADSlotTracking.h"
 #include "ads/signals/ZADActiveViewMonitor.h"
 #include "ads/signals/ZADAdViewActiveViewReporter.h"
 #include "ads/signals/ZADApplication.h"
-#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSString.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <utility>
 
 std::shared_ptr<ZADSlotActiveView>
-ZADSlotActiveView::initWithSlotAdView(const std::shared_ptr<ZADSlot>& slot,
-                                      const std::shared_ptr<ZADSlotAdView>& adView) {
+ZADSlotActiveView::initWithContextAdView(const std::shared_ptr<ZADSlotContext>& context,
+                                         const std::shared_ptr<ZADSlotAdView>& adView) {
     auto activeView = make<ZADSlotActiveView>();
-    activeView->slot_ = slot;
+    activeView->context_ = context;
     activeView->monitoredView_ = adView->view();
     adView->activeViewReporter()->setObserver(
         std::static_pointer_cast<ZADAdViewActiveViewMonitoring>(activeView));
@@ -29,11 +28,11 @@ ZADSlotActiveView::initWithSlotAdView(const std::shared_ptr<ZADSlot>& slot,
 }
 
 bool ZADSlotActiveView::canEnableActiveViewMonitoring() const {
-    auto slot = slot_.lock();
-    const auto& ad = slot ? slot->ad() : nullptr;
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    const auto& ad = context ? context->ad : nullptr;
     return ad && ad->responseType() != ZADAd::Mediation &&
-           slot->tracking()->viewHasMadeImpression() &&
-           (ad->activeViewConfigurations() || slot->isMRAIDEnabled() ||
+           context->tracking->viewHasMadeImpression() &&
+           (ad->activeViewConfigurations() || context->MRAIDBridge->isMRAIDEnabled() ||
             sendActiveViewMessagesToAdView_);
 }
 
@@ -54,10 +53,10 @@ void ZADSlotActiveView::startActiveViewReportingIfEnabled() {
 }
 
 void ZADSlotActiveView::createActiveViewMonitor() {
-    auto slot = slot_.lock();
+    auto context = ZADSlotContext::whileSlotLives(context_);
     monitor_ = ZADActiveViewMonitor::initWithViewAdFormatActiveViewConfiguration(
-        monitoredView_.lock(), slot->adType()->isInterstitial() ? "interstitial_mb" : "banner_mb",
-        slot->ad()->activeViewConfigurations(),
+        monitoredView_.lock(), context->adType->isInterstitial() ? "interstitial_mb" : "banner_mb",
+        context->ad->activeViewConfigurations(),
         [] { return ZADSDKCoreController::sharedInstance()->activeViewSamplingInterval(); });
     if (!monitor_) {
         return;
@@ -106,8 +105,8 @@ void ZADSlotActiveView::sendActiveViewCommand(const std::optional<std::string>& 
         return;
     }
     if (sendActiveViewMessagesToAdView_) {
-        auto slot = slot_.lock();
-        if (const auto& adView = slot ? slot->adView() : nullptr) {
+        auto context = ZADSlotContext::whileSlotLives(context_);
+        if (const auto& adView = context ? context->adView : nullptr) {
             adView->executeJavaScriptAsynchronouslyFromString(*command);
         }
     } else if (SDKCoreWebView_) {
@@ -138,10 +137,6 @@ void ZADSlotActiveView::bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& w
         return;
     }
     sampleAndStopActiveViewMonitor();
-    if (auto slot = slot_.lock()) {
-        NSNotificationCenter::defaultCenter()->postNotificationNameObject(
-            ZADSlotDidLeaveWindowNotification, std::static_pointer_cast<NSObject>(slot));
-    }
 }
 
 void ZADSlotActiveView::interstitialViewWillAppear() {
@@ -184,8 +179,8 @@ void ZADSlotActiveView::activeViewMonitoringDidStop() {
 }
 
 void ZADSlotActiveView::activeViewVisibilityChanged(bool visible) {
-    if (auto slot = slot_.lock()) {
-        slot->MRAIDBridge()->monitoredViewVisibilityChanged(visible);
+    if (auto context = ZADSlotContext::whileSlotLives(context_)) {
+        context->MRAIDBridge->monitoredViewVisibilityChanged(visible);
     }
 }
 
@@ -197,8 +192,8 @@ void ZADSlotActiveView::activeViewMonitorDidRefresh(ZADActiveViewMonitor& monito
     }
     sendActiveViewCommand(
         activeViewJSCommandWithParams(monitor.activeViewStateWithUnloadedFlag(false)));
-    auto slot = slot_.lock();
-    const auto& ad = slot ? slot->ad() : nullptr;
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    const auto& ad = context ? context->ad : nullptr;
     if (auto handler = ad ? ad->MRAIDEventHandler() : nullptr) {
         if (auto view = monitor.monitoredView()) {
             handler->updatePositionFromView(*view);
@@ -208,8 +203,8 @@ void ZADSlotActiveView::activeViewMonitorDidRefresh(ZADActiveViewMonitor& monito
 
 std::optional<bool>
 ZADSlotActiveView::isMRAIDEnabledForActiveViewMonitor(ZADActiveViewMonitor& monitor) {
-    auto slot = slot_.lock();
-    return &monitor == monitor_.get() && slot && slot->isMRAIDEnabled();
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    return &monitor == monitor_.get() && context && context->MRAIDBridge->isMRAIDEnabled();
 }
 
 std::optional<uint64_t>

@@ -4,7 +4,7 @@
 // impression (or an MRAID or page request once the impression is made) until the next ad,
 // the page stopping it, or the slot's end; never for a mediated ad. The monitor is started
 // while the ad is in a window (a banner's) or on screen (an interstitial's) and sampled as
-// the application goes inactive and active again. Main thread; the slot is held weakly.
+// the application goes inactive and active again. Main thread; the slot's context is held weakly.
 #pragma once
 
 #include "ads/signals/ZADActiveViewMonitorDelegate.h"
@@ -23,7 +23,7 @@ class ZADActiveViewMonitor;
 class ZADSlotAdView;
 class ZADSDKCoreController;
 class ZADSDKCorePage;
-class ZADSlot;
+struct ZADSlotContext;
 
 class ZADSlotActiveView : public NSObject,
                           public ZADActiveViewMonitorDelegate,
@@ -32,8 +32,8 @@ class ZADSlotActiveView : public NSObject,
 public:
     // Watches `adView`, whose page's requests for active-view messages it answers.
     static std::shared_ptr<ZADSlotActiveView>
-    initWithSlotAdView(const std::shared_ptr<ZADSlot>& slot,
-                       const std::shared_ptr<ZADSlotAdView>& adView);
+    initWithContextAdView(const std::shared_ptr<ZADSlotContext>& context,
+                          const std::shared_ptr<ZADSlotAdView>& adView);
 
     bool canEnableActiveViewMonitoring() const;
     void startActiveViewReportingIfEnabled();
@@ -77,7 +77,7 @@ private:
     // Sample, then stop, the monitor (when there is one).
     void sampleAndStopActiveViewMonitor();
 
-    std::weak_ptr<ZADSlot> slot_;
+    std::weak_ptr<ZADSlotContext> context_;
     std::weak_ptr<UIView> monitoredView_;
     std::shared_ptr<ZADActiveViewMonitor> monitor_;
     uint64_t activeViewID_ = 0;

@@ -4,10 +4,10 @@
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADRequest.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdView.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/core/slot/ZADSlotActiveView.h"
+#include "ads/core/slot/ZADSlotContext.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADRectForStatusBarOrientation.h"
@@ -34,9 +34,9 @@ CGRect offsetBy(const CGRect& rect, const CGPoint& origin) {
 } // namespace
 
 std::shared_ptr<ZADSlotMRAIDBridge>
-ZADSlotMRAIDBridge::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
+ZADSlotMRAIDBridge::initWithContext(const std::shared_ptr<ZADSlotContext>& context) {
     auto bridge = make<ZADSlotMRAIDBridge>();
-    bridge->slot_ = slot;
+    bridge->context_ = context;
     NSNotificationCenter::defaultCenter()->addObserverSelectorNameObject(
         bridge, weakAction(bridge, &ZADSlotMRAIDBridge::applicationVolumeDidChange),
         ZADMobileAdsApplicationVolumeDidChangeNotification, nullptr);
@@ -61,8 +61,8 @@ void ZADSlotMRAIDBridge::allowInterceptor() {
 }
 
 bool ZADSlotMRAIDBridge::isMRAIDEnabled() const {
-    auto slot = slot_.lock();
-    return slot && slot->ad() && slot->ad()->MRAIDEventHandler() != nullptr;
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    return context && context->ad && context->ad->MRAIDEventHandler() != nullptr;
 }
 
 void ZADSlotMRAIDBridge::monitoredViewVisibilityChanged(bool visible) {
@@ -71,9 +71,9 @@ void ZADSlotMRAIDBridge::monitoredViewVisibilityChanged(bool visible) {
     }
     monitoredViewVisible_ = visible;
     // A full-screen presentation of the ad tells the creative itself.
-    auto slot = slot_.lock();
-    if (!slot->intermission()) {
-        slot->ad()->MRAIDEventHandler()->updateVisibility(visible);
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (!context->intermission) {
+        context->ad->MRAIDEventHandler()->updateVisibility(visible);
     }
 }
 
@@ -83,8 +83,8 @@ void ZADSlotMRAIDBridge::applicationVolumeDidChange() {
 
 void ZADSlotMRAIDBridge::postVolumeNotification() {
     ZADRunOnMainThread(weakCall(weakSelf<ZADSlotMRAIDBridge>(), [](ZADSlotMRAIDBridge& self) {
-        auto slot = self.slot_.lock();
-        const auto& adView = slot ? slot->adView() : nullptr;
+        auto context = ZADSlotContext::whileSlotLives(self.context_);
+        const auto& adView = context ? context->adView : nullptr;
         if (!adView) {
             return;
         }
@@ -109,13 +109,13 @@ void ZADSlotMRAIDBridge::postVolumeNotification() {
 // The creative's events.
 
 void ZADSlotMRAIDBridge::MRAIDAdDidLoad() {
-    auto slot = slot_.lock();
-    if (!slot) {
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (!context) {
         return;
     }
     const auto handler =
         std::static_pointer_cast<ZADMRAIDEventHandling>(self<ZADSlotMRAIDBridge>());
-    for (const auto& ad : {slot->ad(), slot->loadingAd()}) {
+    for (const auto& ad : {context->ad, context->loadingAd}) {
         if (ad) {
             ad->setMRAIDEventHandler(handler);
         }
@@ -131,7 +131,7 @@ void ZADSlotMRAIDBridge::MRAIDAdDidLoad() {
     usableInterfaceFrame_ = CGRectZero;
     creativeWebViewFrame_ = CGRectZero;
     creativeAdFrame_ = CGRectZero;
-    slot->activeView()->startActiveViewReportingIfEnabled();
+    context->activeView->startActiveViewReportingIfEnabled();
     notifyOrientationToMRAIDCreative();
     beginListeningToDeviceOrientationChangeEvent();
     notifyDeviceFeatures();
@@ -143,8 +143,8 @@ void ZADSlotMRAIDBridge::MRAIDAdDidUnload() {
 }
 
 void ZADSlotMRAIDBridge::notifyOrientationToMRAIDCreative() {
-    auto slot = slot_.lock();
-    if (!isMRAIDEnabled() || !slot->adView()) {
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (!isMRAIDEnabled() || !context->adView) {
         return;
     }
     auto device = ZADDevice::sharedInstance();
@@ -156,56 +156,55 @@ void ZADSlotMRAIDBridge::notifyOrientationToMRAIDCreative() {
         {"maxSizeWidth", PlistValue(usableInterfaceFrame_.size.width)},
         {"maxSizeHeight", PlistValue(usableInterfaceFrame_.size.height)},
         {"isOrientationLandscape", PlistValue(device->orientationLandscape() ? 1 : 0)}};
-    if (auto forced = slot->adView()->forcedAdOrientation()) {
+    if (auto forced = context->adView->forcedAdOrientation()) {
         info.emplace("forcedOrientation", PlistValue(std::move(*forced)));
     }
-    slot->adView()->postJSNotificationUserInfo("onScreenInfoChanged", info);
+    context->adView->postJSNotificationUserInfo("onScreenInfoChanged", info);
 }
 
 void ZADSlotMRAIDBridge::notifyDeviceFeatures() {
-    auto slot = slot_.lock();
-    if (!slot || !slot->adView()) {
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (!context || !context->adView) {
         return;
     }
     auto device = ZADDevice::sharedInstance();
     // An event can be added while the user has not refused the calendar: a first request
     // for access still asks.
-    const auto calendarAccess =
-        EKEventStore::authorizationStatusForEntityType(EKEntityType::Event);
+    const auto calendarAccess = EKEventStore::authorizationStatusForEntityType(EKEntityType::Event);
     const bool calendar = calendarAccess == EKAuthorizationStatus::NotDetermined ||
                           calendarAccess == EKAuthorizationStatus::Authorized;
-    slot->adView()->postJSNotificationUserInfo("onDeviceFeaturesReceived",
-                                               PlistValue::Dictionary{
-                                                   {"sms", PlistValue(device->canText())},
-                                                   {"tel", PlistValue(device->canMakePhoneCalls())},
-                                                   {"calendar", PlistValue(calendar)},
-                                                   {"storePicture", PlistValue(true)},
-                                                   {"inlineVideo", PlistValue(true)},
-                                               });
+    context->adView->postJSNotificationUserInfo(
+        "onDeviceFeaturesReceived", PlistValue::Dictionary{
+                                        {"sms", PlistValue(device->canText())},
+                                        {"tel", PlistValue(device->canMakePhoneCalls())},
+                                        {"calendar", PlistValue(calendar)},
+                                        {"storePicture", PlistValue(true)},
+                                        {"inlineVideo", PlistValue(true)},
+                                    });
 }
 
 void ZADSlotMRAIDBridge::SDKDidBecomeReady() {
-    auto slot = slot_.lock();
-    if (!slot || !slot->adView()) {
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (!context || !context->adView) {
         return;
     }
-    slot->adView()->postJSNotificationUserInfo(
+    context->adView->postJSNotificationUserInfo(
         "onReadyEventReceived",
         PlistValue::Dictionary{{"js", PlistValue(ZADRequest::sdkVersion())}});
 }
 
 void ZADSlotMRAIDBridge::updateVisibility(bool visible) {
-    auto slot = slot_.lock();
-    if (slot && slot->adView()) {
-        slot->adView()->dispatchSDKEventParameters(
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (context && context->adView) {
+        context->adView->dispatchSDKEventParameters(
             "onAdVisibilityChanged",
             PlistValue::Dictionary{{"visible", PlistValue(visible ? "1" : "0")}});
     }
 }
 
 void ZADSlotMRAIDBridge::updatePositionFromView(UIView& view) {
-    auto slot = slot_.lock();
-    if (!slot || !slot->adView()) {
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (!context || !context->adView) {
         return;
     }
     const CGRect applicationFrame =
@@ -220,25 +219,25 @@ void ZADSlotMRAIDBridge::updatePositionFromView(UIView& view) {
                      applicationFrame.origin);
         if (!CGRectEqualToRect(frame, creativeWebViewFrame_)) {
             creativeWebViewFrame_ = frame;
-            slot->adView()->dispatchSDKEventParameters("onSizeChanged", positionDictionary(frame));
+            context->adView->dispatchSDKEventParameters("onSizeChanged", positionDictionary(frame));
         }
     }
-    auto delegate = slot->slotDelegate();
+    auto delegate = context->slotDelegate.lock();
     const auto inInterface = delegate ? delegate->frameInInterface() : std::nullopt;
     if (inInterface && !CGRectEqualToRect(*inInterface, CGRectZero)) {
         const CGRect frame = offsetBy(*inInterface, applicationFrame.origin);
         if (!CGRectEqualToRect(frame, creativeAdFrame_)) {
             creativeAdFrame_ = frame;
-            slot->adView()->dispatchSDKEventParameters("onDefaultPositionReceived",
-                                                       positionDictionary(frame));
+            context->adView->dispatchSDKEventParameters("onDefaultPositionReceived",
+                                                        positionDictionary(frame));
         }
     }
 }
 
 void ZADSlotMRAIDBridge::handleErrorAction(const std::string& message, const std::string& action) {
-    auto slot = slot_.lock();
-    if (slot && slot->adView()) {
-        slot->adView()->dispatchSDKEventParameters(
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (context && context->adView) {
+        context->adView->dispatchSDKEventParameters(
             "onError", PlistValue::Dictionary{{"message", PlistValue(message)},
                                               {"action", PlistValue(action)}});
     }

@@ -5,7 +5,7 @@
 // while the creative has it. It also holds the slot's count on the MRAID interceptor, which
 // lets an ad page's MRAID script through only while a load is under way: one count per load,
 // given back when the load ends, is cancelled or preempted, or the slot goes. Main thread;
-// the slot is held weakly.
+// the slot's context is held weakly.
 #pragma once
 
 #include "ads/core/ZADMRAIDEventHandling.h"
@@ -18,13 +18,14 @@
 #include <string>
 
 class UIView;
-class ZADSlot;
+struct ZADSlotContext;
 
 class ZADSlotMRAIDBridge : public NSObject, public ZADMRAIDEventHandling {
     NS_OBJECT(ZADSlotMRAIDBridge)
 public:
     // Posts the page's "volume" event when the application's volume changes.
-    static std::shared_ptr<ZADSlotMRAIDBridge> initWithSlot(const std::shared_ptr<ZADSlot>& slot);
+    static std::shared_ptr<ZADSlotMRAIDBridge>
+    initWithContext(const std::shared_ptr<ZADSlotContext>& context);
 
     // What a move of the slot's load state asks of the interceptor.
     void switchInterceptor(ZADSlotLoadStateMachine::InterceptorSwitch change);
@@ -61,7 +62,7 @@ private:
     void didChangeDeviceOrientation();
     void applicationVolumeDidChange();
 
-    std::weak_ptr<ZADSlot> slot_;
+    std::weak_ptr<ZADSlotContext> context_;
     // The last values the creative was told.
     bool monitoredViewVisible_ = false;
     CGRect usableInterfaceFrame_{};

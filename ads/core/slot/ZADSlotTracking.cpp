@@ -5,11 +5,11 @@
 #include "ads/base/ZADAdServer.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSDKCoreController.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdEventDelegate.h"
 #include "ads/core/ZADSlotAdView.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/core/slot/ZADSlotActiveView.h"
+#include "ads/core/slot/ZADSlotContext.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADImpressionMonitor.h"
 #include "ads/signals/ZADStatisticDictionary.h"
@@ -54,25 +54,25 @@ bool hostIsInDomain(const std::string& host, std::string domain) {
 } // namespace
 
 std::shared_ptr<ZADSlotTracking>
-ZADSlotTracking::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
+ZADSlotTracking::initWithContext(const std::shared_ptr<ZADSlotContext>& context) {
     auto tracking = make<ZADSlotTracking>();
-    tracking->slot_ = slot;
+    tracking->context_ = context;
     return tracking;
 }
 
 // Impressions.
 
 void ZADSlotTracking::startImpressionMonitoring() {
-    auto slot = slot_.lock();
+    auto context = ZADSlotContext::whileSlotLives(context_);
     // An interstitial's impression is its presentation.
-    if (!slot || slot->adType()->isInterstitial() || !slot->ad()) {
+    if (!context || context->adType->isInterstitial() || !context->ad) {
         return;
     }
     if (impressionMonitor_) {
         impressionMonitor_->setDelegate({});
     }
     impressionMonitor_ = ZADImpressionMonitor::initWithViewImpressionDefinition(
-        slot->adView() ? slot->adView()->view() : nullptr, slot->ad()->impressionDefinition(),
+        context->adView ? context->adView->view() : nullptr, context->ad->impressionDefinition(),
         [] { return ZADSDKCoreController::sharedInstance()->activeViewSamplingInterval(); });
     impressionMonitor_->setDelegate(
         std::static_pointer_cast<ZADImpressionMonitorDelegate>(self<ZADSlotTracking>()));
@@ -86,58 +86,58 @@ void ZADSlotTracking::impressionMonitorDidMonitorImpression(ZADImpressionMonitor
     auto done = std::exchange(impressionMonitor_, nullptr);
     done->setDelegate({});
     if (done->impressionDefinition() == ZADImpressionMonitor::kDisplayedDefinition) {
-        if (auto slot = slot_.lock()) {
-            EventLog::record("ad",
-                             "seen on screen " + slot->adUnitID() + " " + slot->adTypeLogName());
+        if (auto context = ZADSlotContext::whileSlotLives(context_)) {
+            EventLog::record("ad", "seen on screen " + context->adUnitID + " " +
+                                       context->adTypeLogName());
         }
     }
     didMakeAdImpression();
 }
 
 void ZADSlotTracking::didMakeAdImpression() {
-    auto slot = slot_.lock();
-    if (!slot) {
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (!context) {
         return;
     }
-    EventLog::record("ad", "impression " + slot->adUnitID() + " " + slot->adTypeLogName());
+    EventLog::record("ad", "impression " + context->adUnitID + " " + context->adTypeLogName());
     ZADApplication::sharedInstance()->statistics()->incrementNumberForKeyShouldNotifyDelegate(
         "pimp", false);
-    if (const auto& ad = slot->ad()) {
+    if (const auto& ad = context->ad) {
         ad->pingImpressionURLs();
     }
     viewHasMadeImpression_ = true;
-    slot->activeView()->startActiveViewReportingIfEnabled();
+    context->activeView->startActiveViewReportingIfEnabled();
 }
 
 void ZADSlotTracking::pingManualTrackingURLs() {
-    auto slot = slot_.lock();
-    if (slot && slot->ad()) {
-        slot->ad()->pingManualImpressionURLs();
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (context && context->ad) {
+        context->ad->pingManualImpressionURLs();
     }
 }
 
 // Clicks.
 
 void ZADSlotTracking::pingClickURLs() {
-    auto slot = slot_.lock();
-    if (!slot) {
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (!context) {
         return;
     }
-    if (const auto& ad = slot->ad()) {
+    if (const auto& ad = context->ad) {
         ad->pingClickURLs();
     }
-    if (auto delegate = slot->slotDelegate()) {
-        delegate->slotDidReceiveAdClick(*slot);
+    if (auto delegate = context->slotDelegate.lock()) {
+        delegate->slotDidReceiveAdClick(*context->slot.lock());
     }
 }
 
 void ZADSlotTracking::adWasClicked() {
-    auto slot = slot_.lock();
-    if (!slot) {
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (!context) {
         return;
     }
     ZADApplication::sharedInstance()->incrementTotalAdClickCount();
-    const auto& ad = slot->ad();
+    const auto& ad = context->ad;
     if (!ad) {
         return;
     }
@@ -148,9 +148,9 @@ void ZADSlotTracking::adWasClicked() {
 }
 
 void ZADSlotTracking::willLeaveAppDueToClick() {
-    auto slot = slot_.lock();
-    if (slot && slot->ad()) {
-        slot->ad()->statistics()->setObjectForKeyedSubscript(PlistValue(true), "pclb");
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (context && context->ad) {
+        context->ad->statistics()->setObjectForKeyedSubscript(PlistValue(true), "pclb");
     }
 }
 
@@ -159,9 +159,10 @@ std::shared_ptr<NSURL> ZADSlotTracking::gestureClickURLWithURL(const std::shared
         URL->absoluteString() == "about:blank") {
         return URL;
     }
-    auto slot = slot_.lock();
-    if (auto ticket = ZADNSURLUtilities::zad_impressionTicket(*URL); ticket && slot && slot->ad()) {
-        slot->ad()->statistics()->setObjectForKeyedSubscript(PlistValue(*ticket), "pit");
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (auto ticket = ZADNSURLUtilities::zad_impressionTicket(*URL);
+        ticket && context && context->ad) {
+        context->ad->statistics()->setObjectForKeyedSubscript(PlistValue(*ticket), "pit");
     }
     // No click signal is added to the ad server's click URLs: this engine gathers none.
     return URL;
@@ -186,34 +187,34 @@ bool ZADSlotTracking::isZividoAdURL(const NSURL& URL) {
 // The ad's screens.
 
 void ZADSlotTracking::adWillLeaveApplication() {
-    auto slot = slot_.lock();
-    if (!slot) {
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (!context) {
         return;
     }
     ZADApplication::sharedInstance()->willLeaveApplicationDueToClickOnAd(
-        slot->ad() ? slot->ad()->statistics() : nullptr);
-    if (auto delegate = slot->adEventDelegate()) {
-        delegate->slotWillLeaveApplication(*slot);
+        context->ad ? context->ad->statistics() : nullptr);
+    if (auto delegate = context->adEventDelegate.lock()) {
+        delegate->slotWillLeaveApplication(*context->slot.lock());
     }
 }
 
 void ZADSlotTracking::adWillPresentScreen() {
-    auto slot = slot_.lock();
-    if (auto delegate = slot ? slot->adEventDelegate() : nullptr) {
-        delegate->slotWillPresentScreen(*slot);
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (auto delegate = context ? context->adEventDelegate.lock() : nullptr) {
+        delegate->slotWillPresentScreen(*context->slot.lock());
     }
 }
 
 void ZADSlotTracking::adWillDismissScreen() {
-    auto slot = slot_.lock();
-    if (auto delegate = slot ? slot->adEventDelegate() : nullptr) {
-        delegate->slotWillDismissScreen(*slot);
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (auto delegate = context ? context->adEventDelegate.lock() : nullptr) {
+        delegate->slotWillDismissScreen(*context->slot.lock());
     }
 }
 
 void ZADSlotTracking::adDidDismissScreen() {
-    auto slot = slot_.lock();
-    if (auto delegate = slot ? slot->adEventDelegate() : nullptr) {
-        delegate->slotDidDismissScreen(*slot);
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    if (auto delegate = context ? context->adEventDelegate.lock() : nullptr) {
+        delegate->slotDidDismissScreen(*context->slot.lock());
     }
 }

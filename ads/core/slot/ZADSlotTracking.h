@@ -3,7 +3,7 @@
 // interstitial's when it is presented; each click pings the click URLs and counts in the
 // application's and the ad's statistics; the ad's screens and its leaving the application
 // reach the slot's event delegate. The click and impression URLs are followed through
-// their redirects by the click trackers. Main thread; the slot is held weakly.
+// their redirects by the click trackers. Main thread; the slot's context is held weakly.
 #pragma once
 
 #include "ads/signals/ZADImpressionMonitorDelegate.h"
@@ -14,12 +14,13 @@
 
 class NSURL;
 class ZADImpressionMonitor;
-class ZADSlot;
+struct ZADSlotContext;
 
 class ZADSlotTracking : public NSObject, public ZADImpressionMonitorDelegate {
     NS_OBJECT(ZADSlotTracking)
 public:
-    static std::shared_ptr<ZADSlotTracking> initWithSlot(const std::shared_ptr<ZADSlot>& slot);
+    static std::shared_ptr<ZADSlotTracking>
+    initWithContext(const std::shared_ptr<ZADSlotContext>& context);
 
     // Impressions.
     // Banners only: a new monitor of the ad view for the shown ad's impression definition.
@@ -59,7 +60,7 @@ public:
 private:
     ZADSlotTracking() = default;
 
-    std::weak_ptr<ZADSlot> slot_;
+    std::weak_ptr<ZADSlotContext> context_;
     std::shared_ptr<ZADImpressionMonitor> impressionMonitor_;
     bool viewHasMadeImpression_ = false;
 };

@@ -1,0 +1,66 @@
+// What the slot's pieces share: the state each of them needs of the slot's load and ad,
+// and the pieces themselves, so that they reach one another through it and never through
+// the slot. The slot owns it and keeps it current; the pieces hold it weakly, as they may
+// outlive the slot (an MRAID creative's event handler). `slot` is only the name the pieces
+// give the slot's delegates: no piece calls it. Main thread.
+#pragma once
+
+#include "ads/core/ZADAdType.h"
+#include "platform/graphics/CGGeometry.h"
+
+#include <memory>
+#include <string>
+
+class ZADAd;
+class ZADIntermission;
+class ZADMSlotDelegate;
+class ZADRequest;
+class ZADSlot;
+class ZADSlotActiveView;
+class ZADSlotAdEventDelegate;
+class ZADSlotAdResponseDelegate;
+class ZADSlotAdView;
+class ZADSlotDelegate;
+class ZADSlotMRAIDBridge;
+class ZADSlotReloadTimer;
+class ZADSlotTracking;
+class ZADSlotWebViewDelegate;
+
+struct ZADSlotContext {
+    std::weak_ptr<ZADSlot> slot;
+    std::weak_ptr<ZADSlotDelegate> slotDelegate;
+    std::weak_ptr<ZADSlotAdEventDelegate> adEventDelegate;
+    std::weak_ptr<ZADSlotAdResponseDelegate> adResponseDelegate;
+    std::string adUnitID;
+    std::shared_ptr<ZADAdType> adType = ZADAdType::interstitialAdType();
+    // The request of the load under way.
+    std::shared_ptr<ZADRequest> loadingRequest;
+    // The ad being loaded, then the one shown.
+    std::shared_ptr<ZADAd> loadingAd;
+    std::shared_ptr<ZADAd> ad;
+    // The size the ad being installed announced ("320x50"), until the owner is asked to
+    // take it; zero when none.
+    CGSize newAdSize{};
+    std::shared_ptr<ZADSlotAdView> adView;
+    std::shared_ptr<ZADSlotWebViewDelegate> adViewDelegate;
+    // The ad view's delegate for every ad but a network's script page, which gets one of
+    // its own for its load only.
+    std::shared_ptr<ZADSlotWebViewDelegate> ordinaryAdViewDelegate;
+    // The full-screen presentation of the slot's ad under way, if any.
+    std::shared_ptr<ZADIntermission> intermission;
+
+    // Made with the slot (null without a mediation layer).
+    std::shared_ptr<ZADMSlotDelegate> mediationManager;
+
+    std::shared_ptr<ZADSlotReloadTimer> reloadTimer;
+    std::shared_ptr<ZADSlotTracking> tracking;
+    std::shared_ptr<ZADSlotActiveView> activeView;
+    std::shared_ptr<ZADSlotMRAIDBridge> MRAIDBridge;
+
+    // The context while its slot lives: a piece that outlives the slot does nothing.
+    static std::shared_ptr<ZADSlotContext>
+    whileSlotLives(const std::weak_ptr<ZADSlotContext>& weak);
+    // "banner 320x50" (the size resolved for this screen) or "interstitial", as the
+    // program's log names what a slot loads.
+    std::string adTypeLogName() const;
+};
