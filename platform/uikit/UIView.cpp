@@ -6,7 +6,7 @@
 #include "platform/uikit/NSLayoutConstraint.h"
 #include "platform/uikit/UIViewAnimation.h"
 
-#include "platform/base/NSThread.h"
+#include "platform/base/Check.h"
 #include "platform/uikit/UIGestureRecognizer.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIViewController.h"
@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -64,17 +63,6 @@ CGRect UIView::frame() const {
     return CGRectOffset(CGRectApplyAffineTransform(centred, transform_), center_.x, center_.y);
 }
 
-void UIView::requireMainThread(const char* call) {
-#ifndef NDEBUG
-    if (!NSThread::isMainThread()) {
-        std::fprintf(stderr, "UIView: %s called off the main thread\n", call);
-        std::abort();
-    }
-#else
-    (void)call;
-#endif
-}
-
 std::shared_ptr<UIView> UIView::snapshotViewAfterScreenUpdates(bool) const {
     auto snapshot = UIImageView::initWithImage(ViewRenderer::snapshotView(*this));
     snapshot->setFrame(CGRectMake(0, 0, bounds_.size.width, bounds_.size.height));
@@ -82,7 +70,7 @@ std::shared_ptr<UIView> UIView::snapshotViewAfterScreenUpdates(bool) const {
 }
 
 void UIView::setFrame(const CGRect& frame) {
-    requireMainThread("setFrame");
+    DCHECK_ON_MAIN_THREAD();
     UIViewAnimation::noteChange(*this, "frame");
     const CGRect standard = CGRectStandardize(frame);
     center_ = CGPointMake(CGRectGetMidX(standard), CGRectGetMidY(standard));
@@ -95,7 +83,7 @@ void UIView::setFrame(const CGRect& frame) {
 }
 
 void UIView::setBounds(const CGRect& bounds) {
-    requireMainThread("setBounds");
+    DCHECK_ON_MAIN_THREAD();
     UIViewAnimation::noteChange(*this, "bounds");
     const CGSize oldSize = bounds_.size;
     bounds_ = bounds;
@@ -128,13 +116,13 @@ void UIView::resizeSubviews(const CGSize& oldSize) {
 }
 
 void UIView::setAlpha(double alpha) {
-    requireMainThread("setAlpha");
+    DCHECK_ON_MAIN_THREAD();
     UIViewAnimation::noteChange(*this, "alpha");
     alpha_ = std::clamp(alpha, 0.0, 1.0);
 }
 
 void UIView::setCenter(const CGPoint& center) {
-    requireMainThread("setCenter");
+    DCHECK_ON_MAIN_THREAD();
     UIViewAnimation::noteChange(*this, "center");
     center_ = center;
 }
@@ -149,13 +137,13 @@ void UIView::setTransform(const CGAffineTransform& transform) {
 }
 
 void UIView::layerTransformDidChange(const CATransform3D& transform) {
-    requireMainThread("setTransform");
+    DCHECK_ON_MAIN_THREAD();
     UIViewAnimation::noteChange(*this, "transform");
     transform_ = CATransform3DGetAffineTransform(transform);
 }
 
 void UIView::setBackgroundColor(std::shared_ptr<UIColor> color) {
-    requireMainThread("setBackgroundColor");
+    DCHECK_ON_MAIN_THREAD();
     UIViewAnimation::noteChange(*this, "backgroundColor");
     backgroundColor_ = std::move(color);
 }
@@ -211,7 +199,7 @@ void UIView::addSubview(const std::shared_ptr<UIView>& view) {
 }
 
 void UIView::insertSubviewAtIndex(const std::shared_ptr<UIView>& view, long index) {
-    requireMainThread("insertSubviewAtIndex");
+    DCHECK_ON_MAIN_THREAD();
     // Copies: `view` may refer into a list that changes below, and hooks may drop the last
     // other owner of either view.
     const std::shared_ptr<UIView> child = view;
@@ -278,7 +266,7 @@ void UIView::insertSubviewBelowSubview(const std::shared_ptr<UIView>& view,
 }
 
 void UIView::removeFromSuperview() {
-    requireMainThread("removeFromSuperview");
+    DCHECK_ON_MAIN_THREAD();
     const auto parent = superview();
     if (!parent) {
         return;
@@ -324,14 +312,14 @@ bool UIView::endEditing(bool force) {
 }
 
 void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& view) {
-    requireMainThread("bringSubviewToFront");
+    DCHECK_ON_MAIN_THREAD();
     if (view && indexOfSubview(view.get()) >= 0) {
         insertSubviewAtIndex(view, long(subviews_.size()));
     }
 }
 
 void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
-    requireMainThread("sendSubviewToBack");
+    DCHECK_ON_MAIN_THREAD();
     if (view && indexOfSubview(view.get()) >= 0) {
         insertSubviewAtIndex(view, 0);
     }
@@ -459,7 +447,7 @@ std::shared_ptr<UIView> UIView::hitTestWithEvent(const CGPoint& point, const UIE
 // Gesture recognisers
 
 void UIView::addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
-    requireMainThread("addGestureRecognizer");
+    DCHECK_ON_MAIN_THREAD();
     if (!recognizer) {
         return;
     }
@@ -472,7 +460,7 @@ void UIView::addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& re
 }
 
 void UIView::removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
-    requireMainThread("removeGestureRecognizer");
+    DCHECK_ON_MAIN_THREAD();
     const auto found =
         std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer);
     if (found == gestureRecognizers_.end()) {
@@ -486,22 +474,22 @@ void UIView::removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>&
 // Layout
 
 void UIView::setHidden(bool hidden) {
-    requireMainThread("setHidden");
+    DCHECK_ON_MAIN_THREAD();
     hidden_ = hidden;
 }
 
 void UIView::setNeedsDisplay() {
-    requireMainThread("setNeedsDisplay");
+    DCHECK_ON_MAIN_THREAD();
     needsDisplay_ = true;
 }
 
 void UIView::setNeedsLayout() {
-    requireMainThread("setNeedsLayout");
+    DCHECK_ON_MAIN_THREAD();
     needsLayout_ = true;
 }
 
 void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint) {
-    requireMainThread("addConstraint");
+    DCHECK_ON_MAIN_THREAD();
     if (constraint) {
         constraint->holder_ = weakSelf<UIView>();
         constraints_.push_back(constraint);
@@ -510,7 +498,7 @@ void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint
 }
 
 void UIView::removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint) {
-    requireMainThread("removeConstraint");
+    DCHECK_ON_MAIN_THREAD();
     if (std::erase(constraints_, constraint) > 0) {
         constraint->holder_.reset();
         setNeedsLayout();
@@ -518,7 +506,7 @@ void UIView::removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constra
 }
 
 void UIView::layoutIfNeeded() {
-    requireMainThread("layoutIfNeeded");
+    DCHECK_ON_MAIN_THREAD();
     if (needsLayout_) {
         needsLayout_ = false;
         NSLayoutConstraint::applyConstraints(std::vector(constraints_));

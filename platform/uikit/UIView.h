@@ -1,6 +1,8 @@
 // A rectangle of the screen and the tree of views under it: geometry (frame, bounds,
 // centre, transform), the subview list, conversion between coordinate systems, hit
-// testing and the autoresizing of subviews when a view changes size.
+// testing and the autoresizing of subviews when a view changes size. Views belong to the
+// main thread: a change, layout or drawing from another thread is a bug that would
+// otherwise show only as a rare race, so debug builds stop there, naming the call.
 #pragma once
 
 #include "platform/graphics/CGAffineTransform.h"
@@ -52,11 +54,6 @@ public:
     // What the class registry makes: its plain initialiser with a zero frame. Each view
     // class with a factory declares its own.
     static std::shared_ptr<UIView> alloc() { return initWithFrame(CGRectZero); }
-
-    // Views belong to the main thread. A change, layout or drawing from another thread is
-    // a bug that would otherwise show only as a rare race, so debug builds stop there and
-    // name the call; release builds check nothing.
-    static void requireMainThread(const char* call);
 
     // Geometry. The frame is derived from centre, bounds size and transform; setting it
     // sets centre and bounds size (as the platform does: under a scale transform, such as

@@ -1,5 +1,6 @@
 #include "platform/uikit/ViewRenderer.h"
 
+#include "platform/base/Check.h"
 #include "platform/graphics/CGPath.h"
 #include "platform/quartzcore/CALayer.h"
 #include "platform/uikit/UIColor.h"
@@ -181,14 +182,14 @@ void paintView(const UIView& view, const CGContextRef& context, bool evenIfHidde
 } // namespace
 
 void ViewRenderer::renderInContext(const UIView& view, const CGContextRef& context) {
-    UIView::requireMainThread("ViewRenderer::renderInContext");
+    DCHECK_ON_MAIN_THREAD();
     if (context) {
         paintView(view, context);
     }
 }
 
 void ViewRenderer::renderContentInContext(const UIView& view, const CGContextRef& context) {
-    UIView::requireMainThread("ViewRenderer::renderContentInContext");
+    DCHECK_ON_MAIN_THREAD();
     if (context) {
         paintView(view, context, true);
     }
@@ -213,7 +214,7 @@ std::shared_ptr<UIImage> ViewRenderer::snapshotView(const UIView& view) {
 }
 
 std::shared_ptr<UIImage> ViewRenderer::snapshotWindow(const UIWindow& window, double scale) {
-    UIView::requireMainThread("ViewRenderer::snapshotWindow");
+    DCHECK_ON_MAIN_THREAD();
     // As before every frame the screen shows, pending layout is done first.
     const_cast<UIWindow&>(window).layoutIfNeeded();
     CGRect bounds = window.bounds();

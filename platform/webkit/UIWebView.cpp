@@ -1,5 +1,6 @@
 #include "platform/webkit/UIWebView.h"
 
+#include "platform/base/Check.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSLog.h"
@@ -111,14 +112,14 @@ bool UIWebView::hasEngine() {
 
 void UIWebView::loadHTMLStringBaseURL(const std::string& html,
                                       const std::shared_ptr<NSURL>& baseURL) {
-    requireMainThread("loadHTMLStringBaseURL");
+    DCHECK_ON_MAIN_THREAD();
     if (hasEngine()) {
         engine_->loadHTMLStringBaseURL(html, baseURL ? baseURL->absoluteString() : "");
     }
 }
 
 void UIWebView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
-    requireMainThread("loadRequest");
+    DCHECK_ON_MAIN_THREAD();
     if (!request || !request->URL()) {
         return;
     }
@@ -164,7 +165,7 @@ bool UIWebView::isLoading() const {
 }
 
 std::string UIWebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
-    requireMainThread("stringByEvaluatingJavaScriptFromString");
+    DCHECK_ON_MAIN_THREAD();
     if (!engine_) {
         return "";
     }
@@ -197,7 +198,7 @@ std::string UIWebView::stringByEvaluatingJavaScriptFromString(const std::string&
 
 void UIWebView::evaluateJavaScriptCompletionHandler(const std::string& script,
                                                     JavaScriptCompletionHandler completionHandler) {
-    requireMainThread("evaluateJavaScriptCompletionHandler");
+    DCHECK_ON_MAIN_THREAD();
     // Nothing of this view goes with the handler: the answer may come after it has gone.
     if (!engine_) {
         NSRunLoop::mainRunLoop().postTask(

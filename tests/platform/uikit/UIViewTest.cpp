@@ -583,7 +583,7 @@ TEST(UIViewThread, UseOffTheMainThreadStopsDebugBuilds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
         EXPECT_DEATH(std::thread(c.use).join(),
-                     std::string(c.call) + " called off the main thread");
+                     std::string(c.call) + ": called off the main thread");
     }
     view->setAlpha(0.5); // the main thread may
     EXPECT_EQ(view->alpha(), 0.5);
