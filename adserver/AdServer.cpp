@@ -166,23 +166,12 @@ ErrorOr<std::unique_ptr<AdServer>> AdServer::create(const Configuration& configu
                     ": the place of the page's data is missing: " + std::string(marker));
         }
     }
-    auto inventory = Inventory::load(configuration.inventory);
-    if (inventory.hasError()) {
-        return inventory.error();
-    }
-    server->inventory_ = std::make_unique<Inventory>(std::move(inventory).value());
+    server->inventory_ = std::make_unique<Inventory>(TRY(Inventory::load(configuration.inventory)));
     if (!configuration.store.empty()) {
-        auto store = StoreCatalog::load(configuration.store);
-        if (store.hasError()) {
-            return store.error();
-        }
-        server->store_ = std::make_unique<StoreCatalog>(std::move(store).value());
+        server->store_ =
+            std::make_unique<StoreCatalog>(TRY(StoreCatalog::load(configuration.store)));
     }
-    auto hits = HitLog::open(configuration.hits);
-    if (hits.hasError()) {
-        return hits.error();
-    }
-    server->hits_ = std::move(hits).value();
+    server->hits_ = TRY(HitLog::open(configuration.hits));
     server->server_ = std::make_unique<httplib::Server>();
     server->server_->set_payload_max_length(kMostBodyBytes);
     // The library makes its task queue as its loop starts, after which its own stop takes

@@ -2,14 +2,8 @@
 
 ErrorOr<std::unique_ptr<AdServerThread>>
 AdServerThread::start(const AdServer::Configuration& configuration) {
-    auto created = AdServer::create(configuration);
-    if (created.hasError()) {
-        return created.error();
-    }
-    auto server = std::move(created).value();
-    if (auto port = server->bind(0); port.hasError()) {
-        return port.error();
-    }
+    auto server = TRY(AdServer::create(configuration));
+    TRY(server->bind(0));
     return std::unique_ptr<AdServerThread>(new AdServerThread(std::move(server)));
 }
 

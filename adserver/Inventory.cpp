@@ -62,11 +62,7 @@ std::optional<double> frameSide(const Inventory::Parameters& parameters, const c
 
 ErrorOr<Inventory> Inventory::load(const std::filesystem::path& folder) {
     const auto manifestPath = folder / kManifestName;
-    auto text = readFile(manifestPath);
-    if (text.hasError()) {
-        return text.error();
-    }
-    const auto manifest = nlohmann::json::parse(text.value(), nullptr, false);
+    const auto manifest = nlohmann::json::parse(TRY(readFile(manifestPath)), nullptr, false);
     const auto bad = [&manifestPath](const std::string& why) {
         return refused(manifestPath.string() + ": " + why);
     };
@@ -96,25 +92,15 @@ ErrorOr<Inventory> Inventory::load(const std::filesystem::path& folder) {
         if (width == 0 || inventory.bannersByWidth_.count(width)) {
             return bad("\"banners\" wants sizes of distinct widths written WxH, not: " + size);
         }
-        auto creative = take(name);
-        if (creative.hasError()) {
-            return creative.error();
-        }
+        auto creative = TRY(take(name));
         inventory.bannersByWidth_[width] = size;
-        inventory.creatives_[size] = std::move(creative).value();
+        inventory.creatives_[size] = std::move(creative);
     }
-    auto interstitial = take(manifest.value(kInterstitial, nlohmann::json()));
-    if (interstitial.hasError()) {
-        return interstitial.error();
-    }
-    inventory.creatives_[kInterstitial] = std::move(interstitial).value();
+    inventory.creatives_[kInterstitial] =
+        TRY(take(manifest.value(kInterstitial, nlohmann::json())));
     for (const char* optional : {kReward, kNativeExpress}) {
         if (manifest.contains(optional)) {
-            auto creative = take(manifest.at(optional));
-            if (creative.hasError()) {
-                return creative.error();
-            }
-            inventory.creatives_[optional] = std::move(creative).value();
+            inventory.creatives_[optional] = TRY(take(manifest.at(optional)));
         }
     }
 
@@ -129,11 +115,7 @@ ErrorOr<Inventory> Inventory::load(const std::filesystem::path& folder) {
         }
         const auto& body = unit.value().bodyFile();
         if (body && !body->empty() && !inventory.files_.count(*body)) {
-            auto contents = take(*body);
-            if (contents.hasError()) {
-                return contents.error();
-            }
-            inventory.files_[*body] = std::move(contents).value();
+            inventory.files_[*body] = TRY(take(*body));
         }
         inventory.units_.emplace(name, std::move(unit).value());
     }

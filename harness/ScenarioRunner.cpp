@@ -135,9 +135,7 @@ ErrorOr<std::vector<double>> numbers(const std::vector<std::string>& arguments,
 // Checks that the arguments are numbers of those kinds.
 ScenarioRunner::Check numbersCheck(std::vector<ScenarioRunner::Number> kinds) {
     return [kinds = std::move(kinds)](const std::vector<std::string>& arguments) -> ErrorOr<void> {
-        if (auto values = numbers(arguments, kinds); values.hasError()) {
-            return values.error();
-        }
+        TRY(numbers(arguments, kinds));
         return {};
     };
 }
@@ -584,9 +582,7 @@ void ScenarioRunner::addWaitForCommand(
          },
          [limitKind](const std::vector<std::string>& arguments) -> ErrorOr<void> {
              const std::vector<std::string> limitWords(arguments.begin() + 1, arguments.end());
-             if (auto limit = numbers(limitWords, limitKind); limit.hasError()) {
-                 return limit.error();
-             }
+             TRY(numbers(limitWords, limitKind));
              return {};
          }});
 }
@@ -618,9 +614,7 @@ ErrorOr<void> ScenarioRunner::takeScreenshot(const std::string& name) const {
     if (!window) {
         return failed("there is no key window to take a screenshot of");
     }
-    if (auto checked = checkShotName(name); checked.hasError()) {
-        return checked.error();
-    }
+    TRY(checkShotName(name));
     auto image = ViewRenderer::snapshotWindow(*window, UIScreen::mainScreen()->scale());
     auto png = UIImagePNGRepresentation(image);
     std::error_code ec;

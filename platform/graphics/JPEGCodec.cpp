@@ -230,9 +230,7 @@ ErrorOr<CGImageRef> decodeWith(const uint8_t* data, size_t size, const Target& t
         return makeError(ImageCodecErrorDomain, ImageCodecErrorDamagedFile, "empty data");
     }
     std::optional<RowResampler> resampler;
-    if (auto done = decompress(data, size, target, resampler); done.hasError()) {
-        return done.error();
-    }
+    TRY(decompress(data, size, target, resampler));
     if (workingBytes) {
         *workingBytes = resampler->workingBytes();
     }
@@ -325,8 +323,6 @@ ErrorOr<std::vector<uint8_t>> JPEGCodec::encode(const CGImageRef& image, double 
     const double clamped = quality > 0 ? std::min(quality, 1.0) : 0.0;
     const int level = static_cast<int>(std::lround(clamped * 100));
     std::vector<uint8_t> bytes;
-    if (auto done = compress(*image, level, bytes); done.hasError()) {
-        return done.error();
-    }
+    TRY(compress(*image, level, bytes));
     return bytes;
 }

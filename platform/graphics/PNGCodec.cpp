@@ -320,8 +320,6 @@ ErrorOr<std::vector<uint8_t>> PNGCodec::encode(const CGImageRef& source) {
     }
     WriteJob job;
     job.row.resize(source->width() * channels);
-    if (auto written = writeRows(*source, colourType, job); written.hasError()) {
-        return written.error();
-    }
+    TRY(writeRows(*source, colourType, job));
     return std::move(job.bytes);
 }

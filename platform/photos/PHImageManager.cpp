@@ -41,11 +41,7 @@ struct TypedImageFile {
 };
 
 ErrorOr<TypedImageFile> readTypedImageFile(const std::shared_ptr<PHAsset>& asset) {
-    auto read = readImageFile(asset);
-    if (read.hasError()) {
-        return read.error();
-    }
-    TypedImageFile file{std::move(read).value(), {}, UIImageOrientation::Up};
+    TypedImageFile file{TRY(readImageFile(asset)), {}, UIImageOrientation::Up};
     switch (ImageDecoder::sniff(file.bytes.data(), file.bytes.size())) {
     case ImageFileType::JPEG:
         file.type = "public.jpeg";
@@ -67,11 +63,7 @@ ErrorOr<TypedImageFile> readTypedImageFile(const std::shared_ptr<PHAsset>& asset
 ErrorOr<CGImageRef> makeImage(const std::shared_ptr<PHAsset>& asset, CGSize targetSize,
                               PHImageContentMode contentMode,
                               PHImageRequestOptionsResizeMode resizeMode) {
-    auto read = readImageFile(asset);
-    if (read.hasError()) {
-        return read.error();
-    }
-    const auto data = std::move(read).value();
+    const auto data = TRY(readImageFile(asset));
     const auto header = PhotoFileHeader::readData(data.data(), data.size());
     if (!header) {
         return makeError(ImageCodecErrorDomain, ImageCodecErrorUnknownFormat,
@@ -84,17 +76,14 @@ ErrorOr<CGImageRef> makeImage(const std::shared_ptr<PHAsset>& asset, CGSize targ
     const size_t height = header->isTransposed() ? geometry.width : geometry.height;
     const bool jpeg = header->imageType == ImageFileType::JPEG;
     auto pixels =
-        jpeg && resizeMode != PHImageRequestOptionsResizeMode::Exact
-            ? JPEGCodec::decodeScaled(data.data(), data.size(), geometry.minimumDecodeWidth,
-                                      geometry.minimumDecodeHeight)
-        : jpeg ? JPEGCodec::decodeToSize(data.data(), data.size(), geometry.storedSource, width,
-                                         height)
-               : PNGCodec::decodeToSize(data.data(), data.size(), geometry.storedSource, width,
-                                        height);
-    if (pixels.hasError()) {
-        return pixels.error();
-    }
-    return CGImageCreateOriented(std::move(pixels).value(),
+        TRY(jpeg && resizeMode != PHImageRequestOptionsResizeMode::Exact
+                ? JPEGCodec::decodeScaled(data.data(), data.size(), geometry.minimumDecodeWidth,
+                                          geometry.minimumDecodeHeight)
+            : jpeg ? JPEGCodec::decodeToSize(data.data(), data.size(), geometry.storedSource, width,
+                                             height)
+                   : PNGCodec::decodeToSize(data.data(), data.size(), geometry.storedSource, width,
+                                            height));
+    return CGImageCreateOriented(std::move(pixels),
                                  ImageOrientationFromExif(header->exifOrientation));
 }
 

@@ -69,16 +69,13 @@ ErrorOr<std::shared_ptr<UIImage>> UIImage::decode(std::span<const uint8_t> data,
         return makeError(ImageCodecErrorDomain, ImageCodecErrorUnknownFormat,
                          "not a PNG or JPEG file");
     }
-    auto pixels = type == ImageFileType::PNG ? PNGCodec::decode(data.data(), data.size())
-                                             : JPEGCodec::decode(data.data(), data.size());
-    if (pixels.hasError()) {
-        return pixels.error();
-    }
+    auto pixels = TRY(type == ImageFileType::PNG ? PNGCodec::decode(data.data(), data.size())
+                                                 : JPEGCodec::decode(data.data(), data.size()));
     const auto orientation =
         type == ImageFileType::JPEG
             ? ImageOrientationFromExif(ExifReader::read(data.data(), data.size()).orientation)
             : UIImageOrientation::Up;
-    return imageWithCGImageScaleOrientation(std::move(pixels).value(), scale, orientation);
+    return imageWithCGImageScaleOrientation(std::move(pixels), scale, orientation);
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(const std::vector<uint8_t>& data) {

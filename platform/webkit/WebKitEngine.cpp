@@ -64,15 +64,12 @@ constexpr double kMaximumContentExtent = 1e6;
 // Starts GTK on a display once per process; the outcome stands for the process's life.
 ErrorOr<void> startToolkit() {
     static ErrorOr<void> started = []() -> ErrorOr<void> {
-        auto display = XvfbServer::ensureDisplay();
-        if (display.hasError()) {
-            return display.error();
-        }
+        const auto display = TRY(XvfbServer::ensureDisplay());
         // No assistive technology listens to an off-screen window: GTK need not look for
         // its bus (unless the user's environment says otherwise).
         setenv("NO_AT_BRIDGE", "1", 0);
         if (!gtk_init_check(nullptr, nullptr)) {
-            return makeError("WebKitEngine", 1, "GTK cannot open the display " + display.value());
+            return makeError("WebKitEngine", 1, "GTK cannot open the display " + display);
         }
         // Before the first view, so that every web process routes what URL protocols claim.
         WebKitSubresourceRouter::install();
@@ -139,10 +136,7 @@ template <class Completion> struct Pending { Completion completion; };
 
 ErrorOr<std::unique_ptr<WebViewEngine>> WebKitEngine::make(WebViewEngineClient& client,
                                                            const std::string& sharedProcess) {
-    auto started = startToolkit();
-    if (started.hasError()) {
-        return started.error();
-    }
+    TRY(startToolkit());
     return std::unique_ptr<WebViewEngine>(new WebKitEngine(client, sharedProcess));
 }
 
