@@ -24,8 +24,8 @@
 #include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/formats/ZADFormatSlot.h"
 #include "ads/render/ZADAdView.h"
-#include "ads/render/ZADSlotRendering.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIScreen.h"
@@ -135,9 +135,9 @@ struct ExpandRig {
         ZADMRAIDInterceptor::resetToDefaultPaths();
         const std::string adPath = "/ads?slotname=mraid-expandable&format=320x50_mb";
         const std::string creative = plainCurlGet(engine.server().baseURL() + adPath);
-        slot = ZADSlot::init();
+        adView = ZADAdView::initWithFrame(CGRectZero);
+        slot = ZADFormatSlot::initWithAdView(adView);
         slot->setAdTypeAndReloadRequest(ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner), false);
-        adView = ZADSlotRendering::adView(*slot);
         adView->setFrame(CGRectMake(0, 100, 320, 50));
         adView->setViewController(app.root());
         app.root()->view()->addSubview(adView);

@@ -16,6 +16,8 @@
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/formats/ZADFormatSlot.h"
+#include "ads/render/ZADAdView.h"
 #include "ads/core/ZADSlotAdLoadDelegate.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/mediation/ZADMAdManager.h"
@@ -134,7 +136,7 @@ struct WaterfallRig {
                                      std::make_shared<InstantAdapterClass>(false)});
         registry.registerClass(Class{"BenchFillAdapter", "NSObject", nullptr, {},
                                      std::make_shared<InstantAdapterClass>(true)});
-        slot = ZADSlot::init();
+        slot = ZADFormatSlot::initWithAdView(ZADAdView::initWithFrame(CGRectZero));
         slot->setAdUnitID("bench-waterfall");
         slot->setAdTypeAndReloadRequest(type, false);
         slot->setSlotDelegate(owner);

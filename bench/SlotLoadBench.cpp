@@ -14,6 +14,8 @@
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/formats/ZADFormatSlot.h"
+#include "ads/render/ZADAdView.h"
 #include "ads/core/ZADSlotAdLoadDelegate.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADSlotDelegate.h"
@@ -62,7 +64,7 @@ struct SlotRig {
         if (!failure.empty()) {
             return;
         }
-        slot = ZADSlot::init();
+        slot = ZADFormatSlot::initWithAdView(ZADAdView::initWithFrame(CGRectZero));
         slot->setAdUnitID("default");
         slot->setAdTypeAndReloadRequest(
             ZADAdType::bannerAdTypeForSize(ZADAdSizeMakeFromSize(CGSizeMake(320, 50))), false);

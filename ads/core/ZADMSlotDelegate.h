@@ -1,10 +1,9 @@
 // What a slot asks of its mediation manager, which the mediation layer (above the core)
-// implements and plugs in through the factory: the slot makes its manager at set-up and
-// hands it every mediation answer. A process without the mediation layer has no factory;
-// its slots fail a mediation answer as one no format can mediate. Main thread.
+// implements: the slot's owner makes the manager with the slot (ZADSlotParts), and the slot
+// hands it every mediation answer. A slot without one fails a mediation answer as one no
+// format can mediate. Main thread.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,12 +11,9 @@
 class UIViewController;
 class ZADAd;
 class ZADAdType;
-class ZADSlot;
 
 class ZADMSlotDelegate {
 public:
-    using Factory = std::function<std::shared_ptr<ZADMSlotDelegate>(const std::shared_ptr<ZADSlot>&)>;
-
     virtual ~ZADMSlotDelegate() = default;
 
     // The slot has taken the answer as a mediation answer (its response delegate agreed and
@@ -32,9 +28,4 @@ public:
     virtual void cancel() = 0;
     // The class name of the winning network's adapter, if any.
     virtual std::optional<std::string> winningAdapterClassName() const = 0;
-
-    // The mediation layer's factory (set once at the engine's set-up; empty clears it).
-    static void setFactory(Factory factory);
-    // A manager for the slot, or null without a mediation layer.
-    static std::shared_ptr<ZADMSlotDelegate> makeForSlot(const std::shared_ptr<ZADSlot>& slot);
 };

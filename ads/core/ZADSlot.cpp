@@ -73,22 +73,23 @@ void reportLoadLatency(ZADCSITimeRecorder& recorder) {
 }
 } // namespace
 
-std::shared_ptr<ZADSlot> ZADSlot::initWithFrame(const CGRect& frame) {
+std::shared_ptr<ZADSlot> ZADSlot::initWithParts(const ZADSlotParts::Maker& makeParts) {
     // The engine's first slot starts its early activities (once per process).
     ZADRunOnMainThread([] { ZADApplication::sharedInstance()->runEarlyActivities(); });
     auto slot = make<ZADSlot>();
-    slot->setUp(frame);
+    slot->setUp(makeParts);
     return slot;
 }
 
-void ZADSlot::setUp(const CGRect& frame) {
+void ZADSlot::setUp(const ZADSlotParts::Maker& makeParts) {
     ZADCSI::sharedInstance()->recordTimestampForLabel("native:view_create");
     slotStats_ = ZADSlotStatistics::init();
     context_->reloadTimer = ZADSlotReloadTimer::initWithAction(
         weakCall(weakSelf<ZADSlot>(), [](ZADSlot& self) { self.reloadCurrentRequest(); }));
-    auto made = ZADSlotAdView::makeForSlot(frame, self<ZADSlot>());
-    context_->adView = std::move(made.adView);
-    context_->adViewDelegate = std::move(made.webViewDelegate);
+    auto parts = makeParts(self<ZADSlot>());
+    context_->adView = std::move(parts.adView);
+    context_->adViewDelegate = std::move(parts.webViewDelegate);
+    context_->makeAdNetworkJavaScriptDelegate = std::move(parts.makeAdNetworkJavaScriptDelegate);
     context_->ordinaryAdViewDelegate = context_->adViewDelegate;
     context_->slot = weakSelf<ZADSlot>();
     context_->tracking = ZADSlotTracking::initWithContext(context_);
@@ -105,8 +106,8 @@ void ZADSlot::setUp(const CGRect& frame) {
     observe(kAdModalViewControllerWillPresentFullScreen, &ZADSlot::adWillPresentFullScreen);
     observe(kAdModalViewControllerDidDismissFullScreen, &ZADSlot::adDidRelinquishFullScreen);
     context_->MRAIDBridge = ZADSlotMRAIDBridge::initWithContext(context_);
-    swipeToViewController_ = ZADSlotSwipeToViewController::makeForSlot(self<ZADSlot>());
-    context_->mediationManager = ZADMSlotDelegate::makeForSlot(self<ZADSlot>());
+    swipeToViewController_ = std::move(parts.swipeToViewController);
+    context_->mediationManager = std::move(parts.mediationManager);
 }
 
 ZADSlot::~ZADSlot() {

@@ -33,8 +33,8 @@
 //
 // A request's extras may carry a ready ad ("_ad", with "_adHeaders") or an ad URL
 // ("_requestUrl"), with "_orientation": the load then skips the core page. A mediation
-// answer goes to the slot's mediation manager (ZADMSlotDelegate), which the mediation
-// layer makes; without one it fails as an answer no format mediates. A custom-rendered
+// answer goes to the slot's mediation manager (ZADMSlotDelegate), which its owner makes
+// with it; without one it fails as an answer no format mediates. A custom-rendered
 // ad waits for a placement, and its refusal ends the load (state 7) so that the next one may start.
 // The latency report comes with its own piece.
 //
@@ -52,6 +52,7 @@
 #include "ads/core/ZADAdFetcherDelegate.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
+#include "ads/core/ZADSlotParts.h"
 #include "ads/core/slot/ZADSlotAnswerRoad.h"
 #include "ads/core/slot/ZADSlotContext.h"
 #include "ads/core/slot/ZADSlotCustomRenderingAnswer.h"
@@ -126,8 +127,8 @@ public:
     // messages.
     static constexpr double kRenderDeadline = 30;
 
-    static std::shared_ptr<ZADSlot> init() { return initWithFrame(CGRectZero); }
-    static std::shared_ptr<ZADSlot> initWithFrame(const CGRect& frame);
+    // The owner makes the slot's rendering parts and mediation manager for it.
+    static std::shared_ptr<ZADSlot> initWithParts(const ZADSlotParts::Maker& makeParts);
     ~ZADSlot() override;
     // The process's next load says again how to get test ads (between tests).
     static void resetForTesting();
@@ -235,7 +236,7 @@ public:
     // The ad shown came through mediation.
     bool isMediating() const;
 
-    // Mediation. The manager is made with the slot (null without a mediation layer).
+    // Mediation. The manager is made with the slot (null when its owner made none).
     const std::shared_ptr<ZADMSlotDelegate>& mediationManager() const {
         return context_->mediationManager;
     }
@@ -368,7 +369,7 @@ public:
 
 private:
     ZADSlot() = default;
-    void setUp(const CGRect& frame);
+    void setUp(const ZADSlotParts::Maker& makeParts);
 
     // Whether a load of the request may start (refusals by the slot delegate are reported).
     bool shouldMakeRequest(const std::shared_ptr<ZADRequest>& request);

@@ -1,15 +1,13 @@
 // The slot's ad view as the loading core uses it: the view its ad shows in, which loads the
 // ad's page and carries the slot's messages and engine events to it. The rendering layer
-// implements it (its ad view) and registers the factory that makes it together with its web
-// delegate; the core never names the web view.
+// implements it (its ad view), and the slot's owner makes it, with its web delegate, when it
+// makes the slot (ZADSlotParts); the core never names the web view.
 //
 // Main thread.
 #pragma once
 
 #include "platform/foundation/PlistValue.h"
-#include "platform/graphics/CGGeometry.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,24 +16,11 @@ class NSObject;
 class NSURL;
 class UIView;
 class ZADAdViewActiveViewReporter;
-class ZADSlot;
 class ZADSlotWebViewDelegate;
 
 class ZADSlotAdView {
 public:
-    // What the factory makes for a slot: its ad view and the web delegate the view reports
-    // to, already wired.
-    struct Made {
-        std::shared_ptr<ZADSlotAdView> adView;
-        std::shared_ptr<ZADSlotWebViewDelegate> webViewDelegate;
-    };
-    using Factory = std::function<Made(const CGRect& frame, const std::shared_ptr<ZADSlot>& slot)>;
-
     virtual ~ZADSlotAdView() = default;
-
-    // Through the factory the rendering layer registered; both null before it did.
-    static Made makeForSlot(const CGRect& frame, const std::shared_ptr<ZADSlot>& slot);
-    static void setFactory(Factory factory);
 
     // The ad view as a view: placed, measured, hidden, watched and taken out like any.
     virtual std::shared_ptr<UIView> view() = 0;

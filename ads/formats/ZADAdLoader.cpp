@@ -13,6 +13,7 @@
 #include "ads/formats/ZADAdLoaderDelegate.h"
 #include "ads/formats/ZADAdPreprocessor.h"
 #include "ads/formats/ZADCheckDelegateConformance.h"
+#include "ads/formats/ZADFormatSlot.h"
 #include "ads/formats/ZADNativeAd.h"
 #include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
 #include "ads/mediation/ZADMediatedNativeAd.h"
@@ -34,8 +35,10 @@ std::shared_ptr<ZADAdLoader> ZADAdLoader::initWithAdUnitIDRootViewControllerAdTy
     loader->lockQueue_ = dispatch_queue_create(kAdLoaderLockQueueLabel, DISPATCH_QUEUE_SERIAL);
     loader->adUnitID_ = adUnitID;
     loader->rootViewController_ = rootViewController;
-    auto slot = ZADSlot::init();
+    auto adView = ZADAdView::initWithFrame(CGRectZero);
+    auto slot = ZADFormatSlot::initWithAdView(adView);
     loader->slot_ = slot;
+    loader->adView_ = adView;
     slot->setSlotDelegate(loader);
     slot->setAdResponseDelegate(loader);
     slot->setAdLoadDelegate(loader);
@@ -46,9 +49,7 @@ std::shared_ptr<ZADAdLoader> ZADAdLoader::initWithAdUnitIDRootViewControllerAdTy
             slot->setCorrelator(correlatorOptions->correlator());
         }
     }
-    if (auto adView = std::dynamic_pointer_cast<ZADAdView>(slot->adView())) {
-        adView->configureAsBannerAdView();
-    }
+    adView->configureAsBannerAdView();
     slot->setAdTypeAndReloadRequest(ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner), false);
     return loader;
 }
@@ -191,7 +192,7 @@ void ZADAdLoader::preprocessorDidFinish(ZADAdPreprocessor* preprocessor,
             stored == parameters.end() ? nullptr : stored->second.dictionary();
         if (nativeAd->hasValidConfigurationForRequestParameters(
                 forClass ? std::optional<PlistValue::Dictionary>(*forClass) : std::nullopt)) {
-            nativeAd->setSlot(slot);
+            nativeAd->setSlotAdView(slot, ZADFormatSlot::adViewOfSlot(adView_, slot.get()));
             loadAssetsForNativeAd(nativeAd);
             return;
         }

@@ -40,6 +40,7 @@ class UIViewController;
 class ZADAdLoaderConfiguration;
 class ZADAdLoaderDelegate;
 class ZADAdPreprocessor;
+class ZADAdView;
 class ZADMediatedNativeAd;
 class ZADNativeAd;
 class ZADRequest;
@@ -140,6 +141,8 @@ private:
     void dropNativeAd(const std::shared_ptr<ZADNativeAd>& nativeAd);
 
     std::shared_ptr<ZADSlot> slot_;
+    // The slot's ad view, which the slot owns.
+    std::weak_ptr<ZADAdView> adView_;
     dispatch_queue_t lockQueue_;
     // The lock queue's.
     PlistValue::Dictionary adClassRequestParameters_;

@@ -9,7 +9,9 @@
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdView.h"
+#include "ads/formats/ZADFormatSlot.h"
 #include "ads/formats/ZADNativeAd.h"
+#include "ads/render/ZADAdView.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotification.h"
@@ -30,7 +32,7 @@ std::string environmentJSON() {
 
 std::shared_ptr<ZADAdPreprocessor> ZADAdPreprocessor::initWithAdUnitID(const std::string& adUnitID) {
     auto preprocessor = make<ZADAdPreprocessor>();
-    preprocessor->slot_ = ZADSlot::init();
+    preprocessor->slot_ = ZADFormatSlot::initWithAdView(ZADAdView::initWithFrame(CGRectZero));
     preprocessor->slot_->setAdLoadDelegate(preprocessor);
     preprocessor->slot_->setAdUnitID(adUnitID);
     auto adView = preprocessor->slot_->adView() ? preprocessor->slot_->adView()->view() : nullptr;

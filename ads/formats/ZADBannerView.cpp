@@ -11,8 +11,8 @@
 #include "ads/formats/UIView+ZADMobileAdsAdditions.h"
 #include "ads/formats/ZADAdSizeDelegate.h"
 #include "ads/formats/ZADBannerViewDelegate.h"
+#include "ads/formats/ZADFormatSlot.h"
 #include "ads/render/ZADAdView.h"
-#include "ads/render/ZADSlotRendering.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADRectForStatusBarOrientation.h"
 #include "platform/foundation/NSError.h"
@@ -53,7 +53,9 @@ std::shared_ptr<ZADBannerView> ZADBannerView::initWithFrame(const CGRect& frame)
 }
 
 void ZADBannerView::commonInitWithAdSize(ZADAdSize adSize) {
-    slot_ = ZADSlot::initWithFrame(bounds());
+    auto adView = ZADAdView::initWithFrame(bounds());
+    adView_ = adView;
+    slot_ = ZADFormatSlot::initWithAdView(adView);
     slot_->setReloadable(true);
     const auto banner = self<ZADBannerView>();
     slot_->setSlotDelegate(std::static_pointer_cast<ZADSlotDelegate>(banner));
@@ -61,9 +63,9 @@ void ZADBannerView::commonInitWithAdSize(ZADAdSize adSize) {
     slot_->setAdLoadDelegate(std::static_pointer_cast<ZADSlotAdLoadDelegate>(banner));
     slot_->setAdResponseDelegate(std::static_pointer_cast<ZADSlotAdResponseDelegate>(banner));
     slot_->setAdKeyDelegate(std::static_pointer_cast<ZADSlotAdKeyDelegate>(banner));
-    ZADSlotRendering::adView(*slot_)->configureAsBannerAdView();
+    adView->configureAsBannerAdView();
     slot_->setPlacement(banner);
-    setRootAdView(ZADSlotRendering::adView(*slot_));
+    setRootAdView(adView);
     setBackgroundColor(UIColor::clearColor());
     setClipsToBounds(true);
     lockQueue_ = dispatch_queue_create("com.zivido.vazer.banner-view", DISPATCH_QUEUE_SERIAL);
@@ -152,7 +154,7 @@ std::shared_ptr<ZADVideoController> ZADBannerView::videoController() const {
 }
 
 std::shared_ptr<ZADAdView> ZADBannerView::adView() const {
-    return slot_ ? ZADSlotRendering::adView(*slot_) : nullptr;
+    return ZADFormatSlot::adViewOfSlot(adView_, slot_.get());
 }
 
 void ZADBannerView::setRootAdView(const std::shared_ptr<UIView>& view) {

@@ -196,4 +196,6 @@ private:
     std::weak_ptr<ZADAdSizeDelegate> adSizeDelegate_;
     std::shared_ptr<UIView> rootAdView_;
     std::shared_ptr<ZADSlot> slot_;
+    // The slot's ad view, which the slot owns.
+    std::weak_ptr<ZADAdView> adView_;
 };

@@ -8,6 +8,7 @@
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/formats/ZADFormatSlot.h"
 #include "ads/formats/ZADInterstitialCache.h"
 #include "ads/formats/ZADInterstitialCacheEntry.h"
 #include "ads/formats/ZADInterstitialDelegate.h"
@@ -15,7 +16,6 @@
 #include "ads/formats/ZADInterstitialViewController.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADOrientationFunctions.h"
-#include "ads/render/ZADSlotRendering.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCSI.h"
 #include "ads/signals/ZADDevice.h"
@@ -57,12 +57,16 @@ std::shared_ptr<ZADInterstitial> ZADInterstitial::initWithAdUnitID(std::string a
     return interstitial;
 }
 
+std::shared_ptr<ZADAdView> ZADInterstitial::adView() const {
+    return ZADFormatSlot::adViewOfSlot(adView_, slot_.get());
+}
+
 ZADInterstitial::~ZADInterstitial() {
     if (!slot_) {
         return;
     }
     slot_->finishActiveViewReporting();
-    if (auto adView = ZADSlotRendering::adView(*slot_)) { // an invalidated slot has let its view go
+    if (auto adView = this->adView()) {
         adView->setViewController({});
     }
     slot_->cancelPendingAndFutureActions();
@@ -76,29 +80,33 @@ void ZADInterstitial::setAdUnitID(std::string adUnitID) {
 }
 
 void ZADInterstitial::createSlot() {
-    slot_ = ZADSlot::initWithFrame(ZADDevice::sharedInstance()->standardizedPortraitScreenBounds());
+    auto adView =
+        ZADAdView::initWithFrame(ZADDevice::sharedInstance()->standardizedPortraitScreenBounds());
+    adView_ = adView;
+    slot_ = ZADFormatSlot::initWithAdView(adView);
     const auto self = this->self<ZADInterstitial>();
     slot_->setSlotDelegate(std::static_pointer_cast<ZADSlotDelegate>(self));
     slot_->setAdEventDelegate(std::static_pointer_cast<ZADSlotAdEventDelegate>(self));
     slot_->setAdLoadDelegate(std::static_pointer_cast<ZADSlotAdLoadDelegate>(self));
-    ZADSlotRendering::adView(*slot_)->configureAsInterstitialAdView();
-    ZADSlotRendering::adView(*slot_)->setRewardBasedVideoAdZMSGHandlerDelegate(
+    adView->configureAsInterstitialAdView();
+    adView->setRewardBasedVideoAdZMSGHandlerDelegate(
         std::static_pointer_cast<ZADRewardBasedVideoAdZMSGHandlerDelegate>(self));
     slot_->setAdResponseDelegate(std::static_pointer_cast<ZADSlotAdResponseDelegate>(self));
     slot_->setPlacement(self);
     slot_->setAdUnitID(adUnitID_);
-    viewController_ = ZADInterstitialViewController::initWithSlot(slot_);
+    viewController_ = ZADInterstitialViewController::initWithSlotAdView(slot_, adView);
 }
 
 void ZADInterstitial::loadSlotFromCacheEntry(ZADInterstitialCacheEntry& entry) {
     slot_ = entry.slot();
+    adView_ = entry.adView();
     const auto self = this->self<ZADInterstitial>();
     slot_->setAdEventDelegate(std::static_pointer_cast<ZADSlotAdEventDelegate>(self));
     slot_->setAdLoadDelegate(std::static_pointer_cast<ZADSlotAdLoadDelegate>(self));
     slot_->setAdResponseDelegate(std::static_pointer_cast<ZADSlotAdResponseDelegate>(self));
     slot_->setSlotDelegate(std::static_pointer_cast<ZADSlotDelegate>(self));
     // As on a slot of its own: the page's rewards are this interstitial's to tell.
-    ZADSlotRendering::adView(*slot_)->setRewardBasedVideoAdZMSGHandlerDelegate(
+    adView()->setRewardBasedVideoAdZMSGHandlerDelegate(
         std::static_pointer_cast<ZADRewardBasedVideoAdZMSGHandlerDelegate>(self));
     slot_->setPlacement(self);
     // The pool lets the entry go: a waterfall still running asks its next connector here.
@@ -106,7 +114,7 @@ void ZADInterstitial::loadSlotFromCacheEntry(ZADInterstitialCacheEntry& entry) {
         ad->setMediationDelegate(std::static_pointer_cast<ZADAdMediationDelegate>(self));
     }
     entry.slotDidMoveToPlacement();
-    viewController_ = ZADInterstitialViewController::initWithSlot(slot_);
+    viewController_ = ZADInterstitialViewController::initWithSlotAdView(slot_, adView());
     ZADLogger::sharedInstance()->logPublicMessage("Interstitial taken from the cache.");
     if (entry.error()) {
         slotDidFailToLoadAdContentWithError(*slot_, entry.error());
@@ -214,7 +222,7 @@ void ZADInterstitial::presentFromRootViewController(const std::shared_ptr<UIView
         return;
     }
     auto controller = viewController_;
-    ZADSlotRendering::adView(*slot_)->setDelegate({});
+    adView()->setDelegate({});
     controller->setSlot(slot_);
     auto ad = slot_->ad();
     const auto adMask = static_cast<unsigned>(ad ? ad->supportedOrientations() : 0);
@@ -304,8 +312,7 @@ std::string ZADInterstitial::connectorClassForAd(const ZADAd&) {
 
 std::optional<PlistValue::Dictionary>
 ZADInterstitial::coordinatesOfContentInScreen(UIScreen& screen) {
-    return ZADViewUtilities::positionOfViewInScreen(
-        slot_ ? ZADSlotRendering::adView(*slot_).get() : nullptr, screen);
+    return ZADViewUtilities::positionOfViewInScreen(adView().get(), screen);
 }
 
 // The slot's events.

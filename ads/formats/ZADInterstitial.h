@@ -47,6 +47,7 @@
 #include <string>
 
 class UIViewController;
+class ZADAdView;
 class ZADInterstitialCacheEntry;
 class ZADInterstitialDelegate;
 class ZADInterstitialViewController;
@@ -137,6 +138,8 @@ protected:
     ZADInterstitial() = default;
 
 private:
+    // The slot's ad view; null once the slot has let it go (invalidated).
+    std::shared_ptr<ZADAdView> adView() const;
     // With the pool on, takes over the slot of the request's pooled entry, if there is one.
     bool loadSlotFromPool(const std::shared_ptr<ZADRequest>& request);
     void loadSlotFromCacheEntry(ZADInterstitialCacheEntry& entry);
@@ -155,6 +158,8 @@ private:
     std::weak_ptr<ZADInAppPurchaseDelegate> inAppPurchaseDelegate_;
     std::shared_ptr<ZADInterstitialViewController> viewController_;
     std::shared_ptr<ZADSlot> slot_;
+    // The slot's ad view, which the slot owns.
+    std::weak_ptr<ZADAdView> adView_;
     // While presentFromRootViewController asks the screen up: the slot's screen events wait
     // here, told once the screen is known to go up, dropped when it did not.
     bool attemptingPresentation_ = false;

@@ -6,9 +6,9 @@
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/formats/ZADFormatSlot.h"
 #include "ads/formats/ZADInterstitial.h"
 #include "ads/render/ZADAdView.h"
-#include "ads/render/ZADSlotRendering.h"
 #include "ads/signals/ZADCSIConfiguration.h"
 #include "ads/signals/ZADCSIReporter.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
@@ -29,14 +29,16 @@ ZADInterstitialCacheEntry::initWithRequestAdUnitID(const std::shared_ptr<ZADRequ
 
     // Sized as an interstitial's own slot: a page preloaded at no size lays itself out for
     // none, and when shown first paints an empty frame.
-    auto slot =
-        ZADSlot::initWithFrame(ZADDevice::sharedInstance()->standardizedPortraitScreenBounds());
+    auto adView =
+        ZADAdView::initWithFrame(ZADDevice::sharedInstance()->standardizedPortraitScreenBounds());
+    auto slot = ZADFormatSlot::initWithAdView(adView);
     slot->setSlotDelegate(std::static_pointer_cast<ZADSlotDelegate>(entry));
     slot->setAdLoadDelegate(std::static_pointer_cast<ZADSlotAdLoadDelegate>(entry));
     slot->setAdResponseDelegate(std::static_pointer_cast<ZADSlotAdResponseDelegate>(entry));
-    ZADSlotRendering::adView(*slot)->configureAsInterstitialAdView();
+    adView->configureAsInterstitialAdView();
     slot->setAdUnitID(adUnitID);
     entry->slot_ = slot;
+    entry->adView_ = adView;
 
     auto copy = request ? request->copy() : ZADRequest::request();
     copy->setOrigin("cache");
@@ -47,6 +49,10 @@ ZADInterstitialCacheEntry::initWithRequestAdUnitID(const std::shared_ptr<ZADRequ
     }
     slot->loadRequest(copy);
     return entry;
+}
+
+std::shared_ptr<ZADAdView> ZADInterstitialCacheEntry::adView() const {
+    return ZADFormatSlot::adViewOfSlot(adView_, slot_.get());
 }
 
 ZADInterstitialCacheEntry::~ZADInterstitialCacheEntry() {

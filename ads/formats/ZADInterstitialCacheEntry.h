@@ -18,6 +18,7 @@
 #include <string>
 
 class NSError;
+class ZADAdView;
 class ZADCSITimeRecorder;
 class ZADRequest;
 class ZADSlot;
@@ -37,6 +38,8 @@ public:
     ~ZADInterstitialCacheEntry() override;
 
     const std::shared_ptr<ZADSlot>& slot() const { return slot_; }
+    // The slot's ad view, which the interstitial that takes the slot configures.
+    std::shared_ptr<ZADAdView> adView() const;
     bool loaded() const { return loaded_; }
     const std::shared_ptr<NSError>& error() const { return error_; }
     // The interstitial that took the slot has made itself its delegates and placement.
@@ -66,5 +69,6 @@ private:
     std::shared_ptr<ZADCSITimeRecorder> timeRecorder_;
     bool loaded_ = false;
     std::shared_ptr<ZADSlot> slot_;
+    std::weak_ptr<ZADAdView> adView_;
     std::shared_ptr<NSError> error_;
 };

@@ -5,12 +5,12 @@
 #include "ads/core/ZADSlot.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADOrientationFunctions.h"
-#include "ads/render/ZADSlotRendering.h"
 
 std::shared_ptr<ZADInterstitialViewController>
-ZADInterstitialViewController::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
+ZADInterstitialViewController::initWithSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+                                                  const std::shared_ptr<ZADAdView>& adView) {
     auto controller = make<ZADInterstitialViewController>();
-    controller->setUpWithAdView(slot ? ZADSlotRendering::adView(*slot) : nullptr);
+    controller->setUpWithAdView(adView);
     controller->setSlot(slot);
     controller->adView()->setViewController(controller->weakSelf<UIViewController>());
     return controller;

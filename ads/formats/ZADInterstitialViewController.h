@@ -11,7 +11,8 @@ class ZADInterstitialViewController : public ZADAdAppViewController {
     NS_OBJECT(ZADInterstitialViewController)
 public:
     static std::shared_ptr<ZADInterstitialViewController>
-    initWithSlot(const std::shared_ptr<ZADSlot>& slot);
+    initWithSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+                       const std::shared_ptr<ZADAdView>& adView);
 
     // Nothing without a placement to keep.
     bool presentFromViewControllerCompletion(const std::shared_ptr<UIViewController>& from,

@@ -7,6 +7,7 @@
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdView.h"
+#include "ads/formats/ZADFormatSlot.h"
 #include "ads/formats/ZADNativeAd+MediationNotificationAdditions.h"
 #include "ads/formats/ZADNativeAdDelegate.h"
 #include "ads/formats/ZADNativeAppInstallAd.h"
@@ -165,21 +166,23 @@ std::optional<std::string> ZADNativeAd::stringForKey(const PlistValue::Dictionar
 
 void ZADNativeAd::setRootViewController(const std::shared_ptr<UIViewController>& rootViewController) {
     rootViewController_ = rootViewController;
-    if (auto adView = slot_ ? std::dynamic_pointer_cast<ZADAdView>(slot_->adView()) : nullptr) {
+    if (auto adView = ZADFormatSlot::adViewOfSlot(adView_, slot_.get())) {
         adView->setViewController(rootViewController);
     }
 }
 
-void ZADNativeAd::setSlot(const std::shared_ptr<ZADSlot>& slot) {
+void ZADNativeAd::setSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+                                const std::shared_ptr<ZADAdView>& adView) {
     if (slot == slot_) {
         return;
     }
     slot_ = slot;
+    adView_ = adView;
     if (!slot_) {
         return;
     }
     slot_->setAdEventDelegate(self<ZADNativeAd>());
-    if (auto adView = std::dynamic_pointer_cast<ZADAdView>(slot_->adView())) {
+    if (adView) {
         adView->setViewController(rootViewController_);
     }
 }

@@ -44,6 +44,7 @@ class NSURL;
 class UIView;
 class UIViewController;
 class ZADAdLoader;
+class ZADAdView;
 class ZADMediatedNativeAd;
 class ZADNativeAdDelegate;
 class ZADSlot;
@@ -118,7 +119,8 @@ public:
     void setMediatedNativeAd(std::shared_ptr<ZADMediatedNativeAd> mediatedNativeAd);
     // A new slot reports its screen events to this ad, and its ad view presents from the
     // root view controller.
-    virtual void setSlot(const std::shared_ptr<ZADSlot>& slot);
+    virtual void setSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+                               const std::shared_ptr<ZADAdView>& adView);
     const std::optional<std::string>& zividoClickTrackingURLString() const {
         return zividoClickTrackingURLString_;
     }
@@ -196,6 +198,8 @@ private:
     std::string adUnitID_;
     std::optional<PlistValue::Dictionary> adConfiguration_;
     std::shared_ptr<ZADSlot> slot_;
+    // The slot's ad view, which the slot owns.
+    std::weak_ptr<ZADAdView> adView_;
     std::shared_ptr<ZADMediatedNativeAd> mediatedNativeAd_;
     std::optional<PlistValue::Dictionary> extraAssets_;
     std::optional<std::string> zividoClickTrackingURLString_;

@@ -207,13 +207,14 @@ void ZADNativeCustomTemplateAd::imageAssetIsReady(const std::string& key,
     availableAssetKeys_.insert(key);
 }
 
-void ZADNativeCustomTemplateAd::setSlot(const std::shared_ptr<ZADSlot>& slot) {
+void ZADNativeCustomTemplateAd::setSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+                                              const std::shared_ptr<ZADAdView>& adView) {
     auto center = NSNotificationCenter::defaultCenter();
     if (auto old = adViewObject(this->slot())) {
         center->removeObserverNameObject(self<ZADNativeCustomTemplateAd>(), kCustomClickMessage,
                                          old);
     }
-    ZADNativeAd::setSlot(slot);
+    ZADNativeAd::setSlotAdView(slot, adView);
     if (auto adView = adViewObject(slot)) {
         center->addObserverSelectorNameObject(
             self<ZADNativeCustomTemplateAd>(),

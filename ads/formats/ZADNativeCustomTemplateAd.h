@@ -76,7 +76,8 @@ public:
     std::set<std::string> requiredAssets() const override;
     void loadAssetsWithCompletionHandler(AssetsCompletionHandler handler) override;
     // Moves the listening for "nativeAdCustomClick" to the new slot's ad view.
-    void setSlot(const std::shared_ptr<ZADSlot>& slot) override;
+    void setSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+                       const std::shared_ptr<ZADAdView>& adView) override;
 
 private:
     ZADNativeCustomTemplateAd();

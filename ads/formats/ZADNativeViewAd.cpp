@@ -70,10 +70,11 @@ std::set<std::string> ZADNativeViewAd::requiredAssets() const {
     return required;
 }
 
-void ZADNativeViewAd::setSlot(const std::shared_ptr<ZADSlot>& slot) {
-    ZADNativeAd::setSlot(slot);
+void ZADNativeViewAd::setSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+                                    const std::shared_ptr<ZADAdView>& adView) {
+    ZADNativeAd::setSlotAdView(slot, adView);
     if (overlayView_) {
-        overlayView_->setAdView(slot ? std::dynamic_pointer_cast<ZADAdView>(slot->adView()) : nullptr);
+        overlayView_->setAdView(slot ? adView : nullptr);
     }
 }
 

@@ -33,6 +33,7 @@ class ZADMAdNetworkConfig;
 class ZADMAdNetworkConnector;
 class ZADMConfig;
 class ZADMediatedNativeAd;
+class ZADSlot;
 
 class ZADMAdManager : public NSObject, public ZADMSlotDelegate {
     NS_OBJECT(ZADMAdManager)

@@ -1,7 +1,5 @@
 #include "ads/mediation/ZADMediationClasses.h"
 
-#include "ads/core/ZADMSlotDelegate.h"
-#include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "ads/mediation/ZADMAdNetworkConnectorBanner.h"
@@ -18,7 +16,5 @@ void registerAdsMediationClasses() {
     registry.add<ZADMAdNetworkConnectorInterstitial, ZADMAdNetworkConnector>();
     registry.add<ZADMAdNetworkConnectorNativeAd, ZADMAdNetworkConnector>();
     registry.add<ZADMRewardBasedVideoAdNetworkConnector, NSObject>();
-    ZADMSlotDelegate::setFactory(
-        [](const std::shared_ptr<ZADSlot>& slot) { return ZADMAdManager::initWithSlot(slot); });
     ZADApplication::setAvailableAdapterNamesFilter(&ZADMAdNetworkAdapter::availableAdapterNamesAmong);
 }

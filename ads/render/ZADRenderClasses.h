@@ -1,6 +1,6 @@
-// Registers the rendering layer with the layers below it: its implementations of the
-// interfaces the loading core declares (the core page; a slot's ad view and its web
-// delegate), through which the core makes them without naming them. The engine's composition root
+// Registers the rendering layer with the layers below it: its implementation of the core
+// page the loading core declares, through which the core makes it without naming it (a
+// slot's rendering parts come from whoever makes the slot). The engine's composition root
 // and the tests call it once before the core is used; calling it again changes nothing.
 #pragma once
 

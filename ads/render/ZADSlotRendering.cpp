@@ -4,22 +4,31 @@
 #include "ads/render/ZADAdNetworkJavaScriptAdViewDelegate.h"
 #include "ads/render/ZADAdView.h"
 #include "ads/render/ZADBannerAdViewDelegate.h"
+#include "ads/render/ZADSwipeToViewControllerPresenter.h"
+#include "platform/foundation/NSURL.h"
 
-ZADSlotAdView::Made ZADSlotRendering::makeForSlot(const CGRect& frame,
-                                                  const std::shared_ptr<ZADSlot>& slot) {
-    auto adView = ZADAdView::initWithFrame(frame);
+ZADSlotParts ZADSlotRendering::partsForSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+                                                  const std::shared_ptr<ZADAdView>& adView) {
     auto delegate = ZADBannerAdViewDelegate::initWithSlot(slot);
     adView->setDelegate(delegate);
-    return {adView, delegate};
-}
-
-std::shared_ptr<ZADSlotWebViewDelegate>
-ZADSlotRendering::makeAdNetworkJavaScriptDelegate(ZADSlotAdView& adView,
-                                                  const std::shared_ptr<ZADSlot>& slot,
-                                                  const std::shared_ptr<NSURL>& passbackURL) {
-    auto delegate = ZADAdNetworkJavaScriptAdViewDelegate::initWithSlotPassbackURL(slot, passbackURL);
-    static_cast<ZADAdView&>(adView).setDelegate(delegate);
-    return delegate;
+    // Held weakly: the slot lets its ad view go when it is invalidated.
+    auto makeAdNetworkJavaScriptDelegate =
+        [weakSlot = std::weak_ptr<ZADSlot>(slot), weakView = std::weak_ptr<ZADAdView>(adView)](
+            const std::shared_ptr<NSURL>& passbackURL) -> std::shared_ptr<ZADSlotWebViewDelegate> {
+        auto view = weakView.lock();
+        if (!view) {
+            return nullptr;
+        }
+        auto made = ZADAdNetworkJavaScriptAdViewDelegate::initWithSlotPassbackURL(
+            weakSlot.lock(), passbackURL);
+        view->setDelegate(made);
+        return made;
+    };
+    return {.adView = adView,
+            .webViewDelegate = std::move(delegate),
+            .makeAdNetworkJavaScriptDelegate = std::move(makeAdNetworkJavaScriptDelegate),
+            .swipeToViewController = ZADSwipeToViewControllerPresenter::initWithSlot(slot),
+            .mediationManager = nullptr};
 }
 
 // Only this layer makes a slot's ad view and delegate, so they are its own types.

@@ -7,11 +7,13 @@
 #include "ads/core/ZADSearchRequest.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADAdLoader.h"
+#include "ads/formats/ZADFormatSlot.h"
 #include "ads/formats/ZADNativeAppInstallAd.h"
 #include "ads/formats/ZADNativeContentAd.h"
 #include "ads/formats/ZADRewardBasedVideoAd.h"
 #include "ads/formats/ZADSearchBannerView.h"
 #include "ads/render/ZADAdReward.h"
+#include "ads/render/ZADAdView.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/uikit/UIApplication.h"
@@ -248,7 +250,7 @@ ErrorOr<void> ScenarioAdLoads::startLoad(const std::vector<std::string>& argumen
         ad->loadRequestWithAdUnitID(ZADRequest::request(), adUnit);
         return {};
     }
-    auto slot = ZADSlot::init();
+    auto slot = ZADFormatSlot::initWithAdView(ZADAdView::initWithFrame(CGRectZero));
     slot->setAdUnitID(adUnit);
     slot->setAdTypeAndReloadRequest(adType, false);
     slot->setAdLoadDelegate(self<ScenarioAdLoads>());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ads/core/ZADAdType.h"
+#include "ads/core/ZADSlotParts.h"
 #include "platform/graphics/CGGeometry.h"
 
 #include <memory>
@@ -46,6 +47,8 @@ struct ZADSlotContext {
     // The ad view's delegate for every ad but a network's script page, which gets one of
     // its own for its load only.
     std::shared_ptr<ZADSlotWebViewDelegate> ordinaryAdViewDelegate;
+    // Makes the delegate of a network's script page (the owner's; may be empty).
+    ZADSlotParts::AdNetworkJavaScriptDelegateMaker makeAdNetworkJavaScriptDelegate;
     // The full-screen presentation of the slot's ad under way, if any.
     std::shared_ptr<ZADIntermission> intermission;
 

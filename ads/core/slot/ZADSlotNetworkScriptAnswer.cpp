@@ -28,8 +28,9 @@ void ZADSlotNetworkScriptAnswer::process(const std::shared_ptr<ZADAd>& ad) {
         road_.scheduleAdReloadTimer();
         return;
     }
-    if (auto delegate = ZADSlotWebViewDelegate::makeAdNetworkJavaScriptDelegate(
-            *adView, context_.slot.lock(), ad->adNetworkPassbackURL())) {
+    if (auto delegate = context_.makeAdNetworkJavaScriptDelegate
+                            ? context_.makeAdNetworkJavaScriptDelegate(ad->adNetworkPassbackURL())
+                            : nullptr) {
         context_.adViewDelegate = std::move(delegate);
     }
     context_.adViewDelegate->setAutoClickProtection(ad->autoClickProtection());

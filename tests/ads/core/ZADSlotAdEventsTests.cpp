@@ -43,6 +43,7 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/TrackingHitServer.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/render/RenderedSlot.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
@@ -82,7 +83,7 @@ public:
     void SetUp() override {
         corePage = ScriptedCorePage::open();
         ASSERT_NE(corePage, nullptr);
-        slot = ZADSlot::init();
+        slot = RenderedSlot::make();
         adPage = FakeWebViewEngine::latest();
         slot->setAdUnitID("unit-1");
         slot->setAdTypeAndReloadRequest(

@@ -57,6 +57,7 @@
 #include "tests/support/ads/core/HostileAdServer.h"
 #include "tests/support/ads/core/LatencyReportServer.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/render/RenderedSlot.h"
 #include "tests/support/ads/signals/LocationSettings.h"
 #include "tests/support/ads/render/FakeAVPlayerEngine.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
@@ -188,7 +189,7 @@ public:
 
     // A new 320x50 banner slot of the owner's for "unit-1" becomes `slot`.
     void freshSlot() {
-        slot = ZADSlot::init();
+        slot = RenderedSlot::make();
         adPage = FakeWebViewEngine::latest();
         ASSERT_NE(adPage, nullptr) << "the slot's ad view made no engine";
         slot->setAdUnitID("unit-1");
@@ -423,7 +424,7 @@ TEST_F(SlotTest, EachStateAllowsANewLoadOrNot) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << c.state);
-        auto fresh = ZADSlot::init();
+        auto fresh = RenderedSlot::make();
         fresh->setSlotDelegate(owner);
         fresh->setState(c.state);
         owner->preempt = c.preempt;
@@ -483,7 +484,7 @@ TEST_F(SlotTest, AReadyAdOrAdURLInTheExtrasSkipsTheCorePage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ZADMRAIDInterceptor::resetForTesting();
-        auto fresh = ZADSlot::init();
+        auto fresh = RenderedSlot::make();
         auto page = FakeWebViewEngine::latest();
         ASSERT_NE(page, nullptr) << "the slot's ad view made no engine";
         fresh->setAdTypeAndReloadRequest(
@@ -750,7 +751,7 @@ TEST_F(SlotTest, TheSizeKeysFollowTheAdTypeAndWhatTheOwnerAnswers) {
 // Slots of one page view send one correlation id, and a reset moves them all to the next.
 TEST_F(SlotTest, SlotsSharingACorrelatorSendItsValueUntilItIsReset) {
     auto correlator = ZADCorrelator::init();
-    auto other = ZADSlot::init();
+    auto other = RenderedSlot::make();
     other->loadRequest(ZADRequest::request());
     startLoad();
     auto sent = [](ZADSlot& s) { return s.requestParameters().value()["correlation_id"]; };
@@ -928,7 +929,7 @@ TEST_F(SlotTest, ALoadHoldsOneInterceptorCountUntilItEndsIsCancelledOrItsSlotGoe
     ASSERT_EQ(slot->state(), ZADSlot::RequestingAdURL);
     EXPECT_EQ(count(), 1) << "preempted";
 
-    auto other = ZADSlot::init();
+    auto other = RenderedSlot::make();
     other->setState(ZADSlot::RequestingAdURL);
     EXPECT_EQ(count(), 2);
     other->setState(ZADSlot::SDKCoreFailed);
@@ -1120,7 +1121,7 @@ TEST_F(SlotTest, ASystemBelowTheMinimumLoadsNothing) {
         // As a launch on that system: the device's facts are taken anew.
         UIDevice::currentDevice()->setSystemVersion(version);
         ZADDevice::resetForTesting();
-        auto fresh = ZADSlot::init();
+        auto fresh = RenderedSlot::make();
         fresh->loadRequest(ZADRequest::request());
         EXPECT_EQ(fresh->state(), loads ? ZADSlot::RequestingAdURL : ZADSlot::Idle) << version;
     }

@@ -9,16 +9,16 @@
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/core/ZADSlotAdView.h"
 #include "ads/formats/ZADInterstitial.h"
 #include "ads/formats/ZADInterstitialCache.h"
 #include "ads/formats/ZADInterstitialCacheEntry.h"
 #include "ads/formats/ZADInterstitialCacheRequestKey.h"
 #include "ads/formats/ZADInterstitialPool.h"
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADSlotRendering.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/UIView.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
@@ -347,9 +347,9 @@ TEST_F(PooledInterstitialTest, APooledAdLoadsAtTheSizeAFreshInterstitialsDoes) {
     auto fresh = load(request);
     auto pool = ZADInterstitialCache::sharedInstance()->poolForKey(keyOf(request, "unit-1"));
     ASSERT_EQ(pool->entries().size(), 1u);
-    const auto freshFrame = ZADSlotRendering::adView(*fresh->slot())->frame();
+    const auto freshFrame = fresh->slot()->adView()->view()->frame();
     EXPECT_GT(freshFrame.size.width * freshFrame.size.height, 0);
-    EXPECT_EQ(ZADSlotRendering::adView(*pool->entries().front()->slot())->frame(), freshFrame);
+    EXPECT_EQ(pool->entries().front()->slot()->adView()->view()->frame(), freshFrame);
 }
 
 // A page's reward reaches the delegate of the interstitial that took the pooled ad, as it

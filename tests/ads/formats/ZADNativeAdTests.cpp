@@ -16,6 +16,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/render/RenderedSlot.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 #include "tests/support/ads/formats/RecordingNativeAdDelegate.h"
 
@@ -187,8 +188,9 @@ TEST_F(NativeAdTest, TheImpressionAndClicksReachTheAdsPageAsExactScripts) {
         {"type", "native"}, {"template_id", 1}, {"headline", "H"}, {"body", "B"}};
     auto ad = ZADNativeContentAd::initWithDictionaryOptions(object, {});
     ASSERT_TRUE(ad);
-    auto slot = ZADSlot::init();
-    ad->setSlot(slot);
+    auto adView = ZADAdView::initWithFrame(CGRectZero);
+    auto slot = RenderedSlot::onAdView(adView);
+    ad->setSlotAdView(slot, adView);
     auto* page = FakeWebViewEngine::latest();
     ASSERT_TRUE(page);
     const auto sent = [&] {
@@ -219,8 +221,9 @@ TEST_F(NativeAdTest, TheSlotsScreenEventsReachTheDelegate) {
     auto ad = ZADNativeContentAd::initWithDictionaryOptions(
         {{"type", "native"}, {"template_id", 1}, {"headline", "H"}, {"body", "B"}}, {});
     ASSERT_TRUE(ad);
-    auto slot = ZADSlot::init();
-    ad->setSlot(slot);
+    auto adView = ZADAdView::initWithFrame(CGRectZero);
+    auto slot = RenderedSlot::onAdView(adView);
+    ad->setSlotAdView(slot, adView);
     auto delegate = std::make_shared<RecordingNativeAdDelegate>();
     ad->setDelegate(delegate);
     auto events = slot->adEventDelegate();

@@ -28,6 +28,7 @@
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/formats/NativeAdIconServer.h"
 #include "tests/support/ads/render/OneFinger.h"
+#include "tests/support/ads/render/RenderedSlot.h"
 #include "tests/support/ads/signals/PlacedView.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
@@ -73,8 +74,9 @@ public:
             {{"type", "native"}, {"template_id", 1}, {"headline", "H"}, {"body", "B"}}, {});
         EXPECT_TRUE(ad);
         ad->setAttribution(std::move(attribution));
-        slots.push_back(ZADSlot::init());
-        ad->setSlot(slots.back());
+        auto adView = ZADAdView::initWithFrame(CGRectZero);
+        slots.push_back(RenderedSlot::onAdView(adView));
+        ad->setSlotAdView(slots.back(), adView);
         pages.push_back(FakeWebViewEngine::latest());
         return ad;
     }
@@ -175,8 +177,9 @@ TEST_F(NativeAdViewPolicyTest, AppInstallViewsUseTheirOwnCodes) {
         {});
     ASSERT_TRUE(ad);
     ad->setAttribution(icons.attribution(environment, "Ad", {"10x10"}));
-    slots.push_back(ZADSlot::init());
-    ad->setSlot(slots.back());
+    auto adView = ZADAdView::initWithFrame(CGRectZero);
+    slots.push_back(RenderedSlot::onAdView(adView));
+    ad->setSlotAdView(slots.back(), adView);
     pages.push_back(FakeWebViewEngine::latest());
     view->setNativeAppInstallAd(ad);
     show(view);

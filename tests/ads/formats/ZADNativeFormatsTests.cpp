@@ -21,6 +21,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/render/RenderedSlot.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
@@ -258,8 +259,9 @@ TEST_F(NativeFormatsTest, ASecondClickWithAHandlerWaitsForThePagesAnswerToTheFir
     auto ad = ZADNativeCustomTemplateAd::initWithDictionaryOptions(
         customTemplateAd("7", {stringAsset("title", "T")}), {});
     ASSERT_TRUE(ad);
-    auto slot = ZADSlot::init();
-    ad->setSlot(slot);
+    auto adView = ZADAdView::initWithFrame(CGRectZero);
+    auto slot = RenderedSlot::onAdView(adView);
+    ad->setSlotAdView(slot, adView);
     auto* page = FakeWebViewEngine::latest();
     ASSERT_TRUE(page);
     std::vector<std::string> ran;

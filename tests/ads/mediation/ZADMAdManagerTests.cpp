@@ -15,10 +15,12 @@
 #include "ads/core/ZADSlotAdLoadDelegate.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/formats/ZADFormatSlot.h"
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "ads/mediation/ZADMConfig.h"
 #include "ads/mediation/ZADMediatedAd.h"
+#include "ads/render/ZADAdView.h"
 #include "ads/signals/ZADLocation.h"
 #include "ads/signals/ZADSlotStatistics.h"
 #include "platform/foundation/EventLog.h"
@@ -99,7 +101,7 @@ protected:
         ZADAdServer::setBaseURL(server.url(""));
         corePage = ScriptedCorePage::open();
         ASSERT_NE(corePage, nullptr);
-        slot = ZADSlot::init();
+        slot = ZADFormatSlot::initWithAdView(ZADAdView::initWithFrame(CGRectZero));
         slot->setAdUnitID("unit-m");
         slot->setAdTypeAndReloadRequest(ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner), false);
         slot->setSlotDelegate(owner);

@@ -14,6 +14,7 @@
 #include "platform/foundation/NSError.h"
 #include "platform/uikit/UIWindow.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/RenderedSlot.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
@@ -44,7 +45,7 @@ class AdNetworkJavaScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeWebViewEngine::install();
-        slot = ZADSlot::init();
+        slot = RenderedSlot::make();
         page = FakeWebViewEngine::latest();
         ASSERT_NE(page, nullptr);
         slot->setAdTypeAndReloadRequest(

@@ -8,6 +8,7 @@
 #include "ads/render/ZADSlotRendering.h"
 #include "platform/uikit/UIViewController.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/RenderedSlot.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
@@ -32,7 +33,7 @@ class AppEventZMSGHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeWebViewEngine::install();
-        slot = ZADSlot::init();
+        slot = RenderedSlot::make();
         slot->setSlotDelegate(owner);
         engine = FakeWebViewEngine::latest();
         ASSERT_NE(engine, nullptr);

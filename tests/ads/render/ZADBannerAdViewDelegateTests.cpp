@@ -16,6 +16,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/RecordingOpener.h"
+#include "tests/support/ads/render/RenderedSlot.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
@@ -32,7 +33,7 @@ class BannerAdViewDelegateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeWebViewEngine::install();
-        slot = ZADSlot::init();
+        slot = RenderedSlot::make();
         engine = FakeWebViewEngine::latest();
         ASSERT_NE(engine, nullptr);
         delegate = ZADBannerAdViewDelegate::initWithSlotOpener(slot, opener);

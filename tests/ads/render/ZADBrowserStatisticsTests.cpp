@@ -15,6 +15,7 @@
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/ads/render/FullScreenTest.h"
+#include "tests/support/ads/render/RenderedSlot.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ protected:
     void SetUp() override {
         corePage = ScriptedCorePage::open();
         ASSERT_NE(corePage, nullptr);
-        slot = ZADSlot::init();
+        slot = RenderedSlot::make();
         auto adPage = FakeWebViewEngine::latest();
         window->setRootViewController(root);
         window->makeKeyAndVisible();

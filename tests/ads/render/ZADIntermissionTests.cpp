@@ -8,6 +8,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIApplication.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/RenderedSlot.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
@@ -55,7 +56,7 @@ class IntermissionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeWebViewEngine::install();
-        slot = ZADSlot::init();
+        slot = RenderedSlot::make();
         slot->setAdEventDelegate(heard);
         intermission = ZADIntermission::initWithSlot(slot);
         auto center = NSNotificationCenter::defaultCenter();

@@ -20,6 +20,7 @@
 #include "tests/adserver/RunningAdServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/FullScreenStage.h"
+#include "tests/support/ads/render/RenderedSlot.h"
 #include "tests/support/webkit/MainContextWait.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST(MRAIDCreativeOnAdServer, AnExpandableBannerExpandsAndClosesBackToItsPlace) 
     window->setRootViewController(root);
     window->makeKeyAndVisible();
 
-    auto slot = ZADSlot::init();
+    auto slot = RenderedSlot::make();
     slot->setAdTypeAndReloadRequest(ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner), false);
     auto adView = ZADSlotRendering::adView(*slot);
     adView->setFrame(CGRectMake(0, 100, 320, 50));

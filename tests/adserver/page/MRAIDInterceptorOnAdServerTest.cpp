@@ -14,6 +14,7 @@
 #include "platform/foundation/NSURL.h"
 #include "tests/adserver/RunningAdServer.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/RenderedSlot.h"
 #include "tests/support/webkit/MainContextWait.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ protected:
         if (kind == PageKind::Expanded) {
             delegates.push_back(ZADAdViewDelegate::init());
         } else {
-            auto slot = ZADSlot::init();
+            auto slot = RenderedSlot::make();
             slot->setAdTypeAndReloadRequest(kind == PageKind::Banner
                                                 ? ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner)
                                                 : ZADAdType::interstitialAdType(),
@@ -182,7 +183,7 @@ TEST_F(MRAIDInterceptorOnAdServer, AFailedScriptReadFailsThePagesRequest) {
     ZADMRAIDInterceptor::setBannerImplementationPath(server.baseURL() + "/missing/banner.js");
     ZADMRAIDInterceptor::enableCanInitWithRequest();
     auto adView = ZADAdView::initWithFrame(CGRectMake(0, 0, 320, 50));
-    auto slot = ZADSlot::init();
+    auto slot = RenderedSlot::make();
     slot->setAdTypeAndReloadRequest(ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner), false);
     auto delegate = ZADBannerAdViewDelegate::initWithSlot(slot);
     adView->setDelegate(delegate);

@@ -14,6 +14,7 @@
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/RenderedSlot.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <memory>
@@ -29,7 +30,7 @@ public:
         root = UIViewController::init();
         window->setRootViewController(root);
         window->makeKeyAndVisible();
-        slot = ZADSlot::init();
+        slot = RenderedSlot::make();
         adPage = FakeWebViewEngine::latest();
         auto center = NSNotificationCenter::defaultCenter();
         for (const char* name : {kAdModalViewControllerWillPresentFullScreen,

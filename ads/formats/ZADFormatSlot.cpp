@@ -1,0 +1,19 @@
+#include "ads/formats/ZADFormatSlot.h"
+
+#include "ads/core/ZADSlot.h"
+#include "ads/mediation/ZADMAdManager.h"
+#include "ads/render/ZADAdView.h"
+#include "ads/render/ZADSlotRendering.h"
+
+std::shared_ptr<ZADSlot> ZADFormatSlot::initWithAdView(const std::shared_ptr<ZADAdView>& adView) {
+    return ZADSlot::initWithParts([&](const std::shared_ptr<ZADSlot>& slot) {
+        auto parts = ZADSlotRendering::partsForSlotAdView(slot, adView);
+        parts.mediationManager = ZADMAdManager::initWithSlot(slot);
+        return parts;
+    });
+}
+
+std::shared_ptr<ZADAdView> ZADFormatSlot::adViewOfSlot(const std::weak_ptr<ZADAdView>& adView,
+                                                       const ZADSlot* slot) {
+    return slot && slot->adView() ? adView.lock() : nullptr;
+}
