@@ -40,6 +40,9 @@ std::string readFile(const fs::path& path) {
 
 class ProgramTest : public ::testing::Test {
 protected:
+    // The longest one run of the program may take, under the sanitizers on a busy machine.
+    static constexpr int kRunTimeoutSeconds = 300;
+
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "mixphotos-cli-XXXXXX").string();
         dir_ = mkdtemp(pattern.data());
@@ -66,10 +69,19 @@ protected:
                             " ";
             }
         }
-        std::string command = environment + " '" + MP_PROGRAM_PATH + "' " + services + arguments +
-                              " > '" + out.string() + "' 2> '" + err.string() + "'";
+        // A run that does not end is ended (coreutils' timeout: TERM, then KILL), and says so.
+        std::string command = environment + " timeout -k 10 " +
+                              std::to_string(kRunTimeoutSeconds) + " '" + MP_PROGRAM_PATH + "' " +
+                              services + arguments + " > '" + out.string() + "' 2> '" +
+                              err.string() + "'";
         int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
+        ProgramRun result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out),
+                          readFile(err)};
+        if (result.exitCode == 124 || result.exitCode == 137) {
+            ADD_FAILURE() << "the program did not end within " << kRunTimeoutSeconds
+                          << " s: " << arguments;
+        }
+        return result;
     }
 
     // A bundled scenario (empty: the default one) played on the demo's library in small, a

@@ -7,6 +7,7 @@
 //     -addext "subjectAltName=IP:127.0.0.1"
 #pragma once
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <arpa/inet.h>
@@ -51,6 +52,10 @@ public:
 
     httplib::Server& server() { return *server_; }
 
+    // The longest a test waits on a loopback server (its start, a request it expects, a
+    // handler held for it): what has not come by then has failed.
+    static constexpr std::chrono::seconds kLongestWait{60};
+
     // Binds a free port and serves on a thread; false when no port could be had. Returns
     // once the server runs, since a stop() before that would be lost.
     bool start() {
@@ -59,8 +64,16 @@ public:
             return false;
         }
         thread_ = std::thread([this] { server_->listen_after_bind(); });
+        const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
         while (!server_->is_running()) {
-            std::this_thread::yield();
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ADD_FAILURE() << "the loopback server did not start within "
+                              << kLongestWait.count() << " s";
+                server_->stop();
+                thread_.join();
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }
@@ -71,10 +84,12 @@ public:
     }
 
     // For handlers that must not answer yet: waits until release(), which the server's
-    // end calls at the latest.
+    // end calls at the latest; one held longer than kLongestWait fails the test and answers.
     void hold() {
-        std::unique_lock lock(mutex_);
-        releasedChanged_.wait(lock, [this] { return released_; });
+        if (!holdFor(kLongestWait)) {
+            ADD_FAILURE() << "a loopback handler was held for " << kLongestWait.count()
+                          << " s without release()";
+        }
     }
     // For handlers that go on until release(): waits at most `timeout` for it; whether it
     // came.

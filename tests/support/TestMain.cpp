@@ -7,6 +7,7 @@
 
 #include "platform/base/NSThread.h"
 #include "platform/foundation/NSBundle.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestIsolation.h"
 
 #include <gmock/gmock.h>
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
 #ifdef MP_TEST_SET_UP
     MP_TEST_SET_UP();
 #endif
+    // Started as a test's child process (ChildProcess): its body, then the end.
+    ChildProcess::runIfChild(argc, argv);
     // Owned by GoogleTest from here on.
     ::testing::UnitTest::GetInstance()->listeners().Append(new TestIsolation);
     return RUN_ALL_TESTS();

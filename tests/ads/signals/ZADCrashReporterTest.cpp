@@ -22,6 +22,7 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -59,20 +60,55 @@ void previousHandler(const NSException&) {
     }
 }
 
+// The crash sites a child can be asked for, by name.
+using CrashSite = void (*)();
+const std::map<std::string, CrashSite>& crashSites() {
+    static const std::map<std::string, CrashSite> sites{
+        {"engine-raise", &ZEZCrashReporterTestRaise},
+        {"engine-throw", &ZEZCrashReporterTestThrowRuntimeError},
+        {"host-throw", [] { hostCrashReporterTestThrow(nullptr); }},
+        {"host-throw-engine-argument",
+         [] { hostCrashReporterTestThrow(ZADCrashReporter::sharedInstance().get()); }},
+    };
+    return sites;
+}
+
+// The crashing child, a fresh start of this program: on the parent's home and ad server,
+// with the previous handler installed before the reporter is made, it crashes at the named
+// site through a noexcept call, which no catch can take. Arguments: home, ad server base
+// URL, crash site, "1" when reporting is on. As in the parent's tests, background work is
+// held for manual stepping: the report is stored before the handler returns, and its ping
+// never leaves.
+const ChildProcess::Registration kCrashingChild(
+    "CrashReporterTest.crash", [](const std::vector<std::string>& arguments, int writeFd) {
+        if (arguments.size() != 4 || crashSites().count(arguments[2]) == 0) {
+            _exit(5);
+        }
+        TaskEnvironment environment{TaskEnvironment::GlobalQueues::Manual};
+        NSSetHomeDirectory(arguments[0]);
+        NSUserDefaults::resetForTesting();
+        ZADAdServer::setBaseURL(arguments[1]);
+        previousHandlerPipe = writeFd;
+        NSSetUncaughtExceptionHandler(&previousHandler);
+        ZADApplication::sharedInstance();
+        ZADDevice::sharedInstance();
+        ZADPinger::sharedInstance();
+        ZADCrashReporter::sharedInstance()->setReportingEnabled(arguments[3] == "1");
+        const CrashSite crash = crashSites().at(arguments[2]);
+        [crash]() noexcept { crash(); }();
+    });
+
 struct ChildCrash {
     int status = 0;
     bool previousHandlerRan = false;
 };
 
-// Crashes a child of this process through a noexcept call, which no catch of the test's
-// can take; the parent reads what it left. The child starts no thread: a sanitizer may
-// forbid that after a threaded process forks.
-ChildCrash crashInChild(void (*crash)(), bool reporting) {
-    const ChildProcess::Result child = ChildProcess::run([crash, reporting](int writeFd) {
-        previousHandlerPipe = writeFd;
-        ZADCrashReporter::sharedInstance()->setReportingEnabled(reporting);
-        [crash]() noexcept { crash(); }();
-    });
+// Crashes a child at the named site on this test's home and ad server; the parent reads
+// what it left.
+ChildCrash crashInChild(const TestHome& home, const std::string& site, bool reporting) {
+    const ChildProcess::Result child =
+        ChildProcess::run("CrashReporterTest.crash",
+                          {home.path(), ZADAdServer::baseURL(), site, reporting ? "1" : "0"});
     return {child.status, child.written == "p"};
 }
 
@@ -86,7 +122,7 @@ protected:
     }
 
     void SetUp() override {
-        // Made here, so a crashing child has nothing to make.
+        // Made before any test's work, as the crashing child makes them before its crash.
         ZADApplication::sharedInstance();
         ZADDevice::sharedInstance();
         ZADPinger::sharedInstance();
@@ -106,8 +142,7 @@ protected:
         return reports;
     }
 
-    // Manual stepping: a forked child has none of the pool's threads, and the reporter
-    // waits on the pinger's queue.
+    // Manual stepping: the tests run the pinger's retry pass themselves.
     TaskEnvironment environment{TaskEnvironment::GlobalQueues::Manual};
     TestHome home;
 };
@@ -127,24 +162,22 @@ TEST_F(CrashReporterTest, OnlyCrashesInvolvingTheEngineLeaveAReport) {
     ASSERT_TRUE(NSUserDefaults::standardUserDefaults()->synchronize());
     struct Case {
         const char* name;
-        void (*crash)();
+        const char* site;
         bool reporting;
         bool reported;
     };
     for (const Case& c : {
-             Case{"engine exception", &ZEZCrashReporterTestRaise, true, true},
-             Case{"engine frame at the throw", &ZEZCrashReporterTestThrowRuntimeError, true, true},
-             Case{"host exception", [] { hostCrashReporterTestThrow(nullptr); }, true, false},
-             Case{"host exception, engine argument",
-                  [] { hostCrashReporterTestThrow(ZADCrashReporter::sharedInstance().get()); },
-                  true, false},
-             Case{"reporting off", &ZEZCrashReporterTestRaise, false, false},
+             Case{"engine exception", "engine-raise", true, true},
+             Case{"engine frame at the throw", "engine-throw", true, true},
+             Case{"host exception", "host-throw", true, false},
+             Case{"host exception, engine argument", "host-throw-engine-argument", true, false},
+             Case{"reporting off", "engine-raise", false, false},
          }) {
         SCOPED_TRACE(c.name);
         NSUserDefaults::standardUserDefaults()->removeObjectForKey(
             ZADCrashReporter::kRetryGroupKey);
         ASSERT_TRUE(NSUserDefaults::standardUserDefaults()->synchronize());
-        const ChildCrash child = crashInChild(c.crash, c.reporting);
+        const ChildCrash child = crashInChild(home, c.site, c.reporting);
         EXPECT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGABRT) << child.status;
         EXPECT_TRUE(child.previousHandlerRan);
         EXPECT_EQ(storedReports().size(), c.reported ? 1u : 0u);
@@ -155,7 +188,7 @@ TEST_F(CrashReporterTest, AReportNamesTheEngineFrameAndMasksAddresses) {
     NSUserDefaults::standardUserDefaults()->setObjectForKey(PlistValue(std::string("318,42")),
                                                             "/zivido/ads/experiment_id_string");
     ASSERT_TRUE(NSUserDefaults::standardUserDefaults()->synchronize());
-    crashInChild(&ZEZCrashReporterTestRaise, true);
+    crashInChild(home, "engine-raise", true);
     const auto reports = storedReports();
     ASSERT_EQ(reports.size(), 1u);
     auto url = NSURL::URLWithString(reports[0]);
@@ -201,7 +234,7 @@ TEST_F(CrashReporterTest, TheNextLaunchsRetryPassSendsAStoredReport) {
                         });
     ASSERT_TRUE(server.start());
     ZADAdServer::setBaseURL(server.url(""));
-    crashInChild(&ZEZCrashReporterTestThrowRuntimeError, true);
+    crashInChild(home, "engine-throw", true);
     ASSERT_EQ(storedReports().size(), 1u);
 
     ZADPinger::resetForTesting();

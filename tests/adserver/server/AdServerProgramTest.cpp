@@ -5,49 +5,105 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
-#include <cstdio>
+#include <poll.h>
+#include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+// Every wait on the program is bounded: what it does not do within this, it never will.
+constexpr auto kWait = std::chrono::seconds(60);
+
 struct Started {
     pid_t pid = -1;
-    FILE* out = nullptr;
+    // The reading end of its output.
+    int out = -1;
+    std::string buffered;
 };
 
-// Starts the program with its output (both streams) on a pipe.
+// Starts the program with its output (both streams) on a pipe. Between the fork and the exec
+// the child only calls what is safe in a forked copy of a threaded process: its words are
+// made before.
 Started start(std::vector<std::string> arguments) {
     int pipes[2];
     if (::pipe(pipes) != 0) {
         return {};
     }
     arguments.insert(arguments.begin(), MP_AD_SERVER_PATH);
+    std::vector<char*> argv;
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipes[1], 1);
         ::dup2(pipes[1], 2);
         ::close(pipes[0]);
-        std::vector<char*> argv;
-        for (auto& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(pipes[1]);
-    return {pid, ::fdopen(pipes[0], "r")};
+    return {pid, pipes[0], {}};
 }
 
-std::string line(FILE* out) {
-    char buffer[512] = {};
-    return std::fgets(buffer, sizeof buffer, out) ? buffer : "";
+// Its next line, newline included; empty at the end of its output. A line that does not
+// come in time fails the test.
+std::string line(Started& program) {
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    for (;;) {
+        const size_t newline = program.buffered.find('\n');
+        if (newline != std::string::npos) {
+            std::string next = program.buffered.substr(0, newline + 1);
+            program.buffered.erase(0, newline + 1);
+            return next;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd readable{program.out, POLLIN, 0};
+        const int ready = left.count() > 0 ? ::poll(&readable, 1, static_cast<int>(left.count())) : 0;
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        char buffer[512];
+        const ssize_t n = ready > 0 ? ::read(program.out, buffer, sizeof buffer) : 0;
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready == 0) {
+            ADD_FAILURE() << "the program wrote no line within " << kWait.count() << " s";
+        }
+        if (n <= 0) {
+            std::string rest = std::move(program.buffered);
+            program.buffered.clear();
+            return rest;
+        }
+        program.buffered.append(buffer, static_cast<size_t>(n));
+    }
 }
 
-int exitStatus(pid_t pid) {
+// Its exit code (-1 when a signal ended it); a program that does not end in time is killed
+// and fails the test.
+int exitStatus(Started& program) {
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    pid_t ended = 0;
+    while ((ended = ::waitpid(program.pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+        ::kill(program.pid, SIGKILL);
+        ::waitpid(program.pid, &status, 0);
+        ADD_FAILURE() << "the program did not end within " << kWait.count() << " s: killed";
+    }
+    ::close(program.out);
+    program.out = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -55,8 +111,8 @@ TEST(AdServerProgramTest, PrintsWhereItListensServesAndStopsOnASignal) {
     TempFolder folder;
     for (int signal : {SIGTERM, SIGINT}) {
         auto program = start({"--port", "0", "--hits", folder.file("hits.jsonl")});
-        ASSERT_NE(program.out, nullptr);
-        const auto first = line(program.out);
+        ASSERT_GE(program.out, 0);
+        const auto first = line(program);
         ASSERT_EQ(first.rfind("listening on http://127.0.0.1:", 0), 0u) << first;
         const auto url = first.substr(13, first.size() - 14);
         httplib::Client client(url);
@@ -64,8 +120,7 @@ TEST(AdServerProgramTest, PrintsWhereItListensServesAndStopsOnASignal) {
         ASSERT_TRUE(page);
         EXPECT_EQ(page->status, 200);
         ::kill(program.pid, signal);
-        EXPECT_EQ(exitStatus(program.pid), 0) << "signal " << signal;
-        std::fclose(program.out);
+        EXPECT_EQ(exitStatus(program), 0) << "signal " << signal;
     }
     EXPECT_NE(TempFolder::read(folder.file("hits.jsonl")).find("sdk-core-v40.html"),
               std::string::npos);
@@ -76,14 +131,13 @@ TEST(AdServerProgramTest, ItsCorePageCarriesTheSettingsItWasGiven) {
     auto program =
         start({"--port", "0", "--constant", "zads:interstitial_ad_pool:enabled=1", "--constant",
                "ping_interval=30", "--constant", "ping_interval=45", "--constant", "note=a=b"});
-    ASSERT_NE(program.out, nullptr);
-    const auto first = line(program.out);
+    ASSERT_GE(program.out, 0);
+    const auto first = line(program);
     ASSERT_EQ(first.rfind("listening on http://127.0.0.1:", 0), 0u) << first;
     httplib::Client client(first.substr(13, first.size() - 14));
     auto page = client.Get("/zmads/static/sdk/native/sdk-core-v40.html");
     ::kill(program.pid, SIGTERM);
-    EXPECT_EQ(exitStatus(program.pid), 0);
-    std::fclose(program.out);
+    EXPECT_EQ(exitStatus(program), 0);
     ASSERT_TRUE(page);
     EXPECT_NE(page->body.find(R"(<script type="application/json" id="ad-constants">)"
                               R"({"note":"a=b","ping_interval":"45",)"
@@ -108,13 +162,12 @@ TEST(AdServerProgramTest, WhatItCannotStartOnItSaysAndExitsOne) {
     };
     for (const auto& c : cases) {
         auto program = start(c.arguments);
-        ASSERT_NE(program.out, nullptr);
+        ASSERT_GE(program.out, 0);
         std::string output;
-        for (std::string next = line(program.out); !next.empty(); next = line(program.out)) {
+        for (std::string next = line(program); !next.empty(); next = line(program)) {
             output += next;
         }
-        std::fclose(program.out);
-        EXPECT_NE(exitStatus(program.pid), 0) << output;
+        EXPECT_NE(exitStatus(program), 0) << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
     }
 }

@@ -7,8 +7,10 @@
 #include <csignal>
 #include <dlfcn.h>
 #include <exception>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,41 +60,49 @@ void reportingHandler(const NSException& exception) {
     std::abort();
 }
 
-// The whole handler chain is set up in the child alone: this process keeps the runtime's.
-ChildProcess::Result crashInChild(void (*crash)()) {
-    return ChildProcess::run([crash](int writeFd) {
+// The crashing child, a fresh start of this program (ChildProcess): the whole handler chain
+// is set up there alone, then it throws at the named site through a noexcept call, which no
+// catch can take.
+const ChildProcess::Registration kCrashingChild(
+    "NSExceptionTest.crash", [](const std::vector<std::string>& arguments, int writeFd) {
+        const std::map<std::string, void (*)()> sites{
+            {"raise", &nsExceptionTestRaise},
+            {"runtime-error", &nsExceptionTestThrowRuntimeError},
+            {"int", &nsExceptionTestThrowInt},
+        };
+        if (arguments.size() != 1 || sites.count(arguments[0]) == 0) {
+            _exit(5);
+        }
         reportPipe = writeFd;
         std::set_terminate(&terminateHandlerBeforeOurs);
         NSSetUncaughtExceptionHandler(&reportingHandler);
         if (NSGetUncaughtExceptionHandler() != &reportingHandler) {
             _exit(4);
         }
-        // No catch of the test's takes an exception through a noexcept call. No thread
-        // either: a sanitizer may forbid threads after a threaded process forks.
+        const auto crash = sites.at(arguments[0]);
         [crash]() noexcept { crash(); }();
     });
-}
 
 // An exception no catch takes reaches the handler, with the stack from its throw site,
 // and the process then ends through the terminate handler that was there before.
 TEST(NSExceptionTest, AnUncaughtExceptionReachesTheHandlerThenEndsTheProcess) {
     struct Case {
-        void (*crash)();
+        const char* site;
         std::string name;
         std::string reason;
         const char* thrower;
     };
     for (const Case& c : {
              // Its own stack, taken when it was made.
-             Case{&nsExceptionTestRaise, "NSRangeException", "index 3 beyond bounds",
+             Case{"raise", "NSRangeException", "index 3 beyond bounds",
                   "nsExceptionTestRaise"},
              // The stack the terminate handler finds, the runtime's frames taken off.
-             Case{&nsExceptionTestThrowRuntimeError, "std::runtime_error", "no such file",
+             Case{"runtime-error", "std::runtime_error", "no such file",
                   "nsExceptionTestThrowRuntimeError"},
-             Case{&nsExceptionTestThrowInt, "int", "", "nsExceptionTestThrowInt"},
+             Case{"int", "int", "", "nsExceptionTestThrowInt"},
          }) {
         SCOPED_TRACE(c.name);
-        const ChildProcess::Result crash = crashInChild(c.crash);
+        const ChildProcess::Result crash = ChildProcess::run("NSExceptionTest.crash", {c.site});
         EXPECT_TRUE(WIFSIGNALED(crash.status) && WTERMSIG(crash.status) == SIGABRT) << crash.status;
         const std::string prefix = c.name + "|" + c.reason + "|";
         ASSERT_EQ(crash.written.rfind(prefix, 0), 0u) << crash.written;

@@ -74,7 +74,11 @@ public:
     }
     void waitFor(int count) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return count_ >= count; });
+        if (!changed_.wait_for(lock, LoopbackServer::kLongestWait,
+                               [&] { return count_ >= count; })) {
+            ADD_FAILURE() << "waited " << LoopbackServer::kLongestWait.count() << " s for "
+                          << count << " requests; " << count_ << " came";
+        }
     }
     int count() {
         std::lock_guard lock(mutex_);

@@ -75,22 +75,33 @@ public:
     // Waits until the trickle has sent that many bytes.
     void waitForTrickled(int bytes) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return trickled_ >= bytes; });
+        waitUntil(lock, "the trickle to send " + std::to_string(bytes) + " bytes",
+                  [&] { return trickled_ >= bytes; });
     }
     // Waits until the trickle stops because its client went away.
     void waitForTrickleStoppedByClient() {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return trickleStoppedByClient_; });
+        waitUntil(lock, "the trickle's client to go away", [&] { return trickleStoppedByClient_; });
     }
     // Waits until the chunked answer ends; whether it was sent whole.
     bool waitForChunkedEndSentWhole() {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return chunkedSentWhole_ || chunkedStoppedByClient_; });
+        waitUntil(lock, "the chunked answer to end",
+                  [&] { return chunkedSentWhole_ || chunkedStoppedByClient_; });
         return chunkedSentWhole_;
     }
 
 private:
     httplib::Server& routes() { return server_.server(); }
+    // Every wait is bounded: what has not happened by then fails the test.
+    template <class Condition>
+    void waitUntil(std::unique_lock<std::mutex>& lock, const std::string& what,
+                   Condition condition) {
+        if (!changed_.wait_for(lock, LoopbackServer::kLongestWait, condition)) {
+            ADD_FAILURE() << "waited " << LoopbackServer::kLongestWait.count() << " s for "
+                          << what;
+        }
+    }
     template <class Change> void note(Change change) {
         std::lock_guard lock(mutex_);
         change();
