@@ -1,9 +1,9 @@
 // The words of a scenario's "ad-load" and "ad-container": which formats, sizes and
 // placements are taken, and what a refusal says; and how much of an ad page's chatter
 // (heights, app events) the program's account takes.
-#include "services/advertise/ScenarioAdContainer.h"
-#include "services/advertise/ScenarioAdLoads.h"
-#include "services/advertise/ScenarioZEZBannerLoads.h"
+#include "harness/ads/ScenarioAdContainer.h"
+#include "harness/ads/ScenarioAdLoads.h"
+#include "harness/ads/ScenarioZEZBannerLoads.h"
 
 #include "ads/formats/ZADSearchBannerView.h"
 #include "ads/formats/ZEZBannerView.h"
@@ -144,6 +144,38 @@ TEST(ScenarioAdLoadsTest, AFluidSearchBannerSitsAcrossTheTopScreenAndGrowsWithIt
     ASSERT_EQ(lines.size(), 21u);
     EXPECT_EQ(lines.back(),
               "ad: search search-demo heights: more than 20, the rest are not logged");
+    ScenarioAdLoads::resetForTesting();
+}
+
+// A banner and an interstitial load through ad objects of their own, off screen: the end
+// check names each by its unit and format (as the engine's own lines name them) until its
+// delegate hears how it ended, and a load that ends at once leaves no name behind.
+TEST(ScenarioAdLoadsTest, TheEndCheckNamesABannersAndAnInterstitialsLoadUntilTheyEnd) {
+    TaskEnvironment environment;
+    TestHome home;
+    FakeWebViewEngine::install();
+    UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
+    const auto window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
+    const auto root = UIViewController::init();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+
+    const auto loads = ScenarioAdLoads::sharedInstance();
+    ASSERT_FALSE(loads->startLoad({"banner", "320x50", "unit-b"}).hasError());
+    ASSERT_FALSE(loads->startLoad({"interstitial", "unit-i"}).hasError());
+    environment.runUntilIdle();
+    ASSERT_TRUE(loads->checkEveryLoadEnded().hasError());
+    EXPECT_EQ(loads->checkEveryLoadEnded().error()->localizedDescription(),
+              "ad loads that have not ended: unit-b (banner 320x50), unit-i (interstitial)");
+    EXPECT_TRUE(root->view()->subviews().empty()) << "the banner is kept off screen";
+    ScenarioAdLoads::resetForTesting();
+
+    // Without a screen to be shown on, a banner's load is refused at once, and ends.
+    window->setRootViewController(nullptr);
+    ASSERT_FALSE(
+        ScenarioAdLoads::sharedInstance()->startLoad({"banner", "300x250", "unit-c"}).hasError());
+    environment.runUntilIdle();
+    EXPECT_FALSE(ScenarioAdLoads::sharedInstance()->checkEveryLoadEnded().hasError());
     ScenarioAdLoads::resetForTesting();
 }
 

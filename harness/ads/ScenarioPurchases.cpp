@@ -1,11 +1,11 @@
-#include "services/advertise/ScenarioPurchases.h"
+#include "harness/ads/ScenarioPurchases.h"
 
 #include "ads/render/ZADDefaultInAppPurchase.h"
 #include "ads/render/ZADDefaultInAppPurchaseDelegate.h"
+#include "harness/ads/HarnessAdsResetStage.h"
 #include "platform/base/NSObject.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/EventLog.h"
-#include "services/ServicesResetStage.h"
 
 #include <memory>
 
@@ -41,6 +41,6 @@ void ScenarioPurchases::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kScenarioPurchasesReset(kServicesResetStage,
+const ProcessResets::Registration kScenarioPurchasesReset(kHarnessAdsResetStage,
                                                           &ScenarioPurchases::resetForTesting);
 } // namespace

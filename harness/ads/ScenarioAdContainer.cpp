@@ -1,15 +1,15 @@
-#include "services/advertise/ScenarioAdContainer.h"
+#include "harness/ads/ScenarioAdContainer.h"
 
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZEZRequest.h"
 #include "ads/formats/ZADAdViewController.h"
+#include "harness/ads/ScenarioAdLoads.h"
 #include "platform/text/UIFont.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
-#include "services/advertise/ScenarioAdLoads.h"
 
 namespace {
 

@@ -1,25 +1,23 @@
 // The ad loads a scenario starts ("ad-load banner 320x50 UNIT", "ad-load interstitial
 // UNIT", "ad-load reward UNIT", "ad-load search fluid UNIT QUERY", "ad-load native UNIT
 // 1,2", and "ad-load zez-banner 320x50,300x250 UNIT", which ScenarioZEZBannerLoads plays): a banner
-// or an interstitial goes through a slot of its own, as an ad object of the app's screens loads,
-// and is followed until the slot says how it ended; a rewarded video ad loads through an ad of its
-// own, is shown over the key window's top screen once it arrives, and the start of its video ("ad:
-// started UNIT reward") and the reward its page grants are written to the program's account ("ad:
-// reward UNIT: AMOUNT TYPE"); a search banner (of a size, or fluid: growing with its ads) is placed
-// across the top of the top screen, as an application places one above its results, and asks for
-// ads for the query; a native ad (content "1", app-install "2") loads through an ad loader of its
-// own and, once it arrives, is laid out in the engine's native ad view on a plain screen over the
-// top one (ScenarioNativeAdScreen), where the engine records its impression. A scenario checks at
-// its end that none is still under way (a rewarded ad's, a search banner's or a native ad's load
-// ends when it arrives or fails). A banner's or an interstitial's mediation answer is mediated as
-// its ad object would (its networks' attempts are "ad:" lines). Main thread only.
+// or an interstitial loads through a banner view or an interstitial of its own, kept off screen,
+// and is followed until its delegate hears how it ended; a rewarded video ad loads through an ad of
+// its own, is shown over the key window's top screen once it arrives, and the start of its video
+// ("ad: started UNIT reward") and the reward its page grants are written to the program's account
+// ("ad: reward UNIT: AMOUNT TYPE"); a search banner (of a size, or fluid: growing with its ads) is
+// placed across the top of the top screen, as an application places one above its results, and asks
+// for ads for the query; a native ad (content "1", app-install "2") loads through an ad loader of
+// its own and, once it arrives, is laid out in the engine's native ad view on a plain screen over
+// the top one (ScenarioNativeAdScreen), where the engine records its impression. A scenario checks
+// at its end that none is still under way (a rewarded ad's, a search banner's or a native ad's load
+// ends when it arrives or fails). A banner's or an interstitial's mediation answer is mediated by
+// the format (its networks' attempts are "ad:" lines). Main thread only.
 #pragma once
 
-#include "ads/core/ZADAdMediationDelegate.h"
-#include "ads/core/ZADSlotAdLoadDelegate.h"
-#include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/formats/ZADAdSizeDelegate.h"
 #include "ads/formats/ZADBannerViewDelegate.h"
+#include "ads/formats/ZADInterstitialDelegate.h"
 #include "ads/formats/ZADNativeAppInstallAdLoaderDelegate.h"
 #include "ads/formats/ZADNativeContentAdLoaderDelegate.h"
 #include "ads/formats/ZADRewardBasedVideoAdDelegate.h"
@@ -34,19 +32,17 @@
 
 class ScenarioNativeAdScreen;
 class ZADAdLoader;
+class ZADInterstitial;
 class ZADRewardBasedVideoAd;
 class ZADSearchBannerView;
-class ZADSlot;
 
 inline constexpr const char* ScenarioAdLoadsErrorDomain = "ScenarioAdLoadsErrorDomain";
 
 class ScenarioAdLoads : public NSObject,
-                        public ZADSlotAdLoadDelegate,
-                        public ZADSlotAdResponseDelegate,
-                        public ZADAdMediationDelegate,
                         public ZADRewardBasedVideoAdDelegate,
                         public ZADBannerViewDelegate,
                         public ZADAdSizeDelegate,
+                        public ZADInterstitialDelegate,
                         public ZADNativeAppInstallAdLoaderDelegate,
                         public ZADNativeContentAdLoaderDelegate {
     NS_OBJECT(ScenarioAdLoads)
@@ -63,20 +59,15 @@ public:
     // an ad unit and a query, or "native", an ad unit and its native ad types ("1,2"); the
     // error says what is wrong.
     static ErrorOr<void> checkArguments(const std::vector<std::string>& arguments);
-    // Starts one load with a new slot; an error for words checkArguments refuses.
+    // Starts one load with a new ad object; an error for words checkArguments refuses.
     ErrorOr<void> startLoad(const std::vector<std::string>& arguments);
     // An error naming every load that has not ended.
     ErrorOr<void> checkEveryLoadEnded() const;
 
-    void slotFinishedLoadingAdContent(ZADSlot& slot) override;
-    void slotDidFailToLoadAdContentWithError(ZADSlot& slot,
-                                             const std::shared_ptr<NSError>& error) override;
-    bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
-                                          std::shared_ptr<NSError>& error) override;
-    bool slotShouldProcessMediatedAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
-                                                  std::shared_ptr<NSError>& error) override;
-    // The connector of the format of the slot showing the ad.
-    std::string connectorClassForAd(const ZADAd& ad) override;
+    // A banner's or an interstitial's load ends; the engine has logged how.
+    void interstitialDidReceiveAd(ZADInterstitial& interstitial) override;
+    void interstitialDidFailToReceiveAdWithError(ZADInterstitial& interstitial,
+                                                 const std::shared_ptr<NSError>& error) override;
 
     void rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd& ad) override;
     void rewardBasedVideoAdDidFailToLoadWithError(ZADRewardBasedVideoAd& ad,
@@ -89,7 +80,7 @@ public:
     // A search banner's news: an "ad: received UNIT search" or "ad: failed UNIT search"
     // line, and an "ad: search UNIT height H" line each time its ads ask for another height
     // (20 of them a banner, then one line saying the rest are not logged); the banner takes
-    // every height.
+    // every height. A plain banner's load just ends: the engine has logged how.
     void adViewDidReceiveAd(ZADBannerView& bannerView) override;
     void adViewDidFailToReceiveAdWithError(ZADBannerView& bannerView,
                                            const std::shared_ptr<NSError>& error) override;
@@ -111,17 +102,16 @@ private:
     // Made and shown on the first native ad.
     const std::shared_ptr<ScenarioNativeAdScreen>& nativeAdScreen();
 
-    void loadEnded(ZADSlot& slot);
     ErrorOr<void> startSearchLoad(const std::vector<std::string>& arguments);
+    // Keeps `load` for the run, as a screen keeps its ad, and counts it running until its
+    // delegate hears how it ended; `name` says which it is in the end check.
+    void started(std::shared_ptr<NSObject> load, std::string name);
+    void loadEnded(const NSObject& load);
 
-    // Every slot started, kept for the run as a screen keeps its ad; and those whose load
-    // has not ended.
-    std::vector<std::shared_ptr<ZADSlot>> slots_;
-    std::vector<std::shared_ptr<ZADRewardBasedVideoAd>> rewardAds_;
-    std::vector<std::shared_ptr<ZADSearchBannerView>> searchBanners_;
-    std::vector<std::shared_ptr<ZADAdLoader>> adLoaders_;
+    // Every ad object started, in order; and those whose load has not ended, with their names.
+    std::vector<std::shared_ptr<NSObject>> loads_;
+    std::vector<std::pair<const NSObject*, std::string>> running_;
     std::shared_ptr<ScenarioNativeAdScreen> nativeAdScreen_;
-    std::vector<const NSObject*> running_;
     // Each search banner's last logged height and how many heights it has logged.
     std::map<const ZADBannerView*, std::pair<std::optional<CGFloat>, int>> searchHeights_;
 };

@@ -1,30 +1,29 @@
-#include "services/advertise/ScenarioAdLoads.h"
+#include "harness/ads/ScenarioAdLoads.h"
 
-#include "ads/core/ZADAd.h"
-#include "ads/core/ZADAdType.h"
+#include "ads/core/ZADAdSize.h"
 #include "ads/core/ZADDynamicHeightSearchRequest.h"
 #include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSearchRequest.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/formats/ZADAdLoader.h"
-#include "ads/formats/ZADFormatSlot.h"
+#include "ads/formats/ZADBannerView.h"
+#include "ads/formats/ZADInterstitial.h"
 #include "ads/formats/ZADNativeAppInstallAd.h"
 #include "ads/formats/ZADNativeContentAd.h"
 #include "ads/formats/ZADRewardBasedVideoAd.h"
 #include "ads/formats/ZADSearchBannerView.h"
 #include "ads/render/ZADAdReward.h"
-#include "ads/render/ZADAdView.h"
+#include "harness/ads/HarnessAdsResetStage.h"
+#include "harness/ads/ScenarioNativeAdScreen.h"
+#include "harness/ads/ScenarioZEZBannerLoads.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
-#include "services/ServicesResetStage.h"
-#include "services/advertise/ScenarioNativeAdScreen.h"
-#include "services/advertise/ScenarioZEZBannerLoads.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <sstream>
 
@@ -100,20 +99,24 @@ ErrorOr<std::vector<std::string>> nativeAdTypes(const std::vector<std::string>& 
     }
 }
 
-// The ad type the words ask for (none for a rewarded video ad, which has no slot) and the
-// ad unit after them.
-ErrorOr<std::pair<std::shared_ptr<ZADAdType>, std::string>>
-parse(const std::vector<std::string>& arguments) {
+// A banner's, an interstitial's or a rewarded video ad's load: its format, the banner's
+// size and the ad unit.
+struct FormatLoad {
+    enum Format { Banner, Interstitial, Reward } format;
+    CGSize size;
+    std::string adUnit;
+};
+
+ErrorOr<FormatLoad> parse(const std::vector<std::string>& arguments) {
     if (arguments.size() == 2 && arguments[0] == "interstitial") {
-        return std::pair{ZADAdType::interstitialAdType(), arguments[1]};
+        return FormatLoad{FormatLoad::Interstitial, CGSizeZero, arguments[1]};
     }
     if (arguments.size() == 2 && arguments[0] == "reward") {
-        return std::pair{std::shared_ptr<ZADAdType>(), arguments[1]};
+        return FormatLoad{FormatLoad::Reward, CGSizeZero, arguments[1]};
     }
     if (arguments.size() == 3 && arguments[0] == "banner") {
         if (const auto size = bannerSize(arguments[1])) {
-            return std::pair{ZADAdType::bannerAdTypeForSize(ZADAdSizeMakeFromSize(*size)),
-                             arguments[2]};
+            return FormatLoad{FormatLoad::Banner, *size, arguments[2]};
         }
         return refused("'" + arguments[1] + "' is not a banner size WxH (sides of 1 to " +
                        std::to_string(kLongestSide) + " points)");
@@ -187,7 +190,7 @@ namespace {
 // banner's heights.
 constexpr int kSearchHeightLinesPerBanner = 20;
 
-const ProcessResets::Registration kScenarioAdLoadsReset(kServicesResetStage,
+const ProcessResets::Registration kScenarioAdLoadsReset(kHarnessAdsResetStage,
                                                         &ScenarioAdLoads::resetForTesting);
 } // namespace
 
@@ -240,25 +243,41 @@ ErrorOr<void> ScenarioAdLoads::startLoad(const std::vector<std::string>& argumen
     if (parsed.hasError()) {
         return parsed.error();
     }
-    const auto& [adType, adUnit] = parsed.value();
-    if (!adType) {
+    const auto& [format, size, adUnit] = parsed.value();
+    const auto loads = self<ScenarioAdLoads>();
+    if (format == FormatLoad::Reward) {
         auto ad = ZADRewardBasedVideoAd::init();
-        ad->setDelegate(
-            std::static_pointer_cast<ZADRewardBasedVideoAdDelegate>(self<ScenarioAdLoads>()));
-        rewardAds_.push_back(ad);
-        running_.push_back(ad.get());
+        ad->setDelegate(std::static_pointer_cast<ZADRewardBasedVideoAdDelegate>(loads));
+        started(ad, adUnit + " (reward)");
         ad->loadRequestWithAdUnitID(ZADRequest::request(), adUnit);
         return {};
     }
-    auto slot = ZADFormatSlot::initWithAdView(ZADAdView::initWithFrame(CGRectZero));
-    slot->setAdUnitID(adUnit);
-    slot->setAdTypeAndReloadRequest(adType, false);
-    slot->setAdLoadDelegate(self<ScenarioAdLoads>());
-    slot->setAdResponseDelegate(self<ScenarioAdLoads>());
-    slots_.push_back(slot);
-    running_.push_back(slot.get());
-    slot->loadRequest(ZADRequest::request());
+    if (format == FormatLoad::Interstitial) {
+        auto interstitial = ZADInterstitial::initWithAdUnitID(adUnit);
+        interstitial->setDelegate(std::static_pointer_cast<ZADInterstitialDelegate>(loads));
+        started(interstitial, adUnit + " (interstitial)");
+        interstitial->loadRequest(ZADRequest::request());
+        return {};
+    }
+    // Off screen, as an application loads a banner before it places it; its root screen is
+    // the one it would be shown on.
+    auto banner = ZADBannerView::initWithAdSize(ZADAdSizeMakeFromSize(size));
+    banner->setDelegate(std::static_pointer_cast<ZADBannerViewDelegate>(loads));
+    banner->setRootViewController(keyWindowTopScreen());
+    banner->setAdUnitID(adUnit);
+    started(banner, adUnit + " (banner " + std::to_string(std::lround(size.width)) + "x" +
+                        std::to_string(std::lround(size.height)) + ")");
+    banner->loadRequest(ZADRequest::request());
     return {};
+}
+
+void ScenarioAdLoads::started(std::shared_ptr<NSObject> load, std::string name) {
+    running_.emplace_back(load.get(), std::move(name));
+    loads_.push_back(std::move(load));
+}
+
+void ScenarioAdLoads::loadEnded(const NSObject& load) {
+    std::erase_if(running_, [&load](const auto& running) { return running.first == &load; });
 }
 
 ErrorOr<void> ScenarioAdLoads::checkEveryLoadEnded() const {
@@ -266,56 +285,23 @@ ErrorOr<void> ScenarioAdLoads::checkEveryLoadEnded() const {
         return {};
     }
     std::string loads;
-    for (const NSObject* load : running_) {
-        const auto* slot = dynamic_cast<const ZADSlot*>(load);
-        const auto* reward = dynamic_cast<const ZADRewardBasedVideoAd*>(load);
-        const auto* search = dynamic_cast<const ZADSearchBannerView*>(load);
-        const auto* loader = dynamic_cast<const ZADAdLoader*>(load);
-        loads += (loads.empty() ? "" : ", ") +
-                 (slot     ? slot->adUnitID() + " (" + slot->adTypeLogName() + ")"
-                  : search ? search->adUnitID() + " (search)"
-                  : loader ? loader->adUnitID() + " (native)"
-                           : (reward ? reward->adUnitID() : std::string()) + " (reward)");
+    for (const auto& running : running_) {
+        loads += (loads.empty() ? "" : ", ") + running.second;
     }
     return refused("ad loads that have not ended: " + loads);
 }
 
-void ScenarioAdLoads::slotFinishedLoadingAdContent(ZADSlot& slot) {
-    loadEnded(slot);
+void ScenarioAdLoads::interstitialDidReceiveAd(ZADInterstitial& interstitial) {
+    loadEnded(interstitial);
 }
 
-void ScenarioAdLoads::slotDidFailToLoadAdContentWithError(ZADSlot& slot,
-                                                          const std::shared_ptr<NSError>&) {
-    loadEnded(slot);
-}
-
-bool ScenarioAdLoads::slotShouldProcessAdResponseError(ZADSlot&, const std::shared_ptr<ZADAd>&,
-                                                       std::shared_ptr<NSError>&) {
-    return true;
-}
-
-bool ScenarioAdLoads::slotShouldProcessMediatedAdResponseError(ZADSlot&,
-                                                               const std::shared_ptr<ZADAd>& ad,
-                                                               std::shared_ptr<NSError>&) {
-    ad->setMediationDelegate(self<ScenarioAdLoads>());
-    return true;
-}
-
-std::string ScenarioAdLoads::connectorClassForAd(const ZADAd& ad) {
-    for (const auto& slot : slots_) {
-        if (slot->ad().get() == &ad && slot->adType()->isInterstitial()) {
-            return "ZADMAdNetworkConnectorInterstitial";
-        }
-    }
-    return "ZADMAdNetworkConnectorBanner";
-}
-
-void ScenarioAdLoads::loadEnded(ZADSlot& slot) {
-    std::erase(running_, &slot);
+void ScenarioAdLoads::interstitialDidFailToReceiveAdWithError(ZADInterstitial& interstitial,
+                                                              const std::shared_ptr<NSError>&) {
+    loadEnded(interstitial);
 }
 
 void ScenarioAdLoads::rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd& ad) {
-    std::erase(running_, &ad);
+    loadEnded(ad);
     EventLog::record("ad", "received " + ad.adUnitID() + " reward");
     // Shown as an application shows it once it is ready: over the screen on top.
     if (auto top = keyWindowTopScreen()) {
@@ -325,7 +311,7 @@ void ScenarioAdLoads::rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd& ad) 
 
 void ScenarioAdLoads::rewardBasedVideoAdDidFailToLoadWithError(
     ZADRewardBasedVideoAd& ad, const std::shared_ptr<NSError>& error) {
-    std::erase(running_, &ad);
+    loadEnded(ad);
     EventLog::record("ad", "failed " + ad.adUnitID() + " reward: error " +
                                std::to_string(error ? error->code() : 0) + " " +
                                (error ? error->localizedDescription() : std::string()));
@@ -366,8 +352,7 @@ ErrorOr<void> ScenarioAdLoads::startSearchLoad(const std::vector<std::string>& a
     banner->setRootViewController(top);
     banner->setAdUnitID(adUnit);
     top->view()->addSubview(banner);
-    searchBanners_.push_back(banner);
-    running_.push_back(banner.get());
+    started(banner, adUnit + " (search)");
     if (fluid) {
         auto request = ZADDynamicHeightSearchRequest::request();
         request->setQuery(query);
@@ -381,13 +366,18 @@ ErrorOr<void> ScenarioAdLoads::startSearchLoad(const std::vector<std::string>& a
 }
 
 void ScenarioAdLoads::adViewDidReceiveAd(ZADBannerView& bannerView) {
-    std::erase(running_, &bannerView);
-    EventLog::record("ad", "received " + bannerView.adUnitID() + " search");
+    loadEnded(bannerView);
+    if (dynamic_cast<ZADSearchBannerView*>(&bannerView)) {
+        EventLog::record("ad", "received " + bannerView.adUnitID() + " search");
+    }
 }
 
 void ScenarioAdLoads::adViewDidFailToReceiveAdWithError(ZADBannerView& bannerView,
                                                         const std::shared_ptr<NSError>& error) {
-    std::erase(running_, &bannerView);
+    loadEnded(bannerView);
+    if (!dynamic_cast<ZADSearchBannerView*>(&bannerView)) {
+        return;
+    }
     EventLog::record("ad", "failed " + bannerView.adUnitID() + " search: error " +
                                std::to_string(error ? error->code() : 0) + " " +
                                (error ? error->localizedDescription() : std::string()));
@@ -399,14 +389,13 @@ void ScenarioAdLoads::startNativeLoad(const std::string& adUnit,
         adUnit, keyWindowTopScreen(), adTypes, {});
     loader->setDelegate(
         std::static_pointer_cast<ZADNativeAppInstallAdLoaderDelegate>(self<ScenarioAdLoads>()));
-    adLoaders_.push_back(loader);
-    running_.push_back(loader.get());
+    started(loader, adUnit + " (native)");
     loader->loadRequest(ZADRequest::request());
 }
 
 void ScenarioAdLoads::adLoaderDidFailToReceiveAdWithError(ZADAdLoader& adLoader,
                                                           const std::shared_ptr<NSError>& error) {
-    std::erase(running_, &adLoader);
+    loadEnded(adLoader);
     EventLog::record("ad", "failed " + adLoader.adUnitID() + " native: error " +
                                std::to_string(error ? error->code() : 0) + " " +
                                (error ? error->localizedDescription() : std::string()));
@@ -446,7 +435,7 @@ void ScenarioAdLoads::adLoaderDidReceiveNativeContentAd(
 
 void ScenarioAdLoads::nativeAdArrived(ZADAdLoader& adLoader, const std::string& kind,
                                       const std::string& headline) {
-    std::erase(running_, &adLoader);
+    loadEnded(adLoader);
     EventLog::record("ad", "received " + adLoader.adUnitID() + " native " + kind + ": " + headline);
 }
 

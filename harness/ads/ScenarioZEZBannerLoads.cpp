@@ -1,8 +1,10 @@
-#include "services/advertise/ScenarioZEZBannerLoads.h"
+#include "harness/ads/ScenarioZEZBannerLoads.h"
 
 #include "ads/core/ZEZRequest.h"
 #include "ads/formats/ZEZBannerView.h"
 #include "ads/formats/ZEZCustomRenderedAd.h"
+#include "harness/ads/HarnessAdsResetStage.h"
+#include "harness/ads/ScenarioAdLoads.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
@@ -11,8 +13,6 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
-#include "services/ServicesResetStage.h"
-#include "services/advertise/ScenarioAdLoads.h"
 
 #include <algorithm>
 
@@ -28,7 +28,7 @@ constexpr size_t kAppEventTextLimit = 200;
 constexpr int kAppEventLinesPerBanner = 20;
 
 const ProcessResets::Registration
-    kScenarioZEZBannerLoadsReset(kServicesResetStage, &ScenarioZEZBannerLoads::resetForTesting);
+    kScenarioZEZBannerLoadsReset(kHarnessAdsResetStage, &ScenarioZEZBannerLoads::resetForTesting);
 } // namespace
 
 std::shared_ptr<ScenarioZEZBannerLoads> ScenarioZEZBannerLoads::sharedInstance() {

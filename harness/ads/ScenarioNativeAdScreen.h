@@ -24,7 +24,8 @@ public:
     static constexpr CGRect kCallToActionFrame{{210, 112}, {80, 36}};
     static constexpr CGPoint kAppInstallCallToActionCentre{
         kAppInstallFrame.origin.x + kCallToActionFrame.origin.x + kCallToActionFrame.size.width / 2,
-        kAppInstallFrame.origin.y + kCallToActionFrame.origin.y + kCallToActionFrame.size.height / 2};
+        kAppInstallFrame.origin.y + kCallToActionFrame.origin.y +
+            kCallToActionFrame.size.height / 2};
 
     static std::shared_ptr<ScenarioNativeAdScreen> init();
     static std::shared_ptr<ScenarioNativeAdScreen> alloc() { return init(); }

@@ -1,4 +1,4 @@
-#include "services/advertise/ScenarioNativeAdScreen.h"
+#include "harness/ads/ScenarioNativeAdScreen.h"
 
 #include "ads/formats/ZADNativeAdImage.h"
 #include "ads/formats/ZADNativeAppInstallAd.h"
@@ -56,11 +56,13 @@ void ScenarioNativeAdScreen::showAppInstallAd(const std::shared_ptr<ZADNativeApp
     auto adView = ZADNativeAppInstallAdView::initWithFrame(kAppInstallFrame);
     adView->setBackgroundColor(UIColor::colorWithWhiteAlpha(0.93, 1));
     adView->setIconView(nativeScreenPicture(*adView, CGRectMake(10, 10, 48, 48), ad->icon()));
-    adView->setHeadlineView(nativeScreenLabel(*adView, CGRectMake(68, 10, 180, 22), ad->headline(), 16, true));
+    adView->setHeadlineView(
+        nativeScreenLabel(*adView, CGRectMake(68, 10, 180, 22), ad->headline(), 16, true));
     adView->setBodyView(
         nativeScreenLabel(*adView, CGRectMake(68, 34, 222, 36), ad->body().value_or(""), 12));
-    adView->setImageView(nativeScreenPicture(*adView, CGRectMake(10, 76, 190, 72),
-                                             ad->images().empty() ? nullptr : ad->images().front()));
+    adView->setImageView(
+        nativeScreenPicture(*adView, CGRectMake(10, 76, 190, 72),
+                            ad->images().empty() ? nullptr : ad->images().front()));
     adView->setPriceView(
         nativeScreenLabel(*adView, CGRectMake(210, 80, 80, 24), ad->price().value_or(""), 12));
     adView->setCallToActionView(nativeScreenButton(*adView, ad->callToAction()));
@@ -76,10 +78,12 @@ void ScenarioNativeAdScreen::showContentAd(const std::shared_ptr<ZADNativeConten
     auto adView = ZADNativeContentAdView::initWithFrame(kContentFrame);
     adView->setBackgroundColor(UIColor::colorWithWhiteAlpha(0.93, 1));
     adView->setLogoView(nativeScreenPicture(*adView, CGRectMake(10, 10, 48, 48), ad->logo()));
-    adView->setHeadlineView(nativeScreenLabel(*adView, CGRectMake(68, 10, 180, 22), ad->headline(), 16, true));
+    adView->setHeadlineView(
+        nativeScreenLabel(*adView, CGRectMake(68, 10, 180, 22), ad->headline(), 16, true));
     adView->setBodyView(nativeScreenLabel(*adView, CGRectMake(68, 34, 222, 36), ad->body(), 12));
-    adView->setImageView(nativeScreenPicture(*adView, CGRectMake(10, 76, 190, 72),
-                                             ad->images().empty() ? nullptr : ad->images().front()));
+    adView->setImageView(
+        nativeScreenPicture(*adView, CGRectMake(10, 76, 190, 72),
+                            ad->images().empty() ? nullptr : ad->images().front()));
     adView->setAdvertiserView(
         nativeScreenLabel(*adView, CGRectMake(210, 80, 80, 24), ad->advertiser().value_or(""), 12));
     adView->setCallToActionView(nativeScreenButton(*adView, ad->callToAction().value_or("Open")));
