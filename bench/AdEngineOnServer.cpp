@@ -1,8 +1,8 @@
 #include "AdEngineOnServer.h"
 
 #include "BundledAdServer.h"
-#include "ads/base/ZADAdServer.h"
-#include "ads/engine/ZADEngine.h"
+#include "ads/base/public/ZADAdServer.h"
+#include "ads/engine/public/ZADEngine.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"

@@ -4,7 +4,7 @@
 // queues). Cold: no cache in the home, as on a first launch; relaunch: the header and
 // thumbnail caches on disk, nothing in memory. Beside it, what the scan used to cost the
 // main thread: reading every file's header.
-#include "ads/engine/ZADEngine.h"
+#include "ads/engine/public/ZADEngine.h"
 #include "app/ImagePickerViewController.h"
 #include "app/PhotosPickerCollectionViewCell.h"
 #include "bench/CameraJpeg.h"

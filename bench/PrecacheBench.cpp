@@ -8,13 +8,13 @@
 // of curl's rate); "MB/s" is ours.
 #include "AdBenchWindow.h"
 #include "SideBySide.h"
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADNotification.h"
-#include "ads/render/ZADPrecacheZMSGHandler.h"
-#include "platform/foundation/PlistValue.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/video/ZADPrecacheZMSGHandler.h"
+#include "ads/render/zmsg/ZADNotification.h"
 #include "adserver/AdServer.h"
 #include "adserver/AdServerThread.h"
 #include "platform/base/NSRunLoop.h"
+#include "platform/foundation/PlistValue.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

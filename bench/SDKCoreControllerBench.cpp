@@ -9,7 +9,7 @@
 #include "SideBySide.h"
 #include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
-#include "ads/render/ZADAdView.h"
+#include "ads/render/adview/ZADAdView.h"
 #include "adserver/AdServer.h"
 
 #include <benchmark/benchmark.h>

@@ -8,8 +8,8 @@
 // our time per update.
 #include "AdBenchWindow.h"
 #include "SideBySide.h"
-#include "ads/render/ZADPercentDrivenUserInteractionAnimationController.h"
-#include "ads/render/ZADViewControllerFullScreenSwipeAnimation.h"
+#include "ads/render/transitions/ZADPercentDrivenUserInteractionAnimationController.h"
+#include "ads/render/transitions/ZADViewControllerFullScreenSwipeAnimation.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIEvent.h"
 #include "platform/uikit/UIPanGestureRecognizer.h"

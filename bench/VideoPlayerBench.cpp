@@ -9,11 +9,11 @@
 // cost. And the most memory a second of playing holds beyond what was resident before,
 // ours (ad view, player, layer, the view painted as a screen would) and the plain
 // pipeline's, as counters.
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADAdViewVideoHost.h"
-#include "ads/render/ZADNotification.h"
-#include "ads/render/ZADVideoPlayer.h"
-#include "ads/render/ZADVideoPlayerZMSGHandler.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/adview/ZADAdViewVideoHost.h"
+#include "ads/render/video/ZADVideoPlayer.h"
+#include "ads/render/video/ZADVideoPlayerZMSGHandler.h"
+#include "ads/render/zmsg/ZADNotification.h"
 #include "bench/AdBenchWindow.h"
 #include "bench/PlainPlaybin.h"
 #include "bench/ProcessMemory.h"

@@ -1,6 +1,6 @@
 #include "services/ServicesClasses.h"
 
-#include "ads/engine/ZADEngine.h"
+#include "ads/engine/public/ZADEngine.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/corelocation/CoreLocationClasses.h"
 #include "platform/storekit/StoreKitClasses.h"

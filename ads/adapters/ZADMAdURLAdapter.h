@@ -14,8 +14,8 @@
 
 #include "ads/adapters/ZADMPresentationHold.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
-#include "ads/formats/ZADBannerViewDelegate.h"
-#include "ads/formats/ZADInterstitialDelegate.h"
+#include "ads/formats/public/ZADBannerViewDelegate.h"
+#include "ads/formats/public/ZADInterstitialDelegate.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
 #include "platform/base/NSObject.h"
 

@@ -11,9 +11,9 @@
 // while it runs: a failure it reports may make the connector let the adapter go.
 #pragma once
 
-#include "ads/adapters/ZADCustomEventBannerDelegate.h"
-#include "ads/adapters/ZADCustomEventInterstitialDelegate.h"
-#include "ads/adapters/ZADCustomEventNativeAdDelegate.h"
+#include "ads/adapters/public/ZADCustomEventBannerDelegate.h"
+#include "ads/adapters/public/ZADCustomEventInterstitialDelegate.h"
+#include "ads/adapters/public/ZADCustomEventNativeAdDelegate.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "ads/adapters/ZADMAdapterSafariViewControllerInterstitial.h"
 
-#include "ads/core/ZADRequest.h"
+#include "ads/core/public/ZADRequest.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/foundation/NSError.h"

@@ -16,12 +16,12 @@
 // Main thread.
 #pragma once
 
-#include "ads/formats/ZADBannerViewDelegate.h"
-#include "ads/formats/ZADInterstitialDelegate.h"
-#include "ads/formats/ZADNativeAppInstallAdLoaderDelegate.h"
-#include "ads/formats/ZADNativeContentAdLoaderDelegate.h"
-#include "ads/formats/ZADRewardBasedVideoAdClickDelegate.h"
-#include "ads/formats/ZADRewardBasedVideoAdDelegate.h"
+#include "ads/formats/public/ZADBannerViewDelegate.h"
+#include "ads/formats/public/ZADInterstitialDelegate.h"
+#include "ads/formats/public/ZADNativeAppInstallAdLoaderDelegate.h"
+#include "ads/formats/public/ZADNativeContentAdLoaderDelegate.h"
+#include "ads/formats/public/ZADRewardBasedVideoAdDelegate.h"
+#include "ads/formats/reward/ZADRewardBasedVideoAdClickDelegate.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
 #include "ads/mediation/ZADMRewardBasedVideoAdNetworkAdapter.h"
 #include "platform/base/NSObject.h"

@@ -1,7 +1,7 @@
 #include "ads/adapters/ZADMWebViewRenderedChecker.h"
 
 #include "ads/adapters/ZADMWebViewRenderedCheckerDelegate.h"
-#include "ads/render/ZADAdViewRenderedChecker.h"
+#include "ads/render/adview/ZADAdViewRenderedChecker.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/webkit/UIWebView.h"
 

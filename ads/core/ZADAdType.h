@@ -2,7 +2,7 @@
 // Made only through its factories.
 #pragma once
 
-#include "ads/core/ZADAdSize.h"
+#include "ads/core/public/ZADAdSize.h"
 #include "platform/base/NSObject.h"
 
 #include <cstddef>

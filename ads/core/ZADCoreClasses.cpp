@@ -1,10 +1,10 @@
 #include "ads/core/ZADCoreClasses.h"
 
-#include "ads/core/ZADDynamicHeightSearchRequest.h"
-#include "ads/core/ZADExtras.h"
-#include "ads/core/ZADRequest.h"
-#include "ads/core/ZADSearchRequest.h"
-#include "ads/core/ZEZRequest.h"
+#include "ads/core/public/ZADDynamicHeightSearchRequest.h"
+#include "ads/core/public/ZADExtras.h"
+#include "ads/core/public/ZADRequest.h"
+#include "ads/core/public/ZADSearchRequest.h"
+#include "ads/core/public/ZEZRequest.h"
 #include "platform/base/ClassRegistry.h"
 
 void registerAdsCoreClasses() {

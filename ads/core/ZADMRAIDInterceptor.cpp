@@ -1,6 +1,6 @@
 #include "ads/core/ZADMRAIDInterceptor.h"
 
-#include "ads/base/ZADAdServer.h"
+#include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAdURLStash.h"
 #include "ads/core/ZADCoreResetStage.h"
 #include "ads/core/ZADSlotAdView.h"

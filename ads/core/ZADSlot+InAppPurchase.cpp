@@ -2,9 +2,9 @@
 
 #include "ads/base/ZADLogger.h"
 #include "ads/base/ZADRunOnMainThread.h"
-#include "ads/core/ZADInAppPurchaseDelegate.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/core/public/ZADInAppPurchaseDelegate.h"
 
 namespace {
 

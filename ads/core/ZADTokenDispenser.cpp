@@ -2,10 +2,10 @@
 
 #include "ads/base/NSString+ZADURLEncoding.h"
 #include "ads/base/NSTimer+ZADWeakTargetAdditions.h"
-#include "ads/base/ZADAdServer.h"
 #include "ads/base/ZADInvalidateTimerOnMainThread.h"
 #include "ads/base/ZADLogPrint.h"
 #include "ads/base/ZADRunOnMainThread.h"
+#include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADCoreResetStage.h"
 #include "ads/core/ZADTokenCacheEntry.h"
 #include "ads/signals/ZADDevice.h"

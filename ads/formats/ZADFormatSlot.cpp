@@ -2,8 +2,8 @@
 
 #include "ads/core/ZADSlot.h"
 #include "ads/mediation/ZADMAdManager.h"
-#include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSlotRendering.h"
+#include "ads/render/adview/ZADAdView.h"
 
 std::shared_ptr<ZADSlot> ZADFormatSlot::initWithAdView(const std::shared_ptr<ZADAdView>& adView) {
     return ZADSlot::initWithParts([&](const std::shared_ptr<ZADSlot>& slot) {

@@ -7,7 +7,7 @@
 // that is registered and conforms is ever made, never any class the process knows.
 #pragma once
 
-#include "ads/core/ZADAdSize.h"
+#include "ads/core/public/ZADAdSize.h"
 #include "ads/mediation/ZADMInstanceSelectors.h"
 #include "platform/base/NSObject.h"
 

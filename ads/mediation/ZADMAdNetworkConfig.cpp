@@ -3,7 +3,7 @@
 #include "ads/base/NSDictionary+ZADObjectValidation.h"
 #include "ads/base/ZADLogger.h"
 #include "ads/base/ZADStringFromDouble.h"
-#include "ads/core/ZADRequestError.h"
+#include "ads/core/public/ZADRequestError.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/foundation/NSError.h"

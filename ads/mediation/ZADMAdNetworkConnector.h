@@ -10,7 +10,7 @@
 // Once detached (the manager cleared), its callbacks that need the manager reach nobody.
 #pragma once
 
-#include "ads/core/ZADAdSize.h"
+#include "ads/core/public/ZADAdSize.h"
 #include "ads/mediation/ZADMAdNetworkRequest.h"
 #include "ads/signals/ZADImpressionMonitorDelegate.h"
 #include "platform/foundation/PlistValue.h"

@@ -1,7 +1,7 @@
 #include "ads/mediation/ZADMAdNetworkRequest.h"
 
 #include "ads/base/ZADLogger.h"
-#include "ads/core/ZADRequest.h"
+#include "ads/core/public/ZADRequest.h"
 #include "ads/mediation/ZADClickTrackerCollection+Mediation.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/mediation/ZADMConfig.h"

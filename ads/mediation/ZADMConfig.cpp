@@ -2,7 +2,7 @@
 
 #include "ads/base/ZADLogger.h"
 #include "ads/core/ZADAdFetcher.h"
-#include "ads/core/ZADRequestError.h"
+#include "ads/core/public/ZADRequestError.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSUserDefaults.h"

@@ -2,7 +2,7 @@
 
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
-#include "ads/core/ZADRequestError.h"
+#include "ads/core/public/ZADRequestError.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/mediation/ZADMConfig.h"
 #include "ads/mediation/ZADMRewardBasedVideoAdConnectorDelegate.h"

@@ -2,8 +2,8 @@
 
 #include "ads/base/NSMutableString+ZADReplaceContentAdditions.h"
 #include "ads/base/NSString+ZADURLEncoding.h"
-#include "ads/base/ZADAdServer.h"
-#include "ads/core/ZADRequest.h"
+#include "ads/base/public/ZADAdServer.h"
+#include "ads/core/public/ZADRequest.h"
 #include "platform/foundation/NSURL.h"
 
 #include <utility>

@@ -1,7 +1,7 @@
 #include "ads/mediation/ZADRequest+MediationAdditions.h"
 
-#include "ads/core/ZADExtras.h"
-#include "ads/core/ZADRequest.h"
+#include "ads/core/public/ZADExtras.h"
+#include "ads/core/public/ZADRequest.h"
 #include "ads/mediation/ZADMediationAdRequest.h"
 #include "ads/mediation/ZADMediationAdRequestInternal.h"
 #include "ads/signals/ZADDevice.h"

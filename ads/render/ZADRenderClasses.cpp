@@ -1,7 +1,7 @@
 #include "ads/render/ZADRenderClasses.h"
 
 #include "ads/core/ZADSDKCorePage.h"
-#include "ads/render/ZADSDKCoreWebView.h"
+#include "ads/render/corepage/ZADSDKCoreWebView.h"
 #include "platform/eventkit/EventKitClasses.h"
 
 void registerAdsRenderClasses() {

@@ -1,10 +1,10 @@
 #include "ads/render/ZADSlotRendering.h"
 
 #include "ads/core/ZADSlot.h"
-#include "ads/render/ZADAdNetworkJavaScriptAdViewDelegate.h"
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADBannerAdViewDelegate.h"
-#include "ads/render/ZADSwipeToViewControllerPresenter.h"
+#include "ads/render/adview/ZADAdNetworkJavaScriptAdViewDelegate.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/adview/ZADBannerAdViewDelegate.h"
+#include "ads/render/transitions/ZADSwipeToViewControllerPresenter.h"
 #include "platform/foundation/NSURL.h"
 
 ZADSlotParts ZADSlotRendering::partsForSlotAdView(const std::shared_ptr<ZADSlot>& slot,

@@ -1,8 +1,8 @@
 #include "ads/signals/ZADCrashReporter.h"
 
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
-#include "ads/base/ZADAdServer.h"
 #include "ads/base/ZADRequest+ZADRequestVersionInfo.h"
+#include "ads/base/public/ZADAdServer.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADPinger.h"

@@ -1,10 +1,10 @@
 #include "ads/signals/ZADDevice.h"
 
 #include "ads/base/NSString+ZADStringNumberAdditions.h"
-#include "ads/base/ZADAdServer.h"
 #include "ads/base/ZADOrientationCodeFromMask.h"
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/base/ZADStringFromDouble.h"
+#include "ads/base/public/ZADAdServer.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADBluetoothMonitor.h"
 #include "ads/signals/ZADNetwork.h"

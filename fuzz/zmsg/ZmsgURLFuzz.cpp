@@ -2,7 +2,7 @@
 // (name and parameters) made of it, and the URL helpers the engine applies to what pages
 // hand it (query values, impression tickets, appended parameters, relative resolution).
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
-#include "ads/render/ZADNotification.h"
+#include "ads/render/zmsg/ZADNotification.h"
 #include "platform/foundation/NSURL.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "harness/ads/ScenarioAdContainer.h"
 
-#include "ads/core/ZADRequest.h"
-#include "ads/core/ZEZRequest.h"
-#include "ads/formats/ZADAdViewController.h"
+#include "ads/core/public/ZADRequest.h"
+#include "ads/core/public/ZEZRequest.h"
+#include "ads/formats/public/ZADAdViewController.h"
 #include "harness/ads/ScenarioAdLoads.h"
 #include "platform/text/UIFont.h"
 #include "platform/uikit/UIApplication.h"

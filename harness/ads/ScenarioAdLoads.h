@@ -15,12 +15,12 @@
 // the format (its networks' attempts are "ad:" lines). Main thread only.
 #pragma once
 
-#include "ads/formats/ZADAdSizeDelegate.h"
-#include "ads/formats/ZADBannerViewDelegate.h"
-#include "ads/formats/ZADInterstitialDelegate.h"
-#include "ads/formats/ZADNativeAppInstallAdLoaderDelegate.h"
-#include "ads/formats/ZADNativeContentAdLoaderDelegate.h"
-#include "ads/formats/ZADRewardBasedVideoAdDelegate.h"
+#include "ads/formats/public/ZADAdSizeDelegate.h"
+#include "ads/formats/public/ZADBannerViewDelegate.h"
+#include "ads/formats/public/ZADInterstitialDelegate.h"
+#include "ads/formats/public/ZADNativeAppInstallAdLoaderDelegate.h"
+#include "ads/formats/public/ZADNativeContentAdLoaderDelegate.h"
+#include "ads/formats/public/ZADRewardBasedVideoAdDelegate.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/ErrorOr.h"
 

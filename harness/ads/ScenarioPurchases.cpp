@@ -1,7 +1,7 @@
 #include "harness/ads/ScenarioPurchases.h"
 
-#include "ads/render/ZADDefaultInAppPurchase.h"
-#include "ads/render/ZADDefaultInAppPurchaseDelegate.h"
+#include "ads/render/public/ZADDefaultInAppPurchase.h"
+#include "ads/render/public/ZADDefaultInAppPurchaseDelegate.h"
 #include "harness/ads/HarnessAdsResetStage.h"
 #include "platform/base/NSObject.h"
 #include "platform/base/ProcessResets.h"

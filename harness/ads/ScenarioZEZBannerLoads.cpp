@@ -1,8 +1,8 @@
 #include "harness/ads/ScenarioZEZBannerLoads.h"
 
-#include "ads/core/ZEZRequest.h"
-#include "ads/formats/ZEZBannerView.h"
-#include "ads/formats/ZEZCustomRenderedAd.h"
+#include "ads/core/public/ZEZRequest.h"
+#include "ads/formats/public/ZEZBannerView.h"
+#include "ads/formats/public/ZEZCustomRenderedAd.h"
 #include "harness/ads/HarnessAdsResetStage.h"
 #include "harness/ads/ScenarioAdLoads.h"
 #include "platform/base/ProcessResets.h"

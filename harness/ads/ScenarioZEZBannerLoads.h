@@ -7,9 +7,9 @@
 // at its end that none is still under way. Main thread only.
 #pragma once
 
-#include "ads/formats/ZADAppEventDelegate.h"
-#include "ads/formats/ZADBannerViewDelegate.h"
-#include "ads/formats/ZEZCustomRenderedBannerViewDelegate.h"
+#include "ads/formats/public/ZADAppEventDelegate.h"
+#include "ads/formats/public/ZADBannerViewDelegate.h"
+#include "ads/formats/public/ZEZCustomRenderedBannerViewDelegate.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/ErrorOr.h"
 #include "platform/graphics/CGGeometry.h"

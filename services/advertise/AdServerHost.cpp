@@ -1,6 +1,6 @@
 #include "services/advertise/AdServerHost.h"
 
-#include "ads/base/ZADAdServer.h"
+#include "ads/base/public/ZADAdServer.h"
 
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"

@@ -6,9 +6,9 @@
 // configuration, read at each load. Main thread only.
 #pragma once
 
-#include "ads/formats/ZADBannerViewDelegate.h"
-#include "ads/formats/ZADInterstitialDelegate.h"
-#include "ads/formats/ZADNativeExpressAdViewDelegate.h"
+#include "ads/formats/public/ZADBannerViewDelegate.h"
+#include "ads/formats/public/ZADInterstitialDelegate.h"
+#include "ads/formats/public/ZADNativeExpressAdViewDelegate.h"
 #include "services/advertise/CVAdvertiseController.h"
 
 #include <functional>

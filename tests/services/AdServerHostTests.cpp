@@ -1,5 +1,5 @@
-#include "ads/base/ZADAdServer.h"
-#include "ads/render/ZADSDKCoreWebView.h"
+#include "ads/base/public/ZADAdServer.h"
+#include "ads/render/corepage/ZADSDKCoreWebView.h"
 #include "services/advertise/AdServerHost.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestIsolation.h"

@@ -1,6 +1,6 @@
 #include "ads/core/slot/ZADSlotContext.h"
 
-#include "ads/core/ZADAdSize.h"
+#include "ads/core/public/ZADAdSize.h"
 
 #include <cmath>
 

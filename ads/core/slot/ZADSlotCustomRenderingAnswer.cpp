@@ -1,7 +1,7 @@
 #include "ads/core/slot/ZADSlotCustomRenderingAnswer.h"
 
-#include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/core/public/ZADRequestError.h"
 #include "ads/core/slot/ZADSlotAnswerRoad.h"
 #include "ads/core/slot/ZADSlotContext.h"
 #include "ads/core/slot/ZADSlotReloadTimer.h"

@@ -1,10 +1,10 @@
 #include "ads/core/slot/ZADSlotHTMLAnswer.h"
 
 #include "ads/core/ZADAd.h"
-#include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADSlotAdView.h"
 #include "ads/core/ZADSlotWebViewDelegate.h"
+#include "ads/core/public/ZADRequestError.h"
 #include "ads/core/slot/ZADSlotAnswerRoad.h"
 #include "ads/core/slot/ZADSlotContext.h"
 #include "ads/core/slot/ZADSlotReloadTimer.h"

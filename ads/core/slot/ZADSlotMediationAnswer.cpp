@@ -2,8 +2,8 @@
 
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADMSlotDelegate.h"
-#include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
+#include "ads/core/public/ZADRequestError.h"
 #include "ads/core/slot/ZADSlotAnswerRoad.h"
 #include "ads/core/slot/ZADSlotContext.h"
 

@@ -1,9 +1,9 @@
 #include "ads/core/slot/ZADSlotNetworkScriptAnswer.h"
 
 #include "ads/core/ZADAd.h"
-#include "ads/core/ZADRequestError.h"
 #include "ads/core/ZADSlotAdView.h"
 #include "ads/core/ZADSlotWebViewDelegate.h"
+#include "ads/core/public/ZADRequestError.h"
 #include "ads/core/slot/ZADSlotAnswerRoad.h"
 #include "ads/core/slot/ZADSlotContext.h"
 #include "platform/foundation/NSString.h"

@@ -2,9 +2,9 @@
 
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADBannerAd.h"
-#include "ads/core/ZADExtras.h"
 #include "ads/core/ZADInterstitialAd.h"
-#include "ads/core/ZADRequest.h"
+#include "ads/core/public/ZADExtras.h"
+#include "ads/core/public/ZADRequest.h"
 #include "ads/core/slot/ZADSlotMRAIDBridge.h"
 #include "platform/foundation/NSURL.h"
 

@@ -2,7 +2,7 @@
 
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/base/ZADAbsoluteTime.h"
-#include "ads/base/ZADAdServer.h"
+#include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSlotAdEventDelegate.h"

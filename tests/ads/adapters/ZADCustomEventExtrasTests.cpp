@@ -1,7 +1,7 @@
 // The application's extras for its custom events, kept per label: a label's extras replace
 // its earlier ones and leave the other labels' alone; without a label nothing is stored and
 // the public log says why; a copy is a store of its own.
-#include "ads/adapters/ZADCustomEventExtras.h"
+#include "ads/adapters/public/ZADCustomEventExtras.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 

@@ -4,10 +4,10 @@
 // hears; only then do they go, on a later turn. A network that never tells its dismissal
 // keeps its interstitial only until another mediated interstitial presents. With a scripted
 // network and with the engine's own.
-#include "ads/core/ZADRequest.h"
-#include "ads/core/ZADSlot.h"
-#include "ads/formats/ZADInterstitial.h"
 #include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/core/public/ZADRequest.h"
+#include "ads/formats/public/ZADInterstitial.h"
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "platform/uikit/UIViewController.h"

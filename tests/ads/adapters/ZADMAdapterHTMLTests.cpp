@@ -4,7 +4,7 @@
 // Its pages on the real engine are in the adapters' engine tests.
 #include "ads/adapters/ZADMAdapterHTML.h"
 
-#include "ads/core/ZADAdSize.h"
+#include "ads/core/public/ZADAdSize.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/foundation/NSError.h"

@@ -3,7 +3,7 @@
 // after its last check.
 #include "ads/adapters/ZADMAdapterHTML.h"
 
-#include "ads/core/ZADAdSize.h"
+#include "ads/core/public/ZADAdSize.h"
 #include "platform/uikit/UIView.h"
 #include "platform/webkit/UIWebView.h"
 #include "tests/support/TaskEnvironment.h"

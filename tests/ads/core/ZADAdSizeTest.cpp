@@ -1,7 +1,7 @@
 // Ad sizes and ad types: making sizes from sides, resolving them on a phone and a tablet of
 // a known screen, validation with its errors, descriptions, boxing, and ad types' equality.
-#include "ads/core/ZADAdSize.h"
 #include "ads/core/ZADAdType.h"
+#include "ads/core/public/ZADAdSize.h"
 #include "platform/foundation/NSError.h"
 #include "platform/graphics/NSValue.h"
 #include "platform/uikit/UIApplication.h"

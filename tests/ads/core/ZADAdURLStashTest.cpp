@@ -1,7 +1,7 @@
 #include "ads/core/ZADAdURLStash.h"
 
 #include "ads/core/ZADMRAIDInterceptor.h"
-#include "ads/render/ZADAdView.h"
+#include "ads/render/adview/ZADAdView.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIView.h"
 #include "tests/support/TaskEnvironment.h"

@@ -1,7 +1,7 @@
 // The correlator: its values stay between 2 and 2^32 - 2, a reset never keeps the value
 // (even when the draw repeats it), and options copied for another loader share it.
-#include "ads/core/ZADCorrelator.h"
-#include "ads/core/ZADCorrelatorAdLoaderOptions.h"
+#include "ads/core/public/ZADCorrelator.h"
+#include "ads/core/public/ZADCorrelatorAdLoaderOptions.h"
 #include "tests/support/TaskEnvironment.h"
 
 #include <gtest/gtest.h>

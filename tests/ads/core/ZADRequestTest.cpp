@@ -1,11 +1,11 @@
 // The ad request: the flat parameter dictionary it makes, its rebuilding from that
 // dictionary (the stored form), extras, copies and the version texts.
-#include "ads/core/ZADRequest.h"
+#include "ads/core/public/ZADRequest.h"
 
 #include "ads/base/ZADRequest+ZADRequestVersionInfo.h"
-#include "ads/core/ZADAdNetworkExtras.h"
-#include "ads/core/ZADExtras.h"
-#include "ads/core/ZEZRequest.h"
+#include "ads/core/public/ZADAdNetworkExtras.h"
+#include "ads/core/public/ZADExtras.h"
+#include "ads/core/public/ZEZRequest.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADLocation.h"

@@ -2,11 +2,11 @@
 // reads back, its colour texts, its background rules and that it is never pooled; and the
 // dynamic-height request's parameters, the sorted and escaped fragment of its page URL, its
 // custom domain and its copies.
-#include "ads/core/ZADSearchRequest.h"
+#include "ads/core/public/ZADSearchRequest.h"
 
-#include "ads/base/ZADAdServer.h"
-#include "ads/core/ZADDynamicHeightSearchRequest.h"
-#include "ads/core/ZADExtras.h"
+#include "ads/base/public/ZADAdServer.h"
+#include "ads/core/public/ZADDynamicHeightSearchRequest.h"
+#include "ads/core/public/ZADExtras.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/uikit/UIColor.h"

@@ -5,11 +5,11 @@
 // with fakes, without the rendering layer.
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADAutoClickProtection.h"
-#include "ads/core/ZADExtras.h"
-#include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotSwipeToViewController.h"
 #include "ads/core/ZADSlotWebViewDelegate.h"
+#include "ads/core/public/ZADExtras.h"
+#include "ads/core/public/ZADRequest.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"

@@ -8,7 +8,7 @@
 // close to running out.
 #include "ads/core/ZADTokenDispenser.h"
 
-#include "ads/base/ZADAdServer.h"
+#include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/signals/ZADSignedInUser.h"

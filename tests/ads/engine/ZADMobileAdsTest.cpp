@@ -1,4 +1,4 @@
-#include "ads/engine/ZADMobileAds.h"
+#include "ads/engine/public/ZADMobileAds.h"
 
 #include "ads/signals/ZADApplication.h"
 #include "platform/foundation/NSNotificationCenter.h"

@@ -3,13 +3,13 @@
 // network (no screen of the engine's own), and the network's screens reach the
 // interstitial's delegate in order, after which it is used; a pool entry takes a mediation
 // answer, and its waterfall goes on for the interstitial that takes its slot.
-#include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
-#include "ads/formats/ZADInterstitial.h"
-#include "ads/formats/ZADInterstitialCache.h"
-#include "ads/formats/ZADInterstitialCacheEntry.h"
-#include "ads/formats/ZADInterstitialCacheRequestKey.h"
-#include "ads/formats/ZADInterstitialPool.h"
+#include "ads/core/public/ZADRequest.h"
+#include "ads/formats/pool/ZADInterstitialCache.h"
+#include "ads/formats/pool/ZADInterstitialCacheEntry.h"
+#include "ads/formats/pool/ZADInterstitialCacheRequestKey.h"
+#include "ads/formats/pool/ZADInterstitialPool.h"
+#include "ads/formats/public/ZADInterstitial.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSUserDefaults.h"

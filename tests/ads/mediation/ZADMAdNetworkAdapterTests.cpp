@@ -2,7 +2,7 @@
 // subclass of one does; a reward-only class, an unknown name and a plain class do not), the
 // two class tests the configuration's choice rests on, and the application's list of
 // available adapters that every request carries as "adapters".
-#include "ads/core/ZADRequest.h"
+#include "ads/core/public/ZADRequest.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
 #include "ads/signals/ZADApplication.h"
 #include "platform/base/ClassRegistry.h"

@@ -1,7 +1,7 @@
 // The native connector asks only an adapter whose class says its instances answer the
 // native request; any other fails the attempt with code 11 and the adapter's name,
 // without being asked.
-#include "ads/core/ZADRequestError.h"
+#include "ads/core/public/ZADRequestError.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
 #include "platform/foundation/NSError.h"

@@ -5,7 +5,7 @@
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADAdType.h"
-#include "ads/core/ZADRequestError.h"
+#include "ads/core/public/ZADRequestError.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/mediation/ZADMConfig.h"
 #include "platform/base/ClassRegistry.h"

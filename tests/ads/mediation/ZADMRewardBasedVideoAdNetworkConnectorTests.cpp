@@ -5,7 +5,7 @@
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
-#include "ads/core/ZADRequest.h"
+#include "ads/core/public/ZADRequest.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/mediation/ZADMConfig.h"
 #include "ads/mediation/ZADMRewardBasedVideoAdConnectorDelegate.h"

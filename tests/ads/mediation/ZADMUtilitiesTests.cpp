@@ -2,8 +2,8 @@
 // URL-escaped so that none can end its parameter or form a macro of its own, a missing
 // value leaving its macro; and the sending of a template list (the default when there is
 // none, nothing for an empty one, a fresh sequence number per URL, qdata "" when missing).
-#include "ads/base/ZADAdServer.h"
-#include "ads/core/ZADRequest.h"
+#include "ads/base/public/ZADAdServer.h"
+#include "ads/core/public/ZADRequest.h"
 #include "ads/mediation/ZADClickTrackerCollection+Mediation.h"
 #include "ads/mediation/ZADMUtilities.h"
 #include "ads/signals/ZADApplication.h"

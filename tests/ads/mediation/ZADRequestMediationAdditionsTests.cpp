@@ -1,8 +1,8 @@
 // The engine's own request rebuilt from a mediation request: which location wins, the
 // targeting facts copied, the network's extras with the engine's keys (only text values of
 // the entry's extras, the application's own extras object left alone) and the adapter list.
-#include "ads/core/ZADExtras.h"
-#include "ads/core/ZADRequest.h"
+#include "ads/core/public/ZADExtras.h"
+#include "ads/core/public/ZADRequest.h"
 #include "ads/mediation/ZADMediationAdRequest.h"
 #include "ads/mediation/ZADMediationAdRequestInternal.h"
 #include "ads/mediation/ZADRequest+MediationAdditions.h"

@@ -5,15 +5,15 @@
 // own credentials; stale set-ups are let go; every way a network fails ends in the no-fill
 // ping and code 9; answers the waterfall cannot use fail with their codes; the response's
 // reward wins over the adapter's; and the winner's pings and events.
-#include "ads/base/ZADAdServer.h"
+#include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAd.h"
-#include "ads/core/ZADExtras.h"
-#include "ads/core/ZADRequest.h"
-#include "ads/core/ZADRequestError.h"
-#include "ads/formats/ZADRewardBasedVideoAd.h"
-#include "ads/formats/ZADRewardBasedVideoAdDelegate.h"
+#include "ads/core/public/ZADExtras.h"
+#include "ads/core/public/ZADRequest.h"
+#include "ads/core/public/ZADRequestError.h"
+#include "ads/formats/public/ZADRewardBasedVideoAd.h"
+#include "ads/formats/public/ZADRewardBasedVideoAdDelegate.h"
 #include "ads/mediation/ZADMRewardBasedVideoAdNetworkConnector.h"
-#include "ads/render/ZADAdReward.h"
+#include "ads/render/public/ZADAdReward.h"
 #include "platform/foundation/NSError.h"
 #include "platform/uikit/UIViewController.h"
 #include "tests/support/LoopbackServer.h"

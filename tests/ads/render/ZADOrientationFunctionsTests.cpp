@@ -2,7 +2,7 @@
 #include "ads/base/ZADOrientationCodeFromMask.h"
 #include "ads/base/ZADOrientationMaskFromString.h"
 #include "ads/render/ZADOrientationFunctions.h"
-#include "ads/render/ZADTransparentOverlayPresenter.h"
+#include "ads/render/overlays/ZADTransparentOverlayPresenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"

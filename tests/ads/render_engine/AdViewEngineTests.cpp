@@ -4,10 +4,10 @@
 // without a background of its own shows what lies behind the ad, and a blank page counts as
 // not rendered where a painted one counts as rendered.
 #include "ads/base/NSString+ZADJSONAdditions.h"
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADAdViewDelegate.h"
-#include "ads/render/ZADAdViewRenderedChecker.h"
-#include "ads/render/ZADAdViewRenderedCheckerDelegate.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/adview/ZADAdViewDelegate.h"
+#include "ads/render/adview/ZADAdViewRenderedChecker.h"
+#include "ads/render/adview/ZADAdViewRenderedCheckerDelegate.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIColor.h"

@@ -2,9 +2,9 @@
 // the overlay, hears that it loaded, hears the overlay page's message stamped with the
 // HTML's id, and sends the overlay page a message back.
 #include "ads/base/NSString+ZADJSONAdditions.h"
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADAdViewDelegate.h"
-#include "ads/render/ZADOverlayView.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/adview/ZADAdViewDelegate.h"
+#include "ads/render/overlays/ZADOverlayView.h"
 #include "platform/foundation/NSURL.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/webkit/MainContextWait.h"

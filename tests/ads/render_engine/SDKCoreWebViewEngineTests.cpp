@@ -3,12 +3,12 @@
 // sent before it is ready runs after, the page's message arrives parsed, every other
 // navigation is refused, and the engine's User-Agent is captured as requests send it.
 #include "ads/base/NSString+ZADJSONAdditions.h"
-#include "ads/base/ZADAdServer.h"
+#include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADSDKCoreWebViewNotification.h"
 #include "ads/core/ZADSDKCoreZMSGHandlerDelegate.h"
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADSDKCoreWebView.h"
-#include "ads/render/ZADSDKCoreZMSGHandler.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/corepage/ZADSDKCoreWebView.h"
+#include "ads/render/corepage/ZADSDKCoreZMSGHandler.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "tests/support/LoopbackServer.h"

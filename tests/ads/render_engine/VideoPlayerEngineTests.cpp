@@ -5,10 +5,10 @@
 // window shows the decoded picture under the page wherever the page is transparent. Each
 // test plays at most half a second of video.
 #include "ads/base/NSString+ZADJSONAdditions.h"
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADAdViewVideoHost.h"
-#include "ads/render/ZADNotification.h"
-#include "ads/render/ZADVideoPlayerZMSGHandler.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/adview/ZADAdViewVideoHost.h"
+#include "ads/render/video/ZADVideoPlayerZMSGHandler.h"
+#include "ads/render/zmsg/ZADNotification.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIWindow.h"

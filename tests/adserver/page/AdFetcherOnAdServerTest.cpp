@@ -3,7 +3,7 @@
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADAutoClickProtection.h"
-#include "ads/core/ZADRequestError.h"
+#include "ads/core/public/ZADRequestError.h"
 #include "adserver/AdServer.h"
 #include "platform/foundation/NSURL.h"
 #include "tests/adserver/RunningAdServer.h"

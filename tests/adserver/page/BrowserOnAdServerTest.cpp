@@ -1,8 +1,8 @@
 // The in-app browser on the real engine, on our server's landing pages: a link followed,
 // back and forward through the page's history with the toolbar's arrows enabled as it
 // allows, the form sent, and the referring page's host sent as the first page's Referer.
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADBrowserViewController.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/browser/ZADBrowserViewController.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/uikit/UIBarButtonItem.h"

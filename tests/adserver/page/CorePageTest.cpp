@@ -1,7 +1,7 @@
 // The core page on the real web engine: commands sent as the engine sends them come back
 // as the zmsg messages it reads; the settings the server was given join its own.
 #include "ads/base/NSDictionary+ZADJSONAdditions.h"
-#include "ads/render/ZADAdView.h"
+#include "ads/render/adview/ZADAdView.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/uikit/UIWindow.h"

@@ -1,10 +1,10 @@
 // The debug menu's bad-ad report against our own ad server: the debug text of the unit's
 // answer goes back to the server's report endpoint, which takes it, and nothing in the
 // request names the device.
-#include "ads/base/ZADAdServer.h"
+#include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcher.h"
-#include "ads/render/ZADDebugOptionsMenuSheet.h"
+#include "ads/render/debug/ZADDebugOptionsMenuSheet.h"
 #include "ads/signals/ZADDevice.h"
 #include "adserver/AdServer.h"
 #include "platform/foundation/NSURL.h"

@@ -3,14 +3,14 @@
 // server, and the page's original URL is never fetched; when interception is off, or the
 // request is not one to claim, the page's URL is fetched as it stands. The server's hits
 // show which.
-#include "ads/base/ZADAdServer.h"
-#include "ads/core/ZADAdSize.h"
+#include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADSlot.h"
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADAdViewDelegate.h"
-#include "ads/render/ZADBannerAdViewDelegate.h"
+#include "ads/core/public/ZADAdSize.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/adview/ZADAdViewDelegate.h"
+#include "ads/render/adview/ZADBannerAdViewDelegate.h"
 #include "platform/foundation/NSURL.h"
 #include "tests/adserver/RunningAdServer.h"
 #include "tests/support/TaskEnvironment.h"

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "ads/adapters/ZADAdaptersClasses.h"
-#include "ads/base/ZADAdServer.h"
-#include "ads/core/ZADRequest.h"
-#include "ads/formats/ZADBannerView.h"
+#include "ads/base/public/ZADAdServer.h"
+#include "ads/core/public/ZADRequest.h"
+#include "ads/formats/public/ZADBannerView.h"
 #include "ads/mediation/ZADMediationClasses.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"

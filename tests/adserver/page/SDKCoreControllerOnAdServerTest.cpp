@@ -1,6 +1,6 @@
 // The core controller against our own ad server on the real engine: the server's page
 // answers each ad unit's request for its id, and its constants become settings.
-#include "ads/base/ZADAdServer.h"
+#include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADSDKCoreController.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSUserDefaults.h"

@@ -1,8 +1,8 @@
 // The engine's core page web view against our own ad server, in-process: the page it loads
 // is the one the server serves, and the engine reads the page's answers.
-#include "ads/base/ZADAdServer.h"
-#include "ads/render/ZADSDKCoreWebView.h"
-#include "ads/render/ZADSDKCoreZMSGHandler.h"
+#include "ads/base/public/ZADAdServer.h"
+#include "ads/render/corepage/ZADSDKCoreWebView.h"
+#include "ads/render/corepage/ZADSDKCoreZMSGHandler.h"
 #include "tests/adserver/RunningAdServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/SDKConstantsRecorder.h"

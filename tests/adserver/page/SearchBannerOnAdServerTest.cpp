@@ -3,12 +3,12 @@
 // banner grows to the height the page reports; the server's empty unit and its failing
 // script reach the delegate as codes 1 and 2; a tap on an ad's title opens its landing page
 // outside the application.
-#include "ads/base/ZADAdServer.h"
-#include "ads/core/ZADDynamicHeightSearchRequest.h"
-#include "ads/formats/ZADAdSizeDelegate.h"
-#include "ads/formats/ZADBannerViewDelegate.h"
-#include "ads/formats/ZADDynamicHeightSearchBannerView.h"
-#include "ads/formats/ZADSearchBannerView.h"
+#include "ads/base/public/ZADAdServer.h"
+#include "ads/core/public/ZADDynamicHeightSearchRequest.h"
+#include "ads/formats/public/ZADAdSizeDelegate.h"
+#include "ads/formats/public/ZADBannerViewDelegate.h"
+#include "ads/formats/public/ZADDynamicHeightSearchBannerView.h"
+#include "ads/formats/public/ZADSearchBannerView.h"
 #include "platform/foundation/NSError.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"

@@ -7,7 +7,7 @@
 #include "ads/core/ZADSlot.h"
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
-#include "ads/render/ZADAdViewRenderedChecker.h"
+#include "ads/render/adview/ZADAdViewRenderedChecker.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/webkit/UIWebView.h"
 #include "tests/adserver/page/MediationOnAdServerTest.h"

@@ -3,13 +3,13 @@
 // unit whose only network is the own one is filled by the server's own banner creative, a
 // banner the waterfall alone refreshes; and a rewarded video waterfall passes a network that
 // fails and loads, presents and rewards through the own network's private reward ad.
-#include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
-#include "ads/formats/ZADBannerView.h"
-#include "ads/formats/ZADRewardBasedVideoAd.h"
-#include "ads/formats/ZADRewardBasedVideoAdDelegate.h"
-#include "ads/render/ZADAdReward.h"
-#include "ads/render/ZADAdView.h"
+#include "ads/core/public/ZADRequest.h"
+#include "ads/formats/public/ZADBannerView.h"
+#include "ads/formats/public/ZADRewardBasedVideoAd.h"
+#include "ads/formats/public/ZADRewardBasedVideoAdDelegate.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/public/ZADAdReward.h"
 #include "platform/foundation/NSError.h"
 #include "platform/uikit/UIViewController.h"
 #include "tests/adserver/page/MediationOnAdServerTest.h"

@@ -5,8 +5,8 @@
 #include "harness/ads/ScenarioAdLoads.h"
 #include "harness/ads/ScenarioZEZBannerLoads.h"
 
-#include "ads/formats/ZADSearchBannerView.h"
-#include "ads/formats/ZEZBannerView.h"
+#include "ads/formats/public/ZADSearchBannerView.h"
+#include "ads/formats/public/ZEZBannerView.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
 #include "platform/uikit/UIApplication.h"

@@ -5,8 +5,8 @@
 // Every one made is remembered with what it was asked and given. Main thread.
 #pragma once
 
-#include "ads/adapters/ZADCustomEventBanner.h"
-#include "ads/adapters/ZADCustomEventInterstitial.h"
+#include "ads/adapters/public/ZADCustomEventBanner.h"
+#include "ads/adapters/public/ZADCustomEventInterstitial.h"
 #include "platform/base/NSObject.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // them is neither the engine's alone nor one the interstitial pool may keep.
 #pragma once
 
-#include "ads/core/ZADAdNetworkExtras.h"
+#include "ads/core/public/ZADAdNetworkExtras.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ads/core/ZADSDKCoreController.h"
-#include "ads/render/ZADSDKCoreWebView.h"
+#include "ads/render/corepage/ZADSDKCoreWebView.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"

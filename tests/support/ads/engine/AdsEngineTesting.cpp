@@ -1,6 +1,6 @@
 #include "tests/support/ads/engine/AdsEngineTesting.h"
 
-#include "ads/engine/ZADEngine.h"
+#include "ads/engine/public/ZADEngine.h"
 #include "tests/support/ads/formats/AdsFormatsTesting.h"
 
 void setUpAdsEngineTesting() {

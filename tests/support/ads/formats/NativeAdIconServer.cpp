@@ -1,6 +1,6 @@
 #include "tests/support/ads/formats/NativeAdIconServer.h"
 
-#include "ads/formats/ZADNativeAdAttribution.h"
+#include "ads/formats/native/ZADNativeAdAttribution.h"
 #include "platform/foundation/NSError.h"
 #include "platform/uikit/UIImage.h"
 #include "tests/support/ImageFixtures.h"

@@ -2,7 +2,7 @@
 // "failed CODE DESCRIPTION".
 #pragma once
 
-#include "ads/formats/ZADBannerViewDelegate.h"
+#include "ads/formats/public/ZADBannerViewDelegate.h"
 #include "platform/foundation/NSError.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // "failed CODE", "will present", "failed to present", "will dismiss", "did dismiss".
 #pragma once
 
-#include "ads/formats/ZADInterstitialDelegate.h"
+#include "ads/formats/public/ZADInterstitialDelegate.h"
 #include "platform/foundation/NSError.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // present", "will dismiss", "did dismiss", "will leave").
 #pragma once
 
-#include "ads/formats/ZADNativeAdDelegate.h"
+#include "ads/formats/public/ZADNativeAdDelegate.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // "reward TYPE AMOUNT".
 #pragma once
 
-#include "ads/formats/ZADInterstitialRewardBasedVideoAdDelegate.h"
-#include "ads/render/ZADAdReward.h"
+#include "ads/formats/reward/ZADInterstitialRewardBasedVideoAdDelegate.h"
+#include "ads/render/public/ZADAdReward.h"
 #include "tests/support/ads/formats/RecordingInterstitialDelegate.h"
 
 class RecordingRewardInterstitialDelegate : public RecordingInterstitialDelegate,

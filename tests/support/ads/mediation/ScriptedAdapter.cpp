@@ -1,6 +1,6 @@
 #include "tests/support/ads/mediation/ScriptedAdapter.h"
 
-#include "ads/core/ZADRequestError.h"
+#include "ads/core/public/ZADRequestError.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "ads/mediation/ZADMRewardBasedVideoAdNetworkAdapter.h"
 #include "platform/base/ClassRegistry.h"

@@ -3,7 +3,7 @@
 // test hands a loading slot its mediation configuration as the server's answer.
 #pragma once
 
-#include "ads/base/ZADAdServer.h"
+#include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADInterstitialAd.h"
 #include "ads/core/ZADSlot.h"
 #include "platform/foundation/NSURL.h"

@@ -1,6 +1,6 @@
 #include "tests/support/ads/mediation/ScriptedNativeAdapter.h"
 
-#include "ads/core/ZADRequestError.h"
+#include "ads/core/public/ZADRequestError.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
 #include "platform/base/ClassRegistry.h"

@@ -1,6 +1,6 @@
 #include "tests/support/ads/mediation/ScriptedRewardAdapter.h"
 
-#include "ads/core/ZADRequestError.h"
+#include "ads/core/public/ZADRequestError.h"
 #include "ads/mediation/ZADMRewardBasedVideoAdNetworkConnector.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/foundation/NSError.h"

@@ -2,7 +2,7 @@
 // engine wait for.
 #pragma once
 
-#include "ads/render/ZADAdViewDelegate.h"
+#include "ads/render/adview/ZADAdViewDelegate.h"
 
 #include <memory>
 

@@ -3,10 +3,10 @@
 // process's full-screen notifications, in one list.
 #pragma once
 
-#include "ads/core/ZADExtras.h"
-#include "ads/core/ZADRequest.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdEventDelegate.h"
+#include "ads/core/public/ZADExtras.h"
+#include "ads/core/public/ZADRequest.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"

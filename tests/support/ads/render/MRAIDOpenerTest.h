@@ -6,9 +6,9 @@
 
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSlotDelegate.h"
-#include "ads/render/ZADAdView.h"
-#include "ads/render/ZADOpener.h"
 #include "ads/render/ZADSlotRendering.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/opener/ZADOpener.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/render/FullScreenStage.h"

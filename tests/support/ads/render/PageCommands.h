@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ads/base/NSString+ZADJSONAdditions.h"
-#include "ads/render/ZADAdView.h"
+#include "ads/render/adview/ZADAdView.h"
 #include "platform/foundation/PlistValue.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 

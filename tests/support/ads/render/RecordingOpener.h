@@ -2,8 +2,8 @@
 // of opening anything.
 #pragma once
 
-#include "ads/render/ZADMRAIDResizeProperties.h"
-#include "ads/render/ZADOpener.h"
+#include "ads/render/mraid/ZADMRAIDResizeProperties.h"
+#include "ads/render/opener/ZADOpener.h"
 #include "platform/foundation/NSURL.h"
 
 #include <memory>

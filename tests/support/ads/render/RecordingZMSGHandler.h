@@ -3,7 +3,7 @@
 // A message may be held back while `holdBack` says so.
 #pragma once
 
-#include "ads/render/ZADZMSGHandler.h"
+#include "ads/render/zmsg/ZADZMSGHandler.h"
 
 #include <functional>
 #include <memory>

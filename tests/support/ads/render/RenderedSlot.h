@@ -3,8 +3,8 @@
 #pragma once
 
 #include "ads/core/ZADSlot.h"
-#include "ads/render/ZADAdView.h"
 #include "ads/render/ZADSlotRendering.h"
+#include "ads/render/adview/ZADAdView.h"
 #include "platform/graphics/CGGeometry.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // the page through `engine`. Declare it after the task environment.
 #pragma once
 
-#include "ads/render/ZADAdView.h"
+#include "ads/render/adview/ZADAdView.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <memory>

@@ -1,7 +1,0 @@
-#include "ads/core/ZADCorrelatorAdLoaderOptions.h"
-
-std::shared_ptr<ZADAdLoaderOptions> ZADCorrelatorAdLoaderOptions::copy() const {
-    auto options = init();
-    options->setCorrelator(correlator_);
-    return options;
-}

@@ -1,0 +1,91 @@
+#include "ads/formats/public/ZEZBannerView.h"
+
+#include "ads/core/ZADSlot.h"
+#include "ads/core/public/ZADCorrelator.h"
+#include "ads/core/slot/ZADSlotTracking.h"
+#include "ads/formats/public/ZADAdSizeDelegate.h"
+#include "ads/formats/public/ZADAppEventDelegate.h"
+#include "ads/formats/public/ZEZCustomRenderedBannerViewDelegate.h"
+#include "platform/graphics/NSValue.h"
+
+std::shared_ptr<ZEZBannerView> ZEZBannerView::initWithFrameAdSize(const CGRect& frame,
+                                                                  ZADAdSize adSize) {
+    return initWithViewFrameAdSize<ZEZBannerView>(frame, adSize);
+}
+
+std::shared_ptr<ZEZBannerView> ZEZBannerView::initWithAdSize(ZADAdSize adSize) {
+    return initWithViewFrameAdSize<ZEZBannerView>(CGRectZero, adSize);
+}
+
+std::shared_ptr<ZEZBannerView> ZEZBannerView::initWithFrame(const CGRect& frame) {
+    return initWithViewFrameAdSize<ZEZBannerView>(frame, ZADAdSizeMakeFromSize(frame.size));
+}
+
+std::shared_ptr<ZADCorrelator> ZEZBannerView::correlator() const {
+    return slot()->correlator();
+}
+
+void ZEZBannerView::setCorrelator(std::shared_ptr<ZADCorrelator> correlator) {
+    slot()->setCorrelator(std::move(correlator));
+}
+
+bool ZEZBannerView::enableManualImpressions() const {
+    return slot()->manualImpressionsEnabled();
+}
+
+void ZEZBannerView::setEnableManualImpressions(bool enabled) {
+    slot()->setManualImpressionsEnabled(enabled);
+}
+
+void ZEZBannerView::recordImpression() {
+    slot()->tracking()->pingManualTrackingURLs();
+}
+
+void ZEZBannerView::resize(ZADAdSize adSize) {
+    setAdSizeAndReload(adSize, false);
+}
+
+void ZEZBannerView::setValidAdSizesWithSizes(const std::vector<const ZADAdSize*>& sizes) {
+    std::vector<std::shared_ptr<NSValue>> boxed;
+    for (const ZADAdSize* size : sizes) {
+        if (!size) {
+            break;
+        }
+        boxed.push_back(ZADAdSizeToValue(*size));
+    }
+    validAdSizes_ = std::move(boxed);
+}
+
+void ZEZBannerView::slotWillLoadAdWithRequest(ZADSlot& slot, const std::shared_ptr<ZADRequest>&) {
+    noteLoadBeginning(slot);
+}
+
+std::optional<bool> ZEZBannerView::slotShouldPreemptInProgressRequest(ZADSlot& slot) {
+    return shouldPreemptInProgressRequest(slot);
+}
+
+std::optional<std::vector<std::shared_ptr<NSValue>>> ZEZBannerView::validAdSizes() {
+    return validAdSizes_;
+}
+
+void ZEZBannerView::slotWillResizeToAdSize(ZADSlot&, ZADAdSize adSize) {
+    if (auto sizeDelegate = adSizeDelegate()) {
+        sizeDelegate->adViewWillChangeAdSizeTo(*this, adSize);
+    }
+}
+
+void ZEZBannerView::slotDidReceiveAppEventWithInfo(ZADSlot&, const std::string& name,
+                                                   const std::optional<std::string>& info) {
+    if (auto delegate = appEventDelegate()) {
+        delegate->adViewDidReceiveAppEventWithInfo(*this, name, info);
+    }
+}
+
+std::optional<bool>
+ZEZBannerView::slotNotifyPublisherToRenderCustomRenderingAdError(ZADSlot& slot,
+                                                                 std::shared_ptr<NSError>& error) {
+    return offerCustomRenderedAd(
+        slot, *this, customRenderedBannerViewDelegate(),
+        &ZEZCustomRenderedBannerViewDelegate::bannerViewDidReceiveCustomRenderedAd,
+        "ZEZCustomRenderedBannerViewDelegate", "Banner view", error);
+}

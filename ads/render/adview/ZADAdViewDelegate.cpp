@@ -1,0 +1,304 @@
+#include "ads/render/adview/ZADAdViewDelegate.h"
+
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/mraid/ZADMRAIDZMSGHandler.h"
+#include "ads/render/opener/ZADOpener.h"
+#include "ads/render/opener/ZADOpenerZMSGHandler.h"
+#include "ads/render/screens/ZADOrientationZMSGHandler.h"
+#include "ads/render/video/ZADPrecacheZMSGHandler.h"
+#include "ads/render/video/ZADRewardBasedVideoAdZMSGHandler.h"
+#include "ads/render/video/ZADVideoMetadataZMSGHandler.h"
+#include "ads/render/video/ZADVideoPlayerZMSGHandler.h"
+#include "ads/render/zmsg/ZADActiveViewZMSGHandler.h"
+#include "ads/render/zmsg/ZADAdRefreshZMSGHandler.h"
+#include "ads/render/zmsg/ZADCSIZMSGHandler.h"
+#include "ads/render/zmsg/ZADDefaultZMSGHandler.h"
+#include "ads/render/zmsg/ZADNotification.h"
+#include "ads/render/zmsg/ZADUnavailableZMSGHandler.h"
+#include "ads/signals/ZADClickTrackerCollection.h"
+#include "ads/signals/ZADDevice.h"
+#include "platform/dispatch/dispatch.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSString.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSURLRequest.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIInterfaceOrientation.h"
+#include "platform/uikit/WeakAction.h"
+
+#include <glib.h>
+
+#include <algorithm>
+
+using namespace ZADNSURLUtilities;
+
+namespace {
+
+constexpr const char* kParseQueueLabel = "com.zivido.vazer.zmsg-parsing";
+
+// The web URLs among `texts`, at most `limit` of them: a page must not have the engine
+// request its files, or anything without end.
+std::vector<ZADClickTrackerCollection::URLOrText> webURLs(const std::vector<std::string>& texts,
+                                                          size_t limit) {
+    std::vector<ZADClickTrackerCollection::URLOrText> urls;
+    // A link may carry any number of them: the log tells how many were left, in one line.
+    size_t notWeb = 0;
+    for (const auto& text : texts) {
+        auto url = NSURL::URLWithString(text);
+        if (!url || !zad_isWebURL(*url)) {
+            ++notWeb;
+            continue;
+        }
+        if (urls.size() == limit) {
+            NSLog("ZADAdViewDelegate: deeplink+ tracking URLs beyond %lu are not pinged",
+                  static_cast<unsigned long>(limit));
+            break;
+        }
+        urls.emplace_back(url);
+    }
+    if (notWeb > 0) {
+        NSLog("ZADAdViewDelegate: %lu deeplink+ tracking URLs that are not web URLs are not "
+              "pinged",
+              static_cast<unsigned long>(notWeb));
+    }
+    return urls;
+}
+
+} // namespace
+
+ZADAdViewDelegate::ZADAdViewDelegate() : ZADAdViewDelegate(ZADOpener::init()) {}
+
+ZADAdViewDelegate::ZADAdViewDelegate(std::shared_ptr<ZADOpener> opener)
+    : opener_(std::move(opener)),
+      parseQueue_(dispatch_queue_create(kParseQueueLabel, DISPATCH_QUEUE_SERIAL)) {
+    zmsgHandlers_ = {
+        ZADActiveViewZMSGHandler::init(),
+        ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener_, appOpeningLimiter_),
+        ZADDefaultZMSGHandler::init(),
+        ZADMRAIDZMSGHandler::initWithOpenerAppOpeningLimiter(opener_, appOpeningLimiter_),
+        ZADVideoPlayerZMSGHandler::init(),
+        ZADPrecacheZMSGHandler::init(),
+        ZADCSIZMSGHandler::init(),
+        ZADRewardBasedVideoAdZMSGHandler::init(),
+        ZADOrientationZMSGHandler::init(),
+        ZADVideoMetadataZMSGHandler::init(),
+        ZADAdRefreshZMSGHandler::initWithOpener(opener_),
+    };
+}
+
+ZADAdViewDelegate::~ZADAdViewDelegate() {
+    opener_->setViewController({});
+    opener_->setSlot({});
+    opener_->setAdView({});
+}
+
+void ZADAdViewDelegate::addZMSGHandler(std::shared_ptr<ZADZMSGHandler> handler) {
+    if (handler) {
+        zmsgHandlers_.push_back(std::move(handler));
+    }
+}
+
+bool ZADAdViewDelegate::slotIsMRAIDEnabled() const {
+    auto slot = opener_->slot();
+    return slot && slot->isMRAIDEnabled();
+}
+
+bool ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
+    ZADAdView& adView, const std::shared_ptr<NSURLRequest>& request,
+    UIWebViewNavigationType navigationType) {
+    auto URL = request ? request->URL() : nullptr;
+    if (!URL) {
+        return false;
+    }
+    opener_->setNavigationURL(URL->absoluteString());
+    opener_->setViewController(adView.viewController());
+    opener_->setAdView(adView.self<ZADAdView>());
+    const std::string scheme = NSString::lowercaseString(URL->scheme());
+
+    if (navigationType == UIWebViewNavigationType::LinkClicked) {
+        // A jump within the page shown is no page to load.
+        auto current = adView.request();
+        if (URL->absoluteString().find('#') != std::string::npos && current && current->URL() &&
+            zad_absoluteStringWithoutFragmentComponent(*URL) ==
+                zad_absoluteStringWithoutFragmentComponent(*current->URL())) {
+            return false;
+        }
+        // Any "http..." scheme: the browser, not another application, refuses what is no
+        // web page.
+        if (scheme.starts_with("http") && slotIsMRAIDEnabled()) {
+            if (appOpeningLimiter_->admit()) {
+                opener_->openBrowserToURLSupportedOrientations(URL, UIInterfaceOrientationMaskAll);
+            }
+            return false;
+        }
+    }
+    if (zad_isNotificationURL(*URL)) {
+        handleZMSGURLAdView(URL, adView);
+        return false;
+    }
+    if (scheme == "mailto") {
+        if (appOpeningLimiter_->admit()) {
+            opener_->openEmailComposer(URL);
+        }
+        return false;
+    }
+    if (scheme == "sms") {
+        if (appOpeningLimiter_->admit()) {
+            opener_->openSmsComposer(URL);
+        }
+        return false;
+    }
+    if (scheme == "file") {
+        return false;
+    }
+    if (scheme == "about") {
+        return true;
+    }
+    if (scheme == "deeplink+") {
+        const PlistValue enabled =
+            NSUserDefaults::standardUserDefaults()->objectForKey(kDeeplinkPlusEnabledKey);
+        if (enabled.isNull() || enabled.boolValue()) {
+            handleDeeplinkPlusURL(URL);
+            return false;
+        }
+    }
+    if (!zad_isWebURL(*URL)) {
+        // Schemes that ask the user first ("tel") count too: a page must not stack up
+        // confirmations.
+        if (appOpeningLimiter_->admit()) {
+            opener_->openApp(URL);
+        }
+        return false;
+    }
+    if (!adView.URL() || adView.URL()->absoluteString() != URL->absoluteString()) {
+        adView.setURLForView(URL, adView.self<ZADAdView>());
+    }
+    return true;
+}
+
+bool ZADAdViewDelegate::admitMessageOfLength(size_t bytes) {
+    const char* reason = nullptr;
+    if (bytes > kMaximumZMSGURLLength) {
+        reason = "it is too long";
+    } else if (pendingMessages_ >= kMaximumPendingZMSGMessages ||
+               pendingBytes_ + bytes > kMaximumPendingZMSGBytes) {
+        reason = "too many messages wait";
+    }
+    if (!reason) {
+        ++pendingMessages_;
+        pendingBytes_ += bytes;
+        return true;
+    }
+    // A flood is logged once, when it starts, and summed up when the backlog has gone.
+    // With nothing waiting there is no backlog to sum the drops up, so each is a line of
+    // its own and those are rate-limited.
+    const bool logged = pendingMessages_ == 0 ? idleDropLimiter_.admit() : droppedMessages_++ == 0;
+    if (logged) {
+        NSLog("ZADAdViewDelegate: dropped a message of the ad page (%lu bytes): %@",
+              static_cast<unsigned long>(bytes), reason);
+    }
+    return false;
+}
+
+void ZADAdViewDelegate::handleZMSGURLAdView(const std::shared_ptr<NSURL>& URL, ZADAdView& adView) {
+    if (!URL) {
+        return;
+    }
+    const size_t bytes = URL->absoluteString().size();
+    if (!admitMessageOfLength(bytes)) {
+        return;
+    }
+    dispatch_async(parseQueue_, [self = weakSelf<ZADAdViewDelegate>(), URL, bytes,
+                                 adView = adView.weakSelf<ZADAdView>(), handlers = zmsgHandlers_] {
+        auto notification = ZADNotification::initWithNotificationURL(URL);
+        dispatch_async(
+            dispatch_get_main_queue(),
+            weakCall(self, [notification, adView, handlers, bytes](ZADAdViewDelegate& delegate) {
+                delegate.deliverNotification(notification, adView.lock(), handlers, bytes);
+            }));
+    });
+}
+
+void ZADAdViewDelegate::deliverNotification(const std::shared_ptr<ZADNotification>& notification,
+                                            const std::shared_ptr<ZADAdView>& adView,
+                                            const Handlers& handlers, size_t bytes) {
+    --pendingMessages_;
+    pendingBytes_ -= bytes;
+    if (pendingMessages_ == 0 && droppedMessages_ > 0) {
+        NSLog("ZADAdViewDelegate: %lu messages of the ad page were dropped",
+              static_cast<unsigned long>(std::exchange(droppedMessages_, 0)));
+    }
+    if (!notification || !adView) {
+        return;
+    }
+    for (const auto& handler : handlers) {
+        if (handler->handleNotificationAdView(notification, adView)) {
+            return;
+        }
+    }
+    // Posted here, in turn, rather than on a later turn of the main queue, so that it
+    // keeps its place among the page's messages.
+    PlistValue::Dictionary userInfo;
+    for (const auto& [key, value] : notification->parameters()) {
+        userInfo.emplace(key, value);
+    }
+    NSNotificationCenter::defaultCenter()->postNotificationNameObjectUserInfo(
+        notification->name(), adView, std::move(userInfo));
+}
+
+void ZADAdViewDelegate::handleDeeplinkPlusURL(const std::shared_ptr<NSURL>& URL) {
+    if (!URL || NSString::lowercaseString(URL->host()) != "navigate") {
+        return;
+    }
+    if (!deeplinkPlusLimiter_.admit()) {
+        return;
+    }
+    const auto primaryText = zad_parameterValueForKey(*URL, "primaryUrl");
+    auto primary = primaryText ? NSURL::URLWithString(*primaryText) : nullptr;
+    if (!primary) {
+        return;
+    }
+    const auto fallbackText = zad_parameterValueForKey(*URL, "fallbackUrl");
+    auto fallback = fallbackText ? NSURL::URLWithString(*fallbackText) : nullptr;
+    const bool primaryOpens =
+        ZADDevice::sharedInstance()->canOpenURLs({*primaryText}).at(*primaryText);
+    auto target = primaryOpens ? primary : fallback;
+    const auto tracking = zad_parameterValuesForKey(*URL, primaryOpens ? "primaryTrackingUrl"
+                                                                       : "fallbackTrackingUrl");
+    if (tracking) {
+        auto urls = webURLs(*tracking, kMaximumDeeplinkTrackingURLs);
+        if (!urls.empty()) {
+            ZADClickTrackerCollection::sharedInstance()->trackURLsCacheEnabled(urls, false);
+        }
+    }
+    if (target) {
+        opener_->openApp(target);
+    }
+}
+
+void ZADAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView) {
+    adView.forceRotateHTMLToOrientation(
+        static_cast<int64_t>(UIApplication::sharedApplication()->statusBarOrientation()));
+    hasLoadedAtLeastOnce_ = true;
+}
+
+void ZADAdViewDelegate::adViewDidMoveToPlacement(ZADAdView&, const std::shared_ptr<NSObject>&) {
+    const bool anyWaiting =
+        std::any_of(zmsgHandlers_.begin(), zmsgHandlers_.end(),
+                    [](const auto& handler) { return !handler->bufferedNotifications().empty(); });
+    if (!anyWaiting) {
+        return;
+    }
+    dispatch_async(dispatch_get_main_queue(),
+                   weakCall(weakSelf<ZADAdViewDelegate>(), [](ZADAdViewDelegate& delegate) {
+                       // A copy: a handler's action may add handlers meanwhile.
+                       const Handlers handlers = delegate.zmsgHandlers_;
+                       for (const auto& handler : handlers) {
+                           handler->flushBuffer();
+                       }
+                   }));
+}

@@ -1,0 +1,110 @@
+#include "ads/render/mraid/ZADMRAIDResizeProperties.h"
+
+#include "platform/foundation/NSString.h"
+#include "platform/uikit/UIView.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <map>
+
+std::shared_ptr<ZADMRAIDResizeProperties>
+ZADMRAIDResizeProperties::MRAIDResizePropertiesWithDictionary(const Parameters& dictionary) {
+    for (const char* key :
+         {"width", "height", "offsetX", "offsetY", "customClosePosition", "allowOffscreen"}) {
+        if (!dictionary.contains(key)) {
+            return nullptr;
+        }
+    }
+    const auto number = [&dictionary](const char* key) {
+        return NSString::doubleValue(dictionary.at(key));
+    };
+    auto properties = make<ZADMRAIDResizeProperties>();
+    properties->size_ = CGSizeMake(number("width"), number("height"));
+    properties->offset_ = CGPointMake(number("offsetX"), number("offsetY"));
+    properties->customClosePosition_ = closePositionForString(dictionary.at("customClosePosition"));
+    properties->allowOffscreen_ = NSString::boolValue(dictionary.at("allowOffscreen"));
+    for (const double value : {properties->size_.width, properties->size_.height,
+                               properties->offset_.x, properties->offset_.y}) {
+        if (!std::isfinite(value)) {
+            return nullptr;
+        }
+    }
+    if (properties->size_.width < 0 || properties->size_.height < 0) {
+        return nullptr;
+    }
+    return properties;
+}
+
+long ZADMRAIDResizeProperties::closePositionForString(const std::string& text) {
+    static const std::map<std::string, long> positions = {
+        {"top-right", TopRight},     {"top-center", TopCenter},     {"top-left", TopLeft},
+        {"center", Center},          {"bottom-right", BottomRight}, {"bottom-center", BottomCenter},
+        {"bottom-left", BottomLeft},
+    };
+    auto found = positions.find(text);
+    return found == positions.end() ? TopRight : found->second;
+}
+
+namespace {
+
+// Where the close region of each position sits across and down the content (0 the left or
+// top edge, 0.5 the centre, 1 the right or bottom edge) and how its button keeps there.
+struct ClosePlace {
+    double across;
+    double down;
+    unsigned mask;
+};
+constexpr unsigned kLeft = UIViewAutoresizingFlexibleLeftMargin;
+constexpr unsigned kRight = UIViewAutoresizingFlexibleRightMargin;
+constexpr unsigned kTop = UIViewAutoresizingFlexibleTopMargin;
+constexpr unsigned kBottom = UIViewAutoresizingFlexibleBottomMargin;
+constexpr ClosePlace kClosePlaces[] = {
+    {1, 0, kLeft | kBottom},                     // top-right
+    {0.5, 0, kLeft | kRight | kBottom},          // top-center
+    {0, 0, kRight | kBottom},                    // top-left
+    {0.5, 0.5, kLeft | kRight | kTop | kBottom}, // center
+    {1, 1, kLeft | kTop},                        // bottom-right
+    {0.5, 1, kLeft | kRight | kTop},             // bottom-center
+    {0, 1, kRight | kTop},                       // bottom-left
+};
+
+const ClosePlace* closePlace(long position) {
+    return position >= 0 && position < static_cast<long>(std::size(kClosePlaces))
+               ? &kClosePlaces[position]
+               : nullptr;
+}
+
+} // namespace
+
+CGRect ZADMRAIDResizeProperties::closeButtonRectForPositionContentFrame(long position,
+                                                                        const CGRect& frame) {
+    constexpr double side = kCloseRegionSide;
+    const ClosePlace* place = closePlace(position);
+    const double across = place ? place->across : 0;
+    const double down = place ? place->down : 0;
+    return CGRectMake(CGRectGetMinX(frame) + across * (frame.size.width - side),
+                      CGRectGetMinY(frame) + down * (frame.size.height - side), side, side);
+}
+
+unsigned ZADMRAIDResizeProperties::autoresizingMaskForClosePosition(long position) {
+    const ClosePlace* place = closePlace(position);
+    return place ? place->mask : UIViewAutoresizingNone;
+}
+
+bool ZADMRAIDResizeProperties::isContentFrameValidForBoundsAllowOffscreenCloseButtonPosition(
+    const CGRect& content, const CGRect& bounds, bool allowOffscreen, long position) {
+    const CGRect wanted =
+        allowOffscreen ? closeButtonRectForPositionContentFrame(position, content) : content;
+    return CGRectEqualToRect(CGRectIntersection(wanted, bounds), wanted);
+}
+
+std::string ZADMRAIDResizeProperties::description() const {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "{width: %g, height: %g, offsetX: %g, offsetY: %g, customClosePosition: %ld, "
+                  "allowOffscreen: %s}",
+                  size_.width, size_.height, offset_.x, offset_.y, customClosePosition_,
+                  allowOffscreen_ ? "YES" : "NO");
+    return text;
+}

@@ -1,0 +1,205 @@
+#include "ads/render/opener/ZADOpener.h"
+
+#include "ads/render/opener/ZADOpenerAppAction.h"
+#include "ads/render/opener/ZADOpenerBrowserAction.h"
+#include "ads/render/opener/ZADOpenerCalendarAction.h"
+#include "ads/render/opener/ZADOpenerComposerAction.h"
+#include "ads/render/opener/ZADOpenerContext.h"
+#include "ads/render/opener/ZADOpenerPictureAction.h"
+#include "ads/render/opener/ZADOpenerPurchaseAction.h"
+#include "ads/render/opener/ZADOpenerResizeAction.h"
+#include "ads/render/opener/ZADOpenerStoreAction.h"
+#include "ads/render/opener/ZADOpenerWebAppAction.h"
+
+using Request = ZADOpenerContext::Request;
+
+namespace {
+
+// A full-screen screen's request: the page hears why it may not open.
+Request screenRequest(unsigned supportedOrientations) {
+    return Request().withOrientations(supportedOrientations).refusedAs(
+        "expand", "Expanding an ad is not allowed until the user interacts with the ad.");
+}
+
+} // namespace
+
+ZADOpener::ZADOpener()
+    : context_(std::make_shared<ZADOpenerContext>()),
+      app_(ZADOpenerAppAction::initWithContext(context_)),
+      store_(ZADOpenerStoreAction::initWithContextAppAction(context_, app_)),
+      purchase_(ZADOpenerPurchaseAction::initWithContext(context_)),
+      browser_(ZADOpenerBrowserAction::initWithContext(context_)),
+      webApp_(ZADOpenerWebAppAction::initWithContext(context_)),
+      composer_(ZADOpenerComposerAction::initWithContext(context_)),
+      resize_(ZADOpenerResizeAction::initWithContext(context_)),
+      picture_(ZADOpenerPictureAction::initWithContext(context_)),
+      calendar_(ZADOpenerCalendarAction::initWithContext(context_)) {}
+
+ZADOpener::~ZADOpener() = default;
+
+void ZADOpener::openApp(const std::shared_ptr<NSURL>& URL) {
+    app_->openIfAllowed(URL);
+}
+
+void ZADOpener::openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
+    const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL,
+    bool shouldWaitForFetch) {
+    if (context_->mayOpen(Request())) {
+        store_->openProductIDFallbackURLShouldWaitForFetch(productID, fallbackURL,
+                                                           shouldWaitForFetch);
+    }
+}
+
+void ZADOpener::fetchInAppStoreForProductID(const std::string& productID) {
+    store_->fetchProductID(productID);
+}
+
+void ZADOpener::openInAppPurchaseQuantityReportingURLStringFormats(
+    const std::string& productID, long quantity,
+    const std::vector<std::string>& reportingURLStringFormats) {
+    if (context_->mayOpen(Request().needingSlot())) {
+        purchase_->openProductIDQuantityReportingURLStringFormats(productID, quantity,
+                                                                  reportingURLStringFormats);
+    }
+}
+
+void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSURL>& URL,
+                                                      unsigned supportedOrientations) {
+    if (context_->mayOpen(
+            Request().withOrientations(supportedOrientations).withWebPage(URL.get(), "browser"))) {
+        browser_->openURLSupportedOrientations(URL, supportedOrientations);
+    }
+}
+
+void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::shared_ptr<NSURL>& URL,
+                                                                unsigned supportedOrientations,
+                                                                bool useCustomClose) {
+    if (context_->mayOpen(screenRequest(supportedOrientations).withWebPage(URL.get(), "web app"))) {
+        webApp_->openURLSupportedOrientationsUsingCustomClose(URL, supportedOrientations,
+                                                              useCustomClose);
+    }
+}
+
+void ZADOpener::openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
+    const std::string& HTML, unsigned supportedOrientations, bool useCustomClose) {
+    if (context_->mayOpen(screenRequest(supportedOrientations))) {
+        webApp_->openHTMLSupportedOrientationsUsingCustomClose(HTML, supportedOrientations,
+                                                               useCustomClose);
+    }
+}
+
+void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(
+    unsigned supportedOrientations, bool useCustomClose) {
+    if (context_->mayOpen(screenRequest(supportedOrientations))) {
+        webApp_->expandWithSupportedOrientationsUsingCustomClose(supportedOrientations,
+                                                                 useCustomClose);
+    }
+}
+
+void ZADOpener::openEmailComposer(const std::shared_ptr<NSURL>& URL) {
+    if (context_->mayOpen(Request().withLink(URL.get()))) {
+        composer_->openEmailComposer(URL);
+    }
+}
+
+void ZADOpener::openSmsComposer(const std::shared_ptr<NSURL>& URL) {
+    if (context_->mayOpen(Request().withLink(URL.get()))) {
+        composer_->openSmsComposer(URL);
+    }
+}
+
+void ZADOpener::presentComposerController(const std::shared_ptr<UIViewController>& controller) {
+    composer_->presentComposerController(controller);
+}
+
+void ZADOpener::openWebAppWithResizeProperties(
+    const std::shared_ptr<ZADMRAIDResizeProperties>& properties) {
+    if (context_->mayOpen(Request().refusedAs(
+            "resize", "Resizing an ad is not allowed until the user interacts with the ad."))) {
+        resize_->resizeWithProperties(properties);
+    }
+}
+
+void ZADOpener::openPromptToStorePictureAtURL(const std::shared_ptr<NSURL>& URL) {
+    if (context_->mayOpen(Request().touchedOnly().refusedAs(
+            "storePicture", "Saving pictures is not allowed until the user interacts with the ad."))) {
+        picture_->storePictureAtURL(URL);
+    }
+}
+
+void ZADOpener::openCalendarWithDictionary(const ZADNotification::Parameters& dictionary) {
+    if (context_->mayOpen(Request().refusedAs("createCalendarEvent",
+                                              "Creating calendar events is not allowed until the "
+                                              "user interacts with the ad."))) {
+        calendar_->openWithDictionary(dictionary);
+    }
+}
+
+const std::map<std::string, std::shared_ptr<ZADMRAIDPicture>>&
+ZADOpener::pendingPictureDownloads() const {
+    return picture_->pendingPictureDownloads();
+}
+
+const std::string& ZADOpener::navigationURL() const {
+    return context_->navigationURL();
+}
+
+void ZADOpener::setNavigationURL(std::string URL) {
+    context_->setNavigationURL(std::move(URL));
+}
+
+std::shared_ptr<NSURL> ZADOpener::referringURL() const {
+    return context_->referringURL();
+}
+
+void ZADOpener::setReferringURL(std::shared_ptr<NSURL> URL) {
+    context_->setReferringURL(std::move(URL));
+}
+
+std::shared_ptr<UIViewController> ZADOpener::viewController() const {
+    return context_->viewController();
+}
+
+void ZADOpener::setViewController(std::weak_ptr<UIViewController> controller) {
+    context_->setViewController(std::move(controller));
+}
+
+std::shared_ptr<ZADAdView> ZADOpener::adView() const {
+    return context_->adView();
+}
+
+void ZADOpener::setAdView(std::weak_ptr<ZADAdView> adView) {
+    context_->setAdView(std::move(adView));
+}
+
+std::shared_ptr<ZADSlot> ZADOpener::slot() const {
+    return context_->slot();
+}
+
+void ZADOpener::setSlot(std::weak_ptr<ZADSlot> slot) {
+    context_->setSlot(std::move(slot));
+}
+
+std::shared_ptr<ZADOpenerDelegate> ZADOpener::delegate() const {
+    return context_->delegate();
+}
+
+void ZADOpener::setDelegate(std::weak_ptr<ZADOpenerDelegate> delegate) {
+    context_->setDelegate(std::move(delegate));
+}
+
+const std::shared_ptr<ZADAutoClickProtection>& ZADOpener::autoClickProtection() const {
+    return context_->autoClickProtection();
+}
+
+void ZADOpener::setAutoClickProtection(std::shared_ptr<ZADAutoClickProtection> protection) {
+    context_->setAutoClickProtection(std::move(protection));
+}
+
+bool ZADOpener::didOpenAnotherApplication() const {
+    return context_->didOpenAnotherApplication();
+}
+
+void ZADOpener::setDidOpenAnotherApplication(bool opened) {
+    context_->setDidOpenAnotherApplication(opened);
+}

@@ -1,0 +1,123 @@
+// What carries out an ad's actions when the user acts on it: other applications and
+// links, the store sheet of an advertised app, an in-app purchase, the in-app browser, a
+// full-screen web app or expand, mail and message composers, and a rich-media ad's
+// resize, pictures for the photo album and calendar events. One belongs to each ad-view
+// delegate, which tells it, before routing a navigation, which URL, ad view and view
+// controller the action is about; its delegate, when it has one, hears whether a click
+// left the app or opened inside it.
+//
+// The opener checks each click once, in its context (ZADOpenerContext: the link, the
+// auto-click protection, the screen's orientations, a touch), and hands a click it lets
+// through to the action of its kind (ZADOpener*Action), which all share that context. An
+// action that goes through records the click on the slot (its counters, the ad's click
+// pings): one that leaves the app, once the platform took the URL and before the app is
+// left; one that shows a screen, once the platform took the screen (a refused screen is no
+// click).
+//
+// Screens are presented from the top-most screen of the key window when the ad's own
+// controller is not on screen (a banner's root screen need not be). A rich-media ad may
+// expand, open a web app or resize (click gate), propose a calendar event (click gate) and
+// ask to store a picture (only once the user has touched it, with auto-click protection or
+// not); each refusal tells the page why ("onError"). Main thread.
+#pragma once
+
+#include "ads/render/zmsg/ZADNotification.h"
+#include "platform/base/NSObject.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class NSURL;
+class UIViewController;
+class ZADAdView;
+class ZADAutoClickProtection;
+class ZADMRAIDPicture;
+class ZADMRAIDResizeProperties;
+class ZADOpenerAppAction;
+class ZADOpenerBrowserAction;
+class ZADOpenerCalendarAction;
+class ZADOpenerComposerAction;
+class ZADOpenerContext;
+class ZADOpenerDelegate;
+class ZADOpenerPictureAction;
+class ZADOpenerPurchaseAction;
+class ZADOpenerResizeAction;
+class ZADOpenerStoreAction;
+class ZADOpenerWebAppAction;
+class ZADSlot;
+
+class ZADOpener : public NSObject {
+    NS_OBJECT(ZADOpener)
+public:
+    static std::shared_ptr<ZADOpener> init() { return make<ZADOpener>(); }
+    ~ZADOpener() override;
+
+    virtual void openApp(const std::shared_ptr<NSURL>& URL);
+    // The store sheet (ZADOpenerStoreAction); a sheet that cannot load falls back to
+    // opening the URL outside.
+    virtual void openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
+        const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL,
+        bool shouldWaitForFetch);
+    // Loads the product's store sheet ahead of a click (no click yet: nothing is checked).
+    virtual void fetchInAppStoreForProductID(const std::string& productID);
+    virtual void openInAppPurchaseQuantityReportingURLStringFormats(
+        const std::string& productID, long quantity,
+        const std::vector<std::string>& reportingURLStringFormats);
+    virtual void openBrowserToURLSupportedOrientations(const std::shared_ptr<NSURL>& URL,
+                                                       unsigned supportedOrientations);
+    virtual void openWebAppSupportedOrientationsUsingCustomClose(const std::shared_ptr<NSURL>& URL,
+                                                                 unsigned supportedOrientations,
+                                                                 bool useCustomClose);
+    virtual void openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
+        const std::string& HTML, unsigned supportedOrientations, bool useCustomClose);
+    virtual void
+    expandToWebAppWithSupportedOrientationsUsingCustomClose(unsigned supportedOrientations,
+                                                            bool useCustomClose);
+    virtual void openEmailComposer(const std::shared_ptr<NSURL>& URL);
+    virtual void openSmsComposer(const std::shared_ptr<NSURL>& URL);
+    // Presents a filled composer (ZADOpenerComposerAction), checking the click at each try.
+    void presentComposerController(const std::shared_ptr<UIViewController>& controller);
+    virtual void
+    openWebAppWithResizeProperties(const std::shared_ptr<ZADMRAIDResizeProperties>& properties);
+    virtual void openPromptToStorePictureAtURL(const std::shared_ptr<NSURL>& URL);
+    virtual void openCalendarWithDictionary(const ZADNotification::Parameters& dictionary);
+
+    // The pictures waiting to be stored, by URL (its text).
+    const std::map<std::string, std::shared_ptr<ZADMRAIDPicture>>& pendingPictureDownloads() const;
+
+    // What the actions share, as the ad-view delegate tells it.
+    const std::string& navigationURL() const;
+    void setNavigationURL(std::string URL);
+    std::shared_ptr<NSURL> referringURL() const;
+    void setReferringURL(std::shared_ptr<NSURL> URL);
+    std::shared_ptr<UIViewController> viewController() const;
+    void setViewController(std::weak_ptr<UIViewController> controller);
+    std::shared_ptr<ZADAdView> adView() const;
+    void setAdView(std::weak_ptr<ZADAdView> adView);
+    std::shared_ptr<ZADSlot> slot() const;
+    void setSlot(std::weak_ptr<ZADSlot> slot);
+    std::shared_ptr<ZADOpenerDelegate> delegate() const;
+    void setDelegate(std::weak_ptr<ZADOpenerDelegate> delegate);
+    const std::shared_ptr<ZADAutoClickProtection>& autoClickProtection() const;
+    void setAutoClickProtection(std::shared_ptr<ZADAutoClickProtection> protection);
+    // Set when a click left the application.
+    bool didOpenAnotherApplication() const;
+    void setDidOpenAnotherApplication(bool opened);
+
+protected:
+    ZADOpener();
+
+private:
+    std::shared_ptr<ZADOpenerContext> context_;
+    std::shared_ptr<ZADOpenerAppAction> app_;
+    std::shared_ptr<ZADOpenerStoreAction> store_;
+    std::shared_ptr<ZADOpenerPurchaseAction> purchase_;
+    std::shared_ptr<ZADOpenerBrowserAction> browser_;
+    std::shared_ptr<ZADOpenerWebAppAction> webApp_;
+    std::shared_ptr<ZADOpenerComposerAction> composer_;
+    std::shared_ptr<ZADOpenerResizeAction> resize_;
+    std::shared_ptr<ZADOpenerPictureAction> picture_;
+    std::shared_ptr<ZADOpenerCalendarAction> calendar_;
+};

@@ -1,0 +1,82 @@
+#include "ads/render/opener/ZADOpenerAppAction.h"
+
+#include "ads/base/ZADLogger.h"
+#include "ads/core/ZADSlot.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIApplication.h"
+
+void ZADOpenerAppAction::openIfAllowed(const std::shared_ptr<NSURL>& URL) {
+    if (context().mayOpen(ZADOpenerContext::Request().withLink(URL.get()))) {
+        open(URL);
+    }
+}
+
+void ZADOpenerAppAction::open(const std::shared_ptr<NSURL>& URL) {
+    if (auto message = confirmationMessageForURL(*URL);
+        message && !allowedAppURLs_.contains(URL->absoluteString())) {
+        confirmClickToURLMessage(URL, *message);
+        return;
+    }
+    // The platform is asked first: a link no application here can open leaves nothing,
+    // so it is no click, and nothing waits for the user to come back. The platform takes
+    // the URL at once; the click is recorded right after, on the same turn of the run loop.
+    if (!UIApplication::sharedApplication()->openURL(URL->absoluteString())) {
+        ZADLogger::sharedInstance()->logPublicMessage(kCannotOpenAppMessage);
+        return;
+    }
+    context().didOpenExternalApp();
+    if (auto slot = context().slot()) {
+        slot->adWillLeaveApplication();
+    }
+    context().setDidOpenAnotherApplication(true);
+    if (auto slot = context().slot()) {
+        slot->willLeaveAppDueToClick();
+    }
+}
+
+std::optional<std::string> ZADOpenerAppAction::confirmationMessageForURL(const NSURL& URL) {
+    const PlistValue setting =
+        NSUserDefaults::standardUserDefaults()->objectForKey(kClickthroughConfirmSchemesKey);
+    if (setting.isNull()) {
+        static const std::map<std::string, std::string> builtIn = {{"tel", "Call"},
+                                                                   {"facetime", "FaceTime"}};
+        auto found = builtIn.find(URL.scheme());
+        return found == builtIn.end() ? std::nullopt : std::optional(found->second);
+    }
+    const auto* schemes = setting.dictionary();
+    if (!schemes) {
+        return std::nullopt;
+    }
+    auto found = schemes->find(URL.scheme());
+    if (found == schemes->end() || !found->second.string()) {
+        return std::nullopt;
+    }
+    return *found->second.string();
+}
+
+void ZADOpenerAppAction::confirmClickToURLMessage(const std::shared_ptr<NSURL>& URL,
+                                                  const std::string& message) {
+    const std::string text = URL->absoluteString();
+    const size_t colon = text.find(':');
+    auto alert = UIAlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
+        "", colon == std::string::npos ? text : text.substr(colon + 1),
+        self<ZADOpenerAppAction>(), "Cancel", {message});
+    confirmationAlertURLs_[alert.get()] = URL;
+    alert->show();
+}
+
+void ZADOpenerAppAction::alertViewClickedButtonAtIndex(UIAlertView& alertView, long buttonIndex) {
+    auto found = confirmationAlertURLs_.find(&alertView);
+    if (found == confirmationAlertURLs_.end()) {
+        return;
+    }
+    auto URL = found->second;
+    confirmationAlertURLs_.erase(found);
+    // The one other button follows the cancel button.
+    if (buttonIndex == alertView.cancelButtonIndex() + 1) {
+        allowedAppURLs_.insert(URL->absoluteString());
+        openIfAllowed(URL);
+    }
+}

@@ -1,0 +1,53 @@
+// An opener's action that leaves for another application or a link outside the app. The
+// platform is asked first: a link no application here opens is no click, only a public log
+// line. One it took records the click on the slot before the app is left.
+//
+// Leaving for a scheme the user must confirm first ("tel", "facetime", or those of
+// "/zivido/ads/clickthrough_confirm_schemes") asks with an alert; a confirmed URL opens
+// without asking again for the action's (its opener's) lifetime. Main thread.
+#pragma once
+
+#include "ads/render/opener/ZADOpenerAction.h"
+#include "platform/uikit/UIAlertViewDelegate.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+class NSURL;
+class UIAlertView;
+
+class ZADOpenerAppAction : public ZADOpenerAction, public UIAlertViewDelegate {
+    NS_OBJECT(ZADOpenerAppAction)
+public:
+    static constexpr const char* kClickthroughConfirmSchemesKey =
+        "/zivido/ads/clickthrough_confirm_schemes";
+    // The public log line of a link that no application here opens (no click is counted).
+    static constexpr const char* kCannotOpenAppMessage =
+        "The ad's link cannot be opened on this device; the click is not counted.";
+
+    static std::shared_ptr<ZADOpenerAppAction>
+    initWithContext(std::shared_ptr<ZADOpenerContext> context) {
+        return make<ZADOpenerAppAction>(std::move(context));
+    }
+
+    // Checks a click to the URL, then opens it (the opener's, a confirmed alert's and a
+    // store sheet's fallback).
+    void openIfAllowed(const std::shared_ptr<NSURL>& URL);
+    // The button title that confirms leaving for the URL's scheme (as the URL spells it);
+    // none when the scheme needs no confirmation.
+    static std::optional<std::string> confirmationMessageForURL(const NSURL& URL);
+
+    // The confirmation alert's answer: its confirm button opens the URL behind it.
+    void alertViewClickedButtonAtIndex(UIAlertView& alertView, long buttonIndex) override;
+
+private:
+    using ZADOpenerAction::ZADOpenerAction;
+    void open(const std::shared_ptr<NSURL>& URL);
+    void confirmClickToURLMessage(const std::shared_ptr<NSURL>& URL, const std::string& message);
+
+    std::map<const UIAlertView*, std::shared_ptr<NSURL>> confirmationAlertURLs_;
+    std::set<std::string> allowedAppURLs_;
+};

@@ -1,0 +1,78 @@
+#include "ads/render/opener/ZADOpenerWebAppAction.h"
+
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/mraid/ZADMRAIDResizeOverlayPresenter.h"
+#include "ads/render/screens/ZADExpandedAdAppViewController.h"
+#include "ads/render/screens/ZADSupplementalAdAppViewController.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIViewController.h"
+
+void ZADOpenerWebAppAction::openURLSupportedOrientationsUsingCustomClose(
+    const std::shared_ptr<NSURL>& URL, unsigned supportedOrientations, bool useCustomClose) {
+    auto from = context().presentingViewController();
+    if (!from || !context().canOpenContent(URL)) {
+        return;
+    }
+    context().disableAutoCollapseForResize();
+    auto webApp = webAppWithOrientationsUseCustomClose(supportedOrientations, useCustomClose);
+    webApp->load(URL);
+    context().presentThenDidOpen(*webApp, from);
+}
+
+void ZADOpenerWebAppAction::openHTMLSupportedOrientationsUsingCustomClose(
+    const std::string& HTML, unsigned supportedOrientations, bool useCustomClose) {
+    auto from = context().presentingViewController();
+    if (!from) {
+        return;
+    }
+    context().disableAutoCollapseForResize();
+    auto webApp = webAppWithOrientationsUseCustomClose(supportedOrientations, useCustomClose);
+    webApp->loadHTMLBaseURL(HTML, nullptr);
+    context().presentThenDidOpen(*webApp, from);
+}
+
+std::shared_ptr<ZADSupplementalAdAppViewController>
+ZADOpenerWebAppAction::webAppWithOrientationsUseCustomClose(unsigned supportedOrientations,
+                                                            bool useCustomClose) const {
+    auto webApp = ZADSupplementalAdAppViewController::init();
+    context().configureScreen(*webApp, supportedOrientations, useCustomClose);
+    return webApp;
+}
+
+void ZADOpenerWebAppAction::expandWithSupportedOrientationsUsingCustomClose(
+    unsigned supportedOrientations, bool useCustomClose) {
+    auto from = context().presentingViewController();
+    auto adView = context().adView();
+    if (!from || !context().canOpenContent(adView)) {
+        return;
+    }
+    // An ad already shown full screen does not expand; a resized one does, and its resize no
+    // longer returns it to "default" when it ends.
+    if (std::dynamic_pointer_cast<ZADViewController>(context().viewController())) {
+        if (!context().resizePresenter()) {
+            return;
+        }
+        context().disableAutoCollapseForResize();
+    }
+    auto expanded = ZADExpandedAdAppViewController::initWithAdView(adView);
+    context().configureScreen(*expanded, supportedOrientations, useCustomClose);
+    std::weak_ptr<ZADAdView> weakAdView = adView;
+    expanded->setDismissalCompletion([weakAdView] {
+        if (auto adView = weakAdView.lock()) {
+            adView->dispatchSDKEventParameters("collapsed", std::nullopt);
+            adView->dispatchSDKEventParameters(
+                "onStateChanged", PlistValue::Dictionary{{"state", PlistValue("default")}});
+        }
+    });
+    const bool presented = expanded->presentFromViewControllerCompletion(from, [weakAdView] {
+        if (auto adView = weakAdView.lock()) {
+            adView->dispatchSDKEventParameters(
+                "onStateChanged", PlistValue::Dictionary{{"state", PlistValue("expanded")}});
+        }
+    });
+    // A screen the platform refused never showed: no click.
+    if (presented) {
+        adView->dispatchSDKEventParameters("expanding", std::nullopt);
+        context().didOpenInApp();
+    }
+}

@@ -1,0 +1,40 @@
+// An opener's full-screen actions: a web app of a page (web pages only) or of the
+// creative's HTML, and a rich-media ad's expand of its own ad view. Each screen takes the
+// ad's orientations and close control; the click counts once the platform took it. A web
+// app opened over a resized ad, or an expand of one, ends that resize's return to
+// "default". An ad already shown full screen does not expand; an expanded ad tells its
+// page "expanding", then "expanded", and "collapsed" and "default" when it comes back.
+// Main thread.
+#pragma once
+
+#include "ads/render/opener/ZADOpenerAction.h"
+
+#include <memory>
+#include <string>
+
+class NSURL;
+class ZADSupplementalAdAppViewController;
+
+class ZADOpenerWebAppAction : public ZADOpenerAction {
+    NS_OBJECT(ZADOpenerWebAppAction)
+public:
+    static std::shared_ptr<ZADOpenerWebAppAction>
+    initWithContext(std::shared_ptr<ZADOpenerContext> context) {
+        return make<ZADOpenerWebAppAction>(std::move(context));
+    }
+
+    void openURLSupportedOrientationsUsingCustomClose(const std::shared_ptr<NSURL>& URL,
+                                                      unsigned supportedOrientations,
+                                                      bool useCustomClose);
+    void openHTMLSupportedOrientationsUsingCustomClose(const std::string& HTML,
+                                                       unsigned supportedOrientations,
+                                                       bool useCustomClose);
+    void expandWithSupportedOrientationsUsingCustomClose(unsigned supportedOrientations,
+                                                         bool useCustomClose);
+
+private:
+    using ZADOpenerAction::ZADOpenerAction;
+    std::shared_ptr<ZADSupplementalAdAppViewController>
+    webAppWithOrientationsUseCustomClose(unsigned supportedOrientations,
+                                         bool useCustomClose) const;
+};

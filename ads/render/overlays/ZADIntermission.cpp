@@ -1,0 +1,200 @@
+#include "ads/render/overlays/ZADIntermission.h"
+
+#include "ads/core/ZADAd.h"
+#include "ads/core/ZADMRAIDEventHandling.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/render/overlays/ZADIntermitting.h"
+#include "platform/dispatch/dispatch.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/WeakAction.h"
+
+namespace {
+// Drops the references whose participant has gone; whether any was dropped.
+bool dropDeallocated(ZADWeakReference::Set& set) {
+    return std::erase_if(set, [](const auto& reference) { return !reference->weakObject(); }) > 0;
+}
+
+void tellMRAIDVisibility(const std::shared_ptr<ZADSlot>& slot, bool visible) {
+    if (slot && slot->ad()) {
+        if (auto handler = slot->ad()->MRAIDEventHandler()) {
+            handler->updateVisibility(visible);
+        }
+    }
+}
+} // namespace
+
+std::shared_ptr<ZADIntermission>
+ZADIntermission::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
+    if (!slot) {
+        return nullptr;
+    }
+    auto intermission = make<ZADIntermission>();
+    intermission->slot_ = slot;
+    return intermission;
+}
+
+ZADIntermission::~ZADIntermission() {
+    // Every begun intermission ends: with participants still showing, now. The object of
+    // the notifications is gone already; their observers take them from any sender.
+    // Participants that went first without leaving still count: their intermission began.
+    const bool active = !activeParticipants_.empty();
+    if (active) {
+        willEnd();
+    }
+    if (active || !deactivatingParticipants_.empty()) {
+        announceEnd(nullptr);
+    }
+}
+
+void ZADIntermission::addParticipant(const std::shared_ptr<NSObject>& participant) {
+    cleanUpDeallocatedParticipants();
+    if (!participant) {
+        return;
+    }
+    if (activeParticipants_.empty() && deactivatingParticipants_.empty()) {
+        begin();
+    }
+    activeParticipants_.insert(ZADWeakReference::initWithObject(participant));
+}
+
+void ZADIntermission::participantWillOverrideStatusBarVisibility(const std::shared_ptr<NSObject>&) {
+    statusBarOverridden_ = true;
+}
+
+void ZADIntermission::participantWillRelinquishScreen(
+    const std::shared_ptr<NSObject>& participant) {
+    cleanUpDeallocatedParticipants();
+    suspendDeactivationQueue();
+    if (!participant || !ZADWeakReference::setContainsObject(activeParticipants_, participant)) {
+        return;
+    }
+    auto reference = ZADWeakReference::initWithObject(participant);
+    activeParticipants_.erase(reference);
+    deactivatingParticipants_.insert(reference);
+    if (activeParticipants_.empty()) {
+        willEnd();
+    }
+}
+
+void ZADIntermission::participantDidRelinquishScreen(const std::shared_ptr<NSObject>& participant) {
+    cleanUpDeallocatedParticipants();
+    auto keepAlive = self<ZADIntermission>(); // ending may make the slot let go of it
+    if (participant && ZADWeakReference::setContainsObject(activeParticipants_, participant)) {
+        participantWillRelinquishScreen(participant);
+    }
+    if (participant &&
+        ZADWeakReference::setContainsObject(deactivatingParticipants_, participant)) {
+        deactivatingParticipants_.erase(ZADWeakReference::initWithObject(participant));
+        if (deactivatingParticipants_.empty() && activeParticipants_.empty()) {
+            didEnd();
+        }
+    }
+    if (deactivatingParticipants_.empty()) {
+        resumeDeactivationQueue();
+    }
+}
+
+void ZADIntermission::cleanUpDeallocatedParticipants() {
+    const bool droppedActive = dropDeallocated(activeParticipants_);
+    const bool droppedDeactivating = dropDeallocated(deactivatingParticipants_);
+    if (droppedActive && activeParticipants_.empty()) {
+        willEnd();
+    }
+    if ((droppedActive || droppedDeactivating) && deactivatingParticipants_.empty()) {
+        resumeDeactivationQueue();
+        if (activeParticipants_.empty()) {
+            didEnd();
+        }
+    }
+}
+
+void ZADIntermission::begin() {
+    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+        kAdModalViewControllerWillPresentFullScreen, self<NSObject>());
+    auto slot = slot_.lock();
+    if (slot) {
+        slot->adWillPresentScreen();
+    }
+    auto application = UIApplication::sharedApplication();
+    publisherIdleTimerDisabled_ = application->isIdleTimerDisabled();
+    application->setIdleTimerDisabled(true);
+    statusBarWasOriginallyHidden_ = application->isStatusBarHidden();
+    tellMRAIDVisibility(slot, false);
+    NSNotificationCenter::defaultCenter()->addObserverSelectorNameObject(
+        self<NSObject>(),
+        weakAction(self<ZADIntermission>(),
+                   &ZADIntermission::applicationWillEnterForegroundWithNotification),
+        UIApplicationWillEnterForegroundNotification, nullptr);
+}
+
+void ZADIntermission::willEnd() {
+    auto application = UIApplication::sharedApplication();
+    application->setIdleTimerDisabled(publisherIdleTimerDisabled_);
+    if (statusBarOverridden_) {
+        application->setStatusBarHidden(statusBarWasOriginallyHidden_);
+    }
+    if (auto slot = slot_.lock()) {
+        slot->adWillDismissScreen();
+    }
+}
+
+void ZADIntermission::didEnd() {
+    NSNotificationCenter::defaultCenter()->removeObserver(self<NSObject>());
+    announceEnd(self<NSObject>());
+}
+
+void ZADIntermission::announceEnd(const std::shared_ptr<NSObject>& object) {
+    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+        kAdModalViewControllerDidDismissFullScreen, object);
+    auto slot = slot_.lock();
+    if (slot) {
+        slot->adDidDismissScreen();
+        tellMRAIDVisibility(slot, slot->monitoredViewVisible());
+    }
+}
+
+void ZADIntermission::applicationWillEnterForegroundWithNotification() {
+    for (const auto& reference : activeParticipants_) {
+        auto object = reference->weakObject();
+        auto participant = std::dynamic_pointer_cast<ZADIntermitting>(object);
+        if (!participant || !participant->shouldDismissOnApplicationEnteringForeground()) {
+            continue;
+        }
+        deactivationQueue_.push_back(
+            [weakSelf = weakSelf<ZADIntermission>(), weakObject = std::weak_ptr(object)] {
+                auto self = weakSelf.lock();
+                auto object = weakObject.lock();
+                if (!self || !object ||
+                    !ZADWeakReference::setContainsObject(self->activeParticipants_, object)) {
+                    return;
+                }
+                std::dynamic_pointer_cast<ZADIntermitting>(object)->relinquishScreenWithCompletion(
+                    nullptr);
+            });
+    }
+    runNextDeactivation();
+}
+
+void ZADIntermission::resumeDeactivationQueue() {
+    deactivationSuspended_ = false;
+    runNextDeactivation();
+}
+
+void ZADIntermission::runNextDeactivation() {
+    if (deactivationSuspended_ || deactivationScheduled_ || deactivationQueue_.empty()) {
+        return;
+    }
+    deactivationScheduled_ = true;
+    dispatch_async(dispatch_get_main_queue(),
+                   weakCall(weakSelf<ZADIntermission>(), [](ZADIntermission& self) {
+                       self.deactivationScheduled_ = false;
+                       if (self.deactivationSuspended_ || self.deactivationQueue_.empty()) {
+                           return;
+                       }
+                       auto step = std::move(self.deactivationQueue_.front());
+                       self.deactivationQueue_.pop_front();
+                       step();
+                       self.runNextDeactivation();
+                   }));
+}

@@ -1,0 +1,84 @@
+#include "ads/render/screens/ZADAdAppAdViewDelegate.h"
+
+#include "ads/base/ZADAbsoluteTime.h"
+#include "ads/core/ZADAd.h"
+#include "ads/core/ZADAdType.h"
+#include "ads/core/ZADSlot.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/screens/ZADAdAppViewController.h"
+#include "ads/render/screens/ZADAdAppZMSGHandler.h"
+#include "ads/render/zmsg/ZADAppEventZMSGHandler.h"
+#include "ads/signals/ZADStatisticDictionary.h"
+#include "platform/dispatch/dispatch.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/WeakAction.h"
+#include "platform/webkit/UIWebView.h"
+
+namespace {
+constexpr const char* kDisableClickPingKey =
+    "/zivido/ads/disable_interstitial_click_ping_on_click_navigation";
+} // namespace
+
+std::shared_ptr<ZADAdAppAdViewDelegate> ZADAdAppAdViewDelegate::initWithAdAppViewController(
+    const std::shared_ptr<ZADAdAppViewController>& controller) {
+    auto delegate = make<ZADAdAppAdViewDelegate>();
+    delegate->adAppViewController_ = controller;
+    delegate->addZMSGHandler(ZADAdAppZMSGHandler::init());
+    auto slot = controller ? controller->slot() : nullptr;
+    if (slot && slot->adType() && slot->adType()->isInterstitial()) {
+        delegate->addZMSGHandler(ZADAppEventZMSGHandler::initWithSlot(slot));
+    }
+    return delegate;
+}
+
+bool ZADAdAppAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
+    ZADAdView& adView, const std::shared_ptr<NSURLRequest>& request,
+    UIWebViewNavigationType navigationType) {
+    if (navigationType == UIWebViewNavigationType::LinkClicked &&
+        NSUserDefaults::standardUserDefaults()->stringForKey(kDisableClickPingKey) != "1") {
+        auto controller = adAppViewController();
+        if (auto slot = controller ? controller->slot() : nullptr) {
+            dispatch_async(
+                dispatch_get_main_queue(),
+                weakCall(std::weak_ptr(slot), [](ZADSlot& slot) { slot.pingClickURLs(); }));
+        }
+    }
+    return ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(adView, request,
+                                                                             navigationType);
+}
+
+void ZADAdAppAdViewDelegate::adViewDidStartLoad(ZADAdView& adView) {
+    setLandingPageTime("tlanding_page_load_start", false);
+    interception_.take();
+    ZADAdViewDelegate::adViewDidStartLoad(adView);
+}
+
+void ZADAdAppAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView) {
+    setLandingPageTime("tlanding_page_load_end", true);
+    interception_.release();
+    ZADAdViewDelegate::adViewDidFinishLoad(adView);
+}
+
+void ZADAdAppAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,
+                                                        const std::shared_ptr<NSError>& error) {
+    interception_.release();
+    ZADAdViewDelegate::adViewDidFailLoadWithError(adView, error);
+    // A page ended for not answering leaves a screen that is up with nothing to show: it
+    // goes as if the ad closed itself.
+    auto screen = adAppViewController();
+    if (adView.webView() && adView.webView()->pageStoppedAnswering() && screen &&
+        (screen->ownsItself() || screen->presentingViewController())) {
+        screen->relinquishScreenWithCompletion(nullptr);
+    }
+}
+
+void ZADAdAppAdViewDelegate::setLandingPageTime(const char* key, bool overwrite) {
+    auto controller = adAppViewController();
+    auto slot = controller ? controller->slot() : nullptr;
+    auto statistics = slot && slot->ad() ? slot->ad()->statistics() : nullptr;
+    if (!statistics || (!overwrite && !statistics->objectForKeyedSubscript(key).isNull())) {
+        return;
+    }
+    statistics->setObjectForKeyShouldNotifyDelegate(
+        PlistValue(static_cast<int64_t>(ZADMonotonicTimeInMilliseconds())), key, true);
+}

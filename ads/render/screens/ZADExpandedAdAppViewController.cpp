@@ -1,0 +1,44 @@
+#include "ads/render/screens/ZADExpandedAdAppViewController.h"
+
+#include "ads/render/adview/ZADAdView.h"
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/ViewRenderer.h"
+
+std::shared_ptr<ZADExpandedAdAppViewController>
+ZADExpandedAdAppViewController::initWithAdView(const std::shared_ptr<ZADAdView>& adView) {
+    if (!adView) {
+        return nullptr;
+    }
+    auto controller = make<ZADExpandedAdAppViewController>();
+    controller->setUpWithAdView(adView);
+    return controller;
+}
+
+ZADExpandedAdAppViewController::~ZADExpandedAdAppViewController() {
+    if (renderedBanner_) {
+        renderedBanner_->removeFromSuperview();
+    }
+}
+
+void ZADExpandedAdAppViewController::configureView() {
+    const auto& banner = adView();
+    banner->saveState();
+    banner->setViewController(weakSelf<UIViewController>());
+    if (auto place = banner->superview()) {
+        renderedBanner_ = UIImageView::initWithFrame(banner->frame());
+        renderedBanner_->setImage(ViewRenderer::snapshotView(*banner));
+        place->addSubview(renderedBanner_);
+    }
+    banner->removeFromSuperview();
+    banner->reset();
+    ZADAdAppViewController::configureView();
+}
+
+void ZADExpandedAdAppViewController::relinquishScreenWithCompletion(
+    std::function<void()> completion) {
+    const auto& banner = adView();
+    if (banner && banner->viewController().get() == this) {
+        banner->restoreState();
+    }
+    ZADAdAppViewController::relinquishScreenWithCompletion(std::move(completion));
+}

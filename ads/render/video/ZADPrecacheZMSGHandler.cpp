@@ -1,0 +1,300 @@
+#include "ads/render/video/ZADPrecacheZMSGHandler.h"
+
+#include "ads/base/ZADAbsoluteTime.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/adview/ZADAdViewVideoHost.h"
+#include "ads/signals/NSURLRequest+ZADNSURLRequestUtilities.h"
+#include "ads/signals/ZADDevice.h"
+#include "platform/foundation/NSHTTPURLResponse.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSPathUtilities.h"
+#include "platform/foundation/NSString.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSURLConnection.h"
+#include "platform/uikit/WeakAction.h"
+
+#include <glib.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ZADNSURLRequestUtilities;
+
+namespace {
+constexpr const char* kPrecacheQueueLabel = "com.zivido.vazer.precache";
+constexpr size_t kLongestFileName = 255;
+} // namespace
+
+ZADPrecacheZMSGHandler::~ZADPrecacheZMSGHandler() {
+    // Nothing of the download runs any more: its events hold the handler while they run.
+    if (preloadConnection_) {
+        preloadConnection_->cancel();
+    }
+    closeCacheFile();
+    if (!cacheFolder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(cacheFolder_, ignored);
+    }
+}
+
+const ZADZMSGHandler::ActionTable& ZADPrecacheZMSGHandler::actionBlockDictionary() const {
+    static const ActionTable table{
+        {"precache", action(&ZADPrecacheZMSGHandler::adViewDidReceivePrecacheNotification)}};
+    return table;
+}
+
+void ZADPrecacheZMSGHandler::adViewDidReceivePrecacheNotification(
+    const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
+    if (!adView_.lock()) {
+        adView_ = adView;
+    }
+    const std::string* source = valueForKey(parameters, "src");
+    if (source) {
+        if (auto url = NSURL::URLWithString(*source)) {
+            sourceURL_ = std::move(url);
+        }
+    }
+    // Presence counts: "abort=0" aborts too.
+    if (valueForKey(parameters, "abort")) {
+        abort();
+    } else if (source) {
+        preload();
+    }
+}
+
+void ZADPrecacheZMSGHandler::preload() {
+    if (!sourceURL_ || hasStartedPreloading_) {
+        return;
+    }
+    if (!cacheOperationQueue_) {
+        cacheOperationQueue_ = dispatch_queue_create(kPrecacheQueueLabel, DISPATCH_QUEUE_SERIAL);
+    }
+    auto request = zad_requestForURLDataHeadersType(sourceURL_, std::nullopt, {}, std::nullopt);
+    request->setMaximumBodySize(kMaximumDownloadBytes);
+    ++downloadNumber_;
+    progressEventPending_ = false;
+    progressBytes_ = 0;
+    reportedProgressBytes_ = 0;
+    lastProgressTime_ = 0;
+    preloadConnection_ = NSURLConnection::initWithRequestDelegateStartImmediately(
+        request, std::static_pointer_cast<NSURLConnectionDataDelegate>(self<ZADPrecacheZMSGHandler>()),
+        false);
+    preloadConnection_->setDelegateQueue(cacheOperationQueue_);
+    preloadConnection_->start();
+    hasStartedPreloading_ = true;
+    deadline_.startWithIntervalAction(
+        kDownloadDeadline, weakCall(weakSelf<ZADPrecacheZMSGHandler>(), [](auto& self) {
+            NSLog("ZADPrecacheZMSGHandler: a download took longer than %@ s and was stopped",
+                  kDownloadDeadline);
+            self.abort();
+        }));
+}
+
+void ZADPrecacheZMSGHandler::abort() {
+    stopDownloadEvents();
+    const std::string cachedSource = cachedURLString_;
+    const int64_t expected = expectedDataLength_;
+    const int64_t bytes = lastBytesAfterCleanUp();
+    dispatchPrecacheEventWithBytesLoadedTotalBytesEvent(bytes, expected, "precacheCanceled",
+                                                        cachedSource);
+}
+
+void ZADPrecacheZMSGHandler::stopDownloadEvents() {
+    deadline_.stop();
+    if (preloadConnection_) {
+        preloadConnection_->cancel();
+        preloadConnection_.reset();
+    }
+    if (cacheOperationQueue_) {
+        // An event that was running when the connection stopped finishes first; those
+        // queued behind it hear nothing.
+        dispatch_sync(cacheOperationQueue_, [] {});
+    }
+    // Events of this download already on their way to the main thread are dropped.
+    ++downloadNumber_;
+}
+
+int64_t ZADPrecacheZMSGHandler::lastBytesAfterCleanUp() {
+    stopDownloadEvents();
+    const int64_t bytes = bytesWritten_;
+    closeCacheFile();
+    if (!cacheFolder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(cacheFolder_, ignored);
+    }
+    cacheFolder_.clear();
+    cachedURLString_.clear();
+    expectedDataLength_ = -1;
+    bytesWritten_ = 0;
+    hasStartedPreloading_ = false;
+    return bytes;
+}
+
+std::string ZADPrecacheZMSGHandler::cachedFilePath() const {
+    auto url = cachedURLString_.empty() ? nullptr : NSURL::URLWithString(cachedURLString_);
+    return url ? url->path() : std::string();
+}
+
+void ZADPrecacheZMSGHandler::dispatchPrecacheEventWithBytesLoadedTotalBytesEvent(
+    int64_t bytesLoaded, int64_t totalBytes, const std::string& event,
+    const std::string& cachedSource) {
+    auto adView = adView_.lock();
+    if (!adView) {
+        return;
+    }
+    adView->postJSNotificationUserInfo(
+        "onPrecacheEvent",
+        PlistValue::Dictionary{{"bytesLoaded", PlistValue(bytesLoaded)},
+                               {"totalBytes", PlistValue(totalBytes)},
+                               {"event", PlistValue(event)},
+                               {"src", PlistValue(sourceURL_ ? sourceURL_->absoluteString() : "")},
+                               {"cachedSrc", PlistValue(cachedSource)}});
+}
+
+std::string ZADPrecacheZMSGHandler::safeFileName(const std::string& suggested) {
+    const size_t separator = suggested.find_last_of("/\\");
+    std::string name;
+    for (const char c : separator == std::string::npos ? suggested
+                                                       : suggested.substr(separator + 1)) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+            name += c;
+        }
+    }
+    name.resize(NSString::prefixOfAtMostBytes(name, kLongestFileName).size());
+    if (name.empty() || name == "." || name == "..") {
+        return kFallbackFileName;
+    }
+    return name;
+}
+
+// The download's events, on the handler's queue.
+
+bool ZADPrecacheZMSGHandler::prepareCacheFileNamed(const std::string& suggestedName) {
+    gchar* uuid = g_uuid_string_random();
+    const std::string folder =
+        stringByAppendingPathComponent(ZADDevice::temporaryPathWithCreation(true), uuid);
+    g_free(uuid);
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+        return false;
+    }
+    cacheFolder_ = folder;
+    const std::string path = stringByAppendingPathComponent(folder, safeFileName(suggestedName));
+    cacheFile_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (cacheFile_ < 0) {
+        return false;
+    }
+    auto url = NSURL::fileURLWithPath(path);
+    cachedURLString_ = url ? url->absoluteString() : std::string();
+    return true;
+}
+
+void ZADPrecacheZMSGHandler::connectionDidReceiveResponse(
+    NSURLConnection& connection, const std::shared_ptr<NSURLResponse>& response) {
+    const auto* http = dynamic_cast<const NSHTTPURLResponse*>(response.get());
+    if (http && (http->statusCode() < 200 || http->statusCode() > 299)) {
+        cancelDownload(connection, "its answer is no success");
+        return;
+    }
+    if (!prepareCacheFileNamed(response->suggestedFilename())) {
+        cancelDownload(connection, "its file could not be made");
+        return;
+    }
+    expectedDataLength_ = response->expectedContentLength();
+    postEvent(0, "precacheProgress");
+}
+
+void ZADPrecacheZMSGHandler::connectionDidReceiveData(NSURLConnection& connection,
+                                                      const std::vector<uint8_t>& data) {
+    if (cacheFile_ < 0) {
+        return;
+    }
+    size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t result = ::write(cacheFile_, data.data() + written, data.size() - written);
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result <= 0) {
+            cancelDownload(connection, "its file could not be written");
+            return;
+        }
+        written += static_cast<size_t>(result);
+        bytesWritten_ += result;
+    }
+    postProgress();
+}
+
+void ZADPrecacheZMSGHandler::connectionDidFinishLoading(NSURLConnection&) {
+    closeCacheFile();
+    postEvent(bytesWritten_, "precacheComplete");
+}
+
+void ZADPrecacheZMSGHandler::connectionDidFailWithError(NSURLConnection&,
+                                                        const std::shared_ptr<NSError>& error) {
+    NSLog("ZADPrecacheZMSGHandler: a download failed: %@", error->localizedDescription());
+    postEvent(bytesWritten_, "precacheCanceled");
+}
+
+void ZADPrecacheZMSGHandler::cancelDownload(NSURLConnection& connection, const char* why) {
+    NSLog("ZADPrecacheZMSGHandler: a download was stopped: %@", why);
+    connection.cancel();
+    closeCacheFile();
+    postEvent(bytesWritten_, "precacheCanceled");
+}
+
+void ZADPrecacheZMSGHandler::postProgress() {
+    progressBytes_ = bytesWritten_;
+    if (progressEventPending_.exchange(true)) {
+        return;
+    }
+    dispatch_async(dispatch_get_main_queue(),
+                   weakCall(weakSelf<ZADPrecacheZMSGHandler>(),
+                            [number = downloadNumber_, total = expectedDataLength_,
+                             cached = cachedURLString_](ZADPrecacheZMSGHandler& self) {
+                                self.progressEventPending_ = false;
+                                const int64_t bytes = self.progressBytes_;
+                                const uint64_t now = ZADMonotonicTimeInMilliseconds();
+                                // A message sent before this one may have told these bytes;
+                                // one came too recently: the page hears the next, or the end.
+                                if (number == self.downloadNumber_ &&
+                                    bytes > self.reportedProgressBytes_ &&
+                                    (self.lastProgressTime_ == 0 ||
+                                     now - self.lastProgressTime_ >= kProgressIntervalMilliseconds)) {
+                                    self.reportedProgressBytes_ = bytes;
+                                    self.lastProgressTime_ = now;
+                                    self.dispatchPrecacheEventWithBytesLoadedTotalBytesEvent(
+                                        bytes, total, "precacheProgress", cached);
+                                }
+                            }));
+}
+
+void ZADPrecacheZMSGHandler::postEvent(int64_t bytesLoaded, const char* event) {
+    dispatch_async(dispatch_get_main_queue(),
+                   weakCall(weakSelf<ZADPrecacheZMSGHandler>(),
+                            [number = downloadNumber_, bytesLoaded, total = expectedDataLength_,
+                             event, cached = cachedURLString_,
+                             folder = cacheFolder_](ZADPrecacheZMSGHandler& self) {
+                                if (number != self.downloadNumber_) {
+                                    return;
+                                }
+                                // The ad view's player may play what lands there.
+                                if (auto adView = self.adView_.lock(); adView && !folder.empty()) {
+                                    adView->videoHost()->addVideoCacheFolder(folder);
+                                }
+                                if (std::string(event) != "precacheProgress") {
+                                    self.deadline_.stop();
+                                }
+                                self.dispatchPrecacheEventWithBytesLoadedTotalBytesEvent(
+                                    bytesLoaded, total, event, cached);
+                            }));
+}
+
+void ZADPrecacheZMSGHandler::closeCacheFile() {
+    if (cacheFile_ >= 0) {
+        ::close(cacheFile_);
+        cacheFile_ = -1;
+    }
+}

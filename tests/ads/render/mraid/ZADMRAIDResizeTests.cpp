@@ -1,0 +1,327 @@
+// A rich-media ad resized in place: the properties' close regions and their masks, the
+// rules that accept, shift or refuse a rectangle against the visible area, and the opener
+// putting the resized ad over the app, moving it on a second resize and closing it when a
+// turn of the interface leaves it no room.
+#include "ads/core/ZADAutoClickProtection.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/adview/ZADUnclickableView.h"
+#include "ads/render/mraid/ZADMRAIDResizeOverlayPresenter.h"
+#include "ads/render/mraid/ZADMRAIDResizeProperties.h"
+#include "ads/render/screens/ZADExpandedAdAppViewController.h"
+#include "ads/render/screens/ZADViewController.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIImageView.h"
+#include "tests/support/ads/render/MRAIDOpenerTest.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+using Properties = ZADMRAIDResizeProperties;
+
+Properties::Parameters resizeParameters(double x, double y, double width, double height,
+                                        const char* close = "top-right",
+                                        const char* offscreen = "false") {
+    const auto text = [](double value) { return std::to_string(value); };
+    return {{"width", text(width)}, {"height", text(height)},       {"offsetX", text(x)},
+            {"offsetY", text(y)},   {"customClosePosition", close}, {"allowOffscreen", offscreen}};
+}
+
+TEST(MRAIDResizePropertiesTest, AllSixKeysAreNeededAndNumbersMustBeFinite) {
+    const auto whole = resizeParameters(10, 20, 300, 250, "center", "true");
+    auto properties = Properties::MRAIDResizePropertiesWithDictionary(whole);
+    ASSERT_TRUE(properties);
+    EXPECT_EQ(properties->frame(), CGRectMake(10, 20, 300, 250));
+    EXPECT_EQ(properties->customClosePosition(), Properties::Center);
+    EXPECT_TRUE(properties->allowOffscreen());
+    for (const auto& [key, value] : whole) {
+        auto missing = whole;
+        missing.erase(key);
+        EXPECT_FALSE(Properties::MRAIDResizePropertiesWithDictionary(missing)) << key;
+    }
+    for (const char* bad : {"1e999", "-1"}) {
+        auto nonsense = whole;
+        nonsense["width"] = bad;
+        EXPECT_FALSE(Properties::MRAIDResizePropertiesWithDictionary(nonsense)) << bad;
+    }
+    // A close position not in the table (empty, misspelt, or a number) is top-right.
+    for (const char* text : {"", "top-rigth", "TOP-LEFT", "3"}) {
+        auto other = whole;
+        other["customClosePosition"] = text;
+        EXPECT_EQ(Properties::MRAIDResizePropertiesWithDictionary(other)->customClosePosition(),
+                  Properties::TopRight)
+            << text;
+    }
+}
+
+TEST(MRAIDResizePropertiesTest, EachClosePositionHasItsRegionAndMask) {
+    const CGRect content = CGRectMake(0, 0, 300, 250);
+    const struct {
+        const char* text;
+        long position;
+        CGRect region;
+        unsigned mask;
+    } cases[] = {
+        {"top-right", 0, CGRectMake(250, 0, 50, 50), 33},
+        {"top-center", 1, CGRectMake(125, 0, 50, 50), 37},
+        {"top-left", 2, CGRectMake(0, 0, 50, 50), 36},
+        {"center", 3, CGRectMake(125, 100, 50, 50), 45},
+        {"bottom-right", 4, CGRectMake(250, 200, 50, 50), 9},
+        {"bottom-center", 5, CGRectMake(125, 200, 50, 50), 13},
+        {"bottom-left", 6, CGRectMake(0, 200, 50, 50), 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Properties::closePositionForString(c.text), c.position);
+        EXPECT_EQ(Properties::closeButtonRectForPositionContentFrame(c.position, content),
+                  c.region);
+        EXPECT_EQ(Properties::autoresizingMaskForClosePosition(c.position), c.mask);
+    }
+    // Regions follow the content's origin; an unknown position sits at its top-left.
+    EXPECT_EQ(Properties::closeButtonRectForPositionContentFrame(3, CGRectMake(10, 20, 300, 250)),
+              CGRectMake(135, 120, 50, 50));
+    EXPECT_EQ(Properties::closeButtonRectForPositionContentFrame(7, CGRectMake(10, 20, 300, 250)),
+              CGRectMake(10, 20, 50, 50));
+    EXPECT_EQ(Properties::autoresizingMaskForClosePosition(-1), 0U);
+}
+
+// Against a 320-point-wide screen (application frame 0, 20, 320, 548), relative to a view
+// at the window's origin.
+TEST(MRAIDResizeValidityTest, ContentFitsIsShiftedInOrIsRefused) {
+    TaskEnvironment environment;
+    UIScreen::configureMainScreen(CGSizeMake(320, 568), 2);
+    auto view = UIView::initWithFrame(CGRectMake(0, 0, 320, 568));
+    const struct {
+        const char* name;
+        Properties::Parameters parameters;
+        bool valid;
+        CGRect shown; // after the shift, when valid and not offscreen
+    } cases[] = {
+        {"inside", resizeParameters(10, 100, 300, 250), true, CGRectMake(10, 100, 300, 250)},
+        {"left overflow of 20", resizeParameters(-20, 100, 300, 250), true,
+         CGRectMake(0, 100, 300, 250)},
+        {"right and bottom overflow", resizeParameters(100, 400, 300, 250), true,
+         CGRectMake(20, 318, 300, 250)},
+        {"under the status bar", resizeParameters(0, 0, 320, 50), true, CGRectMake(0, 20, 320, 50)},
+        {"400 wide in 320", resizeParameters(0, 100, 400, 250), false, {}},
+        {"taller than the screen", resizeParameters(0, 20, 320, 549), false, {}},
+        {"offscreen, close region visible",
+         resizeParameters(-100, 100, 300, 250, "top-right", "true"), true,
+         CGRectMake(-100, 100, 300, 250)},
+        {"offscreen, close region cut",
+         resizeParameters(-100, 100, 300, 250, "top-left", "true"),
+         false,
+         {}},
+        {"offscreen, wider than the screen",
+         resizeParameters(-200, 100, 600, 250, "center", "true"), true,
+         CGRectMake(-200, 100, 600, 250)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto properties = Properties::MRAIDResizePropertiesWithDictionary(c.parameters);
+        ASSERT_TRUE(properties);
+        EXPECT_EQ(ZADMRAIDResizeOverlayPresenter::resizePropertiesAreValidRelativeToView(
+                      *properties, *view),
+                  c.valid);
+        if (c.valid && !properties->allowOffscreen()) {
+            EXPECT_EQ(ZADMRAIDResizeOverlayPresenter::adjustedContentFrameInBounds(
+                          properties->frame(), CGRectMake(0, 20, 320, 548)),
+                      c.shown);
+        }
+    }
+}
+
+// The left and top edges win when content overflows both ways.
+TEST(MRAIDResizeValidityTest, TheShiftKeepsTheSizeAndFavoursTheLeftAndTopEdges) {
+    const CGRect bounds = CGRectMake(0, 20, 320, 548);
+    EXPECT_EQ(ZADMRAIDResizeOverlayPresenter::adjustedContentFrameInBounds(
+                  CGRectMake(-10, 0, 400, 600), bounds),
+              CGRectMake(0, 20, 400, 600));
+    EXPECT_EQ(ZADMRAIDResizeOverlayPresenter::adjustedContentFrameInBounds(
+                  CGRectMake(30, 30, 100, 100), bounds),
+              CGRectMake(30, 30, 100, 100));
+}
+
+// A banner at (20, 300) in a view filling the 375 x 667 window.
+class ResizeTest : public MRAIDOpenerTest {
+protected:
+    void SetUp() override {
+        MRAIDOpenerTest::SetUp();
+        banner->setFrame(CGRectMake(20, 300, 320, 50));
+        place->addSubview(banner);
+        stage->root->view()->addSubview(place);
+        banner->setViewController(stage->root);
+    }
+    void TearDown() override {
+        if (auto screen = shown()) {
+            screen->relinquishScreenWithCompletion(nullptr);
+            environment.fastForwardBy(1);
+        }
+    }
+
+    // The page asks to resize; the screen showing the resized ad.
+    std::shared_ptr<ZADExpandedAdAppViewController>
+    resize(const Properties::Parameters& parameters) {
+        opener->openWebAppWithResizeProperties(
+            Properties::MRAIDResizePropertiesWithDictionary(parameters));
+        environment.fastForwardBy(1);
+        return shown();
+    }
+    std::shared_ptr<ZADExpandedAdAppViewController> shown() const {
+        return std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(banner->viewController());
+    }
+    // The state and size events the page was sent, in order.
+    std::vector<std::string> events() const {
+        std::vector<std::string> sent;
+        for (const auto& script : stage->adPage->scripts) {
+            for (const char* detail :
+                 {"\"resized\"", "\"default\"", "\"expanded\"", "\"width\":300"}) {
+                if (script.find(detail) != std::string::npos) {
+                    sent.push_back(detail);
+                }
+            }
+        }
+        return sent;
+    }
+
+    std::shared_ptr<UIView> place = UIView::initWithFrame(stage->window->bounds());
+    const std::shared_ptr<ZADAdView>& banner = adView;
+};
+
+TEST_F(ResizeTest, TheAdTakesItsRectangleOverTheAppWithItsCloseRegion) {
+    auto screen = resize(resizeParameters(20, 100, 300, 250, "bottom-left"));
+    ASSERT_TRUE(screen);
+    auto presenter = std::dynamic_pointer_cast<ZADMRAIDResizeOverlayPresenter>(screen->presenter());
+    ASSERT_TRUE(presenter);
+    EXPECT_EQ(presenter->referenceView(), place);
+    EXPECT_FALSE(stage->root->presentedViewController()) << "laid over the app, not modal";
+    EXPECT_EQ(screen->view()->convertRectToView(screen->view()->bounds(), nullptr),
+              CGRectMake(20, 100, 300, 250));
+    EXPECT_TRUE(banner->isDescendantOfView(screen->view().get()));
+    EXPECT_EQ(screen->renderedBanner()->superview(), place);
+    EXPECT_EQ(screen->customClosePosition(), Properties::BottomLeft);
+    EXPECT_EQ(screen->supportedInterfaceOrientations(), UIInterfaceOrientationMaskAll);
+    EXPECT_TRUE(screen->useCustomClose());
+    EXPECT_THAT(stage->heard, Contains("click"));
+    EXPECT_THAT(events(), ElementsAre("\"resized\"", "\"width\":300"));
+    EXPECT_THAT(recorder->errors, IsEmpty());
+    // Touches beside the resized ad reach the app.
+    EXPECT_EQ(stage->window->hitTestWithEvent(CGPointMake(10, 500), nullptr), place);
+
+    screen->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_EQ(banner->superview(), place);
+    EXPECT_EQ(banner->frame(), CGRectMake(20, 300, 320, 50));
+    EXPECT_THAT(events(), ElementsAre("\"resized\"", "\"width\":300", "\"default\""));
+}
+
+TEST_F(ResizeTest, ASecondResizeMovesTheAdWithoutAnotherClick) {
+    auto screen = resize(resizeParameters(20, 100, 300, 250));
+    ASSERT_TRUE(screen);
+    stage->heard.clear();
+    opener->setViewController(screen);
+    EXPECT_EQ(resize(resizeParameters(0, 0, 300, 250, "center")), screen);
+    EXPECT_EQ(screen->view()->convertRectToView(screen->view()->bounds(), nullptr),
+              CGRectMake(0, 20, 300, 250))
+        << "shifted below the status bar";
+    EXPECT_EQ(screen->customClosePosition(), Properties::Center);
+    EXPECT_THAT(stage->heard, IsEmpty());
+    EXPECT_THAT(events(),
+                ElementsAre("\"resized\"", "\"width\":300", "\"resized\"", "\"width\":300"));
+
+    // Properties that do not fit are refused and the ad stays where it was.
+    resize(resizeParameters(0, 0, 400, 250));
+    EXPECT_THAT(recorder->errors,
+                ElementsAre(testing::StartsWith("setResizeProperties: Received invalid resize "
+                                                "properties {width: 400,")));
+    EXPECT_EQ(screen->view()->convertRectToView(screen->view()->bounds(), nullptr),
+              CGRectMake(0, 20, 300, 250));
+}
+
+TEST_F(ResizeTest, InvalidPropertiesShowNothingAndTellThePage) {
+    EXPECT_FALSE(resize(resizeParameters(0, 100, 400, 250)));
+    EXPECT_FALSE(resize({{"width", "300"}}));
+    EXPECT_EQ(banner->superview(), place);
+    EXPECT_THAT(stage->heard, IsEmpty());
+    ASSERT_EQ(recorder->errors.size(), 2U);
+    EXPECT_THAT(recorder->errors[1],
+                testing::StartsWith("setResizeProperties: Received invalid resize properties"));
+    EXPECT_THAT(events(), IsEmpty());
+}
+
+TEST_F(ResizeTest, AnUntouchedAdCannotResizeWhileProtectionIsOn) {
+    opener->setAutoClickProtection(
+        ZADAutoClickProtection::initWithDictionary({{"enable_protection", PlistValue(true)}}));
+    EXPECT_FALSE(resize(resizeParameters(20, 100, 300, 250)));
+    EXPECT_THAT(recorder->errors,
+                ElementsAre("resize: Resizing an ad is not allowed until the user interacts "
+                            "with the ad."));
+    banner->setTouched(true);
+    EXPECT_TRUE(resize(resizeParameters(20, 100, 300, 250)));
+}
+
+TEST_F(ResizeTest, ATurnThatLeavesNoRoomClosesTheResizedAd) {
+    // 400 high fits the portrait 647 but not the landscape 355.
+    auto screen = resize(resizeParameters(20, 100, 300, 400));
+    ASSERT_TRUE(screen);
+    UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+        UIInterfaceOrientation::LandscapeLeft);
+    environment.fastForwardBy(1);
+    EXPECT_THAT(recorder->errors,
+                ElementsAre("resize: Resize properties became invalid after device rotation."));
+    EXPECT_NE(banner->viewController(), screen);
+    EXPECT_EQ(banner->superview(), place);
+    EXPECT_THAT(events(), ElementsAre("\"resized\"", "\"width\":300", "\"default\""));
+}
+
+TEST_F(ResizeTest, ATurnWithRoomMovesTheAdIntoTheNewArea) {
+    auto screen = resize(resizeParameters(20, 500, 300, 100));
+    ASSERT_TRUE(screen);
+    UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+        UIInterfaceOrientation::LandscapeLeft);
+    environment.fastForwardBy(1);
+    EXPECT_THAT(recorder->errors, IsEmpty());
+    EXPECT_EQ(banner->viewController(), screen);
+    const CGRect shown = screen->view()->convertRectToView(screen->view()->bounds(), nullptr);
+    EXPECT_EQ(shown.size, CGSizeMake(300, 100));
+    EXPECT_LE(CGRectGetMaxY(shown), 375);
+}
+
+// An expand from the resized state keeps the resize from telling the page "default" when
+// it ends: the page is expanded then. A web app opened over the resized ad does the same.
+TEST_F(ResizeTest, ExpandingAResizedAdKeepsItsResizeFromReportingDefault) {
+    for (const bool webApp : {false, true}) {
+        SCOPED_TRACE(webApp ? "web app" : "expand");
+        auto screen = resize(resizeParameters(20, 100, 300, 250));
+        ASSERT_TRUE(screen);
+        opener->setViewController(screen);
+        if (webApp) {
+            opener->openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
+                "<p>more</p>", UIInterfaceOrientationMaskAll, false);
+        } else {
+            opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(
+                UIInterfaceOrientationMaskAll, false);
+        }
+        environment.fastForwardBy(1);
+        auto presenter =
+            std::static_pointer_cast<ZADMRAIDResizeOverlayPresenter>(screen->presenter());
+        EXPECT_FALSE(presenter->dismissToDefaultState());
+        auto over =
+            std::dynamic_pointer_cast<ZADViewController>(stage->root->presentedViewController());
+        ASSERT_TRUE(over);
+        over->relinquishScreenWithCompletion(nullptr);
+        environment.fastForwardBy(1);
+        stage->adPage->scripts.clear();
+        screen->relinquishScreenWithCompletion(nullptr);
+        environment.fastForwardBy(1);
+        EXPECT_THAT(events(), IsEmpty());
+        opener->setViewController(stage->root);
+    }
+}
+
+} // namespace

@@ -1,0 +1,701 @@
+// The opener on a stage with a key window: the click gate of auto-click protection, the
+// confirmation of schemes that leave for a call, and the in-app browser, which opens from
+// the top-most screen when the ad's own screen is not on screen and only for web pages.
+#include "ads/core/ZADAutoClickProtection.h"
+#include "ads/core/ZADSlot+InAppPurchase.h"
+#include "ads/core/ZADSlotDelegate.h"
+#include "ads/render/ZADSlotRendering.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/browser/ZADBrowserViewController.h"
+#include "ads/render/opener/ZADMessageComposeDelegateProxy.h"
+#include "ads/render/opener/ZADOpener.h"
+#include "ads/render/opener/ZADOpenerAppAction.h"
+#include "ads/render/opener/ZADOpenerComposerAction.h"
+#include "ads/render/opener/ZADOpenerDelegate.h"
+#include "ads/render/opener/ZADOpenerStoreAction.h"
+#include "ads/render/overlays/ZADIntermission.h"
+#include "ads/render/screens/ZADAdAppAdViewDelegate.h"
+#include "ads/render/screens/ZADExpandedAdAppViewController.h"
+#include "ads/render/screens/ZADSupplementalAdAppViewController.h"
+#include "ads/render/screens/ZADViewController.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/messageui/MFMailComposeViewController.h"
+#include "platform/messageui/MFMessageComposeViewController.h"
+#include "platform/storekit/SKProductsRequest.h"
+#include "platform/storekit/SKStoreProductViewController.h"
+#include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIImageView.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/ads/render/FullScreenStage.h"
+#include "tests/support/ads/render/FullScreenTest.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <functional>
+#include <mutex>
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+// Writes down the clicks the slot hears of and the application it leaves.
+class ClickStage : public FullScreenStage, public ZADSlotDelegate {
+public:
+    void slotDidReceiveAdClick(ZADSlot&) override { heard.push_back("click"); }
+    void slotWillLeaveApplication(ZADSlot&) override { heard.push_back("will leave"); }
+};
+
+class OpenerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        stage->listenToSlot(stage);
+        stage->slot->setSlotDelegate(stage);
+        opener->setSlot(stage->slot);
+        opener->setViewController(stage->root);
+        opener->setAdView(ZADSlotRendering::adView(*stage->slot));
+    }
+
+    std::vector<std::string> opened() {
+        environment.runUntilIdle();
+        return UIApplication::sharedApplication()->openedURLs();
+    }
+    // Has the store's lookup find every item it is asked for, named "App <id>".
+    void serveEveryItem() {
+        catalogue.server().Get(
+            "/lookup", [](const httplib::Request& request, httplib::Response& response) {
+                const std::string id = request.get_param_value("id");
+                response.set_content(R"({"results":[{"trackId":")" + id + R"(","trackName":"App )" +
+                                         id + R"("}]})",
+                                     "application/json");
+            });
+        ASSERT_TRUE(catalogue.start());
+        SKProductsRequest::setStoreURL(catalogue.url(""));
+    }
+    std::shared_ptr<UIAlertView> shownAlert() const {
+        for (const auto& view : stage->window->subviews()) {
+            if (auto alert = std::dynamic_pointer_cast<UIAlertView>(view)) {
+                return alert;
+            }
+        }
+        return nullptr;
+    }
+
+    TaskEnvironment environment;
+    LoopbackServer catalogue;
+    std::shared_ptr<ClickStage> stage = std::make_shared<ClickStage>();
+    std::shared_ptr<ZADOpener> opener = ZADOpener::init();
+};
+
+TEST_F(OpenerTest, AnUntouchedAdCannotNavigateWhileProtectionIsOnAndEachBlockIsReported) {
+    std::mutex mutex;
+    std::vector<std::string> reports;
+    LoopbackServer server;
+    server.server().Get("/spam", [&](const httplib::Request& request, httplib::Response&) {
+        std::lock_guard lock(mutex);
+        reports.push_back(request.get_param_value("u"));
+    });
+    ASSERT_TRUE(server.start());
+    const std::string navigation = "https://land.test/go?x=1";
+    opener->setNavigationURL(navigation);
+    const auto URL = NSURL::URLWithString("https://land.test/go");
+
+    struct Case {
+        const char* protection;
+        bool touched;
+        bool opens;
+    };
+    for (const Case& c : {Case{"none", false, true}, Case{"off", false, true},
+                          Case{"on", true, true}, Case{"on", false, false}}) {
+        const std::string label = std::string(c.protection) + (c.touched ? " touched" : "");
+        if (std::string(c.protection) == "none") {
+            opener->setAutoClickProtection(nullptr);
+        } else {
+            opener->setAutoClickProtection(ZADAutoClickProtection::initWithDictionary(
+                {{"enable_protection", PlistValue(std::string(c.protection) == "on")},
+                 {"reporting_urls", PlistValue(PlistValue::Array{
+                                        PlistValue(server.url("/spam?u={NAVIGATION_URL}"))})}}));
+        }
+        ZADSlotRendering::adView(*stage->slot)->setTouched(c.touched);
+        const size_t before = opened().size();
+        stage->heard.clear();
+        opener->openApp(URL);
+        opener->openBrowserToURLSupportedOrientations(URL, UIInterfaceOrientationMaskAll);
+        EXPECT_EQ(opened().size(), before + (c.opens ? 1 : 0)) << label;
+        EXPECT_EQ(stage->root->presentedViewController() != nullptr, c.opens) << label;
+        if (!c.opens) {
+            EXPECT_THAT(stage->heard, IsEmpty()) << label;
+        }
+        if (auto browser = stage->root->presentedViewController()) {
+            std::static_pointer_cast<ZADBrowserViewController>(browser)
+                ->relinquishScreenWithCompletion(nullptr);
+            environment.runUntilIdle();
+        }
+    }
+    std::lock_guard lock(mutex);
+    // One report for each blocked action, carrying the navigation.
+    EXPECT_THAT(reports, ElementsAre(navigation, navigation));
+}
+
+TEST_F(OpenerTest, ACallIsConfirmedOnceAndThenOpensWithoutAsking) {
+    const auto call = NSURL::URLWithString("tel:5551234");
+    opener->openApp(call);
+    auto alert = shownAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(alert->message(), "5551234");
+    EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), "Cancel");
+    EXPECT_THAT(opened(), IsEmpty());
+    EXPECT_THAT(stage->heard, IsEmpty());
+
+    ASSERT_TRUE(alert->tapButtonWithTitle("Cancel"));
+    EXPECT_THAT(opened(), IsEmpty());
+
+    opener->openApp(call);
+    ASSERT_TRUE(shownAlert());
+    ASSERT_TRUE(shownAlert()->tapButtonWithTitle("Call"));
+    EXPECT_THAT(opened(), ElementsAre("tel:5551234"));
+    EXPECT_THAT(stage->heard, ElementsAre("click", "will leave"));
+    EXPECT_TRUE(opener->didOpenAnotherApplication());
+
+    opener->openApp(call);
+    EXPECT_FALSE(shownAlert());
+    EXPECT_THAT(opened(), ElementsAre("tel:5551234", "tel:5551234"));
+}
+
+TEST_F(OpenerTest, TheConfirmSettingReplacesTheBuiltInSchemes) {
+    NSUserDefaults::standardUserDefaults()->setObjectForKey(
+        PlistValue(PlistValue::Dictionary{{"sms", PlistValue("Text")}}),
+        ZADOpenerAppAction::kClickthroughConfirmSchemesKey);
+    opener->openApp(NSURL::URLWithString("tel:5551234"));
+    EXPECT_FALSE(shownAlert());
+    EXPECT_THAT(opened(), ElementsAre("tel:5551234"));
+
+    opener->openApp(NSURL::URLWithString("sms:5551234"));
+    ASSERT_TRUE(shownAlert());
+    EXPECT_TRUE(shownAlert()->tapButtonWithTitle("Text"));
+    EXPECT_THAT(opened(), ElementsAre("tel:5551234", "sms:5551234"));
+}
+
+// A link the platform refuses leaves nothing: no click, no ping, nothing that waits for the
+// user's return (an interstitial would otherwise close then); the log says so once.
+TEST_F(OpenerTest, ALinkNoApplicationOpensIsNoClick) {
+    CapturedLog log;
+    opener->openApp(NSURL::URLWithString("nosuchapp://open?x=1"));
+    EXPECT_THAT(opened(), IsEmpty());
+    EXPECT_THAT(stage->heard, IsEmpty());
+    EXPECT_FALSE(opener->didOpenAnotherApplication());
+    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                            [](const std::string& line) {
+                                return line ==
+                                       std::string("<Zivido> ") + ZADOpenerAppAction::kCannotOpenAppMessage;
+                            }),
+              1);
+    // A link it opens is the click.
+    opener->openApp(NSURL::URLWithString("https://land.test/out"));
+    EXPECT_THAT(opened(), ElementsAre("https://land.test/out"));
+    EXPECT_THAT(stage->heard, ElementsAre("click", "will leave"));
+    EXPECT_TRUE(opener->didOpenAnotherApplication());
+}
+
+TEST_F(OpenerTest, TheBrowserOpensOverTheTopMostScreenWhenTheAdsScreenIsOffScreen) {
+    // A banner's root screen that is never put on screen.
+    auto offScreen = UIViewController::init();
+    opener->setViewController(offScreen);
+    opener->openBrowserToURLSupportedOrientations(NSURL::URLWithString("https://land.test/"),
+                                                  UIInterfaceOrientationMaskAll);
+    environment.runUntilIdle();
+    auto browser =
+        std::dynamic_pointer_cast<ZADBrowserViewController>(stage->root->presentedViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
+                                          "will present", "click"));
+    EXPECT_EQ(browser->intermission(), stage->slot->intermission());
+    takeDownScreenLeftUp(browser, environment);
+}
+
+TEST_F(OpenerTest, TheBrowserAndWebAppsOpenWebPagesOnly) {
+    for (const char* page : {"file:///etc/passwd", "javascript:alert(1)", "about:blank"}) {
+        opener->openBrowserToURLSupportedOrientations(NSURL::URLWithString(page),
+                                                      UIInterfaceOrientationMaskAll);
+        opener->openWebAppSupportedOrientationsUsingCustomClose(
+            NSURL::URLWithString(page), UIInterfaceOrientationMaskAll, false);
+        environment.runUntilIdle();
+        EXPECT_FALSE(stage->root->presentedViewController()) << page;
+    }
+    EXPECT_THAT(stage->heard, IsEmpty());
+}
+
+TEST_F(OpenerTest, AWebAppOfHTMLOpensFullScreenWithTheAdsOrientationsAndClose) {
+    opener->openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
+        "<p>more</p>", UIInterfaceOrientationMaskLandscapeLeft, true);
+    environment.runUntilIdle();
+    auto webApp = std::dynamic_pointer_cast<ZADSupplementalAdAppViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(webApp);
+    EXPECT_EQ(webApp->supportedInterfaceOrientations(), UIInterfaceOrientationMaskLandscapeLeft);
+    EXPECT_TRUE(webApp->useCustomClose());
+    EXPECT_EQ(webApp->slot(), stage->slot);
+    EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
+                                          "will present", "click"));
+    webApp->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+}
+
+// The names and states of the engine events a page was sent, in order.
+std::vector<std::string> events(const FakeWebViewEngine& page) {
+    std::vector<std::string> sent;
+    for (const auto& script : page.scripts) {
+        for (const char* name : {"onReadyEventReceived", "onAdVisibilityChanged", "onStateChanged",
+                                 "expanding", "collapsed"}) {
+            if (script.find(std::string("\"") + name + "\"") == std::string::npos) {
+                continue;
+            }
+            std::string event = name;
+            for (const char* detail :
+                 {"expanded", "default", "\"visible\":\"1\"", "\"visible\":\"0\""}) {
+                if (script.find(detail) != std::string::npos) {
+                    event += std::string(" ") + detail;
+                }
+            }
+            sent.push_back(event);
+        }
+    }
+    return sent;
+}
+
+TEST_F(OpenerTest, AWebAppTellsItsOwnPageAndTheBannersWhileItIsUp) {
+    ZADSlotRendering::adView(*stage->slot)
+        ->loadHTMLStringBaseURL("<p>ad</p>", NSURL::URLWithString("https://ads.test/"));
+    environment.runUntilIdle();
+    stage->adPage->finishLoad();
+    environment.runUntilIdle();
+    opener->openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
+        "<p>more</p>", UIInterfaceOrientationMaskAll, false);
+    environment.runUntilIdle();
+    auto* webAppPage = FakeWebViewEngine::latest();
+    ASSERT_NE(webAppPage, stage->adPage);
+
+    webAppPage->finishLoad();
+    environment.fastForwardBy(1);
+    auto webApp = std::static_pointer_cast<ZADSupplementalAdAppViewController>(
+        stage->root->presentedViewController());
+    webApp->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+
+    EXPECT_THAT(events(*webAppPage),
+                ElementsAre("onAdVisibilityChanged \"visible\":\"1\"", "onReadyEventReceived",
+                            "onStateChanged expanded", "onAdVisibilityChanged \"visible\":\"0\""));
+    EXPECT_THAT(events(*stage->adPage),
+                ElementsAre("onStateChanged expanded", "onStateChanged default"));
+}
+
+// A screen the platform refuses (nothing on show to present it from) is no click: the slot
+// hears nothing, nothing is pinged, and the slot is left with no intermission waiting.
+TEST_F(OpenerTest, ARefusedScreenRecordsNoClick) {
+    // The key window's screen has been taken off it, and the ad's own is not on show.
+    stage->root->view()->removeFromSuperview();
+    auto offScreen = UIViewController::init();
+    opener->setViewController(offScreen);
+    const auto page = NSURL::URLWithString("https://land.test/");
+    opener->openBrowserToURLSupportedOrientations(page, UIInterfaceOrientationMaskAll);
+    opener->openWebAppSupportedOrientationsUsingCustomClose(page, UIInterfaceOrientationMaskAll,
+                                                            false);
+    opener->openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
+        "<p>more</p>", UIInterfaceOrientationMaskAll, false);
+    environment.fastForwardBy(1);
+    const auto count = [&](const char* what) {
+        return std::count(stage->heard.begin(), stage->heard.end(), what);
+    };
+    EXPECT_EQ(count("click"), 0) << ::testing::PrintToString(stage->heard);
+    EXPECT_EQ(count("kAdModalViewControllerWillPresentFullScreen"),
+              count("kAdModalViewControllerDidDismissFullScreen"));
+    if (auto intermission = stage->slot->intermission()) {
+        EXPECT_TRUE(intermission->activeParticipants().empty());
+    }
+}
+
+// The store sheet: shown at once or once loaded, taken down by its Done through its proxy,
+// and when it cannot load, taken down with the store's own link opened instead, unless
+// the click was waiting for the load.
+TEST_F(OpenerTest, TheStoreSheetShowsTheProductAndFallsBackWhenItCannotLoad) {
+    serveEveryItem();
+    const auto fallback = NSURL::URLWithString("itms-apps://app?id=42");
+    struct Case {
+        const char* product;
+        bool wait;
+        bool shownBeforeTheLoad;
+        bool shownAfter;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"42", false, true, true, {}},
+        {"42", true, false, true, {}},
+        {"forty-two", false, true, false, {"itms-apps://app?id=42"}},
+        {"forty-two", true, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.product) + (c.wait ? " waiting" : ""));
+        stage->heard.clear();
+        const size_t before = opened().size();
+        opener->openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(c.product, fallback,
+                                                                         c.wait);
+        EXPECT_EQ(stage->root->presentedViewController() != nullptr, c.shownBeforeTheLoad);
+        environment.fastForwardBy(1);
+        auto sheet = std::dynamic_pointer_cast<SKStoreProductViewController>(
+            stage->root->presentedViewController());
+        EXPECT_EQ(sheet != nullptr, c.shownAfter);
+        auto all = opened();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + before, all.end()), c.opened);
+        if (!sheet) {
+            // A sheet taken down was a click (it showed); one never shown was not.
+            EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"),
+                      c.shownBeforeTheLoad ? 2 : 0);
+            continue;
+        }
+        EXPECT_EQ(sheet->productDescription(), "App 42");
+        EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
+                                              "will present", "click"));
+        sheet->finish();
+        environment.fastForwardBy(1);
+        EXPECT_FALSE(stage->root->presentedViewController());
+        EXPECT_THAT(stage->heard, Contains("kAdModalViewControllerDidDismissFullScreen"));
+    }
+}
+
+// A sheet fetched ahead shows at once, without waiting, and serves one click: the next
+// click for the product loads a new sheet.
+TEST_F(OpenerTest, AStoreSheetFetchedAheadServesOneClick) {
+    serveEveryItem();
+    opener->fetchInAppStoreForProductID("42");
+    opener->fetchInAppStoreForProductID("7");
+    environment.runUntilIdle();
+    std::shared_ptr<UIViewController> first;
+    for (int click = 0; click < 2; ++click) {
+        opener->openInAppStoreWithProductIDFallbackURLShouldWaitForFetch("42", nullptr, true);
+        auto sheet = stage->root->presentedViewController();
+        EXPECT_EQ(sheet != nullptr, click == 0) << click;
+        environment.fastForwardBy(1);
+        sheet = stage->root->presentedViewController();
+        ASSERT_TRUE(std::dynamic_pointer_cast<SKStoreProductViewController>(sheet));
+        EXPECT_NE(sheet, first);
+        first = sheet;
+        std::static_pointer_cast<SKStoreProductViewController>(sheet)->finish();
+        environment.fastForwardBy(1);
+    }
+    EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"), 2);
+}
+
+// A page cannot have sheets loaded and kept without end: only so many are kept (a newer
+// one replaces the oldest), and asking again for a product still loading loads nothing new.
+TEST_F(OpenerTest, OnlySoManyStoreSheetsAreKeptAndNoneIsLoadedTwice) {
+    serveEveryItem();
+    const size_t kept = ZADOpenerStoreAction::kMaximumCachedStoreSheets;
+    const auto fetch = [&](size_t product) {
+        opener->fetchInAppStoreForProductID(std::to_string(product));
+    };
+    // Whether a click that waits for the load finds the sheet kept: it shows at once.
+    const auto isKept = [&](size_t product) {
+        opener->openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(std::to_string(product),
+                                                                         nullptr, true);
+        const bool atOnce = stage->root->presentedViewController() != nullptr;
+        environment.fastForwardBy(1);
+        if (auto sheet = std::dynamic_pointer_cast<SKStoreProductViewController>(
+                stage->root->presentedViewController())) {
+            sheet->finish();
+        }
+        environment.fastForwardBy(1);
+        return atOnce;
+    };
+    // "2" asked for again and again while it loads takes one place only.
+    fetch(1);
+    for (size_t i = 0; i < kept * 2; ++i) {
+        fetch(2);
+    }
+    environment.runUntilIdle();
+    for (size_t product = 3; product <= kept; ++product) {
+        fetch(product);
+        environment.runUntilIdle();
+    }
+    EXPECT_TRUE(isKept(1));
+    // Past the bound a newer sheet replaces the oldest.
+    for (size_t product = kept + 1; product <= kept + 2; ++product) {
+        fetch(product);
+        environment.runUntilIdle();
+    }
+    EXPECT_FALSE(isKept(2));
+    for (size_t product = 3; product <= kept + 2; ++product) {
+        EXPECT_TRUE(isKept(product)) << product;
+    }
+}
+
+// Mail and message links fill their composers as the links say; the composer's end takes
+// it down through its proxy (the slot's intermission ends) and lets its delegate proxy go.
+TEST_F(OpenerTest, MailAndMessageLinksFillTheirComposersWhichTheirEndTakesDown) {
+    opener->openEmailComposer(NSURL::URLWithString(
+        "mailto:a@x.test,b@x.test?cc=c1@x.test,c2@x.test&Subject=Hi%20there&body=Hello"));
+    auto mail = std::dynamic_pointer_cast<MFMailComposeViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(mail);
+    EXPECT_THAT(mail->toRecipients(), ElementsAre("a@x.test,b@x.test"));
+    EXPECT_THAT(mail->ccRecipients(), ElementsAre("c1@x.test", "c2@x.test"));
+    EXPECT_THAT(mail->bccRecipients(), IsEmpty());
+    EXPECT_EQ(mail->subject(), "Hi there");
+    EXPECT_EQ(mail->messageBody(), "Hello");
+    EXPECT_FALSE(mail->isHTML());
+    EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
+                                          "will present", "click"));
+    std::weak_ptr<MFMailComposeViewControllerDelegate> mailProxy = mail->mailComposeDelegate();
+    ASSERT_FALSE(mailProxy.expired());
+    environment.fastForwardBy(1);
+    mail->mailComposeDelegate()->mailComposeControllerDidFinishWithResultError(
+        *mail, MFMailComposeResult::Sent, nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_THAT(stage->heard, Contains("kAdModalViewControllerDidDismissFullScreen"));
+    std::weak_ptr<MFMailComposeViewController> mailGone = mail;
+    mail.reset();
+    EXPECT_TRUE(mailProxy.expired());
+    EXPECT_TRUE(mailGone.expired());
+
+    // Without a "?" the whole text is the address; a message link's numbers are split.
+    opener->openSmsComposer(NSURL::URLWithString("sms:5551,5552?body=See%20you"));
+    auto message = std::dynamic_pointer_cast<MFMessageComposeViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(message);
+    EXPECT_THAT(message->recipients(), ElementsAre("5551", "5552"));
+    EXPECT_EQ(message->body(), "See you");
+    environment.fastForwardBy(1);
+    message->messageComposeDelegate()->messageComposeViewControllerDidFinishWithResult(
+        *message, MessageComposeResult::Cancelled);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_FALSE(message->messageComposeDelegate());
+
+    opener->openEmailComposer(NSURL::URLWithString("mailto:solo@x.test"));
+    mail = std::dynamic_pointer_cast<MFMailComposeViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(mail);
+    EXPECT_THAT(mail->toRecipients(), ElementsAre("solo@x.test"));
+    EXPECT_EQ(mail->subject(), "");
+    mail->mailComposeDelegate()->mailComposeControllerDidFinishWithResultError(
+        *mail, MFMailComposeResult::Cancelled, nullptr);
+    environment.fastForwardBy(1);
+}
+
+// While the ad's screen takes no touches (it is still coming up), a composer waits, and
+// comes up on the first try after the screen takes them again.
+TEST_F(OpenerTest, AComposerWaitsWhileTheAdsScreenTakesNoTouches) {
+    auto screen = ZADViewController::init();
+    screen->view()->setUserInteractionEnabled(false);
+    opener->setViewController(screen);
+    opener->openSmsComposer(NSURL::URLWithString("sms:5551"));
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_THAT(stage->heard, IsEmpty());
+    screen->view()->setUserInteractionEnabled(true);
+    environment.fastForwardBy(ZADOpenerComposerAction::kComposerRetrySeconds);
+    auto message = std::dynamic_pointer_cast<MFMessageComposeViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(message);
+    EXPECT_THAT(stage->heard, Contains("click"));
+    message->messageComposeDelegate()->messageComposeViewControllerDidFinishWithResult(
+        *message, MessageComposeResult::Cancelled);
+    environment.fastForwardBy(1);
+}
+
+// A composer that does not come up is let go of, with its delegate proxy, whatever kept
+// it from coming up; a screen that never takes touches again is not waited for without end.
+TEST_F(OpenerTest, AComposerThatDoesNotComeUpIsLetGo) {
+    auto screenWithoutTouches = ZADViewController::init();
+    screenWithoutTouches->view()->setUserInteractionEnabled(false);
+    // Whoever the composer's end would go to; the composer never ends here.
+    struct NoEnd : MFMessageComposeViewControllerDelegate {
+        void messageComposeViewControllerDidFinishWithResult(MFMessageComposeViewController&,
+                                                             MessageComposeResult) override {}
+    };
+    const auto composerDelegate = std::make_shared<NoEnd>();
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> after;
+        bool logged;
+    } cases[] = {
+        {"the click is refused",
+         [&] {
+             opener->setAutoClickProtection(
+                 ZADAutoClickProtection::initWithDictionary({{"enable_protection", true}}));
+         },
+         nullptr, false},
+        {"no screen to present from", [&] { opener->setViewController({}); }, nullptr, false},
+        {"the platform refuses",
+         [&] {
+             stage->root->view()->removeFromSuperview();
+             opener->setViewController(UIViewController::init());
+         },
+         nullptr, false},
+        {"the opener goes while it waits", [&] { opener->setViewController(screenWithoutTouches); },
+         [&] { opener.reset(); }, false},
+        {"the ad's screen never takes touches again",
+         [&] { opener->setViewController(screenWithoutTouches); }, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage = std::make_shared<ClickStage>();
+        opener = ZADOpener::init();
+        SetUp();
+        c.before();
+        auto composer = MFMessageComposeViewController::init();
+        std::weak_ptr<ZADMessageComposeDelegateProxy> proxy =
+            ZADMessageComposeDelegateProxy::associatedDelegateProxyForController(composer);
+        proxy.lock()->setMessageComposeDelegate(composerDelegate);
+        std::weak_ptr<MFMessageComposeViewController> composerGone = composer;
+        CapturedLog log;
+        opener->presentComposerController(composer);
+        composer.reset();
+        if (c.after) {
+            c.after();
+        }
+        environment.fastForwardBy(ZADOpenerComposerAction::kComposerRetrySeconds *
+                                  (ZADOpenerComposerAction::kMaximumComposerRetries + 2));
+        EXPECT_FALSE(stage->root->presentedViewController());
+        EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"), 0);
+        EXPECT_TRUE(proxy.expired());
+        EXPECT_TRUE(composerGone.expired());
+        EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                                [](const std::string& line) {
+                                    return line.find("composer is not shown") != std::string::npos;
+                                }),
+                  c.logged ? 1 : 0);
+    }
+}
+
+// A purchase no one handles is dropped with the public line, which quotes nothing of the
+// page's product identifier.
+TEST_F(OpenerTest, APurchaseNobodyHandlesIsDroppedWithOnePublicLineQuotingNothingOfThePage) {
+    CapturedLog log;
+    opener->openInAppPurchaseQuantityReportingURLStringFormats(std::string(100000, 'g'), 1, {});
+    environment.runUntilIdle();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(ZADSlotInAppPurchase::kNoDelegateMessage), std::string::npos);
+    EXPECT_EQ(log.lines()[0].find("ggg"), std::string::npos);
+}
+
+// The opener's delegate hears where each acted-on click went: out of the app, or into a
+// screen inside it.
+TEST_F(OpenerTest, TheDelegateHearsWhetherAClickLeftOrOpenedInside) {
+    class Delegate : public ZADOpenerDelegate {
+    public:
+        void didLeaveApplication() override { heard.push_back("left"); }
+        void didOpenInApplication() override { heard.push_back("inside"); }
+        std::vector<std::string> heard;
+    };
+    auto delegate = std::make_shared<Delegate>();
+    opener->setDelegate(delegate);
+    opener->openApp(NSURL::URLWithString("https://land.test/out"));
+    opener->openBrowserToURLSupportedOrientations(NSURL::URLWithString("https://land.test/in"),
+                                                  UIInterfaceOrientationMaskAll);
+    environment.runUntilIdle();
+    EXPECT_THAT(delegate->heard, ElementsAre("left", "inside"));
+    takeDownScreenLeftUp(
+        std::static_pointer_cast<ZADBrowserViewController>(stage->root->presentedViewController()),
+        environment);
+}
+
+// A banner expands into a screen of its own: its ad view moves there and a picture of it
+// stays in its place; when the screen goes the ad view comes back as it was. The page
+// hears each step.
+class ExpandTest : public OpenerTest {
+protected:
+    void SetUp() override {
+        OpenerTest::SetUp();
+        banner->setFrame(CGRectMake(20, 600, 320, 50));
+        place->addSubview(banner);
+        stage->root->view()->addSubview(place);
+        banner->loadHTMLStringBaseURL("<p>ad</p>", NSURL::URLWithString("https://ads.test/"));
+        environment.runUntilIdle();
+        stage->adPage->finishLoad();
+        environment.runUntilIdle();
+        banner->setViewController(stage->root);
+    }
+
+    // The page asks to expand; the screen that shows it, once up (null when none came).
+    std::shared_ptr<ZADExpandedAdAppViewController> expand() {
+        opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(
+            UIInterfaceOrientationMaskAll, false);
+        auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
+            stage->root->presentedViewController());
+        environment.fastForwardBy(1);
+        return expanded;
+    }
+
+    std::shared_ptr<UIView> place = UIView::initWithFrame(stage->window->bounds());
+    std::shared_ptr<ZADAdView> banner = ZADSlotRendering::adView(*stage->slot);
+};
+
+TEST_F(ExpandTest, TheBannersAdViewExpandsAndComesBackWhereItWas) {
+    const auto delegate = banner->delegate();
+    ASSERT_TRUE(delegate);
+    auto expanded = expand();
+    ASSERT_TRUE(expanded);
+    EXPECT_NE(banner->delegate(), delegate);
+    EXPECT_TRUE(banner->isDescendantOfView(expanded->view().get()));
+    EXPECT_EQ(banner->viewController(), expanded);
+    ASSERT_TRUE(expanded->renderedBanner());
+    EXPECT_EQ(expanded->renderedBanner()->superview(), place);
+    EXPECT_EQ(expanded->renderedBanner()->frame(), CGRectMake(20, 600, 320, 50));
+    EXPECT_TRUE(expanded->isLoaded());
+    EXPECT_THAT(stage->heard, Contains("click"));
+
+    expanded->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_EQ(banner->superview(), place);
+    EXPECT_EQ(banner->frame(), CGRectMake(20, 600, 320, 50));
+    EXPECT_EQ(banner->viewController(), stage->root);
+    EXPECT_EQ(banner->delegate(), delegate);
+    std::weak_ptr<UIImageView> picture = expanded->renderedBanner();
+    expanded.reset();
+    EXPECT_TRUE(picture.expired()) << "the picture leaves the banner's place with its screen";
+    EXPECT_THAT(events(*stage->adPage), ElementsAre("expanding", "onStateChanged expanded",
+                                                    "collapsed", "onStateChanged default"));
+}
+
+TEST_F(ExpandTest, AnAdViewThatMovedOnIsNotTakenBackButTheScreenStillGoes) {
+    auto expanded = expand();
+    ASSERT_TRUE(expanded);
+    auto elsewhere = UIViewController::init();
+    banner->setViewController(elsewhere);
+    expanded->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_NE(banner->superview(), place);
+    EXPECT_EQ(banner->viewController(), elsewhere);
+}
+
+// The banner loaded the page before the screen existed; a link in the expanded ad that
+// opened another app still leaves it up the first time the user comes back.
+TEST_F(ExpandTest, AnExpandedAdThatSentTheUserToAnotherAppIsStillUpWhenTheyComeBack) {
+    auto expanded = expand();
+    ASSERT_TRUE(expanded);
+    expanded->adViewDelegate()->opener()->setDidOpenAnotherApplication(true);
+    EXPECT_TRUE(stage->stillUpAfterComingBack(environment, expanded));
+    EXPECT_FALSE(stage->stillUpAfterComingBack(environment, expanded));
+}
+
+// An ad on a full-screen screen of its own does not expand.
+TEST_F(ExpandTest, AnAdOnAFullScreenScreenDoesNotExpand) {
+    auto screen = ZADViewController::init();
+    opener->setViewController(screen);
+    opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
+                                                                    false);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_EQ(banner->superview(), place);
+    EXPECT_THAT(stage->heard, IsEmpty());
+}
+
+} // namespace

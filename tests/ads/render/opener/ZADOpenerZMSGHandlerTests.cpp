@@ -1,0 +1,192 @@
+// The page's click and open messages: which opener call each one becomes, with which
+// orientations, custom close, fallback and purchase details, and which do nothing; and the
+// caps on a page that floods them.
+#include "ads/render/adview/ZADAdViewDelegate.h"
+#include "ads/render/opener/ZADOpenerZMSGHandler.h"
+#include "platform/uikit/UIApplication.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/RecordingOpener.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+struct Case {
+    const char* message;
+    ZADZMSGHandler::Parameters parameters;
+    std::vector<std::string> calls;
+};
+
+class OpenerZMSGHandlerTest : public ::testing::Test {
+protected:
+    std::vector<std::string> send(const std::string& message,
+                                  const ZADZMSGHandler::Parameters& parameters) {
+        opener->calls.clear();
+        EXPECT_TRUE(handler->handleNotificationAdView(
+            ZADNotification::initWithNameParameters(message, parameters), nullptr));
+        return opener->calls;
+    }
+
+    TaskEnvironment environment;
+    std::shared_ptr<RecordingOpener> opener = RecordingOpener::init();
+    // As an ad-view delegate's.
+    std::shared_ptr<ZADRateLimiter> appOpeningLimiter = std::make_shared<ZADRateLimiter>(
+        "app openings", ZADAdViewDelegate::kMaximumAppOpeningsPerPeriod,
+        ZADAdViewDelegate::kAppOpeningPeriod);
+    std::shared_ptr<ZADOpenerZMSGHandler> handler =
+        ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener, appOpeningLimiter);
+};
+
+TEST_F(OpenerZMSGHandlerTest, EachOpenActionBecomesItsOpenerCall) {
+    UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
+    const std::string u = "https://land.test/p";
+    const std::vector<Case> cases = {
+        {"open", {{"a", "browser"}, {"u", u}}, {"browser/30 " + u}},
+        {"open", {{"a", "browser"}, {"u", u}, {"o", "p"}}, {"browser/6 " + u}},
+        {"open", {{"a", "browser"}, {"u", u}, {"o", "l"}}, {"browser/24 " + u}},
+        {"open", {{"a", "browser"}, {"u", u}, {"o", "c"}}, {"browser/6 " + u}},
+        {"open", {{"a", "browser"}, {"u", u}, {"o", "sideways"}}, {"browser/30 " + u}},
+        {"open", {{"a", "video"}, {"u", u}}, {"browser/30 " + u}},
+        {"open", {{"a", "browser"}}, {}},
+        {"open", {{"a", "webapp"}, {"u", u}, {"custom_close", "1"}}, {"webapp/30/custom " + u}},
+        {"open", {{"a", "webapp"}, {"html", "<b>x</b>"}, {"o", "l"}}, {"webapp/24 <b>x</b>"}},
+        {"open", {{"a", "webapp"}, {"custom_close", "true"}}, {}},
+        {"open", {{"a", "expand"}, {"o", "p"}, {"custom_close", "true"}}, {"expand/6"}},
+        {"open", {{"a", "app"}, {"u", "tel:5551234"}}, {"app tel:5551234"}},
+        {"open", {{"a", "call"}, {"u", "tel:5551234"}}, {"app tel:5551234"}},
+        {"open", {{"a", "teleport"}, {"u", "myapp://x"}}, {"app myapp://x"}},
+        {"open", {{"u", u}}, {"app " + u}},
+        {"open", {{"a", "app"}}, {}},
+        {"open", {{"a", "in_app_store"}, {"product_id", "42"}, {"u", u}}, {"store/42/wait " + u}},
+        {"open",
+         {{"a", "in_app_store"}, {"product_id", "42"}, {"wait_for_fetch", "false"}},
+         {"store/42 (null)"}},
+        {"open",
+         {{"a", "in_app_store"}, {"product_id", "42"}, {"wait_for_fetch", "TRUE"}},
+         {"store/42 (null)"}},
+        {"open",
+         {{"a", "in_app_store"}, {"product_id", "42"}, {"wait_for_fetch", "true"}},
+         {"store/42/wait (null)"}},
+        {"open", {{"a", "video"}}, {}},
+        {"open", {{"a", "call"}}, {}},
+        {"open", {{"a", "in_app_store"}, {"u", u}}, {}},
+        {"open",
+         {{"a", "in_app_purchase"},
+          {"product_id", "gems"},
+          {"quantity", "3"},
+          {"report_urls", "https://r.test/a\n\n  https://r.test/b\n"}},
+         {"purchase gems x3 https://r.test/a https://r.test/b"}},
+        {"open", {{"a", "in_app_purchase"}, {"product_id", "gems"}, {"quantity", "11"}}, {}},
+        {"open", {{"a", "in_app_purchase"}, {"product_id", "gems"}}, {}},
+        {"open", {{"a", "in_app_purchase"}, {"quantity", "1"}}, {}},
+        {"fetchAppStore", {{"product_id", "42"}}, {"fetch 42"}},
+        {"fetchAppStore", {}, {}},
+    };
+    for (const auto& c : cases) {
+        std::string label = c.message;
+        for (const auto& [key, value] : c.parameters) {
+            label += " " + key + "=" + value;
+        }
+        EXPECT_EQ(send(c.message, c.parameters), c.calls) << label;
+        // Each case in a period of its own: the cap on openings is tested below.
+        environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+    }
+}
+
+TEST_F(OpenerZMSGHandlerTest, AFloodOfOpensIsCappedWithTheDelegatesOtherOpenings) {
+    UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
+    const size_t cap = ZADAdViewDelegate::kMaximumAppOpeningsPerPeriod;
+    const std::string u = "https://land.test/p";
+    const struct {
+        ZADZMSGHandler::Parameters parameters;
+        bool capped;
+    } cases[] = {
+        {{{"a", "app"}, {"u", u}}, true},
+        {{{"a", "call"}, {"u", "tel:5551234"}}, true},
+        {{{"a", "teleport"}, {"u", "myapp://x"}}, true},
+        {{{"u", u}}, true},
+        {{{"a", "browser"}, {"u", u}}, true},
+        {{{"a", "video"}, {"u", u}}, true},
+        {{{"a", "webapp"}, {"u", u}}, true},
+        {{{"a", "in_app_store"}, {"product_id", "42"}}, true},
+        {{{"a", "in_app_purchase"}, {"product_id", "gems"}, {"quantity", "1"}}, true},
+        // An expanded ad is a screen over this one: expand and close cannot loop.
+        {{{"a", "expand"}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parameters.begin()->second);
+        environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+        CapturedLog log;
+        size_t calls = 0;
+        for (size_t i = 0; i < cap * 3; ++i) {
+            calls += send("open", c.parameters).size();
+        }
+        EXPECT_EQ(calls, c.capped ? cap : cap * 3);
+        const auto refusals =
+            std::count_if(log.lines().begin(), log.lines().end(), [](const std::string& line) {
+                return line.find("refused: already") != std::string::npos;
+            });
+        EXPECT_EQ(refusals, c.capped ? 1 : 0);
+    }
+    // The cap is the delegate's: its own openings use up what the page may open.
+    environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+    for (size_t i = 0; i < cap; ++i) {
+        ASSERT_TRUE(appOpeningLimiter->admit());
+    }
+    EXPECT_THAT(send("open", {{"a", "browser"}, {"u", u}}), IsEmpty());
+    environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+    EXPECT_THAT(send("open", {{"a", "browser"}, {"u", u}}), ElementsAre("browser/30 " + u));
+}
+
+TEST_F(OpenerZMSGHandlerTest, AClickIsPingedOnlyForAWebURLAndOpensNothing) {
+    std::mutex mutex;
+    std::vector<std::string> pinged;
+    LoopbackServer server;
+    server.server().Get("/click", [&](const httplib::Request& request, httplib::Response&) {
+        std::lock_guard lock(mutex);
+        pinged.push_back(request.target);
+    });
+    ASSERT_TRUE(server.start());
+    EXPECT_THAT(send("click", {{"u", server.url("/click?id=7")}}), IsEmpty());
+    environment.runUntilIdle();
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_THAT(pinged, ElementsAre("/click?id=7"));
+    }
+
+    CapturedLog log;
+    EXPECT_THAT(send("click", {{"u", "file:///etc/passwd"}}), IsEmpty());
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("not a web URL is not pinged")));
+    EXPECT_THAT(send("click", {}), IsEmpty());
+}
+
+TEST_F(OpenerZMSGHandlerTest, AFloodOfClicksPingsOnlySoManyInAPeriod) {
+    std::atomic<size_t> hits = 0;
+    LoopbackServer server;
+    server.server().Get("/click", [&](const httplib::Request&, httplib::Response&) { ++hits; });
+    ASSERT_TRUE(server.start());
+    const size_t cap = ZADOpenerZMSGHandler::kMaximumClickPingsPerPeriod;
+    CapturedLog log;
+    for (size_t i = 0; i < cap * 4; ++i) {
+        send("click", {{"u", server.url("/click")}});
+    }
+    environment.runUntilIdle();
+    EXPECT_EQ(hits, cap);
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("click pings: refused")));
+    environment.fastForwardBy(ZADOpenerZMSGHandler::kClickPingPeriod);
+    send("click", {{"u", server.url("/click")}});
+    environment.runUntilIdle();
+    EXPECT_EQ(hits, cap + 1);
+}
+
+} // namespace

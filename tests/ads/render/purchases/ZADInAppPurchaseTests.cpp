@@ -1,0 +1,472 @@
+// In-app purchase ads against a loopback store: the purchase's quantity and report pings,
+// the slot's hand-over, the default purchase flow on the store's payment queue (bought,
+// cancelled, failed, invalid, refused, two equal purchases), and the conversion reporter's pings
+// and price format.
+#include "ads/base/public/ZADAdServer.h"
+#include "ads/core/ZADSlot+InAppPurchase.h"
+#include "ads/core/ZADSlotDelegate.h"
+#include "ads/render/public/ZADDefaultInAppPurchase.h"
+#include "ads/render/public/ZADDefaultInAppPurchaseDelegate.h"
+#include "ads/render/public/ZADInAppPurchase.h"
+#include "ads/render/purchases/ZADDefaultInAppPurchaseFlow.h"
+#include "ads/render/purchases/ZADInAppPurchaseProductCache.h"
+#include "ads/render/purchases/ZADInAppPurchaseTransactionReporter.h"
+#include "ads/signals/ZADClickTrackerCollection.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/EventLog.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/storekit/SKError.h"
+#include "platform/storekit/SKPayment.h"
+#include "platform/storekit/SKPaymentQueue.h"
+#include "platform/storekit/SKPaymentTransaction.h"
+#include "platform/storekit/SKProduct.h"
+#include "platform/storekit/SKProductsRequest.h"
+#include "platform/uikit/UIAlertView.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/ads/render/FullScreenStage.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
+
+// The application's handler of paid purchases, which may refuse to start one.
+class RecordingPurchaseDelegate : public NSObject, public ZADDefaultInAppPurchaseDelegate {
+    NS_OBJECT(RecordingPurchaseDelegate)
+public:
+    void userDidPayForPurchase(const std::shared_ptr<ZADDefaultInAppPurchase>& purchase) override {
+        paid.push_back(purchase);
+    }
+    std::optional<bool> shouldStartPurchaseForProductIDQuantity(const std::string&, long) override {
+        return shouldStart;
+    }
+    std::vector<std::shared_ptr<ZADDefaultInAppPurchase>> paid;
+    std::optional<bool> shouldStart;
+};
+
+// An object that does not adopt the delegate's protocol.
+class NotAPurchaseDelegate : public NSObject {
+    NS_OBJECT(NotAPurchaseDelegate)
+};
+
+class ApplicationPurchaseHandler : public ZADInAppPurchaseDelegate {
+public:
+    void didReceiveInAppPurchase(const std::shared_ptr<ZADInAppPurchase>& purchase) override {
+        received.push_back(purchase);
+    }
+    std::vector<std::shared_ptr<ZADInAppPurchase>> received;
+};
+
+// A slot owner that names the application's purchase handler.
+class PurchaseStage : public FullScreenStage, public ZADSlotDelegate {
+public:
+    std::shared_ptr<ZADInAppPurchaseDelegate> inAppPurchaseDelegate() const override {
+        return handler;
+    }
+    std::shared_ptr<ApplicationPurchaseHandler> handler;
+};
+
+class InAppPurchaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.server().Get("/inapp/products", [](const httplib::Request& request,
+                                                  httplib::Response& response) {
+            // The catalogue: coins in dollars, gems in euros, a badge without a price.
+            const std::string ids = request.get_param_value("ids");
+            std::string products;
+            const auto add = [&](const char* id, const std::string& record) {
+                if (("," + ids + ",").find(std::string(",") + id + ",") != std::string::npos) {
+                    products += (products.empty() ? "" : ",") + record;
+                }
+            };
+            add("coins",
+                R"({"productIdentifier":"coins","localizedTitle":"100 Coins","price":0.99,"priceLocale":"en_US"})");
+            add("gems",
+                R"({"productIdentifier":"gems","localizedTitle":"Gems","price":1.23456789,"priceLocale":"de_DE@currency=EUR"})");
+            add("a&b",
+                R"({"productIdentifier":"a&b","localizedTitle":"A and B","price":5,"priceLocale":"en_US"})");
+            add("badge", R"({"productIdentifier":"badge","localizedTitle":"Badge"})");
+            response.set_content(R"({"products":[)" + products + "]}", "application/json");
+        });
+        const auto record = [this](const httplib::Request& request, httplib::Response&) {
+            std::lock_guard lock(mutex);
+            std::string query;
+            for (const auto& [name, value] : request.params) {
+                query += (query.empty() ? "?" : "&") + name + "=" + value;
+            }
+            hits.push_back(request.path + query);
+        };
+        server.server().Get("/report", record);
+        server.server().Get("/plain", record);
+        server.server().Get("/zadpage/conversion/", record);
+        ASSERT_TRUE(server.start());
+        SKProductsRequest::setStoreURL(server.url(""));
+        ZADAdServer::setBaseURL(server.url(""));
+        stage->slot->setSlotDelegate(stage);
+    }
+
+    std::vector<std::string> recorded(const std::string& path) {
+        environment.runUntilIdle();
+        std::lock_guard lock(mutex);
+        std::vector<std::string> found;
+        for (const auto& hit : hits) {
+            if (hit.rfind(path, 0) == 0) {
+                found.push_back(hit);
+            }
+        }
+        return found;
+    }
+
+    std::shared_ptr<ZADInAppPurchase> purchaseOf(const std::string& productID, long quantity = 1) {
+        auto purchase = ZADInAppPurchase::initWithViewController(nullptr);
+        purchase->setProductID(productID);
+        purchase->setQuantity(quantity);
+        purchase->setReportingURLStringFormats({server.url("/report?sku=@sku@&st=@status@")});
+        return purchase;
+    }
+
+    // The user answers the store's confirmation sheet.
+    void tapStoreSheet(const std::string& title) {
+        environment.runUntilIdle();
+        auto alert = SKPaymentQueue::defaultQueue()->confirmationAlert();
+        ASSERT_NE(alert, nullptr) << "no confirmation sheet";
+        EXPECT_TRUE(alert->tapButtonWithTitle(title));
+        environment.runUntilIdle();
+    }
+
+    static long alertsTitled(const std::string& title) {
+        const auto entries = EventLog::entries();
+        return std::count_if(entries.begin(), entries.end(), [&](const std::string& entry) {
+            return entry.rfind("alert: ", 0) == 0 && entry.find(title) != std::string::npos;
+        });
+    }
+
+    void enableFlow() {
+        ZADDefaultInAppPurchase::enableDefaultPurchaseFlowWithDelegate(delegate);
+        ASSERT_TRUE(ZADDefaultInAppPurchaseFlow::sharedInstance()->isDefaultPurchaseFlowEnabled());
+    }
+
+    TaskEnvironment environment;
+    TestHome home;
+    std::mutex mutex;
+    std::vector<std::string> hits;
+    // After what its handlers write to: it goes first, taking its threads with it, so no
+    // late request writes to a record already gone.
+    LoopbackServer server;
+    std::shared_ptr<PurchaseStage> stage = std::make_shared<PurchaseStage>();
+    std::shared_ptr<RecordingPurchaseDelegate> delegate =
+        std::make_shared<RecordingPurchaseDelegate>();
+};
+
+TEST_F(InAppPurchaseTest, AQuantityOutsideOneToTenIsKeptAsZero) {
+    const std::pair<long, long> cases[] = {{0, 0}, {11, 0}, {-1, 0}, {1, 1}, {10, 10}};
+    for (const auto& [given, kept] : cases) {
+        auto purchase = ZADInAppPurchase::initWithViewController(nullptr);
+        EXPECT_EQ(purchase->quantity(), 1);
+        purchase->setQuantity(given);
+        EXPECT_EQ(purchase->quantity(), kept) << given;
+        EXPECT_EQ(ZADInAppPurchase::quantityIsValid(given), kept != 0) << given;
+    }
+    EXPECT_EQ(ZADInAppPurchase::stringForStatus(3), "invalid product");
+    EXPECT_EQ(ZADInAppPurchase::stringForStatus(7), "error");
+}
+
+// The page's values cannot reshape a report URL, keywords without a value go, and only
+// web URLs are pinged.
+TEST_F(InAppPurchaseTest, AReportExpandsItsTemplatesEscapedAndPingsOnlyWebURLs) {
+    auto purchase = ZADInAppPurchase::initWithViewController(nullptr);
+    purchase->setProductID("a&b=c");
+    purchase->setQuantity(2);
+    purchase->setReportingURLStringFormats(
+        {server.url("/report?sku=@sku@&q=@quantity@&st=@status@&x=@nothing@"),
+         "file:///etc/passwd?s=@sku@", "ftp://127.0.0.1/@sku@", server.url("/plain")});
+    purchase->reportPurchaseStatus(ZADInAppPurchase::Cancel);
+    EXPECT_EQ(purchase->purchaseStatus(), 2);
+    // Neither the file nor the other scheme is followed.
+    EXPECT_EQ(ZADClickTrackerCollection::sharedInstance()->trackers().size(), 2u);
+    // The recorder lists the decoded values: the "&" and "=" stayed inside "sku".
+    EXPECT_THAT(recorded("/"), UnorderedElementsAre("/report?q=2&sku=a&b=c&st=2&x=", "/plain"));
+    EXPECT_EQ(purchase->expandedURLStringForURLStringFormat("https://r.test/?s=@sku@"),
+              "https://r.test/?s=a%26b%3Dc");
+}
+
+TEST_F(InAppPurchaseTest, TheSlotHandsAPurchaseToItsHandlerOrDropsItWithTheLogLine) {
+    {
+        CapturedLog log;
+        ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchaseOf("coins"));
+        environment.runUntilIdle();
+        EXPECT_THAT(log.lines(), ElementsAre(HasSubstr(ZADSlotInAppPurchase::kNoDelegateMessage)));
+    }
+    stage->handler = std::make_shared<ApplicationPurchaseHandler>();
+    auto purchase = purchaseOf("coins");
+    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchase);
+    EXPECT_THAT(stage->handler->received, ElementsAre(purchase));
+    // The default flow, once on, takes over from the application's handler.
+    enableFlow();
+    EXPECT_EQ(ZADSlotInAppPurchase::inAppPurchaseDelegate(*stage->slot),
+              ZADDefaultInAppPurchaseFlow::sharedInstance());
+    ZADDefaultInAppPurchase::disableDefaultPurchaseFlow();
+    EXPECT_EQ(ZADSlotInAppPurchase::inAppPurchaseDelegate(*stage->slot), stage->handler);
+}
+
+TEST_F(InAppPurchaseTest, ADelegateThatDoesNotTakePaidPurchasesCannotTurnTheFlowOn) {
+    ZADDefaultInAppPurchase::enableDefaultPurchaseFlowWithDelegate(
+        std::make_shared<NotAPurchaseDelegate>());
+    EXPECT_FALSE(ZADDefaultInAppPurchaseFlow::sharedInstance()->isDefaultPurchaseFlowEnabled());
+    EXPECT_EQ(ZADSlotInAppPurchase::inAppPurchaseDelegate(*stage->slot), nullptr);
+}
+
+TEST_F(InAppPurchaseTest, ABoughtPurchaseReachesTheDelegateAndSucceedsOnceFinished) {
+    enableFlow();
+    auto purchase = purchaseOf("coins", 3);
+    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchase);
+    environment.runUntilIdle();
+    EXPECT_THAT(SKPaymentQueue::defaultQueue()->confirmationAlert()->message(),
+                HasSubstr("3 × 100 Coins for $0.99"));
+    tapStoreSheet(SKPaymentQueue::kBuyTitle);
+    ASSERT_EQ(delegate->paid.size(), 1u);
+    const auto paid = delegate->paid[0];
+    EXPECT_EQ(paid->productID(), "coins");
+    EXPECT_EQ(paid->quantity(), 3);
+    EXPECT_EQ(paid->inAppPurchase(), purchase);
+    // Open until the application has delivered it.
+    EXPECT_EQ(SKPaymentQueue::defaultQueue()->transactions().size(), 1u);
+    EXPECT_TRUE(recorded("/report").empty());
+    paid->finishTransaction();
+    paid->finishTransaction();
+    EXPECT_TRUE(SKPaymentQueue::defaultQueue()->transactions().empty());
+    EXPECT_THAT(recorded("/report"), ElementsAre("/report?sku=coins&st=1"));
+}
+
+TEST_F(InAppPurchaseTest, ACancelledPaymentReportsCancelAndIsFinished) {
+    enableFlow();
+    auto purchase = purchaseOf("coins");
+    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchase);
+    tapStoreSheet(SKPaymentQueue::kCancelTitle);
+    EXPECT_EQ(purchase->purchaseStatus(), ZADInAppPurchase::Cancel);
+    EXPECT_TRUE(delegate->paid.empty());
+    EXPECT_TRUE(SKPaymentQueue::defaultQueue()->transactions().empty());
+    EXPECT_TRUE(ZADDefaultInAppPurchaseFlow::sharedInstance()->activeInAppPurchases().empty());
+    EXPECT_THAT(recorded("/report"), ElementsAre("/report?sku=coins&st=2"));
+}
+
+// A failed payment is a cancel when its code is 2, the store's cancel (the payment queue
+// fails with no other domain), and an error for any other failure.
+TEST_F(InAppPurchaseTest, AFailedPaymentReportsCancelForCodeTwoAndErrorOtherwise) {
+    struct Case {
+        std::shared_ptr<NSError> error;
+        long status;
+    };
+    const Case cases[] = {
+        {NSError::errorWithDomainCodeUserInfo(SKErrorDomain, SKErrorUnknown, {}),
+         ZADInAppPurchase::Error},
+        {NSError::errorWithDomainCodeUserInfo(SKErrorDomain, SKErrorStoreProductNotAvailable, {}),
+         ZADInAppPurchase::Error},
+        {nullptr, ZADInAppPurchase::Error},
+        {NSError::errorWithDomainCodeUserInfo(SKErrorDomain, SKErrorPaymentCancelled, {}),
+         ZADInAppPurchase::Cancel},
+        {NSError::errorWithDomainCodeUserInfo("AnotherDomain", 2, {}), ZADInAppPurchase::Cancel},
+    };
+    enableFlow();
+    auto flow = ZADDefaultInAppPurchaseFlow::sharedInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error ? c.error->domain() + " " + std::to_string(c.error->code()) : "none");
+        auto purchase = purchaseOf("coins", 2);
+        ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchase);
+        environment.runUntilIdle();
+        ASSERT_EQ(flow->activeInAppPurchases().size(), 1u);
+        auto transaction = SKPaymentTransaction::initWithPaymentState(
+            SKPayment::paymentWithProductIdentifierQuantity("coins", 2),
+            SKPaymentTransactionState::Purchasing);
+        transaction->setFailedWithError(c.error);
+        flow->paymentQueueUpdatedTransactions(*SKPaymentQueue::defaultQueue(), {transaction});
+        EXPECT_EQ(purchase->purchaseStatus(), c.status);
+        EXPECT_TRUE(flow->activeInAppPurchases().empty());
+        const auto reports = recorded("/report");
+        ASSERT_EQ(reports.size(), static_cast<size_t>(&c - cases + 1));
+        EXPECT_EQ(reports.back(), "/report?sku=coins&st=" + std::to_string(c.status));
+    }
+    EXPECT_TRUE(delegate->paid.empty());
+}
+
+// The store's own failure of a payment (too many waiting) reports an error to its purchase
+// and finishes the transaction.
+TEST_F(InAppPurchaseTest, AStoreFailureOtherThanCancelReportsError) {
+    enableFlow();
+    for (size_t i = 0; i < SKPaymentQueue::kMaximumWaitingPayments; ++i) {
+        ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchaseOf("gems"));
+    }
+    environment.runUntilIdle();
+    auto purchase = purchaseOf("coins");
+    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchase);
+    environment.runUntilIdle();
+    EXPECT_EQ(purchase->purchaseStatus(), ZADInAppPurchase::Error);
+    EXPECT_THAT(recorded("/report?sku=coins"), ElementsAre("/report?sku=coins&st=0"));
+    EXPECT_EQ(SKPaymentQueue::defaultQueue()->transactions().size(),
+              SKPaymentQueue::kMaximumWaitingPayments);
+}
+
+TEST_F(InAppPurchaseTest, AnInvalidProductReportsInvalidLogsOnceAndShowsOneAlert) {
+    enableFlow();
+    CapturedLog log;
+    auto purchase = purchaseOf("nope");
+    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchase);
+    environment.runUntilIdle();
+    EXPECT_EQ(purchase->purchaseStatus(), ZADInAppPurchase::InvalidProduct);
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("\"nope\" is not a valid product ID")));
+    EXPECT_EQ(alertsTitled(ZADDefaultInAppPurchaseFlow::kUnavailableTitle), 1);
+    EXPECT_EQ(SKPaymentQueue::defaultQueue()->confirmationAlert(), nullptr);
+    // A purchase without a product is invalid at once.
+    auto unnamed = purchaseOf("");
+    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, unnamed);
+    EXPECT_EQ(unnamed->purchaseStatus(), ZADInAppPurchase::InvalidProduct);
+}
+
+TEST_F(InAppPurchaseTest, ARefusedPurchaseReportsErrorAndShowsTheAlert) {
+    enableFlow();
+    delegate->shouldStart = false;
+    auto purchase = purchaseOf("coins");
+    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchase);
+    environment.runUntilIdle();
+    EXPECT_THAT(recorded("/report"), ElementsAre("/report?sku=coins&st=0"));
+    EXPECT_EQ(alertsTitled(ZADDefaultInAppPurchaseFlow::kUnavailableTitle), 1);
+}
+
+// Each transaction takes one of two equal purchases, never both.
+TEST_F(InAppPurchaseTest, TwoEqualPurchasesAreMatchedOneEach) {
+    enableFlow();
+    auto first = purchaseOf("coins");
+    auto second = purchaseOf("coins");
+    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, first);
+    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, second);
+    tapStoreSheet(SKPaymentQueue::kBuyTitle);
+    tapStoreSheet(SKPaymentQueue::kBuyTitle);
+    ASSERT_EQ(delegate->paid.size(), 2u);
+    EXPECT_THAT(
+        (std::vector{delegate->paid[0]->inAppPurchase(), delegate->paid[1]->inAppPurchase()}),
+        UnorderedElementsAre(first, second));
+    EXPECT_TRUE(ZADDefaultInAppPurchaseFlow::sharedInstance()->activeInAppPurchases().empty());
+}
+
+// A purchase the user bought and the application never finished comes back at the next
+// launch; a finished one never does.
+TEST_F(InAppPurchaseTest, AnUnfinishedTransactionIsDeliveredAgainAtTheNextLaunch) {
+    enableFlow();
+    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchaseOf("coins"));
+    tapStoreSheet(SKPaymentQueue::kBuyTitle);
+    ASSERT_EQ(delegate->paid.size(), 1u);
+    // The next launch.
+    ZADDefaultInAppPurchaseFlow::resetForTesting();
+    SKPaymentQueue::resetForTesting();
+    delegate->paid.clear();
+    enableFlow();
+    environment.runUntilIdle();
+    ASSERT_EQ(delegate->paid.size(), 1u);
+    EXPECT_EQ(delegate->paid[0]->productID(), "coins");
+    delegate->paid[0]->finishTransaction();
+    ZADDefaultInAppPurchaseFlow::resetForTesting();
+    SKPaymentQueue::resetForTesting();
+    delegate->paid.clear();
+    enableFlow();
+    environment.runUntilIdle();
+    EXPECT_TRUE(delegate->paid.empty());
+}
+
+TEST_F(InAppPurchaseTest, ConversionPricesAreCutToSixDecimalsWithoutGrouping) {
+    const std::pair<double, const char*> cases[] = {
+        {0.99, "0.99"},           {0.29, "0.29"},   {1.23456789, "1.234567"},  {5, "5"},
+        {1234567.5, "1234567.5"}, {0.0000009, "0"}, {-1.2345671, "-1.234568"},
+    };
+    for (const auto& [price, text] : cases) {
+        EXPECT_EQ(ZADInAppPurchaseTransactionReporter::formattedPrice(price), text) << price;
+    }
+}
+
+TEST_F(InAppPurchaseTest, AnEquivalentMeasurementClassKeepsTheReporterOff) {
+    struct Case {
+        const char* name;
+        PlistValue setting;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"the default names a class this process lacks", PlistValue(), true},
+        {"a list naming a registered class", PlistValue(PlistValue::Array{"Missing", "UIView"}),
+         false},
+        {"the server's text naming one", PlistValue("Missing, UIView"), false},
+        {"a list of classes this process lacks", PlistValue(PlistValue::Array{"Missing"}), true},
+    };
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults->setObjectForKey(c.setting,
+                                  ZADInAppPurchaseTransactionReporter::kEquivalentClassesKey);
+        ZADInAppPurchaseTransactionReporter::resetForTesting();
+        EXPECT_EQ(ZADInAppPurchaseTransactionReporter::sharedInstance()->shouldBeEnabled(),
+                  c.enabled);
+    }
+}
+
+// One ping per purchased transaction, with the price and currency of a product the store
+// knows (cached or asked for), none for failed or restored ones.
+TEST_F(InAppPurchaseTest, EachPurchasedTransactionSendsOneConversionPing) {
+    auto reporter = ZADInAppPurchaseTransactionReporter::sharedInstance();
+    reporter->enableReporting();
+    // "gems" is cached already; the store is asked about the others.
+    ZADInAppPurchaseProductCache::sharedInstance()
+        ->requestProductsWithProductIdentifiersQueueCompletionHandler(
+            {"gems"}, DispatchQueue::mainQueue(), [](const auto&, const auto&, const auto&) {});
+    environment.runUntilIdle();
+    ASSERT_NE(ZADInAppPurchaseProductCache::sharedInstance()->cachedProductForProductID("gems"),
+              nullptr);
+
+    const auto transaction = [](const std::string& sku, SKPaymentTransactionState state) {
+        auto made = SKPaymentTransaction::initWithPaymentState(
+            SKPayment::paymentWithProductIdentifierQuantity(sku, 2), state);
+        if (state == SKPaymentTransactionState::Purchased) {
+            made->setPurchasedWithIdentifierDate(
+                "tx-" + sku, NSDate::dateWithTimeIntervalSince1970(1500000000.25));
+        }
+        return made;
+    };
+    reporter->paymentQueueUpdatedTransactions(
+        *SKPaymentQueue::defaultQueue(),
+        {transaction("gems", SKPaymentTransactionState::Purchased),
+         transaction("coins", SKPaymentTransactionState::Failed),
+         transaction("coins", SKPaymentTransactionState::Restored),
+         transaction("a&b", SKPaymentTransactionState::Purchased),
+         transaction("badge", SKPaymentTransactionState::Purchased),
+         transaction("unknown", SKPaymentTransactionState::Purchased)});
+    const auto pings = recorded("/zadpage/conversion/");
+    ASSERT_EQ(pings.size(), 4u);
+    const auto pingFor = [&pings](const std::string& sku) {
+        for (const auto& ping : pings) {
+            if (ping.find("&sku=" + sku + "&") != std::string::npos) {
+                return ping;
+            }
+        }
+        return std::string();
+    };
+    EXPECT_THAT(pingFor("gems"), HasSubstr("currency_code=EUR&"));
+    EXPECT_THAT(pingFor("gems"), HasSubstr("&price=1.234567&quantity=2&"));
+    EXPECT_THAT(pingFor("gems"), HasSubstr("&timestamp=1500000000.250000&transaction_id=tx-gems"));
+    EXPECT_THAT(pingFor("gems"), HasSubstr("iap_source=auto&"));
+    // Escaped on the way: the recorder shows the decoded "&", still one value.
+    EXPECT_THAT(pingFor("a&b"), HasSubstr("&price=5&quantity=2&"));
+    EXPECT_THAT(pingFor("badge"), HasSubstr("&price=missing&"));
+    EXPECT_THAT(pingFor("unknown"), HasSubstr("&price=&"));
+    EXPECT_THAT(pingFor("unknown"), HasSubstr("currency_code=&"));
+}
+
+} // namespace

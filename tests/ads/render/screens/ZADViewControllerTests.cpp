@@ -1,0 +1,155 @@
+// The base of full-screen ad screens with the default (modal) presenter: presenting joins
+// the slot's intermission and hides the status bar, taking the screen down (by its own
+// relinquish or by a plain platform dismissal) leaves it once, a refused presentation
+// leaves it at once with the status bar as it was, and the screen's destruction records
+// the landing page's end.
+#include "ads/core/ZADAd.h"
+#include "ads/render/overlays/ZADIntermission.h"
+#include "ads/render/overlays/ZADModalOverlayPresenter.h"
+#include "ads/render/screens/ZADViewController.h"
+#include "ads/signals/ZADStatisticDictionary.h"
+#include "platform/uikit/UIView.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/FullScreenTest.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class ViewControllerTest : public FullScreenTest<ZADViewController> {
+protected:
+    void SetUp() override {
+        stage->listenToSlot(stage);
+        screen = ZADViewController::init();
+        screen->setSlot(stage->slot);
+    }
+};
+
+TEST_F(ViewControllerTest, PresentingJoinsTheIntermissionAndClosingLeavesIt) {
+    auto application = UIApplication::sharedApplication();
+    application->setStatusBarHidden(false);
+    int presented = 0;
+    std::weak_ptr<ZADViewController> weakScreen = screen;
+    ASSERT_TRUE(screen->presentFromViewControllerCompletion(stage->root, [&] { ++presented; }));
+    EXPECT_THAT(stage->heard,
+                ElementsAre("kAdModalViewControllerWillPresentFullScreen", "will present"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZADModalOverlayPresenter>(screen->presenter()));
+    EXPECT_TRUE(application->isStatusBarHidden());
+    EXPECT_FALSE(screen->view()->isUserInteractionEnabled());
+    environment.fastForwardBy(1);
+    EXPECT_EQ(presented, 1);
+    EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
+    EXPECT_EQ(stage->root->presentedViewController(), screen);
+    // Up, it owns itself.
+    screen.reset();
+    ASSERT_FALSE(weakScreen.expired());
+
+    int dismissed = 0;
+    weakScreen.lock()->setDismissalCompletion([&] { ++dismissed; });
+    weakScreen.lock()->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_THAT(stage->heard,
+                ElementsAre("kAdModalViewControllerWillPresentFullScreen", "will present",
+                            "will dismiss", "kAdModalViewControllerDidDismissFullScreen",
+                            "did dismiss"));
+    EXPECT_FALSE(application->isStatusBarHidden());
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_TRUE(weakScreen.expired());
+    EXPECT_FALSE(stage->root->presentedViewController());
+}
+
+TEST_F(ViewControllerTest, APlainPlatformDismissalIsAccountedForOnce) {
+    ASSERT_TRUE(screen->presentFromViewControllerCompletion(stage->root, nullptr));
+    environment.fastForwardBy(1);
+    int dismissed = 0;
+    screen->setDismissalCompletion([&] { ++dismissed; });
+    stage->heard.clear();
+    stage->root->dismissViewControllerAnimatedCompletion(false, nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_THAT(
+        stage->heard,
+        ElementsAre("will dismiss", "kAdModalViewControllerDidDismissFullScreen", "did dismiss"));
+    EXPECT_EQ(dismissed, 1);
+    // A late relinquish finds nothing to dismiss and tells nobody again.
+    screen->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_EQ(stage->heard.size(), 3u);
+    EXPECT_EQ(dismissed, 1);
+}
+
+TEST_F(ViewControllerTest, ARefusedPresentationNeverLeavesTheIntermissionOpen) {
+    // A screen that is not on show cannot present.
+    auto offscreen = UIViewController::init();
+    CapturedLog log;
+    EXPECT_FALSE(screen->presentFromViewControllerCompletion(offscreen, nullptr));
+    EXPECT_THAT(stage->heard,
+                ElementsAre("kAdModalViewControllerWillPresentFullScreen", "will present",
+                            "will dismiss", "kAdModalViewControllerDidDismissFullScreen",
+                            "did dismiss"));
+    EXPECT_FALSE(screen->ownsItself());
+    EXPECT_FALSE(screen->intermission());
+    // The slots' reload timers run again.
+    EXPECT_TRUE(stage->slot->intermission()->activeParticipants().empty());
+
+    stage->heard.clear();
+    EXPECT_FALSE(screen->presentFromViewControllerCompletion(nullptr, nullptr));
+    EXPECT_THAT(stage->heard, IsEmpty());
+    environment.runUntilIdle();
+    EXPECT_THAT(log.lines(),
+                testing::Contains("<Zivido> No UIViewController supplied to the ad. Cannot "
+                                  "continue."));
+}
+
+TEST_F(ViewControllerTest, ARefusedPresentationLeavesTheStatusBarAsItWas) {
+    auto application = UIApplication::sharedApplication();
+    auto offscreen = UIViewController::init();
+    // With its slot's intermission and without one (a screen of no slot).
+    for (bool withSlot : {true, false}) {
+        SCOPED_TRACE(withSlot ? "with slot" : "without slot");
+        auto refused = ZADViewController::init();
+        if (withSlot) {
+            refused->setSlot(stage->slot);
+        }
+        for (bool hidden : {false, true}) {
+            application->setStatusBarHidden(hidden);
+            EXPECT_FALSE(refused->presentFromViewControllerCompletion(offscreen, nullptr));
+            EXPECT_EQ(application->isStatusBarHidden(), hidden);
+        }
+    }
+    application->setStatusBarHidden(false);
+}
+
+TEST_F(ViewControllerTest, OrientationsAndTheDestructionRecord) {
+    EXPECT_EQ(screen->supportedInterfaceOrientations(), 30u);
+    screen->setSupportedOrientations(0);
+    EXPECT_EQ(screen->supportedInterfaceOrientations(), 30u);
+    screen->setSupportedInterfaceOrientations(0);
+    EXPECT_EQ(screen->supportedInterfaceOrientations(), 0u);
+    EXPECT_TRUE(screen->prefersStatusBarHidden());
+
+    // Destroyed without ever being dismissed: the completion still runs, and the end of
+    // the landing page is written, with the click's round trip only when a click is known.
+    stage->loadReadyAd(environment);
+    ASSERT_EQ(stage->slot->state(), ZADSlot::ValidAd);
+    auto statistics = stage->slot->ad()->statistics();
+    for (bool clicked : {false, true}) {
+        SCOPED_TRACE(clicked);
+        if (clicked) {
+            statistics->setObjectForKeyedSubscript(PlistValue(int64_t{5}), "tclickcurr");
+        }
+        auto doomed = ZADViewController::init();
+        doomed->setSlot(stage->slot);
+        int completions = 0;
+        doomed->setDismissalCompletion([&] { ++completions; });
+        doomed.reset();
+        EXPECT_EQ(completions, 1);
+        EXPECT_FALSE(statistics->objectForKeyedSubscript("tlanding_page_load_dismiss").isNull());
+        EXPECT_EQ(statistics->objectForKeyedSubscript("tclick").isNull(), !clicked);
+    }
+}
+
+} // namespace
