@@ -1,8 +1,8 @@
 #include "ads/base/public/ZADAdServer.h"
-#include "ads/render/corepage/ZADSDKCoreWebView.h"
 #include "services/advertise/AdServerHost.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestIsolation.h"
+#include "tests/support/ads/formats/AdEngineProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -47,17 +47,17 @@ TEST(AdServerHost, AHostThatDoesNotResolveIsReportedOnce) {
 }
 
 TEST(AdServerHost, TheProgramsServerIsWhereTheEngineLoadsItsCorePage) {
-    const std::string path = ZADSDKCoreWebView::kSDKCorePagePath;
+    const std::string path = AdEngineProbe::corePagePath();
     EXPECT_EQ(AdServerHost::baseURL(), ZADAdServer::kDefaultBaseURL);
-    EXPECT_EQ(ZADSDKCoreWebView::SDKCoreURLString(), ZADAdServer::kDefaultBaseURL + path);
+    EXPECT_EQ(AdEngineProbe::corePageURL(), ZADAdServer::kDefaultBaseURL + path);
 
     AdServerHost::sharedInstance()->setBaseURL("http://127.0.0.1:8080/");
-    EXPECT_EQ(ZADSDKCoreWebView::SDKCoreURLString(), "http://127.0.0.1:8080" + path);
+    EXPECT_EQ(AdEngineProbe::corePageURL(), "http://127.0.0.1:8080" + path);
     EXPECT_EQ(AdServerHost::baseURL(), "http://127.0.0.1:8080");
 
     // A fresh program starts from the default again.
     TestIsolation::resetProcessState();
-    EXPECT_EQ(ZADSDKCoreWebView::SDKCoreURLString(), ZADAdServer::kDefaultBaseURL + path);
+    EXPECT_EQ(AdEngineProbe::corePageURL(), ZADAdServer::kDefaultBaseURL + path);
 }
 
 TEST(AdServerHost, AnAnswerArrivingAfterTheHostWasDroppedIsNotReported) {

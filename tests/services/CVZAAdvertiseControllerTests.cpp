@@ -6,14 +6,10 @@
 #include "services/advertise/CVZAAdvertiseController.h"
 #include "services/housebanner/CVProVersionBanner.h"
 
-#include "ads/core/ZADSDKCoreController.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADAdSize.h"
-#include "ads/formats/interstitial/ZADInterstitialViewController.h"
 #include "ads/formats/public/ZADBannerView.h"
 #include "ads/formats/public/ZADInterstitial.h"
 #include "ads/formats/public/ZADNativeExpressAdView.h"
-#include "ads/render/corepage/ZADSDKCoreWebView.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
@@ -30,6 +26,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/formats/AdEngineProbe.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
@@ -75,7 +72,7 @@ public:
         UIApplication::sharedApplication()->launch(std::make_shared<ActiveApplication>(window));
         window->setRootViewController(root);
         window->makeKeyAndVisible();
-        ZADSDKCoreController::sharedInstance();
+        AdEngineProbe::startCorePage();
         corePage = FakeWebViewEngine::latest();
     }
     // The core page never loads here; ending its load lets the waiting ads go. An ad asked
@@ -84,15 +81,12 @@ public:
     // screen left up goes as the application would take it down.
     void TearDown() override {
         NSNotificationCenter::defaultCenter()->removeObserver(postedObserver);
-        if (auto screen = std::dynamic_pointer_cast<ZADViewController>(
-                UIViewController::topMostPresentedBy(root));
-            screen && screen->ownsItself()) {
-            screen->relinquishScreenWithCompletion(nullptr);
+        if (AdEngineProbe::takeDownAdScreenOver(root)) {
             environment.fastForwardBy(1);
         }
         for (int attempt = 0; attempt < 3 && (attempt == 0 || corePage->isLoading()); ++attempt) {
             corePage->failLoad(NSURLErrorWithCode(NSURLErrorCannotConnectToHost,
-                                                  ZADSDKCoreWebView::SDKCoreURLString()));
+                                                  AdEngineProbe::corePageURL()));
             environment.runUntilIdle();
         }
         EXPECT_FALSE(corePage->isLoading());
@@ -284,10 +278,9 @@ TEST_F(AdvertiseControllerTest, AShownInterstitialIsPostedAsNotReadyAndTheNextIs
     const auto shown = controller->interstitial();
 
     controller->showInterstitial(root);
-    auto screen =
-        std::dynamic_pointer_cast<ZADInterstitialViewController>(root->presentedViewController());
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->placement(), shown);
+    const auto shownOnScreen = AdEngineProbe::interstitialShownBy(root->presentedViewController());
+    ASSERT_NE(shownOnScreen, nullptr);
+    EXPECT_EQ(shownOnScreen, shown);
     EXPECT_TRUE(shown->hasBeenUsed());
     EXPECT_EQ(posted, (std::vector<bool>{true, false}));
     // The next one is asked for in the same step, while the shown one is up; its YES follows
@@ -305,8 +298,7 @@ TEST_F(AdvertiseControllerTest, WithoutAScreenTheInterstitialGoesOverTheTopMostO
     root->presentViewControllerAnimatedCompletion(over, false, nullptr);
     loadReadyInterstitial(*controller);
     controller->showInterstitial(nullptr);
-    EXPECT_TRUE(
-        std::dynamic_pointer_cast<ZADInterstitialViewController>(over->presentedViewController()));
+    EXPECT_TRUE(AdEngineProbe::interstitialShownBy(over->presentedViewController()));
 }
 
 // Whoever shows an "Ad" button while an interstitial is ready hears when it is ready no more:
@@ -363,7 +355,7 @@ TEST_F(AdvertiseControllerTest, AFailedInterstitialIsRequestedAgainOnce60Seconds
     const auto retried = controller->interstitial();
     EXPECT_NE(retried, failed);
     EXPECT_EQ(controller->interstitialErrorRetryTimer(), nullptr);
-    environment.fastForwardBy(ZADSlot::kRenderDeadline - 1);
+    environment.fastForwardBy(AdEngineProbe::renderDeadline() - 1);
     EXPECT_EQ(controller->interstitial(), retried) << "no second request";
 }
 
