@@ -58,11 +58,11 @@ void ZADBannerView::commonInitWithAdSize(ZADAdSize adSize) {
     slot_ = ZADFormatSlot::initWithAdView(adView);
     slot_->setReloadable(true);
     const auto banner = self<ZADBannerView>();
-    slot_->setSlotDelegate(std::static_pointer_cast<ZADSlotDelegate>(banner));
-    slot_->setAdEventDelegate(std::static_pointer_cast<ZADSlotAdEventDelegate>(banner));
-    slot_->setAdLoadDelegate(std::static_pointer_cast<ZADSlotAdLoadDelegate>(banner));
-    slot_->setAdResponseDelegate(std::static_pointer_cast<ZADSlotAdResponseDelegate>(banner));
-    slot_->setAdKeyDelegate(std::static_pointer_cast<ZADSlotAdKeyDelegate>(banner));
+    slot_->setSlotDelegate(banner->selfAs<ZADSlotDelegate>());
+    slot_->setAdEventDelegate(banner->selfAs<ZADSlotAdEventDelegate>());
+    slot_->setAdLoadDelegate(banner->selfAs<ZADSlotAdLoadDelegate>());
+    slot_->setAdResponseDelegate(banner->selfAs<ZADSlotAdResponseDelegate>());
+    slot_->setAdKeyDelegate(banner->selfAs<ZADSlotAdKeyDelegate>());
     adView->configureAsBannerAdView();
     slot_->setPlacement(banner);
     setRootAdView(adView);
@@ -345,7 +345,7 @@ bool ZADBannerView::slotShouldProcessMediatedAdResponseError(ZADSlot&,
                                                              const std::shared_ptr<ZADAd>& ad,
                                                              std::shared_ptr<NSError>&) {
     if (ad) {
-        ad->setMediationDelegate(self<ZADBannerView>());
+        ad->setMediationDelegate(selfAs<ZADAdMediationDelegate>());
     }
     return true;
 }

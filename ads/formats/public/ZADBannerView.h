@@ -43,13 +43,15 @@ class ZADVideoController;
 // What intrinsicContentSize answers for a side the view does not decide.
 inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
 
+// The slot's interfaces are protected bases: what the slot asks and tells the banner is
+// no part of its public face (a subclass of the engine's own may still answer it).
 class ZADBannerView : public UIView,
-                      public ZADViewSlotDelegate,
-                      public ZADSlotAdEventDelegate,
-                      public ZADSlotAdLoadDelegate,
-                      public ZADSlotAdResponseDelegate,
-                      public ZADSlotAdKeyDelegate,
-                      public ZADAdMediationDelegate {
+                      protected ZADViewSlotDelegate,
+                      protected ZADSlotAdEventDelegate,
+                      protected ZADSlotAdLoadDelegate,
+                      protected ZADSlotAdResponseDelegate,
+                      protected ZADSlotAdKeyDelegate,
+                      protected ZADAdMediationDelegate {
     NS_OBJECT(ZADBannerView)
 public:
     static std::shared_ptr<ZADBannerView> initWithFrameAdSize(const CGRect& frame,
@@ -117,6 +119,7 @@ public:
     void setBounds(const CGRect& bounds) override;
     CGSize intrinsicContentSize() const;
 
+protected:
     // The slot's questions. Asked on whatever thread the slot runs; only the audio
     // question is also asked off the main thread.
     std::optional<long> requestedAdType() override;
@@ -156,7 +159,6 @@ public:
                                                   std::shared_ptr<NSError>& error) override;
     std::string connectorClassForAd(const ZADAd& ad) override;
 
-protected:
     ZADBannerView() = default;
     void didMoveToWindow() override;
     const UIView& slotDelegateView() const override { return *this; }
@@ -176,6 +178,10 @@ protected:
     void setViewFrame(const CGRect& frame);
 
 private:
+    // This object as one of its protected interfaces: a cast only the class itself may make.
+    template <class Interface> std::shared_ptr<Interface> selfAs() {
+        return {self<ZADBannerView>(), static_cast<Interface*>(this)};
+    }
     void setAdSizeFromExternalCGSize(CGSize size);
     void setRootAdView(const std::shared_ptr<UIView>& view);
     // Runs `call` with the delegate, if any, then `afterwards`, on the main thread, holding

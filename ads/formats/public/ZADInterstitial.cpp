@@ -85,13 +85,13 @@ void ZADInterstitial::createSlot() {
     adView_ = adView;
     slot_ = ZADFormatSlot::initWithAdView(adView);
     const auto self = this->self<ZADInterstitial>();
-    slot_->setSlotDelegate(std::static_pointer_cast<ZADSlotDelegate>(self));
-    slot_->setAdEventDelegate(std::static_pointer_cast<ZADSlotAdEventDelegate>(self));
-    slot_->setAdLoadDelegate(std::static_pointer_cast<ZADSlotAdLoadDelegate>(self));
+    slot_->setSlotDelegate(self->selfAs<ZADSlotDelegate>());
+    slot_->setAdEventDelegate(self->selfAs<ZADSlotAdEventDelegate>());
+    slot_->setAdLoadDelegate(self->selfAs<ZADSlotAdLoadDelegate>());
     adView->configureAsInterstitialAdView();
     adView->setRewardBasedVideoAdZMSGHandlerDelegate(
-        std::static_pointer_cast<ZADRewardBasedVideoAdZMSGHandlerDelegate>(self));
-    slot_->setAdResponseDelegate(std::static_pointer_cast<ZADSlotAdResponseDelegate>(self));
+        self->selfAs<ZADRewardBasedVideoAdZMSGHandlerDelegate>());
+    slot_->setAdResponseDelegate(self->selfAs<ZADSlotAdResponseDelegate>());
     slot_->setPlacement(self);
     slot_->setAdUnitID(adUnitID_);
     viewController_ = ZADInterstitialViewController::initWithSlotAdView(slot_, adView);
@@ -101,17 +101,17 @@ void ZADInterstitial::loadSlotFromCacheEntry(ZADInterstitialCacheEntry& entry) {
     slot_ = entry.slot();
     adView_ = entry.adView();
     const auto self = this->self<ZADInterstitial>();
-    slot_->setAdEventDelegate(std::static_pointer_cast<ZADSlotAdEventDelegate>(self));
-    slot_->setAdLoadDelegate(std::static_pointer_cast<ZADSlotAdLoadDelegate>(self));
-    slot_->setAdResponseDelegate(std::static_pointer_cast<ZADSlotAdResponseDelegate>(self));
-    slot_->setSlotDelegate(std::static_pointer_cast<ZADSlotDelegate>(self));
+    slot_->setAdEventDelegate(self->selfAs<ZADSlotAdEventDelegate>());
+    slot_->setAdLoadDelegate(self->selfAs<ZADSlotAdLoadDelegate>());
+    slot_->setAdResponseDelegate(self->selfAs<ZADSlotAdResponseDelegate>());
+    slot_->setSlotDelegate(self->selfAs<ZADSlotDelegate>());
     // As on a slot of its own: the page's rewards are this interstitial's to tell.
     adView()->setRewardBasedVideoAdZMSGHandlerDelegate(
-        std::static_pointer_cast<ZADRewardBasedVideoAdZMSGHandlerDelegate>(self));
+        self->selfAs<ZADRewardBasedVideoAdZMSGHandlerDelegate>());
     slot_->setPlacement(self);
     // The pool lets the entry go: a waterfall still running asks its next connector here.
     if (auto ad = slot_->ad(); ad && ad->mediationDelegate()) {
-        ad->setMediationDelegate(std::static_pointer_cast<ZADAdMediationDelegate>(self));
+        ad->setMediationDelegate(self->selfAs<ZADAdMediationDelegate>());
     }
     entry.slotDidMoveToPlacement();
     viewController_ = ZADInterstitialViewController::initWithSlotAdView(slot_, adView());
@@ -300,8 +300,7 @@ bool ZADInterstitial::slotShouldProcessMediatedAdResponseError(ZADSlot&,
                                                                const std::shared_ptr<ZADAd>& ad,
                                                                std::shared_ptr<NSError>&) {
     if (ad) {
-        ad->setMediationDelegate(
-            std::static_pointer_cast<ZADAdMediationDelegate>(self<ZADInterstitial>()));
+        ad->setMediationDelegate(selfAs<ZADAdMediationDelegate>());
     }
     return true;
 }
@@ -402,8 +401,8 @@ void ZADInterstitial::rewardBasedVideoAdZMSGHandlerDidReceiveStartVideoNotificat
 void ZADInterstitial::rewardBasedVideoAdZMSGHandlerDidReceiveRewardNotificationWithRewardItem(
     ZADRewardBasedVideoAdZMSGHandler&, const std::shared_ptr<ZADAdReward>& reward) {
     auto keep = self<ZADInterstitial>();
-    if (auto delegate = std::dynamic_pointer_cast<ZADInterstitialRewardBasedVideoAdDelegate>(
-            this->delegate());
+    if (auto delegate =
+            std::dynamic_pointer_cast<ZADInterstitialRewardBasedVideoAdDelegate>(this->delegate());
         delegate && reward) {
         delegate->interstitialDidRewardUserWithReward(*this, reward);
     }

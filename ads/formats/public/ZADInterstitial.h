@@ -55,13 +55,16 @@ class ZADRequest;
 class ZADRequestError;
 class ZADSlot;
 
+// The slot's interfaces are protected bases: what the slot and the ad's page ask and tell
+// the interstitial is no part of its public face (a subclass of the engine's own may still
+// answer it).
 class ZADInterstitial : public NSObject,
-                        public ZADSlotDelegate,
-                        public ZADSlotAdEventDelegate,
-                        public ZADSlotAdLoadDelegate,
-                        public ZADSlotAdResponseDelegate,
-                        public ZADAdMediationDelegate,
-                        public ZADRewardBasedVideoAdZMSGHandlerDelegate {
+                        protected ZADSlotDelegate,
+                        protected ZADSlotAdEventDelegate,
+                        protected ZADSlotAdLoadDelegate,
+                        protected ZADSlotAdResponseDelegate,
+                        protected ZADAdMediationDelegate,
+                        protected ZADRewardBasedVideoAdZMSGHandlerDelegate {
     NS_OBJECT(ZADInterstitial)
 public:
     static std::shared_ptr<ZADInterstitial> initWithAdUnitID(std::string adUnitID);
@@ -100,6 +103,11 @@ public:
         return viewController_;
     }
 
+    // Makes the slot this interstitial loads through now; a load then never takes a
+    // pooled one.
+    void createSlot();
+
+protected:
     // The slot's questions and events.
     std::optional<bool> slotShouldLoadRequestError(ZADSlot& slot,
                                                    const std::shared_ptr<ZADRequest>& request,
@@ -130,16 +138,15 @@ public:
         ZADRewardBasedVideoAdZMSGHandler& handler,
         const std::shared_ptr<ZADAdReward>& reward) override;
 
-    // Makes the slot this interstitial loads through now; a load then never takes a
-    // pooled one.
-    void createSlot();
-
-protected:
     ZADInterstitial() = default;
 
 private:
     // The slot's ad view; null once the slot has let it go (invalidated).
     std::shared_ptr<ZADAdView> adView() const;
+    // This object as one of its protected interfaces: a cast only the class itself may make.
+    template <class Interface> std::shared_ptr<Interface> selfAs() {
+        return {self<ZADInterstitial>(), static_cast<Interface*>(this)};
+    }
     // With the pool on, takes over the slot of the request's pooled entry, if there is one.
     bool loadSlotFromPool(const std::shared_ptr<ZADRequest>& request);
     void loadSlotFromCacheEntry(ZADInterstitialCacheEntry& entry);

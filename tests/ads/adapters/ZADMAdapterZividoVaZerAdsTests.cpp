@@ -187,10 +187,10 @@ TEST_F(OwnNetworkAdapterTest, EachCallbackBecomesItsConnectorCallsInOrder) {
 TEST_F(OwnNetworkAdapterTest, TheOwnObjectsErrorsReachTheConnectorUnchanged) {
     adapter->getBannerWithSize(kZADAdSizeBanner);
     environment.runUntilIdle();
-    ZADBannerView& banner = *adapter->bannerView();
+    ZADSlot& slot = *adapter->bannerView()->slot();
     // Through the banner's own road, as its slot reports a load that found nothing.
     const auto noFill = ZADRequestError::errorWithCode(ZADRequestError::NoFill);
-    banner.slotDidFailToLoadAdContentWithError(*banner.slot(), noFill);
+    slot.adLoadDelegate()->slotDidFailToLoadAdContentWithError(slot, noFill);
     environment.runUntilIdle();
     ASSERT_EQ(connector->errors.size(), 1u);
     EXPECT_EQ(connector->errors.front()->domain(), noFill->domain());
@@ -219,16 +219,19 @@ TEST_F(OwnNetworkAdapterTest, AfterStopBeingDelegateALateBannerCallbackReachesNo
     adapter->getBannerWithSize(kZADAdSizeBanner);
     adapter->getInterstitial();
     environment.runUntilIdle();
-    ZADBannerView& banner = *adapter->bannerView();
-    banner.slotWillLeaveApplication(*banner.slot());
+    ZADSlot& slot = *adapter->bannerView()->slot();
+    // The banner's slot callbacks, reached as the slot reaches them.
+    const auto events = slot.adEventDelegate();
+    const auto loads = slot.adLoadDelegate();
+    events->slotWillLeaveApplication(slot);
     environment.runUntilIdle();
     ASSERT_THAT(connector->heard, ElementsAre("didGetAdClick", "willLeaveApplication"));
 
     adapter->stopBeingDelegate();
     EXPECT_EQ(adapter->interstitial()->delegate(), nullptr);
-    banner.slotWillLeaveApplication(*banner.slot());
-    banner.slotDidFailToLoadAdContentWithError(
-        *banner.slot(), ZADRequestError::errorWithCode(ZADRequestError::NoFill));
+    events->slotWillLeaveApplication(slot);
+    loads->slotDidFailToLoadAdContentWithError(
+        slot, ZADRequestError::errorWithCode(ZADRequestError::NoFill));
     environment.runUntilIdle();
     EXPECT_THAT(connector->heard, ElementsAre("didGetAdClick", "willLeaveApplication"));
 }

@@ -125,7 +125,7 @@ public:
     // As the slot reports an ad shown: its page has loaded, so its ad view shows.
     void reportLoadedAd() {
         banner->adView()->setHidden(false);
-        banner->slotFinishedLoadingAdContent(*banner->slot());
+        banner->slot()->adLoadDelegate()->slotFinishedLoadingAdContent(*banner->slot());
         environment.runUntilIdle();
     }
 
@@ -239,7 +239,7 @@ TEST_F(BannerViewTest, AFrameSetFromOutsideBecomesTheAdSize) {
 
 TEST_F(BannerViewTest, AFluidBannerTakesItsContentsSizeAfterTellingTheSizeDelegate) {
     banner->setAdSize(ZADAdSizeMakeFluid(320, 50));
-    banner->slotContentSizeDidChange(*banner->slot(), CGSizeMake(320, 140));
+    banner->slot()->slotDelegate()->slotContentSizeDidChange(*banner->slot(), CGSizeMake(320, 140));
     EXPECT_THAT(delegate->heard, ElementsAre("size Fluid ZADAdSize: {320, 140} from Fluid "
                                              "ZADAdSize: {320, 50}"));
     EXPECT_TRUE(ZADAdSizeIsEqual(banner->adSize(), ZADAdSizeMakeFluid(320, 140)));
@@ -248,7 +248,7 @@ TEST_F(BannerViewTest, AFluidBannerTakesItsContentsSizeAfterTellingTheSizeDelega
     // A fixed size does not follow its content.
     delegate->heard.clear();
     banner->setAdSize(kZADAdSizeBanner);
-    banner->slotContentSizeDidChange(*banner->slot(), CGSizeMake(320, 140));
+    banner->slot()->slotDelegate()->slotContentSizeDidChange(*banner->slot(), CGSizeMake(320, 140));
     EXPECT_THAT(delegate->heard, IsEmpty());
     EXPECT_TRUE(ZADAdSizeIsEqual(banner->adSize(), kZADAdSizeBanner));
 }
@@ -290,7 +290,7 @@ TEST_F(BannerViewTest, TheRefreshRule) {
         container->setHidden(c.place == Place::UnderHiddenView);
         if (c.loaded) {
             subject->adView()->setHidden(false);
-            subject->slotFinishedLoadingAdContent(*subject->slot());
+            subject->slot()->adLoadDelegate()->slotFinishedLoadingAdContent(*subject->slot());
         }
         if (c.background) {
             ZADApplication::sharedInstance()->appDidFinishLaunching();
@@ -301,7 +301,8 @@ TEST_F(BannerViewTest, TheRefreshRule) {
             NSUserDefaults::standardUserDefaults()->setBoolForKey(true,
                                                                   "/zivido/ads/bg_reload_enabled");
         }
-        EXPECT_EQ(subject->slotShouldReloadCurrentRequest(*subject->slot()), c.refreshes);
+        EXPECT_EQ(subject->slot()->slotDelegate()->slotShouldReloadCurrentRequest(*subject->slot()),
+                  c.refreshes);
     }
 }
 
@@ -429,12 +430,14 @@ TEST_F(BannerViewTest, LoadingWithAnInvalidAdSizeFailsWithTheSizeMessage) {
 
 TEST_F(BannerViewTest, TheSlotsEventsReachTheDelegateOnTheMainThreadFromAnyThread) {
     auto& slot = *banner->slot();
+    const auto events = slot.adEventDelegate();
+    const auto loads = slot.adLoadDelegate();
     std::thread elsewhere([&] {
-        banner->slotWillPresentScreen(slot);
-        banner->slotWillDismissScreen(slot);
-        banner->slotDidDismissScreen(slot);
-        banner->slotWillLeaveApplication(slot);
-        banner->slotFinishedLoadingAdContent(slot);
+        events->slotWillPresentScreen(slot);
+        events->slotWillDismissScreen(slot);
+        events->slotDidDismissScreen(slot);
+        events->slotWillLeaveApplication(slot);
+        loads->slotFinishedLoadingAdContent(slot);
     });
     elsewhere.join();
     EXPECT_THAT(delegate->heard, IsEmpty());
@@ -497,8 +500,9 @@ TEST_F(BannerViewTest, TheViewHierarchyRecordFollowsTheParentCountSetting) {
         } else {
             defaults->removeObjectForKey("/zivido/ads/ad_key_parent_view_count");
         }
-        banner->cacheViewHierarchyInformationForSlot(*banner->slot());
-        const auto record = banner->viewHierarchyInformationForSlot(*banner->slot());
+        const auto keys = banner->slot()->adKeyDelegate();
+        keys->cacheViewHierarchyInformationForSlot(*banner->slot());
+        const auto record = keys->viewHierarchyInformationForSlot(*banner->slot());
         EXPECT_EQ(record->at("creator_class"), PlistValue("ZADBannerView"));
         return *record->at("parents").array();
     };
@@ -520,7 +524,7 @@ TEST_F(BannerViewTest, TheViewHierarchyRecordFollowsTheParentCountSetting) {
 TEST_F(BannerViewTest, TheRootViewControllerReachesTheAdViewAndAMediatedBanner) {
     auto controller = UIViewController::init();
     auto mediated = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
-    banner->slotDidReceiveAdView(*banner->slot(), mediated);
+    banner->slot()->slotDelegate()->slotDidReceiveAdView(*banner->slot(), mediated);
     EXPECT_EQ(banner->rootAdView(), mediated);
     EXPECT_EQ(banner->adView()->superview(), nullptr);
     EXPECT_EQ(mediated->superview(), banner);
@@ -534,7 +538,7 @@ TEST_F(BannerViewTest, TheRootViewControllerReachesTheAdViewAndAMediatedBanner) 
 // records from the core page), standing where the view stands (sent with the request), and
 // taking an announced ad size without the reload rule of setAdSize (its frame follows).
 TEST_F(BannerViewTest, AsItsSlotsOwnerItAnswersForItselfAndTakesAnAnnouncedSize) {
-    ZADSlotDelegate& owner = *banner;
+    ZADSlotDelegate& owner = *banner->slot()->slotDelegate();
     EXPECT_EQ(banner->slot()->requestedAdType(), ZADSDKCoreControllerDelegate::kBannerAd);
     banner->setFrame(CGRectMake(10, 20, 320, 50));
     EXPECT_EQ(owner.frame(), CGRectMake(10, 20, 320, 50));
@@ -560,11 +564,12 @@ TEST_F(BannerViewTest, ItsFrameInTheInterfaceFollowsTheStatusBarOnOlderSystems) 
     UIApplication::sharedApplication()->rotateToInterfaceOrientation(
         UIInterfaceOrientation::PortraitUpsideDown);
     const CGRect inWindow = banner->convertRectToView(banner->bounds(), nullptr);
-    EXPECT_EQ(banner->frameInInterface(), inWindow) << "turned by the system itself";
+    EXPECT_EQ(banner->slot()->slotDelegate()->frameInInterface(), inWindow)
+        << "turned by the system itself";
     UIDevice::currentDevice()->setSystemVersion("7.1");
     ZADDevice::resetForTesting();
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    EXPECT_EQ(banner->frameInInterface(),
+    EXPECT_EQ(banner->slot()->slotDelegate()->frameInInterface(),
               CGRectMake(screen.width - CGRectGetMaxX(inWindow),
                          screen.height - CGRectGetMaxY(inWindow), 320, 50));
 }
@@ -576,11 +581,11 @@ TEST_F(BannerViewTest, LeavingItsWindowIsPostedForTheSlot) {
             ZADSlotDidLeaveWindowNotification, banner->slot(), nullptr, [&](auto&) { ++left; });
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
     window->addSubview(banner);
-    EXPECT_EQ(banner->frameInInterface(), CGRectMake(0, 0, 320, 50));
+    EXPECT_EQ(banner->slot()->slotDelegate()->frameInInterface(), CGRectMake(0, 0, 320, 50));
     EXPECT_EQ(left, 0);
     banner->removeFromSuperview();
     EXPECT_EQ(left, 1);
-    EXPECT_EQ(banner->frameInInterface(), CGRectZero);
+    EXPECT_EQ(banner->slot()->slotDelegate()->frameInInterface(), CGRectZero);
     NSNotificationCenter::defaultCenter()->removeObserver(token);
 }
 

@@ -125,6 +125,12 @@ TEST_F(InterstitialTest, ACustomCloseAskedForWhileLoadingHoldsOnItsScreen) {
     environment.fastForwardBy(1);
 }
 
+// The interstitial as a slot sees it: its slot interfaces are protected bases, which a
+// class derived from it may name.
+struct AsItsSlotSeesIt : ZADInterstitial {
+    static ZADSlotDelegate& of(ZADInterstitial& interstitial) { return interstitial; }
+};
+
 TEST_F(InterstitialTest, ItShowsOnceAndItsCloseButtonTakesItDown) {
     CapturedLog log;
     interstitial->presentFromRootViewController(stage->root);
@@ -132,11 +138,13 @@ TEST_F(InterstitialTest, ItShowsOnceAndItsCloseButtonTakesItDown) {
     EXPECT_THAT(log.lines(), Contains("<Zivido> Cannot present interstitial. It is not ready."));
     EXPECT_FALSE(interstitial->hasBeenUsed());
     auto& mainScreen = *UIScreen::mainScreen();
-    EXPECT_FALSE(interstitial->coordinatesOfContentInScreen(mainScreen)) << "no slot yet";
+    EXPECT_FALSE(AsItsSlotSeesIt::of(*interstitial).coordinatesOfContentInScreen(mainScreen))
+        << "no slot yet";
 
     loadReadyAd();
     ASSERT_TRUE(interstitial->isReady());
-    EXPECT_FALSE(interstitial->coordinatesOfContentInScreen(mainScreen)) << "not on screen";
+    EXPECT_FALSE(AsItsSlotSeesIt::of(*interstitial).coordinatesOfContentInScreen(mainScreen))
+        << "not on screen";
     EXPECT_THAT(delegate->heard, ElementsAre("received"));
     interstitial->presentFromRootViewController(stage->root);
     environment.fastForwardBy(1);
@@ -147,7 +155,8 @@ TEST_F(InterstitialTest, ItShowsOnceAndItsCloseButtonTakesItDown) {
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->placement(), interstitial);
     // Up, the ad's content covers the screen and says so.
-    const auto position = interstitial->coordinatesOfContentInScreen(mainScreen);
+    const auto position =
+        AsItsSlotSeesIt::of(*interstitial).coordinatesOfContentInScreen(mainScreen);
     ASSERT_TRUE(position);
     EXPECT_EQ(position->at("width"), PlistValue(mainScreen.bounds().size.width));
     EXPECT_EQ(position->at("height"), PlistValue(mainScreen.bounds().size.height));
@@ -191,8 +200,8 @@ TEST_F(InterstitialTest, ThePagesRewardReachesOnlyADelegateThatTakesRewards) {
         loadReadyAd();
         interstitial->presentFromRootViewController(stage->root);
         environment.fastForwardBy(1);
-        for (const char* message : {"reward?action=video_start",
-                                    "reward?action=grant&type=coins&amount=5"}) {
+        for (const char* message :
+             {"reward?action=video_start", "reward?action=grant&type=coins&amount=5"}) {
             page->navigate(std::string("zmsg://ad/") + message, UIWebViewNavigationType::Other);
             environment.runUntilIdle();
         }

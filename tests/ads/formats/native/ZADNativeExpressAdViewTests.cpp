@@ -155,13 +155,16 @@ TEST_F(NativeExpressAdViewTest, OptionsSetLaterReachTheNextRequest) {
 TEST_F(NativeExpressAdViewTest, TheBannersCallbacksArriveUnderTheirNativeExpressNames) {
     const auto banner = adView->bannerView();
     auto& slot = *banner->slot();
-    banner->slotFinishedLoadingAdContent(slot);
-    banner->slotDidFailToLoadAdContentWithError(slot, NSError::errorWithDomainCodeUserInfo(
-                                                          "com.zivido.ads", 3, {}));
-    banner->slotWillPresentScreen(slot);
-    banner->slotWillDismissScreen(slot);
-    banner->slotDidDismissScreen(slot);
-    banner->slotWillLeaveApplication(slot);
+    // As the slot tells them: the banner's slot callbacks are no part of its public face.
+    const auto loads = slot.adLoadDelegate();
+    const auto events = slot.adEventDelegate();
+    loads->slotFinishedLoadingAdContent(slot);
+    loads->slotDidFailToLoadAdContentWithError(
+        slot, NSError::errorWithDomainCodeUserInfo("com.zivido.ads", 3, {}));
+    events->slotWillPresentScreen(slot);
+    events->slotWillDismissScreen(slot);
+    events->slotDidDismissScreen(slot);
+    events->slotWillLeaveApplication(slot);
     environment.runUntilIdle();
     EXPECT_THAT(delegate->heard, ElementsAre("received", "failed 3", "will present",
                                              "will dismiss", "did dismiss", "will leave"));
@@ -178,7 +181,7 @@ TEST_F(NativeExpressAdViewTest, AnArrivingAdStartsItsVideoMutedAsTheOptionsSay) 
              {{mutedVideoOptions(true)}, true}, {{}, false}, {{mutedVideoOptions(false)}, false}}) {
         videoController->setStartMuted(!startsMuted);
         adView->setAdOptions(options);
-        banner->slotFinishedLoadingAdContent(*banner->slot());
+        banner->slot()->adLoadDelegate()->slotFinishedLoadingAdContent(*banner->slot());
         environment.runUntilIdle();
         EXPECT_EQ(videoController->startMuted(), startsMuted);
     }

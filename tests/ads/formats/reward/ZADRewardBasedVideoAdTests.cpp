@@ -170,7 +170,8 @@ TEST_F(RewardBasedVideoAdTest, AClickReachesOnlyADelegateThatTakesClicks) {
     loadRewardAd();
     ASSERT_TRUE(ad->interstitial());
     const auto click = [&] {
-        ad->interstitial()->slotDidReceiveAdClick(*ad->interstitial()->slot());
+        const auto& slot = ad->interstitial()->slot();
+        slot->slotDelegate()->slotDidReceiveAdClick(*slot);
         environment.runUntilIdle();
     };
     click();

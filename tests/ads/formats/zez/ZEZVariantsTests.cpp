@@ -235,7 +235,7 @@ TEST_F(ZEZVariantsTest, ALoadIsPreemptedOnlyByANewPageView) {
 }
 
 TEST_F(ZEZVariantsTest, TheAdPagesEventsAndAnnouncedSizesReachTheApplication) {
-    ZADSlotDelegate& owner = *banner;
+    ZADSlotDelegate& owner = *banner->slot()->slotDelegate();
     owner.slotDidReceiveAppEventWithInfo(*banner->slot(), "tapped", std::string("cards"));
     owner.slotDidReceiveAppEventWithInfo(*banner->slot(), "opened", std::nullopt);
     owner.slotWillResizeToAdSize(*banner->slot(), kZADAdSizeMediumRectangle);
@@ -310,7 +310,7 @@ TEST_F(ZEZVariantsTest, TheInterstitialsCorrelatorMakesItsSlot) {
     EXPECT_EQ(interstitial->slot(), slot) << "the load goes through the slot made";
     EXPECT_EQ(interstitial->previousCorrelationID(), correlator->correlationID());
 
-    ZADSlotDelegate& owner = *interstitial;
+    ZADSlotDelegate& owner = *interstitial->slot()->slotDelegate();
     interstitial->setAppEventDelegate(listener);
     owner.slotDidReceiveAppEventWithInfo(*slot, "shown", std::string("full"));
     EXPECT_THAT(listener->heard, ElementsAre("interstitial event shown full"));
