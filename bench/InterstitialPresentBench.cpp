@@ -17,8 +17,8 @@
 #include "AdEngineOnServer.h"
 #include "PlainCurlGet.h"
 #include "SideBySide.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequest.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/formats/interstitial/ZADInterstitialViewController.h"
 #include "ads/formats/pool/ZADInterstitialCache.h"
 #include "ads/formats/pool/ZADInterstitialCacheEntry.h"
@@ -134,7 +134,7 @@ struct InterstitialRig {
         }
         // The interstitial lets go of its screen once it has asked it up.
         interstitialScreen = interstitial->viewController();
-        auto adView = ZADSlotRendering::adView(*interstitial->slot());
+        auto adView = ZADSlotRendering::adView(*interstitial->slot()->wholeSlot());
         auto webView = adView ? adView->webView() : nullptr;
         watcher->gone = false;
         interstitial->presentFromRootViewController(app.root());

@@ -20,10 +20,10 @@
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADAdURLStash.h"
 #include "ads/core/ZADMRAIDInterceptor.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADAdSize.h"
 #include "ads/core/public/ZADExtras.h"
 #include "ads/core/public/ZADRequest.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/formats/ZADFormatSlot.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "platform/foundation/NSURL.h"
@@ -75,7 +75,9 @@ struct ScriptRig {
         AdBenchWindow::turnMainContextUntil([&] { return finish->finished; });
         return true;
     }
-    bool hasMRAID() { return view->stringByEvaluatingJavaScriptFromString("typeof mraid") == "object"; }
+    bool hasMRAID() {
+        return view->stringByEvaluatingJavaScriptFromString("typeof mraid") == "object";
+    }
 };
 
 void BM_MRAIDScriptThroughInterceptor(benchmark::State& state) {
@@ -95,7 +97,10 @@ void BM_MRAIDScriptThroughInterceptor(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_MRAIDScriptThroughInterceptor)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_MRAIDScriptThroughInterceptor)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
 
 // The expanded creative's page card, cream on its blue panel, where the banner's place and
 // the app's root screen show nothing alike.
@@ -105,9 +110,9 @@ constexpr uint32_t kCardColour = 0xfffbfbf5u;
 bool windowShows(UIWindow& window, bool expanded) {
     const double scale = UIScreen::mainScreen()->scale();
     auto shot = ViewRenderer::snapshotWindow(window, scale);
-    const bool card = shot && shot->cgImage()->pixelAt(static_cast<size_t>(kProbe.x * scale),
-                                                       static_cast<size_t>(kProbe.y * scale)) ==
-                                  kCardColour;
+    const bool card =
+        shot && shot->cgImage()->pixelAt(static_cast<size_t>(kProbe.x * scale),
+                                         static_cast<size_t>(kProbe.y * scale)) == kCardColour;
     return card == expanded;
 }
 
@@ -121,7 +126,7 @@ constexpr const char* kInPageMRAID =
 struct ExpandRig {
     AdEngineOnServer engine;
     AdBenchWindow app;
-    std::shared_ptr<ZADSlot> slot;
+    std::shared_ptr<ZADSlotControl> slot;
     std::shared_ptr<ZADAdView> adView;
     std::shared_ptr<UIWebView> plain;
     std::shared_ptr<PageLoadEnd> plainFinish = std::make_shared<PageLoadEnd>();
@@ -150,11 +155,12 @@ struct ExpandRig {
         request->registerAdNetworkExtras(extras);
         slot->loadRequest(request);
         AdBenchWindow::turnMainContextUntil([&] {
-            return slot->state() == ZADSlot::ValidAd || slot->state() == ZADSlot::Failed;
+            return slot->state() == ZADSlotControl::ValidAd ||
+                   slot->state() == ZADSlotControl::Failed;
         });
         // The page's "mraidLoaded" tells the slot, which makes the creative ready.
         AdBenchWindow::turnMainContextUntil([&] {
-            return slot->state() != ZADSlot::ValidAd ||
+            return slot->state() != ZADSlotControl::ValidAd ||
                    adView->stringByEvaluatingJavaScriptFromString("mraid.getState()") == "default";
         });
 
@@ -167,8 +173,8 @@ struct ExpandRig {
                            std::string("<script src=\"mraid.js\"></script>").size(), kInPageMRAID);
         plain->loadHTMLStringBaseURL(anchorPage, NSURL::URLWithString(engine.server().baseURL()));
         AdBenchWindow::turnMainContextUntil([&] { return plainFinish->finished; });
-        if (slot->state() != ZADSlot::ValidAd || !expand() || !collapse() || !expandPlain() ||
-            !collapsePlain()) {
+        if (slot->state() != ZADSlotControl::ValidAd || !expand() || !collapse() ||
+            !expandPlain() || !collapsePlain()) {
             failure = "the MRAID banner or the plain page did not expand and close";
         }
     }

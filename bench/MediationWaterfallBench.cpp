@@ -64,7 +64,8 @@ public:
     void getInterstitial() override {}
     void stopBeingDelegate() override { connector_.reset(); }
     bool isBannerAnimationOK(long) override { return true; }
-    void presentInterstitialFromRootViewController(const std::shared_ptr<UIViewController>&) override {}
+    void
+    presentInterstitialFromRootViewController(const std::shared_ptr<UIViewController>&) override {}
 
     static const std::shared_ptr<UIView>& view() {
         static const auto made = UIView::initWithFrame(CGRectMake(0, 0, 320, 50));
@@ -84,9 +85,8 @@ private:
 class InstantAdapterClass : public ZADMAdNetworkAdapter::ClassMethods {
 public:
     explicit InstantAdapterClass(bool fills) : fills_(fills) {}
-    std::shared_ptr<ZADMAdNetworkAdapter>
-    initWithZADMAdNetworkConnector(const Class&,
-                                   const std::shared_ptr<ZADMAdNetworkConnector>& connector) const override {
+    std::shared_ptr<ZADMAdNetworkAdapter> initWithZADMAdNetworkConnector(
+        const Class&, const std::shared_ptr<ZADMAdNetworkConnector>& connector) const override {
         return std::make_shared<InstantAdapter>(fills_, connector);
     }
 
@@ -98,11 +98,14 @@ class WaterfallOwner : public ZADSlotDelegate,
                        public ZADSlotAdLoadDelegate,
                        public ZADAdMediationDelegate {
 public:
-    void slotFinishedLoadingAdContent(ZADSlot&) override { done = true; }
-    void slotDidFailToLoadAdContentWithError(ZADSlot&, const std::shared_ptr<NSError>&) override {
+    void slotFinishedLoadingAdContent(ZADSlotControl&) override { done = true; }
+    void slotDidFailToLoadAdContentWithError(ZADSlotControl&,
+                                             const std::shared_ptr<NSError>&) override {
         failed = done = true;
     }
-    std::string connectorClassForAd(const ZADAd&) override { return "ZADMAdNetworkConnectorBanner"; }
+    std::string connectorClassForAd(const ZADAd&) override {
+        return "ZADMAdNetworkConnectorBanner";
+    }
 
     bool done = false;
     bool failed = false;
@@ -132,11 +135,17 @@ struct WaterfallRig {
             return;
         }
         auto& registry = ClassRegistry::shared();
-        registry.registerClass(Class{"BenchNoFillAdapter", "NSObject", nullptr, {},
+        registry.registerClass(Class{"BenchNoFillAdapter",
+                                     "NSObject",
+                                     nullptr,
+                                     {},
                                      std::make_shared<InstantAdapterClass>(false)});
-        registry.registerClass(Class{"BenchFillAdapter", "NSObject", nullptr, {},
+        registry.registerClass(Class{"BenchFillAdapter",
+                                     "NSObject",
+                                     nullptr,
+                                     {},
                                      std::make_shared<InstantAdapterClass>(true)});
-        slot = ZADFormatSlot::initWithAdView(ZADAdView::initWithFrame(CGRectZero));
+        slot = ZADFormatSlot::initWithAdView(ZADAdView::initWithFrame(CGRectZero))->wholeSlot();
         slot->setAdUnitID("bench-waterfall");
         slot->setAdTypeAndReloadRequest(type, false);
         slot->setSlotDelegate(owner);
@@ -196,7 +205,8 @@ public:
             done_ = true;
         }
     }
-    void adapterDidReceiveAdView(ZADMAdNetworkAdapter&, const std::shared_ptr<UIView>& view) override {
+    void adapterDidReceiveAdView(ZADMAdNetworkAdapter&,
+                                 const std::shared_ptr<UIView>& view) override {
         benchmark::DoNotOptimize(view.get());
         filled_ = true;
         done_ = true;
@@ -252,8 +262,8 @@ std::string thousandNetworks() {
     std::string networks;
     for (int i = 0; i < 1000; ++i) {
         networks += std::string(i ? "," : "") + R"({"id": )" + std::to_string(i) +
-                    R"(, "allocation_id": "a)" + std::to_string(i) +
-                    R"(", "data": {"pubid": "p)" + std::to_string(i) +
+                    R"(, "allocation_id": "a)" + std::to_string(i) + R"(", "data": {"pubid": "p)" +
+                    std::to_string(i) +
                     R"("}, "clickurl": ["https://pings.example/c?n=@gw_adnetid@"],)"
                     R"( "adapters": ["ZADMAbsentAdapter", "BenchFillAdapter"]})";
     }

@@ -11,12 +11,12 @@
 #include "SideBySide.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdType.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdLoadDelegate.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/core/public/ZADAdSize.h"
 #include "ads/core/public/ZADRequest.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/formats/ZADFormatSlot.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "platform/foundation/NSURL.h"
@@ -30,7 +30,7 @@ class TakingOwner : public ZADSlotDelegate,
                     public ZADSlotAdLoadDelegate,
                     public ZADSlotAdResponseDelegate {
 public:
-    bool slotShouldProcessAdResponseError(ZADSlot&, const std::shared_ptr<ZADAd>& ad,
+    bool slotShouldProcessAdResponseError(ZADSlotControl&, const std::shared_ptr<ZADAd>& ad,
                                           std::shared_ptr<NSError>&) override {
         classified = ad->responseType() == ZADAd::HTML && !ad->adHTML().empty();
         if (ad->adURL()) {
@@ -39,8 +39,9 @@ public:
         done = true;
         return false;
     }
-    void slotFinishedLoadingAdContent(ZADSlot&) override {}
-    void slotDidFailToLoadAdContentWithError(ZADSlot&, const std::shared_ptr<NSError>&) override {
+    void slotFinishedLoadingAdContent(ZADSlotControl&) override {}
+    void slotDidFailToLoadAdContentWithError(ZADSlotControl&,
+                                             const std::shared_ptr<NSError>&) override {
         classified = false;
         done = true;
     }
@@ -56,7 +57,7 @@ public:
 struct SlotRig {
     AdEngineOnServer engine;
     std::shared_ptr<TakingOwner> owner = std::make_shared<TakingOwner>();
-    std::shared_ptr<ZADSlot> slot;
+    std::shared_ptr<ZADSlotControl> slot;
     // Why it cannot run; empty when it can.
     std::string failure;
 

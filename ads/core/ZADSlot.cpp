@@ -884,10 +884,6 @@ bool ZADSlot::shouldChangeAudioSessionCategoryTo(const std::string& category) {
 
 // Impressions and clicks.
 
-void ZADSlot::didMakeAdImpression() {
-    context_->tracking->didMakeAdImpression();
-}
-
 void ZADSlot::pingClickURLs() {
     context_->tracking->pingClickURLs();
 }
@@ -936,10 +932,6 @@ void ZADSlot::interstitialViewWillAppear() {
 
 void ZADSlot::interstitialViewWillDisappear() {
     context_->activeView->interstitialViewWillDisappear();
-}
-
-void ZADSlot::finishActiveViewReporting() {
-    context_->activeView->finishActiveViewReporting();
 }
 
 const std::shared_ptr<ZADActiveViewMonitor>& ZADSlot::activeViewMonitor() const {

@@ -19,7 +19,8 @@
 //   ZADSlotMRAIDBridge        what the ad's page hears (MRAID, volume), the interceptor
 // The pieces share ZADSlotContext (the ads, the ad view and its delegate, the delegates,
 // the ad type), which the slot keeps current; none of them calls the slot. The slot keeps
-// the load road itself.
+// the load road itself. The formats that own a slot hold it by ZADSlotControl, which is
+// also the slot its delegates are told about.
 //
 // A load is under way in states 2 to 5; a second one then starts only when the slot
 // delegate lets it preempt the first. A refusal of the slot delegate is reported to the
@@ -55,6 +56,7 @@
 #include "ads/core/ZADSlotParts.h"
 #include "ads/core/slot/ZADSlotAnswerRoad.h"
 #include "ads/core/slot/ZADSlotContext.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/core/slot/ZADSlotCustomRenderingAnswer.h"
 #include "ads/core/slot/ZADSlotHTMLAnswer.h"
 #include "ads/core/slot/ZADSlotLoadStateMachine.h"
@@ -112,6 +114,7 @@ inline constexpr const char* ZADSlotDidLeaveWindowNotification =
 class ZADSlot : public NSObject,
                 public ZADAdFetcherDelegate,
                 public ZADSDKCoreControllerDelegate,
+                public ZADSlotControl,
                 private ZADSlotAnswerRoad {
     NS_OBJECT(ZADSlot)
 public:
@@ -135,13 +138,15 @@ public:
 
     // The pieces.
     const std::shared_ptr<ZADSlotReloadTimer>& reloadTimer() const { return context_->reloadTimer; }
-    const std::shared_ptr<ZADSlotTracking>& tracking() const { return context_->tracking; }
-    const std::shared_ptr<ZADSlotActiveView>& activeView() const { return context_->activeView; }
+    const std::shared_ptr<ZADSlotTracking>& tracking() const override { return context_->tracking; }
+    const std::shared_ptr<ZADSlotActiveView>& activeView() const override {
+        return context_->activeView;
+    }
     const std::shared_ptr<ZADSlotMRAIDBridge>& MRAIDBridge() const { return context_->MRAIDBridge; }
 
     // The load road.
     // `nextRequest` = the request, then a load that is not a reload.
-    void loadRequest(const std::shared_ptr<ZADRequest>& request);
+    void loadRequest(const std::shared_ptr<ZADRequest>& request) override;
     void loadNextRequestWithAutoRefresh(bool autoRefresh);
     bool isMakingRequest() const;
 
@@ -187,9 +192,9 @@ public:
     void cancelLoad();
     void cancelPendingActions();
     // The owner goes away: nothing more is loaded or reported (state 8).
-    void cancelPendingAndFutureActions();
+    void cancelPendingAndFutureActions() override;
     // Lets go of the ad view and its delegate (state 8).
-    void invalidate();
+    void invalidate() override;
 
     // State entry points.
     void willRequestAdURL();
@@ -204,7 +209,7 @@ public:
     void didReceiveValidAd() override;
     // Reports the load's latency recorder, if any, under a fresh default configuration.
     void sendCSIAdLoadTimings();
-    void willStartAdRendering();
+    void willStartAdRendering() override;
     void willLoadAdHTMLInWebView() override;
     void didLoadAdHTMLInWebView();
     void resetState();
@@ -216,9 +221,9 @@ public:
 
     // The ad type; a new one with `reload` hides the ad view until the next ad and loads
     // again when the slot has loaded before.
-    void setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType, bool reload);
+    void setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType, bool reload) override;
     // Where a custom-rendered ad is shown (held weakly); a pending one is rendered there.
-    void setPlacement(const std::shared_ptr<NSObject>& placement);
+    void setPlacement(const std::shared_ptr<NSObject>& placement) override;
     // The ad's page switches its swipe to a full-screen view controller on and off
     // (ZADSlotSwipeToViewController). On only with a view of the owner's to carry the
     // gesture and a controller to present from; processing the next response switches it
@@ -234,7 +239,7 @@ public:
     void updateContentSize(const CGSize& size);
     void mediatedAdNetworkAutoRefreshed() { hasAutoRefreshed_ = true; }
     // The ad shown came through mediation.
-    bool isMediating() const;
+    bool isMediating() const override;
 
     // Mediation. The manager is made with the slot (null when its owner made none).
     const std::shared_ptr<ZADMSlotDelegate>& mediationManager() const {
@@ -248,7 +253,7 @@ public:
     std::optional<std::string> adNetworkClassName() const;
     // Only a mediated interstitial is presented this way.
     void presentMediatedInterstitialFromRootViewController(
-        const std::shared_ptr<UIViewController>& root);
+        const std::shared_ptr<UIViewController>& root) override;
     // What a mediated network presents its screens from: the slot delegate's controller.
     std::shared_ptr<UIViewController> viewControllerForPresentingModalView() const;
     // A mediation answer is being worked on (state 4; the ad's statistics say so).
@@ -262,7 +267,6 @@ public:
     bool shouldChangeAudioSessionCategoryTo(const std::string& category);
 
     // Impressions and clicks (ZADSlotTracking).
-    void didMakeAdImpression();
     void pingClickURLs();
     void adWasClicked();
     void willLeaveAppDueToClick();
@@ -273,10 +277,9 @@ public:
     std::shared_ptr<NSURL> gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL);
 
     // Where the ad is seen, and its active view (ZADSlotActiveView).
-    void bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window);
+    void bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window) override;
     void interstitialViewWillAppear();
     void interstitialViewWillDisappear();
-    void finishActiveViewReporting();
     const std::shared_ptr<ZADActiveViewMonitor>& activeViewMonitor() const;
     const std::shared_ptr<ZADSDKCorePage>& SDKCoreWebView() const;
 
@@ -285,44 +288,48 @@ public:
     void notifyOrientationToMRAIDCreative();
     bool monitoredViewVisible() const;
 
+    std::shared_ptr<ZADSlot> wholeSlot() override { return self<ZADSlot>(); }
+
     // "<ZADSlot: 0x...>\nad unit ID:..."
     std::string description() const override;
 
     // Accessors.
-    State state() const { return loadState_.state(); }
+    State state() const override { return loadState_.state(); }
     // Moves the load state as the transition table says.
     void setState(State state);
     std::shared_ptr<ZADSlotDelegate> slotDelegate() const { return context_->slotDelegate.lock(); }
-    void setSlotDelegate(std::weak_ptr<ZADSlotDelegate> d) {
+    void setSlotDelegate(std::weak_ptr<ZADSlotDelegate> d) override {
         context_->slotDelegate = std::move(d);
     }
     std::shared_ptr<ZADSlotAdEventDelegate> adEventDelegate() const {
         return context_->adEventDelegate.lock();
     }
-    void setAdEventDelegate(std::weak_ptr<ZADSlotAdEventDelegate> d) {
+    void setAdEventDelegate(std::weak_ptr<ZADSlotAdEventDelegate> d) override {
         context_->adEventDelegate = std::move(d);
     }
     std::shared_ptr<ZADSlotAdLoadDelegate> adLoadDelegate() const { return adLoadDelegate_.lock(); }
-    void setAdLoadDelegate(std::weak_ptr<ZADSlotAdLoadDelegate> d) {
+    void setAdLoadDelegate(std::weak_ptr<ZADSlotAdLoadDelegate> d) override {
         adLoadDelegate_ = std::move(d);
     }
     std::shared_ptr<ZADSlotAdResponseDelegate> adResponseDelegate() const {
         return context_->adResponseDelegate.lock();
     }
-    void setAdResponseDelegate(std::weak_ptr<ZADSlotAdResponseDelegate> d) {
+    void setAdResponseDelegate(std::weak_ptr<ZADSlotAdResponseDelegate> d) override {
         context_->adResponseDelegate = std::move(d);
     }
     std::shared_ptr<ZADSlotAdKeyDelegate> adKeyDelegate() const { return adKeyDelegate_.lock(); }
-    void setAdKeyDelegate(std::weak_ptr<ZADSlotAdKeyDelegate> d) { adKeyDelegate_ = std::move(d); }
+    void setAdKeyDelegate(std::weak_ptr<ZADSlotAdKeyDelegate> d) override {
+        adKeyDelegate_ = std::move(d);
+    }
     // The full-screen presentation of this slot's ad under way, if any.
     const std::shared_ptr<ZADIntermission>& intermission() const { return context_->intermission; }
     void setIntermission(std::shared_ptr<ZADIntermission> intermission) {
         context_->intermission = std::move(intermission);
     }
-    std::shared_ptr<NSObject> placement() const { return placement_.lock(); }
-    const std::string& adUnitID() const { return context_->adUnitID; }
+    std::shared_ptr<NSObject> placement() const override { return placement_.lock(); }
+    const std::string& adUnitID() const override { return context_->adUnitID; }
     // Also names the slot's statistics.
-    void setAdUnitID(std::string adUnitID);
+    void setAdUnitID(std::string adUnitID) override;
     const std::shared_ptr<ZADSlotStatistics>& slotStats() const { return slotStats_; }
     // The application's statistics as this load's request took them.
     const PlistValue::Dictionary& applicationStatistics() const {
@@ -331,17 +338,19 @@ public:
     const AdStatistics& pendingAdStatistics() const {
         return loadStatistics_.pendingAdStatistics();
     }
-    const std::shared_ptr<ZADAdType>& adType() const { return context_->adType; }
+    const std::shared_ptr<ZADAdType>& adType() const override { return context_->adType; }
     std::string adTypeLogName() const { return context_->adTypeLogName(); }
     const std::shared_ptr<ZADRequest>& nextRequest() const { return nextRequest_; }
     void setNextRequest(std::shared_ptr<ZADRequest> request) { nextRequest_ = std::move(request); }
-    const std::shared_ptr<ZADRequest>& loadingRequest() const { return context_->loadingRequest; }
+    const std::shared_ptr<ZADRequest>& loadingRequest() const override {
+        return context_->loadingRequest;
+    }
     const std::shared_ptr<ZADAd>& loadingAd() const { return context_->loadingAd; }
-    const std::shared_ptr<ZADAd>& ad() const { return context_->ad; }
+    const std::shared_ptr<ZADAd>& ad() const override { return context_->ad; }
     const std::shared_ptr<ZADAd>& pendingCustomRenderingAd() const {
         return customRenderingAnswer_.pendingAd();
     }
-    const std::shared_ptr<ZADSlotAdView>& adView() const { return context_->adView; }
+    const std::shared_ptr<ZADSlotAdView>& adView() const override { return context_->adView; }
     const std::shared_ptr<ZADSlotWebViewDelegate>& adViewDelegate() const {
         return context_->adViewDelegate;
     }
@@ -356,14 +365,14 @@ public:
     bool slotHasAttemptedAnAdRequestAtLeastOnce() const {
         return slotHasAttemptedAnAdRequestAtLeastOnce_;
     }
-    bool hasAutoRefreshed() const { return hasAutoRefreshed_; }
-    bool reloadable() const;
-    void setReloadable(bool reloadable);
-    bool manualImpressionsEnabled() const { return manualImpressionsEnabled_; }
-    void setManualImpressionsEnabled(bool enabled) { manualImpressionsEnabled_ = enabled; }
+    bool hasAutoRefreshed() const override { return hasAutoRefreshed_; }
+    bool reloadable() const override;
+    void setReloadable(bool reloadable) override;
+    bool manualImpressionsEnabled() const override { return manualImpressionsEnabled_; }
+    void setManualImpressionsEnabled(bool enabled) override { manualImpressionsEnabled_ = enabled; }
     // Shared with the other slots of one page view: its value goes with every request.
-    const std::shared_ptr<ZADCorrelator>& correlator() const { return correlator_; }
-    void setCorrelator(std::shared_ptr<ZADCorrelator> correlator) {
+    const std::shared_ptr<ZADCorrelator>& correlator() const override { return correlator_; }
+    void setCorrelator(std::shared_ptr<ZADCorrelator> correlator) override {
         correlator_ = std::move(correlator);
     }
 

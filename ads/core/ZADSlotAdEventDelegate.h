@@ -3,13 +3,13 @@
 // Main thread.
 #pragma once
 
-class ZADSlot;
+class ZADSlotControl;
 
 class ZADSlotAdEventDelegate {
 public:
     virtual ~ZADSlotAdEventDelegate() = default;
-    virtual void slotWillPresentScreen(ZADSlot& slot) {}
-    virtual void slotWillDismissScreen(ZADSlot& slot) {}
-    virtual void slotDidDismissScreen(ZADSlot& slot) {}
-    virtual void slotWillLeaveApplication(ZADSlot& slot) {}
+    virtual void slotWillPresentScreen(ZADSlotControl& slot) {}
+    virtual void slotWillDismissScreen(ZADSlotControl& slot) {}
+    virtual void slotDidDismissScreen(ZADSlotControl& slot) {}
+    virtual void slotWillLeaveApplication(ZADSlotControl& slot) {}
 };

@@ -6,13 +6,13 @@
 
 #include <optional>
 
-class ZADSlot;
+class ZADSlotControl;
 
 class ZADSlotAdKeyDelegate {
 public:
     virtual ~ZADSlotAdKeyDelegate() = default;
-    virtual void cacheViewHierarchyInformationForSlot(ZADSlot& slot) = 0;
+    virtual void cacheViewHierarchyInformationForSlot(ZADSlotControl& slot) = 0;
     // What was taken down, sent with the request; nothing sends nothing.
     virtual std::optional<PlistValue::Dictionary>
-    viewHierarchyInformationForSlot(ZADSlot& slot) = 0;
+    viewHierarchyInformationForSlot(ZADSlotControl& slot) = 0;
 };

@@ -5,12 +5,12 @@
 #include <memory>
 
 class NSError;
-class ZADSlot;
+class ZADSlotControl;
 
 class ZADSlotAdLoadDelegate {
 public:
     virtual ~ZADSlotAdLoadDelegate() = default;
-    virtual void slotFinishedLoadingAdContent(ZADSlot& slot) = 0;
-    virtual void slotDidFailToLoadAdContentWithError(ZADSlot& slot,
+    virtual void slotFinishedLoadingAdContent(ZADSlotControl& slot) = 0;
+    virtual void slotDidFailToLoadAdContentWithError(ZADSlotControl& slot,
                                                      const std::shared_ptr<NSError>& error) = 0;
 };

@@ -6,17 +6,19 @@
 
 class NSError;
 class ZADAd;
-class ZADSlot;
+class ZADSlotControl;
 
 class ZADSlotAdResponseDelegate {
 public:
     virtual ~ZADSlotAdResponseDelegate() = default;
-    virtual bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+    virtual bool slotShouldProcessAdResponseError(ZADSlotControl& slot,
+                                                  const std::shared_ptr<ZADAd>& ad,
                                                   std::shared_ptr<NSError>& error) = 0;
     // The same question for a mediation answer. An owner that mediates makes itself the
     // answer's mediation delegate; one that does not leaves it without, and the slot then
     // refuses the answer.
-    virtual bool slotShouldProcessMediatedAdResponseError(ZADSlot&, const std::shared_ptr<ZADAd>&,
+    virtual bool slotShouldProcessMediatedAdResponseError(ZADSlotControl&,
+                                                          const std::shared_ptr<ZADAd>&,
                                                           std::shared_ptr<NSError>&) {
         return true;
     }

@@ -20,7 +20,7 @@ class UIScreen;
 class UIView;
 class UIViewController;
 class ZADRequest;
-class ZADSlot;
+class ZADSlotControl;
 
 class ZADSlotDelegate {
 public:
@@ -28,16 +28,16 @@ public:
 
     // Whether the request may load; a refusal may say why in `error`.
     virtual std::optional<bool>
-    slotShouldLoadRequestError(ZADSlot& slot, const std::shared_ptr<ZADRequest>& request,
+    slotShouldLoadRequestError(ZADSlotControl& slot, const std::shared_ptr<ZADRequest>& request,
                                std::shared_ptr<NSError>& error) {
         return std::nullopt;
     }
     // Whether the reload timer's load may go ahead now (without an answer it never does).
-    virtual std::optional<bool> slotShouldReloadCurrentRequest(ZADSlot& slot) {
+    virtual std::optional<bool> slotShouldReloadCurrentRequest(ZADSlotControl& slot) {
         return std::nullopt;
     }
     // Whether a new load may replace the one under way (without an answer it may not).
-    virtual std::optional<bool> slotShouldPreemptInProgressRequest(ZADSlot& slot) {
+    virtual std::optional<bool> slotShouldPreemptInProgressRequest(ZADSlotControl& slot) {
         return std::nullopt;
     }
     // Which ad object the owner is, as the core page is told (a banner view, an
@@ -50,7 +50,7 @@ public:
         return std::nullopt;
     }
     // The ad being installed announced one of the valid sizes, other than the current one.
-    virtual void slotWillResizeToAdSize(ZADSlot& slot, ZADAdSize adSize) {}
+    virtual void slotWillResizeToAdSize(ZADSlotControl& slot, ZADAdSize adSize) {}
     // The owner takes the ad size (the announced one), reloading or not.
     virtual void setAdSizeAndReload(ZADAdSize adSize, bool reload) {}
     // Where the owner stands, in its superview's and its own coordinates. An ad view the
@@ -72,27 +72,27 @@ public:
     // Whether the ad may change the application's audio session to the category (without
     // an answer it may). May be asked off the main thread.
     virtual std::optional<bool>
-    slotShouldChangeAudioSessionCategoryTo(ZADSlot& slot, const std::string& category) {
+    slotShouldChangeAudioSessionCategoryTo(ZADSlotControl& slot, const std::string& category) {
         return std::nullopt;
     }
-    virtual void slotWillLoadAdWithRequest(ZADSlot& slot,
+    virtual void slotWillLoadAdWithRequest(ZADSlotControl& slot,
                                            const std::shared_ptr<ZADRequest>& request) {}
     // The view that shows the ad, or null when the owner is to show none.
-    virtual void slotDidReceiveAdView(ZADSlot& slot, const std::shared_ptr<UIView>& view) {}
+    virtual void slotDidReceiveAdView(ZADSlotControl& slot, const std::shared_ptr<UIView>& view) {}
     // The user clicked the ad.
-    virtual void slotDidReceiveAdClick(ZADSlot& slot) {}
+    virtual void slotDidReceiveAdClick(ZADSlotControl& slot) {}
     // A custom-rendered ad is ready at the slot's placement: whether the owner renders it;
     // a refusal may say why in `error`.
     virtual std::optional<bool>
-    slotNotifyPublisherToRenderCustomRenderingAdError(ZADSlot& slot,
+    slotNotifyPublisherToRenderCustomRenderingAdError(ZADSlotControl& slot,
                                                       std::shared_ptr<NSError>& error) {
         return std::nullopt;
     }
     // The ad's page sent the application an event, with its text when it has one.
-    virtual void slotDidReceiveAppEventWithInfo(ZADSlot& slot, const std::string& name,
+    virtual void slotDidReceiveAppEventWithInfo(ZADSlotControl& slot, const std::string& name,
                                                 const std::optional<std::string>& info) {}
     // The ad's content has a new size.
-    virtual void slotContentSizeDidChange(ZADSlot& slot, const CGSize& size) {}
+    virtual void slotContentSizeDidChange(ZADSlotControl& slot, const CGSize& size) {}
     // Who handles the in-app purchases the owner's ads offer (null: no one).
     virtual std::shared_ptr<ZADInAppPurchaseDelegate> inAppPurchaseDelegate() const {
         return nullptr;

@@ -5,7 +5,8 @@
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/render/adview/ZADAdView.h"
 
-std::shared_ptr<ZADSlot> ZADFormatSlot::initWithAdView(const std::shared_ptr<ZADAdView>& adView) {
+std::shared_ptr<ZADSlotControl>
+ZADFormatSlot::initWithAdView(const std::shared_ptr<ZADAdView>& adView) {
     return ZADSlot::initWithParts([&](const std::shared_ptr<ZADSlot>& slot) {
         auto parts = ZADSlotRendering::partsForSlotAdView(slot, adView);
         parts.mediationManager = ZADMAdManager::initWithSlot(slot);
@@ -14,6 +15,6 @@ std::shared_ptr<ZADSlot> ZADFormatSlot::initWithAdView(const std::shared_ptr<ZAD
 }
 
 std::shared_ptr<ZADAdView> ZADFormatSlot::adViewOfSlot(const std::weak_ptr<ZADAdView>& adView,
-                                                       const ZADSlot* slot) {
+                                                       const ZADSlotControl* slot) {
     return slot && slot->adView() ? adView.lock() : nullptr;
 }

@@ -85,8 +85,8 @@ public:
             environment.fastForwardBy(1);
         }
         for (int attempt = 0; attempt < 3 && (attempt == 0 || corePage->isLoading()); ++attempt) {
-            corePage->failLoad(NSURLErrorWithCode(NSURLErrorCannotConnectToHost,
-                                                  AdEngineProbe::corePageURL()));
+            corePage->failLoad(
+                NSURLErrorWithCode(NSURLErrorCannotConnectToHost, AdEngineProbe::corePageURL()));
             environment.runUntilIdle();
         }
         EXPECT_FALSE(corePage->isLoading());
@@ -315,7 +315,7 @@ TEST_F(AdvertiseControllerTest, AReadyInterstitialReplacedOrNotShownIsPostedAsNo
     ASSERT_EQ(banners, 1);
     const auto bannerSlot = controller->bannerView()->slot();
     FakeWebViewEngine* bannerPage = FakeWebViewEngine::latest();
-    ASSERT_TRUE(bannerSlot->isReloadTimerScheduled());
+    ASSERT_TRUE(bannerSlot->wholeSlot()->isReloadTimerScheduled());
 
     loadReadyInterstitial(*controller);
     EXPECT_EQ(posted, std::vector<bool>{true});
@@ -331,8 +331,8 @@ TEST_F(AdvertiseControllerTest, AReadyInterstitialReplacedOrNotShownIsPostedAsNo
     EXPECT_EQ(posted, (std::vector<bool>{true, false, true, false}));
     EXPECT_NE(controller->interstitial(), shown);
 
-    ASSERT_TRUE(bannerSlot->isReloadTimerScheduled());
-    environment.fastForwardBy(bannerSlot->reloadInterval());
+    ASSERT_TRUE(bannerSlot->wholeSlot()->isReloadTimerScheduled());
+    environment.fastForwardBy(bannerSlot->wholeSlot()->reloadInterval());
     bannerPage->finishLoad();
     environment.runUntilIdle();
     EXPECT_EQ(banners, 2) << "the banner refreshed";
@@ -403,7 +403,7 @@ TEST_F(AdvertiseControllerTest, TheNativeExpressViewIsMadeOnceForTheConfiguredUn
     EXPECT_EQ(adView->rootViewController(),
               std::static_pointer_cast<UIViewController>(controller->viewController()));
     EXPECT_EQ(adView->delegate(), controller);
-    const auto parameters = adView->bannerView()->slot()->requestParameters();
+    const auto parameters = adView->bannerView()->slot()->wholeSlot()->requestParameters();
     ASSERT_TRUE(parameters.has_value());
     EXPECT_EQ(parameters->at("ene"), PlistValue(1));
     EXPECT_NE(PlistValue(*parameters).description().find(CVZAAdvertiseController::kTestDeviceID),

@@ -2,7 +2,7 @@
 // and the pieces themselves, so that they reach one another through it and never through
 // the slot. The slot owns it and keeps it current; the pieces hold it weakly, as they may
 // outlive the slot (an MRAID creative's event handler). `slot` is only the name the pieces
-// give the slot's delegates: no piece calls it. Main thread.
+// give the slot's delegates (the slot as its owner sees it): no piece calls it. Main thread.
 #pragma once
 
 #include "ads/core/ZADAdType.h"
@@ -16,11 +16,11 @@ class ZADAd;
 class ZADIntermission;
 class ZADMSlotDelegate;
 class ZADRequest;
-class ZADSlot;
 class ZADSlotActiveView;
 class ZADSlotAdEventDelegate;
 class ZADSlotAdResponseDelegate;
 class ZADSlotAdView;
+class ZADSlotControl;
 class ZADSlotDelegate;
 class ZADSlotMRAIDBridge;
 class ZADSlotReloadTimer;
@@ -28,7 +28,7 @@ class ZADSlotTracking;
 class ZADSlotWebViewDelegate;
 
 struct ZADSlotContext {
-    std::weak_ptr<ZADSlot> slot;
+    std::weak_ptr<ZADSlotControl> slot;
     std::weak_ptr<ZADSlotDelegate> slotDelegate;
     std::weak_ptr<ZADSlotAdEventDelegate> adEventDelegate;
     std::weak_ptr<ZADSlotAdResponseDelegate> adResponseDelegate;

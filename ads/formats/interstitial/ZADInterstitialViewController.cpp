@@ -2,23 +2,28 @@
 
 #include "ads/base/ZADLogger.h"
 #include "ads/core/ZADAd.h"
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/render/ZADOrientationFunctions.h"
 #include "ads/render/adview/ZADAdView.h"
 
 std::shared_ptr<ZADInterstitialViewController>
-ZADInterstitialViewController::initWithSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+ZADInterstitialViewController::initWithSlotAdView(const std::shared_ptr<ZADSlotControl>& slot,
                                                   const std::shared_ptr<ZADAdView>& adView) {
     auto controller = make<ZADInterstitialViewController>();
     controller->setUpWithAdView(adView);
-    controller->setSlot(slot);
+    controller->setSlotControl(slot);
     controller->adView()->setViewController(controller->weakSelf<UIViewController>());
     return controller;
 }
 
+void ZADInterstitialViewController::setSlotControl(const std::shared_ptr<ZADSlotControl>& slot) {
+    slotControl_ = slot;
+    setSlot(slot ? slot->wholeSlot() : nullptr);
+}
+
 bool ZADInterstitialViewController::presentFromViewControllerCompletion(
     const std::shared_ptr<UIViewController>& from, std::function<void()> completion) {
-    auto slot = this->slot();
+    auto slot = slotControl_.lock();
     placement_ = slot ? slot->placement() : nullptr;
     if (!placement_) {
         return false;
@@ -27,8 +32,8 @@ bool ZADInterstitialViewController::presentFromViewControllerCompletion(
 }
 
 bool ZADInterstitialViewController::isLoaded() const {
-    auto slot = this->slot();
-    return slot && slot->state() == ZADSlot::ValidAd;
+    auto slot = slotControl_.lock();
+    return slot && slot->state() == ZADSlotControl::ValidAd;
 }
 
 void ZADInterstitialViewController::finishAppearing() {
@@ -62,7 +67,7 @@ void ZADInterstitialViewController::viewWillTransitionToSizeWithTransitionCoordi
     CGRect frame = adView->frame();
     frame.size = size;
     adView->setFrame(frame);
-    auto slot = this->slot();
+    auto slot = slotControl_.lock();
     const double threshold = slot && slot->ad() ? slot->ad()->croppedContentThreshold() : 0;
     const CGSize content = adView->contentSize();
     if (content.height - size.height > threshold || content.width - size.width > threshold) {

@@ -7,11 +7,13 @@
 
 #include "ads/render/screens/ZADAdAppViewController.h"
 
+class ZADSlotControl;
+
 class ZADInterstitialViewController : public ZADAdAppViewController {
     NS_OBJECT(ZADInterstitialViewController)
 public:
     static std::shared_ptr<ZADInterstitialViewController>
-    initWithSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+    initWithSlotAdView(const std::shared_ptr<ZADSlotControl>& slot,
                        const std::shared_ptr<ZADAdView>& adView);
 
     // Nothing without a placement to keep.
@@ -23,6 +25,9 @@ public:
     // valid ad.
     bool isLoaded() const override;
     const std::shared_ptr<NSObject>& placement() const { return placement_; }
+    // The slot the screen shows, as its interstitial holds it (the screen's base is given the
+    // whole slot).
+    void setSlotControl(const std::shared_ptr<ZADSlotControl>& slot);
 
 protected:
     ZADInterstitialViewController() = default;
@@ -30,5 +35,6 @@ protected:
     void finishDismissal() override;
 
 private:
+    std::weak_ptr<ZADSlotControl> slotControl_;
     std::shared_ptr<NSObject> placement_;
 };

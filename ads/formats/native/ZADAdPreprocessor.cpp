@@ -4,11 +4,11 @@
 #include "ads/base/NSError+ZADInternalErrorAdditions.h"
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/base/ZADRequest+ZADRequestVersionInfo.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdView.h"
 #include "ads/core/public/ZADExtras.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/formats/ZADFormatSlot.h"
 #include "ads/formats/public/ZADNativeAd.h"
 #include "ads/render/adview/ZADAdView.h"
@@ -30,7 +30,8 @@ std::string environmentJSON() {
 
 } // namespace
 
-std::shared_ptr<ZADAdPreprocessor> ZADAdPreprocessor::initWithAdUnitID(const std::string& adUnitID) {
+std::shared_ptr<ZADAdPreprocessor>
+ZADAdPreprocessor::initWithAdUnitID(const std::string& adUnitID) {
     auto preprocessor = make<ZADAdPreprocessor>();
     preprocessor->slot_ = ZADFormatSlot::initWithAdView(ZADAdView::initWithFrame(CGRectZero));
     preprocessor->slot_->setAdLoadDelegate(preprocessor);
@@ -60,8 +61,8 @@ std::shared_ptr<ZADAdPreprocessor> ZADAdPreprocessor::initWithAdUnitID(const std
 
 ZADAdPreprocessor::~ZADAdPreprocessor() = default;
 
-void ZADAdPreprocessor::preprocessNativeAdJSONCompletionHandler(const std::string& JSON,
-                                                                CompletionHandler completionHandler) {
+void ZADAdPreprocessor::preprocessNativeAdJSONCompletionHandler(
+    const std::string& JSON, CompletionHandler completionHandler) {
     auto decoded = ZADJSONAdditions::zad_decodedJSONObject(JSON);
     if (decoded.hasError()) {
         dispatch_async(dispatch_get_main_queue(),
@@ -110,7 +111,7 @@ void ZADAdPreprocessor::handlePreprocessorNotification(const NSNotification& not
         ZADRequestError::errorWithCode(ZADRequestError::ReceivedInvalidResponse));
 }
 
-void ZADAdPreprocessor::slotFinishedLoadingAdContent(ZADSlot&) {
+void ZADAdPreprocessor::slotFinishedLoadingAdContent(ZADSlotControl&) {
     dispatch_after(kTimeout, dispatch_get_main_queue(), [weak = weakSelf<ZADAdPreprocessor>()] {
         if (auto self = weak.lock()) {
             self->callAndClearCompletionHandlerWithAdConfigurationSlotError(
@@ -123,13 +124,14 @@ void ZADAdPreprocessor::slotFinishedLoadingAdContent(ZADSlot&) {
     });
 }
 
-void ZADAdPreprocessor::slotDidFailToLoadAdContentWithError(ZADSlot&,
+void ZADAdPreprocessor::slotDidFailToLoadAdContentWithError(ZADSlotControl&,
                                                             const std::shared_ptr<NSError>& error) {
     callAndClearCompletionHandlerWithAdConfigurationSlotError(PlistValue(), nullptr, error);
 }
 
 void ZADAdPreprocessor::callAndClearCompletionHandlerWithAdConfigurationSlotError(
-    PlistValue adConfiguration, std::shared_ptr<ZADSlot> slot, std::shared_ptr<NSError> error) {
+    PlistValue adConfiguration, std::shared_ptr<ZADSlotControl> slot,
+    std::shared_ptr<NSError> error) {
     dispatch_async(dispatch_get_main_queue(),
                    [self = self<ZADAdPreprocessor>(), adConfiguration = std::move(adConfiguration),
                     slot = std::move(slot), error = std::move(error)] {

@@ -21,13 +21,13 @@
 
 class NSError;
 class NSNotification;
-class ZADSlot;
+class ZADSlotControl;
 
 class ZADAdPreprocessor : public NSObject, public ZADSlotAdLoadDelegate {
     NS_OBJECT(ZADAdPreprocessor)
 public:
     using CompletionHandler = std::function<void(const PlistValue& adConfiguration,
-                                                 const std::shared_ptr<ZADSlot>& slot,
+                                                 const std::shared_ptr<ZADSlotControl>& slot,
                                                  const std::shared_ptr<NSError>& error)>;
 
     static constexpr double kTimeout = 5;
@@ -37,14 +37,14 @@ public:
     static std::shared_ptr<ZADAdPreprocessor> initWithAdUnitID(const std::string& adUnitID);
     ~ZADAdPreprocessor() override;
 
-    const std::shared_ptr<ZADSlot>& slot() const { return slot_; }
+    const std::shared_ptr<ZADSlotControl>& slot() const { return slot_; }
     const std::string& nativeAdJSON() const { return nativeAdJSON_; }
 
     void preprocessNativeAdJSONCompletionHandler(const std::string& JSON,
                                                  CompletionHandler completionHandler);
 
-    void slotFinishedLoadingAdContent(ZADSlot& slot) override;
-    void slotDidFailToLoadAdContentWithError(ZADSlot& slot,
+    void slotFinishedLoadingAdContent(ZADSlotControl& slot) override;
+    void slotDidFailToLoadAdContentWithError(ZADSlotControl& slot,
                                              const std::shared_ptr<NSError>& error) override;
 
 private:
@@ -52,10 +52,12 @@ private:
 
     void handleJavaScriptLoadedNotification(const NSNotification& notification);
     void handlePreprocessorNotification(const NSNotification& notification);
-    void callAndClearCompletionHandlerWithAdConfigurationSlotError(
-        PlistValue adConfiguration, std::shared_ptr<ZADSlot> slot, std::shared_ptr<NSError> error);
+    void
+    callAndClearCompletionHandlerWithAdConfigurationSlotError(PlistValue adConfiguration,
+                                                              std::shared_ptr<ZADSlotControl> slot,
+                                                              std::shared_ptr<NSError> error);
 
-    std::shared_ptr<ZADSlot> slot_;
+    std::shared_ptr<ZADSlotControl> slot_;
     CompletionHandler completionHandler_;
     std::string nativeAdJSON_;
 };

@@ -1,6 +1,6 @@
 #include "ads/formats/native/ZADNativeViewAd.h"
 
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/formats/native/ZADNativeAdAttribution.h"
 #include "ads/formats/public/ZADNativeAdImage.h"
 #include "ads/formats/public/ZADNativeAdImageAdLoaderOptions.h"
@@ -24,7 +24,7 @@ std::string listedImageAssetName(const ZADNativeAdImage& image) {
 } // namespace
 
 void ZADNativeViewAd::setUpWithDictionaryOptions(const PlistValue::Dictionary& ad,
-                                                const Options& options) {
+                                                 const Options& options) {
     initWithDictionary(ad);
     std::shared_ptr<ZADNativeAdImageAdLoaderOptions> imageOptions;
     if (const auto found = options.find(ZADNativeAdImageAdLoaderOptions::staticClassName());
@@ -45,8 +45,9 @@ void ZADNativeViewAd::setUpWithDictionaryOptions(const PlistValue::Dictionary& a
     overlayView_ = ZADOverlayView::initWithFrame(CGRectZero);
 }
 
-void ZADNativeViewAd::setUpWithMediatedNativeAd(const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
-                                                const std::vector<std::shared_ptr<NSObject>>& images) {
+void ZADNativeViewAd::setUpWithMediatedNativeAd(
+    const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
+    const std::vector<std::shared_ptr<NSObject>>& images) {
     initWithMediatedNativeAd(mediatedAd);
     imageLoadingDisabled_ = true;
     for (const auto& object : images) {
@@ -70,7 +71,7 @@ std::set<std::string> ZADNativeViewAd::requiredAssets() const {
     return required;
 }
 
-void ZADNativeViewAd::setSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+void ZADNativeViewAd::setSlotAdView(const std::shared_ptr<ZADSlotControl>& slot,
                                     const std::shared_ptr<ZADAdView>& adView) {
     ZADNativeAd::setSlotAdView(slot, adView);
     if (overlayView_) {

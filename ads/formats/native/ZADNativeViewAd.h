@@ -36,7 +36,7 @@ public:
     std::set<std::string> requiredAssets() const override;
     void loadAssetsWithCompletionHandler(AssetsCompletionHandler handler) override;
     // The overlay listens to the new slot's ad view.
-    void setSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+    void setSlotAdView(const std::shared_ptr<ZADSlotControl>& slot,
                        const std::shared_ptr<ZADAdView>& adView) override;
 
 protected:
@@ -51,7 +51,7 @@ protected:
                                    const std::vector<std::shared_ptr<NSObject>>& images);
     // The image object under `key` of the ad object, or null.
     static std::shared_ptr<ZADNativeAdImage> imageForKey(const PlistValue::Dictionary& ad,
-                                                          const std::string& key);
+                                                         const std::string& key);
     // The format's own single image (none when the ad has none) and its asset name.
     virtual std::shared_ptr<ZADNativeAdImage> singleImage() const = 0;
     virtual std::string singleImageAssetName() const = 0;

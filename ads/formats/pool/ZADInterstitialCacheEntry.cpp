@@ -3,9 +3,9 @@
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/formats/ZADFormatSlot.h"
 #include "ads/formats/public/ZADInterstitial.h"
 #include "ads/render/adview/ZADAdView.h"
@@ -97,7 +97,7 @@ std::optional<long> ZADInterstitialCacheEntry::requestedAdType() {
     return ZADSDKCoreControllerDelegate::kInterstitialAd;
 }
 
-void ZADInterstitialCacheEntry::slotFinishedLoadingAdContent(ZADSlot& slot) {
+void ZADInterstitialCacheEntry::slotFinishedLoadingAdContent(ZADSlotControl& slot) {
     if (&slot != slot_.get()) {
         return;
     }
@@ -109,7 +109,7 @@ void ZADInterstitialCacheEntry::slotFinishedLoadingAdContent(ZADSlot& slot) {
 }
 
 void ZADInterstitialCacheEntry::slotDidFailToLoadAdContentWithError(
-    ZADSlot& slot, const std::shared_ptr<NSError>& error) {
+    ZADSlotControl& slot, const std::shared_ptr<NSError>& error) {
     if (&slot != slot_.get()) {
         return;
     }
@@ -120,7 +120,7 @@ void ZADInterstitialCacheEntry::slotDidFailToLoadAdContentWithError(
     }
 }
 
-bool ZADInterstitialCacheEntry::slotShouldProcessAdResponseError(ZADSlot& slot,
+bool ZADInterstitialCacheEntry::slotShouldProcessAdResponseError(ZADSlotControl& slot,
                                                                  const std::shared_ptr<ZADAd>& ad,
                                                                  std::shared_ptr<NSError>& error) {
     if (!ad || ZADInterstitial::adOrientationsAreSupported(ad->supportedOrientations())) {
@@ -132,7 +132,7 @@ bool ZADInterstitialCacheEntry::slotShouldProcessAdResponseError(ZADSlot& slot,
 }
 
 bool ZADInterstitialCacheEntry::slotShouldProcessMediatedAdResponseError(
-    ZADSlot&, const std::shared_ptr<ZADAd>& ad, std::shared_ptr<NSError>&) {
+    ZADSlotControl&, const std::shared_ptr<ZADAd>& ad, std::shared_ptr<NSError>&) {
     if (ad) {
         ad->setMediationDelegate(
             std::static_pointer_cast<ZADAdMediationDelegate>(self<ZADInterstitialCacheEntry>()));

@@ -21,7 +21,7 @@ class NSError;
 class ZADAdView;
 class ZADCSITimeRecorder;
 class ZADRequest;
-class ZADSlot;
+class ZADSlotControl;
 
 class ZADInterstitialCacheEntry : public NSObject,
                                   public ZADSlotDelegate,
@@ -37,7 +37,7 @@ public:
                             const std::string& adUnitID);
     ~ZADInterstitialCacheEntry() override;
 
-    const std::shared_ptr<ZADSlot>& slot() const { return slot_; }
+    const std::shared_ptr<ZADSlotControl>& slot() const { return slot_; }
     // The slot's ad view, which the interstitial that takes the slot configures.
     std::shared_ptr<ZADAdView> adView() const;
     bool loaded() const { return loaded_; }
@@ -47,18 +47,19 @@ public:
     // Reports the recorder's timings (nothing for null).
     static void sendCSIPingForTimeRecorder(const std::shared_ptr<ZADCSITimeRecorder>& recorder);
 
-    std::optional<bool> slotShouldLoadRequestError(ZADSlot& slot,
+    std::optional<bool> slotShouldLoadRequestError(ZADSlotControl& slot,
                                                    const std::shared_ptr<ZADRequest>& request,
                                                    std::shared_ptr<NSError>& error) override {
         return true;
     }
     std::optional<long> requestedAdType() override;
-    void slotFinishedLoadingAdContent(ZADSlot& slot) override;
-    void slotDidFailToLoadAdContentWithError(ZADSlot& slot,
+    void slotFinishedLoadingAdContent(ZADSlotControl& slot) override;
+    void slotDidFailToLoadAdContentWithError(ZADSlotControl& slot,
                                              const std::shared_ptr<NSError>& error) override;
-    bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+    bool slotShouldProcessAdResponseError(ZADSlotControl& slot, const std::shared_ptr<ZADAd>& ad,
                                           std::shared_ptr<NSError>& error) override;
-    bool slotShouldProcessMediatedAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+    bool slotShouldProcessMediatedAdResponseError(ZADSlotControl& slot,
+                                                  const std::shared_ptr<ZADAd>& ad,
                                                   std::shared_ptr<NSError>& error) override;
     std::string connectorClassForAd(const ZADAd& ad) override;
 
@@ -68,7 +69,7 @@ protected:
 private:
     std::shared_ptr<ZADCSITimeRecorder> timeRecorder_;
     bool loaded_ = false;
-    std::shared_ptr<ZADSlot> slot_;
+    std::shared_ptr<ZADSlotControl> slot_;
     std::weak_ptr<ZADAdView> adView_;
     std::shared_ptr<NSError> error_;
 };

@@ -5,10 +5,10 @@
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADMediationAdLoaderConfiguration.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADCorrelatorAdLoaderOptions.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/formats/ZADFormatSlot.h"
 #include "ads/formats/native/ZADAdLoaderConfiguration.h"
 #include "ads/formats/native/ZADAdPreprocessor.h"
@@ -29,9 +29,11 @@ constexpr const char* kAdLoaderLockQueueLabel = "com.zivido.vazer.adloader";
 
 std::shared_ptr<ZADAdLoader> ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions(
     const std::string& adUnitID, const std::shared_ptr<UIViewController>& rootViewController,
-    const std::vector<std::string>& adTypes, const std::vector<std::shared_ptr<NSObject>>& options) {
+    const std::vector<std::string>& adTypes,
+    const std::vector<std::shared_ptr<NSObject>>& options) {
     auto loader = make<ZADAdLoader>();
-    loader->adLoaderConfiguration_ = ZADAdLoaderConfiguration::initWithAdTypesOptions(adTypes, options);
+    loader->adLoaderConfiguration_ =
+        ZADAdLoaderConfiguration::initWithAdTypesOptions(adTypes, options);
     loader->lockQueue_ = dispatch_queue_create(kAdLoaderLockQueueLabel, DISPATCH_QUEUE_SERIAL);
     loader->adUnitID_ = adUnitID;
     loader->rootViewController_ = rootViewController;
@@ -141,20 +143,22 @@ std::optional<CGRect> ZADAdLoader::bounds() {
     return frame();
 }
 
-void ZADAdLoader::slotDidFailToLoadAdContentWithError(ZADSlot&,
+void ZADAdLoader::slotDidFailToLoadAdContentWithError(ZADSlotControl&,
                                                       const std::shared_ptr<NSError>& error) {
     handleFailedRequestWithRequestError(error);
 }
 
-bool ZADAdLoader::slotShouldProcessAdResponseError(ZADSlot&, const std::shared_ptr<ZADAd>& ad,
+bool ZADAdLoader::slotShouldProcessAdResponseError(ZADSlotControl&,
+                                                   const std::shared_ptr<ZADAd>& ad,
                                                    std::shared_ptr<NSError>&) {
     auto preprocessor = ZADAdPreprocessor::initWithAdUnitID(adUnitID_);
     adPreprocessors_.push_back(preprocessor);
     // The preprocessor keeps its completion: the completion names it by address only.
     preprocessor->preprocessNativeAdJSONCompletionHandler(
-        ad->adHTML(), [weak = weakSelf<ZADAdLoader>(), raw = preprocessor.get()](
-                          const PlistValue& adConfiguration, const std::shared_ptr<ZADSlot>& slot,
-                          const std::shared_ptr<NSError>& error) {
+        ad->adHTML(), [weak = weakSelf<ZADAdLoader>(),
+                       raw = preprocessor.get()](const PlistValue& adConfiguration,
+                                                 const std::shared_ptr<ZADSlotControl>& slot,
+                                                 const std::shared_ptr<NSError>& error) {
             if (auto self = weak.lock()) {
                 self->preprocessorDidFinish(raw, adConfiguration, slot, error);
             }
@@ -164,7 +168,7 @@ bool ZADAdLoader::slotShouldProcessAdResponseError(ZADSlot&, const std::shared_p
 
 void ZADAdLoader::preprocessorDidFinish(ZADAdPreprocessor* preprocessor,
                                         const PlistValue& adConfiguration,
-                                        const std::shared_ptr<ZADSlot>& slot,
+                                        const std::shared_ptr<ZADSlotControl>& slot,
                                         const std::shared_ptr<NSError>& error) {
     // Kept until this returns: the completion running now is the preprocessor's own.
     std::shared_ptr<ZADAdPreprocessor> finished;
@@ -179,7 +183,8 @@ void ZADAdLoader::preprocessorDidFinish(ZADAdPreprocessor* preprocessor,
     if (const auto* configuration = adConfiguration.dictionary()) {
         adClass = ZADNativeAd::classFromAdConfigurationDictionary(*configuration);
         if (adClass && adLoaderConfiguration_->containsAdTypeClass(adClass)) {
-            if (const auto ad = ZADNativeAd::firstAdObjectInAdConfigurationDictionary(*configuration)) {
+            if (const auto ad =
+                    ZADNativeAd::firstAdObjectInAdConfigurationDictionary(*configuration)) {
                 nativeAd = adClass->initWithDictionaryOptions(
                     *ad, adLoaderConfiguration_->options().value_or(ZADAdConfiguration::Options{}));
             }
@@ -205,10 +210,12 @@ void ZADAdLoader::preprocessorDidFinish(ZADAdPreprocessor* preprocessor,
 
 // Mediation.
 
-bool ZADAdLoader::slotShouldProcessMediatedAdResponseError(ZADSlot&, const std::shared_ptr<ZADAd>& ad,
+bool ZADAdLoader::slotShouldProcessMediatedAdResponseError(ZADSlotControl&,
+                                                           const std::shared_ptr<ZADAd>& ad,
                                                            std::shared_ptr<NSError>&) {
     if (ad) {
-        ad->setMediationDelegate(std::static_pointer_cast<ZADAdMediationDelegate>(self<ZADAdLoader>()));
+        ad->setMediationDelegate(
+            std::static_pointer_cast<ZADAdMediationDelegate>(self<ZADAdLoader>()));
     }
     return true;
 }
@@ -217,12 +224,14 @@ std::string ZADAdLoader::connectorClassForAd(const ZADAd&) {
     return ZADMAdNetworkConnectorNativeAd::staticClassName();
 }
 
-std::shared_ptr<ZADMediationAdLoaderConfiguration> ZADAdLoader::adLoaderConfigurationForAd(const ZADAd&) {
+std::shared_ptr<ZADMediationAdLoaderConfiguration>
+ZADAdLoader::adLoaderConfigurationForAd(const ZADAd&) {
     if (!adLoaderConfiguration_) {
         return nullptr;
     }
     std::vector<std::shared_ptr<NSObject>> options;
-    for (const auto& [name, option] : adLoaderConfiguration_->options().value_or(ZADAdConfiguration::Options{})) {
+    for (const auto& [name, option] :
+         adLoaderConfiguration_->options().value_or(ZADAdConfiguration::Options{})) {
         options.push_back(option);
     }
     return ZADMediationAdLoaderConfiguration::initWithAdTypesOptions(
@@ -230,9 +239,9 @@ std::shared_ptr<ZADMediationAdLoaderConfiguration> ZADAdLoader::adLoaderConfigur
         std::move(options));
 }
 
-bool ZADAdLoader::adProcessMediatedAdWithCompletionHandler(const ZADAd&,
-                                                           const std::shared_ptr<NSObject>& mediatedAd,
-                                                           ProcessMediatedAdCompletion completion) {
+bool ZADAdLoader::adProcessMediatedAdWithCompletionHandler(
+    const ZADAd&, const std::shared_ptr<NSObject>& mediatedAd,
+    ProcessMediatedAdCompletion completion) {
     if (auto nativeAd = std::dynamic_pointer_cast<ZADMediatedNativeAd>(mediatedAd)) {
         processMediatedNativeAdWithCompletionHandler(nativeAd, std::move(completion));
     } else {
@@ -244,11 +253,13 @@ bool ZADAdLoader::adProcessMediatedAdWithCompletionHandler(const ZADAd&,
 }
 
 void ZADAdLoader::processMediatedNativeAdWithCompletionHandler(
-    const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd, ProcessMediatedAdCompletion completion) {
+    const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
+    ProcessMediatedAdCompletion completion) {
     const ZADAdLoading* adClass = ZADNativeAd::classFromMediatedNativeAd(*mediatedAd);
     // A network's ad of no format the loader knows: refused as an unusable answer.
     if (!adClass) {
-        completion(ZADInternalErrorAdditions::zad_errorWithCodeDescription(11, kMediatedNativeAdFailedMessage));
+        completion(ZADInternalErrorAdditions::zad_errorWithCodeDescription(
+            11, kMediatedNativeAdFailedMessage));
         return;
     }
     std::shared_ptr<NSError> conformanceError;
@@ -265,11 +276,13 @@ void ZADAdLoader::processMediatedNativeAdWithCompletionHandler(
         nativeAd = std::move(ownAd);
     } else {
         nativeAd = adClass->initWithMediatedNativeAdOptions(
-            mediatedAd, adLoaderConfiguration_ ? adLoaderConfiguration_->options().value_or(ZADAdConfiguration::Options{})
+            mediatedAd, adLoaderConfiguration_ ? adLoaderConfiguration_->options().value_or(
+                                                     ZADAdConfiguration::Options{})
                                                : ZADAdConfiguration::Options{});
     }
     if (!nativeAd) {
-        completion(ZADInternalErrorAdditions::zad_errorWithCodeDescription(11, kMediatedNativeAdFailedMessage));
+        completion(ZADInternalErrorAdditions::zad_errorWithCodeDescription(
+            11, kMediatedNativeAdFailedMessage));
         return;
     }
     if (const auto& slot = nativeAd->slot()) {
@@ -285,7 +298,8 @@ void ZADAdLoader::loadAssetsForNativeAd(const std::shared_ptr<ZADNativeAd>& nati
     nativeAd->setRootViewController(rootViewController_.lock());
     nativeAd->loadAssetsWithCompletionHandler(
         [weak = weakSelf<ZADAdLoader>(), weakAd = std::weak_ptr<ZADNativeAd>(nativeAd),
-         mediationCompletion = std::move(mediationCompletion)](const std::shared_ptr<NSError>& error) {
+         mediationCompletion =
+             std::move(mediationCompletion)](const std::shared_ptr<NSError>& error) {
             auto self = weak.lock();
             auto nativeAd = weakAd.lock();
             if (!self || !nativeAd) {
@@ -297,8 +311,9 @@ void ZADAdLoader::loadAssetsForNativeAd(const std::shared_ptr<ZADNativeAd>& nati
                 if (mediationCompletion) {
                     mediationCompletion(error);
                 } else {
-                    self->handleFailedRequestWithRequestError(ZADRequestError::errorWithCodeCustomMessage(
-                        ZADRequestError::InternalError, kAssetsFailedMessage));
+                    self->handleFailedRequestWithRequestError(
+                        ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::InternalError,
+                                                                    kAssetsFailedMessage));
                 }
                 return;
             }
@@ -328,9 +343,11 @@ void ZADAdLoader::nativeAdDidFinishLoadingAssets(const std::shared_ptr<ZADNative
     nativeAd->adLoaderDidReceiveAd(*this);
 }
 
-void ZADAdLoader::nativeAdDidFailToLoadRequiredAssets(const std::shared_ptr<ZADNativeAd>& nativeAd) {
+void ZADAdLoader::nativeAdDidFailToLoadRequiredAssets(
+    const std::shared_ptr<ZADNativeAd>& nativeAd) {
     dropNativeAd(nativeAd);
-    handleFailedRequestWithRequestError(ZADRequestError::errorWithCode(ZADRequestError::NetworkError));
+    handleFailedRequestWithRequestError(
+        ZADRequestError::errorWithCode(ZADRequestError::NetworkError));
 }
 
 void ZADAdLoader::handleFailedRequestWithRequestError(const std::shared_ptr<NSError>& error) {

@@ -44,7 +44,7 @@ class ZADAdView;
 class ZADMediatedNativeAd;
 class ZADNativeAd;
 class ZADRequest;
-class ZADSlot;
+class ZADSlotControl;
 
 class ZADAdLoader : public NSObject,
                     public ZADSlotDelegate,
@@ -63,8 +63,7 @@ public:
     static constexpr const char* kMediatedNativeAdFailedMessage =
         "Ad loader failed to process mediated native ad response.";
 
-    static std::shared_ptr<ZADAdLoader>
-    initWithAdUnitIDRootViewControllerAdTypesOptions(
+    static std::shared_ptr<ZADAdLoader> initWithAdUnitIDRootViewControllerAdTypesOptions(
         const std::string& adUnitID, const std::shared_ptr<UIViewController>& rootViewController,
         const std::vector<std::string>& adTypes,
         const std::vector<std::shared_ptr<NSObject>>& options);
@@ -84,7 +83,7 @@ public:
     std::shared_ptr<UIViewController> rootViewController() const override {
         return rootViewController_.lock();
     }
-    const std::shared_ptr<ZADSlot>& slot() const { return slot_; }
+    const std::shared_ptr<ZADSlotControl>& slot() const { return slot_; }
     // Native ad class name -> its request parameters for the current load.
     PlistValue::Dictionary adClassRequestParameters() const;
     void setAdClassRequestParameters(const PlistValue::Dictionary& parameters);
@@ -98,18 +97,20 @@ public:
     std::optional<CGRect> bounds() override;
 
     // The slot.
-    void slotFinishedLoadingAdContent(ZADSlot& slot) override {}
-    void slotDidFailToLoadAdContentWithError(ZADSlot& slot,
+    void slotFinishedLoadingAdContent(ZADSlotControl& slot) override {}
+    void slotDidFailToLoadAdContentWithError(ZADSlotControl& slot,
                                              const std::shared_ptr<NSError>& error) override;
     // Hands the answer to a preprocessor; the slot renders nothing for the loader.
-    bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+    bool slotShouldProcessAdResponseError(ZADSlotControl& slot, const std::shared_ptr<ZADAd>& ad,
                                           std::shared_ptr<NSError>& error) override;
 
     // Mediation: the loader is the answer's format.
-    bool slotShouldProcessMediatedAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+    bool slotShouldProcessMediatedAdResponseError(ZADSlotControl& slot,
+                                                  const std::shared_ptr<ZADAd>& ad,
                                                   std::shared_ptr<NSError>& error) override;
     std::string connectorClassForAd(const ZADAd& ad) override;
-    std::shared_ptr<ZADMediationAdLoaderConfiguration> adLoaderConfigurationForAd(const ZADAd& ad) override;
+    std::shared_ptr<ZADMediationAdLoaderConfiguration>
+    adLoaderConfigurationForAd(const ZADAd& ad) override;
     // Only a mediated native ad is processed; anything else completes with error 11.
     bool adProcessMediatedAdWithCompletionHandler(const ZADAd& ad,
                                                   const std::shared_ptr<NSObject>& mediatedAd,
@@ -117,8 +118,9 @@ public:
     // The public ad of the network's ad (or the engine's own ad it carries), on this
     // loader's ad unit and root view controller, its assets loaded: the completion runs
     // with no error and the delegate then receives the ad; or with the reason there is none.
-    void processMediatedNativeAdWithCompletionHandler(const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
-                                                      ProcessMediatedAdCompletion completion);
+    void processMediatedNativeAdWithCompletionHandler(
+        const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
+        ProcessMediatedAdCompletion completion);
 
     // The native ads.
     void nativeAdDidFinishLoadingAssets(const std::shared_ptr<ZADNativeAd>& nativeAd);
@@ -131,7 +133,7 @@ private:
     ZADAdLoader() = default;
 
     void preprocessorDidFinish(ZADAdPreprocessor* preprocessor, const PlistValue& adConfiguration,
-                               const std::shared_ptr<ZADSlot>& slot,
+                               const std::shared_ptr<ZADSlotControl>& slot,
                                const std::shared_ptr<NSError>& error);
     // Keeps the ad while its assets load on this loader's unit and root view controller;
     // a mediated ad's waterfall hears the outcome through `mediationCompletion` (a failure
@@ -140,7 +142,7 @@ private:
                                ProcessMediatedAdCompletion mediationCompletion = nullptr);
     void dropNativeAd(const std::shared_ptr<ZADNativeAd>& nativeAd);
 
-    std::shared_ptr<ZADSlot> slot_;
+    std::shared_ptr<ZADSlotControl> slot_;
     // The slot's ad view, which the slot owns.
     std::weak_ptr<ZADAdView> adView_;
     dispatch_queue_t lockQueue_;

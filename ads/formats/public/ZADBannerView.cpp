@@ -6,8 +6,9 @@
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequestError.h"
+#include "ads/core/slot/ZADSlotActiveView.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/formats/UIView+ZADMobileAdsAdditions.h"
 #include "ads/formats/ZADFormatSlot.h"
 #include "ads/formats/public/ZADAdSizeDelegate.h"
@@ -77,7 +78,7 @@ void ZADBannerView::commonInitWithAdSize(ZADAdSize adSize) {
 ZADBannerView::~ZADBannerView() {
     if (slot_) {
         // The ad's last active-view state goes out, and a borrowed core page goes back.
-        slot_->finishActiveViewReporting();
+        slot_->activeView()->finishActiveViewReporting();
         slot_->cancelPendingAndFutureActions();
     }
 }
@@ -256,7 +257,7 @@ void ZADBannerView::didMoveToWindow() {
 
 // The slot's questions.
 
-std::optional<bool> ZADBannerView::slotShouldLoadRequestError(ZADSlot&,
+std::optional<bool> ZADBannerView::slotShouldLoadRequestError(ZADSlotControl&,
                                                               const std::shared_ptr<ZADRequest>&,
                                                               std::shared_ptr<NSError>& error) {
     std::shared_ptr<NSError> sizeError;
@@ -275,7 +276,7 @@ std::optional<bool> ZADBannerView::slotShouldLoadRequestError(ZADSlot&,
     return false;
 }
 
-std::optional<bool> ZADBannerView::slotShouldReloadCurrentRequest(ZADSlot&) {
+std::optional<bool> ZADBannerView::slotShouldReloadCurrentRequest(ZADSlotControl&) {
     if (!hasLoadedAd_) {
         return true;
     }
@@ -299,11 +300,11 @@ std::optional<long> ZADBannerView::requestedAdType() {
     return ZADSDKCoreControllerDelegate::kBannerAd;
 }
 
-void ZADBannerView::slotDidReceiveAdView(ZADSlot&, const std::shared_ptr<UIView>& view) {
+void ZADBannerView::slotDidReceiveAdView(ZADSlotControl&, const std::shared_ptr<UIView>& view) {
     setRootAdView(view);
 }
 
-void ZADBannerView::slotContentSizeDidChange(ZADSlot&, const CGSize& size) {
+void ZADBannerView::slotContentSizeDidChange(ZADSlotControl&, const CGSize& size) {
     if (!ZADAdSizeIsFluid(adSize())) {
         return;
     }
@@ -330,18 +331,19 @@ std::shared_ptr<UIView> ZADBannerView::swipeToViewControllerView() {
 }
 
 std::optional<bool>
-ZADBannerView::slotShouldChangeAudioSessionCategoryTo(ZADSlot&, const std::string& category) {
+ZADBannerView::slotShouldChangeAudioSessionCategoryTo(ZADSlotControl&,
+                                                      const std::string& category) {
     auto listener = delegate();
     return listener ? listener->adShouldChangeAudioSessionToCategory(*this, category).value_or(true)
                     : true;
 }
 
-bool ZADBannerView::slotShouldProcessAdResponseError(ZADSlot&, const std::shared_ptr<ZADAd>&,
+bool ZADBannerView::slotShouldProcessAdResponseError(ZADSlotControl&, const std::shared_ptr<ZADAd>&,
                                                      std::shared_ptr<NSError>&) {
     return true;
 }
 
-bool ZADBannerView::slotShouldProcessMediatedAdResponseError(ZADSlot&,
+bool ZADBannerView::slotShouldProcessMediatedAdResponseError(ZADSlotControl&,
                                                              const std::shared_ptr<ZADAd>& ad,
                                                              std::shared_ptr<NSError>&) {
     if (ad) {
@@ -369,13 +371,13 @@ void ZADBannerView::tellDelegate(std::function<void(ZADBannerViewDelegate&, ZADB
     });
 }
 
-void ZADBannerView::slotFinishedLoadingAdContent(ZADSlot&) {
+void ZADBannerView::slotFinishedLoadingAdContent(ZADSlotControl&) {
     tellDelegate([](ZADBannerViewDelegate& listener,
                     ZADBannerView& banner) { listener.adViewDidReceiveAd(banner); },
                  [](ZADBannerView& banner) { banner.hasLoadedAd_ = true; });
 }
 
-void ZADBannerView::slotDidFailToLoadAdContentWithError(ZADSlot&,
+void ZADBannerView::slotDidFailToLoadAdContentWithError(ZADSlotControl&,
                                                         const std::shared_ptr<NSError>& error) {
     tellDelegate(
         [error](ZADBannerViewDelegate& listener, ZADBannerView& banner) {
@@ -385,25 +387,25 @@ void ZADBannerView::slotDidFailToLoadAdContentWithError(ZADSlot&,
         [](ZADBannerView& banner) { banner.slot_->scheduleAdReloadTimer(); });
 }
 
-void ZADBannerView::slotWillPresentScreen(ZADSlot&) {
+void ZADBannerView::slotWillPresentScreen(ZADSlotControl&) {
     tellDelegate([](ZADBannerViewDelegate& listener, ZADBannerView& banner) {
         listener.adViewWillPresentScreen(banner);
     });
 }
 
-void ZADBannerView::slotWillDismissScreen(ZADSlot&) {
+void ZADBannerView::slotWillDismissScreen(ZADSlotControl&) {
     tellDelegate([](ZADBannerViewDelegate& listener, ZADBannerView& banner) {
         listener.adViewWillDismissScreen(banner);
     });
 }
 
-void ZADBannerView::slotDidDismissScreen(ZADSlot&) {
+void ZADBannerView::slotDidDismissScreen(ZADSlotControl&) {
     tellDelegate([](ZADBannerViewDelegate& listener, ZADBannerView& banner) {
         listener.adViewDidDismissScreen(banner);
     });
 }
 
-void ZADBannerView::slotWillLeaveApplication(ZADSlot&) {
+void ZADBannerView::slotWillLeaveApplication(ZADSlotControl&) {
     tellDelegate([](ZADBannerViewDelegate& listener, ZADBannerView& banner) {
         listener.adViewWillLeaveApplication(banner);
     });
@@ -411,7 +413,7 @@ void ZADBannerView::slotWillLeaveApplication(ZADSlot&) {
 
 // The view hierarchy.
 
-void ZADBannerView::cacheViewHierarchyInformationForSlot(ZADSlot&) {
+void ZADBannerView::cacheViewHierarchyInformationForSlot(ZADSlotControl&) {
     const PlistValue stored =
         NSUserDefaults::standardUserDefaults()->objectForKey(kParentViewCountKey);
     const int64_t limit = stored.isNull() ? kDefaultParentViewCount : stored.integerValue();
@@ -434,7 +436,8 @@ void ZADBannerView::cacheViewHierarchyInformationForSlot(ZADSlot&) {
                    [store = viewHierarchy_, record = std::move(record)] { *store = record; });
 }
 
-std::optional<PlistValue::Dictionary> ZADBannerView::viewHierarchyInformationForSlot(ZADSlot&) {
+std::optional<PlistValue::Dictionary>
+ZADBannerView::viewHierarchyInformationForSlot(ZADSlotControl&) {
     std::optional<PlistValue::Dictionary> record;
     dispatch_sync(lockQueue_, [&] { record = *viewHierarchy_; });
     return record;

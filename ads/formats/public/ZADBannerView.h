@@ -37,7 +37,7 @@ class ZADAdView;
 class ZADBannerViewDelegate;
 class ZADInAppPurchaseDelegate;
 class ZADRequest;
-class ZADSlot;
+class ZADSlotControl;
 class ZADVideoController;
 
 // What intrinsicContentSize answers for a side the view does not decide.
@@ -108,7 +108,7 @@ public:
     std::shared_ptr<ZADAdView> adView() const;
     // The one subview showing the ad.
     const std::shared_ptr<UIView>& rootAdView() const { return rootAdView_; }
-    const std::shared_ptr<ZADSlot>& slot() const { return slot_; }
+    const std::shared_ptr<ZADSlotControl>& slot() const { return slot_; }
 
     // Views of the platform, with the banner's size and visibility rules. The slot asks
     // for the banner's frame and bounds through its delegate's questions.
@@ -127,35 +127,38 @@ protected:
     // ignored), the frame following it; the slot's ad type follows, reloading or not.
     // Nothing before the banner is set up.
     void setAdSizeAndReload(ZADAdSize adSize, bool reload) override;
-    std::optional<bool> slotShouldLoadRequestError(ZADSlot& slot,
+    std::optional<bool> slotShouldLoadRequestError(ZADSlotControl& slot,
                                                    const std::shared_ptr<ZADRequest>& request,
                                                    std::shared_ptr<NSError>& error) override;
-    std::optional<bool> slotShouldReloadCurrentRequest(ZADSlot& slot) override;
-    void slotDidReceiveAdView(ZADSlot& slot, const std::shared_ptr<UIView>& view) override;
-    void slotContentSizeDidChange(ZADSlot& slot, const CGSize& size) override;
+    std::optional<bool> slotShouldReloadCurrentRequest(ZADSlotControl& slot) override;
+    void slotDidReceiveAdView(ZADSlotControl& slot, const std::shared_ptr<UIView>& view) override;
+    void slotContentSizeDidChange(ZADSlotControl& slot, const CGSize& size) override;
     std::optional<CGRect> frameInInterface() override;
     // Where the ad view stands on the screen; none without an ad view.
     std::optional<PlistValue::Dictionary> coordinatesOfContentInScreen(UIScreen& screen) override;
     std::shared_ptr<UIView> swipeToViewControllerView() override;
     std::optional<bool>
-    slotShouldChangeAudioSessionCategoryTo(ZADSlot& slot, const std::string& category) override;
+    slotShouldChangeAudioSessionCategoryTo(ZADSlotControl& slot,
+                                           const std::string& category) override;
     // The slot's events, each reaching the delegate on the main thread.
-    void slotFinishedLoadingAdContent(ZADSlot& slot) override;
-    void slotDidFailToLoadAdContentWithError(ZADSlot& slot,
+    void slotFinishedLoadingAdContent(ZADSlotControl& slot) override;
+    void slotDidFailToLoadAdContentWithError(ZADSlotControl& slot,
                                              const std::shared_ptr<NSError>& error) override;
-    void slotWillPresentScreen(ZADSlot& slot) override;
-    void slotWillDismissScreen(ZADSlot& slot) override;
-    void slotDidDismissScreen(ZADSlot& slot) override;
-    void slotWillLeaveApplication(ZADSlot& slot) override;
+    void slotWillPresentScreen(ZADSlotControl& slot) override;
+    void slotWillDismissScreen(ZADSlotControl& slot) override;
+    void slotDidDismissScreen(ZADSlotControl& slot) override;
+    void slotWillLeaveApplication(ZADSlotControl& slot) override;
     // The view-hierarchy record sent with each request: {"creator_class", "parents"}, one
     // parent record per ancestor, nearest first, up to the setting
     // "/zivido/ads/ad_key_parent_view_count" (20 without it).
-    void cacheViewHierarchyInformationForSlot(ZADSlot& slot) override;
-    std::optional<PlistValue::Dictionary> viewHierarchyInformationForSlot(ZADSlot& slot) override;
-    bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+    void cacheViewHierarchyInformationForSlot(ZADSlotControl& slot) override;
+    std::optional<PlistValue::Dictionary>
+    viewHierarchyInformationForSlot(ZADSlotControl& slot) override;
+    bool slotShouldProcessAdResponseError(ZADSlotControl& slot, const std::shared_ptr<ZADAd>& ad,
                                           std::shared_ptr<NSError>& error) override;
     // The banner mediates the answer itself (it becomes the answer's mediation delegate).
-    bool slotShouldProcessMediatedAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+    bool slotShouldProcessMediatedAdResponseError(ZADSlotControl& slot,
+                                                  const std::shared_ptr<ZADAd>& ad,
                                                   std::shared_ptr<NSError>& error) override;
     std::string connectorClassForAd(const ZADAd& ad) override;
 
@@ -201,7 +204,7 @@ private:
     std::weak_ptr<ZADInAppPurchaseDelegate> inAppPurchaseDelegate_;
     std::weak_ptr<ZADAdSizeDelegate> adSizeDelegate_;
     std::shared_ptr<UIView> rootAdView_;
-    std::shared_ptr<ZADSlot> slot_;
+    std::shared_ptr<ZADSlotControl> slot_;
     // The slot's ad view, which the slot owns.
     std::weak_ptr<ZADAdView> adView_;
 };

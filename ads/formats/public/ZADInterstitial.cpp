@@ -5,9 +5,11 @@
 #include "ads/base/ZADViewUtilities.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
+#include "ads/core/slot/ZADSlotActiveView.h"
+#include "ads/core/slot/ZADSlotControl.h"
+#include "ads/core/slot/ZADSlotTracking.h"
 #include "ads/formats/ZADFormatSlot.h"
 #include "ads/formats/interstitial/ZADInterstitialViewController.h"
 #include "ads/formats/pool/ZADInterstitialCache.h"
@@ -65,7 +67,7 @@ ZADInterstitial::~ZADInterstitial() {
     if (!slot_) {
         return;
     }
-    slot_->finishActiveViewReporting();
+    slot_->activeView()->finishActiveViewReporting();
     if (auto adView = this->adView()) {
         adView->setViewController({});
     }
@@ -150,7 +152,7 @@ bool ZADInterstitial::loadSlotFromPool(const std::shared_ptr<ZADRequest>& reques
 }
 
 bool ZADInterstitial::isReady() const {
-    return slot_ && slot_->state() == ZADSlot::ValidAd;
+    return slot_ && slot_->state() == ZADSlotControl::ValidAd;
 }
 
 void ZADInterstitial::cancel() {
@@ -223,7 +225,7 @@ void ZADInterstitial::presentFromRootViewController(const std::shared_ptr<UIView
     }
     auto controller = viewController_;
     adView()->setDelegate({});
-    controller->setSlot(slot_);
+    controller->setSlotControl(slot_);
     auto ad = slot_->ad();
     const auto adMask = static_cast<unsigned>(ad ? ad->supportedOrientations() : 0);
     unsigned mask = controller->adOrientations();
@@ -234,7 +236,7 @@ void ZADInterstitial::presentFromRootViewController(const std::shared_ptr<UIView
         mask = adMask;
     }
     controller->setAdOrientations(mask);
-    slot_->didMakeAdImpression();
+    slot_->tracking()->didMakeAdImpression();
     auto keepAlive = self<ZADInterstitial>();
     attemptingPresentation_ = true;
     const bool presented = controller->presentFromViewControllerCompletion(root, nullptr);
@@ -267,7 +269,7 @@ std::optional<long> ZADInterstitial::requestedAdType() {
     return ZADSDKCoreControllerDelegate::kInterstitialAd;
 }
 
-std::optional<bool> ZADInterstitial::slotShouldLoadRequestError(ZADSlot&,
+std::optional<bool> ZADInterstitial::slotShouldLoadRequestError(ZADSlotControl&,
                                                                 const std::shared_ptr<ZADRequest>&,
                                                                 std::shared_ptr<NSError>& error) {
     if (!hasBeenUsed_) {
@@ -279,13 +281,14 @@ std::optional<bool> ZADInterstitial::slotShouldLoadRequestError(ZADSlot&,
 }
 
 std::optional<bool>
-ZADInterstitial::slotShouldChangeAudioSessionCategoryTo(ZADSlot&, const std::string& category) {
+ZADInterstitial::slotShouldChangeAudioSessionCategoryTo(ZADSlotControl&,
+                                                        const std::string& category) {
     auto delegate = this->delegate();
     return delegate ? delegate->adShouldChangeAudioSessionToCategory(*this, category).value_or(true)
                     : true;
 }
 
-bool ZADInterstitial::slotShouldProcessAdResponseError(ZADSlot& slot,
+bool ZADInterstitial::slotShouldProcessAdResponseError(ZADSlotControl& slot,
                                                        const std::shared_ptr<ZADAd>& ad,
                                                        std::shared_ptr<NSError>& error) {
     if (ad && !adOrientationsAreSupported(ad->supportedOrientations())) {
@@ -296,7 +299,7 @@ bool ZADInterstitial::slotShouldProcessAdResponseError(ZADSlot& slot,
     return true;
 }
 
-bool ZADInterstitial::slotShouldProcessMediatedAdResponseError(ZADSlot&,
+bool ZADInterstitial::slotShouldProcessMediatedAdResponseError(ZADSlotControl&,
                                                                const std::shared_ptr<ZADAd>& ad,
                                                                std::shared_ptr<NSError>&) {
     if (ad) {
@@ -334,41 +337,41 @@ void ZADInterstitial::tellScreenEvent(
     }
 }
 
-void ZADInterstitial::slotDidReceiveAdClick(ZADSlot&) {
+void ZADInterstitial::slotDidReceiveAdClick(ZADSlotControl&) {
     if (auto delegate = this->delegate()) {
         delegate->interstitialDidReceiveAdClick(*this);
     }
 }
 
-void ZADInterstitial::slotFinishedLoadingAdContent(ZADSlot&) {
+void ZADInterstitial::slotFinishedLoadingAdContent(ZADSlotControl&) {
     tellDelegate([](ZADInterstitialDelegate& delegate, ZADInterstitial& self) {
         delegate.interstitialDidReceiveAd(self);
     });
 }
 
-void ZADInterstitial::slotDidFailToLoadAdContentWithError(ZADSlot&,
+void ZADInterstitial::slotDidFailToLoadAdContentWithError(ZADSlotControl&,
                                                           const std::shared_ptr<NSError>& error) {
     tellDelegate([error](ZADInterstitialDelegate& delegate, ZADInterstitial& self) {
         delegate.interstitialDidFailToReceiveAdWithError(self, error);
     });
 }
 
-void ZADInterstitial::slotWillPresentScreen(ZADSlot&) {
+void ZADInterstitial::slotWillPresentScreen(ZADSlotControl&) {
     tellScreenEvent([](ZADInterstitialDelegate& delegate, ZADInterstitial& self) {
         delegate.interstitialWillPresentScreen(self);
     });
 }
 
-void ZADInterstitial::slotWillDismissScreen(ZADSlot&) {
+void ZADInterstitial::slotWillDismissScreen(ZADSlotControl&) {
     tellScreenEvent([](ZADInterstitialDelegate& delegate, ZADInterstitial& self) {
         delegate.interstitialWillDismissScreen(self);
     });
 }
 
-void ZADInterstitial::slotDidDismissScreen(ZADSlot&) {
+void ZADInterstitial::slotDidDismissScreen(ZADSlotControl&) {
     ZADRunOnMainThread([interstitial = self<ZADInterstitial>()] {
         if (interstitial->slot_) {
-            interstitial->slot_->finishActiveViewReporting();
+            interstitial->slot_->activeView()->finishActiveViewReporting();
             interstitial->slot_->invalidate();
         }
         interstitial->viewController_.reset();
@@ -381,7 +384,7 @@ void ZADInterstitial::slotDidDismissScreen(ZADSlot&) {
     }
 }
 
-void ZADInterstitial::slotWillLeaveApplication(ZADSlot&) {
+void ZADInterstitial::slotWillLeaveApplication(ZADSlotControl&) {
     tellDelegate([](ZADInterstitialDelegate& delegate, ZADInterstitial& self) {
         delegate.interstitialWillLeaveApplication(self);
     });

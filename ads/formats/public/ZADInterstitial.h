@@ -53,7 +53,7 @@ class ZADInterstitialDelegate;
 class ZADInterstitialViewController;
 class ZADRequest;
 class ZADRequestError;
-class ZADSlot;
+class ZADSlotControl;
 
 // The slot's interfaces are protected bases: what the slot and the ad's page ask and tell
 // the interstitial is no part of its public face (a subclass of the engine's own may still
@@ -98,7 +98,7 @@ public:
         inAppPurchaseDelegate_ = std::move(delegate);
     }
     bool hasBeenUsed() const { return hasBeenUsed_; }
-    const std::shared_ptr<ZADSlot>& slot() const { return slot_; }
+    const std::shared_ptr<ZADSlotControl>& slot() const { return slot_; }
     const std::shared_ptr<ZADInterstitialViewController>& viewController() const {
         return viewController_;
     }
@@ -109,27 +109,31 @@ public:
 
 protected:
     // The slot's questions and events.
-    std::optional<bool> slotShouldLoadRequestError(ZADSlot& slot,
+    std::optional<bool> slotShouldLoadRequestError(ZADSlotControl& slot,
                                                    const std::shared_ptr<ZADRequest>& request,
                                                    std::shared_ptr<NSError>& error) override;
-    std::optional<bool> slotShouldReloadCurrentRequest(ZADSlot& slot) override { return false; }
+    std::optional<bool> slotShouldReloadCurrentRequest(ZADSlotControl& slot) override {
+        return false;
+    }
     std::optional<long> requestedAdType() override;
     std::optional<bool>
-    slotShouldChangeAudioSessionCategoryTo(ZADSlot& slot, const std::string& category) override;
-    void slotDidReceiveAdClick(ZADSlot& slot) override;
-    bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+    slotShouldChangeAudioSessionCategoryTo(ZADSlotControl& slot,
+                                           const std::string& category) override;
+    void slotDidReceiveAdClick(ZADSlotControl& slot) override;
+    bool slotShouldProcessAdResponseError(ZADSlotControl& slot, const std::shared_ptr<ZADAd>& ad,
                                           std::shared_ptr<NSError>& error) override;
-    bool slotShouldProcessMediatedAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+    bool slotShouldProcessMediatedAdResponseError(ZADSlotControl& slot,
+                                                  const std::shared_ptr<ZADAd>& ad,
                                                   std::shared_ptr<NSError>& error) override;
     std::string connectorClassForAd(const ZADAd& ad) override;
     std::optional<PlistValue::Dictionary> coordinatesOfContentInScreen(UIScreen& screen) override;
-    void slotFinishedLoadingAdContent(ZADSlot& slot) override;
-    void slotDidFailToLoadAdContentWithError(ZADSlot& slot,
+    void slotFinishedLoadingAdContent(ZADSlotControl& slot) override;
+    void slotDidFailToLoadAdContentWithError(ZADSlotControl& slot,
                                              const std::shared_ptr<NSError>& error) override;
-    void slotWillPresentScreen(ZADSlot& slot) override;
-    void slotWillDismissScreen(ZADSlot& slot) override;
-    void slotDidDismissScreen(ZADSlot& slot) override;
-    void slotWillLeaveApplication(ZADSlot& slot) override;
+    void slotWillPresentScreen(ZADSlotControl& slot) override;
+    void slotWillDismissScreen(ZADSlotControl& slot) override;
+    void slotDidDismissScreen(ZADSlotControl& slot) override;
+    void slotWillLeaveApplication(ZADSlotControl& slot) override;
 
     // The page's rewarded-video messages.
     void rewardBasedVideoAdZMSGHandlerDidReceiveStartVideoNotification(
@@ -164,7 +168,7 @@ private:
     std::weak_ptr<ZADInterstitialDelegate> delegate_;
     std::weak_ptr<ZADInAppPurchaseDelegate> inAppPurchaseDelegate_;
     std::shared_ptr<ZADInterstitialViewController> viewController_;
-    std::shared_ptr<ZADSlot> slot_;
+    std::shared_ptr<ZADSlotControl> slot_;
     // The slot's ad view, which the slot owns.
     std::weak_ptr<ZADAdView> adView_;
     // While presentFromRootViewController asks the screen up: the slot's screen events wait

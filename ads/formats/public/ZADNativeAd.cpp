@@ -5,8 +5,8 @@
 #include "ads/base/ZADRequest+ZADRequestVersionInfo.h"
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/base/public/ZADAdServer.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdView.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/formats/ZADFormatSlot.h"
 #include "ads/formats/native/ZADNativeAd+MediationNotificationAdditions.h"
 #include "ads/formats/public/ZADNativeAdDelegate.h"
@@ -47,7 +47,8 @@ std::set<std::string> stringsIn(const PlistValue& value) {
 
 } // namespace
 
-ZADNativeAd::ZADNativeAd() : lockQueue_(dispatch_queue_create(kNativeAdLockQueueLabel, DISPATCH_QUEUE_SERIAL)) {}
+ZADNativeAd::ZADNativeAd()
+    : lockQueue_(dispatch_queue_create(kNativeAdLockQueueLabel, DISPATCH_QUEUE_SERIAL)) {}
 
 ZADNativeAd::~ZADNativeAd() = default;
 
@@ -158,20 +159,21 @@ void ZADNativeAd::setMediatedNativeAd(std::shared_ptr<ZADMediatedNativeAd> media
 }
 
 std::optional<std::string> ZADNativeAd::stringForKey(const PlistValue::Dictionary& ad,
-                                                    const std::string& key) {
+                                                     const std::string& key) {
     const auto found = ad.find(key);
     const std::string* text = found == ad.end() ? nullptr : found->second.string();
     return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
-void ZADNativeAd::setRootViewController(const std::shared_ptr<UIViewController>& rootViewController) {
+void ZADNativeAd::setRootViewController(
+    const std::shared_ptr<UIViewController>& rootViewController) {
     rootViewController_ = rootViewController;
     if (auto adView = ZADFormatSlot::adViewOfSlot(adView_, slot_.get())) {
         adView->setViewController(rootViewController);
     }
 }
 
-void ZADNativeAd::setSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+void ZADNativeAd::setSlotAdView(const std::shared_ptr<ZADSlotControl>& slot,
                                 const std::shared_ptr<ZADAdView>& adView) {
     if (slot == slot_) {
         return;
@@ -276,10 +278,10 @@ void ZADNativeAd::performClickOnViewAssetNameEnvironment(
     }
     PlistValue::Dictionary message = environment.value_or(PlistValue::Dictionary{});
     message["ad"] = *adConfiguration_;
-    message["click"] = PlistValue::Dictionary{
-        {"template", clickActionTemplateID()},
-        {"asset", *assetName},
-        {"sdk_version", ZADRequestVersionInfo::sdkVersionNumber()}};
+    message["click"] =
+        PlistValue::Dictionary{{"template", clickActionTemplateID()},
+                               {"asset", *assetName},
+                               {"sdk_version", ZADRequestVersionInfo::sdkVersionNumber()}};
     auto json = ZADJSONAdditions::zad_JSONStringPretty(message, false);
     if (json.hasError()) {
         return;
@@ -348,18 +350,18 @@ void ZADNativeAd::tellDelegate(void (ZADNativeAdDelegate::*message)(ZADNativeAd&
     });
 }
 
-void ZADNativeAd::slotWillPresentScreen(ZADSlot&) {
+void ZADNativeAd::slotWillPresentScreen(ZADSlotControl&) {
     tellDelegate(&ZADNativeAdDelegate::nativeAdWillPresentScreen);
 }
 
-void ZADNativeAd::slotWillDismissScreen(ZADSlot&) {
+void ZADNativeAd::slotWillDismissScreen(ZADSlotControl&) {
     tellDelegate(&ZADNativeAdDelegate::nativeAdWillDismissScreen);
 }
 
-void ZADNativeAd::slotDidDismissScreen(ZADSlot&) {
+void ZADNativeAd::slotDidDismissScreen(ZADSlotControl&) {
     tellDelegate(&ZADNativeAdDelegate::nativeAdDidDismissScreen);
 }
 
-void ZADNativeAd::slotWillLeaveApplication(ZADSlot&) {
+void ZADNativeAd::slotWillLeaveApplication(ZADSlotControl&) {
     tellDelegate(&ZADNativeAdDelegate::nativeAdWillLeaveApplication);
 }

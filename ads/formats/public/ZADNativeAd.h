@@ -47,7 +47,7 @@ class ZADAdLoader;
 class ZADAdView;
 class ZADMediatedNativeAd;
 class ZADNativeAdDelegate;
-class ZADSlot;
+class ZADSlotControl;
 
 class ZADNativeAd : public NSObject,
                     public ZADSlotAdEventDelegate,
@@ -112,14 +112,16 @@ public:
     const std::optional<PlistValue::Dictionary>& adConfiguration() const {
         return adConfiguration_;
     }
-    const std::shared_ptr<ZADSlot>& slot() const { return slot_; }
+    const std::shared_ptr<ZADSlotControl>& slot() const { return slot_; }
     // The network's ad behind this one; null for an ad of an answer. Setting it moves the
     // observation of the network's notifications to the new one.
-    const std::shared_ptr<ZADMediatedNativeAd>& mediatedNativeAd() const { return mediatedNativeAd_; }
+    const std::shared_ptr<ZADMediatedNativeAd>& mediatedNativeAd() const {
+        return mediatedNativeAd_;
+    }
     void setMediatedNativeAd(std::shared_ptr<ZADMediatedNativeAd> mediatedNativeAd);
     // A new slot reports its screen events to this ad, and its ad view presents from the
     // root view controller.
-    virtual void setSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+    virtual void setSlotAdView(const std::shared_ptr<ZADSlotControl>& slot,
                                const std::shared_ptr<ZADAdView>& adView);
     const std::optional<std::string>& zividoClickTrackingURLString() const {
         return zividoClickTrackingURLString_;
@@ -153,9 +155,9 @@ public:
 
     // Reports a click on the asset (none: nothing for the page) with the environment the
     // page reads beside the ad, as "zivido.rozu.nativeAds.handleClickZmsg(...)".
-    void performClickOnViewAssetNameEnvironment(const std::shared_ptr<UIView>& view,
-                                                const std::optional<std::string>& assetName,
-                                                const std::optional<PlistValue::Dictionary>& environment);
+    void performClickOnViewAssetNameEnvironment(
+        const std::shared_ptr<UIView>& view, const std::optional<std::string>& assetName,
+        const std::optional<PlistValue::Dictionary>& environment);
     // The first call reports the impression ("zivido.rozu.nativeAds.handleImpressionPing(...)");
     // later ones do nothing.
     void recordImpression();
@@ -169,10 +171,10 @@ public:
                                                      const std::shared_ptr<UIView>& view) override;
 
     // The slot's screen events, for the delegate.
-    void slotWillPresentScreen(ZADSlot& slot) override;
-    void slotWillDismissScreen(ZADSlot& slot) override;
-    void slotDidDismissScreen(ZADSlot& slot) override;
-    void slotWillLeaveApplication(ZADSlot& slot) override;
+    void slotWillPresentScreen(ZADSlotControl& slot) override;
+    void slotWillDismissScreen(ZADSlotControl& slot) override;
+    void slotDidDismissScreen(ZADSlotControl& slot) override;
+    void slotWillLeaveApplication(ZADSlotControl& slot) override;
 
 protected:
     ZADNativeAd();
@@ -197,7 +199,7 @@ private:
     std::string adNetworkClassName_;
     std::string adUnitID_;
     std::optional<PlistValue::Dictionary> adConfiguration_;
-    std::shared_ptr<ZADSlot> slot_;
+    std::shared_ptr<ZADSlotControl> slot_;
     // The slot's ad view, which the slot owns.
     std::weak_ptr<ZADAdView> adView_;
     std::shared_ptr<ZADMediatedNativeAd> mediatedNativeAd_;

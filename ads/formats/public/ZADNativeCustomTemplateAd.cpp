@@ -2,8 +2,8 @@
 
 #include "ads/base/ZADFiniteDecimalNumberFromString.h"
 #include "ads/base/ZADLogger.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdView.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/formats/native/ZADAdLoadingClass.h"
 #include "ads/formats/public/ZADAdLoader.h"
 #include "ads/formats/public/ZADNativeAdImage.h"
@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kCustomTemplateLockQueueLabel = "com.zivido.vazer.custom-template";
 
-std::shared_ptr<NSObject> adViewObject(const std::shared_ptr<ZADSlot>& slot) {
+std::shared_ptr<NSObject> adViewObject(const std::shared_ptr<ZADSlotControl>& slot) {
     auto adView = slot ? slot->adView() : nullptr;
     return adView ? adView->view() : nullptr;
 }
@@ -41,8 +41,8 @@ std::optional<PlistValue::Dictionary>
 ZADNativeCustomTemplateAd::requestParametersForAdLoader(ZADAdLoader& adLoader) {
     PlistValue::Array templateIDs;
     auto delegate = std::dynamic_pointer_cast<LoaderDelegate>(adLoader.delegate());
-    const auto asked = delegate ? delegate->nativeCustomTemplateIDsForAdLoader(adLoader)
-                                : std::nullopt;
+    const auto asked =
+        delegate ? delegate->nativeCustomTemplateIDsForAdLoader(adLoader) : std::nullopt;
     for (const auto& templateID : asked.value_or(PlistValue::Array{})) {
         switch (templateID.type()) {
         case PlistValue::Type::String:
@@ -86,7 +86,8 @@ ZADNativeCustomTemplateAd::initWithDictionaryOptions(const PlistValue::Dictionar
     }
     if (const auto found = options.find(ZADNativeAdImageAdLoaderOptions::staticClassName());
         found != options.end()) {
-        auto imageOptions = std::dynamic_pointer_cast<ZADNativeAdImageAdLoaderOptions>(found->second);
+        auto imageOptions =
+            std::dynamic_pointer_cast<ZADNativeAdImageAdLoaderOptions>(found->second);
         nativeAd->imageLoadingDisabled_ = imageOptions && imageOptions->disableImageLoading();
     }
     const auto assets = ad.find("custom_assets");
@@ -105,7 +106,8 @@ ZADNativeCustomTemplateAd::initWithDictionaryOptions(const PlistValue::Dictionar
         }
         if (*type == "string") {
             const std::string* text = asset["string_value"].string();
-            nativeAd->stringAssets_[*name] = text ? std::optional<std::string>(*text) : std::nullopt;
+            nativeAd->stringAssets_[*name] =
+                text ? std::optional<std::string>(*text) : std::nullopt;
             nativeAd->availableAssetKeys_.insert(*name);
         } else if (*type == "image") {
             if (auto image = ZADNativeAdImage::initWithDictionary(asset["image_value"])) {
@@ -130,7 +132,8 @@ std::optional<std::string> ZADNativeCustomTemplateAd::stringForKey(const std::st
     return found == stringAssets_.end() ? std::nullopt : found->second;
 }
 
-std::shared_ptr<ZADNativeAdImage> ZADNativeCustomTemplateAd::imageForKey(const std::string& key) const {
+std::shared_ptr<ZADNativeAdImage>
+ZADNativeCustomTemplateAd::imageForKey(const std::string& key) const {
     const auto found = imageAssets_.find(key);
     return found == imageAssets_.end() ? nullptr : found->second;
 }
@@ -159,8 +162,10 @@ bool ZADNativeCustomTemplateAd::hasValidConfigurationForRequestParameters(
         return false;
     }
     const auto found = requestParameters->find("custom_template_ids");
-    const PlistValue::Array* asked = found == requestParameters->end() ? nullptr : found->second.array();
-    return asked && std::find(asked->begin(), asked->end(), PlistValue(templateID_)) != asked->end();
+    const PlistValue::Array* asked =
+        found == requestParameters->end() ? nullptr : found->second.array();
+    return asked &&
+           std::find(asked->begin(), asked->end(), PlistValue(templateID_)) != asked->end();
 }
 
 std::set<std::string> ZADNativeCustomTemplateAd::requiredAssets() const {
@@ -207,7 +212,7 @@ void ZADNativeCustomTemplateAd::imageAssetIsReady(const std::string& key,
     availableAssetKeys_.insert(key);
 }
 
-void ZADNativeCustomTemplateAd::setSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+void ZADNativeCustomTemplateAd::setSlotAdView(const std::shared_ptr<ZADSlotControl>& slot,
                                               const std::shared_ptr<ZADAdView>& adView) {
     auto center = NSNotificationCenter::defaultCenter();
     if (auto old = adViewObject(this->slot())) {

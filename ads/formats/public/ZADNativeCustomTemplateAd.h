@@ -52,7 +52,8 @@ public:
 
     static const ZADAdLoading& adLoadingClass();
     // {"format": 3, "custom_template_ids": the delegate's IDs as text}.
-    static std::optional<PlistValue::Dictionary> requestParametersForAdLoader(ZADAdLoader& adLoader);
+    static std::optional<PlistValue::Dictionary>
+    requestParametersForAdLoader(ZADAdLoader& adLoader);
     // Null without a string or numeric "custom_template_id".
     static std::shared_ptr<ZADNativeCustomTemplateAd>
     initWithDictionaryOptions(const PlistValue::Dictionary& ad, const Options& options);
@@ -76,7 +77,7 @@ public:
     std::set<std::string> requiredAssets() const override;
     void loadAssetsWithCompletionHandler(AssetsCompletionHandler handler) override;
     // Moves the listening for "nativeAdCustomClick" to the new slot's ad view.
-    void setSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+    void setSlotAdView(const std::shared_ptr<ZADSlotControl>& slot,
                        const std::shared_ptr<ZADAdView>& adView) override;
 
 private:

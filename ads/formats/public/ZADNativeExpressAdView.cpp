@@ -2,8 +2,8 @@
 
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADMediationAdLoaderConfiguration.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequest.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/formats/UIView+ZADMobileAdsAdditions.h"
 #include "ads/formats/native/ZADAdConfiguration.h"
 #include "ads/formats/native/ZADMAdNetworkConnectorNativeExpressAd.h"
@@ -170,17 +170,17 @@ void ZADNativeExpressAdView::adViewWillLeaveApplication(ZADBannerView&) {
     }
 }
 
-bool ZADNativeExpressAdView::slotShouldProcessAdResponseError(ZADSlot&,
+bool ZADNativeExpressAdView::slotShouldProcessAdResponseError(ZADSlotControl&,
                                                               const std::shared_ptr<ZADAd>&,
                                                               std::shared_ptr<NSError>&) {
     return true;
 }
 
-bool ZADNativeExpressAdView::slotShouldProcessMediatedAdResponseError(ZADSlot&,
-                                                                      const std::shared_ptr<ZADAd>& ad,
-                                                                      std::shared_ptr<NSError>&) {
+bool ZADNativeExpressAdView::slotShouldProcessMediatedAdResponseError(
+    ZADSlotControl&, const std::shared_ptr<ZADAd>& ad, std::shared_ptr<NSError>&) {
     if (ad) {
-        ad->setMediationDelegate(std::static_pointer_cast<ZADAdMediationDelegate>(self<ZADNativeExpressAdView>()));
+        ad->setMediationDelegate(
+            std::static_pointer_cast<ZADAdMediationDelegate>(self<ZADNativeExpressAdView>()));
     }
     return true;
 }
@@ -206,18 +206,23 @@ ZADNativeExpressAdView::adLoaderConfigurationForAdNetworkConfiguration(
     }
     auto imageOptions = ZADNativeAdImageAdLoaderOptions::init();
     imageOptions->setDisableImageLoading(true);
-    const auto loaderOptions = entry->nativeExpressAdLoaderOptions().value_or(PlistValue::Dictionary{});
-    if (const auto multiple = loaderOptions.find("multiple_images"); multiple != loaderOptions.end()) {
+    const auto loaderOptions =
+        entry->nativeExpressAdLoaderOptions().value_or(PlistValue::Dictionary{});
+    if (const auto multiple = loaderOptions.find("multiple_images");
+        multiple != loaderOptions.end()) {
         imageOptions->setShouldRequestMultipleImages(multiple->second.boolValue());
     }
     if (const auto orientation = loaderOptions.find("native_image_orientation");
         orientation != loaderOptions.end() && orientation->second.string()) {
         // "horizonal" is the server's own spelling; "landscape" means nothing here.
         if (*orientation->second.string() == "portrait") {
-            imageOptions->setPreferredImageOrientation(ZADNativeAdImageAdLoaderOptions::kOrientationPortrait);
+            imageOptions->setPreferredImageOrientation(
+                ZADNativeAdImageAdLoaderOptions::kOrientationPortrait);
         } else if (*orientation->second.string() == "horizonal") {
-            imageOptions->setPreferredImageOrientation(ZADNativeAdImageAdLoaderOptions::kOrientationLandscape);
+            imageOptions->setPreferredImageOrientation(
+                ZADNativeAdImageAdLoaderOptions::kOrientationLandscape);
         }
     }
-    return ZADMediationAdLoaderConfiguration::initWithAdTypesOptions(std::move(adTypes), {imageOptions});
+    return ZADMediationAdLoaderConfiguration::initWithAdTypesOptions(std::move(adTypes),
+                                                                     {imageOptions});
 }

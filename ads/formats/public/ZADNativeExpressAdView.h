@@ -66,9 +66,7 @@ public:
         delegate_ = std::move(delegate);
     }
     const std::shared_ptr<ZADBannerView>& bannerView() const { return bannerView_; }
-    const std::shared_ptr<ZADAdConfiguration>& adConfiguration() const {
-        return adConfiguration_;
-    }
+    const std::shared_ptr<ZADAdConfiguration>& adConfiguration() const { return adConfiguration_; }
 
     // The banner's callbacks, told on under the native express names.
     void adViewDidReceiveAd(ZADBannerView& bannerView) override;
@@ -79,17 +77,18 @@ public:
     void adViewDidDismissScreen(ZADBannerView& bannerView) override;
     void adViewWillLeaveApplication(ZADBannerView& bannerView) override;
     // As the banner's slot's response delegate: every answer is shown.
-    bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+    bool slotShouldProcessAdResponseError(ZADSlotControl& slot, const std::shared_ptr<ZADAd>& ad,
                                           std::shared_ptr<NSError>& error) override;
     // Every mediation answer is mediated, with the view as its format.
-    bool slotShouldProcessMediatedAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+    bool slotShouldProcessMediatedAdResponseError(ZADSlotControl& slot,
+                                                  const std::shared_ptr<ZADAd>& ad,
                                                   std::shared_ptr<NSError>& error) override;
     std::string connectorClassForAd(const ZADAd& ad) override;
     // The entry's template IDs, and image options with loading off, "multiple_images" and
     // "native_image_orientation" ("portrait" 1, "horizonal" 2) from the entry's loader options.
     std::shared_ptr<ZADMediationAdLoaderConfiguration>
-    adLoaderConfigurationForAdNetworkConfiguration(const ZADAd& ad,
-                                                   const std::shared_ptr<NSObject>& networkConfiguration) override;
+    adLoaderConfigurationForAdNetworkConfiguration(
+        const ZADAd& ad, const std::shared_ptr<NSObject>& networkConfiguration) override;
 
 protected:
     ZADNativeExpressAdView() = default;

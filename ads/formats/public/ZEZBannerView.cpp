@@ -1,7 +1,7 @@
 #include "ads/formats/public/ZEZBannerView.h"
 
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADCorrelator.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/core/slot/ZADSlotTracking.h"
 #include "ads/formats/public/ZADAdSizeDelegate.h"
 #include "ads/formats/public/ZADAppEventDelegate.h"
@@ -56,11 +56,12 @@ void ZEZBannerView::setValidAdSizesWithSizes(const std::vector<const ZADAdSize*>
     validAdSizes_ = std::move(boxed);
 }
 
-void ZEZBannerView::slotWillLoadAdWithRequest(ZADSlot& slot, const std::shared_ptr<ZADRequest>&) {
+void ZEZBannerView::slotWillLoadAdWithRequest(ZADSlotControl& slot,
+                                              const std::shared_ptr<ZADRequest>&) {
     noteLoadBeginning(slot);
 }
 
-std::optional<bool> ZEZBannerView::slotShouldPreemptInProgressRequest(ZADSlot& slot) {
+std::optional<bool> ZEZBannerView::slotShouldPreemptInProgressRequest(ZADSlotControl& slot) {
     return shouldPreemptInProgressRequest(slot);
 }
 
@@ -68,13 +69,13 @@ std::optional<std::vector<std::shared_ptr<NSValue>>> ZEZBannerView::validAdSizes
     return validAdSizes_;
 }
 
-void ZEZBannerView::slotWillResizeToAdSize(ZADSlot&, ZADAdSize adSize) {
+void ZEZBannerView::slotWillResizeToAdSize(ZADSlotControl&, ZADAdSize adSize) {
     if (auto sizeDelegate = adSizeDelegate()) {
         sizeDelegate->adViewWillChangeAdSizeTo(*this, adSize);
     }
 }
 
-void ZEZBannerView::slotDidReceiveAppEventWithInfo(ZADSlot&, const std::string& name,
+void ZEZBannerView::slotDidReceiveAppEventWithInfo(ZADSlotControl&, const std::string& name,
                                                    const std::optional<std::string>& info) {
     if (auto delegate = appEventDelegate()) {
         delegate->adViewDidReceiveAppEventWithInfo(*this, name, info);
@@ -82,7 +83,7 @@ void ZEZBannerView::slotDidReceiveAppEventWithInfo(ZADSlot&, const std::string& 
 }
 
 std::optional<bool>
-ZEZBannerView::slotNotifyPublisherToRenderCustomRenderingAdError(ZADSlot& slot,
+ZEZBannerView::slotNotifyPublisherToRenderCustomRenderingAdError(ZADSlotControl& slot,
                                                                  std::shared_ptr<NSError>& error) {
     return offerCustomRenderedAd(
         slot, *this, customRenderedBannerViewDelegate(),

@@ -58,20 +58,20 @@ public:
     void setValidAdSizesWithSizes(const std::vector<const ZADAdSize*>& sizes);
 
     // The slot's ZEZ questions.
-    void slotWillLoadAdWithRequest(ZADSlot& slot,
+    void slotWillLoadAdWithRequest(ZADSlotControl& slot,
                                    const std::shared_ptr<ZADRequest>& request) override;
-    std::optional<bool> slotShouldPreemptInProgressRequest(ZADSlot& slot) override;
+    std::optional<bool> slotShouldPreemptInProgressRequest(ZADSlotControl& slot) override;
     std::optional<std::vector<std::shared_ptr<NSValue>>> validAdSizes() override;
-    void slotWillResizeToAdSize(ZADSlot& slot, ZADAdSize adSize) override;
-    void slotDidReceiveAppEventWithInfo(ZADSlot& slot, const std::string& name,
+    void slotWillResizeToAdSize(ZADSlotControl& slot, ZADAdSize adSize) override;
+    void slotDidReceiveAppEventWithInfo(ZADSlotControl& slot, const std::string& name,
                                         const std::optional<std::string>& info) override;
     std::optional<bool>
-    slotNotifyPublisherToRenderCustomRenderingAdError(ZADSlot& slot,
+    slotNotifyPublisherToRenderCustomRenderingAdError(ZADSlotControl& slot,
                                                       std::shared_ptr<NSError>& error) override;
 
 protected:
     ZEZBannerView() = default;
-    ZADSlot* ownedSlot() const override { return slot().get(); }
+    ZADSlotControl* ownedSlot() const override { return slot().get(); }
 
 private:
     std::weak_ptr<ZADAppEventDelegate> appEventDelegate_;

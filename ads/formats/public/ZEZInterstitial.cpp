@@ -1,8 +1,8 @@
 #include "ads/formats/public/ZEZInterstitial.h"
 
 #include "ads/base/ZADLogger.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADCorrelator.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/formats/public/ZADAppEventDelegate.h"
 #include "ads/formats/public/ZEZCustomRenderedInterstitialDelegate.h"
 
@@ -34,15 +34,16 @@ void ZEZInterstitial::presentFromRootViewController(const std::shared_ptr<UIView
     ZADInterstitial::presentFromRootViewController(root);
 }
 
-void ZEZInterstitial::slotWillLoadAdWithRequest(ZADSlot& slot, const std::shared_ptr<ZADRequest>&) {
+void ZEZInterstitial::slotWillLoadAdWithRequest(ZADSlotControl& slot,
+                                                const std::shared_ptr<ZADRequest>&) {
     noteLoadBeginning(slot);
 }
 
-std::optional<bool> ZEZInterstitial::slotShouldPreemptInProgressRequest(ZADSlot& slot) {
+std::optional<bool> ZEZInterstitial::slotShouldPreemptInProgressRequest(ZADSlotControl& slot) {
     return shouldPreemptInProgressRequest(slot);
 }
 
-void ZEZInterstitial::slotDidReceiveAppEventWithInfo(ZADSlot&, const std::string& name,
+void ZEZInterstitial::slotDidReceiveAppEventWithInfo(ZADSlotControl&, const std::string& name,
                                                      const std::optional<std::string>& info) {
     if (auto delegate = appEventDelegate()) {
         delegate->interstitialDidReceiveAppEventWithInfo(*this, name, info);
@@ -50,7 +51,7 @@ void ZEZInterstitial::slotDidReceiveAppEventWithInfo(ZADSlot&, const std::string
 }
 
 std::optional<bool> ZEZInterstitial::slotNotifyPublisherToRenderCustomRenderingAdError(
-    ZADSlot& slot, std::shared_ptr<NSError>& error) {
+    ZADSlotControl& slot, std::shared_ptr<NSError>& error) {
     customAdRenderingEnabled_ = true;
     return offerCustomRenderedAd(
         slot, *this, customRenderedInterstitialDelegate(),

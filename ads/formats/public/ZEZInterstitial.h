@@ -47,18 +47,18 @@ public:
     void presentFromRootViewController(const std::shared_ptr<UIViewController>& root) override;
 
     // The slot's ZEZ questions.
-    void slotWillLoadAdWithRequest(ZADSlot& slot,
+    void slotWillLoadAdWithRequest(ZADSlotControl& slot,
                                    const std::shared_ptr<ZADRequest>& request) override;
-    std::optional<bool> slotShouldPreemptInProgressRequest(ZADSlot& slot) override;
-    void slotDidReceiveAppEventWithInfo(ZADSlot& slot, const std::string& name,
+    std::optional<bool> slotShouldPreemptInProgressRequest(ZADSlotControl& slot) override;
+    void slotDidReceiveAppEventWithInfo(ZADSlotControl& slot, const std::string& name,
                                         const std::optional<std::string>& info) override;
     std::optional<bool>
-    slotNotifyPublisherToRenderCustomRenderingAdError(ZADSlot& slot,
+    slotNotifyPublisherToRenderCustomRenderingAdError(ZADSlotControl& slot,
                                                       std::shared_ptr<NSError>& error) override;
 
 protected:
     ZEZInterstitial() = default;
-    ZADSlot* ownedSlot() const override { return slot().get(); }
+    ZADSlotControl* ownedSlot() const override { return slot().get(); }
 
 private:
     bool customAdRenderingEnabled_ = false;

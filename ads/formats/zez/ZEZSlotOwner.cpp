@@ -1,22 +1,22 @@
 #include "ads/formats/zez/ZEZSlotOwner.h"
 
 #include "ads/core/ZADAd.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADCorrelator.h"
 #include "ads/core/public/ZADRequestError.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/core/slot/ZADSlotTracking.h"
 #include "ads/formats/public/ZEZCustomRenderedAd.h"
 #include "platform/foundation/NSURL.h"
 
 void ZEZSlotOwner::recordClick() {
     if (auto* slot = ownedSlot()) {
-        slot->pingClickURLs();
+        slot->tracking()->pingClickURLs();
     }
 }
 
 void ZEZSlotOwner::recordCustomAdImpression() {
     if (auto* slot = ownedSlot()) {
-        slot->didMakeAdImpression();
+        slot->tracking()->didMakeAdImpression();
         slot->tracking()->pingManualTrackingURLs();
     }
 }
@@ -27,12 +27,12 @@ void ZEZSlotOwner::finishedRenderingAdView(const std::shared_ptr<UIView>&) {
     }
 }
 
-void ZEZSlotOwner::noteLoadBeginning(const ZADSlot& slot) {
+void ZEZSlotOwner::noteLoadBeginning(const ZADSlotControl& slot) {
     const auto& correlator = slot.correlator();
     previousCorrelationID_ = correlator ? correlator->correlationID() : 0;
 }
 
-bool ZEZSlotOwner::shouldPreemptInProgressRequest(const ZADSlot& slot) const {
+bool ZEZSlotOwner::shouldPreemptInProgressRequest(const ZADSlotControl& slot) const {
     const auto& correlator = slot.correlator();
     return correlator && previousCorrelationID_ != 0 &&
            correlator->correlationID() != previousCorrelationID_;
@@ -48,7 +48,7 @@ std::shared_ptr<NSError> ZEZSlotOwner::missingDelegateError(const std::string& p
 }
 
 std::shared_ptr<ZEZCustomRenderedAd>
-ZEZSlotOwner::customRenderedAdForSlot(ZADSlot& slot,
+ZEZSlotOwner::customRenderedAdForSlot(ZADSlotControl& slot,
                                       std::shared_ptr<ZEZCustomRenderedAdEventHandler> handler) {
     const auto& ad = slot.ad();
     const auto baseURL =

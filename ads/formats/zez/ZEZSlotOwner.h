@@ -11,7 +11,7 @@
 #include <string>
 
 class NSError;
-class ZADSlot;
+class ZADSlotControl;
 class ZEZCustomRenderedAd;
 
 class ZEZSlotOwner : public ZEZCustomRenderedAdEventHandler {
@@ -28,13 +28,13 @@ public:
 
 protected:
     // The slot the owner has, or null.
-    virtual ZADSlot* ownedSlot() const = 0;
+    virtual ZADSlotControl* ownedSlot() const = 0;
 
     // A load begins: its correlation ID is remembered.
-    void noteLoadBeginning(const ZADSlot& slot);
+    void noteLoadBeginning(const ZADSlotControl& slot);
     // A load under way is preempted only when the application reset the slot's correlator
     // for a new page view since it began.
-    bool shouldPreemptInProgressRequest(const ZADSlot& slot) const;
+    bool shouldPreemptInProgressRequest(const ZADSlotControl& slot) const;
 
     // Hands the slot's ad, to be rendered by the application, to `delegate`'s `receive`
     // (the slot hears that rendering starts); without a delegate, refuses with the
@@ -42,7 +42,7 @@ protected:
     // missing delegate.
     template <class Owner, class Delegate>
     bool offerCustomRenderedAd(
-        ZADSlot& slot, Owner& owner, const std::shared_ptr<Delegate>& delegate,
+        ZADSlotControl& slot, Owner& owner, const std::shared_ptr<Delegate>& delegate,
         void (Delegate::*receive)(Owner&, const std::shared_ptr<ZEZCustomRenderedAd>&),
         const std::string& protocolName, const std::string& ownerLabel,
         std::shared_ptr<NSError>& error) {
@@ -61,7 +61,7 @@ private:
     // The slot's ad as a custom-rendered ad reporting to `handler`; the slot hears that
     // rendering starts.
     static std::shared_ptr<ZEZCustomRenderedAd>
-    customRenderedAdForSlot(ZADSlot& slot,
+    customRenderedAdForSlot(ZADSlotControl& slot,
                             std::shared_ptr<ZEZCustomRenderedAdEventHandler> handler);
 
     uint32_t previousCorrelationID_ = 0;

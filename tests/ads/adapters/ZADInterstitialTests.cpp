@@ -43,7 +43,7 @@ protected:
         delegate.owned->setDelegate(as);
         delegate.owned->loadRequest(ZADRequest::request());
         environment.runUntilIdle();
-        answerWithMediation(*delegate.owned->slot(),
+        answerWithMediation(*delegate.owned->slot()->wholeSlot(),
                             R"({"ad_type": "interstitial", "ad_networks": [)" + network + "]}");
         return delegate.owned;
     }
@@ -109,8 +109,8 @@ TEST_F(HeldMediatedInterstitialTest, TheOwnNetworksAdapterLivesToTellTheDismissa
         *delegate, delegate,
         R"({"id": "own", "adapters": ["ZADMAdapterZividoVaZerAds"], "data": {"pubid": "unit-own"}})");
     ASSERT_FALSE(interstitial.expired());
-    const auto manager =
-        std::dynamic_pointer_cast<ZADMAdManager>(interstitial.lock()->slot()->mediationManager());
+    const auto manager = std::dynamic_pointer_cast<ZADMAdManager>(
+        interstitial.lock()->slot()->wholeSlot()->mediationManager());
     ASSERT_TRUE(manager && manager->requestingConnector());
     const std::weak_ptr<ZADMAdapterZividoVaZerAds> adapter =
         std::dynamic_pointer_cast<ZADMAdapterZividoVaZerAds>(

@@ -194,7 +194,7 @@ TEST_F(AdURLAdapterTest, AReadyAdLoadsIntoTheBannerButALateOneAfterStopBeingDele
     const auto slot = adapter->banner()->slot();
     adapter->loadAdHeaders(readyAd(), {{"x-rozu-tracking-urls", "https://ads.test/imp"}});
     ASSERT_NE(slot->loadingRequest(), nullptr);
-    EXPECT_EQ(slot->loadingAd() ? slot->loadingAd()->adHTML() : "",
+    EXPECT_EQ(slot->wholeSlot()->loadingAd() ? slot->wholeSlot()->loadingAd()->adHTML() : "",
               "<html><body>ready</body></html>");
     environment.runUntilIdle();
 

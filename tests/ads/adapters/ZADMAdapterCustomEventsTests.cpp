@@ -546,8 +546,9 @@ TEST_F(CustomEventOnAdServerUnitTest,
     auto ad = ZADBannerAd::init();
     ad->setAdHTML(unit("mediation-custom-event"));
     ad->setAdBaseURL(NSURL::URLWithString(server.url("/")));
-    banner->slot()->loadAdHeaders(ad, {{"x-rozu-mediation", PlistValue("1")},
-                                       {"content-type", PlistValue("application/json")}});
+    banner->slot()->wholeSlot()->loadAdHeaders(
+        ad,
+        {{"x-rozu-mediation", PlistValue("1")}, {"content-type", PlistValue("application/json")}});
     environment.runUntilIdle();
 
     EXPECT_THAT(delegate->heard, ElementsAre("received"));
@@ -560,7 +561,7 @@ TEST_F(CustomEventOnAdServerUnitTest,
     EXPECT_EQ(event->request()->userKeywords(), std::vector<std::string>{"walks"});
     EXPECT_EQ(event->request()->additionalParameters(),
               (PlistValue::Dictionary{{"theme", PlistValue("spring")}}));
-    EXPECT_EQ(banner->slot()->adNetworkClassName(), "ZADMAdapterCustomEvents");
+    EXPECT_EQ(banner->slot()->wholeSlot()->adNetworkClassName(), "ZADMAdapterCustomEvents");
     EXPECT_EQ(banner->slot()->state(), ZADSlot::ValidAd);
     EXPECT_TRUE(std::count(log.lines().begin(), log.lines().end(),
                            "<Zivido> Cannot find Custom Event class named "

@@ -80,7 +80,7 @@ protected:
         // presents the network's. Made on the scripted engine, as every view here.
         hostBanner = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
         hostBanner->setRootViewController(hostRoot);
-        manager = ZADMAdManager::initWithSlot(hostBanner->slot());
+        manager = ZADMAdManager::initWithSlot(hostBanner->slot()->wholeSlot());
         connector->setAdManager(manager);
         adapter = std::dynamic_pointer_cast<ZADMAdapterZividoVaZerAds>(connector->adapter());
         ASSERT_TRUE(adapter) << "the connector makes the registered class";
@@ -102,7 +102,8 @@ TEST_F(OwnNetworkAdapterTest, LoadsTheEnginesOwnObjectsOnThePublisherIDAndListen
     EXPECT_EQ(adapter->bannerView()->adUnitID(), "unit-own");
     EXPECT_EQ(adapter->bannerView()->rootViewController(), hostRoot);
     EXPECT_TRUE(ZADAdSizeIsEqual(adapter->bannerView()->adSize(), kZADAdSizeBanner));
-    EXPECT_EQ(adapter->bannerView()->delegate().get(), static_cast<ZADBannerViewDelegate*>(adapter.get()));
+    EXPECT_EQ(adapter->bannerView()->delegate().get(),
+              static_cast<ZADBannerViewDelegate*>(adapter.get()));
     ASSERT_TRUE(adapter->interstitial());
     EXPECT_EQ(adapter->interstitial()->adUnitID(), "unit-own");
     EXPECT_EQ(adapter->interstitial()->delegate().get(),
@@ -136,34 +137,46 @@ TEST_F(OwnNetworkAdapterTest, EachCallbackBecomesItsConnectorCallsInOrder) {
 
     const std::vector<CallbackCase> cases = {
         {"banner received", [&](auto& a) { a.adViewDidReceiveAd(banner); }, {"didReceiveAdView"}},
-        {"banner failed", [&](auto& a) { a.adViewDidFailToReceiveAdWithError(banner, noFill); },
+        {"banner failed",
+         [&](auto& a) { a.adViewDidFailToReceiveAdWithError(banner, noFill); },
          {noFillText}},
         // The banner has no click callback: its screen and its leaving are the clicks.
-        {"banner will present", [&](auto& a) { a.adViewWillPresentScreen(banner); },
+        {"banner will present",
+         [&](auto& a) { a.adViewWillPresentScreen(banner); },
          {"didGetAdClick", "willPresentFullScreenModal"}},
-        {"banner will dismiss", [&](auto& a) { a.adViewWillDismissScreen(banner); },
+        {"banner will dismiss",
+         [&](auto& a) { a.adViewWillDismissScreen(banner); },
          {"willDismissFullScreenModal"}},
-        {"banner did dismiss", [&](auto& a) { a.adViewDidDismissScreen(banner); },
+        {"banner did dismiss",
+         [&](auto& a) { a.adViewDidDismissScreen(banner); },
          {"didDismissFullScreenModal"}},
-        {"banner will leave", [&](auto& a) { a.adViewWillLeaveApplication(banner); },
+        {"banner will leave",
+         [&](auto& a) { a.adViewWillLeaveApplication(banner); },
          {"didGetAdClick", "willLeaveApplication"}},
-        {"interstitial received", [&](auto& a) { a.interstitialDidReceiveAd(interstitial); },
+        {"interstitial received",
+         [&](auto& a) { a.interstitialDidReceiveAd(interstitial); },
          {"didReceiveInterstitial"}},
         {"interstitial failed",
          [&](auto& a) { a.interstitialDidFailToReceiveAdWithError(interstitial, noFill); },
          {noFillText}},
-        {"interstitial will present", [&](auto& a) { a.interstitialWillPresentScreen(interstitial); },
+        {"interstitial will present",
+         [&](auto& a) { a.interstitialWillPresentScreen(interstitial); },
          {"willPresentInterstitial"}},
-        {"interstitial will dismiss", [&](auto& a) { a.interstitialWillDismissScreen(interstitial); },
+        {"interstitial will dismiss",
+         [&](auto& a) { a.interstitialWillDismissScreen(interstitial); },
          {"willDismissInterstitial"}},
-        {"interstitial did dismiss", [&](auto& a) { a.interstitialDidDismissScreen(interstitial); },
+        {"interstitial did dismiss",
+         [&](auto& a) { a.interstitialDidDismissScreen(interstitial); },
          {"didDismissInterstitial"}},
         // Its click has a callback of its own: leaving is no click.
-        {"interstitial will leave", [&](auto& a) { a.interstitialWillLeaveApplication(interstitial); },
+        {"interstitial will leave",
+         [&](auto& a) { a.interstitialWillLeaveApplication(interstitial); },
          {"willLeaveApplication"}},
-        {"interstitial click", [&](auto& a) { a.interstitialDidReceiveAdClick(interstitial); },
+        {"interstitial click",
+         [&](auto& a) { a.interstitialDidReceiveAdClick(interstitial); },
          {"didGetAdClick"}},
-        {"ad loader failed", [&](auto& a) { a.adLoaderDidFailToReceiveAdWithError(*loader, noFill); },
+        {"ad loader failed",
+         [&](auto& a) { a.adLoaderDidFailToReceiveAdWithError(*loader, noFill); },
          {noFillText}},
         // Only a native connector takes a native ad; this one is not.
         {"native ad on a connector that is not native",
@@ -187,7 +200,7 @@ TEST_F(OwnNetworkAdapterTest, EachCallbackBecomesItsConnectorCallsInOrder) {
 TEST_F(OwnNetworkAdapterTest, TheOwnObjectsErrorsReachTheConnectorUnchanged) {
     adapter->getBannerWithSize(kZADAdSizeBanner);
     environment.runUntilIdle();
-    ZADSlot& slot = *adapter->bannerView()->slot();
+    ZADSlot& slot = *adapter->bannerView()->slot()->wholeSlot();
     // Through the banner's own road, as its slot reports a load that found nothing.
     const auto noFill = ZADRequestError::errorWithCode(ZADRequestError::NoFill);
     slot.adLoadDelegate()->slotDidFailToLoadAdContentWithError(slot, noFill);
@@ -201,7 +214,7 @@ TEST_F(OwnNetworkAdapterTest, TheOwnObjectsErrorsReachTheConnectorUnchanged) {
 TEST_F(OwnNetworkAdapterTest, AMediatedBannerNeverRefreshesByItself) {
     adapter->getBannerWithSize(kZADAdSizeBanner);
     environment.runUntilIdle();
-    ZADSlot& slot = *adapter->bannerView()->slot();
+    ZADSlot& slot = *adapter->bannerView()->slot()->wholeSlot();
     EXPECT_FALSE(slot.reloadable());
 
     // A standard answer would start a plain banner's refresh timer.
@@ -219,7 +232,7 @@ TEST_F(OwnNetworkAdapterTest, AfterStopBeingDelegateALateBannerCallbackReachesNo
     adapter->getBannerWithSize(kZADAdSizeBanner);
     adapter->getInterstitial();
     environment.runUntilIdle();
-    ZADSlot& slot = *adapter->bannerView()->slot();
+    ZADSlot& slot = *adapter->bannerView()->slot()->wholeSlot();
     // The banner's slot callbacks, reached as the slot reaches them.
     const auto events = slot.adEventDelegate();
     const auto loads = slot.adLoadDelegate();
@@ -261,7 +274,8 @@ TEST_F(OwnNetworkAdapterTest, ANativeConnectorGetsTheEnginesOwnNativeAdAsTheMedi
                   static_cast<ZADNativeContentAdLoaderDelegate*>(nativeAdapter.get())));
 
     auto contentAd = ZADNativeContentAd::initWithDictionaryOptions(
-        {{"headline", PlistValue("Quillfern Journal")}, {"body", PlistValue("Three lines a day.")}}, {});
+        {{"headline", PlistValue("Quillfern Journal")}, {"body", PlistValue("Three lines a day.")}},
+        {});
     ASSERT_TRUE(contentAd);
     auto appInstallAd = ZADNativeAppInstallAd::initWithDictionaryOptions(
         {{"headline", PlistValue("Tidepool")},
@@ -337,7 +351,8 @@ protected:
         ASSERT_TRUE(adapter) << "the reward connector makes the registered class";
     }
 
-    std::shared_ptr<RecordingRewardWaterfall> waterfall = std::make_shared<RecordingRewardWaterfall>();
+    std::shared_ptr<RecordingRewardWaterfall> waterfall =
+        std::make_shared<RecordingRewardWaterfall>();
     std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector> connector =
         ZADMRewardBasedVideoAdNetworkConnector::alloc();
     std::shared_ptr<ZADMAdapterZividoVaZerAds> adapter;

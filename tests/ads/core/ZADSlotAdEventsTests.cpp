@@ -61,17 +61,17 @@ namespace {
 // The slot's owner in its event roles: writes down what it hears.
 class EventOwner : public ZADSlotDelegate, public ZADSlotAdEventDelegate {
 public:
-    void slotDidReceiveAdClick(ZADSlot&) override { heard.push_back("click"); }
+    void slotDidReceiveAdClick(ZADSlotControl&) override { heard.push_back("click"); }
     std::optional<bool>
-    slotShouldChangeAudioSessionCategoryTo(ZADSlot&, const std::string& category) override {
+    slotShouldChangeAudioSessionCategoryTo(ZADSlotControl&, const std::string& category) override {
         heard.push_back("audio " + category);
         return allowsAudioChange;
     }
     std::optional<CGRect> frameInInterface() override { return interfaceFrame; }
-    void slotWillPresentScreen(ZADSlot&) override { heard.push_back("will present"); }
-    void slotWillDismissScreen(ZADSlot&) override { heard.push_back("will dismiss"); }
-    void slotDidDismissScreen(ZADSlot&) override { heard.push_back("did dismiss"); }
-    void slotWillLeaveApplication(ZADSlot&) override { heard.push_back("will leave"); }
+    void slotWillPresentScreen(ZADSlotControl&) override { heard.push_back("will present"); }
+    void slotWillDismissScreen(ZADSlotControl&) override { heard.push_back("will dismiss"); }
+    void slotDidDismissScreen(ZADSlotControl&) override { heard.push_back("did dismiss"); }
+    void slotWillLeaveApplication(ZADSlotControl&) override { heard.push_back("will leave"); }
 
     std::optional<bool> allowsAudioChange;
     std::optional<CGRect> interfaceFrame;
@@ -208,7 +208,7 @@ TEST_F(SlotAdEventsTest, AnImpressionWaitsForItsRule) {
     }
     EXPECT_EQ(hitCounts(), (std::map<std::string, int>{{"impression", 1}}));
     // The interstitial's presentation is its impression.
-    slot->didMakeAdImpression();
+    slot->tracking()->didMakeAdImpression();
     EXPECT_TRUE(slot->tracking()->viewHasMadeImpression());
     EXPECT_EQ(hitCounts(), (std::map<std::string, int>{{"impression", 2}}));
 }

@@ -82,25 +82,30 @@ class RecordingOwner : public NSObject,
                        public ZADSlotAdLoadDelegate,
                        public ZADSlotAdResponseDelegate {
 public:
-    std::optional<bool> slotShouldLoadRequestError(ZADSlot&, const std::shared_ptr<ZADRequest>&,
+    std::optional<bool> slotShouldLoadRequestError(ZADSlotControl&,
+                                                   const std::shared_ptr<ZADRequest>&,
                                                    std::shared_ptr<NSError>& error) override {
         error = refusal;
         return shouldLoad;
     }
-    std::optional<bool> slotShouldReloadCurrentRequest(ZADSlot&) override { return shouldReload; }
-    std::optional<bool> slotShouldPreemptInProgressRequest(ZADSlot&) override { return preempt; }
-    void slotDidReceiveAdView(ZADSlot&, const std::shared_ptr<UIView>& view) override {
+    std::optional<bool> slotShouldReloadCurrentRequest(ZADSlotControl&) override {
+        return shouldReload;
+    }
+    std::optional<bool> slotShouldPreemptInProgressRequest(ZADSlotControl&) override {
+        return preempt;
+    }
+    void slotDidReceiveAdView(ZADSlotControl&, const std::shared_ptr<UIView>& view) override {
         note(view ? "ad view" : "no ad view");
     }
     std::optional<bool>
-    slotNotifyPublisherToRenderCustomRenderingAdError(ZADSlot&,
+    slotNotifyPublisherToRenderCustomRenderingAdError(ZADSlotControl&,
                                                       std::shared_ptr<NSError>&) override {
         note("render custom");
         return rendersCustomAds;
     }
     std::optional<long> requestedAdType() override { return adObjectType; }
     std::optional<std::vector<std::shared_ptr<NSValue>>> validAdSizes() override { return sizes; }
-    void slotWillResizeToAdSize(ZADSlot&, ZADAdSize adSize) override {
+    void slotWillResizeToAdSize(ZADSlotControl&, ZADAdSize adSize) override {
         note("will resize " + sides(adSize));
     }
     void setAdSizeAndReload(ZADAdSize adSize, bool reload) override {
@@ -108,18 +113,18 @@ public:
     }
     std::optional<CGRect> frame() override { return ownFrame; }
     std::optional<CGRect> bounds() override { return ownBounds; }
-    void slotFinishedLoadingAdContent(ZADSlot&) override { note("finished"); }
-    void slotContentSizeDidChange(ZADSlot&, const CGSize& size) override {
+    void slotFinishedLoadingAdContent(ZADSlotControl&) override { note("finished"); }
+    void slotContentSizeDidChange(ZADSlotControl&, const CGSize& size) override {
         note("content " + std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
     }
-    void slotDidFailToLoadAdContentWithError(ZADSlot&,
+    void slotDidFailToLoadAdContentWithError(ZADSlotControl&,
                                              const std::shared_ptr<NSError>& error) override {
         note("failed " + error->domain() + " " + std::to_string(error->code()));
     }
-    bool slotShouldProcessAdResponseError(ZADSlot& slot, const std::shared_ptr<ZADAd>&,
+    bool slotShouldProcessAdResponseError(ZADSlotControl& slot, const std::shared_ptr<ZADAd>&,
                                           std::shared_ptr<NSError>& error) override {
         if (whileDecidingOnResponse) {
-            whileDecidingOnResponse(slot);
+            whileDecidingOnResponse(*slot.wholeSlot());
         }
         error = responseError;
         return processResponse;
@@ -1199,7 +1204,8 @@ TEST_F(SlotTest, AFullScreenPresentationPausesTheVideoOfAnAdInAWindowOnly) {
     FakeAVPlayerEngine::install();
     auto adView = std::dynamic_pointer_cast<ZADAdView>(slot->adView()->view());
     ASSERT_NE(adView, nullptr);
-    adView->videoHost()->setUpVideoPlayerWithURL(NSURL::URLWithString("https://ads.example/clip.mp4"));
+    adView->videoHost()->setUpVideoPlayerWithURL(
+        NSURL::URLWithString("https://ads.example/clip.mp4"));
     auto& media = *FakeAVPlayerEngine::latest();
     adView->videoHost()->videoPlayer()->playNativePlayer();
 

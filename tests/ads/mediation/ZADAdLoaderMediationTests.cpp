@@ -47,12 +47,13 @@ namespace {
 
 class RecordingAppInstallLoaderDelegate : public ZADNativeAppInstallAdLoaderDelegate {
 public:
-    void adLoaderDidReceiveNativeAppInstallAd(ZADAdLoader&,
-                                              const std::shared_ptr<ZADNativeAppInstallAd>& ad) override {
+    void adLoaderDidReceiveNativeAppInstallAd(
+        ZADAdLoader&, const std::shared_ptr<ZADNativeAppInstallAd>& ad) override {
         heard.push_back("received");
         ads.push_back(ad);
     }
-    void adLoaderDidFailToReceiveAdWithError(ZADAdLoader&, const std::shared_ptr<NSError>& error) override {
+    void adLoaderDidFailToReceiveAdWithError(ZADAdLoader&,
+                                             const std::shared_ptr<NSError>& error) override {
         heard.push_back("failed " + std::to_string(error->code()));
     }
     std::vector<std::string> heard;
@@ -61,15 +62,18 @@ public:
 
 class ContentOnlyLoaderDelegate : public ZADNativeContentAdLoaderDelegate {
 public:
-    void adLoaderDidReceiveNativeContentAd(ZADAdLoader&, const std::shared_ptr<ZADNativeContentAd>&) override {}
-    void adLoaderDidFailToReceiveAdWithError(ZADAdLoader&, const std::shared_ptr<NSError>&) override {}
+    void adLoaderDidReceiveNativeContentAd(ZADAdLoader&,
+                                           const std::shared_ptr<ZADNativeContentAd>&) override {}
+    void adLoaderDidFailToReceiveAdWithError(ZADAdLoader&,
+                                             const std::shared_ptr<NSError>&) override {}
 };
 
 // A network's app-install ad with an icon (not downloaded: a network's images count as
 // loaded).
 std::shared_ptr<ScriptedMediatedNativeAppInstallAd> networkAppInstallAd() {
     auto ad = ScriptedMediatedNativeAppInstallAd::init();
-    ad->iconImage = ZADNativeAdImage::initWithURLScale(NSURL::URLWithString("http://icons.test/app.png"), 2);
+    ad->iconImage =
+        ZADNativeAdImage::initWithURLScale(NSURL::URLWithString("http://icons.test/app.png"), 2);
     return ad;
 }
 
@@ -150,7 +154,7 @@ protected:
     void mediate(const std::string& json) {
         loader->loadRequest(ZADRequest::request());
         environment.runUntilIdle();
-        answerSlotWithMediation(*loader->slot(), json);
+        answerSlotWithMediation(*loader->slot()->wholeSlot(), json);
         environment.runUntilIdle();
     }
 
@@ -175,7 +179,8 @@ protected:
     std::shared_ptr<ZADAdLoader> loader;
 };
 
-TEST_F(MediatedNativeAdTest, ANetworksAppInstallAdReachesTheLoadersDelegateAndItsActionsPingTheNetwork) {
+TEST_F(MediatedNativeAdTest,
+       ANetworksAppInstallAdReachesTheLoadersDelegateAndItsActionsPingTheNetwork) {
     makeLoader({ZADNativeAdImageAdLoaderOptions::init()});
     auto network = networkAppInstallAd();
     ScriptedNativeAdapter::script() = [network] { return network; };
@@ -195,8 +200,9 @@ TEST_F(MediatedNativeAdTest, ANetworksAppInstallAdReachesTheLoadersDelegateAndIt
     EXPECT_EQ(ad->adNetworkClassName(), ScriptedNativeAdapter::kNative);
     EXPECT_EQ(ad->adUnitID(), "unit-native");
     EXPECT_EQ(ad->rootViewController(), root);
-    EXPECT_EQ(loader->slot()->adNetworkClassName(), ScriptedNativeAdapter::kNative);
-    EXPECT_THAT(mediationAttemptLines(), ElementsAre(HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 0")));
+    EXPECT_EQ(loader->slot()->wholeSlot()->adNetworkClassName(), ScriptedNativeAdapter::kNative);
+    EXPECT_THAT(mediationAttemptLines(),
+                ElementsAre(HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 0")));
     EXPECT_THAT(pings(), IsEmpty()) << "no fill template: no fill ping";
 
     // A tap and the impression reach the network and ping for it, each once.
@@ -213,7 +219,8 @@ TEST_F(MediatedNativeAdTest, ARefusedAdOrANetworkWithoutNativeAdsMovesTheWaterfa
     int made = 0;
     // The first network's ad is of no format; the second's is an app-install ad.
     ScriptedNativeAdapter::script() = [&made]() -> std::shared_ptr<NSObject> {
-        return ++made == 1 ? std::make_shared<NSObject>() : std::shared_ptr<NSObject>(networkAppInstallAd());
+        return ++made == 1 ? std::make_shared<NSObject>()
+                           : std::shared_ptr<NSObject>(networkAppInstallAd());
     };
     mediate(R"({"ad_networks": [
         {"id": "n0", "adapters": ["ZADMScriptedFillAdapter"]},
@@ -221,9 +228,11 @@ TEST_F(MediatedNativeAdTest, ARefusedAdOrANetworkWithoutNativeAdsMovesTheWaterfa
         {"id": "n2", "adapters": ["ZADMScriptedNativeSelfTrackingAdapter"]}]})");
 
     EXPECT_THAT(delegate->heard, ElementsAre("received"));
-    EXPECT_THAT(mediationAttemptLines(), ElementsAre(HasSubstr("network n0 (ZADMScriptedFillAdapter): exit code 2"),
-                                            HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 2"),
-                                            HasSubstr("network n2 (ZADMScriptedNativeSelfTrackingAdapter): exit code 0")));
+    EXPECT_THAT(
+        mediationAttemptLines(),
+        ElementsAre(HasSubstr("network n0 (ZADMScriptedFillAdapter): exit code 2"),
+                    HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 2"),
+                    HasSubstr("network n2 (ZADMScriptedNativeSelfTrackingAdapter): exit code 0")));
     ASSERT_EQ(delegate->ads.size(), 1u);
     EXPECT_EQ(delegate->ads[0]->adNetworkClassName(), ScriptedNativeAdapter::kSelfTracking);
 }
@@ -258,7 +267,8 @@ TEST_F(MediatedNativeAdTest, TheLoaderRefusesWhatItCannotMakeAnAdOf) {
          ZADAdLoader::kMediatedNativeAdFailedMessage},
         {"a delegate of content ads only", mediatedOf(networkAppInstallAd()),
          std::make_shared<ContentOnlyLoaderDelegate>(), 3,
-         "Delegate does not conform to the required protocol, ZADNativeAppInstallAdLoaderDelegate."},
+         "Delegate does not conform to the required protocol, "
+         "ZADNativeAppInstallAdLoaderDelegate."},
     };
     auto bannerAd = ZADBannerAd::init();
     for (const auto& c : cases) {
@@ -375,7 +385,8 @@ TEST_F(MediatedNativeAdTest, ThePublicAdsClicksAndImpressionsCountFromTheSideThe
         SCOPED_TRACE(adapterHandles ? "the network records them" : "the engine records them");
         WrappedAd wrapped(adapterHandles);
         ASSERT_TRUE(wrapped.ad);
-        wrapped.ad->performClickOnViewAssetNameEnvironment(nullptr, std::string("2001"), std::nullopt);
+        wrapped.ad->performClickOnViewAssetNameEnvironment(nullptr, std::string("2001"),
+                                                           std::nullopt);
         wrapped.ad->recordImpression();
         EXPECT_EQ(wrapped.clicks, adapterHandles ? 0 : 1) << "the tap";
         EXPECT_EQ(wrapped.impressions, adapterHandles ? 0 : 1) << "the engine's impression";
@@ -407,7 +418,8 @@ TEST_F(MediatedNativeAdTest, TheNetworksNotificationsReachOnlyTheAdShowingItsObj
     Source::mediatedNativeAdWillDismissScreen(mine.network);
     Source::mediatedNativeAdDidDismissScreen(mine.network);
     Source::mediatedNativeAdWillLeaveApplication(mine.network);
-    EXPECT_THAT(mineDelegate->heard, ElementsAre("will present", "will dismiss", "did dismiss", "will leave"));
+    EXPECT_THAT(mineDelegate->heard,
+                ElementsAre("will present", "will dismiss", "did dismiss", "will leave"));
 
     // Gone with the ad: posting for its network afterwards reaches nobody.
     auto network = mine.network;
@@ -445,7 +457,8 @@ TEST_F(MediatedNativeAdTest, TheAdViewsShowingTheAdAreTrackedForTheNetwork) {
     // The view takes another ad: the network's ad leaves it.
     WrappedAd replacement(false);
     second->setNativeAppInstallAd(std::dynamic_pointer_cast<ZADNativeAppInstallAd>(replacement.ad));
-    EXPECT_THAT(tracking(), ElementsAre("render first", "untrack first", "render second", "untrack second"));
+    EXPECT_THAT(tracking(),
+                ElementsAre("render first", "untrack first", "render second", "untrack second"));
 }
 
 } // namespace

@@ -44,14 +44,14 @@ TEST_F(MediatedInterstitialTest, ItFillsThroughItsNetworkWhichPresentsItAndTells
     interstitial->loadRequest(ZADRequest::request());
     environment.runUntilIdle();
     ASSERT_TRUE(interstitial->slot());
-    answerWithMediation(*interstitial->slot(), kFillingInterstitialWaterfall);
+    answerWithMediation(*interstitial->slot()->wholeSlot(), kFillingInterstitialWaterfall);
 
     EXPECT_THAT(delegate->heard, ElementsAre("received"));
     ASSERT_TRUE(interstitial->isReady());
     ASSERT_EQ(ScriptedAdapter::made().size(), 2u);
     auto winner = ScriptedAdapter::made().back();
     EXPECT_THAT(winner->asked(), ElementsAre("interstitial"));
-    EXPECT_EQ(interstitial->slot()->adNetworkClassName(), ScriptedAdapter::kFill);
+    EXPECT_EQ(interstitial->slot()->wholeSlot()->adNetworkClassName(), ScriptedAdapter::kFill);
 
     interstitial->presentFromRootViewController(UIViewController::init());
     environment.runUntilIdle();
@@ -95,7 +95,7 @@ TEST_F(MediatedInterstitialTest, APoolEntryTakesAMediationAnswerThatGoesOnForIts
     ASSERT_TRUE(pool);
     ASSERT_EQ(pool->entries().size(), 1u);
     auto pooledSlot = pool->entries().front()->slot();
-    answerWithMediation(*pooledSlot,
+    answerWithMediation(*pooledSlot->wholeSlot(),
                         R"({"ad_type": "interstitial",
                             "ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedSilentAdapter"]},
                                             {"id": "n2", "adapters": ["ZADMScriptedFillAdapter"]}]})");
@@ -109,7 +109,7 @@ TEST_F(MediatedInterstitialTest, APoolEntryTakesAMediationAnswerThatGoesOnForIts
     environment.runUntilIdle();
     EXPECT_THAT(delegate->heard, ElementsAre("received"));
     EXPECT_TRUE(second->isReady());
-    EXPECT_EQ(second->slot()->adNetworkClassName(), ScriptedAdapter::kFill);
+    EXPECT_EQ(second->slot()->wholeSlot()->adNetworkClassName(), ScriptedAdapter::kFill);
 }
 
 } // namespace

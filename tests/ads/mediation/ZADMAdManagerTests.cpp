@@ -52,19 +52,20 @@ class MediatingOwner : public ZADSlotDelegate,
                        public ZADAdMediationDelegate,
                        public std::enable_shared_from_this<MediatingOwner> {
 public:
-    void slotFinishedLoadingAdContent(ZADSlot&) override { heard.push_back("finished"); }
-    void slotDidFailToLoadAdContentWithError(ZADSlot&, const std::shared_ptr<NSError>& error) override {
+    void slotFinishedLoadingAdContent(ZADSlotControl&) override { heard.push_back("finished"); }
+    void slotDidFailToLoadAdContentWithError(ZADSlotControl&,
+                                             const std::shared_ptr<NSError>& error) override {
         heard.push_back("failed " + std::to_string(error->code()) + " " +
                         error->localizedDescription());
     }
-    void slotDidReceiveAdView(ZADSlot&, const std::shared_ptr<UIView>& view) override {
+    void slotDidReceiveAdView(ZADSlotControl&, const std::shared_ptr<UIView>& view) override {
         views.push_back(view);
     }
-    bool slotShouldProcessAdResponseError(ZADSlot&, const std::shared_ptr<ZADAd>&,
+    bool slotShouldProcessAdResponseError(ZADSlotControl&, const std::shared_ptr<ZADAd>&,
                                           std::shared_ptr<NSError>&) override {
         return true;
     }
-    bool slotShouldProcessMediatedAdResponseError(ZADSlot&, const std::shared_ptr<ZADAd>& ad,
+    bool slotShouldProcessMediatedAdResponseError(ZADSlotControl&, const std::shared_ptr<ZADAd>& ad,
                                                   std::shared_ptr<NSError>&) override {
         ad->setMediationDelegate(shared_from_this());
         return true;
@@ -101,7 +102,7 @@ protected:
         ZADAdServer::setBaseURL(server.url(""));
         corePage = ScriptedCorePage::open();
         ASSERT_NE(corePage, nullptr);
-        slot = ZADFormatSlot::initWithAdView(ZADAdView::initWithFrame(CGRectZero));
+        slot = ZADFormatSlot::initWithAdView(ZADAdView::initWithFrame(CGRectZero))->wholeSlot();
         slot->setAdUnitID("unit-m");
         slot->setAdTypeAndReloadRequest(ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner), false);
         slot->setSlotDelegate(owner);
@@ -166,7 +167,8 @@ TEST_F(WaterfallTest, NoAdapterThenTimeOutThenFillEndsWithTheThirdNetworkShown) 
         {"id": "n1", "allocation_id": "a1", "adapters": ["ZADMAbsentAdapter"]},
         {"id": "n2", "allocation_id": "a2", "adapters": ["ZADMScriptedSilentAdapter"]},
         {"id": "n3", "allocation_id": "a3", "adapters": ["ZADMScriptedFillAdapter"],
-         "fill_urls": [")" + server.url("/fill?st=@gw_adnetstatus@&net=@gw_adnetid@") + R"("]}]})");
+         "fill_urls": [")" +
+            server.url("/fill?st=@gw_adnetstatus@&net=@gw_adnetid@") + R"("]}]})");
     ASSERT_EQ(ScriptedAdapter::made().size(), 1u);
     EXPECT_THAT(ScriptedAdapter::made()[0]->asked(), ElementsAre("banner kZADAdSizeBanner"));
     EXPECT_THAT(owner->heard, IsEmpty());
@@ -191,7 +193,8 @@ TEST_F(WaterfallTest, NoAdapterThenTimeOutThenFillEndsWithTheThirdNetworkShown) 
     // arrival) the three exit codes; no no-fill ping goes.
     const auto sent = pings();
     ASSERT_EQ(sent.size(), 2u) << ::testing::PrintToString(sent);
-    EXPECT_TRUE(std::regex_match(sent[0], std::regex(R"(/fill\?st=a1\.3\.\d+_a2\.2\.\d+_a3\.0\.\d+&net=n3)")))
+    EXPECT_TRUE(std::regex_match(
+        sent[0], std::regex(R"(/fill\?st=a1\.3\.\d+_a2\.2\.\d+_a3\.0\.\d+&net=n3)")))
         << sent[0];
     EXPECT_THAT(sent[1], HasSubstr("/imp?ad_loc=unit-m&qdata=q7&ad_network_id=n3&"));
     EXPECT_THAT(sent[1], HasSubstr("&nr=0&adt="));
@@ -271,7 +274,8 @@ TEST_F(WaterfallTest, ALateAnswerOfACancelledLoadLeavesTheNextLoadsTimeOutRunnin
         if (deliver) {
             ScriptedAdapter::made()[0]->deliverView();
         } else {
-            ScriptedAdapter::made()[0]->fail(ZADRequestError::errorWithCode(ZADRequestError::NoFill));
+            ScriptedAdapter::made()[0]->fail(
+                ZADRequestError::errorWithCode(ZADRequestError::NoFill));
         }
         environment.runUntilIdle();
         EXPECT_THAT(owner->heard, IsEmpty());
@@ -324,7 +328,8 @@ TEST_F(WaterfallTest, ASecondConfigurationWhileOneRunsIsOnlyStored) {
     const PlistValue::Dictionary other{
         {"ad_networks", PlistValue(PlistValue::Array{PlistValue(PlistValue::Dictionary{
                             {"id", PlistValue("x")},
-                            {"adapters", PlistValue(PlistValue::Array{PlistValue(ScriptedAdapter::kNoFill)})}})})}};
+                            {"adapters", PlistValue(PlistValue::Array{
+                                             PlistValue(ScriptedAdapter::kNoFill)})}})})}};
     auto second = ZADMConfig::initWithAppKeyConfigDictError("unit-m", &other, &error);
     ASSERT_TRUE(second);
     auto type = ZADAdType::bannerAdTypeForSize(kZADAdSizeMediumRectangle);
@@ -338,7 +343,8 @@ TEST_F(WaterfallTest, ASecondConfigurationWhileOneRunsIsOnlyStored) {
     // The running waterfall goes on with its own queue.
     environment.fastForwardBy(10.0);
     ASSERT_EQ(ScriptedAdapter::made().size(), 2u);
-    EXPECT_THAT(ScriptedAdapter::made()[1]->asked(), ElementsAre("banner kZADAdSizeMediumRectangle"));
+    EXPECT_THAT(ScriptedAdapter::made()[1]->asked(),
+                ElementsAre("banner kZADAdSizeMediumRectangle"));
     EXPECT_THAT(owner->heard, ElementsAre("finished"));
 }
 
@@ -374,8 +380,9 @@ TEST_F(WaterfallTest, TheSlotChecksTheConfigurationAgainstWhatItAskedFor) {
         std::string heard;
     };
     const Case cases[] = {
-        {R"("interstitial")", "failed 10 Unable to request kZADAdSizeBanner when mediation configuration "
-                              "was for an interstitial."},
+        {R"("interstitial")",
+         "failed 10 Unable to request kZADAdSizeBanner when mediation configuration "
+         "was for an interstitial."},
         // An unknown type takes the slot's own.
         {R"("square")", "finished"},
         {R"("mrec")", "finished"},
@@ -415,7 +422,8 @@ TEST_F(WaterfallTest, BadConfigurationsAndUnusableConnectorsFailTheLoad) {
         {"a reward-only adapter", "ZADMAdNetworkConnectorBanner",
          R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedRewardOnlyAdapter"]}]})",
          "failed 9 Request Error: No ad to show from all configured ad networks.", 1},
-        {"a banner connector for an interstitial configuration", "ZADMAdNetworkConnectorInterstitial",
+        {"a banner connector for an interstitial configuration",
+         "ZADMAdNetworkConnectorInterstitial",
          R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedFillAdapter"]}]})",
          "failed 9 Request Error: No ad to show from all configured ad networks.", 1},
     };

@@ -50,7 +50,8 @@ std::string expressEntry(const std::string& id, const std::string& adapter) {
 class NativeExpressMediationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClassRegistry::shared().add<ZADMAdNetworkConnectorNativeExpressAd, ZADMAdNetworkConnector>();
+        ClassRegistry::shared()
+            .add<ZADMAdNetworkConnectorNativeExpressAd, ZADMAdNetworkConnector>();
         ScriptedNativeAdapter::reset();
         pingLog.record(server, R"(/(imp|fill))");
         server.server().Get(R"(/.*)", [](const httplib::Request&, httplib::Response& response) {
@@ -80,13 +81,14 @@ protected:
     void mediate(const std::string& networks, const std::string& settings = "") {
         view->loadRequest(ZADRequest::request());
         environment.runUntilIdle();
-        answerSlotWithMediation(*view->bannerView()->slot(),
+        answerSlotWithMediation(*view->bannerView()->slot()->wholeSlot(),
                                 "{" + settings + R"("ad_networks": [)" + networks + "]}");
         environment.runUntilIdle();
     }
 
     std::shared_ptr<ZADMAdNetworkConnectorNativeExpressAd> requestingConnector() const {
-        auto manager = std::dynamic_pointer_cast<ZADMAdManager>(view->bannerView()->slot()->mediationManager());
+        auto manager = std::dynamic_pointer_cast<ZADMAdManager>(
+            view->bannerView()->slot()->wholeSlot()->mediationManager());
         return manager ? std::dynamic_pointer_cast<ZADMAdNetworkConnectorNativeExpressAd>(
                              manager->requestingConnector())
                        : nullptr;
@@ -110,9 +112,11 @@ protected:
 TEST_F(NativeExpressMediationTest, ANetworksAdBecomesTheTemplatesAssetsAndTheTemplateLoads) {
     ScriptedNativeAdapter::script() = [] {
         auto ad = ScriptedMediatedNativeAppInstallAd::init();
-        ad->iconImage = ZADNativeAdImage::initWithURLScale(NSURL::URLWithString("https://icons.test/i.png"), 1);
-        ad->imageList = {ZADNativeAdImage::initWithURLScale(NSURL::URLWithString("https://icons.test/a.png"), 1),
-                         std::make_shared<NSObject>()}; // not an image: left out
+        ad->iconImage =
+            ZADNativeAdImage::initWithURLScale(NSURL::URLWithString("https://icons.test/i.png"), 1);
+        ad->imageList = {
+            ZADNativeAdImage::initWithURLScale(NSURL::URLWithString("https://icons.test/a.png"), 1),
+            std::make_shared<NSObject>()}; // not an image: left out
         ad->extras = PlistValue::Dictionary{{"badge", PlistValue("new")}};
         return ad;
     };
@@ -137,11 +141,13 @@ TEST_F(NativeExpressMediationTest, ANetworksAdBecomesTheTemplatesAssetsAndTheTem
     EXPECT_EQ(assets["headline"], PlistValue("Scripted app"));
     EXPECT_EQ(assets["body"], PlistValue("A network's app"));
     EXPECT_EQ(assets["call_to_action"], PlistValue("Install"));
-    EXPECT_EQ(assets["images"], PlistValue(PlistValue::Array{PlistValue("https://icons.test/a.png")}));
+    EXPECT_EQ(assets["images"],
+              PlistValue(PlistValue::Array{PlistValue("https://icons.test/a.png")}));
     EXPECT_EQ(assets["extras"]["badge"], PlistValue("new"));
 }
 
-TEST_F(NativeExpressMediationTest, AnAdWithoutItsFormatsAssetsOrANetworkWithoutNativeAdsFailsAtOnce) {
+TEST_F(NativeExpressMediationTest,
+       AnAdWithoutItsFormatsAssetsOrANetworkWithoutNativeAdsFailsAtOnce) {
     ScriptedNativeAdapter::script() = [] {
         auto ad = ScriptedMediatedNativeAppInstallAd::init();
         ad->rating.reset();
@@ -175,10 +181,12 @@ std::optional<PlistValue> assetsMessage(const FakeWebViewEngine& page) {
 
 TEST_F(NativeExpressMediationTest, ALoadedTemplateGetsItsAssetsAndFillsTheViewWithThePings) {
     ScriptedNativeAdapter::script() = [] { return ScriptedMediatedNativeAppInstallAd::init(); };
-    const auto entry = R"({"id": "n1", "adapters": [")" + std::string(ScriptedNativeAdapter::kNative) +
+    const auto entry = R"({"id": "n1", "adapters": [")" +
+                       std::string(ScriptedNativeAdapter::kNative) +
                        R"("], "template_ids": ["101"], "html_template": "<p>template</p>",
                           "ad_base_url": "https://ads.test/",
-                          "fill_urls": [")" + server.url("/fill?net=@gw_adnetid@") + R"("]})";
+                          "fill_urls": [")" +
+                       server.url("/fill?net=@gw_adnetid@") + R"("]})";
     mediate(entry);
     auto connector = requestingConnector();
     ASSERT_TRUE(connector);
@@ -199,8 +207,9 @@ TEST_F(NativeExpressMediationTest, ALoadedTemplateGetsItsAssetsAndFillsTheViewWi
     EXPECT_EQ((*assets)["assets"]["headline"], PlistValue("Scripted app"));
     EXPECT_TRUE(showsTemplateOf(*connector));
     EXPECT_EQ(view->bannerView()->slot()->state(), ZADSlot::ValidAd);
-    EXPECT_THAT(mediationAttemptLines(),
-                ElementsAre(HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 0 filled")));
+    EXPECT_THAT(
+        mediationAttemptLines(),
+        ElementsAre(HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 0 filled")));
     environment.runUntilIdle();
     const auto pings = pingLog.take();
     ASSERT_EQ(pings.size(), 2u) << ::testing::PrintToString(pings);
@@ -222,10 +231,12 @@ TEST_F(NativeExpressMediationTest, ATemplateThatFailsOrNeverLoadsMovesTheWaterfa
         std::function<void(FakeWebViewEngine&, TaskEnvironment&)> end;
     };
     const EndCase cases[] = {
-        {"fails", [](FakeWebViewEngine& page, TaskEnvironment&) {
+        {"fails",
+         [](FakeWebViewEngine& page, TaskEnvironment&) {
              page.failLoad(NSURLErrorWithCode(NSURLErrorCannotConnectToHost, "https://ads.test/"));
          }},
-        {"never loads", [](FakeWebViewEngine&, TaskEnvironment& environment) {
+        {"never loads",
+         [](FakeWebViewEngine&, TaskEnvironment& environment) {
              environment.fastForwardBy(ZADMAdNetworkConnectorNativeExpressAd::kTemplateLoadTimeout);
          }},
     };
@@ -250,16 +261,18 @@ TEST_F(NativeExpressMediationTest, ATemplateThatFailsOrNeverLoadsMovesTheWaterfa
         second->finishLoad();
         environment.runUntilIdle();
         EXPECT_TRUE(showsTemplateOf(*connector));
-        EXPECT_THAT(mediationAttemptLines(),
-                    ElementsAre(HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 2"),
-                                HasSubstr("network n2 (ZADMScriptedNativeAdapter): exit code 0 filled")));
+        EXPECT_THAT(
+            mediationAttemptLines(),
+            ElementsAre(HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 2"),
+                        HasSubstr("network n2 (ZADMScriptedNativeAdapter): exit code 0 filled")));
     }
 }
 
 TEST_F(NativeExpressMediationTest, AssetsTooLongForThePageFailTheAttemptWithoutATemplate) {
     ScriptedNativeAdapter::script() = [] {
         auto ad = ScriptedMediatedNativeAppInstallAd::init();
-        ad->headlineText = std::string(ZADMAdNetworkConnectorNativeExpressAd::kMaximumAssetsLength, 'h');
+        ad->headlineText =
+            std::string(ZADMAdNetworkConnectorNativeExpressAd::kMaximumAssetsLength, 'h');
         return ad;
     };
     mediate(expressEntry("n1", ScriptedNativeAdapter::kNative));

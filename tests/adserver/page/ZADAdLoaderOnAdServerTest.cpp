@@ -72,8 +72,8 @@ protected:
 
     std::shared_ptr<ZADAdLoader> load(const std::string& unit,
                                       const std::vector<std::string>& adTypes) {
-        auto loader = ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions(
-            unit, root, adTypes, {});
+        auto loader =
+            ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions(unit, root, adTypes, {});
         loader->setDelegate(heard);
         loader->loadRequest(ZADRequest::request());
         EXPECT_TRUE(turnMainContextUntil([&] { return heard->heardAnything(); })) << unit;
@@ -84,7 +84,7 @@ protected:
         return turnMainContextUntil([&] { return server.hadRequest(path, name, value); });
     }
     static std::string pageSays(ZADNativeAd& ad, const std::string& script) {
-        auto adView = ZADSlotRendering::adView(*ad.slot());
+        auto adView = ZADSlotRendering::adView(*ad.slot()->wholeSlot());
         return adView ? adView->stringByEvaluatingJavaScriptFromString(script) : "";
     }
 
@@ -141,7 +141,8 @@ TEST_F(AdLoaderOnAdServer, ACustomTemplateClickRunsItsHandlerOnceThePageAnswers)
     auto ad = heard->customTemplateAd;
     ASSERT_TRUE(ad);
     EXPECT_EQ(ad->templateID(), "10104090");
-    EXPECT_THAT(ad->availableAssetKeys(), ElementsAre("backdrop", "caption", "Headline", "MainImage"));
+    EXPECT_THAT(ad->availableAssetKeys(),
+                ElementsAre("backdrop", "caption", "Headline", "MainImage"));
     ASSERT_TRUE(ad->imageForKey("MainImage"));
     EXPECT_TRUE(ad->imageForKey("MainImage")->image());
     int handled = 0;

@@ -95,7 +95,7 @@ TEST_F(InterstitialOnAdServer, TheServersCreativeShowsAndItsCloseButtonTakesItDo
     auto interstitial = load("default");
     ASSERT_THAT(heard->heard, ElementsAre("received"));
     ASSERT_TRUE(interstitial->isReady());
-    auto adView = ZADSlotRendering::adView(*interstitial->slot());
+    auto adView = ZADSlotRendering::adView(*interstitial->slot()->wholeSlot());
     interstitial->presentFromRootViewController(root);
     auto screen =
         std::dynamic_pointer_cast<ZADInterstitialViewController>(root->presentedViewController());
@@ -125,14 +125,15 @@ TEST_F(InterstitialOnAdServer, TheServersCreativeShowsAndItsCloseButtonTakesItDo
 TEST_F(InterstitialOnAdServer, AVideoCreativeLoadedButNotShownDoesNotPlay) {
     auto interstitial = load("video-interstitial");
     ASSERT_THAT(heard->heard, ElementsAre("received"));
-    auto adView = ZADSlotRendering::adView(*interstitial->slot());
+    auto adView = ZADSlotRendering::adView(*interstitial->slot()->wholeSlot());
     ASSERT_TRUE(turnMainContextUntil(
         [&] { return videoEvents(*adView).find("canplaythrough") != std::string::npos; }));
     // The page's messages leave in order: once this one has set the volume, a play the page
     // sent on "canplaythrough" would have been heard before it.
     adView->stringByEvaluatingJavaScriptFromString(
         "ROZU_send('video', {action: 'volume', volume: 0.25})");
-    ASSERT_TRUE(turnMainContextUntil([&] { return adView->videoHost()->videoPlayer()->volume() == 0.25f; }));
+    ASSERT_TRUE(turnMainContextUntil(
+        [&] { return adView->videoHost()->videoPlayer()->volume() == 0.25f; }));
     EXPECT_EQ(videoEvents(*adView), "canplaythrough");
 
     interstitial->presentFromRootViewController(root);
@@ -162,12 +163,12 @@ TEST_F(InterstitialOnAdServer, EachPooledInterstitialIsAFullLoadAndTheNextOneIsR
     ASSERT_TRUE(turnMainContextUntil(poolLoaded)) << "the pool never held two loaded ads";
     // Each entry made its own request of the server and holds the creative's page, ready.
     EXPECT_EQ(adHits("default"), 3u);
-    std::vector<std::shared_ptr<ZADSlot>> pooledSlots;
+    std::vector<std::shared_ptr<ZADSlotControl>> pooledSlots;
     for (const auto& entry : pool->entries()) {
         EXPECT_FALSE(entry->error());
         EXPECT_EQ(entry->slot()->state(), ZADSlot::ValidAd);
         EXPECT_EQ(entry->slot()->loadingRequest()->origin(), "cache");
-        EXPECT_EQ(ZADSlotRendering::adView(*entry->slot())
+        EXPECT_EQ(ZADSlotRendering::adView(*entry->slot()->wholeSlot())
                       ->stringByEvaluatingJavaScriptFromString("typeof ROZU_events"),
                   "object");
         pooledSlots.push_back(entry->slot());
@@ -185,7 +186,7 @@ TEST_F(InterstitialOnAdServer, EachPooledInterstitialIsAFullLoadAndTheNextOneIsR
     EXPECT_EQ(second->slot(), pooledSlots[0]);
 
     // Shown, the pooled page is the server's creative on the full screen.
-    auto adView = ZADSlotRendering::adView(*second->slot());
+    auto adView = ZADSlotRendering::adView(*second->slot()->wholeSlot());
     second->presentFromRootViewController(root);
     environment.fastForwardBy(1); // the presentation's transition
     EXPECT_TRUE(turnMainContextUntil(

@@ -30,7 +30,8 @@ TEST_F(AdURLAdapterOnAdServer, ABannerIsFilledWithTheAdTheCorePageFetched) {
     startBanner("mediation-ad-url");
     ASSERT_TRUE(turnMainContextUntil([&] { return !delegate->heard.empty(); }));
     EXPECT_THAT(delegate->heard, ::testing::ElementsAre("received"));
-    EXPECT_EQ(banner->slot()->adNetworkClassName(), std::optional<std::string>("ZADMAdURLAdapter"));
+    EXPECT_EQ(banner->slot()->wholeSlot()->adNetworkClassName(),
+              std::optional<std::string>("ZADMAdURLAdapter"));
     ASSERT_NE(banner->mediatedAdView(), nullptr);
     // The network's request reached the server through the core page, and the fill was told.
     EXPECT_EQ(hitsOn("/ads", "network_id", "ad-url-network"), 1u);

@@ -37,7 +37,8 @@ protected:
     }
 
     bool askedPagePainted() const {
-        auto manager = std::dynamic_pointer_cast<ZADMAdManager>(banner->slot()->mediationManager());
+        auto manager = std::dynamic_pointer_cast<ZADMAdManager>(
+            banner->slot()->wholeSlot()->mediationManager());
         const auto& connector = manager ? manager->requestingConnector() : nullptr;
         auto adapter =
             connector ? std::dynamic_pointer_cast<ZADMAdapterHTML>(connector->adapter()) : nullptr;
@@ -47,13 +48,12 @@ protected:
 
 TEST_F(HTMLAdapterOnAdServer, APassbackIsPassedAndAPaintingNetworkFillsTheBanner) {
     EXPECT_THAT(loadBanner("mediation-html-fill"), ElementsAre("received"));
-    EXPECT_EQ(banner->slot()->adNetworkClassName(), "ZADMAdapterHTML");
+    EXPECT_EQ(banner->slot()->wholeSlot()->adNetworkClassName(), "ZADMAdapterHTML");
     // The delivered view is the network's page, painted.
     auto webView = std::dynamic_pointer_cast<UIWebView>(banner->mediatedAdView());
     ASSERT_TRUE(webView);
     ASSERT_TRUE(webView->pageSnapshot()) << "delivered before the page had painted";
-    EXPECT_LT(ZADAdViewRenderedChecker::percentOfViewOfColor(*webView,
-                                                             UIColor::clearColor().get()),
+    EXPECT_LT(ZADAdViewRenderedChecker::percentOfViewOfColor(*webView, UIColor::clearColor().get()),
               ZADAdViewRenderedChecker::kRenderedShare);
     EXPECT_TRUE(serverHad("/fill", "net", "html-network"));
     EXPECT_TRUE(serverHad("/imp", "net", "html-network"));

@@ -29,7 +29,7 @@ TEST_F(OwnNetworkOnAdServer, AMediationUnitIsFilledByTheServersOwnBannerCreative
     startBanner("mediation-own-network");
     ASSERT_TRUE(turnMainContextUntil([&] { return !delegate->heard.empty(); }));
     EXPECT_THAT(delegate->heard, ElementsAre("received"));
-    EXPECT_EQ(banner->slot()->adNetworkClassName(), "ZADMAdapterZividoVaZerAds");
+    EXPECT_EQ(banner->slot()->wholeSlot()->adNetworkClassName(), "ZADMAdapterZividoVaZerAds");
 
     // The network's ad is a banner of the engine's own, on the entry's unit, that the
     // waterfall alone refreshes.
@@ -45,15 +45,18 @@ TEST_F(OwnNetworkOnAdServer, AMediationUnitIsFilledByTheServersOwnBannerCreative
 
 class OwnNetworkRewardDelegate : public ZADRewardBasedVideoAdDelegate {
 public:
-    void rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd&) override { heard.push_back("received"); }
+    void rewardBasedVideoAdDidReceiveAd(ZADRewardBasedVideoAd&) override {
+        heard.push_back("received");
+    }
     void rewardBasedVideoAdDidFailToLoadWithError(ZADRewardBasedVideoAd&,
                                                   const std::shared_ptr<NSError>& error) override {
         heard.push_back("failed " + std::to_string(error->code()) + " " +
                         error->localizedDescription());
     }
     void rewardBasedVideoAdDidOpen(ZADRewardBasedVideoAd&) override { heard.push_back("open"); }
-    void rewardBasedVideoAdDidRewardUserWithReward(ZADRewardBasedVideoAd&,
-                                                   const std::shared_ptr<ZADAdReward>& reward) override {
+    void
+    rewardBasedVideoAdDidRewardUserWithReward(ZADRewardBasedVideoAd&,
+                                              const std::shared_ptr<ZADAdReward>& reward) override {
         heard.push_back("reward " + reward->type());
     }
     bool heardThat(const std::string& event) const {

@@ -166,7 +166,7 @@ TEST_F(AdViewControllerTest, TwoSwipesWithinTheHidingTimeReloadOnce) {
     ASSERT_EQ(banner->gestureRecognizers().size(), 1u);
     EXPECT_EQ(controller->swipeRecognizer()->direction(), UISwipeGestureRecognizerDirectionRight);
     // The first ad's load ends, so that a reload can start.
-    banner->slot()->cancelLoad();
+    banner->slot()->wholeSlot()->cancelLoad();
     EventLog::clear();
 
     controller->bannerSwiped();
@@ -177,12 +177,12 @@ TEST_F(AdViewControllerTest, TwoSwipesWithinTheHidingTimeReloadOnce) {
     environment.fastForwardBy(0.2);
     EXPECT_EQ(containerLoadCount(), 1);
     // That load ends too: a second reload would start.
-    banner->slot()->cancelLoad();
+    banner->slot()->wholeSlot()->cancelLoad();
     environment.fastForwardBy(10);
     EXPECT_EQ(containerLoadCount(), 1);
 
     // Once handled, the next swipe hides it again.
-    banner->slot()->cancelLoad();
+    banner->slot()->wholeSlot()->cancelLoad();
     controller->bannerSwiped();
     environment.fastForwardBy(ZADAdViewController::kSwipeHideDuration);
     EXPECT_EQ(containerLoadCount(), 2);
@@ -206,7 +206,7 @@ TEST_F(AdViewControllerTest, ShownAgainTheBannerReloadsAndTheContentWaitsForTheA
     controller->adViewDidReceiveAd(*banner);
     EXPECT_EQ(controller->topConstraint()->constant(), 0) << "a hidden banner keeps no space";
 
-    banner->slot()->cancelLoad();
+    banner->slot()->wholeSlot()->cancelLoad();
     EventLog::clear();
     controller->setAdViewHidden(false);
     EXPECT_FALSE(banner->isHidden());

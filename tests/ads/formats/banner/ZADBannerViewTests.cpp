@@ -103,12 +103,13 @@ public:
         ad->setAdHTML("<p>ad</p>");
         ad->setAdBaseURL(NSURL::URLWithString("https://ads.test/ad"));
         ad->setActiveViewConfigurations(PlistValue::Dictionary{{"rate", PlistValue(1)}});
-        banner->slot()->loadAdHeaders(ad, {});
+        banner->slot()->wholeSlot()->loadAdHeaders(ad, {});
         environment.runUntilIdle();
         adPage->finishLoad();
         environment.runUntilIdle();
-        EXPECT_TRUE(banner->slot()->activeViewMonitor()) << "reporting starts at the impression";
-        EXPECT_TRUE(banner->slot()->SDKCoreWebView());
+        EXPECT_TRUE(banner->slot()->wholeSlot()->activeViewMonitor())
+            << "reporting starts at the impression";
+        EXPECT_TRUE(banner->slot()->wholeSlot()->SDKCoreWebView());
         FakeWebViewEngine* lentPage = FakeWebViewEngine::latest();
         lentPage->finishLoad();
         environment.runUntilIdle();
@@ -125,7 +126,8 @@ public:
     // As the slot reports an ad shown: its page has loaded, so its ad view shows.
     void reportLoadedAd() {
         banner->adView()->setHidden(false);
-        banner->slot()->adLoadDelegate()->slotFinishedLoadingAdContent(*banner->slot());
+        banner->slot()->wholeSlot()->adLoadDelegate()->slotFinishedLoadingAdContent(
+            *banner->slot());
         environment.runUntilIdle();
     }
 
@@ -239,7 +241,8 @@ TEST_F(BannerViewTest, AFrameSetFromOutsideBecomesTheAdSize) {
 
 TEST_F(BannerViewTest, AFluidBannerTakesItsContentsSizeAfterTellingTheSizeDelegate) {
     banner->setAdSize(ZADAdSizeMakeFluid(320, 50));
-    banner->slot()->slotDelegate()->slotContentSizeDidChange(*banner->slot(), CGSizeMake(320, 140));
+    banner->slot()->wholeSlot()->slotDelegate()->slotContentSizeDidChange(*banner->slot(),
+                                                                          CGSizeMake(320, 140));
     EXPECT_THAT(delegate->heard, ElementsAre("size Fluid ZADAdSize: {320, 140} from Fluid "
                                              "ZADAdSize: {320, 50}"));
     EXPECT_TRUE(ZADAdSizeIsEqual(banner->adSize(), ZADAdSizeMakeFluid(320, 140)));
@@ -248,7 +251,8 @@ TEST_F(BannerViewTest, AFluidBannerTakesItsContentsSizeAfterTellingTheSizeDelega
     // A fixed size does not follow its content.
     delegate->heard.clear();
     banner->setAdSize(kZADAdSizeBanner);
-    banner->slot()->slotDelegate()->slotContentSizeDidChange(*banner->slot(), CGSizeMake(320, 140));
+    banner->slot()->wholeSlot()->slotDelegate()->slotContentSizeDidChange(*banner->slot(),
+                                                                          CGSizeMake(320, 140));
     EXPECT_THAT(delegate->heard, IsEmpty());
     EXPECT_TRUE(ZADAdSizeIsEqual(banner->adSize(), kZADAdSizeBanner));
 }
@@ -290,7 +294,8 @@ TEST_F(BannerViewTest, TheRefreshRule) {
         container->setHidden(c.place == Place::UnderHiddenView);
         if (c.loaded) {
             subject->adView()->setHidden(false);
-            subject->slot()->adLoadDelegate()->slotFinishedLoadingAdContent(*subject->slot());
+            subject->slot()->wholeSlot()->adLoadDelegate()->slotFinishedLoadingAdContent(
+                *subject->slot());
         }
         if (c.background) {
             ZADApplication::sharedInstance()->appDidFinishLaunching();
@@ -301,7 +306,8 @@ TEST_F(BannerViewTest, TheRefreshRule) {
             NSUserDefaults::standardUserDefaults()->setBoolForKey(true,
                                                                   "/zivido/ads/bg_reload_enabled");
         }
-        EXPECT_EQ(subject->slot()->slotDelegate()->slotShouldReloadCurrentRequest(*subject->slot()),
+        EXPECT_EQ(subject->slot()->wholeSlot()->slotDelegate()->slotShouldReloadCurrentRequest(
+                      *subject->slot()),
                   c.refreshes);
     }
 }
@@ -319,7 +325,7 @@ TEST_F(BannerViewTest, LoadingWithoutARootViewControllerFailsAsAnInvalidRequest)
     EXPECT_EQ(delegate->error->localizedDescription(), message);
     EXPECT_THAT(log.lines(), ElementsAre("<Zivido> " + message));
     // A failed banner tries again on its refresh interval.
-    EXPECT_TRUE(banner->slot()->isReloadTimerScheduled());
+    EXPECT_TRUE(banner->slot()->wholeSlot()->isReloadTimerScheduled());
     environment.fastForwardBy(ZADSlot::kDefaultReloadInterval);
     EXPECT_THAT(delegate->heard, ElementsAre("failed 0", "failed 0"));
 }
@@ -330,7 +336,7 @@ TEST_F(BannerViewTest, ABannerOutsideAWindowIsDescribedByItsSize) {
     for (const ZADAdSize size : {kZADAdSizeBanner, kZADAdSizeMediumRectangle}) {
         banner->setAdSize(size);
         environment.runUntilIdle();
-        const auto parameters = banner->slot()->requestParameters().value();
+        const auto parameters = banner->slot()->wholeSlot()->requestParameters().value();
         const CGSize expected = ZADAdSizeGetCGSize(size);
         for (const char* key : {"ad_frame", "ad_bounds"}) {
             const PlistValue& rectangle = parameters.at(key);
@@ -357,7 +363,7 @@ TEST_F(BannerViewTest, ALoadSendsWhereTheBannerSits) {
     environment.runUntilIdle();
     EXPECT_THAT(delegate->heard, IsEmpty());
     EXPECT_EQ(banner->slot()->state(), ZADSlot::RequestingAdURL);
-    const auto parameters = banner->slot()->requestParameters();
+    const auto parameters = banner->slot()->wholeSlot()->requestParameters();
     ASSERT_TRUE(parameters && parameters->contains("view_hierarchy"));
     const PlistValue expected(PlistValue::Dictionary{
         {"creator_class", PlistValue("ZADBannerView")},
@@ -430,8 +436,8 @@ TEST_F(BannerViewTest, LoadingWithAnInvalidAdSizeFailsWithTheSizeMessage) {
 
 TEST_F(BannerViewTest, TheSlotsEventsReachTheDelegateOnTheMainThreadFromAnyThread) {
     auto& slot = *banner->slot();
-    const auto events = slot.adEventDelegate();
-    const auto loads = slot.adLoadDelegate();
+    const auto events = slot.wholeSlot()->adEventDelegate();
+    const auto loads = slot.wholeSlot()->adLoadDelegate();
     std::thread elsewhere([&] {
         events->slotWillPresentScreen(slot);
         events->slotWillDismissScreen(slot);
@@ -500,7 +506,7 @@ TEST_F(BannerViewTest, TheViewHierarchyRecordFollowsTheParentCountSetting) {
         } else {
             defaults->removeObjectForKey("/zivido/ads/ad_key_parent_view_count");
         }
-        const auto keys = banner->slot()->adKeyDelegate();
+        const auto keys = banner->slot()->wholeSlot()->adKeyDelegate();
         keys->cacheViewHierarchyInformationForSlot(*banner->slot());
         const auto record = keys->viewHierarchyInformationForSlot(*banner->slot());
         EXPECT_EQ(record->at("creator_class"), PlistValue("ZADBannerView"));
@@ -524,7 +530,7 @@ TEST_F(BannerViewTest, TheViewHierarchyRecordFollowsTheParentCountSetting) {
 TEST_F(BannerViewTest, TheRootViewControllerReachesTheAdViewAndAMediatedBanner) {
     auto controller = UIViewController::init();
     auto mediated = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
-    banner->slot()->slotDelegate()->slotDidReceiveAdView(*banner->slot(), mediated);
+    banner->slot()->wholeSlot()->slotDelegate()->slotDidReceiveAdView(*banner->slot(), mediated);
     EXPECT_EQ(banner->rootAdView(), mediated);
     EXPECT_EQ(banner->adView()->superview(), nullptr);
     EXPECT_EQ(mediated->superview(), banner);
@@ -538,12 +544,13 @@ TEST_F(BannerViewTest, TheRootViewControllerReachesTheAdViewAndAMediatedBanner) 
 // records from the core page), standing where the view stands (sent with the request), and
 // taking an announced ad size without the reload rule of setAdSize (its frame follows).
 TEST_F(BannerViewTest, AsItsSlotsOwnerItAnswersForItselfAndTakesAnAnnouncedSize) {
-    ZADSlotDelegate& owner = *banner->slot()->slotDelegate();
-    EXPECT_EQ(banner->slot()->requestedAdType(), ZADSDKCoreControllerDelegate::kBannerAd);
+    ZADSlotDelegate& owner = *banner->slot()->wholeSlot()->slotDelegate();
+    EXPECT_EQ(banner->slot()->wholeSlot()->requestedAdType(),
+              ZADSDKCoreControllerDelegate::kBannerAd);
     banner->setFrame(CGRectMake(10, 20, 320, 50));
     EXPECT_EQ(owner.frame(), CGRectMake(10, 20, 320, 50));
     EXPECT_EQ(owner.bounds(), CGRectMake(0, 0, 320, 50));
-    const auto parameters = banner->slot()->requestParameters().value();
+    const auto parameters = banner->slot()->wholeSlot()->requestParameters().value();
     EXPECT_EQ(parameters.at("ad_frame"), PlistValue(PlistValue::Dictionary{
                                              {"x", 10.0}, {"y", 20.0}, {"w", 320.0}, {"h", 50.0}}));
 
@@ -564,12 +571,12 @@ TEST_F(BannerViewTest, ItsFrameInTheInterfaceFollowsTheStatusBarOnOlderSystems) 
     UIApplication::sharedApplication()->rotateToInterfaceOrientation(
         UIInterfaceOrientation::PortraitUpsideDown);
     const CGRect inWindow = banner->convertRectToView(banner->bounds(), nullptr);
-    EXPECT_EQ(banner->slot()->slotDelegate()->frameInInterface(), inWindow)
+    EXPECT_EQ(banner->slot()->wholeSlot()->slotDelegate()->frameInInterface(), inWindow)
         << "turned by the system itself";
     UIDevice::currentDevice()->setSystemVersion("7.1");
     ZADDevice::resetForTesting();
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    EXPECT_EQ(banner->slot()->slotDelegate()->frameInInterface(),
+    EXPECT_EQ(banner->slot()->wholeSlot()->slotDelegate()->frameInInterface(),
               CGRectMake(screen.width - CGRectGetMaxX(inWindow),
                          screen.height - CGRectGetMaxY(inWindow), 320, 50));
 }
@@ -578,14 +585,16 @@ TEST_F(BannerViewTest, LeavingItsWindowIsPostedForTheSlot) {
     int left = 0;
     const auto token =
         NSNotificationCenter::defaultCenter()->addObserverForNameObjectQueueUsingBlock(
-            ZADSlotDidLeaveWindowNotification, banner->slot(), nullptr, [&](auto&) { ++left; });
+            ZADSlotDidLeaveWindowNotification, banner->slot()->wholeSlot(), nullptr,
+            [&](auto&) { ++left; });
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
     window->addSubview(banner);
-    EXPECT_EQ(banner->slot()->slotDelegate()->frameInInterface(), CGRectMake(0, 0, 320, 50));
+    EXPECT_EQ(banner->slot()->wholeSlot()->slotDelegate()->frameInInterface(),
+              CGRectMake(0, 0, 320, 50));
     EXPECT_EQ(left, 0);
     banner->removeFromSuperview();
     EXPECT_EQ(left, 1);
-    EXPECT_EQ(banner->slot()->slotDelegate()->frameInInterface(), CGRectZero);
+    EXPECT_EQ(banner->slot()->wholeSlot()->slotDelegate()->frameInInterface(), CGRectZero);
     NSNotificationCenter::defaultCenter()->removeObserver(token);
 }
 

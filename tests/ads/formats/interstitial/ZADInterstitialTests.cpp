@@ -243,7 +243,7 @@ TEST_F(InterstitialTest, APurchaseItsPageOffersReachesTheApplicationsHandler) {
 
 TEST_F(InterstitialTest, ItsSlotAsksTheCorePageForInterstitialRecords) {
     loadReadyAd();
-    EXPECT_EQ(interstitial->slot()->requestedAdType(),
+    EXPECT_EQ(interstitial->slot()->wholeSlot()->requestedAdType(),
               ZADSDKCoreControllerDelegate::kInterstitialAd);
 }
 

@@ -94,16 +94,16 @@ protected:
     }
 
     std::shared_ptr<ZADAdLoader> loader(const std::vector<std::string>& adTypes) {
-        auto made = ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions("native-unit",
-                                                                                  nullptr, adTypes, {});
+        auto made = ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions(
+            "native-unit", nullptr, adTypes, {});
         made->setDelegate(delegate);
         return made;
     }
     // A request whose extras name the native answer: no core page is asked.
     std::shared_ptr<ZADRequest> nativeRequest() {
         auto extras = ZADExtras::init();
-        extras->setAdditionalParameters(
-            PlistValue::Dictionary{{"_ad", PlistValue::Dictionary{{"ad_url", server.url("/native")}}}});
+        extras->setAdditionalParameters(PlistValue::Dictionary{
+            {"_ad", PlistValue::Dictionary{{"ad_url", server.url("/native")}}}});
         auto request = ZADRequest::request();
         request->registerAdNetworkExtras(extras);
         return request;
@@ -138,10 +138,11 @@ TEST_F(AdLoaderTest, TheSlotLoadsACopyWithTheFormatsAndTheNativeResponseType) {
     ASSERT_TRUE(loading);
     EXPECT_NE(loading, request);
     EXPECT_EQ(loading->responseType(), 3);
-    EXPECT_EQ(loading->formatParameters(),
-              (PlistValue::Array{PlistValue::Dictionary{{"format", 1}},
-                                 PlistValue::Dictionary{{"format", 3},
-                                                        {"custom_template_ids", PlistValue::Array{"55"}}}}));
+    EXPECT_EQ(
+        loading->formatParameters(),
+        (PlistValue::Array{PlistValue::Dictionary{{"format", 1}},
+                           PlistValue::Dictionary{
+                               {"format", 3}, {"custom_template_ids", PlistValue::Array{"55"}}}}));
     EXPECT_EQ(request->responseType(), 0) << "the application's request is not changed";
     EXPECT_FALSE(request->formatParameters());
     environment.runUntilIdle();
@@ -153,7 +154,8 @@ TEST_F(AdLoaderTest, TheSlotLoadsACopyWithTheFormatsAndTheNativeResponseType) {
 
 TEST_F(AdLoaderTest, TheSlotSendsTheNativeTemplatesAndTheOptionsParameters) {
     auto orientation = ZADNativeAdImageAdLoaderOptions::init();
-    orientation->setPreferredImageOrientation(ZADNativeAdImageAdLoaderOptions::kOrientationLandscape);
+    orientation->setPreferredImageOrientation(
+        ZADNativeAdImageAdLoaderOptions::kOrientationLandscape);
     const struct {
         std::vector<std::shared_ptr<NSObject>> options;
         PlistValue expectedOptions;
@@ -169,7 +171,7 @@ TEST_F(AdLoaderTest, TheSlotSendsTheNativeTemplatesAndTheOptionsParameters) {
         auto request = ZADRequest::request();
         request->setAdConfigurations(PlistValue::Dictionary{{"video", "kept"}});
         adLoader->loadRequest(request);
-        const auto sent = adLoader->slot()->requestParameters();
+        const auto sent = adLoader->slot()->wholeSlot()->requestParameters();
         ASSERT_TRUE(sent);
         EXPECT_EQ(PlistValue(*sent)["native_templates"], PlistValue("1,3"));
         EXPECT_EQ(PlistValue(*sent)["native_version"], PlistValue(3));
@@ -194,8 +196,8 @@ TEST_F(AdLoaderTest, AnAnswerItCannotUseFailsAsAnInvalidResponse) {
         std::vector<std::string> adTypes;
         std::string configuration;
     } cases[] = {
-        {{"2"}, kContentAnswer},                                      // not asked for
-        {{"1"}, R"({"ads":[{"type":"native","template_id":1}]})"},   // no headline
+        {{"2"}, kContentAnswer},                                   // not asked for
+        {{"1"}, R"({"ads":[{"type":"native","template_id":1}]})"}, // no headline
         {{"3"}, R"({"ads":[{"type":"native","template_id":3,"custom_template_id":"9"}]})"},
         {{"1"}, R"(["not", "an", "object"])"},
         {{"1"}, R"({"ads":{"type":"native"}})"},

@@ -28,15 +28,14 @@ class AdPreprocessorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeWebViewEngine::install();
-        server.server().Get(ZADNativeAd::kSupportPagePath,
-                            [this](const httplib::Request&, httplib::Response& response) {
-                                if (pageMissing) {
-                                    response.status = 404;
-                                    return;
-                                }
-                                response.set_content("<html><body>native ads</body></html>",
-                                                     "text/html");
-                            });
+        server.server().Get(ZADNativeAd::kSupportPagePath, [this](const httplib::Request&,
+                                                                  httplib::Response& response) {
+            if (pageMissing) {
+                response.status = 404;
+                return;
+            }
+            response.set_content("<html><body>native ads</body></html>", "text/html");
+        });
         ASSERT_TRUE(server.start());
         ZADAdServer::setBaseURL(server.url(""));
         preprocessor = ZADAdPreprocessor::initWithAdUnitID("native-unit");
@@ -45,8 +44,9 @@ protected:
     // Starts with the JSON and lets the page load.
     void start(const std::string& json = kAnswer) {
         preprocessor->preprocessNativeAdJSONCompletionHandler(
-            json, [this](const PlistValue& configuration, const std::shared_ptr<ZADSlot>& slot,
-                         const std::shared_ptr<NSError>& error) {
+            json,
+            [this](const PlistValue& configuration, const std::shared_ptr<ZADSlotControl>& slot,
+                   const std::shared_ptr<NSError>& error) {
                 ++calls;
                 this->configuration = configuration;
                 this->slot = slot;
@@ -72,7 +72,7 @@ protected:
     FakeWebViewEngine* page = nullptr;
     int calls = 0;
     PlistValue configuration;
-    std::shared_ptr<ZADSlot> slot;
+    std::shared_ptr<ZADSlotControl> slot;
     std::shared_ptr<NSError> error;
 };
 
@@ -81,17 +81,16 @@ TEST_F(AdPreprocessorTest, ThePageGetsTheJSONWithTheEnvironmentAndItsAnswerComes
     EXPECT_THAT(page->scripts, Not(Contains(HasSubstr("preProcessJsonZmsg"))))
         << "nothing before the page's script is loaded";
     pageSends("jsLoaded");
-    EXPECT_THAT(page->scripts,
-                Contains(ZADAdView::JSCommandForAsynchronousScript(
-                    std::string("zivido.rozu.nativeAds.preProcessJsonZmsg(") + kAnswer +
-                    ", {\"sdk_version\":\"7.8.1\"})")));
+    EXPECT_THAT(page->scripts, Contains(ZADAdView::JSCommandForAsynchronousScript(
+                                   std::string("zivido.rozu.nativeAds.preProcessJsonZmsg(") +
+                                   kAnswer + ", {\"sdk_version\":\"7.8.1\"})")));
     pageSends("nativeAdPreProcess?success=%7B%22ads%22%3A%5B%5D%2C%22n%22%3A1%7D");
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(error);
     EXPECT_EQ(configuration,
               PlistValue(PlistValue::Dictionary{{"ads", PlistValue::Array{}}, {"n", 1}}));
     EXPECT_EQ(slot, preprocessor->slot());
-    EXPECT_FALSE(slot->adLoadDelegate()) << "the slot is handed over";
+    EXPECT_FALSE(slot->wholeSlot()->adLoadDelegate()) << "the slot is handed over";
 
     // Later messages and the time-out find nothing to finish.
     pageSends("nativeAdPreProcess?success=%7B%7D");
@@ -101,7 +100,7 @@ TEST_F(AdPreprocessorTest, ThePageGetsTheJSONWithTheEnvironmentAndItsAnswerComes
 
 TEST_F(AdPreprocessorTest, JSONThatDoesNotDecodeFailsLaterWithoutAPage) {
     preprocessor->preprocessNativeAdJSONCompletionHandler(
-        "{\"ads\": [", [this](const PlistValue&, const std::shared_ptr<ZADSlot>& slot,
+        "{\"ads\": [", [this](const PlistValue&, const std::shared_ptr<ZADSlotControl>& slot,
                               const std::shared_ptr<NSError>& error) {
             ++calls;
             this->slot = slot;
@@ -151,7 +150,7 @@ TEST_F(AdPreprocessorTest, APageThatNeverAnswersTimesOutAfterFiveSeconds) {
 TEST_F(AdPreprocessorTest, APageThatDoesNotLoadFailsWithTheSlotsError) {
     pageMissing = true;
     preprocessor->preprocessNativeAdJSONCompletionHandler(
-        kAnswer, [this](const PlistValue&, const std::shared_ptr<ZADSlot>& slot,
+        kAnswer, [this](const PlistValue&, const std::shared_ptr<ZADSlotControl>& slot,
                         const std::shared_ptr<NSError>& error) {
             ++calls;
             this->slot = slot;

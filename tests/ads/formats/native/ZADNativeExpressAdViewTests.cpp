@@ -39,8 +39,9 @@ public:
     void nativeExpressAdViewDidReceiveAd(ZADNativeExpressAdView&) override {
         heard.push_back("received");
     }
-    void nativeExpressAdViewDidFailToReceiveAdWithError(
-        ZADNativeExpressAdView&, const std::shared_ptr<NSError>& error) override {
+    void
+    nativeExpressAdViewDidFailToReceiveAdWithError(ZADNativeExpressAdView&,
+                                                   const std::shared_ptr<NSError>& error) override {
         heard.push_back("failed " + std::to_string(error->code()));
     }
     void nativeExpressAdViewWillPresentScreen(ZADNativeExpressAdView&) override {
@@ -79,7 +80,7 @@ public:
         FakeWebViewEngine* corePage = FakeWebViewEngine::latest();
         adView->loadRequest(request);
         environment.runUntilIdle();
-        auto parameters = adView->bannerView()->slot()->requestParameters();
+        auto parameters = adView->bannerView()->slot()->wholeSlot()->requestParameters();
         corePage->failLoad(NSURLErrorWithCode(NSURLErrorCannotConnectToHost,
                                               ZADSDKCoreWebView::SDKCoreURLString()));
         environment.runUntilIdle();
@@ -119,7 +120,9 @@ TEST_F(NativeExpressAdViewTest, WhatARequestCarriesWithAndWithoutVideoOptions) {
         {"no options, the request's own", {}, ownConfigurations, PlistValue(ownConfigurations)},
         {"other options only", {ZADAdLoaderOptions::init()}, std::nullopt, std::nullopt},
         {"start muted", {mutedVideoOptions(true)}, std::nullopt, muted("1")},
-        {"not muted over the request's own", {mutedVideoOptions(false)}, ownConfigurations,
+        {"not muted over the request's own",
+         {mutedVideoOptions(false)},
+         ownConfigurations,
          muted("0")},
     };
     for (const auto& c : cases) {
@@ -156,8 +159,8 @@ TEST_F(NativeExpressAdViewTest, TheBannersCallbacksArriveUnderTheirNativeExpress
     const auto banner = adView->bannerView();
     auto& slot = *banner->slot();
     // As the slot tells them: the banner's slot callbacks are no part of its public face.
-    const auto loads = slot.adLoadDelegate();
-    const auto events = slot.adEventDelegate();
+    const auto loads = slot.wholeSlot()->adLoadDelegate();
+    const auto events = slot.wholeSlot()->adEventDelegate();
     loads->slotFinishedLoadingAdContent(slot);
     loads->slotDidFailToLoadAdContentWithError(
         slot, NSError::errorWithDomainCodeUserInfo("com.zivido.ads", 3, {}));
@@ -166,8 +169,8 @@ TEST_F(NativeExpressAdViewTest, TheBannersCallbacksArriveUnderTheirNativeExpress
     events->slotDidDismissScreen(slot);
     events->slotWillLeaveApplication(slot);
     environment.runUntilIdle();
-    EXPECT_THAT(delegate->heard, ElementsAre("received", "failed 3", "will present",
-                                             "will dismiss", "did dismiss", "will leave"));
+    EXPECT_THAT(delegate->heard, ElementsAre("received", "failed 3", "will present", "will dismiss",
+                                             "did dismiss", "will leave"));
 }
 
 // Each arriving ad sets the video controller as the options say, NO without options.
@@ -181,7 +184,8 @@ TEST_F(NativeExpressAdViewTest, AnArrivingAdStartsItsVideoMutedAsTheOptionsSay) 
              {{mutedVideoOptions(true)}, true}, {{}, false}, {{mutedVideoOptions(false)}, false}}) {
         videoController->setStartMuted(!startsMuted);
         adView->setAdOptions(options);
-        banner->slot()->adLoadDelegate()->slotFinishedLoadingAdContent(*banner->slot());
+        banner->slot()->wholeSlot()->adLoadDelegate()->slotFinishedLoadingAdContent(
+            *banner->slot());
         environment.runUntilIdle();
         EXPECT_EQ(videoController->startMuted(), startsMuted);
     }
@@ -197,7 +201,7 @@ TEST_F(NativeExpressAdViewTest, TheBannerFillsTheShellAndCarriesItsProperties) {
     EXPECT_EQ(adView->frame().size.height, 80);
     EXPECT_TRUE(adView->clipsToBounds());
     EXPECT_EQ(banner->delegate().get(), static_cast<ZADBannerViewDelegate*>(adView.get()));
-    EXPECT_EQ(banner->slot()->adResponseDelegate().get(),
+    EXPECT_EQ(banner->slot()->wholeSlot()->adResponseDelegate().get(),
               static_cast<ZADSlotAdResponseDelegate*>(adView.get()));
     adView->setAdUnitID("settings-native");
     EXPECT_EQ(banner->adUnitID(), "settings-native");
@@ -207,8 +211,8 @@ TEST_F(NativeExpressAdViewTest, TheBannerFillsTheShellAndCarriesItsProperties) {
     EXPECT_EQ(banner->adSize().size, kZADAdSizeBanner.size);
     EXPECT_EQ(adView->adSize().size, kZADAdSizeBanner.size);
 
-    const auto placed = ZADNativeExpressAdView::initWithAdSizeOrigin(kZADAdSizeBanner,
-                                                                     CGPointMake(5, 7));
+    const auto placed =
+        ZADNativeExpressAdView::initWithAdSizeOrigin(kZADAdSizeBanner, CGPointMake(5, 7));
     EXPECT_EQ(placed->frame(), CGRectMake(5, 7, 320, 50));
 }
 
@@ -231,16 +235,19 @@ TEST_F(NativeExpressAdViewTest, EachMediatedNetworkIsAskedForItsTemplatesWithIts
     };
     auto ad = ZADBannerAd::init();
     std::shared_ptr<NSError> error;
-    ASSERT_TRUE(adView->slotShouldProcessMediatedAdResponseError(*adView->bannerView()->slot(), ad, error));
+    ASSERT_TRUE(
+        adView->slotShouldProcessMediatedAdResponseError(*adView->bannerView()->slot(), ad, error));
     EXPECT_EQ(ad->mediationDelegate().get(), static_cast<ZADAdMediationDelegate*>(adView.get()));
     EXPECT_EQ(adView->connectorClassForAd(*ad), "ZADMAdNetworkConnectorNativeExpressAd");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.loaderOptions);
         const auto entryJSON = std::string(R"({"id": "n1", "template_ids": ["101", 202],
-                                                 "ad_loader_options": )") + c.loaderOptions + "}";
+                                                 "ad_loader_options": )") +
+                               c.loaderOptions + "}";
         const auto decoded = ZADJSONAdditions::zad_decodedJSONObject(entryJSON);
         ASSERT_FALSE(decoded.hasError());
-        auto entry = ZADMAdNetworkConfig::initWithDictionaryError(*decoded.value().dictionary(), nullptr);
+        auto entry =
+            ZADMAdNetworkConfig::initWithDictionaryError(*decoded.value().dictionary(), nullptr);
         ASSERT_TRUE(entry);
         auto configuration = adView->adLoaderConfigurationForAdNetworkConfiguration(*ad, entry);
         ASSERT_TRUE(configuration);

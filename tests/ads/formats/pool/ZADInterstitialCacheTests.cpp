@@ -300,7 +300,7 @@ TEST_F(PooledInterstitialTest, AnInterstitialTakesThePooledAdLoadedFailedOrStill
     };
     auto entry = pooled();
     ASSERT_TRUE(entry);
-    handAdTo(*entry->slot(), *FakeWebViewEngine::latest());
+    handAdTo(*entry->slot()->wholeSlot(), *FakeWebViewEngine::latest());
     ASSERT_TRUE(entry->loaded());
     const auto pooledSlot = entry->slot();
 
@@ -317,7 +317,7 @@ TEST_F(PooledInterstitialTest, AnInterstitialTakesThePooledAdLoadedFailedOrStill
     auto refill = pooled();
     ASSERT_TRUE(refill);
     ASSERT_NE(refill, entry);
-    refill->slot()->adURLRequestDidFailWithError(
+    refill->slot()->wholeSlot()->adURLRequestDidFailWithError(
         NSError::errorWithDomainCodeUserInfo("test", 1, {}));
     environment.runUntilIdle();
     ASSERT_TRUE(refill->error());
@@ -335,7 +335,7 @@ TEST_F(PooledInterstitialTest, AnInterstitialTakesThePooledAdLoadedFailedOrStill
     auto fourth = load(request);
     EXPECT_EQ(fourth->slot(), loadingSlot);
     EXPECT_THAT(delegate->heard, IsEmpty());
-    handAdTo(*loadingSlot, *loadingPage);
+    handAdTo(*loadingSlot->wholeSlot(), *loadingPage);
     EXPECT_THAT(delegate->heard, ElementsAre("received"));
     EXPECT_TRUE(fourth->isReady());
 }
@@ -362,7 +362,7 @@ TEST_F(PooledInterstitialTest, APooledPagesRewardReachesItsInterstitialsDelegate
     auto pool = ZADInterstitialCache::sharedInstance()->poolForKey(keyOf(request, "unit-1"));
     ASSERT_EQ(pool->entries().size(), 1u);
     auto* page = FakeWebViewEngine::latest();
-    handAdTo(*pool->entries().front()->slot(), *page);
+    handAdTo(*pool->entries().front()->slot()->wholeSlot(), *page);
     rewarded->heard.clear();
     auto pooled = load(request);
     ASSERT_THAT(rewarded->heard, ElementsAre("received"));
@@ -413,7 +413,7 @@ TEST_F(PooledInterstitialTest, EachEntryReportsItsLoadAndItsTakingOrDiscard) {
     auto pool = ZADInterstitialCache::sharedInstance()->poolForKey(keyOf(request, "unit-1"));
     ASSERT_EQ(pool->entries().size(), 1u);
     aMomentLater();
-    handAdTo(*pool->entries().front()->slot(), *FakeWebViewEngine::latest());
+    handAdTo(*pool->entries().front()->slot()->wholeSlot(), *FakeWebViewEngine::latest());
     aMomentLater();
     auto second = load(request);
     environment.runUntilIdle();

@@ -51,8 +51,9 @@ public:
         heard.push_back("start");
     }
     void rewardBasedVideoAdDidClose(ZADRewardBasedVideoAd&) override { heard.push_back("close"); }
-    void rewardBasedVideoAdDidRewardUserWithReward(
-        ZADRewardBasedVideoAd&, const std::shared_ptr<ZADAdReward>& reward) override {
+    void
+    rewardBasedVideoAdDidRewardUserWithReward(ZADRewardBasedVideoAd&,
+                                              const std::shared_ptr<ZADAdReward>& reward) override {
         std::ostringstream text;
         text << "reward " << reward->type() << " " << reward->amount();
         heard.push_back(text.str());
@@ -74,8 +75,7 @@ protected:
         server.server().Get("/reward", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("<html><body>reward video</body></html>", "text/html");
         });
-        server.server().Get("/mediation", [](const httplib::Request&,
-                                             httplib::Response& response) {
+        server.server().Get("/mediation", [](const httplib::Request&, httplib::Response& response) {
             response.set_header("X-Rozu-Mediation", "1");
             response.set_content("{\"ad_networks\": []}", "application/json");
         });
@@ -94,8 +94,8 @@ protected:
     // A request whose extras name the ad's URL: no core page is asked.
     std::shared_ptr<ZADRequest> requestForPath(const std::string& path) {
         auto extras = ZADExtras::init();
-        extras->setAdditionalParameters(PlistValue::Dictionary{
-            {"_ad", PlistValue::Dictionary{{"ad_url", server.url(path)}}}});
+        extras->setAdditionalParameters(
+            PlistValue::Dictionary{{"_ad", PlistValue::Dictionary{{"ad_url", server.url(path)}}}});
         auto request = ZADRequest::request();
         request->registerAdNetworkExtras(extras);
         return request;
@@ -171,7 +171,7 @@ TEST_F(RewardBasedVideoAdTest, AClickReachesOnlyADelegateThatTakesClicks) {
     ASSERT_TRUE(ad->interstitial());
     const auto click = [&] {
         const auto& slot = ad->interstitial()->slot();
-        slot->slotDelegate()->slotDidReceiveAdClick(*slot);
+        slot->wholeSlot()->slotDelegate()->slotDidReceiveAdClick(*slot);
         environment.runUntilIdle();
     };
     click();
@@ -256,8 +256,8 @@ TEST_F(RewardBasedVideoAdTest, EveryFailureReachesTheApplicationAsItsError) {
          },
          publicDomain, ZADRequestError::NetworkError, "No network connection."},
         {"the fetch fails",
-         [&] { ad->loadRequestWithAdUnitID(requestForPath("/gone"), "reward-unit"); },
-         publicDomain, -1, ""},
+         [&] { ad->loadRequestWithAdUnitID(requestForPath("/gone"), "reward-unit"); }, publicDomain,
+         -1, ""},
         {"a mediation response not made for a rewarded video",
          [&] { ad->loadRequestWithAdUnitID(requestForPath("/mediation"), "reward-unit"); },
          publicDomain, ZADRequestError::MediationDataError, "Invalid mediation adtype returned."},
@@ -328,9 +328,13 @@ TEST_F(RewardBasedVideoAdTest, TheCorePagesAnswersToARequestLeftBehindAreDropped
     // Its answer taken, the request is behind the ad too: any answer more is dropped.
     const std::pair<const char*, std::function<void()>> lateAnswers[] = {
         {"errors for the same request",
-         [&] { ad->loadAdURLWithParameters({{"request_id", "2"}, {"errors", "bad slot"}}); }},
+         [&] {
+             ad->loadAdURLWithParameters({{"request_id", "2"}, {"errors", "bad slot"}});
+         }},
         {"an ad URL without a request id",
-         [&] { ad->loadAdURLWithParameters({{"url", server.url("/gone")}}); }},
+         [&] {
+             ad->loadAdURLWithParameters({{"url", server.url("/gone")}});
+         }},
         {"no ad in the headers", [&] { ad->loadAdHeaders(nullptr, {}); }},
         {"the request cannot be built", [&] { ad->invalidJavaScriptRequest(); }},
         {"the core page does not load", [&] { ad->failedJavaScriptFile(); }},

@@ -130,7 +130,7 @@ public:
     void answerBanner(const std::shared_ptr<ZADAd>& ad, const PlistValue::Dictionary& headers) {
         banner->loadRequest(ZADRequest::request());
         environment.runUntilIdle();
-        banner->slot()->loadAdHeaders(ad, headers);
+        banner->slot()->wholeSlot()->loadAdHeaders(ad, headers);
         environment.runUntilIdle();
     }
 
@@ -235,7 +235,7 @@ TEST_F(ZEZVariantsTest, ALoadIsPreemptedOnlyByANewPageView) {
 }
 
 TEST_F(ZEZVariantsTest, TheAdPagesEventsAndAnnouncedSizesReachTheApplication) {
-    ZADSlotDelegate& owner = *banner->slot()->slotDelegate();
+    ZADSlotDelegate& owner = *banner->slot()->wholeSlot()->slotDelegate();
     owner.slotDidReceiveAppEventWithInfo(*banner->slot(), "tapped", std::string("cards"));
     owner.slotDidReceiveAppEventWithInfo(*banner->slot(), "opened", std::nullopt);
     owner.slotWillResizeToAdSize(*banner->slot(), kZADAdSizeMediumRectangle);
@@ -310,7 +310,7 @@ TEST_F(ZEZVariantsTest, TheInterstitialsCorrelatorMakesItsSlot) {
     EXPECT_EQ(interstitial->slot(), slot) << "the load goes through the slot made";
     EXPECT_EQ(interstitial->previousCorrelationID(), correlator->correlationID());
 
-    ZADSlotDelegate& owner = *interstitial->slot()->slotDelegate();
+    ZADSlotDelegate& owner = *interstitial->slot()->wholeSlot()->slotDelegate();
     interstitial->setAppEventDelegate(listener);
     owner.slotDidReceiveAppEventWithInfo(*slot, "shown", std::string("full"));
     EXPECT_THAT(listener->heard, ElementsAre("interstitial event shown full"));
@@ -322,7 +322,7 @@ TEST_F(ZEZVariantsTest, ACustomRenderedInterstitialIsShownByTheApplicationOnly) 
     interstitial->setCustomRenderedInterstitialDelegate(listener);
     interstitial->loadRequest(ZADRequest::request());
     environment.runUntilIdle();
-    interstitial->slot()->loadAdHeaders(trackedAd(), kCustomRendering);
+    interstitial->slot()->wholeSlot()->loadAdHeaders(trackedAd(), kCustomRendering);
     environment.runUntilIdle();
     ASSERT_THAT(listener->heard, ElementsAre("custom interstitial"));
     EXPECT_TRUE(interstitial->customAdRenderingEnabled());
@@ -344,7 +344,7 @@ TEST_F(ZEZVariantsTest, ACustomRenderedInterstitialIsShownByTheApplicationOnly) 
     refusing->setDelegate(listener);
     refusing->loadRequest(ZADRequest::request());
     environment.runUntilIdle();
-    refusing->slot()->loadAdHeaders(trackedAd(), kCustomRendering);
+    refusing->slot()->wholeSlot()->loadAdHeaders(trackedAd(), kCustomRendering);
     environment.runUntilIdle();
     ASSERT_TRUE(listener->error);
     EXPECT_THAT(

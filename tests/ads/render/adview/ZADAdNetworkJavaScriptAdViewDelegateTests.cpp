@@ -33,8 +33,8 @@ namespace {
 
 class ScriptPageOwner : public ZADSlotDelegate, public ZADSlotAdLoadDelegate {
 public:
-    void slotFinishedLoadingAdContent(ZADSlot&) override { heard.push_back("finished"); }
-    void slotDidFailToLoadAdContentWithError(ZADSlot&,
+    void slotFinishedLoadingAdContent(ZADSlotControl&) override { heard.push_back("finished"); }
+    void slotDidFailToLoadAdContentWithError(ZADSlotControl&,
                                              const std::shared_ptr<NSError>& error) override {
         heard.push_back("failed " + std::to_string(error->code()) + " " +
                         error->localizedDescription());
@@ -184,7 +184,8 @@ TEST_F(AdNetworkJavaScriptTest, ALaterFinishWaitsForThePageToPaint) {
     // finishes again while still blank.
     const std::vector<std::pair<const char*, std::function<void()>>> laterFinishes{
         {"navigation", [&] { EXPECT_TRUE(page->navigate("https://network.test/next", other)); }},
-        {"delay lifted", [&] {
+        {"delay lifted",
+         [&] {
              EXPECT_FALSE(page->navigate("zmsg://ad/delayPageLoaded?start=1", other));
              EXPECT_FALSE(page->navigate("zmsg://ad/delayPageLoaded?stop=1", other));
          }},
@@ -213,10 +214,12 @@ TEST_F(AdNetworkJavaScriptTest, ALaterFinishWaitsForThePageToPaint) {
 TEST_F(AdNetworkJavaScriptTest, APageFailingBeforeItsFinishFailsTheLoadAtOnce) {
     const auto other = UIWebViewNavigationType::Other;
     const std::vector<std::pair<const char*, std::function<void()>>> failures{
-        {"load failed", [&] {
+        {"load failed",
+         [&] {
              page->failLoad(NSError::errorWithDomainCodeUserInfo("NSURLErrorDomain", -1004, {}));
          }},
-        {"delay cancelled", [&] {
+        {"delay cancelled",
+         [&] {
              EXPECT_FALSE(page->navigate("zmsg://ad/delayPageLoaded?start=1", other));
              EXPECT_FALSE(page->navigate("zmsg://ad/delayPageLoaded?cancel=1", other));
          }},

@@ -46,8 +46,8 @@ namespace {
 // Writes down the clicks the slot hears of and the application it leaves.
 class ClickStage : public FullScreenStage, public ZADSlotDelegate {
 public:
-    void slotDidReceiveAdClick(ZADSlot&) override { heard.push_back("click"); }
-    void slotWillLeaveApplication(ZADSlot&) override { heard.push_back("will leave"); }
+    void slotDidReceiveAdClick(ZADSlotControl&) override { heard.push_back("click"); }
+    void slotWillLeaveApplication(ZADSlotControl&) override { heard.push_back("will leave"); }
 };
 
 class OpenerTest : public ::testing::Test {
@@ -191,8 +191,8 @@ TEST_F(OpenerTest, ALinkNoApplicationOpensIsNoClick) {
     EXPECT_FALSE(opener->didOpenAnotherApplication());
     EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
                             [](const std::string& line) {
-                                return line ==
-                                       std::string("<Zivido> ") + ZADOpenerAppAction::kCannotOpenAppMessage;
+                                return line == std::string("<Zivido> ") +
+                                                   ZADOpenerAppAction::kCannotOpenAppMessage;
                             }),
               1);
     // A link it opens is the click.

@@ -21,9 +21,9 @@ namespace {
 // What the slot's owner and the process hear, in one list.
 class Heard : public ZADSlotAdEventDelegate {
 public:
-    void slotWillPresentScreen(ZADSlot&) override { lines.push_back("slot will present"); }
-    void slotWillDismissScreen(ZADSlot&) override { lines.push_back("slot will dismiss"); }
-    void slotDidDismissScreen(ZADSlot&) override { lines.push_back("slot did dismiss"); }
+    void slotWillPresentScreen(ZADSlotControl&) override { lines.push_back("slot will present"); }
+    void slotWillDismissScreen(ZADSlotControl&) override { lines.push_back("slot will dismiss"); }
+    void slotDidDismissScreen(ZADSlotControl&) override { lines.push_back("slot did dismiss"); }
     std::vector<std::string> lines;
 };
 

@@ -21,7 +21,7 @@ namespace {
 
 class RecordingSlotOwner : public ZADSlotDelegate {
 public:
-    void slotDidReceiveAppEventWithInfo(ZADSlot&, const std::string& name,
+    void slotDidReceiveAppEventWithInfo(ZADSlotControl&, const std::string& name,
                                         const std::optional<std::string>& info) override {
         heard.push_back(name + " " + info.value_or("(no info)"));
     }

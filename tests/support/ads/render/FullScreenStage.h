@@ -79,9 +79,9 @@ public:
         return root->presentedViewController() == screen;
     }
 
-    void slotWillPresentScreen(ZADSlot&) override { heard.push_back("will present"); }
-    void slotWillDismissScreen(ZADSlot&) override { heard.push_back("will dismiss"); }
-    void slotDidDismissScreen(ZADSlot&) override { heard.push_back("did dismiss"); }
+    void slotWillPresentScreen(ZADSlotControl&) override { heard.push_back("will present"); }
+    void slotWillDismissScreen(ZADSlotControl&) override { heard.push_back("will dismiss"); }
+    void slotDidDismissScreen(ZADSlotControl&) override { heard.push_back("did dismiss"); }
 
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<UIViewController> root;

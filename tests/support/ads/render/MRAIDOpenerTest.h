@@ -20,7 +20,7 @@
 
 class ClickRecordingStage : public FullScreenStage, public ZADSlotDelegate {
 public:
-    void slotDidReceiveAdClick(ZADSlot&) override { heard.push_back("click"); }
+    void slotDidReceiveAdClick(ZADSlotControl&) override { heard.push_back("click"); }
 };
 
 class MRAIDOpenerTest : public ::testing::Test {
