@@ -16,7 +16,6 @@
 #include "ads/core/ZADSlotAdView.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/core/ZADSlotSwipeToViewController.h"
-#include "ads/core/ZADTokenDispenser.h"
 #include "ads/core/public/ZADCorrelator.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
@@ -24,8 +23,10 @@
 #include "ads/core/slot/ZADSlotAdURLAnswer.h"
 #include "ads/core/slot/ZADSlotLoadStatistics.h"
 #include "ads/core/slot/ZADSlotMRAIDBridge.h"
+#include "ads/core/slot/ZADSlotOwnerSize.h"
 #include "ads/core/slot/ZADSlotReadyAd.h"
 #include "ads/core/slot/ZADSlotReloadTimer.h"
+#include "ads/core/slot/ZADSlotRequestInputs.h"
 #include "ads/core/slot/ZADSlotRequestParameters.h"
 #include "ads/core/slot/ZADSlotTracking.h"
 #include "ads/signals/ZADApplication.h"
@@ -33,9 +34,7 @@
 #include "ads/signals/ZADCSIConfiguration.h"
 #include "ads/signals/ZADCSIReporter.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
-#include "ads/signals/ZADCrashReporter.h"
 #include "ads/signals/ZADDevice.h"
-#include "ads/signals/ZADLocation.h"
 #include "ads/signals/ZADLocationService.h"
 #include "ads/signals/ZADSlotStatistics.h"
 #include "ads/signals/ZADStatisticDictionary.h"
@@ -45,10 +44,8 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/NSValue.h"
 #include "platform/uikit/UIApplication.h"
-#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/WeakAction.h"
@@ -274,65 +271,16 @@ void ZADSlot::setAdUnitID(std::string adUnitID) {
 }
 
 std::optional<PlistValue::Dictionary> ZADSlot::requestParameters() {
-    ZADSlotRequestParameters::Inputs inputs;
-    if (context_->loadingRequest) {
-        inputs.requestParameters = context_->loadingRequest->parameters();
-        inputs.mediationExtras = context_->loadingRequest->privateMediationExtras();
-    }
+    auto inputs = ZADSlotRequestInputs::inputsOfContext(*context_);
     inputs.applicationStatistics = loadStatistics_.applicationStatistics();
     inputs.slotStatistics = slotStats_->statistics();
     inputs.adStatistics = loadStatistics_.takePendingAdStatistics();
-    inputs.adUnitID = context_->adUnitID;
-    inputs.interstitial = context_->adType->isInterstitial();
-    inputs.adSize = context_->adType->adSize();
-    auto delegate = slotDelegate();
-    if (!inputs.interstitial) {
-        if (delegate && !ZADAdSizeIsFluid(inputs.adSize)) {
-            inputs.validAdSizes = delegate->validAdSizes();
-        }
-        if (delegate) {
-            inputs.ownerFrame = delegate->frame();
-            inputs.ownerBounds = delegate->bounds();
-        }
-        if (context_->adView) {
-            inputs.adViewFrame = context_->adView->view()->frame();
-            inputs.adViewBounds = context_->adView->view()->bounds();
-        }
-    }
     inputs.requestID = requestID();
-    if (delegate) {
-        inputs.adPosition = delegate->coordinatesOfContentInScreen(*UIScreen::mainScreen());
-    }
     inputs.manualImpressions = manualImpressionsEnabled_;
     if (correlator_) {
         inputs.correlationID = correlator_->correlationID();
     }
     inputs.inAppPurchaseDelegate = ZADSlotInAppPurchase::inAppPurchaseDelegate(*this) != nullptr;
-    auto defaults = NSUserDefaults::standardUserDefaults();
-    inputs.useHTTPS = defaults->objectForKey("/zivido/ads/use_https");
-    // A fresh fingerprint is kept for the requests after this one, which send the kept one
-    // while content hashing has none to give.
-    if (auto fingerprint =
-            ZADApplication::sharedInstance()->fingerprintWithServedPenaltyDeduction();
-        fingerprint &&
-        defaults->stringForKey("/zivido/ads/content_url_fingerprint") != *fingerprint) {
-        defaults->setObjectForKey(PlistValue(*fingerprint), "/zivido/ads/content_url_fingerprint");
-    }
-    inputs.contentFingerprint = defaults->objectForKey("/zivido/ads/content_url_fingerprint");
-    if (auto dispenser = ZADTokenDispenser::existingInstance()) {
-        inputs.token = dispenser->token();
-    }
-    if (auto keyDelegate = adKeyDelegate()) {
-        inputs.viewHierarchy = keyDelegate->viewHierarchyInformationForSlot(*this);
-    }
-    inputs.experiments = defaults->objectForKey("/zivido/ads/experiment_id_string");
-    inputs.prefetchEnabled = defaults->stringForKey("/zivido/ads/prefetch_enabled");
-    if (auto locationService = ZADLocationService::sharedInstance()) {
-        if (auto location = locationService->location()) {
-            inputs.location = location->dictionaryRepresentation();
-        }
-    }
-    inputs.crashReportingEnabled = ZADCrashReporter::sharedInstance()->reportingEnabled();
     return ZADSlotRequestParameters::parametersWithInputs(inputs);
 }
 
@@ -504,30 +452,7 @@ std::shared_ptr<UIViewController> ZADSlot::viewControllerForPresentingModalView(
 }
 
 void ZADSlot::setViewForAdUsingView(const std::shared_ptr<UIView>& view) {
-    auto delegate = slotDelegate();
-    if (delegate) {
-        delegate->slotDidReceiveAdView(*this, view);
-    }
-    // The size the ad announced is taken once, if at all.
-    const CGSize announced = std::exchange(context_->newAdSize, CGSizeZero);
-    if (announced == CGSizeZero || !delegate) {
-        return;
-    }
-    const ZADAdSize adSize = ZADAdSizeMakeFromSize(announced);
-    const auto validSizes = delegate->validAdSizes();
-    if (!validSizes || !ZADSlotRequestParameters::validateAdResponseWithAdSizeAndValidAdSizes(
-                           adSize, *validSizes)) {
-        return;
-    }
-    if (ZADAdSizeGetCGSize(context_->adType->adSize()) != announced) {
-        delegate->slotWillResizeToAdSize(*this, adSize);
-    }
-    delegate->setAdSizeAndReload(adSize, false);
-    if (context_->adView && view == context_->adView->view()) {
-        if (const auto bounds = delegate->bounds()) {
-            view->setFrame(*bounds);
-        }
-    }
+    ZADSlotOwnerSize::handOverAdView(*context_, view);
 }
 
 void ZADSlot::setPlacement(const std::shared_ptr<NSObject>& placement) {
@@ -559,14 +484,7 @@ bool ZADSlot::swipeToViewControllerEnabled() const {
 }
 
 void ZADSlot::updateContentSize(const CGSize& size) {
-    const auto& subject = context_->ad ? context_->ad : context_->loadingAd;
-    CGSize reported = size;
-    if (subject && !subject->isFluid()) {
-        reported = ZADAdSizeFromString(subject->customAdSizeString().value_or(""));
-    }
-    if (auto delegate = slotDelegate()) {
-        delegate->slotContentSizeDidChange(*this, reported);
-    }
+    ZADSlotOwnerSize::contentSizeDidChange(*context_, size);
 }
 
 bool ZADSlot::isMediating() const {

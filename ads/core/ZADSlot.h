@@ -6,6 +6,8 @@
 // The slot is a facade over its pieces (ads/core/slot/), which it owns:
 //   ZADSlotLoadStateMachine   the load states and the table of moves between them
 //   ZADSlotRequestParameters  the parameters of the ask for the ad URL (a pure function)
+//   ZADSlotRequestInputs      most of what those parameters are made of
+//   ZADSlotOwnerSize          what the owner hears of the ad's view and size
 //   ZADSlotLoadStatistics     the application's and the ads' statistics a load carries
 //   ZADSlotReadyAd            a ready ad or ad URL in the request's extras
 //   ZADSlotAdURLAnswer        the core page's answer, read into the ad to fetch
@@ -151,8 +153,9 @@ public:
     bool isMakingRequest() const;
 
     // The core controller's questions and answers. The request parameters are
-    // ZADSlotRequestParameters' of what the slot gathers: the ads' statistics count as sent
-    // once an ad arrives and go back to the application when the load fails. The requested
+    // ZADSlotRequestParameters' of what ZADSlotRequestInputs gathers and the slot adds: the
+    // ads' statistics count as sent once an ad arrives and go back to the application when
+    // the load fails. The requested
     // ad type is the owner's kind (a banner view, an interstitial); a slot without such an
     // owner asks for plain ad records.
     // An answer is taken only while the slot waits for its ad URL (state 2; a ready ad
@@ -317,9 +320,11 @@ public:
     void setAdResponseDelegate(std::weak_ptr<ZADSlotAdResponseDelegate> d) override {
         context_->adResponseDelegate = std::move(d);
     }
-    std::shared_ptr<ZADSlotAdKeyDelegate> adKeyDelegate() const { return adKeyDelegate_.lock(); }
+    std::shared_ptr<ZADSlotAdKeyDelegate> adKeyDelegate() const {
+        return context_->adKeyDelegate.lock();
+    }
     void setAdKeyDelegate(std::weak_ptr<ZADSlotAdKeyDelegate> d) override {
-        adKeyDelegate_ = std::move(d);
+        context_->adKeyDelegate = std::move(d);
     }
     // The full-screen presentation of this slot's ad under way, if any.
     const std::shared_ptr<ZADIntermission>& intermission() const { return context_->intermission; }
@@ -419,7 +424,6 @@ private:
     std::shared_ptr<ZADSlotSwipeToViewController> swipeToViewController_;
 
     std::weak_ptr<ZADSlotAdLoadDelegate> adLoadDelegate_;
-    std::weak_ptr<ZADSlotAdKeyDelegate> adKeyDelegate_;
     std::weak_ptr<NSObject> placement_;
     std::shared_ptr<ZADRequest> nextRequest_;
     std::shared_ptr<ZADAdFetcher> adFetcher_;

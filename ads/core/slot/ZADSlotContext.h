@@ -18,6 +18,7 @@ class ZADMSlotDelegate;
 class ZADRequest;
 class ZADSlotActiveView;
 class ZADSlotAdEventDelegate;
+class ZADSlotAdKeyDelegate;
 class ZADSlotAdResponseDelegate;
 class ZADSlotAdView;
 class ZADSlotControl;
@@ -32,6 +33,7 @@ struct ZADSlotContext {
     std::weak_ptr<ZADSlotDelegate> slotDelegate;
     std::weak_ptr<ZADSlotAdEventDelegate> adEventDelegate;
     std::weak_ptr<ZADSlotAdResponseDelegate> adResponseDelegate;
+    std::weak_ptr<ZADSlotAdKeyDelegate> adKeyDelegate;
     std::string adUnitID;
     std::shared_ptr<ZADAdType> adType = ZADAdType::interstitialAdType();
     // The request of the load under way.
