@@ -57,7 +57,8 @@ public:
     // Boxes each size up to the first null (the end marker) and keeps them in order.
     void setValidAdSizesWithSizes(const std::vector<const ZADAdSize*>& sizes);
 
-    // The slot's ZEZ questions.
+protected:
+    // The slot's ZEZ questions, no part of the public face as the base's are not.
     void slotWillLoadAdWithRequest(ZADSlotControl& slot,
                                    const std::shared_ptr<ZADRequest>& request) override;
     std::optional<bool> slotShouldPreemptInProgressRequest(ZADSlotControl& slot) override;
@@ -69,7 +70,6 @@ public:
     slotNotifyPublisherToRenderCustomRenderingAdError(ZADSlotControl& slot,
                                                       std::shared_ptr<NSError>& error) override;
 
-protected:
     ZEZBannerView() = default;
     ZADSlotControl* ownedSlot() const override { return slot().get(); }
 

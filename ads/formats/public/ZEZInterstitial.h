@@ -46,7 +46,8 @@ public:
     // With custom rendering the application shows the ad itself: logged, nothing shown.
     void presentFromRootViewController(const std::shared_ptr<UIViewController>& root) override;
 
-    // The slot's ZEZ questions.
+protected:
+    // The slot's ZEZ questions, no part of the public face as the base's are not.
     void slotWillLoadAdWithRequest(ZADSlotControl& slot,
                                    const std::shared_ptr<ZADRequest>& request) override;
     std::optional<bool> slotShouldPreemptInProgressRequest(ZADSlotControl& slot) override;
@@ -56,7 +57,6 @@ public:
     slotNotifyPublisherToRenderCustomRenderingAdError(ZADSlotControl& slot,
                                                       std::shared_ptr<NSError>& error) override;
 
-protected:
     ZEZInterstitial() = default;
     ZADSlotControl* ownedSlot() const override { return slot().get(); }
 

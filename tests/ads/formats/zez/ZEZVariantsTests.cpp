@@ -173,7 +173,9 @@ TEST_F(ZEZVariantsTest, ValidSizesAreTheSizesBeforeTheEndMarkerInOrder) {
                              std::to_string(static_cast<int>(size.height)));
         }
         EXPECT_EQ(stored, c.expected) << c.name;
-        EXPECT_EQ(banner->validAdSizes()->size(), c.expected.size()) << "the slot reads them";
+        EXPECT_EQ(banner->slot()->wholeSlot()->slotDelegate()->validAdSizes()->size(),
+                  c.expected.size())
+            << "the slot reads them";
     }
 }
 
