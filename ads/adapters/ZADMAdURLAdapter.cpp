@@ -160,13 +160,11 @@ long ZADMAdURLAdapter::requestedAdType() {
 }
 
 void ZADMAdURLAdapter::setRequestID(const std::string& requestID) {
-    std::lock_guard hold(requestIDLock_);
-    requestID_ = requestID;
+    requestID_.store(requestID);
 }
 
 std::string ZADMAdURLAdapter::requestID() const {
-    std::lock_guard hold(requestIDLock_);
-    return requestID_;
+    return requestID_.load();
 }
 
 void ZADMAdURLAdapter::loadAdURLWithParameters(const MessageParameters&) {

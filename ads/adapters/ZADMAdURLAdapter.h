@@ -17,10 +17,10 @@
 #include "ads/formats/public/ZADBannerViewDelegate.h"
 #include "ads/formats/public/ZADInterstitialDelegate.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
+#include "platform/base/Locked.h"
 #include "platform/base/NSObject.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 class ZADBannerView;
@@ -105,7 +105,6 @@ private:
     // Only while the interstitial is on screen (see above).
     ZADMPresentationHold presentationHold_;
     // The core controller numbers the ask on its queue; the answer reads it on the main one.
-    mutable std::mutex requestIDLock_;
-    std::string requestID_;
+    Locked<std::string> requestID_;
     bool shouldRespondToSDKCore_ = true;
 };

@@ -1,26 +1,22 @@
 #include "ads/core/ZADAdURLStash.h"
 
 #include "ads/core/ZADCoreResetStage.h"
+#include "platform/base/Locked.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIView.h"
 
 #include <map>
-#include <mutex>
 
 namespace {
 
-// Both live as long as the process: ad views held by other objects that last until the
-// process ends take their addresses out while it exits.
-std::mutex& urlStashLock() {
-    static auto& lock = *new std::mutex;
-    return lock;
-}
+using Stash = std::map<std::string, std::weak_ptr<UIView>>;
 
-// Canonical address -> view; on the lock only.
-std::map<std::string, std::weak_ptr<UIView>>& urlStash() {
-    static auto& stash = *new std::map<std::string, std::weak_ptr<UIView>>;
+// Canonical address -> view. Lives as long as the process: ad views held by other objects
+// that last until the process ends take their addresses out while it exits.
+Locked<Stash>& urlStash() {
+    static auto& stash = *new Locked<Stash>;
     return stash;
 }
 
@@ -52,31 +48,28 @@ void ZADAdURLStash::addForView(const std::shared_ptr<NSURL>& URL,
     if (key.empty()) {
         return;
     }
-    std::lock_guard hold(urlStashLock());
-    urlStash()[key] = view;
+    urlStash().withLock([&](Stash& stash) { stash[key] = view; });
 }
 
 void ZADAdURLStash::remove(const std::shared_ptr<NSURL>& URL) {
     const std::string key = canonicalText(URL);
-    std::lock_guard hold(urlStashLock());
-    urlStash().erase(key);
+    urlStash().withLock([&](Stash& stash) { stash.erase(key); });
 }
 
 std::shared_ptr<UIView> ZADAdURLStash::viewForURL(const std::shared_ptr<NSURL>& URL) {
     const std::string key = canonicalText(URL);
-    std::lock_guard hold(urlStashLock());
-    auto found = urlStash().find(key);
-    return found == urlStash().end() ? nullptr : found->second.lock();
+    return urlStash().withLock([&](const Stash& stash) {
+        auto found = stash.find(key);
+        return found == stash.end() ? nullptr : found->second.lock();
+    });
 }
 
 bool ZADAdURLStash::hasStashedURLs() {
-    std::lock_guard hold(urlStashLock());
-    return !urlStash().empty();
+    return urlStash().withLock([](const Stash& stash) { return !stash.empty(); });
 }
 
 void ZADAdURLStash::resetForTesting() {
-    std::lock_guard hold(urlStashLock());
-    urlStash().clear();
+    urlStash().store({});
 }
 
 namespace {

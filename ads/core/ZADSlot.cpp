@@ -121,9 +121,8 @@ ZADSlot::~ZADSlot() {
     // not from here: a slot can go at the process's exit, after the shared objects a report
     // asks (the advertising identifier's manager among them), and the main loop no longer
     // runs then, so nothing is asked.
-    if (adLoadActionTimeRecorder_) {
-        dispatch_async(dispatch_get_main_queue(),
-                       [recorder = adLoadActionTimeRecorder_] { reportLoadLatency(*recorder); });
+    if (auto recorder = adLoadActionTimeRecorder_.load()) {
+        dispatch_async(dispatch_get_main_queue(), [recorder] { reportLoadLatency(*recorder); });
     }
     // A borrowed core page only knows this slot weakly; the owner finishes the reporting
     // before it lets the slot go.
@@ -161,10 +160,7 @@ void ZADSlot::loadNextRequestWithAutoRefresh(bool autoRefresh) {
     recorder->startTimingVariableWithName("arf_ios");
     recorder->startTimingVariableWithName("ttc_ios");
     recorder->setCustomizedParameterValueForKey(ZADRequest::sdkVersion(), "sdkVersion");
-    {
-        std::lock_guard hold(controllerLock_);
-        adLoadActionTimeRecorder_ = std::move(recorder);
-    }
+    adLoadActionTimeRecorder_.store(std::move(recorder));
     willRequestAdURL();
     if (!nextRequest_) {
         nextRequest_ = ZADRequest::request();
@@ -246,18 +242,15 @@ const ProcessResets::Registration kZADSlotReset(kZADCoreResetStage, &ZADSlot::re
 } // namespace
 
 std::shared_ptr<ZADCSITimeRecorder> ZADSlot::adLoadActionTimeRecorder() {
-    std::lock_guard hold(controllerLock_);
-    return adLoadActionTimeRecorder_;
+    return adLoadActionTimeRecorder_.load();
 }
 
 std::string ZADSlot::requestID() const {
-    std::lock_guard hold(controllerLock_);
-    return requestID_;
+    return requestID_.load();
 }
 
 void ZADSlot::setRequestID(const std::string& requestID) {
-    std::lock_guard hold(controllerLock_);
-    requestID_ = requestID;
+    requestID_.store(requestID);
 }
 
 long ZADSlot::requestedAdType() {

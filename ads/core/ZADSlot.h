@@ -66,13 +66,13 @@
 #include "ads/core/slot/ZADSlotMediationAnswer.h"
 #include "ads/core/slot/ZADSlotNetworkScriptAnswer.h"
 #include "ads/core/slot/ZADSlotReloadTimer.h"
+#include "platform/base/Locked.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/PlistValue.h"
 #include "platform/graphics/CGGeometry.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -428,9 +428,8 @@ private:
     std::shared_ptr<ZADRequest> nextRequest_;
     std::shared_ptr<ZADAdFetcher> adFetcher_;
     // The core controller reads and writes these on its own queue.
-    mutable std::mutex controllerLock_;
-    std::string requestID_;
-    std::shared_ptr<ZADCSITimeRecorder> adLoadActionTimeRecorder_;
+    Locked<std::string> requestID_;
+    Locked<std::shared_ptr<ZADCSITimeRecorder>> adLoadActionTimeRecorder_;
     std::shared_ptr<ZADSlotStatistics> slotStats_;
     ZADSlotLoadStatistics loadStatistics_;
     uint64_t timeLastLoaded_ = 0;

@@ -93,15 +93,15 @@ void ZADCSIConfiguration::setReportingProbabilityWithDraw(float probability, uns
 }
 
 std::string ZADCSIConfiguration::userAgent() {
-    std::lock_guard lock(userAgentMutex_);
-    if (!cachedUserAgentString_) {
-        cachedUserAgentString_ =
-            "VavoriZoz/1.0 (" + deviceVersionString() + "; U; CPU " + kSystemName + " " +
-            replacedAll(UIDevice::currentDevice()->systemVersion(), '.', '_') + "; " +
-            replacedAll(NSLocale::currentLocale()->localeIdentifier(), '_', '-') + ") " +
-            infoText("CFBundleName") + "/" + infoText("CFBundleVersion");
-    }
-    return *cachedUserAgentString_;
+    return cachedUserAgentString_.withLock([](std::optional<std::string>& cached) {
+        if (!cached) {
+            cached = "VavoriZoz/1.0 (" + deviceVersionString() + "; U; CPU " + kSystemName + " " +
+                     replacedAll(UIDevice::currentDevice()->systemVersion(), '.', '_') + "; " +
+                     replacedAll(NSLocale::currentLocale()->localeIdentifier(), '_', '-') + ") " +
+                     infoText("CFBundleName") + "/" + infoText("CFBundleVersion");
+        }
+        return *cached;
+    });
 }
 
 std::string ZADCSIConfiguration::deviceVersionString() {

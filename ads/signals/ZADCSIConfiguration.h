@@ -5,10 +5,10 @@
 // Not thread-safe while being set up; once made, any thread may read it.
 #pragma once
 
+#include "platform/base/Locked.h"
 #include "platform/base/NSObject.h"
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -58,6 +58,5 @@ private:
     std::string server_ = kDefaultServer;
     std::string serviceName_;
     long version_ = 3;
-    std::mutex userAgentMutex_;
-    std::optional<std::string> cachedUserAgentString_;
+    Locked<std::optional<std::string>> cachedUserAgentString_;
 };

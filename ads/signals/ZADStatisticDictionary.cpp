@@ -10,7 +10,7 @@ ZADStatisticDictionary::ZADStatisticDictionary(const std::string& label)
 std::shared_ptr<ZADStatisticDictionary> ZADStatisticDictionary::initWithQueueLabelDelegate(
     const std::string& label, std::weak_ptr<ZADStatisticDictionaryDelegate> delegate) {
     auto dictionary = make<ZADStatisticDictionary>(label);
-    dictionary->delegate_ = std::move(delegate);
+    dictionary->delegate_.store(std::move(delegate));
     return dictionary;
 }
 
@@ -127,13 +127,11 @@ void ZADStatisticDictionary::didFinishModifying() {
 }
 
 std::shared_ptr<ZADStatisticDictionaryDelegate> ZADStatisticDictionary::delegate() const {
-    std::lock_guard lock(delegateLock_);
-    return delegate_.lock();
+    return delegate_.load().lock();
 }
 
 void ZADStatisticDictionary::setDelegate(std::weak_ptr<ZADStatisticDictionaryDelegate> delegate) {
-    std::lock_guard lock(delegateLock_);
-    delegate_ = std::move(delegate);
+    delegate_.store(std::move(delegate));
 }
 
 std::string ZADStatisticDictionary::description() const {

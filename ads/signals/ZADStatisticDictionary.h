@@ -9,13 +9,13 @@
 #pragma once
 
 #include "ads/signals/ZADStatisticDictionaryDelegate.h"
+#include "platform/base/Locked.h"
 #include "platform/base/NSObject.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/PlistValue.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 class ZADStatisticDictionary : public NSObject {
@@ -61,8 +61,7 @@ private:
 
     dispatch_queue_t serialQueue_;
     std::string label_;
-    mutable std::mutex delegateLock_;
-    std::weak_ptr<ZADStatisticDictionaryDelegate> delegate_;
+    Locked<std::weak_ptr<ZADStatisticDictionaryDelegate>> delegate_;
     // On the serial queue only.
     PlistValue::Dictionary statistics_;
     bool allowDictionaryModification_ = true;

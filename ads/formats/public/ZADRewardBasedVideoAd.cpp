@@ -112,13 +112,11 @@ std::optional<PlistValue::Dictionary> ZADRewardBasedVideoAd::requestParameters()
 }
 
 void ZADRewardBasedVideoAd::setRequestID(const std::string& requestID) {
-    std::lock_guard hold(requestIDLock_);
-    requestID_ = requestID;
+    requestID_.store(requestID);
 }
 
 std::string ZADRewardBasedVideoAd::requestID() const {
-    std::lock_guard hold(requestIDLock_);
-    return requestID_;
+    return requestID_.load();
 }
 
 bool ZADRewardBasedVideoAd::takeAdURLAnswer() {

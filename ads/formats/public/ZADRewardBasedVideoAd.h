@@ -29,15 +29,15 @@
 #include "ads/formats/public/ZADInterstitialDelegate.h"
 #include "ads/formats/reward/ZADInterstitialRewardBasedVideoAdDelegate.h"
 #include "ads/mediation/ZADMRewardBasedVideoAdConnectorDelegate.h"
+#include "platform/base/Locked.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/ErrorOr.h"
 #include "platform/foundation/PlistValue.h"
 
 #include <cstdint>
-#include <map>
 #include <functional>
+#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -188,8 +188,7 @@ private:
     std::weak_ptr<ZADRewardBasedVideoAdDelegate> delegate_;
     std::shared_ptr<ZADRequest> request_;
     std::string adUnitID_;
-    mutable std::mutex requestIDLock_;
-    std::string requestID_;
+    Locked<std::string> requestID_;
     std::shared_ptr<ZADAdFetcher> adFetcher_;
     std::shared_ptr<ZADAd> ad_;
 
