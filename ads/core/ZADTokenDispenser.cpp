@@ -12,6 +12,7 @@
 #include "ads/signals/ZADSharedSignInInstance.h"
 #include "ads/signals/ZADSignedInUser.h"
 #include "ads/signals/ZADStubsForGID.h"
+#include "platform/base/Check.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -159,6 +160,7 @@ void ZADTokenDispenser::start() {
 }
 
 void ZADTokenDispenser::observeSignInLibrary() {
+    DCHECK_ON_MAIN_THREAD();
     auto signIn = ZADSharedSignInInstance();
     auto* observable = dynamic_cast<ZADStubsForGID::KeyValueObserving*>(signIn.get());
     if (!observable) {
@@ -268,6 +270,7 @@ std::string ZADTokenDispenser::formBodyForUserScope(const ZADSignedInUser& user,
 }
 
 void ZADTokenDispenser::requestTokenForUser(const std::shared_ptr<ZADSignedInUser>& user) {
+    DCHECK_ON_QUEUE(tokenRequestQueue_);
     if (!user || user->applicationID().empty() || user->refreshToken().empty() ||
         !signedInAdsEnabled()) {
         return;
@@ -317,6 +320,7 @@ double ZADTokenDispenser::lifespanForExpiresInMinimumSettingOtherTokensMinLifesp
 
 void ZADTokenDispenser::cacheTokenFromResponseDataUser(
     const std::vector<uint8_t>& data, const std::shared_ptr<ZADSignedInUser>& user) {
+    DCHECK_ON_QUEUE(tokenRequestQueue_);
     cachedTokens_.erase(user);
     const auto answer = NSJSONSerialization::JSONObjectWithDataOptionsError(
         data, NSJSONReadingFragmentsAllowed, nullptr);
@@ -356,6 +360,7 @@ void ZADTokenDispenser::cacheTokenFromResponseDataUser(
 
 void ZADTokenDispenser::setCacheEntryForUser(const std::shared_ptr<ZADTokenCacheEntry>& entry,
                                              const std::shared_ptr<ZADSignedInUser>& user) {
+    DCHECK_ON_QUEUE(tokenRequestQueue_);
     if (entry && !entry->token().empty() && user) {
         cachedTokens_[user] = entry;
         cachedTokenUsers_[entry->token()] = user;
@@ -370,6 +375,7 @@ void ZADTokenDispenser::setCacheEntryForUser(const std::shared_ptr<ZADTokenCache
 }
 
 void ZADTokenDispenser::removeCacheEntryForUser(const std::shared_ptr<ZADSignedInUser>& user) {
+    DCHECK_ON_QUEUE(tokenRequestQueue_);
     auto found = cachedTokens_.find(user);
     if (found == cachedTokens_.end()) {
         return;
@@ -379,6 +385,7 @@ void ZADTokenDispenser::removeCacheEntryForUser(const std::shared_ptr<ZADSignedI
 }
 
 double ZADTokenDispenser::leastCachedLifespan() const {
+    DCHECK_ON_QUEUE(tokenRequestQueue_);
     double least = std::numeric_limits<double>::infinity();
     for (const auto& [user, entry] : cachedTokens_) {
         least = std::min(least, entry->lifespanInSeconds());
@@ -387,6 +394,7 @@ double ZADTokenDispenser::leastCachedLifespan() const {
 }
 
 void ZADTokenDispenser::refreshTokens() {
+    DCHECK_ON_QUEUE(tokenRequestQueue_);
     if (cachedTokens_.empty()) {
         return;
     }
@@ -445,10 +453,12 @@ void ZADTokenDispenser::rescheduleRefreshes() {
 }
 
 double ZADTokenDispenser::refreshInterval() const {
+    DCHECK_ON_MAIN_THREAD();
     return refreshTimer_ && refreshTimer_->isValid() ? refreshTimer_->timeInterval() : 0;
 }
 
 void ZADTokenDispenser::saveCache() const {
+    DCHECK_ON_QUEUE(tokenRequestQueue_);
     const std::string path = cacheFilePath();
     if (path.empty()) {
         return;
@@ -465,6 +475,7 @@ void ZADTokenDispenser::saveCache() const {
 }
 
 void ZADTokenDispenser::loadCache() {
+    DCHECK_ON_QUEUE(tokenRequestQueue_);
     const std::string path = cacheFilePath();
     if (path.empty()) {
         return;

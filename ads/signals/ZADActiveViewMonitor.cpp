@@ -6,6 +6,7 @@
 #include "ads/base/ZADScheduler.h"
 #include "ads/base/ZADViewUtilities.h"
 #include "ads/signals/ZADActiveViewMonitorDelegate.h"
+#include "platform/base/Check.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
@@ -97,6 +98,7 @@ void ZADActiveViewMonitor::sample() {
 }
 
 void ZADActiveViewMonitor::updateViewBounds() {
+    DCHECK_ON_MAIN_THREAD();
     auto keep = self<ZADActiveViewMonitor>();
     const auto view = monitoredView_.lock();
     const CGRect visibleBounds = view ? ZADViewUtilities::visibleBoundsOfView(*view) : CGRectZero;
@@ -146,6 +148,7 @@ void ZADActiveViewMonitor::setDelegate(std::weak_ptr<ZADActiveViewMonitorDelegat
 }
 
 PlistValue::Dictionary ZADActiveViewMonitor::activeViewStateWithUnloadedFlag(bool unloaded) {
+    DCHECK_ON_MAIN_THREAD();
     CGRect visibleBounds = CGRectZero;
     bool visible = false;
     std::shared_ptr<ZADActiveViewMonitorDelegate> delegate;

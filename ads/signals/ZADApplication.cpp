@@ -11,6 +11,7 @@
 #include "ads/signals/ZADSession.h"
 #include "ads/signals/ZADSignalsResetStage.h"
 #include "ads/signals/ZADStatisticDictionary.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/NSThread.h"
 #include "platform/base/ProcessResets.h"
@@ -239,10 +240,12 @@ std::shared_ptr<UIWindow> ZADApplication::mainWindow() const {
 }
 
 void ZADApplication::startContentHashing() {
+    DCHECK_ON_MAIN_THREAD();
     contentHashing_->startContentHashing();
 }
 
 void ZADApplication::stopContentHashing() {
+    DCHECK_ON_MAIN_THREAD();
     contentHashing_->stopContentHashing();
 }
 
@@ -256,6 +259,7 @@ unsigned long ZADApplication::mainWindowSupportedInterfaceOrientations() const {
 }
 
 std::shared_ptr<UIWindow> ZADApplication::placeholderWindow() {
+    DCHECK_ON_MAIN_THREAD();
     if (!placeholderWindow_) {
         placeholderWindow_ = UIWindow::initWithFrame(CGRectZero);
     }
@@ -402,6 +406,7 @@ ZADApplication::nextRequestStatisticsDictionaryForSlot(bool slotIsMediating) {
 // The foreground ping.
 
 void ZADApplication::willEnterForeground() {
+    DCHECK_ON_MAIN_THREAD();
     if (!boolSetting("/zivido/ads/foreground_ping_enabled")) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "ads/signals/ZADCSITimeRecorder.h"
 
 #include "ads/signals/ZADCSIVariableTiming.h"
+#include "platform/base/Check.h"
 #include "platform/base/Clock.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSString.h"
@@ -81,6 +82,7 @@ void ZADCSITimeRecorder::startTimingVariableWithName(const std::string& name) {
 
 std::shared_ptr<ZADCSIVariableTiming> ZADCSITimeRecorder::endOnQueue(const std::string& key,
                                                                      double now) {
+    DCHECK_ON_QUEUE(lockQueue_);
     auto found = ongoing_.find(key);
     if (found == ongoing_.end()) {
         return nullptr;
@@ -94,6 +96,7 @@ std::shared_ptr<ZADCSIVariableTiming> ZADCSITimeRecorder::endOnQueue(const std::
 
 void ZADCSITimeRecorder::storeCompletedOnQueue(
     const std::shared_ptr<ZADCSIVariableTiming>& variable, const std::string& key) {
+    DCHECK_ON_QUEUE(lockQueue_);
     if (completed_.size() >= kMaximumVariables) {
         return;
     }

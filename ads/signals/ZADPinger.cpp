@@ -2,6 +2,7 @@
 
 #include "ads/base/ZADScheduler.h"
 #include "ads/signals/ZADSignalsResetStage.h"
+#include "platform/base/Check.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
@@ -140,6 +141,7 @@ void ZADPinger::pingURLStringQueueCompletionBlock(const std::string& URLString,
 }
 
 void ZADPinger::pingLocked(const std::string& URLString, Completion completion) {
+    DCHECK_ON_QUEUE(lockQueue_);
     auto url = NSURL::URLWithString(URLString);
     if (!url) {
         completion(false);
@@ -219,6 +221,7 @@ void ZADPinger::removeRetryURLStringRetryGroupKey(const std::string& retryURLStr
 }
 
 bool ZADPinger::storeLocked(const std::string& retryURLString, const std::string& groupKey) {
+    DCHECK_ON_QUEUE(lockQueue_);
     auto names = groupNames();
     if (std::find(names.begin(), names.end(), groupKey) == names.end()) {
         names.push_back(groupKey);
@@ -235,6 +238,7 @@ bool ZADPinger::storeLocked(const std::string& retryURLString, const std::string
 }
 
 void ZADPinger::removeLocked(const std::string& retryURLString, const std::string& groupKey) {
+    DCHECK_ON_QUEUE(lockQueue_);
     if (!groupExists(groupKey)) {
         return;
     }
@@ -244,6 +248,7 @@ void ZADPinger::removeLocked(const std::string& retryURLString, const std::strin
 }
 
 void ZADPinger::pingRetryLocked(const std::string& retryURLString, const std::string& groupKey) {
+    DCHECK_ON_QUEUE(lockQueue_);
     pingLocked(retryURLString,
                [self = self<ZADPinger>(), retryURLString, groupKey](bool succeeded) {
                    if (succeeded) {

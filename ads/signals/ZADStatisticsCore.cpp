@@ -1,5 +1,6 @@
 #include "ads/signals/ZADStatisticsCore.h"
 
+#include "platform/base/Check.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -95,6 +96,7 @@ void ZADStatisticsCore::removeObjectForKey(const std::string& key) {
 }
 
 void ZADStatisticsCore::savePersistentStatistics() {
+    DCHECK_ON_QUEUE(lockQueue_);
     if (!userDefaultsKey_) {
         return;
     }

@@ -4,6 +4,7 @@
 #include "ads/formats/public/ZADNativeAdDelegate.h"
 #include "ads/mediation/ZADMediatedNativeAd.h"
 #include "ads/mediation/ZADMediatedNativeAdNotificationSource.h"
+#include "platform/base/Check.h"
 #include "platform/foundation/NSNotificationCenter.h"
 
 #include <utility>
@@ -13,6 +14,7 @@ namespace {
 using Source = ZADMediatedNativeAdNotificationSource;
 
 void tellNativeAdDelegate(ZADNativeAd& nativeAd, void (ZADNativeAdDelegate::*message)(ZADNativeAd&)) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto delegate = nativeAd.delegate()) {
         ((*delegate).*message)(nativeAd);
     }

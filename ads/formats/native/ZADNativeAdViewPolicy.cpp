@@ -15,6 +15,7 @@
 #include "ads/render/overlays/ZADOverlayView.h"
 #include "ads/signals/ZADActiveViewMonitor.h"
 #include "ads/signals/ZADSDKCoreRectDictionary.h"
+#include "platform/base/Check.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UILabel.h"
@@ -78,6 +79,7 @@ void ZADNativeAdViewPolicy::installAttributionViewAndGestures() {
 }
 
 void ZADNativeAdViewPolicy::setNativeAd(const std::shared_ptr<ZADNativeAd>& nativeAd) {
+    DCHECK_ON_MAIN_THREAD();
     if (nativeAd == nativeAd_) {
         return;
     }
@@ -127,6 +129,7 @@ void ZADNativeAdViewPolicy::adViewDidMoveToSuperview() {
 }
 
 void ZADNativeAdViewPolicy::adViewDidChange() {
+    DCHECK_ON_MAIN_THREAD();
     orderViews();
     if (nativeAd_ && !nativeAd_->hasRecordedImpression()) {
         checkForImpression();

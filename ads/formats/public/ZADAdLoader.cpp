@@ -18,6 +18,7 @@
 #include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
 #include "ads/mediation/ZADMediatedNativeAd.h"
 #include "ads/render/adview/ZADAdView.h"
+#include "platform/base/Check.h"
 #include "platform/foundation/NSError.h"
 #include "platform/uikit/UIViewController.h"
 
@@ -351,6 +352,7 @@ void ZADAdLoader::nativeAdDidFailToLoadRequiredAssets(
 }
 
 void ZADAdLoader::handleFailedRequestWithRequestError(const std::shared_ptr<NSError>& error) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto delegate = this->delegate()) {
         delegate->adLoaderDidFailToReceiveAdWithError(
             *this, error ? error : ZADRequestError::errorWithCode(ZADRequestError::InternalError));

@@ -16,6 +16,7 @@
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADRectForStatusBarOrientation.h"
+#include "platform/base/Check.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIColor.h"
@@ -362,6 +363,7 @@ void ZADBannerView::tellDelegate(std::function<void(ZADBannerViewDelegate&, ZADB
                                  std::function<void(ZADBannerView&)> afterwards) {
     ZADRunOnMainThread([banner = self<ZADBannerView>(), call = std::move(call),
                         afterwards = std::move(afterwards)] {
+        DCHECK_ON_MAIN_THREAD();
         if (auto listener = banner->delegate()) {
             call(*listener, *banner);
         }

@@ -9,6 +9,7 @@
 #include "ads/core/public/ZADRequestError.h"
 #include "ads/formats/public/ZADDynamicHeightSearchBannerViewDelegate.h"
 #include "ads/render/adview/ZADAdViewTouchGestureRecognizer.h"
+#include "platform/base/Check.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
@@ -149,6 +150,7 @@ bool ZADDynamicHeightSearchBannerView::webViewShouldStartLoadWithRequestNavigati
 }
 
 void ZADDynamicHeightSearchBannerView::handleAdResized(const NSURL& URL) {
+    DCHECK_ON_MAIN_THREAD();
     const auto text = ZADNSURLUtilities::zad_parameterValueForKey(URL, "height");
     const auto height = text ? ZADFiniteDecimalNumberFromString(*text) : std::nullopt;
     if (!height || *height < 0 || *height > kMaximumHeight) {
@@ -177,6 +179,7 @@ void ZADDynamicHeightSearchBannerView::failWithCodeDescription(long code,
 }
 
 void ZADDynamicHeightSearchBannerView::fail(const std::shared_ptr<NSError>& error) {
+    DCHECK_ON_MAIN_THREAD();
     adState_ = Failed;
     updateInternalAdViewHeightAndNotifyDelegateWithHeight(0);
     if (auto listener = delegate()) {
@@ -202,6 +205,7 @@ void ZADDynamicHeightSearchBannerView::webViewDidFailLoadWithError(
 
 void ZADDynamicHeightSearchBannerView::updateInternalAdViewHeightAndNotifyDelegateWithHeight(
     double height) {
+    DCHECK_ON_MAIN_THREAD();
     adWebView_->setFrame(CGRectMake(0, 0, adWebView_->bounds().size.width, height));
     if (auto listener = delegate()) {
         listener->bannerViewDidUpdateDesiredContentSize(*this, currentAdSize());
@@ -210,6 +214,7 @@ void ZADDynamicHeightSearchBannerView::updateInternalAdViewHeightAndNotifyDelega
 
 void ZADDynamicHeightSearchBannerView::handleUserDidTapAdDestinationURL(
     const std::shared_ptr<NSURL>& URL) {
+    DCHECK_ON_MAIN_THREAD();
     if (!landingPageLimiter_->admit()) {
         return;
     }

@@ -21,6 +21,7 @@
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCSI.h"
 #include "ads/signals/ZADDevice.h"
+#include "platform/base/Check.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
@@ -322,6 +323,7 @@ ZADInterstitial::coordinatesOfContentInScreen(UIScreen& screen) {
 void ZADInterstitial::tellDelegate(
     std::function<void(ZADInterstitialDelegate&, ZADInterstitial&)> call) {
     ZADRunOnMainThread([interstitial = self<ZADInterstitial>(), call = std::move(call)] {
+        DCHECK_ON_MAIN_THREAD();
         if (auto delegate = interstitial->delegate()) {
             call(*delegate, *interstitial);
         }

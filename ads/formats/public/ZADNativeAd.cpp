@@ -18,6 +18,7 @@
 #include "ads/mediation/ZADMediatedNativeAppInstallAd.h"
 #include "ads/mediation/ZADMediatedNativeContentAd.h"
 #include "ads/render/adview/ZADAdView.h"
+#include "platform/base/Check.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
@@ -342,6 +343,7 @@ void ZADNativeAd::nativeAdViewPolicyDidUnloadNativeAdFromView(ZADNativeAdViewPol
 
 void ZADNativeAd::tellDelegate(void (ZADNativeAdDelegate::*message)(ZADNativeAd&)) {
     ZADRunOnMainThread([weak = weakSelf<ZADNativeAd>(), message] {
+        DCHECK_ON_MAIN_THREAD();
         auto self = weak.lock();
         auto delegate = self ? self->delegate() : nullptr;
         if (delegate) {

@@ -5,6 +5,7 @@
 #include "ads/formats/public/ZADNativeAdImage.h"
 #include "ads/mediation/ZADMediatedNativeAd.h"
 #include "ads/mediation/ZADMediatedNativeAppInstallAd.h"
+#include "platform/base/Check.h"
 
 const ZADAdLoading& ZADNativeAppInstallAd::adLoadingClass() {
     static const ZADAdLoadingClass<ZADNativeAppInstallAd> cls;
@@ -67,6 +68,7 @@ ZADNativeAppInstallAd::initWithMediatedNativeAdOptions(const std::shared_ptr<ZAD
 }
 
 void ZADNativeAppInstallAd::adLoaderDidReceiveAd(ZADAdLoader& adLoader) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto delegate = std::dynamic_pointer_cast<LoaderDelegate>(adLoader.delegate())) {
         delegate->adLoaderDidReceiveNativeAppInstallAd(adLoader, self<ZADNativeAppInstallAd>());
     }

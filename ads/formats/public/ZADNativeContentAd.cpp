@@ -5,6 +5,7 @@
 #include "ads/formats/public/ZADNativeAdImage.h"
 #include "ads/mediation/ZADMediatedNativeAd.h"
 #include "ads/mediation/ZADMediatedNativeContentAd.h"
+#include "platform/base/Check.h"
 
 const ZADAdLoading& ZADNativeContentAd::adLoadingClass() {
     static const ZADAdLoadingClass<ZADNativeContentAd> cls;
@@ -57,6 +58,7 @@ ZADNativeContentAd::initWithMediatedNativeAdOptions(const std::shared_ptr<ZADMed
 }
 
 void ZADNativeContentAd::adLoaderDidReceiveAd(ZADAdLoader& adLoader) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto delegate = std::dynamic_pointer_cast<LoaderDelegate>(adLoader.delegate())) {
         delegate->adLoaderDidReceiveNativeContentAd(adLoader, self<ZADNativeContentAd>());
     }

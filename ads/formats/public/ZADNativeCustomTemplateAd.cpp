@@ -8,6 +8,7 @@
 #include "ads/formats/public/ZADAdLoader.h"
 #include "ads/formats/public/ZADNativeAdImage.h"
 #include "ads/formats/public/ZADNativeAdImageAdLoaderOptions.h"
+#include "platform/base/Check.h"
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSString.h"
@@ -149,6 +150,7 @@ std::string ZADNativeCustomTemplateAd::description() const {
 }
 
 void ZADNativeCustomTemplateAd::adLoaderDidReceiveAd(ZADAdLoader& adLoader) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto delegate = std::dynamic_pointer_cast<LoaderDelegate>(adLoader.delegate())) {
         delegate->adLoaderDidReceiveNativeCustomTemplateAd(adLoader,
                                                            self<ZADNativeCustomTemplateAd>());

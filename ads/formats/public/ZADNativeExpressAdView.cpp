@@ -13,6 +13,7 @@
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/render/public/ZADVideoController.h"
 #include "ads/render/public/ZADVideoOptions.h"
+#include "platform/base/Check.h"
 #include "platform/uikit/UIColor.h"
 
 // Initialisers: each makes the banner as the banner's own initialiser of that name would,
@@ -133,6 +134,7 @@ std::shared_ptr<ZADVideoController> ZADNativeExpressAdView::videoController() co
 // The banner's callbacks (the banner makes them on the main thread).
 
 void ZADNativeExpressAdView::adViewDidReceiveAd(ZADBannerView&) {
+    DCHECK_ON_MAIN_THREAD();
     processAdOptions();
     if (const auto listener = delegate()) {
         listener->nativeExpressAdViewDidReceiveAd(*this);
@@ -141,30 +143,35 @@ void ZADNativeExpressAdView::adViewDidReceiveAd(ZADBannerView&) {
 
 void ZADNativeExpressAdView::adViewDidFailToReceiveAdWithError(
     ZADBannerView&, const std::shared_ptr<NSError>& error) {
+    DCHECK_ON_MAIN_THREAD();
     if (const auto listener = delegate()) {
         listener->nativeExpressAdViewDidFailToReceiveAdWithError(*this, error);
     }
 }
 
 void ZADNativeExpressAdView::adViewWillPresentScreen(ZADBannerView&) {
+    DCHECK_ON_MAIN_THREAD();
     if (const auto listener = delegate()) {
         listener->nativeExpressAdViewWillPresentScreen(*this);
     }
 }
 
 void ZADNativeExpressAdView::adViewWillDismissScreen(ZADBannerView&) {
+    DCHECK_ON_MAIN_THREAD();
     if (const auto listener = delegate()) {
         listener->nativeExpressAdViewWillDismissScreen(*this);
     }
 }
 
 void ZADNativeExpressAdView::adViewDidDismissScreen(ZADBannerView&) {
+    DCHECK_ON_MAIN_THREAD();
     if (const auto listener = delegate()) {
         listener->nativeExpressAdViewDidDismissScreen(*this);
     }
 }
 
 void ZADNativeExpressAdView::adViewWillLeaveApplication(ZADBannerView&) {
+    DCHECK_ON_MAIN_THREAD();
     if (const auto listener = delegate()) {
         listener->nativeExpressAdViewWillLeaveApplication(*this);
     }

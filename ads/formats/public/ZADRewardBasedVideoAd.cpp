@@ -13,6 +13,7 @@
 #include "ads/formats/public/ZADInterstitial.h"
 #include "ads/formats/public/ZADRewardBasedVideoAdDelegate.h"
 #include "ads/formats/reward/ZADRewardBasedVideoAdClickDelegate.h"
+#include "platform/base/Check.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIViewController.h"
@@ -274,6 +275,7 @@ void ZADRewardBasedVideoAd::failedToLoadAdWithError(const std::shared_ptr<NSErro
 
 void ZADRewardBasedVideoAd::tellDelegate(
     const std::function<void(ZADRewardBasedVideoAdDelegate&, ZADRewardBasedVideoAd&)>& call) {
+    DCHECK_ON_MAIN_THREAD();
     auto keep = self<ZADRewardBasedVideoAd>();
     if (auto delegate = this->delegate()) {
         call(*delegate, *this);
@@ -320,6 +322,7 @@ void ZADRewardBasedVideoAd::interstitialWillLeaveApplication(ZADInterstitial& in
 }
 
 void ZADRewardBasedVideoAd::interstitialDidReceiveAdClick(ZADInterstitial& interstitial) {
+    DCHECK_ON_MAIN_THREAD();
     if (!isCurrent(interstitial)) {
         return;
     }

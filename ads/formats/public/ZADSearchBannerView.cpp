@@ -4,6 +4,7 @@
 #include "ads/formats/public/ZADAdSizeDelegate.h"
 #include "ads/formats/public/ZADBannerViewDelegate.h"
 #include "ads/formats/public/ZADDynamicHeightSearchBannerView.h"
+#include "platform/base/Check.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIApplication.h"
@@ -71,6 +72,7 @@ void ZADSearchBannerView::setBounds(const CGRect& bounds) {
 }
 
 void ZADSearchBannerView::bannerViewDidReceiveAd(ZADDynamicHeightSearchBannerView&) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto listener = delegate()) {
         listener->adViewDidReceiveAd(*this);
     }
@@ -78,6 +80,7 @@ void ZADSearchBannerView::bannerViewDidReceiveAd(ZADDynamicHeightSearchBannerVie
 
 void ZADSearchBannerView::bannerViewDidFailToReceiveAdWithError(
     ZADDynamicHeightSearchBannerView&, const std::shared_ptr<NSError>& error) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto listener = delegate()) {
         listener->adViewDidFailToReceiveAdWithError(*this, ZADRequestError::errorWithError(*error));
     }
@@ -85,6 +88,7 @@ void ZADSearchBannerView::bannerViewDidFailToReceiveAdWithError(
 
 void ZADSearchBannerView::bannerViewDidUpdateDesiredContentSize(
     ZADDynamicHeightSearchBannerView& bannerView, CGSize size) {
+    DCHECK_ON_MAIN_THREAD();
     bannerView.setFrame(CGRectMake(0, 0, size.width, size.height));
     // Every ad size delegate hears of the change: its one method is required.
     if (auto sizeDelegate = adSizeDelegate()) {
@@ -94,6 +98,7 @@ void ZADSearchBannerView::bannerViewDidUpdateDesiredContentSize(
 
 void ZADSearchBannerView::bannerViewDidReceiveLandingPageURL(ZADDynamicHeightSearchBannerView&,
                                                              const std::shared_ptr<NSURL>& URL) {
+    DCHECK_ON_MAIN_THREAD();
     UIApplication::sharedApplication()->openURL(URL->absoluteString());
     if (auto listener = delegate()) {
         listener->adViewWillLeaveApplication(*this);

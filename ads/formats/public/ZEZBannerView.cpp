@@ -6,6 +6,7 @@
 #include "ads/formats/public/ZADAdSizeDelegate.h"
 #include "ads/formats/public/ZADAppEventDelegate.h"
 #include "ads/formats/public/ZEZCustomRenderedBannerViewDelegate.h"
+#include "platform/base/Check.h"
 #include "platform/graphics/NSValue.h"
 
 std::shared_ptr<ZEZBannerView> ZEZBannerView::initWithFrameAdSize(const CGRect& frame,
@@ -70,6 +71,7 @@ std::optional<std::vector<std::shared_ptr<NSValue>>> ZEZBannerView::validAdSizes
 }
 
 void ZEZBannerView::slotWillResizeToAdSize(ZADSlotControl&, ZADAdSize adSize) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto sizeDelegate = adSizeDelegate()) {
         sizeDelegate->adViewWillChangeAdSizeTo(*this, adSize);
     }
@@ -77,6 +79,7 @@ void ZEZBannerView::slotWillResizeToAdSize(ZADSlotControl&, ZADAdSize adSize) {
 
 void ZEZBannerView::slotDidReceiveAppEventWithInfo(ZADSlotControl&, const std::string& name,
                                                    const std::optional<std::string>& info) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto delegate = appEventDelegate()) {
         delegate->adViewDidReceiveAppEventWithInfo(*this, name, info);
     }

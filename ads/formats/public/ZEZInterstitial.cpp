@@ -5,6 +5,7 @@
 #include "ads/core/slot/ZADSlotControl.h"
 #include "ads/formats/public/ZADAppEventDelegate.h"
 #include "ads/formats/public/ZEZCustomRenderedInterstitialDelegate.h"
+#include "platform/base/Check.h"
 
 std::shared_ptr<ZEZInterstitial> ZEZInterstitial::initWithAdUnitID(std::string adUnitID) {
     auto interstitial = make<ZEZInterstitial>();
@@ -45,6 +46,7 @@ std::optional<bool> ZEZInterstitial::slotShouldPreemptInProgressRequest(ZADSlotC
 
 void ZEZInterstitial::slotDidReceiveAppEventWithInfo(ZADSlotControl&, const std::string& name,
                                                      const std::optional<std::string>& info) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto delegate = appEventDelegate()) {
         delegate->interstitialDidReceiveAppEventWithInfo(*this, name, info);
     }

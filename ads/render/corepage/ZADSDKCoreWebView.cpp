@@ -11,6 +11,7 @@
 #include "ads/signals/ZADActiveViewObserver.h"
 #include "ads/signals/ZADCSI.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
+#include "platform/base/Check.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
@@ -118,6 +119,7 @@ void ZADSDKCoreWebView::removeObserver(
 }
 
 void ZADSDKCoreWebView::notifyObserversOnLockQueue() {
+    DCHECK_ON_QUEUE(lockQueue_);
     if (state_ == LoadRequested || state_ == LoadStarted) {
         return;
     }
@@ -153,6 +155,7 @@ void ZADSDKCoreWebView::dispatchPendingJavaScriptCommands() {
 }
 
 void ZADSDKCoreWebView::dispatchPendingJavaScriptCommandsOnLockQueue() {
+    DCHECK_ON_QUEUE(lockQueue_);
     if (state_ != Loaded) {
         return;
     }
@@ -306,6 +309,7 @@ bool ZADSDKCoreWebView::isActiveViewRunning() const {
 
 std::shared_ptr<ZADActiveViewObserver>
 ZADSDKCoreWebView::activeViewObserverOnLockQueue(uint64_t activeViewID) const {
+    DCHECK_ON_QUEUE(lockQueue_);
     auto found = activeViewObservers_.find(activeViewID);
     return found == activeViewObservers_.end() ? nullptr : found->second.lock();
 }

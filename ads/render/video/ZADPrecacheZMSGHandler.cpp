@@ -5,6 +5,7 @@
 #include "ads/render/adview/ZADAdViewVideoHost.h"
 #include "ads/signals/NSURLRequest+ZADNSURLRequestUtilities.h"
 #include "ads/signals/ZADDevice.h"
+#include "platform/base/Check.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -103,6 +104,7 @@ void ZADPrecacheZMSGHandler::abort() {
 }
 
 void ZADPrecacheZMSGHandler::stopDownloadEvents() {
+    DCHECK_ON_MAIN_THREAD();
     deadline_.stop();
     if (preloadConnection_) {
         preloadConnection_->cancel();
@@ -239,6 +241,7 @@ void ZADPrecacheZMSGHandler::connectionDidFailWithError(NSURLConnection&,
 }
 
 void ZADPrecacheZMSGHandler::cancelDownload(NSURLConnection& connection, const char* why) {
+    DCHECK_ON_QUEUE(cacheOperationQueue_);
     NSLog("ZADPrecacheZMSGHandler: a download was stopped: %@", why);
     connection.cancel();
     closeCacheFile();
@@ -246,6 +249,7 @@ void ZADPrecacheZMSGHandler::cancelDownload(NSURLConnection& connection, const c
 }
 
 void ZADPrecacheZMSGHandler::postProgress() {
+    DCHECK_ON_QUEUE(cacheOperationQueue_);
     progressBytes_ = bytesWritten_;
     if (progressEventPending_.exchange(true)) {
         return;
@@ -272,6 +276,7 @@ void ZADPrecacheZMSGHandler::postProgress() {
 }
 
 void ZADPrecacheZMSGHandler::postEvent(int64_t bytesLoaded, const char* event) {
+    DCHECK_ON_QUEUE(cacheOperationQueue_);
     dispatch_async(dispatch_get_main_queue(),
                    weakCall(weakSelf<ZADPrecacheZMSGHandler>(),
                             [number = downloadNumber_, bytesLoaded, total = expectedDataLength_,
