@@ -42,9 +42,9 @@ std::shared_ptr<ZADAdLoader> ZADAdLoader::initWithAdUnitIDRootViewControllerAdTy
     auto slot = ZADFormatSlot::initWithAdView(adView);
     loader->slot_ = slot;
     loader->adView_ = adView;
-    slot->setSlotDelegate(loader);
-    slot->setAdResponseDelegate(loader);
-    slot->setAdLoadDelegate(loader);
+    slot->setSlotDelegate(loader->selfAs<ZADSlotDelegate>());
+    slot->setAdResponseDelegate(loader->selfAs<ZADSlotAdResponseDelegate>());
+    slot->setAdLoadDelegate(loader->selfAs<ZADSlotAdLoadDelegate>());
     slot->setAdUnitID(adUnitID);
     if (loader->adLoaderConfiguration_) {
         if (auto correlatorOptions = loader->adLoaderConfiguration_->adConfiguration()
@@ -215,8 +215,7 @@ bool ZADAdLoader::slotShouldProcessMediatedAdResponseError(ZADSlotControl&,
                                                            const std::shared_ptr<ZADAd>& ad,
                                                            std::shared_ptr<NSError>&) {
     if (ad) {
-        ad->setMediationDelegate(
-            std::static_pointer_cast<ZADAdMediationDelegate>(self<ZADAdLoader>()));
+        ad->setMediationDelegate(selfAs<ZADAdMediationDelegate>());
     }
     return true;
 }

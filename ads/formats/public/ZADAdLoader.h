@@ -46,11 +46,13 @@ class ZADNativeAd;
 class ZADRequest;
 class ZADSlotControl;
 
+// The slot's and mediation's interfaces are protected bases: what they ask and tell the
+// loader is no part of its public face.
 class ZADAdLoader : public NSObject,
-                    public ZADSlotDelegate,
-                    public ZADSlotAdResponseDelegate,
-                    public ZADSlotAdLoadDelegate,
-                    public ZADAdMediationDelegate {
+                    protected ZADSlotDelegate,
+                    protected ZADSlotAdResponseDelegate,
+                    protected ZADSlotAdLoadDelegate,
+                    protected ZADAdMediationDelegate {
     NS_OBJECT(ZADAdLoader)
 public:
     static constexpr const char* kAdLoaderAdTypeNativeContent = "1";
@@ -92,6 +94,21 @@ public:
     }
     const std::vector<std::shared_ptr<ZADNativeAd>>& nativeAds() const { return nativeAds_; }
 
+    // The public ad of the network's ad (or the engine's own ad it carries), on this
+    // loader's ad unit and root view controller, its assets loaded: the completion runs
+    // with no error and the delegate then receives the ad; or with the reason there is none.
+    void processMediatedNativeAdWithCompletionHandler(
+        const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
+        ProcessMediatedAdCompletion completion);
+
+    // The native ads.
+    void nativeAdDidFinishLoadingAssets(const std::shared_ptr<ZADNativeAd>& nativeAd);
+    void nativeAdDidFailToLoadRequiredAssets(const std::shared_ptr<ZADNativeAd>& nativeAd);
+
+    // To the delegate; a null error is the internal error.
+    void handleFailedRequestWithRequestError(const std::shared_ptr<NSError>& error);
+
+protected:
     // At the origin, of the slot's ad type's size.
     std::optional<CGRect> frame() override;
     std::optional<CGRect> bounds() override;
@@ -115,22 +132,13 @@ public:
     bool adProcessMediatedAdWithCompletionHandler(const ZADAd& ad,
                                                   const std::shared_ptr<NSObject>& mediatedAd,
                                                   ProcessMediatedAdCompletion completion) override;
-    // The public ad of the network's ad (or the engine's own ad it carries), on this
-    // loader's ad unit and root view controller, its assets loaded: the completion runs
-    // with no error and the delegate then receives the ad; or with the reason there is none.
-    void processMediatedNativeAdWithCompletionHandler(
-        const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
-        ProcessMediatedAdCompletion completion);
-
-    // The native ads.
-    void nativeAdDidFinishLoadingAssets(const std::shared_ptr<ZADNativeAd>& nativeAd);
-    void nativeAdDidFailToLoadRequiredAssets(const std::shared_ptr<ZADNativeAd>& nativeAd);
-
-    // To the delegate; a null error is the internal error.
-    void handleFailedRequestWithRequestError(const std::shared_ptr<NSError>& error);
 
 private:
     ZADAdLoader() = default;
+    // This object as one of its protected interfaces: a cast only the class itself may make.
+    template <class Interface> std::shared_ptr<Interface> selfAs() {
+        return {self<ZADAdLoader>(), static_cast<Interface*>(this)};
+    }
 
     void preprocessorDidFinish(ZADAdPreprocessor* preprocessor, const PlistValue& adConfiguration,
                                const std::shared_ptr<ZADSlotControl>& slot,

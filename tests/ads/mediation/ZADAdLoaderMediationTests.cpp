@@ -150,6 +150,15 @@ protected:
         loader->setDelegate(delegate);
     }
 
+    // The loader as the mediation delegate of an answer it takes, as a waterfall reaches it.
+    ZADAdMediationDelegate& loaderAsMediationDelegate() {
+        auto answer = ZADBannerAd::init();
+        std::shared_ptr<NSError> error;
+        loader->slot()->wholeSlot()->adResponseDelegate()->slotShouldProcessMediatedAdResponseError(
+            *loader->slot(), answer, error);
+        return *answer->mediationDelegate();
+    }
+
     // A load whose answer is this mediation configuration.
     void mediate(const std::string& json) {
         loader->loadRequest(ZADRequest::request());
@@ -276,7 +285,7 @@ TEST_F(MediatedNativeAdTest, TheLoaderRefusesWhatItCannotMakeAnAdOf) {
         loader->setDelegate(nullptr);
         loader->setDelegate(c.loaderDelegate);
         std::vector<std::shared_ptr<NSError>> errors;
-        EXPECT_TRUE(loader->adProcessMediatedAdWithCompletionHandler(
+        EXPECT_TRUE(loaderAsMediationDelegate().adProcessMediatedAdWithCompletionHandler(
             *bannerAd, c.mediatedAd, [&](const std::shared_ptr<NSError>& error) {
                 errors.push_back(error);
                 return false;
@@ -299,7 +308,7 @@ TEST_F(MediatedNativeAdTest, TheCompletionRunsBeforeTheDelegateHasTheAdWithItsAs
         makeLoader();
         delegate->heard.clear();
         std::vector<std::string> order;
-        loader->adProcessMediatedAdWithCompletionHandler(
+        loaderAsMediationDelegate().adProcessMediatedAdWithCompletionHandler(
             *ZADBannerAd::init(), ZADMediatedNativeAd::initWithAd(networkAppInstallAd()),
             [&](const std::shared_ptr<NSError>& error) {
                 order.push_back(error ? "error" : "completed");
@@ -366,11 +375,11 @@ TEST_F(MediatedNativeAdTest, TheEnginesOwnAdCarriedByTheOwnNetworkIsDeliveredIts
     auto mediated = ZADMediatedNativeAd::initWithAd(own);
     mediated->setAdNetworkClassName("ZADMAdapterZividoVaZerAds");
     std::shared_ptr<NSError> failure;
-    loader->adProcessMediatedAdWithCompletionHandler(*ZADBannerAd::init(), mediated,
-                                                     [&](const std::shared_ptr<NSError>& e) {
-                                                         failure = e;
-                                                         return true;
-                                                     });
+    loaderAsMediationDelegate().adProcessMediatedAdWithCompletionHandler(
+        *ZADBannerAd::init(), mediated, [&](const std::shared_ptr<NSError>& e) {
+            failure = e;
+            return true;
+        });
     environment.runUntilIdle();
     EXPECT_FALSE(failure);
     ASSERT_EQ(delegate->ads.size(), 1u);

@@ -149,7 +149,7 @@ TEST_F(AdLoaderTest, TheSlotLoadsACopyWithTheFormatsAndTheNativeResponseType) {
     const auto byClass = adLoader->adClassRequestParameters();
     EXPECT_EQ(byClass.size(), 2u);
     EXPECT_TRUE(byClass.count("ZADNativeCustomTemplateAd"));
-    EXPECT_EQ(adLoader->frame(), CGRectMake(0, 0, 320, 50));
+    EXPECT_EQ(adLoader->slot()->wholeSlot()->slotDelegate()->frame(), CGRectMake(0, 0, 320, 50));
 }
 
 TEST_F(AdLoaderTest, TheSlotSendsTheNativeTemplatesAndTheOptionsParameters) {
