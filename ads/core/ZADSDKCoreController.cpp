@@ -20,6 +20,8 @@
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADLocationService.h"
+#include "platform/base/Check.h"
+#include "platform/base/Locked.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/EventLog.h"
@@ -29,7 +31,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace {
 
@@ -89,14 +90,15 @@ constexpr const char* kPlainSettings[] = {
     "enable_refresh_zmsg_protection",
 };
 
-std::mutex& sharedMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
+// The shared controller, and how it makes its core pages when it is made.
+struct Shared {
+    ZADSDKCoreController::CorePageMaker makeCorePage;
+    std::shared_ptr<ZADSDKCoreController> controller;
+};
 
-std::shared_ptr<ZADSDKCoreController>& sharedSlot() {
-    static std::shared_ptr<ZADSDKCoreController> controller;
-    return controller;
+Locked<Shared>& shared() {
+    static Locked<Shared> shared;
+    return shared;
 }
 
 std::string settingsKey(const std::string& name) {
@@ -179,24 +181,29 @@ void ZADSDKCoreController::writeOnLockQueue(T ZADSDKCoreController::*field, T va
     dispatch_async(lockQueue_, [self, field, value] { (*self).*field = value; });
 }
 
-ZADSDKCoreController::ZADSDKCoreController()
-    : lockQueue_(dispatch_queue_create(kLockQueueLabel, DISPATCH_QUEUE_SERIAL)),
-      activeSDKCoreWebView_(ZADSDKCorePage::makePage()) {}
+ZADSDKCoreController::ZADSDKCoreController(CorePageMaker makeCorePage)
+    : makeCorePage_(std::move(makeCorePage)),
+      lockQueue_(dispatch_queue_create(kLockQueueLabel, DISPATCH_QUEUE_SERIAL)),
+      activeSDKCoreWebView_(makeCorePage_()) {}
 
 std::shared_ptr<ZADSDKCoreController> ZADSDKCoreController::sharedInstance() {
-    std::lock_guard lock(sharedMutex());
-    auto& controller = sharedSlot();
-    if (!controller) {
-        controller = make<ZADSDKCoreController>();
-        controller->activeSDKCoreWebView_->setSDKCoreDelegate(
-            std::static_pointer_cast<ZADSDKCoreZMSGHandlerDelegate>(controller));
-    }
-    return controller;
+    return shared().withLock([](Shared& shared) {
+        if (!shared.controller) {
+            CHECK_THAT(shared.makeCorePage, "no core page maker installed before the engine's use");
+            shared.controller = make<ZADSDKCoreController>(shared.makeCorePage);
+            shared.controller->activeSDKCoreWebView_->setSDKCoreDelegate(
+                std::static_pointer_cast<ZADSDKCoreZMSGHandlerDelegate>(shared.controller));
+        }
+        return shared.controller;
+    });
+}
+
+void ZADSDKCoreController::installCorePageMaker(CorePageMaker makeCorePage) {
+    shared().withLock([&](Shared& shared) { shared.makeCorePage = std::move(makeCorePage); });
 }
 
 void ZADSDKCoreController::resetForTesting() {
-    std::lock_guard lock(sharedMutex());
-    sharedSlot().reset();
+    shared().withLock([](Shared& shared) { shared.controller.reset(); });
 }
 
 namespace {
@@ -647,7 +654,7 @@ std::shared_ptr<ZADSDKCorePage> ZADSDKCoreController::SDKCoreWebViewForActiveVie
         return lent;
     }
     // A web view is a view: made here, on the main thread, never on the queue.
-    lent = ZADSDKCorePage::makePage();
+    lent = makeCorePage_();
     if (!useNew) {
         dispatch_sync(lockQueue_, [&] { activeViewSDKCoreWebView_ = lent; });
     }

@@ -22,6 +22,10 @@
 // page asks for a reload) or, when the constants say so, a new one per use; views whose
 // active-view work still runs when their ad is done wait in a small unload cache.
 //
+// The controller makes its core pages (the ad-URL page and those it lends) with the maker
+// it was made with: the rendering layer's web view, which the engine's composition root
+// installs for the shared controller at start-up; a test's set-up installs a page of its own.
+//
 // Every field lives on the controller's own serial queue. The shared controller is first
 // asked for on the main thread (its core page's web view is a view). The page's load and
 // its answers for each request id are "ad:" lines of the program's event log.
@@ -54,7 +58,14 @@ public:
     static constexpr uint64_t kStalePageInterval = 3'600'000;
     static constexpr double kAdURLRequestTimeout = 15;
 
+    // A new core page, not loaded; main thread (a web view is a view).
+    using CorePageMaker = std::function<std::shared_ptr<ZADSDKCorePage>()>;
+
+    // Made on first ask with the installed core page maker; there must be one by then.
     static std::shared_ptr<ZADSDKCoreController> sharedInstance();
+    // How the shared controller, when it is made, makes its core pages. Installed before the
+    // engine is used; it outlasts resetForTesting, as the engine's set-up does.
+    static void installCorePageMaker(CorePageMaker makeCorePage);
     // Lets go of the shared controller and its web views (between tests).
     static void resetForTesting();
 
@@ -94,7 +105,7 @@ public:
     void sdkCoreZMSGHandlerDidReceiveSDKCoreUpdateNotification() override;
 
 private:
-    ZADSDKCoreController();
+    explicit ZADSDKCoreController(CorePageMaker makeCorePage);
 
     // A load controller on its way, with the ticket its time-out knows it by.
     struct Waiting {
@@ -129,6 +140,7 @@ private:
     // Sets a field on the lock queue (the caller goes on).
     template <class T> void writeOnLockQueue(T ZADSDKCoreController::*field, T value);
 
+    const CorePageMaker makeCorePage_;
     std::shared_ptr<DispatchQueue> lockQueue_;
     // On the lock queue only.
     std::shared_ptr<ZADSDKCorePage> activeSDKCoreWebView_;

@@ -1,7 +1,8 @@
 // The core page as the loading core uses it: the hidden page that builds ad URLs and
 // delivers the server's constants (for the core controller), and that active-view
 // monitoring borrows (for the slot). The rendering layer implements it (its core page web
-// view) and registers a factory for it; the core never names the web view.
+// view); whoever makes the core controller hands it how to make one, so the core never
+// names the web view.
 //
 // States: 0 not loaded, 1 load requested, 2 the core page's load started, 3 loaded,
 // 4 load failed.
@@ -10,7 +11,6 @@
 #include "platform/foundation/PlistValue.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,14 +28,8 @@ public:
         Loaded = 3,
         LoadFailed = 4,
     };
-    using Factory = std::function<std::shared_ptr<ZADSDKCorePage>()>;
 
     virtual ~ZADSDKCorePage() = default;
-
-    // A new page, not loaded, through the factory the rendering layer registered; null
-    // before it did.
-    static std::shared_ptr<ZADSDKCorePage> makePage();
-    static void setFactory(Factory factory);
 
     // Main thread. Asks for the core page unless a load is already under way, then adds
     // the observer (which may be null).

@@ -1,7 +1,8 @@
-// Registers the rendering layer with the layers below it: its implementation of the core
-// page the loading core declares, through which the core makes it without naming it (a
-// slot's rendering parts come from whoever makes the slot). The engine's composition root
-// and the tests call it once before the core is used; calling it again changes nothing.
+// Registers the rendering layer's own needs at start-up: the event store's classes its
+// calendar action makes. Its implementations of the core's interfaces come from whoever
+// makes the core's objects (the core controller's core page, a slot's parts). The engine's
+// composition root and the tests call it once before the layer is used; calling it again
+// changes nothing.
 #pragma once
 
 void registerAdsRenderClasses();

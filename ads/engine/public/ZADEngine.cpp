@@ -3,11 +3,13 @@
 #include "ads/adapters/ZADAdaptersClasses.h"
 #include "ads/core/ZADCoreClasses.h"
 #include "ads/core/ZADMRAIDInterceptor.h"
+#include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADTokenDispenser.h"
 #include "ads/formats/ZADFormatsClasses.h"
 #include "ads/formats/pool/ZADInterstitialCache.h"
 #include "ads/mediation/ZADMediationClasses.h"
 #include "ads/render/ZADRenderClasses.h"
+#include "ads/render/corepage/ZADSDKCoreWebView.h"
 #include "ads/render/purchases/ZADInAppPurchaseTransactionReporter.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCrashReporter.h"
@@ -20,6 +22,7 @@
 void ZADEngine::setUp() {
     registerAdsCoreClasses();
     registerAdsRenderClasses();
+    ZADSDKCoreController::installCorePageMaker(&ZADSDKCoreWebView::init);
     registerAdsMediationClasses();
     registerAdsFormatsClasses();
     registerAdsAdaptersClasses();

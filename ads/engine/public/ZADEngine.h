@@ -1,6 +1,6 @@
 // The ad engine's composition root. Setting the engine up registers every ad layer's
-// classes (each layer through its one call, render's with its implementations of the
-// interfaces the core declares) and installs the early activities, which start pieces of
+// classes (each layer through its one call), installs the rendering layer's core page as
+// the one the core controller makes, and installs the early activities, which start pieces of
 // every layer and so belong here rather than in the layer that triggers them (the
 // application's launch, the first request or the first slot, through ZADApplication).
 #pragma once

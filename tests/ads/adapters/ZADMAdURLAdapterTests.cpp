@@ -21,7 +21,7 @@
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/adapters/RecordingConnector.h"
-#include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/render/ScriptedCorePage.h"
 
 #include <gmock/gmock.h>
 

@@ -34,8 +34,8 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/adapters/RecordingConnector.h"
 #include "tests/support/ads/adapters/TestCustomEvent.h"
-#include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/ads/mediation/PingLog.h"
+#include "tests/support/ads/render/ScriptedCorePage.h"
 
 #include <gmock/gmock.h>
 

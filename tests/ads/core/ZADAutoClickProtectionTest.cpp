@@ -5,7 +5,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
-#include "tests/support/webkit/FakeWebViewEngine.h"
+#include "tests/support/ads/core/FakeCorePage.h"
 
 #include <gmock/gmock.h>
 
@@ -24,12 +24,9 @@ namespace {
 class AutoClickProtectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeWebViewEngine::install();
-        ZADSDKCoreController::sharedInstance();
-        corePage = FakeWebViewEngine::latest();
+        corePage = std::dynamic_pointer_cast<FakeCorePage>(
+            ZADSDKCoreController::sharedInstance()->activeSDKCoreWebView());
         ASSERT_NE(corePage, nullptr);
-        corePage->finishLoad();
-        environment.runUntilIdle();
     }
     static std::shared_ptr<ZADAutoClickProtection>
     protectionWith(const std::vector<std::string>& templates) {
@@ -40,18 +37,18 @@ protected:
         return ZADAutoClickProtection::initWithDictionary(
             {{"enable_protection", PlistValue(true)}, {"reporting_urls", PlistValue(urls)}});
     }
-    std::vector<std::string> blockedMessages() const {
-        std::vector<std::string> messages;
-        for (const auto& script : corePage->scripts) {
-            if (script.find("navigationBlocked") != std::string::npos) {
-                messages.push_back(script);
+    std::vector<FakeCorePage::Notification> blockedMessages() const {
+        std::vector<FakeCorePage::Notification> messages;
+        for (const auto& notification : corePage->notifications()) {
+            if (notification.name == "navigationBlocked") {
+                messages.push_back(notification);
             }
         }
         return messages;
     }
 
     TaskEnvironment environment;
-    FakeWebViewEngine* corePage = nullptr;
+    std::shared_ptr<FakeCorePage> corePage;
 };
 
 TEST_F(AutoClickProtectionTest, TemplatesArePingedWithTheEscapedURLInEveryPlaceholder) {
@@ -85,9 +82,15 @@ TEST_F(AutoClickProtectionTest, WithoutTemplatesTheCorePageHearsOfTheBlock) {
     protection->reportSpamOpenActionWithAdDebugDialogStringNavigationURLString(
         std::nullopt, "https://land.test/other");
     environment.runUntilIdle();
-    EXPECT_THAT(blockedMessages(),
-                ElementsAre(R"(ROZU_ReceiveMessage("navigationBlocked", {"debugDialog":"creative 42","navigationURL":"https://land.test/go"});)",
-                            R"(ROZU_ReceiveMessage("navigationBlocked", {"navigationURL":"https://land.test/other"});)"));
+    using Notification = FakeCorePage::Notification;
+    EXPECT_THAT(
+        blockedMessages(),
+        ElementsAre(
+            Notification{"navigationBlocked",
+                         PlistValue::Dictionary{{"debugDialog", "creative 42"},
+                                                {"navigationURL", "https://land.test/go"}}},
+            Notification{"navigationBlocked",
+                         PlistValue::Dictionary{{"navigationURL", "https://land.test/other"}}}));
 }
 
 TEST_F(AutoClickProtectionTest, AServerGetsAtMostSoManyTemplatesPingedPerBlock) {

@@ -27,12 +27,12 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
-#include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/ads/formats/RecordingNativeAdDelegate.h"
 #include "tests/support/ads/mediation/MediationAnswer.h"
 #include "tests/support/ads/mediation/ScriptedMediatedNativeAppInstallAd.h"
 #include "tests/support/ads/mediation/ScriptedMediatedNativeContentAd.h"
 #include "tests/support/ads/mediation/ScriptedNativeAdapter.h"
+#include "tests/support/ads/render/ScriptedCorePage.h"
 
 #include <gmock/gmock.h>
 

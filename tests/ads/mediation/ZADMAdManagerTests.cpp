@@ -30,10 +30,10 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
-#include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/ads/mediation/PingLog.h"
 #include "tests/support/ads/mediation/ScriptedAdapter.h"
 #include "tests/support/ads/mediation/ScriptedNativeAdapter.h"
+#include "tests/support/ads/render/ScriptedCorePage.h"
 
 #include <gmock/gmock.h>
 

@@ -18,7 +18,7 @@
 #include "platform/uikit/UIWindow.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
-#include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/render/ScriptedCorePage.h"
 
 #include <gmock/gmock.h>
 

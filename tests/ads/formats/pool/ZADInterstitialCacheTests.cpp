@@ -24,8 +24,8 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/core/AdapterNetworkExtras.h"
 #include "tests/support/ads/core/LatencyReportServer.h"
-#include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/ads/formats/RecordingRewardInterstitialDelegate.h"
+#include "tests/support/ads/render/ScriptedCorePage.h"
 
 #include <gmock/gmock.h>
 

@@ -27,7 +27,7 @@
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TrackingHitServer.h"
-#include "tests/support/ads/core/ScriptedCorePage.h"
+#include "tests/support/ads/render/ScriptedCorePage.h"
 
 #include <gmock/gmock.h>
 

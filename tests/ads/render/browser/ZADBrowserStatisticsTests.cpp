@@ -13,9 +13,9 @@
 #include "platform/uikit/UIBarButtonItem.h"
 #include "platform/uikit/UIWindow.h"
 #include "tests/support/TaskEnvironment.h"
-#include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/ads/render/FullScreenTest.h"
 #include "tests/support/ads/render/RenderedSlot.h"
+#include "tests/support/ads/render/ScriptedCorePage.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gtest/gtest.h>

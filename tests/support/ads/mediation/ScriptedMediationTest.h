@@ -10,8 +10,8 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
-#include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/ads/mediation/ScriptedAdapter.h"
+#include "tests/support/ads/render/ScriptedCorePage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What a test program of the ad rendering layer sets up once at start: the web view's
-// set-up, and the loading core's set-up with the rendering layer registered as its core
-// pages' and ad views' maker.
+// set-up, the loading core's set-up, and the rendering layer registered, its core page
+// web view the one the core controller makes (as the engine's set-up installs it).
 #pragma once
 
 void setUpAdsRenderTesting();

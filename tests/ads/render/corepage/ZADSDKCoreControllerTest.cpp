@@ -36,13 +36,13 @@ using ::testing::StartsWith;
 
 namespace {
 
-constexpr const char* kServer = "https://ads.test";
+constexpr const char* kAdServerURL = "https://ads.test";
 
 class ZADSDKCoreControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeWebViewEngine::install();
-        ZADAdServer::setBaseURL(kServer);
+        ZADAdServer::setBaseURL(kAdServerURL);
         controller = ZADSDKCoreController::sharedInstance();
         engine = FakeWebViewEngine::latest();
         ASSERT_NE(engine, nullptr) << "the controller's core page made no engine";

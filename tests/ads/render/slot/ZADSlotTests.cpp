@@ -56,9 +56,9 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/core/HostileAdServer.h"
 #include "tests/support/ads/core/LatencyReportServer.h"
-#include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/ads/render/FakeAVPlayerEngine.h"
 #include "tests/support/ads/render/RenderedSlot.h"
+#include "tests/support/ads/render/ScriptedCorePage.h"
 #include "tests/support/ads/signals/LocationSettings.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 

@@ -42,8 +42,8 @@
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TrackingHitServer.h"
-#include "tests/support/ads/core/ScriptedCorePage.h"
 #include "tests/support/ads/render/RenderedSlot.h"
+#include "tests/support/ads/render/ScriptedCorePage.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>

@@ -1,0 +1,88 @@
+// The core controller on the fake core page it is made with, without the rendering layer:
+// its page asked to load once for the requests that wait for it, the calls it is sent once
+// it has loaded, a failed load failing them, and the pages lent to active-view monitoring
+// made with the same maker. (The controller on the real core page is tested with the
+// rendering layer.)
+#include "ads/core/ZADSDKCoreController.h"
+#include "ads/core/ZADSDKCorePage.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/core/FakeCorePage.h"
+#include "tests/support/ads/core/RecordingLoader.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+namespace {
+
+class SDKCoreControllerPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        controller = ZADSDKCoreController::sharedInstance();
+        page = std::dynamic_pointer_cast<FakeCorePage>(controller->activeSDKCoreWebView());
+        ASSERT_NE(page, nullptr) << "not made with the installed maker";
+    }
+
+    std::shared_ptr<RecordingLoader> ask(const std::string& slotname) {
+        auto loader = std::make_shared<RecordingLoader>(slotname);
+        controller->buildAdURL(loader);
+        environment.runUntilIdle();
+        return loader;
+    }
+
+    TaskEnvironment environment;
+    std::shared_ptr<ZADSDKCoreController> controller;
+    std::shared_ptr<FakeCorePage> page;
+};
+
+TEST_F(SDKCoreControllerPagesTest, RequestsWaitForThePageAndAreSentOnceItHasLoaded) {
+    auto first = ask("unit-a");
+    auto second = ask("unit-b");
+    EXPECT_EQ(page->loadsAsked(), 1u) << "one load serves both";
+    EXPECT_THAT(page->commands(), IsEmpty());
+
+    page->finishLoad();
+    environment.runUntilIdle();
+    EXPECT_THAT(page->commands(),
+                ElementsAre(StartsWith("ROZU_getSdkConstants({"),
+                            R"(ROZU_getAd({"request_id":"1","slotname":"unit-a"});)",
+                            R"(ROZU_getAd({"request_id":"2","slotname":"unit-b"});)"));
+    EXPECT_THAT(controller->pendingBuildAdURLRequestIDs(), ElementsAre("1", "2"));
+
+    // A loaded page takes the next request at once.
+    ask("unit-c");
+    EXPECT_EQ(page->loadsAsked(), 1u);
+    EXPECT_EQ(page->commands().back(), R"(ROZU_getAd({"request_id":"3","slotname":"unit-c"});)");
+}
+
+TEST_F(SDKCoreControllerPagesTest, AFailedLoadFailsTheWaitingRequests) {
+    auto loader = ask("unit-a");
+    page->finishLoad(false);
+    environment.runUntilIdle();
+    EXPECT_THAT(loader->calls, ElementsAre("failedJavaScriptFile"));
+    EXPECT_THAT(page->commands(), IsEmpty());
+
+    ask("unit-b");
+    EXPECT_EQ(page->loadsAsked(), 2u) << "a failed page is loaded again at the next request";
+}
+
+TEST_F(SDKCoreControllerPagesTest, PagesLentToActiveViewAreMadeWithTheSameMaker) {
+    auto lent = std::dynamic_pointer_cast<FakeCorePage>(
+        controller->SDKCoreWebViewForActiveViewProcessing());
+    ASSERT_NE(lent, nullptr);
+    EXPECT_NE(lent, page) << "the ad-URL page is not lent";
+    EXPECT_EQ(lent->loadsAsked(), 1u);
+    EXPECT_EQ(controller->SDKCoreWebViewForActiveViewProcessing(), lent) << "one shared page";
+
+    // Once the page asks for a reload, the next use gets a fresh page.
+    controller->sdkCoreZMSGHandlerDidReceiveSDKCoreUpdateNotification();
+    auto fresh = std::dynamic_pointer_cast<FakeCorePage>(
+        controller->SDKCoreWebViewForActiveViewProcessing());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, lent);
+    EXPECT_EQ(fresh->loadsAsked(), 1u);
+}
+
+} // namespace
