@@ -134,7 +134,7 @@ struct InterstitialRig {
         }
         // The interstitial lets go of its screen once it has asked it up.
         interstitialScreen = interstitial->viewController();
-        auto adView = ZADSlotRendering::adView(*interstitial->slot()->wholeSlot());
+        auto adView = ZADSlotRendering::adView(*interstitial->slot()->adViewEvents());
         auto webView = adView ? adView->webView() : nullptr;
         watcher->gone = false;
         interstitial->presentFromRootViewController(app.root());

@@ -2,7 +2,7 @@
 
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSDKCoreController.h"
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/core/public/ZADExtras.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/formats/public/ZADBannerView.h"

@@ -1,6 +1,6 @@
 #include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
 
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
 #include "ads/formats/public/ZADAdLoader.h"

@@ -2,7 +2,6 @@
 
 #include "ads/base/ZADLogger.h"
 #include "ads/base/ZADRunOnMainThread.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/core/public/ZADInAppPurchaseDelegate.h"
 
@@ -18,17 +17,17 @@ std::shared_ptr<ZADInAppPurchaseDelegate>& defaultPurchaseFlow() {
 
 namespace ZADSlotInAppPurchase {
 
-std::shared_ptr<ZADInAppPurchaseDelegate> inAppPurchaseDelegate(const ZADSlot& slot) {
+std::shared_ptr<ZADInAppPurchaseDelegate>
+inAppPurchaseDelegate(const std::shared_ptr<ZADSlotDelegate>& slotDelegate) {
     if (auto flow = defaultPurchaseFlow()) {
         return flow;
     }
-    auto delegate = slot.slotDelegate();
-    return delegate ? delegate->inAppPurchaseDelegate() : nullptr;
+    return slotDelegate ? slotDelegate->inAppPurchaseDelegate() : nullptr;
 }
 
-void didReceiveInAppPurchase(const ZADSlot& slot,
+void didReceiveInAppPurchase(const std::shared_ptr<ZADSlotDelegate>& slotDelegate,
                              const std::shared_ptr<ZADInAppPurchase>& purchase) {
-    auto delegate = inAppPurchaseDelegate(slot);
+    auto delegate = inAppPurchaseDelegate(slotDelegate);
     if (!delegate) {
         ZADLogger::sharedInstance()->logPublicMessage(kNoDelegateMessage);
         return;

@@ -6,15 +6,17 @@
 
 class ZADInAppPurchase;
 class ZADInAppPurchaseDelegate;
-class ZADSlot;
+class ZADSlotDelegate;
 
 namespace ZADSlotInAppPurchase {
 
-// The default flow while it is on, else the slot delegate's answer, else null.
-std::shared_ptr<ZADInAppPurchaseDelegate> inAppPurchaseDelegate(const ZADSlot& slot);
+// The default flow while it is on, else the slot delegate's answer (the delegate may be
+// null), else null.
+std::shared_ptr<ZADInAppPurchaseDelegate>
+inAppPurchaseDelegate(const std::shared_ptr<ZADSlotDelegate>& slotDelegate);
 // On the main thread, the delegate gets the purchase; without one the purchase is dropped
 // with a public log line (kNoDelegateMessage).
-void didReceiveInAppPurchase(const ZADSlot& slot,
+void didReceiveInAppPurchase(const std::shared_ptr<ZADSlotDelegate>& slotDelegate,
                              const std::shared_ptr<ZADInAppPurchase>& purchase);
 
 // The default purchase flow says it is on (a flow) or off (null). Main thread.

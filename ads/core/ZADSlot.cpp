@@ -80,7 +80,7 @@ std::shared_ptr<ZADSlot> ZADSlot::initWithParts(const ZADSlotParts::Maker& makeP
 
 void ZADSlot::setUp(const ZADSlotParts::Maker& makeParts) {
     ZADCSI::sharedInstance()->recordTimestampForLabel("native:view_create");
-    slotStats_ = ZADSlotStatistics::init();
+    context_->slotStats = ZADSlotStatistics::init();
     context_->reloadTimer = ZADSlotReloadTimer::initWithAction(
         weakCall(weakSelf<ZADSlot>(), [](ZADSlot& self) { self.reloadCurrentRequest(); }));
     auto parts = makeParts(self<ZADSlot>());
@@ -89,6 +89,7 @@ void ZADSlot::setUp(const ZADSlotParts::Maker& makeParts) {
     context_->makeAdNetworkJavaScriptDelegate = std::move(parts.makeAdNetworkJavaScriptDelegate);
     context_->ordinaryAdViewDelegate = context_->adViewDelegate;
     context_->slot = weakSelf<ZADSlot>();
+    context_->notificationObject = weakSelf<NSObject>();
     context_->tracking = ZADSlotTracking::initWithContext(context_);
     context_->activeView = ZADSlotActiveView::initWithContextAdView(context_, context_->adView);
 
@@ -103,7 +104,7 @@ void ZADSlot::setUp(const ZADSlotParts::Maker& makeParts) {
     observe(kAdModalViewControllerWillPresentFullScreen, &ZADSlot::adWillPresentFullScreen);
     observe(kAdModalViewControllerDidDismissFullScreen, &ZADSlot::adDidRelinquishFullScreen);
     context_->MRAIDBridge = ZADSlotMRAIDBridge::initWithContext(context_);
-    swipeToViewController_ = std::move(parts.swipeToViewController);
+    context_->swipeToViewController = std::move(parts.swipeToViewController);
     context_->mediationManager = std::move(parts.mediationManager);
 }
 
@@ -132,6 +133,14 @@ ZADSlot::~ZADSlot() {
         context_->adView->clearDelegate();
         ZADRunOnMainThread([view = context_->adView->view()] { view->removeFromSuperview(); });
     }
+}
+
+std::shared_ptr<ZADSlotAdViewEvents> ZADSlot::adViewEvents() {
+    return {self<ZADSlot>(), static_cast<ZADSlotAdViewEvents*>(&events_)};
+}
+
+std::shared_ptr<ZADSlotMediationEvents> ZADSlot::mediationEvents() {
+    return {self<ZADSlot>(), static_cast<ZADSlotMediationEvents*>(&events_)};
 }
 
 // The load road.
@@ -169,7 +178,7 @@ void ZADSlot::loadNextRequestWithAutoRefresh(bool autoRefresh) {
     if (auto delegate = slotDelegate()) {
         delegate->slotWillLoadAdWithRequest(*this, context_->loadingRequest);
     }
-    hasAutoRefreshed_ = autoRefresh;
+    context_->hasAutoRefreshed = autoRefresh;
     logTestDeviceHintOnce();
     EventLog::record("ad", "load " + context_->adUnitID + " " + adTypeLogName() +
                                (autoRefresh ? " (reload)" : ""));
@@ -260,20 +269,21 @@ long ZADSlot::requestedAdType() {
 
 void ZADSlot::setAdUnitID(std::string adUnitID) {
     context_->adUnitID = std::move(adUnitID);
-    slotStats_->setIdentifier(context_->adUnitID);
+    context_->slotStats->setIdentifier(context_->adUnitID);
 }
 
 std::optional<PlistValue::Dictionary> ZADSlot::requestParameters() {
     auto inputs = ZADSlotRequestInputs::inputsOfContext(*context_);
     inputs.applicationStatistics = loadStatistics_.applicationStatistics();
-    inputs.slotStatistics = slotStats_->statistics();
+    inputs.slotStatistics = context_->slotStats->statistics();
     inputs.adStatistics = loadStatistics_.takePendingAdStatistics();
     inputs.requestID = requestID();
     inputs.manualImpressions = manualImpressionsEnabled_;
     if (correlator_) {
         inputs.correlationID = correlator_->correlationID();
     }
-    inputs.inAppPurchaseDelegate = ZADSlotInAppPurchase::inAppPurchaseDelegate(*this) != nullptr;
+    inputs.inAppPurchaseDelegate =
+        ZADSlotInAppPurchase::inAppPurchaseDelegate(slotDelegate()) != nullptr;
     return ZADSlotRequestParameters::parametersWithInputs(inputs);
 }
 
@@ -393,11 +403,11 @@ void ZADSlot::processAdResponse(const std::shared_ptr<ZADAd>& ad) {
     }
     // The old ad's active-view reporting, swipe and store sheet end with it.
     context_->activeView->finishActiveViewReporting();
-    if (swipeToViewController_) {
-        swipeToViewController_->unscheduleSwipeToViewControllerChecker();
-        swipeToViewController_->dropStoreProductViewController();
+    if (const auto& swipe = context_->swipeToViewController) {
+        swipe->unscheduleSwipeToViewControllerChecker();
+        swipe->dropStoreProductViewController();
+        swipe->disableSwipeToViewController();
     }
-    disableSwipeToViewController();
     switch (type) {
     case ZADAd::HTML:
     case ZADAd::Native:
@@ -439,18 +449,13 @@ void ZADSlot::presentMediatedInterstitialFromRootViewController(
     mediationAnswer_.presentInterstitialFromRootViewController(root);
 }
 
-std::shared_ptr<UIViewController> ZADSlot::viewControllerForPresentingModalView() const {
-    auto delegate = slotDelegate();
-    return delegate ? delegate->rootViewController() : nullptr;
-}
-
 void ZADSlot::setViewForAdUsingView(const std::shared_ptr<UIView>& view) {
     ZADSlotOwnerSize::handOverAdView(*context_, view);
 }
 
 void ZADSlot::setPlacement(const std::shared_ptr<NSObject>& placement) {
-    const bool moved = placement_.lock() != placement;
-    placement_ = placement;
+    const bool moved = context_->placement.lock() != placement;
+    context_->placement = placement;
     // The page's messages that waited for a placement are offered again.
     if (moved && context_->adView) {
         context_->adView->didMoveToPlacement(placement);
@@ -460,24 +465,9 @@ void ZADSlot::setPlacement(const std::shared_ptr<NSObject>& placement) {
     }
 }
 
-void ZADSlot::enableSwipeToViewController() {
-    if (swipeToViewController_) {
-        swipeToViewController_->enableSwipeToViewController();
-    }
-}
-
-void ZADSlot::disableSwipeToViewController() {
-    if (swipeToViewController_) {
-        swipeToViewController_->disableSwipeToViewController();
-    }
-}
-
 bool ZADSlot::swipeToViewControllerEnabled() const {
-    return swipeToViewController_ && swipeToViewController_->swipeToViewControllerEnabled();
-}
-
-void ZADSlot::updateContentSize(const CGSize& size) {
-    ZADSlotOwnerSize::contentSizeDidChange(*context_, size);
+    const auto& swipe = context_->swipeToViewController;
+    return swipe && swipe->swipeToViewControllerEnabled();
 }
 
 bool ZADSlot::isMediating() const {
@@ -621,7 +611,7 @@ void ZADSlot::invalidate() {
 // States.
 
 void ZADSlot::setState(State state) {
-    context_->MRAIDBridge->switchInterceptor(loadState_.moveTo(state));
+    context_->MRAIDBridge->switchInterceptor(context_->loadState.moveTo(state));
     if (this->state() != Rendering) {
         renderDeadline_.stop();
     }
@@ -727,11 +717,11 @@ void ZADSlot::didLoadAdHTMLInWebView() {
     if (context_->adView) {
         context_->adView->setTouched(false);
     }
-    timeLastLoaded_ = ZADMonotonicTimeInMilliseconds();
+    context_->timeLastLoaded = ZADMonotonicTimeInMilliseconds();
     // Telling the application puts the ad's statistics on the next request.
     if (loaded) {
         loaded->statistics()->setObjectForKeyShouldNotifyDelegate(
-            PlistValue(static_cast<long long>(timeLastLoaded_)), "tload", true);
+            PlistValue(static_cast<long long>(context_->timeLastLoaded)), "tload", true);
     }
     context_->MRAIDBridge->postVolumeNotification();
 }
@@ -772,9 +762,9 @@ void ZADSlot::recordReceived(const std::string& how) const {
 void ZADSlot::adFinishedLoadingContent() {
     recordReceived({});
     context_->tracking->startImpressionMonitoring();
-    if (swipeToViewController_ && context_->ad &&
+    if (context_->swipeToViewController && context_->ad &&
         context_->ad->swipeToViewControllerConfigurations()) {
-        swipeToViewController_->scheduleSwipeToViewControllerChecker();
+        context_->swipeToViewController->scheduleSwipeToViewControllerChecker();
     }
     if (auto delegate = adLoadDelegate()) {
         delegate->slotFinishedLoadingAdContent(*this);
@@ -787,63 +777,7 @@ std::string ZADSlot::description() const {
     return "<" + className() + ": " + address + ">\nad unit ID:" + context_->adUnitID;
 }
 
-bool ZADSlot::shouldChangeAudioSessionCategoryTo(const std::string& category) {
-    auto delegate = slotDelegate();
-    return !delegate ||
-           delegate->slotShouldChangeAudioSessionCategoryTo(*this, category).value_or(true);
-}
-
-// Impressions and clicks.
-
-void ZADSlot::pingClickURLs() {
-    context_->tracking->pingClickURLs();
-}
-
-void ZADSlot::adWasClicked() {
-    context_->tracking->adWasClicked();
-}
-
-void ZADSlot::willLeaveAppDueToClick() {
-    context_->tracking->willLeaveAppDueToClick();
-}
-
-void ZADSlot::adWillLeaveApplication() {
-    context_->tracking->adWillLeaveApplication();
-}
-
-void ZADSlot::adWillPresentScreen() {
-    context_->tracking->adWillPresentScreen();
-}
-
-void ZADSlot::adWillDismissScreen() {
-    context_->tracking->adWillDismissScreen();
-}
-
-void ZADSlot::adDidDismissScreen() {
-    context_->tracking->adDidDismissScreen();
-}
-
-std::shared_ptr<NSURL> ZADSlot::gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL) {
-    return context_->tracking->gestureClickURLWithURL(URL);
-}
-
-// Where the ad is seen, and its active view.
-
-void ZADSlot::bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window) {
-    context_->activeView->bannerDidMoveToWindow(window);
-    if (!window) {
-        NSNotificationCenter::defaultCenter()->postNotificationNameObject(
-            ZADSlotDidLeaveWindowNotification, self<NSObject>());
-    }
-}
-
-void ZADSlot::interstitialViewWillAppear() {
-    context_->activeView->interstitialViewWillAppear();
-}
-
-void ZADSlot::interstitialViewWillDisappear() {
-    context_->activeView->interstitialViewWillDisappear();
-}
+// The active view.
 
 const std::shared_ptr<ZADActiveViewMonitor>& ZADSlot::activeViewMonitor() const {
     return context_->activeView->activeViewMonitor();
@@ -851,18 +785,4 @@ const std::shared_ptr<ZADActiveViewMonitor>& ZADSlot::activeViewMonitor() const 
 
 const std::shared_ptr<ZADSDKCorePage>& ZADSlot::SDKCoreWebView() const {
     return context_->activeView->SDKCoreWebView();
-}
-
-// MRAID.
-
-bool ZADSlot::isMRAIDEnabled() const {
-    return context_->MRAIDBridge->isMRAIDEnabled();
-}
-
-void ZADSlot::notifyOrientationToMRAIDCreative() {
-    context_->MRAIDBridge->notifyOrientationToMRAIDCreative();
-}
-
-bool ZADSlot::monitoredViewVisible() const {
-    return context_->MRAIDBridge->monitoredViewVisible();
 }

@@ -16,13 +16,16 @@
 //                             one for each kind of answer, which tell the load how it ends
 //                             through ZADSlotAnswerRoad
 //   ZADSlotReloadTimer        the reload timer
+//   ZADSlotEventsImpl         what render and mediation tell and ask the slot, each
+//                             through an interface of its own (ZADSlotAdViewEvents,
+//                             ZADSlotMediationEvents)
 //   ZADSlotTracking           impressions, clicks and the ad's screens
 //   ZADSlotActiveView         active-view reporting
 //   ZADSlotMRAIDBridge        what the ad's page hears (MRAID, volume), the interceptor
-// The pieces share ZADSlotContext (the ads, the ad view and its delegate, the delegates,
-// the ad type), which the slot keeps current; none of them calls the slot. The slot keeps
-// the load road itself. The formats that own a slot hold it by ZADSlotControl, which is
-// also the slot its delegates are told about.
+// The pieces share ZADSlotContext (the load state, the ads, the ad view and its delegate,
+// the delegates, the ad type), which the slot keeps current; none of them calls the slot.
+// The slot keeps the load road itself. The formats that own a slot hold it by
+// ZADSlotControl, which is also the slot its delegates are told about.
 //
 // A load is under way in states 2 to 5; a second one then starts only when the slot
 // delegate lets it preempt the first. A refusal of the slot delegate is reported to the
@@ -60,6 +63,7 @@
 #include "ads/core/slot/ZADSlotContext.h"
 #include "ads/core/slot/ZADSlotControl.h"
 #include "ads/core/slot/ZADSlotCustomRenderingAnswer.h"
+#include "ads/core/slot/ZADSlotEventsImpl.h"
 #include "ads/core/slot/ZADSlotHTMLAnswer.h"
 #include "ads/core/slot/ZADSlotLoadStateMachine.h"
 #include "ads/core/slot/ZADSlotLoadStatistics.h"
@@ -79,15 +83,12 @@
 #include <vector>
 
 class NSError;
-class NSURL;
 class UIView;
 class UIViewController;
-class UIWindow;
 class ZADActiveViewMonitor;
 class ZADAd;
 class ZADCSITimeRecorder;
 class ZADCorrelator;
-class ZADIntermission;
 class ZADMSlotDelegate;
 class ZADRequest;
 class ZADSDKCorePage;
@@ -104,14 +105,6 @@ class ZADSlotSwipeToViewController;
 class ZADSlotTracking;
 class ZADSlotWebViewDelegate;
 class ZADStatisticDictionary;
-
-inline constexpr const char* kAdModalViewControllerWillPresentFullScreen =
-    "kAdModalViewControllerWillPresentFullScreen";
-inline constexpr const char* kAdModalViewControllerDidDismissFullScreen =
-    "kAdModalViewControllerDidDismissFullScreen";
-// Posted with the slot as object when its banner leaves its window.
-inline constexpr const char* ZADSlotDidLeaveWindowNotification =
-    "ZADSlotDidLeaveWindowNotification";
 
 class ZADSlot : public NSObject,
                 public ZADAdFetcherDelegate,
@@ -145,6 +138,10 @@ public:
         return context_->activeView;
     }
     const std::shared_ptr<ZADSlotMRAIDBridge>& MRAIDBridge() const { return context_->MRAIDBridge; }
+    // What render tells and asks the slot; a hold on it is a hold on the slot.
+    std::shared_ptr<ZADSlotAdViewEvents> adViewEvents() override;
+    // What mediation tells and asks the slot; a hold on it is a hold on the slot.
+    std::shared_ptr<ZADSlotMediationEvents> mediationEvents();
 
     // The load road.
     // `nextRequest` = the request, then a load that is not a reload.
@@ -214,13 +211,13 @@ public:
     void sendCSIAdLoadTimings();
     void willStartAdRendering() override;
     void willLoadAdHTMLInWebView() override;
-    void didLoadAdHTMLInWebView();
+    void didLoadAdHTMLInWebView() override;
     void resetState();
     void invalidateState();
 
     // Ad events. A null error is reported as the internal request error.
-    void adFailedToReceiveContentWithError(const std::shared_ptr<NSError>& error);
-    void adFinishedLoadingContent();
+    void adFailedToReceiveContentWithError(const std::shared_ptr<NSError>& error) override;
+    void adFinishedLoadingContent() override;
 
     // The ad type; a new one with `reload` hides the ad view until the next ad and loads
     // again when the slot has loaded before.
@@ -228,19 +225,13 @@ public:
     // Where a custom-rendered ad is shown (held weakly); a pending one is rendered there.
     void setPlacement(const std::shared_ptr<NSObject>& placement) override;
     // The ad's page switches its swipe to a full-screen view controller on and off
-    // (ZADSlotSwipeToViewController). On only with a view of the owner's to carry the
-    // gesture and a controller to present from; processing the next response switches it
-    // off.
-    void enableSwipeToViewController();
-    void disableSwipeToViewController();
+    // (ZADSlotSwipeToViewController, through ZADSlotAdViewEvents). On only with a view of
+    // the owner's to carry the gesture and a controller to present from; processing the
+    // next response switches it off.
     bool swipeToViewControllerEnabled() const;
     const std::shared_ptr<ZADSlotSwipeToViewController>& swipeToViewController() const {
-        return swipeToViewController_;
+        return context_->swipeToViewController;
     }
-    // The ad page's content has a new size: the owner hears it for a fluid ad, and the
-    // ad's own custom size (its "320x50" text) for any other.
-    void updateContentSize(const CGSize& size);
-    void mediatedAdNetworkAutoRefreshed() { hasAutoRefreshed_ = true; }
     // The ad shown came through mediation.
     bool isMediating() const override;
 
@@ -257,8 +248,6 @@ public:
     // Only a mediated interstitial is presented this way.
     void presentMediatedInterstitialFromRootViewController(
         const std::shared_ptr<UIViewController>& root) override;
-    // What a mediated network presents its screens from: the slot delegate's controller.
-    std::shared_ptr<UIViewController> viewControllerForPresentingModalView() const;
     // A mediation answer is being worked on (state 4; the ad's statistics say so).
     void willProcessMediationResponse() override;
     // The loading ad becomes the shown one: its impression is still to come, and the old
@@ -267,29 +256,10 @@ public:
     // Hands the ad's view to the slot delegate, which takes a size the ad announced (once)
     // when it is one of its valid sizes.
     void setViewForAdUsingView(const std::shared_ptr<UIView>& view) override;
-    bool shouldChangeAudioSessionCategoryTo(const std::string& category);
 
-    // Impressions and clicks (ZADSlotTracking).
-    void pingClickURLs();
-    void adWasClicked();
-    void willLeaveAppDueToClick();
-    void adWillLeaveApplication();
-    void adWillPresentScreen();
-    void adWillDismissScreen();
-    void adDidDismissScreen();
-    std::shared_ptr<NSURL> gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL);
-
-    // Where the ad is seen, and its active view (ZADSlotActiveView).
-    void bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window) override;
-    void interstitialViewWillAppear();
-    void interstitialViewWillDisappear();
+    // The active view (ZADSlotActiveView).
     const std::shared_ptr<ZADActiveViewMonitor>& activeViewMonitor() const;
     const std::shared_ptr<ZADSDKCorePage>& SDKCoreWebView() const;
-
-    // MRAID (ZADSlotMRAIDBridge).
-    bool isMRAIDEnabled() const;
-    void notifyOrientationToMRAIDCreative();
-    bool monitoredViewVisible() const;
 
     std::shared_ptr<ZADSlot> wholeSlot() override { return self<ZADSlot>(); }
 
@@ -297,7 +267,7 @@ public:
     std::string description() const override;
 
     // Accessors.
-    State state() const override { return loadState_.state(); }
+    State state() const override { return context_->loadState.state(); }
     // Moves the load state as the transition table says.
     void setState(State state);
     std::shared_ptr<ZADSlotDelegate> slotDelegate() const { return context_->slotDelegate.lock(); }
@@ -326,16 +296,11 @@ public:
     void setAdKeyDelegate(std::weak_ptr<ZADSlotAdKeyDelegate> d) override {
         context_->adKeyDelegate = std::move(d);
     }
-    // The full-screen presentation of this slot's ad under way, if any.
-    const std::shared_ptr<ZADIntermission>& intermission() const { return context_->intermission; }
-    void setIntermission(std::shared_ptr<ZADIntermission> intermission) {
-        context_->intermission = std::move(intermission);
-    }
-    std::shared_ptr<NSObject> placement() const override { return placement_.lock(); }
+    std::shared_ptr<NSObject> placement() const override { return context_->placement.lock(); }
     const std::string& adUnitID() const override { return context_->adUnitID; }
     // Also names the slot's statistics.
     void setAdUnitID(std::string adUnitID) override;
-    const std::shared_ptr<ZADSlotStatistics>& slotStats() const { return slotStats_; }
+    const std::shared_ptr<ZADSlotStatistics>& slotStats() const { return context_->slotStats; }
     // The application's statistics as this load's request took them.
     const PlistValue::Dictionary& applicationStatistics() const {
         return loadStatistics_.applicationStatistics();
@@ -361,7 +326,6 @@ public:
     }
     const std::shared_ptr<ZADAdFetcher>& adFetcher() const { return adFetcher_; }
     std::string requestID() const override;
-    uint64_t timeLastLoaded() const { return timeLastLoaded_; }
     double reloadInterval() const;
     // Values below one second turn reloading off (0).
     void setReloadInterval(double seconds);
@@ -370,7 +334,7 @@ public:
     bool slotHasAttemptedAnAdRequestAtLeastOnce() const {
         return slotHasAttemptedAnAdRequestAtLeastOnce_;
     }
-    bool hasAutoRefreshed() const override { return hasAutoRefreshed_; }
+    bool hasAutoRefreshed() const override { return context_->hasAutoRefreshed; }
     bool reloadable() const override;
     void setReloadable(bool reloadable) override;
     bool manualImpressionsEnabled() const override { return manualImpressionsEnabled_; }
@@ -413,28 +377,24 @@ private:
 
     // What the pieces share with the slot, the pieces among it.
     std::shared_ptr<ZADSlotContext> context_ = std::make_shared<ZADSlotContext>();
-    ZADSlotLoadStateMachine loadState_;
     // One piece for each kind of answer.
     ZADSlotHTMLAnswer HTMLAnswer_{*context_, *this};
     ZADSlotNetworkScriptAnswer networkScriptAnswer_{*context_, *this};
     ZADSlotMediationAnswer mediationAnswer_{*context_, *this};
     ZADSlotCustomRenderingAnswer customRenderingAnswer_{*context_, *this};
+    // What the layers above tell and ask the slot.
+    ZADSlotEventsImpl events_{*context_, *this};
     // Runs while the state is rendering.
     ZADDeadline renderDeadline_;
-    std::shared_ptr<ZADSlotSwipeToViewController> swipeToViewController_;
 
     std::weak_ptr<ZADSlotAdLoadDelegate> adLoadDelegate_;
-    std::weak_ptr<NSObject> placement_;
     std::shared_ptr<ZADRequest> nextRequest_;
     std::shared_ptr<ZADAdFetcher> adFetcher_;
     // The core controller reads and writes these on its own queue.
     Locked<std::string> requestID_;
     Locked<std::shared_ptr<ZADCSITimeRecorder>> adLoadActionTimeRecorder_;
-    std::shared_ptr<ZADSlotStatistics> slotStats_;
     ZADSlotLoadStatistics loadStatistics_;
-    uint64_t timeLastLoaded_ = 0;
     bool slotHasAttemptedAnAdRequestAtLeastOnce_ = false;
-    bool hasAutoRefreshed_ = false;
     bool manualImpressionsEnabled_ = false;
     std::shared_ptr<ZADCorrelator> correlator_;
 };

@@ -21,7 +21,8 @@ class ZADSlotSwipeToViewController;
 class ZADSlotWebViewDelegate;
 
 struct ZADSlotParts {
-    // Made once, for the slot being set up; the parts may keep it (weakly).
+    // Made once, for the slot being set up; the parts keep (weakly) the narrow interface
+    // their layer sees it through (ZADSlot::adViewEvents, ZADSlot::mediationEvents).
     using Maker = std::function<ZADSlotParts(const std::shared_ptr<ZADSlot>& slot)>;
     // A new delegate for a network's script page in the ad view, already the view's delegate
     // (the passback URL may be null).

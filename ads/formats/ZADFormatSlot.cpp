@@ -8,8 +8,8 @@
 std::shared_ptr<ZADSlotControl>
 ZADFormatSlot::initWithAdView(const std::shared_ptr<ZADAdView>& adView) {
     return ZADSlot::initWithParts([&](const std::shared_ptr<ZADSlot>& slot) {
-        auto parts = ZADSlotRendering::partsForSlotAdView(slot, adView);
-        parts.mediationManager = ZADMAdManager::initWithSlot(slot);
+        auto parts = ZADSlotRendering::partsForSlotAdView(slot->adViewEvents(), adView);
+        parts.mediationManager = ZADMAdManager::initWithSlot(slot->mediationEvents());
         return parts;
     });
 }

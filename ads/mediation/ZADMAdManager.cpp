@@ -5,8 +5,8 @@
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdMediationDelegate.h"
 #include "ads/core/ZADAdType.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequestError.h"
+#include "ads/core/slot/ZADSlotMediationEvents.h"
 #include "ads/mediation/ZADClickTrackerCollection+Mediation.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
@@ -61,7 +61,8 @@ std::shared_ptr<ZADMAdNetworkConnector> connectorOfClassNamed(const std::string&
 }
 } // namespace
 
-std::shared_ptr<ZADMAdManager> ZADMAdManager::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
+std::shared_ptr<ZADMAdManager>
+ZADMAdManager::initWithSlot(const std::shared_ptr<ZADSlotMediationEvents>& slot) {
     auto manager = make<ZADMAdManager>();
     manager->slot_ = slot;
     manager->timeRecorder_ = ZADCSI::sharedInstance()->timeRecorderForAction("load_med");
@@ -396,8 +397,7 @@ void ZADMAdManager::adRequestFailedFromConnectorWithError(
         auto failure = ZADRequestError::errorWithCodeCustomMessage(
             ZADRequestError::ServerError, error ? error->localizedDescription() : std::string());
         if (auto owner = slot()) {
-            owner->mediatedAdNetworkAutoRefreshed();
-            owner->adFailedToReceiveContentWithError(failure);
+            owner->mediatedAdNetworkRefreshDidFailWithError(failure);
         }
         return;
     }

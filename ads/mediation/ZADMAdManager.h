@@ -33,14 +33,15 @@ class ZADMAdNetworkConfig;
 class ZADMAdNetworkConnector;
 class ZADMConfig;
 class ZADMediatedNativeAd;
-class ZADSlot;
+class ZADSlotMediationEvents;
 
 class ZADMAdManager : public NSObject, public ZADMSlotDelegate {
     NS_OBJECT(ZADMAdManager)
 public:
     static constexpr double kWaterfallDeadline = 30;
 
-    static std::shared_ptr<ZADMAdManager> initWithSlot(const std::shared_ptr<ZADSlot>& slot);
+    static std::shared_ptr<ZADMAdManager>
+    initWithSlot(const std::shared_ptr<ZADSlotMediationEvents>& slot);
     ~ZADMAdManager() override;
 
     // The slot's side.
@@ -71,7 +72,7 @@ public:
     // Voids queued steps and stops the attempt's timer.
     void cancelPendingActions();
 
-    std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
+    std::shared_ptr<ZADSlotMediationEvents> slot() const { return slot_.lock(); }
     const std::shared_ptr<ZADMConfig>& config() const { return config_; }
     const std::shared_ptr<ZADAdType>& adType() const { return adType_; }
     const std::shared_ptr<ZADMAdNetworkConnector>& requestingConnector() const {
@@ -126,7 +127,7 @@ private:
     void endCSITimingWithSucceededAdapter(const std::string& name);
     void endCSITimingWithFailedAdapter(const std::string& name);
 
-    std::weak_ptr<ZADSlot> slot_;
+    std::weak_ptr<ZADSlotMediationEvents> slot_;
     std::shared_ptr<ZADMConfig> config_;
     std::shared_ptr<ZADAdType> adType_;
     std::deque<std::shared_ptr<ZADMAdNetworkConfig>> adNetworkConfigQueue_;

@@ -5,9 +5,9 @@
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADSDKCoreController.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
+#include "ads/core/slot/ZADSlotMediationEvents.h"
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
@@ -101,7 +101,7 @@ std::string ZADMAdNetworkConnector::adapterVersion() const {
     return "adapter: " + currentAdapterName() + ", version: " + version.value_or("unknown");
 }
 
-std::shared_ptr<ZADSlot> ZADMAdNetworkConnector::slot() const {
+std::shared_ptr<ZADSlotMediationEvents> ZADMAdNetworkConnector::slot() const {
     auto manager = adManager();
     return manager ? manager->slot() : nullptr;
 }
@@ -200,7 +200,7 @@ bool ZADMAdNetworkConnector::autoClickProtectionEnabled() const {
 
 std::shared_ptr<UIViewController> ZADMAdNetworkConnector::viewControllerForPresentingModalView() const {
     auto owner = slot();
-    return owner ? owner->viewControllerForPresentingModalView() : nullptr;
+    return owner ? owner->rootViewController() : nullptr;
 }
 
 void ZADMAdNetworkConnector::adapterDidFailAd(ZADMAdNetworkAdapter& adapter,

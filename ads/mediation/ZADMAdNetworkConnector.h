@@ -31,7 +31,7 @@ class ZADMConfig;
 class ZADImpressionMonitor;
 class ZADMediationAdLoaderConfiguration;
 class ZADRequest;
-class ZADSlot;
+class ZADSlotMediationEvents;
 
 class ZADMAdNetworkConnector : public ZADMAdNetworkRequest, public ZADImpressionMonitorDelegate {
     NS_OBJECT(ZADMAdNetworkConnector)
@@ -64,7 +64,7 @@ public:
     // "adapter: <class>, version: <version>"; "unknown" when neither the class nor the
     // adapter tells.
     std::string adapterVersion() const;
-    std::shared_ptr<ZADSlot> slot() const;
+    std::shared_ptr<ZADSlotMediationEvents> slot() const;
     ZADAdSize adSize() const;
     double croppedContentThreshold() const;
 

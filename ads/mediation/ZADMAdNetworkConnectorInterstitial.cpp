@@ -1,7 +1,8 @@
 #include "ads/mediation/ZADMAdNetworkConnectorInterstitial.h"
 
 #include "ads/core/ZADAdType.h"
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotMediationEvents.h"
+#include "ads/core/slot/ZADSlotNotifications.h"
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
 #include "platform/foundation/NSNotificationCenter.h"

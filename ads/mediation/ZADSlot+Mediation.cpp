@@ -4,8 +4,8 @@
 #include "ads/base/ZADLogger.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdType.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequestError.h"
+#include "ads/core/slot/ZADSlotMediationEvents.h"
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMConfig.h"
 #include "platform/foundation/NSError.h"
@@ -13,13 +13,13 @@
 namespace ZADSlotMediation {
 
 namespace {
-void fail(ZADSlot& slot, long code, const std::string& message) {
+void fail(ZADSlotMediationEvents& slot, long code, const std::string& message) {
     slot.didFailToReceiveAdWithErrorShouldCancelPendingActions(
         ZADRequestError::errorWithCodeCustomMessage(code, message), false);
 }
 } // namespace
 
-void processMediationAdResponse(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+void processMediationAdResponse(ZADSlotMediationEvents& slot, const std::shared_ptr<ZADAd>& ad,
                                 ZADMAdManager& manager) {
     auto decoded = ZADJSONAdditions::zad_decodedJSONObject(ad->adHTML());
     const PlistValue::Dictionary* dictionary =
@@ -52,7 +52,7 @@ void processMediationAdResponse(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
     }
 }
 
-void requestAdWithTypeMediationConfig(ZADSlot& slot, ZADMAdManager& manager,
+void requestAdWithTypeMediationConfig(ZADSlotMediationEvents& slot, ZADMAdManager& manager,
                                       const std::shared_ptr<ZADAdType>& adType,
                                       const std::shared_ptr<ZADMConfig>& config) {
     manager.setMediationConfiguration(config);
@@ -63,7 +63,8 @@ void requestAdWithTypeMediationConfig(ZADSlot& slot, ZADMAdManager& manager,
     }
 }
 
-bool hasConsistentMediationConfigForAdType(ZADSlot& slot, const std::shared_ptr<ZADAdType>& adType,
+bool hasConsistentMediationConfigForAdType(ZADSlotMediationEvents& slot,
+                                           const std::shared_ptr<ZADAdType>& adType,
                                            const std::shared_ptr<ZADMConfig>& config) {
     const auto& configType = config ? config->adType() : nullptr;
     if (!adType) {

@@ -9,21 +9,22 @@ class ZADAd;
 class ZADAdType;
 class ZADMAdManager;
 class ZADMConfig;
-class ZADSlot;
+class ZADSlotMediationEvents;
 
 namespace ZADSlotMediation {
 
 // The answer's body is decoded and parsed; a body that is not a JSON object, or a
 // configuration the parser rejects, fails the load with the parser's error.
-void processMediationAdResponse(ZADSlot& slot, const std::shared_ptr<ZADAd>& ad,
+void processMediationAdResponse(ZADSlotMediationEvents& slot, const std::shared_ptr<ZADAd>& ad,
                                 ZADMAdManager& manager);
 // Mediates when the configuration fits; else the slot waits for its next reload.
-void requestAdWithTypeMediationConfig(ZADSlot& slot, ZADMAdManager& manager,
+void requestAdWithTypeMediationConfig(ZADSlotMediationEvents& slot, ZADMAdManager& manager,
                                       const std::shared_ptr<ZADAdType>& adType,
                                       const std::shared_ptr<ZADMConfig>& config);
 // False after failing the load (codes 0, 7 and 10) when the type and the configuration do
 // not fit.
-bool hasConsistentMediationConfigForAdType(ZADSlot& slot, const std::shared_ptr<ZADAdType>& adType,
+bool hasConsistentMediationConfigForAdType(ZADSlotMediationEvents& slot,
+                                           const std::shared_ptr<ZADAdType>& adType,
                                            const std::shared_ptr<ZADMConfig>& config);
 
 } // namespace ZADSlotMediation

@@ -10,16 +10,16 @@
 
 class ZADAdView;
 class ZADBannerAdViewDelegate;
-class ZADSlot;
+class ZADSlotAdViewEvents;
 
 class ZADSlotRendering {
 public:
     // The rendering parts of `slot` on `adView`, which reports to the banner delegate made
     // here; no mediation manager.
-    static ZADSlotParts partsForSlotAdView(const std::shared_ptr<ZADSlot>& slot,
+    static ZADSlotParts partsForSlotAdView(const std::shared_ptr<ZADSlotAdViewEvents>& slot,
                                            const std::shared_ptr<ZADAdView>& adView);
 
     // The slot's ad view and web delegate; null when it has none (an invalidated slot).
-    static std::shared_ptr<ZADAdView> adView(const ZADSlot& slot);
-    static std::shared_ptr<ZADBannerAdViewDelegate> adViewDelegate(const ZADSlot& slot);
+    static std::shared_ptr<ZADAdView> adView(const ZADSlotAdViewEvents& slot);
+    static std::shared_ptr<ZADBannerAdViewDelegate> adViewDelegate(const ZADSlotAdViewEvents& slot);
 };

@@ -1,17 +1,22 @@
 // What the slot's pieces share: the state each of them needs of the slot's load and ad,
 // and the pieces themselves, so that they reach one another through it and never through
-// the slot. The slot owns it and keeps it current; the pieces hold it weakly, as they may
-// outlive the slot (an MRAID creative's event handler). `slot` is only the name the pieces
-// give the slot's delegates (the slot as its owner sees it): no piece calls it. Main thread.
+// the slot. The slot owns it and keeps it current (only the slot moves the load state); the
+// pieces hold it weakly, as they may outlive the slot (an MRAID creative's event handler).
+// `slot` is only the name the pieces give the slot's delegates (the slot as its owner sees
+// it), `notificationObject` the object of the notifications they post: no piece calls it.
+// Main thread.
 #pragma once
 
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADSlotParts.h"
+#include "ads/core/slot/ZADSlotLoadStateMachine.h"
 #include "platform/graphics/CGGeometry.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+class NSObject;
 class ZADAd;
 class ZADIntermission;
 class ZADMSlotDelegate;
@@ -25,22 +30,34 @@ class ZADSlotControl;
 class ZADSlotDelegate;
 class ZADSlotMRAIDBridge;
 class ZADSlotReloadTimer;
+class ZADSlotStatistics;
+class ZADSlotSwipeToViewController;
 class ZADSlotTracking;
 class ZADSlotWebViewDelegate;
 
 struct ZADSlotContext {
     std::weak_ptr<ZADSlotControl> slot;
+    std::weak_ptr<NSObject> notificationObject;
     std::weak_ptr<ZADSlotDelegate> slotDelegate;
     std::weak_ptr<ZADSlotAdEventDelegate> adEventDelegate;
     std::weak_ptr<ZADSlotAdResponseDelegate> adResponseDelegate;
     std::weak_ptr<ZADSlotAdKeyDelegate> adKeyDelegate;
     std::string adUnitID;
+    // Named after the ad unit.
+    std::shared_ptr<ZADSlotStatistics> slotStats;
+    ZADSlotLoadStateMachine loadState;
     std::shared_ptr<ZADAdType> adType = ZADAdType::interstitialAdType();
     // The request of the load under way.
     std::shared_ptr<ZADRequest> loadingRequest;
     // The ad being loaded, then the one shown.
     std::shared_ptr<ZADAd> loadingAd;
     std::shared_ptr<ZADAd> ad;
+    // When the shown ad's page finished loading (monotonic milliseconds; 0 before any).
+    uint64_t timeLastLoaded = 0;
+    // The last load came from a reload (of the slot, or of the shown mediated network).
+    bool hasAutoRefreshed = false;
+    // Where a custom-rendered ad is shown, if anywhere.
+    std::weak_ptr<NSObject> placement;
     // The size the ad being installed announced ("320x50"), until the owner is asked to
     // take it; zero when none.
     CGSize newAdSize{};
@@ -51,6 +68,8 @@ struct ZADSlotContext {
     std::shared_ptr<ZADSlotWebViewDelegate> ordinaryAdViewDelegate;
     // Makes the delegate of a network's script page (the owner's; may be empty).
     ZADSlotParts::AdNetworkJavaScriptDelegateMaker makeAdNetworkJavaScriptDelegate;
+    // The owner's swipe presenter (may be null: the swipe stays off).
+    std::shared_ptr<ZADSlotSwipeToViewController> swipeToViewController;
     // The full-screen presentation of the slot's ad under way, if any.
     std::shared_ptr<ZADIntermission> intermission;
 

@@ -14,7 +14,6 @@
 
 class NSObject;
 class UIViewController;
-class UIWindow;
 class ZADAd;
 class ZADAdType;
 class ZADCorrelator;
@@ -26,6 +25,7 @@ class ZADSlotAdKeyDelegate;
 class ZADSlotAdLoadDelegate;
 class ZADSlotAdResponseDelegate;
 class ZADSlotAdView;
+class ZADSlotAdViewEvents;
 class ZADSlotDelegate;
 class ZADSlotTracking;
 
@@ -92,10 +92,11 @@ public:
     // Impressions and clicks, and where the ad is seen.
     virtual const std::shared_ptr<ZADSlotTracking>& tracking() const = 0;
     virtual const std::shared_ptr<ZADSlotActiveView>& activeView() const = 0;
-    // A banner's view moved to a window, or left one (null).
-    virtual void bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window) = 0;
+    // The slot as the rendering layer sees it, for the screens a format shows its ad in and
+    // what its views tell (a banner's window moves); a hold on it is a hold on the slot.
+    virtual std::shared_ptr<ZADSlotAdViewEvents> adViewEvents() = 0;
 
-    // The whole slot, for what takes it: the rendering layer's screens a format shows its ad
-    // in.
+    // The whole slot, for what reaches past its owners' view of it (the engine's tests and
+    // benchmarks).
     virtual std::shared_ptr<ZADSlot> wholeSlot() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "ads/base/ZADLogger.h"
 #include "ads/core/ZADAd.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/core/slot/ZADSlotControl.h"
 #include "ads/render/ZADOrientationFunctions.h"
 #include "ads/render/adview/ZADAdView.h"
@@ -18,7 +19,7 @@ ZADInterstitialViewController::initWithSlotAdView(const std::shared_ptr<ZADSlotC
 
 void ZADInterstitialViewController::setSlotControl(const std::shared_ptr<ZADSlotControl>& slot) {
     slotControl_ = slot;
-    setSlot(slot ? slot->wholeSlot() : nullptr);
+    setSlot(slot ? slot->adViewEvents() : nullptr);
 }
 
 bool ZADInterstitialViewController::presentFromViewControllerCompletion(

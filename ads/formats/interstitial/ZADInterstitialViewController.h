@@ -26,7 +26,7 @@ public:
     bool isLoaded() const override;
     const std::shared_ptr<NSObject>& placement() const { return placement_; }
     // The slot the screen shows, as its interstitial holds it (the screen's base is given the
-    // whole slot).
+    // slot as the rendering layer sees it).
     void setSlotControl(const std::shared_ptr<ZADSlotControl>& slot);
 
 protected:

@@ -8,6 +8,7 @@
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
 #include "ads/core/public/ZADRequestError.h"
 #include "ads/core/slot/ZADSlotActiveView.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/core/slot/ZADSlotControl.h"
 #include "ads/formats/UIView+ZADMobileAdsAdditions.h"
 #include "ads/formats/ZADFormatSlot.h"
@@ -252,7 +253,7 @@ void ZADBannerView::setAlpha(double alpha) {
 void ZADBannerView::didMoveToWindow() {
     UIView::didMoveToWindow();
     if (slot_) {
-        slot_->bannerDidMoveToWindow(window());
+        slot_->adViewEvents()->bannerDidMoveToWindow(window());
     }
 }
 

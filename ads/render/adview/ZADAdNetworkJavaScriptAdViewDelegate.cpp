@@ -5,8 +5,8 @@
 #include "ads/base/ZADInvalidateTimerOnMainThread.h"
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADAd.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequestError.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/adview/ZADAdViewRenderedChecker.h"
 #include "ads/render/opener/ZADOpener.h"
@@ -18,13 +18,14 @@
 using ZADNSURLUtilities::zad_isPassbackURL;
 
 std::shared_ptr<ZADAdNetworkJavaScriptAdViewDelegate>
-ZADAdNetworkJavaScriptAdViewDelegate::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
+ZADAdNetworkJavaScriptAdViewDelegate::initWithSlot(
+    const std::shared_ptr<ZADSlotAdViewEvents>& slot) {
     return initWithSlotPassbackURL(slot, nullptr);
 }
 
 std::shared_ptr<ZADAdNetworkJavaScriptAdViewDelegate>
-ZADAdNetworkJavaScriptAdViewDelegate::initWithSlotPassbackURL(const std::shared_ptr<ZADSlot>& slot,
-                                                              std::shared_ptr<NSURL> passbackURL) {
+ZADAdNetworkJavaScriptAdViewDelegate::initWithSlotPassbackURL(
+    const std::shared_ptr<ZADSlotAdViewEvents>& slot, std::shared_ptr<NSURL> passbackURL) {
     auto delegate = make<ZADAdNetworkJavaScriptAdViewDelegate>(slot, std::move(passbackURL));
     delegate->addDelayPageLoadHandler();
     if (slot) {
@@ -34,7 +35,7 @@ ZADAdNetworkJavaScriptAdViewDelegate::initWithSlotPassbackURL(const std::shared_
 }
 
 ZADAdNetworkJavaScriptAdViewDelegate::ZADAdNetworkJavaScriptAdViewDelegate(
-    std::weak_ptr<ZADSlot> slot, std::shared_ptr<NSURL> passbackURL)
+    std::weak_ptr<ZADSlotAdViewEvents> slot, std::shared_ptr<NSURL> passbackURL)
     : ZADBannerAdViewDelegate(std::move(slot), ZADOpener::init()),
       passbackURL_(std::move(passbackURL)) {}
 
@@ -125,11 +126,12 @@ void ZADAdNetworkJavaScriptAdViewDelegate::adViewDidFailToRenderContent(ZADAdVie
         ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::NoFill, kCheckTimedOut));
 }
 
-bool ZADAdNetworkJavaScriptAdViewDelegate::rendersLoad(const ZADSlot& slot) const {
+bool ZADAdNetworkJavaScriptAdViewDelegate::rendersLoad(const ZADSlotAdViewEvents& slot) const {
     // The network's page fails its load also before it has finished, while the slot still
     // fetches: it must not wait for the render deadline.
-    return slot.state() == ZADSlot::Rendering ||
-           (slot.state() == ZADSlot::Fetching && !renderingCheckHasStarted_ && isOwnLoad());
+    return slot.state() == ZADSlotAdViewEvents::Rendering ||
+           (slot.state() == ZADSlotAdViewEvents::Fetching && !renderingCheckHasStarted_ &&
+            isOwnLoad());
 }
 
 void ZADAdNetworkJavaScriptAdViewDelegate::startRenderingTimer(ZADAdView& adView) {

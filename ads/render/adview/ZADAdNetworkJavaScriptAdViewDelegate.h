@@ -34,10 +34,11 @@ public:
     static constexpr const char* kCheckTimedOut = "Ad check timed out.";
 
     static std::shared_ptr<ZADAdNetworkJavaScriptAdViewDelegate>
-    initWithSlot(const std::shared_ptr<ZADSlot>& slot);
+    initWithSlot(const std::shared_ptr<ZADSlotAdViewEvents>& slot);
     // `passbackURL` may be null: only "passback:" links then tell of no ad.
     static std::shared_ptr<ZADAdNetworkJavaScriptAdViewDelegate>
-    initWithSlotPassbackURL(const std::shared_ptr<ZADSlot>& slot, std::shared_ptr<NSURL> passbackURL);
+    initWithSlotPassbackURL(const std::shared_ptr<ZADSlotAdViewEvents>& slot,
+                            std::shared_ptr<NSURL> passbackURL);
     ~ZADAdNetworkJavaScriptAdViewDelegate() override;
 
     bool
@@ -57,12 +58,12 @@ public:
     bool isCheckingRendering() const { return checkRenderingTimer_.lock() != nullptr; }
 
 private:
-    ZADAdNetworkJavaScriptAdViewDelegate(std::weak_ptr<ZADSlot> slot,
+    ZADAdNetworkJavaScriptAdViewDelegate(std::weak_ptr<ZADSlotAdViewEvents> slot,
                                          std::shared_ptr<NSURL> passbackURL);
 
     // Whether the slot still loads the ad this delegate was made for.
     bool isOwnLoad() const;
-    bool rendersLoad(const ZADSlot& slot) const override;
+    bool rendersLoad(const ZADSlotAdViewEvents& slot) const override;
     void startRenderingTimer(ZADAdView& adView);
     void stopRenderingTimer();
 

@@ -2,10 +2,9 @@
 
 #include "ads/base/NSDictionary+ZADJSONAdditions.h"
 #include "ads/base/NSString+ZADJSONAdditions.h"
-#include "ads/core/ZADAdType.h"
 #include "ads/core/ZADAdURLStash.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequest.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/ZADOrientationFunctions.h"
 #include "ads/render/ZADRenderResetStage.h"
 #include "ads/render/adview/ZADAdViewDelegate.h"
@@ -201,8 +200,7 @@ ZADSlotAdView::MRAIDScript ZADAdView::MRAIDScriptForPage() const {
         return MRAIDScript::ExpandedBanner;
     }
     const auto slot = delegate->slot();
-    return slot && slot->adType() && slot->adType()->isInterstitial() ? MRAIDScript::Interstitial
-                                                                      : MRAIDScript::Banner;
+    return slot && slot->isInterstitial() ? MRAIDScript::Interstitial : MRAIDScript::Banner;
 }
 
 void ZADAdView::configureAsBannerAdView() {

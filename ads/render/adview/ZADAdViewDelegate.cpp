@@ -1,7 +1,7 @@
 #include "ads/render/adview/ZADAdViewDelegate.h"
 
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/mraid/ZADMRAIDZMSGHandler.h"
 #include "ads/render/opener/ZADOpener.h"

@@ -2,9 +2,8 @@
 
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/base/ZADAbsoluteTime.h"
-#include "ads/core/ZADAdType.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequestError.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/opener/ZADOpener.h"
@@ -20,12 +19,12 @@
 using ZADNSURLUtilities::zad_isWebURL;
 
 std::shared_ptr<ZADBannerAdViewDelegate>
-ZADBannerAdViewDelegate::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
+ZADBannerAdViewDelegate::initWithSlot(const std::shared_ptr<ZADSlotAdViewEvents>& slot) {
     return initWithSlotOpener(slot, ZADOpener::init());
 }
 
 std::shared_ptr<ZADBannerAdViewDelegate>
-ZADBannerAdViewDelegate::initWithSlotOpener(const std::shared_ptr<ZADSlot>& slot,
+ZADBannerAdViewDelegate::initWithSlotOpener(const std::shared_ptr<ZADSlotAdViewEvents>& slot,
                                             std::shared_ptr<ZADOpener> opener) {
     auto delegate = make<ZADBannerAdViewDelegate>(slot, std::move(opener));
     delegate->addDelayPageLoadHandler();
@@ -39,7 +38,7 @@ void ZADBannerAdViewDelegate::addDelayPageLoadHandler() {
     addZMSGHandler(delayPageLoadHandler_);
 }
 
-ZADBannerAdViewDelegate::ZADBannerAdViewDelegate(std::weak_ptr<ZADSlot> slot,
+ZADBannerAdViewDelegate::ZADBannerAdViewDelegate(std::weak_ptr<ZADSlotAdViewEvents> slot,
                                                  std::shared_ptr<ZADOpener> opener)
     : ZADAdViewDelegate(std::move(opener)), slot_(std::move(slot)) {
     this->opener()->setSlot(slot_);
@@ -55,9 +54,9 @@ void ZADBannerAdViewDelegate::setAutoClickProtection(
 
 bool ZADBannerAdViewDelegate::isClick(UIWebViewNavigationType navigationType) const {
     auto slot = slot_.lock();
-    const auto state = slot ? slot->state() : ZADSlot::Idle;
-    if (state == ZADSlot::SDKCoreFailed || state == ZADSlot::Rendering ||
-        state >= ZADSlot::Invalidated) {
+    const auto state = slot ? slot->state() : ZADSlotAdViewEvents::Idle;
+    if (state == ZADSlotAdViewEvents::SDKCoreFailed || state == ZADSlotAdViewEvents::Rendering ||
+        state >= ZADSlotAdViewEvents::Invalidated) {
         return false;
     }
     if (navigationType == UIWebViewNavigationType::BackForward ||
@@ -77,7 +76,7 @@ bool ZADBannerAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
     ZADAdView& adView, const std::shared_ptr<NSURLRequest>& request,
     UIWebViewNavigationType navigationType) {
     auto slot = slot_.lock();
-    if (slot && !(slot->adType() && slot->adType()->isInterstitial())) {
+    if (slot && !slot->isInterstitial()) {
         opener()->setViewController(adView.viewController());
     }
     const bool click = isClick(navigationType);
@@ -121,7 +120,7 @@ void ZADBannerAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView) {
     // The page's own latency ticks count from here unless they name another start.
     ZADCSI::sharedInstance()->recordTimestampForLabel(ZADCSIZMSGHandler::kPageLoadedLabel);
     auto slot = slot_.lock();
-    if (!slot || slot->state() != ZADSlot::Rendering) {
+    if (!slot || slot->state() != ZADSlotAdViewEvents::Rendering) {
         return;
     }
     slot->didReceiveValidAd();
@@ -157,8 +156,8 @@ void ZADBannerAdViewDelegate::failRenderingLoad(std::shared_ptr<NSError> error) 
     }
 }
 
-bool ZADBannerAdViewDelegate::rendersLoad(const ZADSlot& slot) const {
-    return slot.state() == ZADSlot::Rendering;
+bool ZADBannerAdViewDelegate::rendersLoad(const ZADSlotAdViewEvents& slot) const {
+    return slot.state() == ZADSlotAdViewEvents::Rendering;
 }
 
 void ZADBannerAdViewDelegate::loadHandlerDidChangeDelayFromTo(ZADZMSGHandler&, int64_t oldDelay,

@@ -30,7 +30,7 @@
 
 class NSError;
 class ZADDelayPageLoadZMSGHandler;
-class ZADSlot;
+class ZADSlotAdViewEvents;
 class ZADZMSGHandler;
 
 class ZADBannerAdViewDelegate : public ZADAdViewDelegate,
@@ -41,10 +41,11 @@ public:
     static constexpr double kMinimumSecondsFromLoadToClick = 0.15;
 
     static std::shared_ptr<ZADBannerAdViewDelegate>
-    initWithSlot(const std::shared_ptr<ZADSlot>& slot);
+    initWithSlot(const std::shared_ptr<ZADSlotAdViewEvents>& slot);
     // With the opener its clicks go to.
     static std::shared_ptr<ZADBannerAdViewDelegate>
-    initWithSlotOpener(const std::shared_ptr<ZADSlot>& slot, std::shared_ptr<ZADOpener> opener);
+    initWithSlotOpener(const std::shared_ptr<ZADSlotAdViewEvents>& slot,
+                       std::shared_ptr<ZADOpener> opener);
 
     bool isClick(UIWebViewNavigationType navigationType) const;
     // Its opener's.
@@ -66,12 +67,13 @@ public:
                                          int64_t newDelay) override;
     void loadHandlerDidCancel(ZADZMSGHandler& handler) override;
 
-    std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
+    std::shared_ptr<ZADSlotAdViewEvents> slot() const { return slot_.lock(); }
     bool isLoadDelayed() const { return loadDelayed_; }
     bool isLoadFinished() const { return loadFinished_; }
 
 protected:
-    ZADBannerAdViewDelegate(std::weak_ptr<ZADSlot> slot, std::shared_ptr<ZADOpener> opener);
+    ZADBannerAdViewDelegate(std::weak_ptr<ZADSlotAdViewEvents> slot,
+                            std::shared_ptr<ZADOpener> opener);
     // The last step of every factory's: the page-load delay's handler tells this delegate
     // of the page's delays, so it is made once the delegate is.
     void addDelayPageLoadHandler();
@@ -79,11 +81,10 @@ protected:
     // another.
     void failRenderingLoad(std::shared_ptr<NSError> error = nullptr);
     // Whether a page failure now ends the slot's load: while the slot renders.
-    virtual bool rendersLoad(const ZADSlot& slot) const;
+    virtual bool rendersLoad(const ZADSlotAdViewEvents& slot) const;
 
 private:
-
-    std::weak_ptr<ZADSlot> slot_;
+    std::weak_ptr<ZADSlotAdViewEvents> slot_;
     std::shared_ptr<ZADDelayPageLoadZMSGHandler> delayPageLoadHandler_;
     bool loadDelayed_ = false;
     bool loadFinished_ = false;

@@ -2,7 +2,7 @@
 
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/ZADAd.h"
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/ZADIntrinsicImages.h"
 #include "ads/render/browser/ZADBrowserAdView.h"
 #include "ads/render/browser/ZADBrowserAdViewDelegate.h"

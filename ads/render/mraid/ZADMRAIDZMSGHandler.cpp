@@ -2,8 +2,7 @@
 
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADMRAIDEventHandling.h"
-#include "ads/core/ZADSlot.h"
-#include "ads/core/slot/ZADSlotMRAIDBridge.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/ZADOrientationFunctions.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/mraid/ZADMRAIDResizeProperties.h"
@@ -39,9 +38,7 @@ void ZADMRAIDZMSGHandler::adViewDidReceiveMRAIDLoadNotification(
     if (!slot || !adView || slot->adView().get() != static_cast<ZADSlotAdView*>(adView.get())) {
         return;
     }
-    if (const auto& bridge = slot->MRAIDBridge()) {
-        bridge->MRAIDAdDidLoad();
-    }
+    slot->MRAIDAdDidLoad();
 }
 
 void ZADMRAIDZMSGHandler::adViewDidReceiveMRAIDNotification(

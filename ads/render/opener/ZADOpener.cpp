@@ -172,11 +172,11 @@ void ZADOpener::setAdView(std::weak_ptr<ZADAdView> adView) {
     context_->setAdView(std::move(adView));
 }
 
-std::shared_ptr<ZADSlot> ZADOpener::slot() const {
+std::shared_ptr<ZADSlotAdViewEvents> ZADOpener::slot() const {
     return context_->slot();
 }
 
-void ZADOpener::setSlot(std::weak_ptr<ZADSlot> slot) {
+void ZADOpener::setSlot(std::weak_ptr<ZADSlotAdViewEvents> slot) {
     context_->setSlot(std::move(slot));
 }
 

@@ -46,7 +46,7 @@ class ZADOpenerPurchaseAction;
 class ZADOpenerResizeAction;
 class ZADOpenerStoreAction;
 class ZADOpenerWebAppAction;
-class ZADSlot;
+class ZADSlotAdViewEvents;
 
 class ZADOpener : public NSObject {
     NS_OBJECT(ZADOpener)
@@ -96,8 +96,8 @@ public:
     void setViewController(std::weak_ptr<UIViewController> controller);
     std::shared_ptr<ZADAdView> adView() const;
     void setAdView(std::weak_ptr<ZADAdView> adView);
-    std::shared_ptr<ZADSlot> slot() const;
-    void setSlot(std::weak_ptr<ZADSlot> slot);
+    std::shared_ptr<ZADSlotAdViewEvents> slot() const;
+    void setSlot(std::weak_ptr<ZADSlotAdViewEvents> slot);
     std::shared_ptr<ZADOpenerDelegate> delegate() const;
     void setDelegate(std::weak_ptr<ZADOpenerDelegate> delegate);
     const std::shared_ptr<ZADAutoClickProtection>& autoClickProtection() const;

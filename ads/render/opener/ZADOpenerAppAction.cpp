@@ -1,7 +1,7 @@
 #include "ads/render/opener/ZADOpenerAppAction.h"
 
 #include "ads/base/ZADLogger.h"
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIAlertView.h"

@@ -4,7 +4,7 @@
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADMRAIDEventHandling.h"
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/mraid/ZADMRAIDResizeOverlayPresenter.h"
 #include "ads/render/opener/ZADOpenerDelegate.h"

@@ -22,7 +22,7 @@ class ZADAutoClickProtection;
 class ZADMRAIDEventHandling;
 class ZADMRAIDResizeOverlayPresenter;
 class ZADOpenerDelegate;
-class ZADSlot;
+class ZADSlotAdViewEvents;
 class ZADViewController;
 
 class ZADOpenerContext {
@@ -118,9 +118,9 @@ public:
     }
     std::shared_ptr<ZADAdView> adView() const { return adView_.lock(); }
     void setAdView(std::weak_ptr<ZADAdView> adView) { adView_ = std::move(adView); }
-    std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
-    const std::weak_ptr<ZADSlot>& weakSlot() const { return slot_; }
-    void setSlot(std::weak_ptr<ZADSlot> slot) { slot_ = std::move(slot); }
+    std::shared_ptr<ZADSlotAdViewEvents> slot() const { return slot_.lock(); }
+    const std::weak_ptr<ZADSlotAdViewEvents>& weakSlot() const { return slot_; }
+    void setSlot(std::weak_ptr<ZADSlotAdViewEvents> slot) { slot_ = std::move(slot); }
     std::shared_ptr<ZADOpenerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ZADOpenerDelegate> delegate) { delegate_ = std::move(delegate); }
     const std::shared_ptr<ZADAutoClickProtection>& autoClickProtection() const {
@@ -142,7 +142,7 @@ private:
     std::shared_ptr<NSURL> referringURL_;
     std::weak_ptr<UIViewController> viewController_;
     std::weak_ptr<ZADAdView> adView_;
-    std::weak_ptr<ZADSlot> slot_;
+    std::weak_ptr<ZADSlotAdViewEvents> slot_;
     std::weak_ptr<ZADOpenerDelegate> delegate_;
     std::shared_ptr<ZADAutoClickProtection> autoClickProtection_;
     bool didOpenAnotherApplication_ = false;

@@ -1,7 +1,6 @@
 #include "ads/render/opener/ZADOpenerPurchaseAction.h"
 
-#include "ads/core/ZADSlot+InAppPurchase.h"
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/public/ZADInAppPurchase.h"
 #include "ads/render/screens/ZADViewController.h"
 
@@ -17,6 +16,6 @@ void ZADOpenerPurchaseAction::openProductIDQuantityReportingURLStringFormats(
     purchase->setProductID(productID);
     purchase->setQuantity(quantity);
     purchase->setReportingURLStringFormats(reportingURLStringFormats);
-    ZADSlotInAppPurchase::didReceiveInAppPurchase(*slot, purchase);
+    slot->didReceiveInAppPurchase(purchase);
     context().didOpenInApp();
 }

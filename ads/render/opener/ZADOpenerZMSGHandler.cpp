@@ -1,7 +1,7 @@
 #include "ads/render/opener/ZADOpenerZMSGHandler.h"
 
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/opener/ZADOpener.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "platform/foundation/NSLog.h"

@@ -2,7 +2,7 @@
 
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADMRAIDEventHandling.h"
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/overlays/ZADIntermitting.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -15,7 +15,7 @@ bool dropDeallocated(ZADWeakReference::Set& set) {
     return std::erase_if(set, [](const auto& reference) { return !reference->weakObject(); }) > 0;
 }
 
-void tellMRAIDVisibility(const std::shared_ptr<ZADSlot>& slot, bool visible) {
+void tellMRAIDVisibility(const std::shared_ptr<ZADSlotAdViewEvents>& slot, bool visible) {
     if (slot && slot->ad()) {
         if (auto handler = slot->ad()->MRAIDEventHandler()) {
             handler->updateVisibility(visible);
@@ -25,7 +25,7 @@ void tellMRAIDVisibility(const std::shared_ptr<ZADSlot>& slot, bool visible) {
 } // namespace
 
 std::shared_ptr<ZADIntermission>
-ZADIntermission::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
+ZADIntermission::initWithSlot(const std::shared_ptr<ZADSlotAdViewEvents>& slot) {
     if (!slot) {
         return nullptr;
     }

@@ -23,13 +23,14 @@
 #include <functional>
 #include <memory>
 
-class ZADSlot;
+class ZADSlotAdViewEvents;
 
 class ZADIntermission : public NSObject {
     NS_OBJECT(ZADIntermission)
 public:
     // Null without a slot.
-    static std::shared_ptr<ZADIntermission> initWithSlot(const std::shared_ptr<ZADSlot>& slot);
+    static std::shared_ptr<ZADIntermission>
+    initWithSlot(const std::shared_ptr<ZADSlotAdViewEvents>& slot);
     ~ZADIntermission() override;
 
     // Participants are NSObjects that are ZADIntermitting; a null one is ignored.
@@ -46,7 +47,7 @@ public:
     const ZADWeakReference::Set& deactivatingParticipants() const {
         return deactivatingParticipants_;
     }
-    std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
+    std::shared_ptr<ZADSlotAdViewEvents> slot() const { return slot_.lock(); }
 
 private:
     ZADIntermission() = default;
@@ -63,7 +64,7 @@ private:
     void resumeDeactivationQueue();
     void runNextDeactivation();
 
-    std::weak_ptr<ZADSlot> slot_;
+    std::weak_ptr<ZADSlotAdViewEvents> slot_;
     ZADWeakReference::Set activeParticipants_;
     ZADWeakReference::Set deactivatingParticipants_;
     std::deque<std::function<void()>> deactivationQueue_;

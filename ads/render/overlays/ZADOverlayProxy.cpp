@@ -1,6 +1,6 @@
 #include "ads/render/overlays/ZADOverlayProxy.h"
 
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/overlays/ZADIntermission.h"
 #include "platform/uikit/UIViewController.h"
 

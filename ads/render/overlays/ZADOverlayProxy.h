@@ -13,7 +13,7 @@
 #include <memory>
 
 class UIViewController;
-class ZADSlot;
+class ZADSlotAdViewEvents;
 
 class ZADOverlayProxy : public NSObject, public ZADIntermitting {
     NS_OBJECT(ZADOverlayProxy)
@@ -34,8 +34,8 @@ public:
 
     std::shared_ptr<ZADIntermission> intermission() const override { return intermission_; }
     std::shared_ptr<UIViewController> viewController() const { return viewController_.lock(); }
-    std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
-    void setSlot(std::weak_ptr<ZADSlot> slot) { slot_ = std::move(slot); }
+    std::shared_ptr<ZADSlotAdViewEvents> slot() const { return slot_.lock(); }
+    void setSlot(std::weak_ptr<ZADSlotAdViewEvents> slot) { slot_ = std::move(slot); }
     void setOpeningAction(std::shared_ptr<NSObject> action) { openingAction_ = std::move(action); }
 
 private:
@@ -45,6 +45,6 @@ private:
 
     std::shared_ptr<ZADIntermission> intermission_;
     std::weak_ptr<UIViewController> viewController_;
-    std::weak_ptr<ZADSlot> slot_;
+    std::weak_ptr<ZADSlotAdViewEvents> slot_;
     std::shared_ptr<NSObject> openingAction_;
 };

@@ -1,6 +1,6 @@
 #include "ads/render/overlays/ZADTransparentOverlayPresenter.h"
 
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/adview/ZADUnclickableView.h"
 #include "ads/render/screens/ZADViewController.h"
 #include "ads/signals/ZADApplication.h"
@@ -115,7 +115,8 @@ void ZADTransparentOverlayPresenter::composeTransparentInterstitialViewsForPrese
                    &ZADTransparentOverlayPresenter::updateTransparentInterstitialOrientation));
     if (auto slot = screen->slot()) {
         placementDisappearanceObserver_ = center->addObserverForNameObjectQueueUsingBlock(
-            ZADSlotDidLeaveWindowNotification, slot, dispatch_get_main_queue(),
+            ZADSlotDidLeaveWindowNotification, slot->notificationObject(),
+            dispatch_get_main_queue(),
             [weakScreen = screen->weakSelf<ZADViewController>()](const NSNotification&) {
                 auto screen = weakScreen.lock();
                 if (screen && screen->isViewLoaded() && screen->view()->window()) {

@@ -2,8 +2,7 @@
 
 #include "ads/base/ZADAbsoluteTime.h"
 #include "ads/core/ZADAd.h"
-#include "ads/core/ZADAdType.h"
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/screens/ZADAdAppViewController.h"
 #include "ads/render/screens/ZADAdAppZMSGHandler.h"
@@ -25,7 +24,7 @@ std::shared_ptr<ZADAdAppAdViewDelegate> ZADAdAppAdViewDelegate::initWithAdAppVie
     delegate->adAppViewController_ = controller;
     delegate->addZMSGHandler(ZADAdAppZMSGHandler::init());
     auto slot = controller ? controller->slot() : nullptr;
-    if (slot && slot->adType() && slot->adType()->isInterstitial()) {
+    if (slot && slot->isInterstitial()) {
         delegate->addZMSGHandler(ZADAppEventZMSGHandler::initWithSlot(slot));
     }
     return delegate;
@@ -38,9 +37,9 @@ bool ZADAdAppAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
         NSUserDefaults::standardUserDefaults()->stringForKey(kDisableClickPingKey) != "1") {
         auto controller = adAppViewController();
         if (auto slot = controller ? controller->slot() : nullptr) {
-            dispatch_async(
-                dispatch_get_main_queue(),
-                weakCall(std::weak_ptr(slot), [](ZADSlot& slot) { slot.pingClickURLs(); }));
+            dispatch_async(dispatch_get_main_queue(),
+                           weakCall(std::weak_ptr(slot),
+                                    [](ZADSlotAdViewEvents& slot) { slot.pingClickURLs(); }));
         }
     }
     return ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(adView, request,

@@ -2,7 +2,7 @@
 
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADMRAIDEventHandling.h"
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/ZADIntrinsicImages.h"
 #include "ads/render/ZADOrientationFunctions.h"
 #include "ads/render/ZADSlotRendering.h"

@@ -1,8 +1,8 @@
 #include "ads/render/screens/ZADSupplementalAdAppViewController.h"
 #include "ads/render/ZADSlotRendering.h"
 
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequest.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/adview/ZADAdView.h"
 
 #include <utility>

@@ -3,7 +3,7 @@
 #include "ads/base/ZADAbsoluteTime.h"
 #include "ads/base/ZADLogger.h"
 #include "ads/core/ZADAd.h"
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/overlays/ZADIntermission.h"
 #include "ads/render/overlays/ZADModalOverlayPresenter.h"
 #include "ads/render/overlays/ZADOverlayPresenting.h"

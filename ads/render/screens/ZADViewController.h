@@ -20,7 +20,7 @@
 #include <memory>
 
 class ZADOverlayPresenting;
-class ZADSlot;
+class ZADSlotAdViewEvents;
 
 class ZADViewController : public UIViewController, public ZADIntermitting {
     NS_OBJECT(ZADViewController)
@@ -54,8 +54,8 @@ public:
     bool prefersStatusBarHidden() const override { return true; }
 
     std::shared_ptr<ZADIntermission> intermission() const override { return intermission_; }
-    std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
-    virtual void setSlot(std::weak_ptr<ZADSlot> slot) { slot_ = std::move(slot); }
+    std::shared_ptr<ZADSlotAdViewEvents> slot() const { return slot_.lock(); }
+    virtual void setSlot(std::weak_ptr<ZADSlotAdViewEvents> slot) { slot_ = std::move(slot); }
     const std::shared_ptr<ZADOverlayPresenting>& presenter() const { return presenter_; }
     // Also makes this the presenter's screen.
     void setPresenter(std::shared_ptr<ZADOverlayPresenting> presenter);
@@ -83,7 +83,7 @@ private:
 
     std::shared_ptr<ZADIntermission> intermission_;
     unsigned supportedOrientations_ = 30;
-    std::weak_ptr<ZADSlot> slot_;
+    std::weak_ptr<ZADSlotAdViewEvents> slot_;
     std::shared_ptr<ZADViewController> retainCycle_;
     std::shared_ptr<ZADOverlayPresenting> presenter_;
     std::function<void()> dismissalCompletion_;

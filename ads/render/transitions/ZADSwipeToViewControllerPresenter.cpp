@@ -3,10 +3,9 @@
 #include "ads/base/ZADScheduler.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSDKCoreController.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdView.h"
-#include "ads/core/ZADSlotDelegate.h"
 #include "ads/core/ZADSwipeToViewControllerConfigurations.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/overlays/ZADOverlayProxy.h"
 #include "ads/render/screens/UIViewController+ZADPresentation.h"
 #include "ads/render/transitions/ZADPercentDrivenUserInteractionAnimationController.h"
@@ -24,7 +23,7 @@
 #include <algorithm>
 
 std::shared_ptr<ZADSwipeToViewControllerPresenter>
-ZADSwipeToViewControllerPresenter::initWithSlot(const std::shared_ptr<ZADSlot>& slot) {
+ZADSwipeToViewControllerPresenter::initWithSlot(const std::shared_ptr<ZADSlotAdViewEvents>& slot) {
     auto presenter = make<ZADSwipeToViewControllerPresenter>();
     presenter->slot_ = slot;
     return presenter;
@@ -129,8 +128,7 @@ void ZADSwipeToViewControllerPresenter::setUpAnimationControllerOnce() {
 
 void ZADSwipeToViewControllerPresenter::enableSwipeToViewController() {
     auto slot = slot_.lock();
-    auto delegate = slot ? slot->slotDelegate() : nullptr;
-    auto view = delegate ? delegate->swipeToViewControllerView() : nullptr;
+    auto view = slot ? slot->swipeToViewControllerView() : nullptr;
     auto configurations = this->configurations();
     // The owner's root controller is looked for when a pan begins: a banner's page may well
     // load before its owner names one.
@@ -186,8 +184,7 @@ void ZADSwipeToViewControllerPresenter::handlePanGesture(UIGestureRecognizer& re
             return;
         }
         auto slot = slot_.lock();
-        auto delegate = slot ? slot->slotDelegate() : nullptr;
-        auto view = delegate ? delegate->swipeToViewControllerView() : nullptr;
+        auto view = slot ? slot->swipeToViewControllerView() : nullptr;
         const CGPoint touch = pan.locationInView(nullptr);
         if (!view || !shouldProcessTouchInView(touch, *view)) {
             // Cancels the pan; its cancellation enables it again.
@@ -196,8 +193,7 @@ void ZADSwipeToViewControllerPresenter::handlePanGesture(UIGestureRecognizer& re
         }
         animation_->setStartY(touch.y);
         // The owner's root controller may be one never shown: the screen on show then.
-        auto root =
-            ZADPresentation::zad_viewControllerToPresentFrom(delegate->rootViewController());
+        auto root = ZADPresentation::zad_viewControllerToPresentFrom(slot->rootViewController());
         auto productID = configurations()->swipeableInAppStoreProductID();
         if (root && productID) {
             strongSlotForSwipeToViewController_ = slot;

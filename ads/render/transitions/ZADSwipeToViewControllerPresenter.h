@@ -29,7 +29,7 @@ class UIPanGestureRecognizer;
 class UIView;
 class ZADPercentDrivenUserInteractionAnimationController;
 class ZADScheduler;
-class ZADSlot;
+class ZADSlotAdViewEvents;
 class ZADSwipeToViewControllerConfigurations;
 class ZADViewControllerFullScreenSwipeAnimation;
 
@@ -44,7 +44,7 @@ public:
     static constexpr double kMinimumSamplingInterval = 0.1;
 
     static std::shared_ptr<ZADSwipeToViewControllerPresenter>
-    initWithSlot(const std::shared_ptr<ZADSlot>& slot);
+    initWithSlot(const std::shared_ptr<ZADSlotAdViewEvents>& slot);
     ~ZADSwipeToViewControllerPresenter() override;
 
     void scheduleSwipeToViewControllerChecker() override;
@@ -106,7 +106,7 @@ private:
     // The presentation is over: the sheet and the hold on the slot go.
     void endPresentation();
 
-    std::weak_ptr<ZADSlot> slot_;
+    std::weak_ptr<ZADSlotAdViewEvents> slot_;
     std::shared_ptr<ZADScheduler> swipeToViewControllerChecker_;
     long swipeToViewControllerCheckerTaskID_ = 0;
     std::optional<PlistValue::Dictionary> savedParamsForCheckingSwipeToViewController_;
@@ -116,7 +116,7 @@ private:
     std::shared_ptr<ZADPercentDrivenUserInteractionAnimationController> animationController_;
     std::shared_ptr<UIPanGestureRecognizer> swipeGestureRecognizer_;
     std::shared_ptr<SKStoreProductViewController> swipeableStoreProductViewController_;
-    std::shared_ptr<ZADSlot> strongSlotForSwipeToViewController_;
+    std::shared_ptr<ZADSlotAdViewEvents> strongSlotForSwipeToViewController_;
     // The current pan began while a presentation ran: none of it drives the transition.
     bool ignoringPan_ = false;
 };

@@ -1,11 +1,11 @@
 #include "ads/render/transitions/ZADSwipeToViewControllerZMSGHandler.h"
 
 #include "ads/core/ZADAd.h"
-#include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSwipeToViewControllerConfigurations.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 
 std::shared_ptr<ZADSwipeToViewControllerZMSGHandler>
-ZADSwipeToViewControllerZMSGHandler::initWithSlot(std::weak_ptr<ZADSlot> slot) {
+ZADSwipeToViewControllerZMSGHandler::initWithSlot(std::weak_ptr<ZADSlotAdViewEvents> slot) {
     return make<ZADSwipeToViewControllerZMSGHandler>(std::move(slot));
 }
 

@@ -12,16 +12,16 @@
 #include <cstdint>
 #include <memory>
 
-class ZADSlot;
+class ZADSlotAdViewEvents;
 
 class ZADSwipeToViewControllerZMSGHandler : public ZADZMSGHandler {
     NS_OBJECT(ZADSwipeToViewControllerZMSGHandler)
 public:
     static std::shared_ptr<ZADSwipeToViewControllerZMSGHandler>
-    initWithSlot(std::weak_ptr<ZADSlot> slot);
+    initWithSlot(std::weak_ptr<ZADSlotAdViewEvents> slot);
 
-    std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
-    void setSlot(std::weak_ptr<ZADSlot> slot) { slot_ = std::move(slot); }
+    std::shared_ptr<ZADSlotAdViewEvents> slot() const { return slot_.lock(); }
+    void setSlot(std::weak_ptr<ZADSlotAdViewEvents> slot) { slot_ = std::move(slot); }
 
     // The direction a "swipe_direction" text stands for.
     static int64_t swipeDirectionFromString(const std::string* text);
@@ -29,7 +29,7 @@ public:
     const ActionTable& actionBlockDictionary() const override;
 
 private:
-    explicit ZADSwipeToViewControllerZMSGHandler(std::weak_ptr<ZADSlot> slot)
+    explicit ZADSwipeToViewControllerZMSGHandler(std::weak_ptr<ZADSlotAdViewEvents> slot)
         : slot_(std::move(slot)) {}
 
     void adViewDidReceiveEnableSwipeToViewControllerNotification(
@@ -37,5 +37,5 @@ private:
     void adViewDidReceiveDisableSwipeToViewControllerNotification(
         const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters);
 
-    std::weak_ptr<ZADSlot> slot_;
+    std::weak_ptr<ZADSlotAdViewEvents> slot_;
 };

@@ -1,6 +1,6 @@
 #include "ads/render/zmsg/ZADAdRefreshZMSGHandler.h"
 
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/opener/ZADOpener.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSUserDefaults.h"

@@ -1,13 +1,12 @@
 #include "ads/render/zmsg/ZADAppEventZMSGHandler.h"
 
-#include "ads/core/ZADSlot.h"
-#include "ads/core/ZADSlotDelegate.h"
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "platform/foundation/NSLog.h"
 
 #include <optional>
 
 std::shared_ptr<ZADAppEventZMSGHandler>
-ZADAppEventZMSGHandler::initWithSlot(std::weak_ptr<ZADSlot> slot) {
+ZADAppEventZMSGHandler::initWithSlot(std::weak_ptr<ZADSlotAdViewEvents> slot) {
     return make<ZADAppEventZMSGHandler>(std::move(slot));
 }
 
@@ -37,11 +36,10 @@ void ZADAppEventZMSGHandler::adViewDidReceiveAppEventNotification(const std::sha
         return;
     }
     auto slot = slot_.lock();
-    auto delegate = slot ? slot->slotDelegate() : nullptr;
-    if (!delegate) {
+    if (!slot) {
         return;
     }
     const std::string* info = valueForKey(parameters, "info");
-    delegate->slotDidReceiveAppEventWithInfo(
-        *slot, *name, info ? std::optional<std::string>(*info) : std::nullopt);
+    slot->didReceiveAppEventWithInfo(*name,
+                                     info ? std::optional<std::string>(*info) : std::nullopt);
 }

@@ -11,25 +11,27 @@
 
 #include <memory>
 
-class ZADSlot;
+class ZADSlotAdViewEvents;
 
 class ZADAppEventZMSGHandler : public ZADZMSGHandler {
     NS_OBJECT(ZADAppEventZMSGHandler)
 public:
-    static std::shared_ptr<ZADAppEventZMSGHandler> initWithSlot(std::weak_ptr<ZADSlot> slot);
+    static std::shared_ptr<ZADAppEventZMSGHandler>
+    initWithSlot(std::weak_ptr<ZADSlotAdViewEvents> slot);
 
-    std::shared_ptr<ZADSlot> slot() const { return slot_.lock(); }
-    void setSlot(std::weak_ptr<ZADSlot> slot) { slot_ = std::move(slot); }
+    std::shared_ptr<ZADSlotAdViewEvents> slot() const { return slot_.lock(); }
+    void setSlot(std::weak_ptr<ZADSlotAdViewEvents> slot) { slot_ = std::move(slot); }
 
     bool shouldBufferNotificationAdView(const ZADNotification& notification,
                                         const std::shared_ptr<ZADAdView>& adView) override;
     const ActionTable& actionBlockDictionary() const override;
 
 private:
-    explicit ZADAppEventZMSGHandler(std::weak_ptr<ZADSlot> slot) : slot_(std::move(slot)) {}
+    explicit ZADAppEventZMSGHandler(std::weak_ptr<ZADSlotAdViewEvents> slot)
+        : slot_(std::move(slot)) {}
 
     void adViewDidReceiveAppEventNotification(const std::shared_ptr<ZADAdView>& adView,
                                               const Parameters& parameters);
 
-    std::weak_ptr<ZADSlot> slot_;
+    std::weak_ptr<ZADSlotAdViewEvents> slot_;
 };

@@ -80,7 +80,7 @@ protected:
         // presents the network's. Made on the scripted engine, as every view here.
         hostBanner = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
         hostBanner->setRootViewController(hostRoot);
-        manager = ZADMAdManager::initWithSlot(hostBanner->slot()->wholeSlot());
+        manager = ZADMAdManager::initWithSlot(hostBanner->slot()->wholeSlot()->mediationEvents());
         connector->setAdManager(manager);
         adapter = std::dynamic_pointer_cast<ZADMAdapterZividoVaZerAds>(connector->adapter());
         ASSERT_TRUE(adapter) << "the connector makes the registered class";

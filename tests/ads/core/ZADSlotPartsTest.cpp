@@ -134,13 +134,32 @@ TEST_F(SlotPartsTest, TheSwipeIsOnlyAsTheOwnersPresenterSays) {
         SCOPED_TRACE(withPresenter ? "with a presenter" : "without one");
         presenter->enabled = false;
         makeSlot(false, withPresenter);
-        slot->enableSwipeToViewController();
+        slot->adViewEvents()->enableSwipeToViewController();
         EXPECT_EQ(slot->swipeToViewControllerEnabled(), withPresenter);
         EXPECT_EQ(presenter->enabled, withPresenter);
-        slot->disableSwipeToViewController();
+        slot->adViewEvents()->disableSwipeToViewController();
         EXPECT_FALSE(slot->swipeToViewControllerEnabled());
         EXPECT_FALSE(presenter->enabled);
     }
+}
+
+// Render and mediation hold the slot through interfaces of their own: a hold on either is a
+// hold on the slot (a presentation under way keeps it), and one held weakly goes with it.
+TEST_F(SlotPartsTest, AHoldOnTheSlotsInterfacesIsAHoldOnTheSlot) {
+    makeSlot(false, false);
+    const std::weak_ptr<ZADSlot> weakSlot = slot;
+    const std::weak_ptr<ZADSlotAdViewEvents> adViewEvents = slot->adViewEvents();
+    auto mediationEvents = slot->mediationEvents();
+    slot.reset();
+    environment.runUntilIdle();
+    ASSERT_FALSE(weakSlot.expired()) << "mediation's hold keeps the slot";
+    ASSERT_FALSE(adViewEvents.expired());
+    EXPECT_EQ(adViewEvents.lock()->adUnitID(), "unit-1");
+    EXPECT_EQ(mediationEvents->adUnitID(), "unit-1");
+    mediationEvents.reset();
+    environment.runUntilIdle();
+    EXPECT_TRUE(weakSlot.expired());
+    EXPECT_TRUE(adViewEvents.expired());
 }
 
 TEST_F(SlotPartsTest, AnInvalidatedSlotLetsTheOwnersViewGo) {

@@ -41,7 +41,7 @@ TEST(MRAIDCreativeOnAdServer, AnExpandableBannerExpandsAndClosesBackToItsPlace) 
 
     auto slot = RenderedSlot::make();
     slot->setAdTypeAndReloadRequest(ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner), false);
-    auto adView = ZADSlotRendering::adView(*slot);
+    auto adView = ZADSlotRendering::adView(*slot->adViewEvents());
     adView->setFrame(CGRectMake(0, 100, 320, 50));
     adView->setViewController(root);
     root->view()->addSubview(adView);

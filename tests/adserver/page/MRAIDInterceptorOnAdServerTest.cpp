@@ -49,7 +49,7 @@ protected:
                                                 : ZADAdType::interstitialAdType(),
                                             false);
             slots.push_back(slot);
-            delegates.push_back(ZADBannerAdViewDelegate::initWithSlot(slot));
+            delegates.push_back(ZADBannerAdViewDelegate::initWithSlot(slot->adViewEvents()));
         }
         adView->setDelegate(delegates.back());
         adView->loadHTMLStringBaseURL(
@@ -185,7 +185,7 @@ TEST_F(MRAIDInterceptorOnAdServer, AFailedScriptReadFailsThePagesRequest) {
     auto adView = ZADAdView::initWithFrame(CGRectMake(0, 0, 320, 50));
     auto slot = RenderedSlot::make();
     slot->setAdTypeAndReloadRequest(ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner), false);
-    auto delegate = ZADBannerAdViewDelegate::initWithSlot(slot);
+    auto delegate = ZADBannerAdViewDelegate::initWithSlot(slot->adViewEvents());
     adView->setDelegate(delegate);
     adView->loadHTMLStringBaseURL(
         "<script src=\"mraid.js\" onload=\"window.result='loaded'\" "

@@ -84,7 +84,7 @@ protected:
         return turnMainContextUntil([&] { return server.hadRequest(path, name, value); });
     }
     static std::string pageSays(ZADNativeAd& ad, const std::string& script) {
-        auto adView = ZADSlotRendering::adView(*ad.slot()->wholeSlot());
+        auto adView = ZADSlotRendering::adView(*ad.slot()->adViewEvents());
         return adView ? adView->stringByEvaluatingJavaScriptFromString(script) : "";
     }
 

@@ -95,7 +95,7 @@ TEST_F(InterstitialOnAdServer, TheServersCreativeShowsAndItsCloseButtonTakesItDo
     auto interstitial = load("default");
     ASSERT_THAT(heard->heard, ElementsAre("received"));
     ASSERT_TRUE(interstitial->isReady());
-    auto adView = ZADSlotRendering::adView(*interstitial->slot()->wholeSlot());
+    auto adView = ZADSlotRendering::adView(*interstitial->slot()->adViewEvents());
     interstitial->presentFromRootViewController(root);
     auto screen =
         std::dynamic_pointer_cast<ZADInterstitialViewController>(root->presentedViewController());
@@ -125,7 +125,7 @@ TEST_F(InterstitialOnAdServer, TheServersCreativeShowsAndItsCloseButtonTakesItDo
 TEST_F(InterstitialOnAdServer, AVideoCreativeLoadedButNotShownDoesNotPlay) {
     auto interstitial = load("video-interstitial");
     ASSERT_THAT(heard->heard, ElementsAre("received"));
-    auto adView = ZADSlotRendering::adView(*interstitial->slot()->wholeSlot());
+    auto adView = ZADSlotRendering::adView(*interstitial->slot()->adViewEvents());
     ASSERT_TRUE(turnMainContextUntil(
         [&] { return videoEvents(*adView).find("canplaythrough") != std::string::npos; }));
     // The page's messages leave in order: once this one has set the volume, a play the page
@@ -168,7 +168,7 @@ TEST_F(InterstitialOnAdServer, EachPooledInterstitialIsAFullLoadAndTheNextOneIsR
         EXPECT_FALSE(entry->error());
         EXPECT_EQ(entry->slot()->state(), ZADSlot::ValidAd);
         EXPECT_EQ(entry->slot()->loadingRequest()->origin(), "cache");
-        EXPECT_EQ(ZADSlotRendering::adView(*entry->slot()->wholeSlot())
+        EXPECT_EQ(ZADSlotRendering::adView(*entry->slot()->adViewEvents())
                       ->stringByEvaluatingJavaScriptFromString("typeof ROZU_events"),
                   "object");
         pooledSlots.push_back(entry->slot());
@@ -186,7 +186,7 @@ TEST_F(InterstitialOnAdServer, EachPooledInterstitialIsAFullLoadAndTheNextOneIsR
     EXPECT_EQ(second->slot(), pooledSlots[0]);
 
     // Shown, the pooled page is the server's creative on the full screen.
-    auto adView = ZADSlotRendering::adView(*second->slot()->wholeSlot());
+    auto adView = ZADSlotRendering::adView(*second->slot()->adViewEvents());
     second->presentFromRootViewController(root);
     environment.fastForwardBy(1); // the presentation's transition
     EXPECT_TRUE(turnMainContextUntil(

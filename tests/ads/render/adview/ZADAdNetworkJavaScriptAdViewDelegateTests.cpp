@@ -56,8 +56,8 @@ protected:
         slot->setReloadable(true);
         // Where and as large as its banner would show it: the engine paints pages in windows
         // only, and a view without area has no pixels.
-        ZADSlotRendering::adView(*slot)->setFrame(CGRectMake(0, 0, 320, 50));
-        window->addSubview(ZADSlotRendering::adView(*slot));
+        ZADSlotRendering::adView(*slot->adViewEvents())->setFrame(CGRectMake(0, 0, 320, 50));
+        window->addSubview(ZADSlotRendering::adView(*slot->adViewEvents()));
         // The page paints nothing until a test says.
         page->pageColor = CGColorMake(0, 0, 0, 0);
         environment.runUntilIdle();
@@ -84,7 +84,7 @@ protected:
     }
     std::shared_ptr<ZADAdNetworkJavaScriptAdViewDelegate> scriptDelegate() const {
         return std::dynamic_pointer_cast<ZADAdNetworkJavaScriptAdViewDelegate>(
-            ZADSlotRendering::adView(*slot)->delegate());
+            ZADSlotRendering::adView(*slot->adViewEvents())->delegate());
     }
     // The page loads; then `checks` checks of its pixels.
     void finishAndCheck(int checks) {
@@ -121,7 +121,7 @@ TEST_F(AdNetworkJavaScriptTest, ThePageCountsOnlyOnceItHasPainted) {
     environment.fastForwardBy(ZADAdNetworkJavaScriptAdViewDelegate::kCheckInterval);
     EXPECT_THAT(owner->heard, ElementsAre("finished"));
     EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
-    EXPECT_FALSE(ZADSlotRendering::adView(*slot)->isHidden());
+    EXPECT_FALSE(ZADSlotRendering::adView(*slot->adViewEvents())->isHidden());
     EXPECT_FALSE(delegate->isCheckingRendering());
 }
 
@@ -251,7 +251,8 @@ TEST_F(AdNetworkJavaScriptTest, APlainAdAfterANetworkPageLoadsWithTheSlotsOwnDel
     loadReadyAd({{"ad_html", PlistValue("<p>plain</p>")},
                  {"ad_base_url", PlistValue("https://plain.test/")}});
     EXPECT_EQ(slot->adViewDelegate(), plainDelegate);
-    EXPECT_EQ(ZADSlotRendering::adView(*slot)->delegate(), ZADSlotRendering::adViewDelegate(*slot));
+    EXPECT_EQ(ZADSlotRendering::adView(*slot->adViewEvents())->delegate(),
+              ZADSlotRendering::adViewDelegate(*slot->adViewEvents()));
     EXPECT_EQ(scriptDelegate(), nullptr);
     page->finishLoad();
     environment.runUntilIdle();
@@ -263,7 +264,7 @@ TEST_F(AdNetworkJavaScriptTest, ARenderReportFromAnotherThreadIsQueuedOnTheMainT
     loadScriptPage("<script>network()</script>");
     finishAndCheck(1);
     auto delegate = scriptDelegate();
-    auto adView = ZADSlotRendering::adView(*slot);
+    auto adView = ZADSlotRendering::adView(*slot->adViewEvents());
     std::thread elsewhere([&] { delegate->adViewDidRenderContent(*adView); });
     elsewhere.join();
     EXPECT_THAT(owner->heard, IsEmpty()) << "the ad was delivered off the main thread";

@@ -36,8 +36,8 @@ protected:
         slot = RenderedSlot::make();
         engine = FakeWebViewEngine::latest();
         ASSERT_NE(engine, nullptr);
-        delegate = ZADBannerAdViewDelegate::initWithSlotOpener(slot, opener);
-        ZADSlotRendering::adView(*slot)->setDelegate(delegate);
+        delegate = ZADBannerAdViewDelegate::initWithSlotOpener(slot->adViewEvents(), opener);
+        ZADSlotRendering::adView(*slot->adViewEvents())->setDelegate(delegate);
         // The page shown, and long enough since the engine started.
         ASSERT_TRUE(engine->navigate("https://ads.test/ad", UIWebViewNavigationType::Other));
         environment.fastForwardBy(1);
@@ -46,7 +46,7 @@ protected:
     // The slot renders the page and takes it as its ad when it finishes.
     void renderAndFinish() {
         slot->setState(ZADSlot::Rendering);
-        delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot));
+        delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot->adViewEvents()));
     }
 
     TaskEnvironment environment;
@@ -88,7 +88,7 @@ TEST_F(BannerAdViewDelegateTest, AClickIsATouchedAdsNavigationWellAfterItLoaded)
         ASSERT_EQ(slot->state(), ZADSlot::ValidAd);
         environment.fastForwardBy(c.secondsAfterLoad);
         slot->setState(c.state);
-        ZADSlotRendering::adView(*slot)->setTouched(c.touched);
+        ZADSlotRendering::adView(*slot->adViewEvents())->setTouched(c.touched);
         EXPECT_EQ(delegate->isClick(c.type), c.click);
     }
 }
@@ -100,7 +100,7 @@ TEST_F(BannerAdViewDelegateTest, AClickOnAWebLinkLeavesTheAppAndTheAdStaysOnItsP
     EXPECT_TRUE(engine->navigate("https://ads.test/next", UIWebViewNavigationType::LinkClicked));
     EXPECT_THAT(opener->calls, IsEmpty());
 
-    ZADSlotRendering::adView(*slot)->setTouched(true);
+    ZADSlotRendering::adView(*slot->adViewEvents())->setTouched(true);
     EXPECT_FALSE(
         engine->navigate("https://ads.test/landing", UIWebViewNavigationType::LinkClicked));
     EXPECT_FALSE(engine->navigate("tel:123", UIWebViewNavigationType::LinkClicked));
@@ -109,14 +109,14 @@ TEST_F(BannerAdViewDelegateTest, AClickOnAWebLinkLeavesTheAppAndTheAdStaysOnItsP
     EXPECT_THAT(opener->calls, ElementsAre("app https://ads.test/landing", "app tel:123"));
     ASSERT_NE(opener->referringURL(), nullptr);
     EXPECT_EQ(opener->referringURL()->absoluteString(), "https://ads.test/next");
-    EXPECT_EQ(ZADSlotRendering::adView(*slot)->request()->URL()->absoluteString(),
+    EXPECT_EQ(ZADSlotRendering::adView(*slot->adViewEvents())->request()->URL()->absoluteString(),
               "https://ads.test/next");
 }
 
 TEST_F(BannerAdViewDelegateTest, APageLoopingOnceTouchedMakesOnlySoManyClicks) {
     renderAndFinish();
     environment.fastForwardBy(1);
-    ZADSlotRendering::adView(*slot)->setTouched(true);
+    ZADSlotRendering::adView(*slot->adViewEvents())->setTouched(true);
     const size_t cap = ZADAdViewDelegate::kMaximumAppOpeningsPerPeriod;
     // A script sets the page's location again and again.
     for (size_t i = 0; i < cap * 3; ++i) {
@@ -136,10 +136,10 @@ TEST_F(BannerAdViewDelegateTest, APageLoopingOnceTouchedMakesOnlySoManyClicks) {
 TEST_F(BannerAdViewDelegateTest, ADelayedLoadIsTheValidAdOnlyOnceTheDelayIsLifted) {
     auto handler = ZADUnavailableZMSGHandler::initWithNameMessages("delay", {"delayPageLoaded"});
     slot->setState(ZADSlot::Rendering);
-    ZADSlotRendering::adView(*slot)->setHidden(true);
+    ZADSlotRendering::adView(*slot->adViewEvents())->setHidden(true);
     delegate->loadHandlerDidChangeDelayFromTo(*handler, 0, 1);
     delegate->loadHandlerDidChangeDelayFromTo(*handler, 1, 2);
-    delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot));
+    delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot->adViewEvents()));
     EXPECT_TRUE(delegate->isLoadFinished());
     EXPECT_TRUE(delegate->isLoadDelayed());
     EXPECT_EQ(slot->state(), ZADSlot::Rendering);
@@ -149,17 +149,17 @@ TEST_F(BannerAdViewDelegateTest, ADelayedLoadIsTheValidAdOnlyOnceTheDelayIsLifte
     delegate->loadHandlerDidChangeDelayFromTo(*handler, 1, 0);
     EXPECT_FALSE(delegate->isLoadDelayed());
     EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
-    EXPECT_FALSE(ZADSlotRendering::adView(*slot)->isHidden());
+    EXPECT_FALSE(ZADSlotRendering::adView(*slot->adViewEvents())->isHidden());
 }
 
 TEST_F(BannerAdViewDelegateTest, ADelayLiftedBeforeThePageFinishedWaitsForTheFinish) {
     auto handler = ZADUnavailableZMSGHandler::initWithNameMessages("delay", {"delayPageLoaded"});
     slot->setState(ZADSlot::Rendering);
-    delegate->adViewDidStartLoad(*ZADSlotRendering::adView(*slot));
+    delegate->adViewDidStartLoad(*ZADSlotRendering::adView(*slot->adViewEvents()));
     delegate->loadHandlerDidChangeDelayFromTo(*handler, 0, 1);
     delegate->loadHandlerDidChangeDelayFromTo(*handler, 1, 0);
     EXPECT_EQ(slot->state(), ZADSlot::Rendering);
-    delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot));
+    delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot->adViewEvents()));
     EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
 }
 
@@ -181,8 +181,8 @@ TEST_F(BannerAdViewDelegateTest, ADelayNeverLiftedDoesNotHoldBackTheNextPage) {
     auto handler = ZADUnavailableZMSGHandler::initWithNameMessages("delay", {"delayPageLoaded"});
     slot->setState(ZADSlot::Rendering);
     delegate->loadHandlerDidChangeDelayFromTo(*handler, 0, 1);
-    delegate->adViewDidStartLoad(*ZADSlotRendering::adView(*slot));
-    delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot));
+    delegate->adViewDidStartLoad(*ZADSlotRendering::adView(*slot->adViewEvents()));
+    delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot->adViewEvents()));
     EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
 }
 
@@ -193,7 +193,7 @@ TEST_F(BannerAdViewDelegateTest, ThePagesDelayMessagesHoldBackOrCancelItsLoad) {
         slot->setState(ZADSlot::Rendering);
         engine->navigate("zmsg://ad/delayPageLoaded?start=1", other);
         environment.runUntilIdle();
-        delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot));
+        delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot->adViewEvents()));
         EXPECT_EQ(slot->state(), ZADSlot::Rendering);
         engine->navigate("zmsg://ad/delayPageLoaded?stop=1", other);
         environment.runUntilIdle();
@@ -208,7 +208,7 @@ TEST_F(BannerAdViewDelegateTest, ThePagesDelayMessagesHoldBackOrCancelItsLoad) {
     EXPECT_EQ(slot->state(), ZADSlot::Failed);
 
     // The next page's delay counts from 0 again, with the delegate back.
-    delegate->adViewDidStartLoad(*ZADSlotRendering::adView(*slot));
+    delegate->adViewDidStartLoad(*ZADSlotRendering::adView(*slot->adViewEvents()));
     delayedLoad();
 }
 
@@ -219,18 +219,18 @@ TEST_F(BannerAdViewDelegateTest, ALateDelayMessageOfTheLastPageDoesNotTouchTheNe
     const auto send = [&](const char* key) {
         delay->handleNotificationAdView(
             ZADNotification::initWithNameParameters("delayPageLoaded", {{key, "1"}}),
-            ZADSlotRendering::adView(*slot));
+            ZADSlotRendering::adView(*slot->adViewEvents()));
     };
     for (const char* key : {"cancel", "start"}) {
         SCOPED_TRACE(key);
         slot->setState(ZADSlot::Rendering);
         // The old page's message is taken, but the next page starts before it counts.
         send(key);
-        delegate->adViewDidStartLoad(*ZADSlotRendering::adView(*slot));
+        delegate->adViewDidStartLoad(*ZADSlotRendering::adView(*slot->adViewEvents()));
         environment.runUntilIdle();
         EXPECT_EQ(delay->delayCount(), 0);
         EXPECT_FALSE(delegate->isLoadDelayed());
-        delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot));
+        delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot->adViewEvents()));
         EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
     }
 }
@@ -243,7 +243,7 @@ TEST_F(BannerAdViewDelegateTest, ThePagesLatencyTicksCountFromTheEndOfItsLoad) {
     auto handler = ZADUnavailableZMSGHandler::initWithNameMessages("delay", {"delayPageLoaded"});
     slot->setState(ZADSlot::Rendering);
     delegate->loadHandlerDidChangeDelayFromTo(*handler, 0, 1);
-    delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot));
+    delegate->adViewDidFinishLoad(*ZADSlotRendering::adView(*slot->adViewEvents()));
     EXPECT_EQ(hub->timestampForLabel("native:view_load"), 0) << "held back by the page's delay";
 
     delegate->loadHandlerDidChangeDelayFromTo(*handler, 1, 0);
@@ -274,7 +274,7 @@ TEST_F(BannerAdViewDelegateTest, ThePageMayAddTheBannersOwnMessagesWhichHoldThei
                                    "ZADAdRefreshZMSGHandler", "ZADAppEventZMSGHandler",
                                    "ZADAdAppZMSGHandler", "ZADSwipeToViewControllerZMSGHandler",
                                    "ZADDelayPageLoadZMSGHandler"));
-    EXPECT_EQ(opener->slot(), slot);
+    EXPECT_EQ(opener->slot(), slot->adViewEvents());
 }
 
 } // namespace

@@ -46,7 +46,7 @@ protected:
         ASSERT_EQ(slot->ad(), ad);
         statistics = ad->statistics();
 
-        browser->setSlot(slot);
+        browser->setSlot(slot->adViewEvents());
         browser->loadReferringURL(NSURL::URLWithString(kStatisticsLanding), nullptr);
         browser->presentFromViewControllerCompletion(root, nullptr);
         environment.fastForwardBy(UIViewController::kTransitionDuration);

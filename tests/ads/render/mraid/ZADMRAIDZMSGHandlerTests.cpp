@@ -26,7 +26,7 @@ class MRAIDZMSGHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         stage->loadReadyAd(environment);
-        opener->setSlot(stage->slot);
+        opener->setSlot(stage->slot->adViewEvents());
     }
     std::vector<std::string> send(const std::string& message,
                                   const ZADZMSGHandler::Parameters& parameters,
@@ -162,9 +162,9 @@ TEST_F(MRAIDZMSGHandlerTest, AFullScreenAdTakesItsOrientationPropertiesAndNeverN
 TEST_F(MRAIDZMSGHandlerTest, OnlyTheSlotsOwnAdViewTellsItsScriptIsReady) {
     auto other = ZADAdView::initWithFrame(CGRectMake(0, 0, 320, 50));
     send("mraidLoaded", {}, other);
-    EXPECT_FALSE(stage->slot->isMRAIDEnabled());
-    send("mraidLoaded", {}, ZADSlotRendering::adView(*stage->slot));
-    EXPECT_TRUE(stage->slot->isMRAIDEnabled());
+    EXPECT_FALSE(stage->slot->adViewEvents()->isMRAIDEnabled());
+    send("mraidLoaded", {}, ZADSlotRendering::adView(*stage->slot->adViewEvents()));
+    EXPECT_TRUE(stage->slot->adViewEvents()->isMRAIDEnabled());
 }
 
 TEST(MRAIDCalendarPropertiesTest, DatesAreReadOnlyInTheirOneFormat) {

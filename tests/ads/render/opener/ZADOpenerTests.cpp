@@ -55,9 +55,9 @@ protected:
     void SetUp() override {
         stage->listenToSlot(stage);
         stage->slot->setSlotDelegate(stage);
-        opener->setSlot(stage->slot);
+        opener->setSlot(stage->slot->adViewEvents());
         opener->setViewController(stage->root);
-        opener->setAdView(ZADSlotRendering::adView(*stage->slot));
+        opener->setAdView(ZADSlotRendering::adView(*stage->slot->adViewEvents()));
     }
 
     std::vector<std::string> opened() {
@@ -120,7 +120,7 @@ TEST_F(OpenerTest, AnUntouchedAdCannotNavigateWhileProtectionIsOnAndEachBlockIsR
                  {"reporting_urls", PlistValue(PlistValue::Array{
                                         PlistValue(server.url("/spam?u={NAVIGATION_URL}"))})}}));
         }
-        ZADSlotRendering::adView(*stage->slot)->setTouched(c.touched);
+        ZADSlotRendering::adView(*stage->slot->adViewEvents())->setTouched(c.touched);
         const size_t before = opened().size();
         stage->heard.clear();
         opener->openApp(URL);
@@ -214,7 +214,7 @@ TEST_F(OpenerTest, TheBrowserOpensOverTheTopMostScreenWhenTheAdsScreenIsOffScree
     ASSERT_TRUE(browser);
     EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
                                           "will present", "click"));
-    EXPECT_EQ(browser->intermission(), stage->slot->intermission());
+    EXPECT_EQ(browser->intermission(), stage->slot->adViewEvents()->intermission());
     takeDownScreenLeftUp(browser, environment);
 }
 
@@ -239,7 +239,7 @@ TEST_F(OpenerTest, AWebAppOfHTMLOpensFullScreenWithTheAdsOrientationsAndClose) {
     ASSERT_TRUE(webApp);
     EXPECT_EQ(webApp->supportedInterfaceOrientations(), UIInterfaceOrientationMaskLandscapeLeft);
     EXPECT_TRUE(webApp->useCustomClose());
-    EXPECT_EQ(webApp->slot(), stage->slot);
+    EXPECT_EQ(webApp->slot(), stage->slot->adViewEvents());
     EXPECT_THAT(stage->heard, ElementsAre("kAdModalViewControllerWillPresentFullScreen",
                                           "will present", "click"));
     webApp->relinquishScreenWithCompletion(nullptr);
@@ -269,7 +269,7 @@ std::vector<std::string> events(const FakeWebViewEngine& page) {
 }
 
 TEST_F(OpenerTest, AWebAppTellsItsOwnPageAndTheBannersWhileItIsUp) {
-    ZADSlotRendering::adView(*stage->slot)
+    ZADSlotRendering::adView(*stage->slot->adViewEvents())
         ->loadHTMLStringBaseURL("<p>ad</p>", NSURL::URLWithString("https://ads.test/"));
     environment.runUntilIdle();
     stage->adPage->finishLoad();
@@ -314,7 +314,7 @@ TEST_F(OpenerTest, ARefusedScreenRecordsNoClick) {
     EXPECT_EQ(count("click"), 0) << ::testing::PrintToString(stage->heard);
     EXPECT_EQ(count("kAdModalViewControllerWillPresentFullScreen"),
               count("kAdModalViewControllerDidDismissFullScreen"));
-    if (auto intermission = stage->slot->intermission()) {
+    if (auto intermission = stage->slot->adViewEvents()->intermission()) {
         EXPECT_TRUE(intermission->activeParticipants().empty());
     }
 }
@@ -634,7 +634,7 @@ protected:
     }
 
     std::shared_ptr<UIView> place = UIView::initWithFrame(stage->window->bounds());
-    std::shared_ptr<ZADAdView> banner = ZADSlotRendering::adView(*stage->slot);
+    std::shared_ptr<ZADAdView> banner = ZADSlotRendering::adView(*stage->slot->adViewEvents());
 };
 
 TEST_F(ExpandTest, TheBannersAdViewExpandsAndComesBackWhereItWas) {

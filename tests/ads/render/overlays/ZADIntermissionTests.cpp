@@ -58,7 +58,7 @@ protected:
         FakeWebViewEngine::install();
         slot = RenderedSlot::make();
         slot->setAdEventDelegate(heard);
-        intermission = ZADIntermission::initWithSlot(slot);
+        intermission = ZADIntermission::initWithSlot(slot->adViewEvents());
         auto center = NSNotificationCenter::defaultCenter();
         for (const char* name : {kAdModalViewControllerWillPresentFullScreen,
                                  kAdModalViewControllerDidDismissFullScreen}) {
@@ -135,7 +135,7 @@ TEST_F(IntermissionTest, AParticipantThatGoesAwayEndsItAtTheNextCallOrWithTheInt
 
     // Gone with the intermission itself: still ended.
     heard->lines.clear();
-    auto other = ZADIntermission::initWithSlot(slot);
+    auto other = ZADIntermission::initWithSlot(slot->adViewEvents());
     auto participant = Participant::make(nullptr);
     other->addParticipant(participant);
     other.reset();
@@ -145,7 +145,7 @@ TEST_F(IntermissionTest, AParticipantThatGoesAwayEndsItAtTheNextCallOrWithTheInt
                             "slot did dismiss"));
     // Even when its participant went first, without a word.
     heard->lines.clear();
-    other = ZADIntermission::initWithSlot(slot);
+    other = ZADIntermission::initWithSlot(slot->adViewEvents());
     other->addParticipant(participant);
     participant.reset();
     other.reset();

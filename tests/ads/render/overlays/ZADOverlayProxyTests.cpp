@@ -17,7 +17,7 @@ protected:
         stage->listenToSlot(stage);
         sheet = UIViewController::init();
         proxy = ZADOverlayProxy::initWithViewController(sheet);
-        proxy->setSlot(stage->slot);
+        proxy->setSlot(stage->slot->adViewEvents());
     }
 
     TaskEnvironment environment;
@@ -36,7 +36,7 @@ TEST_F(OverlayProxyTest, OneProxyPerScreenPresentedOnceAndInTheIntermissionWhile
     environment.fastForwardBy(1);
     EXPECT_EQ(presented, 1);
     EXPECT_EQ(stage->root->presentedViewController(), sheet);
-    EXPECT_EQ(proxy->intermission(), stage->slot->intermission());
+    EXPECT_EQ(proxy->intermission(), stage->slot->adViewEvents()->intermission());
 
     int dismissed = 0;
     proxy->relinquishScreenWithCompletion([&] { ++dismissed; });

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         stage->listenToSlot(stage);
         screen = ZADAdAppViewController::initWithAdView(nullptr);
-        screen->setSlot(stage->slot);
+        screen->setSlot(stage->slot->adViewEvents());
         presenter = ZADTransparentOverlayPresenter::init();
         screen->setPresenter(presenter);
     }

@@ -205,33 +205,34 @@ TEST_F(InAppPurchaseTest, AReportExpandsItsTemplatesEscapedAndPingsOnlyWebURLs) 
 TEST_F(InAppPurchaseTest, TheSlotHandsAPurchaseToItsHandlerOrDropsItWithTheLogLine) {
     {
         CapturedLog log;
-        ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchaseOf("coins"));
+        stage->slot->adViewEvents()->didReceiveInAppPurchase(purchaseOf("coins"));
         environment.runUntilIdle();
         EXPECT_THAT(log.lines(), ElementsAre(HasSubstr(ZADSlotInAppPurchase::kNoDelegateMessage)));
     }
     stage->handler = std::make_shared<ApplicationPurchaseHandler>();
     auto purchase = purchaseOf("coins");
-    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchase);
+    stage->slot->adViewEvents()->didReceiveInAppPurchase(purchase);
     EXPECT_THAT(stage->handler->received, ElementsAre(purchase));
     // The default flow, once on, takes over from the application's handler.
     enableFlow();
-    EXPECT_EQ(ZADSlotInAppPurchase::inAppPurchaseDelegate(*stage->slot),
+    EXPECT_EQ(ZADSlotInAppPurchase::inAppPurchaseDelegate(stage->slot->slotDelegate()),
               ZADDefaultInAppPurchaseFlow::sharedInstance());
     ZADDefaultInAppPurchase::disableDefaultPurchaseFlow();
-    EXPECT_EQ(ZADSlotInAppPurchase::inAppPurchaseDelegate(*stage->slot), stage->handler);
+    EXPECT_EQ(ZADSlotInAppPurchase::inAppPurchaseDelegate(stage->slot->slotDelegate()),
+              stage->handler);
 }
 
 TEST_F(InAppPurchaseTest, ADelegateThatDoesNotTakePaidPurchasesCannotTurnTheFlowOn) {
     ZADDefaultInAppPurchase::enableDefaultPurchaseFlowWithDelegate(
         std::make_shared<NotAPurchaseDelegate>());
     EXPECT_FALSE(ZADDefaultInAppPurchaseFlow::sharedInstance()->isDefaultPurchaseFlowEnabled());
-    EXPECT_EQ(ZADSlotInAppPurchase::inAppPurchaseDelegate(*stage->slot), nullptr);
+    EXPECT_EQ(ZADSlotInAppPurchase::inAppPurchaseDelegate(stage->slot->slotDelegate()), nullptr);
 }
 
 TEST_F(InAppPurchaseTest, ABoughtPurchaseReachesTheDelegateAndSucceedsOnceFinished) {
     enableFlow();
     auto purchase = purchaseOf("coins", 3);
-    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchase);
+    stage->slot->adViewEvents()->didReceiveInAppPurchase(purchase);
     environment.runUntilIdle();
     EXPECT_THAT(SKPaymentQueue::defaultQueue()->confirmationAlert()->message(),
                 HasSubstr("3 × 100 Coins for $0.99"));
@@ -253,7 +254,7 @@ TEST_F(InAppPurchaseTest, ABoughtPurchaseReachesTheDelegateAndSucceedsOnceFinish
 TEST_F(InAppPurchaseTest, ACancelledPaymentReportsCancelAndIsFinished) {
     enableFlow();
     auto purchase = purchaseOf("coins");
-    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchase);
+    stage->slot->adViewEvents()->didReceiveInAppPurchase(purchase);
     tapStoreSheet(SKPaymentQueue::kCancelTitle);
     EXPECT_EQ(purchase->purchaseStatus(), ZADInAppPurchase::Cancel);
     EXPECT_TRUE(delegate->paid.empty());
@@ -284,7 +285,7 @@ TEST_F(InAppPurchaseTest, AFailedPaymentReportsCancelForCodeTwoAndErrorOtherwise
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error ? c.error->domain() + " " + std::to_string(c.error->code()) : "none");
         auto purchase = purchaseOf("coins", 2);
-        ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchase);
+        stage->slot->adViewEvents()->didReceiveInAppPurchase(purchase);
         environment.runUntilIdle();
         ASSERT_EQ(flow->activeInAppPurchases().size(), 1u);
         auto transaction = SKPaymentTransaction::initWithPaymentState(
@@ -306,11 +307,11 @@ TEST_F(InAppPurchaseTest, AFailedPaymentReportsCancelForCodeTwoAndErrorOtherwise
 TEST_F(InAppPurchaseTest, AStoreFailureOtherThanCancelReportsError) {
     enableFlow();
     for (size_t i = 0; i < SKPaymentQueue::kMaximumWaitingPayments; ++i) {
-        ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchaseOf("gems"));
+        stage->slot->adViewEvents()->didReceiveInAppPurchase(purchaseOf("gems"));
     }
     environment.runUntilIdle();
     auto purchase = purchaseOf("coins");
-    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchase);
+    stage->slot->adViewEvents()->didReceiveInAppPurchase(purchase);
     environment.runUntilIdle();
     EXPECT_EQ(purchase->purchaseStatus(), ZADInAppPurchase::Error);
     EXPECT_THAT(recorded("/report?sku=coins"), ElementsAre("/report?sku=coins&st=0"));
@@ -322,7 +323,7 @@ TEST_F(InAppPurchaseTest, AnInvalidProductReportsInvalidLogsOnceAndShowsOneAlert
     enableFlow();
     CapturedLog log;
     auto purchase = purchaseOf("nope");
-    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchase);
+    stage->slot->adViewEvents()->didReceiveInAppPurchase(purchase);
     environment.runUntilIdle();
     EXPECT_EQ(purchase->purchaseStatus(), ZADInAppPurchase::InvalidProduct);
     EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("\"nope\" is not a valid product ID")));
@@ -330,7 +331,7 @@ TEST_F(InAppPurchaseTest, AnInvalidProductReportsInvalidLogsOnceAndShowsOneAlert
     EXPECT_EQ(SKPaymentQueue::defaultQueue()->confirmationAlert(), nullptr);
     // A purchase without a product is invalid at once.
     auto unnamed = purchaseOf("");
-    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, unnamed);
+    stage->slot->adViewEvents()->didReceiveInAppPurchase(unnamed);
     EXPECT_EQ(unnamed->purchaseStatus(), ZADInAppPurchase::InvalidProduct);
 }
 
@@ -338,7 +339,7 @@ TEST_F(InAppPurchaseTest, ARefusedPurchaseReportsErrorAndShowsTheAlert) {
     enableFlow();
     delegate->shouldStart = false;
     auto purchase = purchaseOf("coins");
-    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchase);
+    stage->slot->adViewEvents()->didReceiveInAppPurchase(purchase);
     environment.runUntilIdle();
     EXPECT_THAT(recorded("/report"), ElementsAre("/report?sku=coins&st=0"));
     EXPECT_EQ(alertsTitled(ZADDefaultInAppPurchaseFlow::kUnavailableTitle), 1);
@@ -349,8 +350,8 @@ TEST_F(InAppPurchaseTest, TwoEqualPurchasesAreMatchedOneEach) {
     enableFlow();
     auto first = purchaseOf("coins");
     auto second = purchaseOf("coins");
-    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, first);
-    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, second);
+    stage->slot->adViewEvents()->didReceiveInAppPurchase(first);
+    stage->slot->adViewEvents()->didReceiveInAppPurchase(second);
     tapStoreSheet(SKPaymentQueue::kBuyTitle);
     tapStoreSheet(SKPaymentQueue::kBuyTitle);
     ASSERT_EQ(delegate->paid.size(), 2u);
@@ -364,7 +365,7 @@ TEST_F(InAppPurchaseTest, TwoEqualPurchasesAreMatchedOneEach) {
 // launch; a finished one never does.
 TEST_F(InAppPurchaseTest, AnUnfinishedTransactionIsDeliveredAgainAtTheNextLaunch) {
     enableFlow();
-    ZADSlotInAppPurchase::didReceiveInAppPurchase(*stage->slot, purchaseOf("coins"));
+    stage->slot->adViewEvents()->didReceiveInAppPurchase(purchaseOf("coins"));
     tapStoreSheet(SKPaymentQueue::kBuyTitle);
     ASSERT_EQ(delegate->paid.size(), 1u);
     // The next launch.

@@ -46,7 +46,7 @@ protected:
     void SetUp() override {
         stage->listenToSlot(stage);
         screen = ZADAdAppViewController::initWithAdView(nullptr);
-        screen->setSlot(stage->slot);
+        screen->setSlot(stage->slot->adViewEvents());
     }
     void present() {
         ASSERT_TRUE(screen->presentFromViewControllerCompletion(stage->root, nullptr));

@@ -22,7 +22,7 @@ class AdAppZMSGHandlerTest : public FullScreenTest<ZADAdAppViewController> {
 protected:
     void SetUp() override {
         screen = ZADAdAppViewController::initWithAdView(nullptr);
-        screen->setSlot(stage->slot);
+        screen->setSlot(stage->slot->adViewEvents());
     }
     void send(const char* name, ZADNotification::Parameters parameters,
               const std::shared_ptr<ZADAdView>& adView) {

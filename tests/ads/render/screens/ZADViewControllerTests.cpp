@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         stage->listenToSlot(stage);
         screen = ZADViewController::init();
-        screen->setSlot(stage->slot);
+        screen->setSlot(stage->slot->adViewEvents());
     }
 };
 
@@ -93,7 +93,7 @@ TEST_F(ViewControllerTest, ARefusedPresentationNeverLeavesTheIntermissionOpen) {
     EXPECT_FALSE(screen->ownsItself());
     EXPECT_FALSE(screen->intermission());
     // The slots' reload timers run again.
-    EXPECT_TRUE(stage->slot->intermission()->activeParticipants().empty());
+    EXPECT_TRUE(stage->slot->adViewEvents()->intermission()->activeParticipants().empty());
 
     stage->heard.clear();
     EXPECT_FALSE(screen->presentFromViewControllerCompletion(nullptr, nullptr));
@@ -112,7 +112,7 @@ TEST_F(ViewControllerTest, ARefusedPresentationLeavesTheStatusBarAsItWas) {
         SCOPED_TRACE(withSlot ? "with slot" : "without slot");
         auto refused = ZADViewController::init();
         if (withSlot) {
-            refused->setSlot(stage->slot);
+            refused->setSlot(stage->slot->adViewEvents());
         }
         for (bool hidden : {false, true}) {
             application->setStatusBarHidden(hidden);
@@ -142,7 +142,7 @@ TEST_F(ViewControllerTest, OrientationsAndTheDestructionRecord) {
             statistics->setObjectForKeyedSubscript(PlistValue(int64_t{5}), "tclickcurr");
         }
         auto doomed = ZADViewController::init();
-        doomed->setSlot(stage->slot);
+        doomed->setSlot(stage->slot->adViewEvents());
         int completions = 0;
         doomed->setDismissalCompletion([&] { ++completions; });
         doomed.reset();

@@ -226,8 +226,8 @@ TEST_F(SlotAdEventsTest, ABannerCountedWhenDisplayedIsCountedWhenItComesOnScreen
 
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
     // Without a banner view around it, the ad view keeps the size it is given.
-    ZADSlotRendering::adView(*slot)->setFrame(CGRectMake(0, 0, 320, 50));
-    window->addSubview(ZADSlotRendering::adView(*slot));
+    ZADSlotRendering::adView(*slot->adViewEvents())->setFrame(CGRectMake(0, 0, 320, 50));
+    window->addSubview(ZADSlotRendering::adView(*slot->adViewEvents()));
     environment.fastForwardBy(interval);
     EXPECT_TRUE(slot->tracking()->viewHasMadeImpression());
     EXPECT_FALSE(slot->tracking()->impressionMonitor());
@@ -242,16 +242,16 @@ TEST_F(SlotAdEventsTest, TheStatesTheAdPageGetsDescribeTheAdOnScreen) {
     show(trackedAd());
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
     // Without a banner view around it, the ad view keeps the size it is given.
-    ZADSlotRendering::adView(*slot)->setFrame(CGRectMake(0, 0, 320, 50));
-    window->addSubview(ZADSlotRendering::adView(*slot));
-    slot->bannerDidMoveToWindow(window);
+    ZADSlotRendering::adView(*slot->adViewEvents())->setFrame(CGRectMake(0, 0, 320, 50));
+    window->addSubview(ZADSlotRendering::adView(*slot->adViewEvents()));
+    slot->adViewEvents()->bannerDidMoveToWindow(window);
     messagesToAdPage();
     // The page asks for the states through its active-view messages.
     auto handler = ZADActiveViewZMSGHandler::init();
     const auto send = [&](const char* name) {
         EXPECT_TRUE(handler->handleNotificationAdView(
             ZADNotification::initWithNameParameters(name, {{"hashCode", "9"}}),
-            ZADSlotRendering::adView(*slot)));
+            ZADSlotRendering::adView(*slot->adViewEvents())));
     };
     send("trackActiveViewUnit");
     ASSERT_TRUE(slot->activeViewMonitor());
@@ -282,7 +282,7 @@ TEST_F(SlotAdEventsTest, TheStatesTheAdPageGetsDescribeTheAdOnScreen) {
     EXPECT_EQ(unit["viewBox"]["bottom"].doubleValue(), 480);
 
     // Scrolled out of the window, the next state says so.
-    ZADSlotRendering::adView(*slot)->setFrame(CGRectMake(0, 600, 320, 50));
+    ZADSlotRendering::adView(*slot->adViewEvents())->setFrame(CGRectMake(0, 600, 320, 50));
     environment.fastForwardBy(interval);
     unit = unitIn(lastScriptWith("ROZU_updateActiveView("));
     EXPECT_EQ(unit["isVisible"], PlistValue("0"));
@@ -301,12 +301,12 @@ TEST_F(SlotAdEventsTest, ABannerBackOnScreenIsSampledAtTheServersIntervalOfTheMo
     activateApplication();
     show(trackedAd());
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
-    ZADSlotRendering::adView(*slot)->setFrame(CGRectMake(0, 0, 320, 50));
-    window->addSubview(ZADSlotRendering::adView(*slot));
-    slot->bannerDidMoveToWindow(window);
+    ZADSlotRendering::adView(*slot->adViewEvents())->setFrame(CGRectMake(0, 0, 320, 50));
+    window->addSubview(ZADSlotRendering::adView(*slot->adViewEvents()));
+    slot->adViewEvents()->bannerDidMoveToWindow(window);
     EXPECT_TRUE(ZADActiveViewZMSGHandler::init()->handleNotificationAdView(
         ZADNotification::initWithNameParameters("trackActiveViewUnit", {{"hashCode", "9"}}),
-        ZADSlotRendering::adView(*slot)));
+        ZADSlotRendering::adView(*slot->adViewEvents())));
     const auto controller = ZADSDKCoreController::sharedInstance();
     const double before = controller->activeViewSamplingInterval();
     environment.fastForwardBy(before);
@@ -315,8 +315,8 @@ TEST_F(SlotAdEventsTest, ABannerBackOnScreenIsSampledAtTheServersIntervalOfTheMo
     // The server's constants change the interval while the banner is on screen; the banner
     // leaves its window and comes back.
     controller->setActiveViewSamplingInterval(4 * before);
-    slot->bannerDidMoveToWindow(nullptr);
-    slot->bannerDidMoveToWindow(window);
+    slot->adViewEvents()->bannerDidMoveToWindow(nullptr);
+    slot->adViewEvents()->bannerDidMoveToWindow(window);
     messagesToAdPage();
     environment.fastForwardBy(3 * before);
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
@@ -329,10 +329,10 @@ TEST_F(SlotAdEventsTest, ClicksArePingedEachTimeAndCounted) {
     auto ad = trackedAd();
     show(ad);
     hitCounts();
-    slot->adWasClicked();
-    slot->pingClickURLs();
-    slot->adWasClicked();
-    slot->pingClickURLs();
+    slot->adViewEvents()->adWasClicked();
+    slot->adViewEvents()->pingClickURLs();
+    slot->adViewEvents()->adWasClicked();
+    slot->adViewEvents()->pingClickURLs();
     slot->tracking()->pingManualTrackingURLs();
     slot->tracking()->pingManualTrackingURLs();
     EXPECT_EQ(hitCounts(),
@@ -350,12 +350,12 @@ TEST_F(SlotAdEventsTest, ClicksArePingedEachTimeAndCounted) {
 TEST_F(SlotAdEventsTest, ScreenAndLeaveEventsReachTheOwnerAndTheClickRoundTripIsTimed) {
     auto ad = trackedAd();
     show(ad);
-    slot->adWillPresentScreen();
-    slot->adWillDismissScreen();
-    slot->adDidDismissScreen();
-    slot->adWasClicked();
-    slot->willLeaveAppDueToClick();
-    slot->adWillLeaveApplication();
+    slot->adViewEvents()->adWillPresentScreen();
+    slot->adViewEvents()->adWillDismissScreen();
+    slot->adViewEvents()->adDidDismissScreen();
+    slot->adViewEvents()->adWasClicked();
+    slot->adViewEvents()->willLeaveAppDueToClick();
+    slot->adViewEvents()->adWillLeaveApplication();
     EXPECT_THAT(owner->heard,
                 ElementsAre("will present", "will dismiss", "did dismiss", "will leave"));
     EXPECT_TRUE(ad->statistics()->objectForKeyedSubscript("pclb").boolValue());
@@ -377,7 +377,7 @@ TEST_F(SlotAdEventsTest, AClickOnTheBannersPageIsCountedOncePingedAndLeavesTheAp
     show(ad);
     hitCounts();
     environment.fastForwardBy(1);
-    ZADSlotRendering::adView(*slot)->setTouched(true);
+    ZADSlotRendering::adView(*slot->adViewEvents())->setTouched(true);
     auto application = UIApplication::sharedApplication();
     const auto opened = application->openedURLs().size();
     const auto clicks = [&] { return ad->statistics()->objectForKeyedSubscript("pcc"); };
@@ -397,7 +397,7 @@ TEST_F(SlotAdEventsTest, AClickOnTheBannersPageIsCountedOncePingedAndLeavesTheAp
     EXPECT_EQ(*ad->statistics()->objectForKeyedSubscript("pit").string(), "b/c");
     ASSERT_EQ(application->openedURLs().size(), opened + 1);
     EXPECT_EQ(application->openedURLs().back(), "https://other.test/a/b/c/d?ai=1");
-    EXPECT_EQ(ZADSlotRendering::adView(*slot)->request()->URL()->absoluteString(),
+    EXPECT_EQ(ZADSlotRendering::adView(*slot->adViewEvents())->request()->URL()->absoluteString(),
               "https://ads.test/ad");
 
     // An "about:" page the user opens is a click with nowhere to leave for.
@@ -413,7 +413,7 @@ TEST_F(SlotAdEventsTest, AClickOnTheBannersPageIsCountedOncePingedAndLeavesTheAp
 
 TEST_F(SlotAdEventsTest, ATouchOfOneAdMakesNoClicksOfTheNext) {
     show(trackedAd());
-    ZADSlotRendering::adView(*slot)->setTouched(true);
+    ZADSlotRendering::adView(*slot->adViewEvents())->setTouched(true);
     auto next = trackedAd();
     next->setAutoClickProtection(
         ZADAutoClickProtection::initWithDictionary({{"enable_protection", PlistValue(true)}}));
@@ -423,7 +423,7 @@ TEST_F(SlotAdEventsTest, ATouchOfOneAdMakesNoClicksOfTheNext) {
     environment.runUntilIdle();
     slot->loadAdHeaders(next, {});
     environment.runUntilIdle();
-    EXPECT_FALSE(ZADSlotRendering::adView(*slot)->isTouched());
+    EXPECT_FALSE(ZADSlotRendering::adView(*slot->adViewEvents())->isTouched());
     adPage->navigate("zmsg://ad/open?a=app&u=https%3A%2F%2Fother.test%2Finline",
                      UIWebViewNavigationType::Other);
     environment.runUntilIdle();
@@ -431,7 +431,7 @@ TEST_F(SlotAdEventsTest, ATouchOfOneAdMakesNoClicksOfTheNext) {
     adPage->finishLoad();
     environment.runUntilIdle();
     ASSERT_EQ(slot->state(), ZADSlot::ValidAd);
-    EXPECT_FALSE(ZADSlotRendering::adView(*slot)->isTouched());
+    EXPECT_FALSE(ZADSlotRendering::adView(*slot->adViewEvents())->isTouched());
     environment.fastForwardBy(1);
     // Untouched, the page's own navigation is no click: it loads in the view.
     EXPECT_TRUE(adPage->navigate("https://other.test/x", UIWebViewNavigationType::LinkClicked));
@@ -443,7 +443,7 @@ TEST_F(SlotAdEventsTest, ATouchOfOneAdMakesNoClicksOfTheNext) {
 TEST_F(SlotAdEventsTest, ThePagesTrackAndUntrackStartAndStopItsOwnReporting) {
     show(trackedAd());
     messagesToAdPage();
-    const auto& reporter = ZADSlotRendering::adView(*slot)->activeViewReporter();
+    const auto& reporter = ZADSlotRendering::adView(*slot->adViewEvents())->activeViewReporter();
     adPage->navigate("zmsg://ad/trackActiveViewUnit", UIWebViewNavigationType::Other);
     environment.runUntilIdle();
     EXPECT_TRUE(reporter->isReporting());
@@ -462,9 +462,9 @@ TEST_F(SlotAdEventsTest, ThePagesTrackAndUntrackStartAndStopItsOwnReporting) {
 }
 
 TEST_F(SlotAdEventsTest, TheOwnerDecidesAudioChangesAndSaysYesByDefault) {
-    EXPECT_TRUE(slot->shouldChangeAudioSessionCategoryTo("playback"));
+    EXPECT_TRUE(slot->adViewEvents()->shouldChangeAudioSessionCategoryTo("playback"));
     owner->allowsAudioChange = false;
-    EXPECT_FALSE(slot->shouldChangeAudioSessionCategoryTo("ambient"));
+    EXPECT_FALSE(slot->adViewEvents()->shouldChangeAudioSessionCategoryTo("ambient"));
     EXPECT_THAT(owner->heard, ElementsAre("audio playback", "audio ambient"));
 }
 
@@ -473,7 +473,10 @@ TEST_F(SlotAdEventsTest, ClickURLsGoOutUnchangedAndAnImpressionTicketIsKept) {
     show(ad);
     for (const char* url : {"about:blank", "zmsg://ad/open?ai=x", "https://other.test/a/b/c/d?ai=1",
                             "https://mixphotos.example/aclk?ai=1"}) {
-        EXPECT_EQ(slot->gestureClickURLWithURL(NSURL::URLWithString(url))->absoluteString(), url);
+        EXPECT_EQ(slot->adViewEvents()
+                      ->gestureClickURLWithURL(NSURL::URLWithString(url))
+                      ->absoluteString(),
+                  url);
     }
     const PlistValue ticket = ad->statistics()->objectForKeyedSubscript("pit");
     ASSERT_TRUE(ticket.string());
@@ -567,14 +570,14 @@ TEST_F(SlotAdEventsTest, LeavingTheWindowStopsMonitoringAndIsAnnounced) {
     show(trackedAd());
     slot->activeView()->activeViewMonitoringStarted();
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
-    window->addSubview(ZADSlotRendering::adView(*slot));
-    slot->bannerDidMoveToWindow(window);
+    window->addSubview(ZADSlotRendering::adView(*slot->adViewEvents()));
+    slot->adViewEvents()->bannerDidMoveToWindow(window);
     EXPECT_TRUE(slot->activeViewMonitor()->isMonitoring());
     int announced = 0;
     auto observer = NSNotificationCenter::defaultCenter()->addObserverForNameObjectQueueUsingBlock(
         ZADSlotDidLeaveWindowNotification, slot, nullptr,
         [&](const NSNotification&) { ++announced; });
-    slot->bannerDidMoveToWindow(nullptr);
+    slot->adViewEvents()->bannerDidMoveToWindow(nullptr);
     EXPECT_FALSE(slot->activeViewMonitor()->isMonitoring());
     EXPECT_EQ(announced, 1);
     NSNotificationCenter::defaultCenter()->removeObserver(observer);
@@ -583,12 +586,12 @@ TEST_F(SlotAdEventsTest, LeavingTheWindowStopsMonitoringAndIsAnnounced) {
 TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors) {
     show(trackedAd());
     messagesToAdPage();
-    EXPECT_FALSE(slot->isMRAIDEnabled());
+    EXPECT_FALSE(slot->adViewEvents()->isMRAIDEnabled());
     slot->activeView()->activeViewVisibilityChanged(true);
     EXPECT_THAT(messagesToAdPage(), IsEmpty()) << "a creative without MRAID is not told";
 
     slot->MRAIDBridge()->MRAIDAdDidLoad();
-    EXPECT_TRUE(slot->isMRAIDEnabled());
+    EXPECT_TRUE(slot->adViewEvents()->isMRAIDEnabled());
     EXPECT_EQ(slot->ad()->MRAIDEventHandler(),
               std::static_pointer_cast<ZADMRAIDEventHandling>(slot->MRAIDBridge()));
     // The screen: for the first position, as told, and as the orientation is first read.
@@ -604,7 +607,7 @@ TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors
     EXPECT_NE(lastScriptWith("onDeviceFeaturesReceived").find("\"sms\":true"), std::string::npos);
 
     slot->activeView()->activeViewVisibilityChanged(true);
-    EXPECT_TRUE(slot->monitoredViewVisible());
+    EXPECT_TRUE(slot->adViewEvents()->monitoredViewVisible());
     EXPECT_THAT(messagesToAdPage(), ElementsAre("onAdVisibilityChanged"));
     EXPECT_NE(lastScriptWith("onAdVisibilityChanged").find("\"visible\":\"1\""), std::string::npos);
 
@@ -691,7 +694,7 @@ TEST_F(SlotAdEventsTest, TheCorePagesVisibilityOfTheUnitReachesItsSlot) {
         SCOPED_TRACE(c.name);
         unitPage->navigate("zmsg://x/visibilityChanged?" + c.query, UIWebViewNavigationType::Other);
         environment.runUntilIdle();
-        EXPECT_EQ(slot->monitoredViewVisible(), c.visible);
+        EXPECT_EQ(slot->adViewEvents()->monitoredViewVisible(), c.visible);
         const auto told = messagesToAdPage();
         EXPECT_EQ(told, c.creativeTold ? std::vector<std::string>{"onAdVisibilityChanged"}
                                        : std::vector<std::string>{});
@@ -704,7 +707,7 @@ TEST_F(SlotAdEventsTest, TheCorePagesVisibilityOfTheUnitReachesItsSlot) {
 TEST_F(SlotAdEventsTest, TheCreativesScreenCarriesTheOrientationItsAdAppScreenForces) {
     show(trackedAd());
     slot->MRAIDBridge()->MRAIDAdDidLoad();
-    const auto adView = ZADSlotRendering::adView(*slot);
+    const auto adView = ZADSlotRendering::adView(*slot->adViewEvents());
     struct Case {
         const char* name;
         std::shared_ptr<UIViewController> screen;
@@ -728,7 +731,7 @@ TEST_F(SlotAdEventsTest, TheCreativesScreenCarriesTheOrientationItsAdAppScreenFo
         SCOPED_TRACE(c.name);
         adView->setViewController(c.screen);
         messagesToAdPage();
-        slot->notifyOrientationToMRAIDCreative();
+        slot->adViewEvents()->notifyOrientationToMRAIDCreative();
         ASSERT_THAT(messagesToAdPage(), ElementsAre("onScreenInfoChanged"));
         const std::string info = lastScriptWith("onScreenInfoChanged");
         if (c.forced) {
@@ -743,9 +746,9 @@ TEST_F(SlotAdEventsTest, AnMRAIDReadinessAfterTheAdViewHasGoneTellsNoPage) {
     show(trackedAd());
     messagesToAdPage();
     // Held here, so that what the page was sent can still be read.
-    auto adView = ZADSlotRendering::adView(*slot);
+    auto adView = ZADSlotRendering::adView(*slot->adViewEvents());
     slot->invalidate();
-    ASSERT_EQ(ZADSlotRendering::adView(*slot), nullptr);
+    ASSERT_EQ(ZADSlotRendering::adView(*slot->adViewEvents()), nullptr);
     slot->MRAIDBridge()->MRAIDAdDidLoad();
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 }
@@ -754,21 +757,21 @@ TEST_F(SlotAdEventsTest, TheCreativesPositionIsSentOnlyWhenItChanges) {
     show(trackedAd());
     slot->MRAIDBridge()->MRAIDAdDidLoad();
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
-    ZADSlotRendering::adView(*slot)->setFrame(CGRectMake(0, 100, 320, 50));
-    window->addSubview(ZADSlotRendering::adView(*slot));
+    ZADSlotRendering::adView(*slot->adViewEvents())->setFrame(CGRectMake(0, 100, 320, 50));
+    window->addSubview(ZADSlotRendering::adView(*slot->adViewEvents()));
     owner->interfaceFrame = CGRectMake(0, 100, 320, 50);
     messagesToAdPage();
-    slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot));
+    slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot->adViewEvents()));
     EXPECT_THAT(messagesToAdPage(), ElementsAre("onSizeChanged", "onDefaultPositionReceived"));
     // Offset by the application frame's origin: below the status bar.
     EXPECT_NE(lastScriptWith("onSizeChanged").find("\"y\":80"), std::string::npos)
         << lastScriptWith("onSizeChanged");
-    slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot));
+    slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot->adViewEvents()));
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
 
-    ZADSlotRendering::adView(*slot)->removeFromSuperview();
+    ZADSlotRendering::adView(*slot->adViewEvents())->removeFromSuperview();
     owner->interfaceFrame = CGRectZero;
-    slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot));
+    slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot->adViewEvents()));
     EXPECT_THAT(messagesToAdPage(), IsEmpty()) << "no window, no frame in the interface";
 }
 
@@ -780,12 +783,12 @@ TEST_F(SlotAdEventsTest, OnOlderSystemsTheCreativesPlaceIsTurnedWithTheStatusBar
     show(trackedAd());
     slot->MRAIDBridge()->MRAIDAdDidLoad();
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
-    ZADSlotRendering::adView(*slot)->setFrame(CGRectMake(0, 100, 320, 50));
-    window->addSubview(ZADSlotRendering::adView(*slot));
+    ZADSlotRendering::adView(*slot->adViewEvents())->setFrame(CGRectMake(0, 100, 320, 50));
+    window->addSubview(ZADSlotRendering::adView(*slot->adViewEvents()));
     UIApplication::sharedApplication()->rotateToInterfaceOrientation(
         UIInterfaceOrientation::PortraitUpsideDown);
     messagesToAdPage();
-    slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot));
+    slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot->adViewEvents()));
     ASSERT_THAT(messagesToAdPage(), testing::Contains("onSizeChanged"));
     // Upside down the status bar stands at the portrait screen's foot, so the usable frame
     // starts at the top: (0, 0, 375, 647). The ad's (0, 100, 320, 50) turns to (55, 517).

@@ -299,8 +299,8 @@ TEST_F(SlotTest, ALoadWalksTheStatesToAValidAdAndReportsItOnTheMainThread) {
     EXPECT_EQ(ZADMRAIDInterceptor::canInitWithRequestCount(), 0);
     EXPECT_TRUE(slot->ad());
     EXPECT_FALSE(slot->loadingAd());
-    EXPECT_GT(slot->timeLastLoaded(), 0u);
-    EXPECT_FALSE(ZADSlotRendering::adView(*slot)->isHidden());
+    EXPECT_GT(slot->adViewEvents()->timeLastLoaded(), 0u);
+    EXPECT_FALSE(ZADSlotRendering::adView(*slot->adViewEvents())->isHidden());
     EXPECT_THAT(owner->heard, ElementsAre("ad view", "finished"));
     EXPECT_TRUE(owner->allOnMainThread);
     EXPECT_THAT(adLines(),
@@ -644,7 +644,7 @@ TEST_F(SlotTest, AnAnnouncedAdSizeIsTakenWhenTheOwnerListsIt) {
                             ZADAdSizeToValue(ZADAdSizeMakeFromSize(CGSizeMake(200, 200)))};
         }
         owner->ownBounds = CGRectMake(0, 0, 300, 250);
-        ZADSlotRendering::adView(*slot)->setFrame(adViewFrame);
+        ZADSlotRendering::adView(*slot->adViewEvents())->setFrame(adViewFrame);
         PlistValue::Dictionary headers;
         if (c.announced) {
             headers["x-rozu-ad-size"] = PlistValue(*c.announced);
@@ -655,7 +655,7 @@ TEST_F(SlotTest, AnAnnouncedAdSizeIsTakenWhenTheOwnerListsIt) {
         environment.runUntilIdle();
         EXPECT_EQ(owner->heard, c.heard);
         const bool taken = c.heard.size() > 2;
-        EXPECT_EQ(ZADSlotRendering::adView(*slot)->frame(),
+        EXPECT_EQ(ZADSlotRendering::adView(*slot->adViewEvents())->frame(),
                   taken ? *owner->ownBounds : adViewFrame);
         EXPECT_EQ(slot->newAdSize(), CGSizeZero);
     }
@@ -686,7 +686,7 @@ TEST_F(SlotTest, TheResponsesScrollSwitchAndDebugTextReachTheAdView) {
         adPage->finishLoad();
         environment.runUntilIdle();
         ASSERT_EQ(slot->state(), ZADSlot::ValidAd);
-        const auto adView = ZADSlotRendering::adView(*slot);
+        const auto adView = ZADSlotRendering::adView(*slot->adViewEvents());
         EXPECT_EQ(adView->scrollView()->isScrollEnabled(), c.scrolls);
         EXPECT_EQ(adView->adDebugDialogString(), c.debugText);
     }
@@ -730,7 +730,7 @@ TEST_F(SlotTest, TheSizeKeysFollowTheAdTypeAndWhatTheOwnerAnswers) {
     };
     owner->sizes = sizes;
     owner->ownFrame = CGRectMake(10, 20, 320, 50);
-    ZADSlotRendering::adView(*slot)->setFrame(CGRectMake(0, 0, 320, 50));
+    ZADSlotRendering::adView(*slot->adViewEvents())->setFrame(CGRectMake(0, 0, 320, 50));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         slot->setAdTypeAndReloadRequest(c.interstitial ? ZADAdType::interstitialAdType()
@@ -1270,7 +1270,7 @@ TEST_F(SlotTest, ANewAdTypeReloadsOnlyASlotThatHasLoadedBefore) {
     slot->setAdTypeAndReloadRequest(
         ZADAdType::bannerAdTypeForSize(ZADAdSizeMakeFromSize(CGSizeMake(300, 250))), true);
     EXPECT_EQ(slot->state(), ZADSlot::Idle);
-    EXPECT_TRUE(ZADSlotRendering::adView(*slot)->isHidden());
+    EXPECT_TRUE(ZADSlotRendering::adView(*slot->adViewEvents())->isHidden());
     EXPECT_THAT(adLines(), IsEmpty());
 
     loadAd();
@@ -1296,9 +1296,9 @@ TEST_F(SlotTest, AnEndedSlotLoadsAndTellsNothingMore) {
     EXPECT_EQ(slot->state(), ZADSlot::Invalidated);
 
     auto container = UIView::initWithFrame(CGRectMake(0, 0, 320, 50));
-    container->addSubview(ZADSlotRendering::adView(*slot));
+    container->addSubview(ZADSlotRendering::adView(*slot->adViewEvents()));
     slot->invalidate();
-    EXPECT_FALSE(ZADSlotRendering::adView(*slot));
+    EXPECT_FALSE(ZADSlotRendering::adView(*slot->adViewEvents()));
     EXPECT_THAT(container->subviews(), IsEmpty());
 }
 
@@ -1487,12 +1487,13 @@ TEST_F(SlotTest, ASlotInvalidatedMidLoadEndsItQuietly) {
     for (const auto& [name, play] : cases) {
         SCOPED_TRACE(name);
         ASSERT_NO_FATAL_FAILURE(freshSlot());
-        const auto letGo = ZADSlotRendering::adView(*slot); // keeps the scripted page readable
+        const auto letGo =
+            ZADSlotRendering::adView(*slot->adViewEvents()); // keeps the scripted page readable
         startLoad();
         play(*this);
         environment.runUntilIdle();
         EXPECT_EQ(slot->state(), ZADSlot::Invalidated);
-        EXPECT_FALSE(ZADSlotRendering::adView(*slot));
+        EXPECT_FALSE(ZADSlotRendering::adView(*slot->adViewEvents()));
         EXPECT_THAT(adPage->calls, IsEmpty());
         EXPECT_THAT(owner->heard, IsEmpty());
         owner->whileDecidingOnResponse = nullptr;
@@ -1745,15 +1746,17 @@ TEST_F(SlotTest, TheAdPagesContentSizeReachesTheOwnerAsTheAdsOwnSizeUnlessFluid)
         ASSERT_NO_FATAL_FAILURE(freshSlot());
         owner->heard.clear();
         // Before any ad the page's own size is passed on; then the loading ad's rule.
-        ZADSlotRendering::adViewDelegate(*slot)->adViewContentSizeDidChange(
-            *ZADSlotRendering::adView(*slot), CGSizeMake(320, 120));
+        ZADSlotRendering::adViewDelegate(*slot->adViewEvents())
+            ->adViewContentSizeDidChange(*ZADSlotRendering::adView(*slot->adViewEvents()),
+                                         CGSizeMake(320, 120));
         startLoad();
         auto ad = readyAd("<p>ad</p>");
         ad->setFluid(c.fluid);
         ad->setCustomAdSizeString(c.customSize);
         fetch(ad);
-        ZADSlotRendering::adViewDelegate(*slot)->adViewContentSizeDidChange(
-            *ZADSlotRendering::adView(*slot), CGSizeMake(320, 120));
+        ZADSlotRendering::adViewDelegate(*slot->adViewEvents())
+            ->adViewContentSizeDidChange(*ZADSlotRendering::adView(*slot->adViewEvents()),
+                                         CGSizeMake(320, 120));
         EXPECT_THAT(owner->heard, ElementsAre("content 320x120", "ad view", c.heard));
     }
 }

@@ -75,7 +75,7 @@ protected:
     void enable(int64_t direction) {
         ASSERT_TRUE(stage->slot->ad()->swipeToViewControllerConfigurations());
         stage->slot->ad()->swipeToViewControllerConfigurations()->setSwipeDirection(direction);
-        stage->slot->enableSwipeToViewController();
+        stage->slot->adViewEvents()->enableSwipeToViewController();
         ASSERT_TRUE(stage->slot->swipeToViewControllerEnabled());
     }
     std::vector<PlistValue> sent(const char* name) const {

@@ -51,7 +51,7 @@ protected:
     std::shared_ptr<FullScreenStage> stage = std::make_shared<FullScreenStage>();
     std::shared_ptr<SwipeOwner> owner = std::make_shared<SwipeOwner>();
     std::shared_ptr<ZADSwipeToViewControllerZMSGHandler> handler =
-        ZADSwipeToViewControllerZMSGHandler::initWithSlot(stage->slot);
+        ZADSwipeToViewControllerZMSGHandler::initWithSlot(stage->slot->adViewEvents());
 };
 
 TEST_F(SwipeToViewControllerZMSGHandlerTest, EnablingWritesThePagesChoiceAndSwitchesTheSwipeOn) {
@@ -73,7 +73,7 @@ TEST_F(SwipeToViewControllerZMSGHandlerTest, EnablingWritesThePagesChoiceAndSwit
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.direction.value_or("(absent)")) + " " +
                      c.draggable.value_or("(absent)"));
-        stage->slot->disableSwipeToViewController();
+        stage->slot->adViewEvents()->disableSwipeToViewController();
         settings->setSwipeDirection(7);
         settings->setAdDraggable(!c.expectedDraggable);
         ZADNotification::Parameters parameters;

@@ -15,7 +15,7 @@ namespace {
 class AdRefreshZMSGHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        opener->setSlot(stage->slot);
+        opener->setSlot(stage->slot->adViewEvents());
         // A loaded ad that reloads every 30 s.
         stage->loadReadyAd(environment);
         stage->slot->setReloadInterval(30);

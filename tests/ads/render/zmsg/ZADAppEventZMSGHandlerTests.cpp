@@ -82,11 +82,11 @@ TEST_F(AppEventZMSGHandlerTest, AnEventBeforeThePlacementIsDeliveredOnceWhenItIs
 }
 
 TEST_F(AppEventZMSGHandlerTest, AnEventAfterThePlacementWaitsBehindTheHeldOnes) {
-    auto handler = ZADAppEventZMSGHandler::initWithSlot(slot);
+    auto handler = ZADAppEventZMSGHandler::initWithSlot(slot->adViewEvents());
     const auto send = [&](const char* name) {
         EXPECT_TRUE(handler->handleNotificationAdView(
             ZADNotification::initWithNameParameters("appEvent", {{"name", name}}),
-            ZADSlotRendering::adView(*slot)));
+            ZADSlotRendering::adView(*slot->adViewEvents())));
     };
     send("first");
     send("second");

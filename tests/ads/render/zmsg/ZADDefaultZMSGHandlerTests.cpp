@@ -280,7 +280,7 @@ TEST_F(DefaultZMSGHandlerCloseTest, AFullScreenAdClosesABannerDoesNot) {
         environment.fastForwardBy(1);
     };
     screen = ZADAdAppViewController::initWithAdView(nullptr);
-    screen->setSlot(stage->slot);
+    screen->setSlot(stage->slot->adViewEvents());
     ASSERT_TRUE(screen->presentFromViewControllerCompletion(stage->root, nullptr));
     environment.fastForwardBy(1);
     ASSERT_TRUE(screen->ownsItself());

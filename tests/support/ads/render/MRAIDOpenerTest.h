@@ -30,7 +30,7 @@ protected:
         stage->slot->setSlotDelegate(stage);
         stage->loadReadyAd(environment);
         stage->slot->ad()->setMRAIDEventHandler(recorder);
-        opener->setSlot(stage->slot);
+        opener->setSlot(stage->slot->adViewEvents());
         opener->setViewController(stage->root);
         opener->setAdView(adView);
         stage->adPage->scripts.clear();
@@ -41,5 +41,5 @@ protected:
     std::shared_ptr<ClickRecordingStage> stage = std::make_shared<ClickRecordingStage>();
     std::shared_ptr<ZADOpener> opener = ZADOpener::init();
     std::shared_ptr<MRAIDErrorRecorder> recorder = std::make_shared<MRAIDErrorRecorder>();
-    std::shared_ptr<ZADAdView> adView = ZADSlotRendering::adView(*stage->slot);
+    std::shared_ptr<ZADAdView> adView = ZADSlotRendering::adView(*stage->slot->adViewEvents());
 };

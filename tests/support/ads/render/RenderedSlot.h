@@ -14,7 +14,7 @@ public:
     static std::shared_ptr<ZADSlot> make() { return onAdView(ZADAdView::initWithFrame(CGRectZero)); }
     static std::shared_ptr<ZADSlot> onAdView(const std::shared_ptr<ZADAdView>& adView) {
         return ZADSlot::initWithParts([&](const std::shared_ptr<ZADSlot>& slot) {
-            return ZADSlotRendering::partsForSlotAdView(slot, adView);
+            return ZADSlotRendering::partsForSlotAdView(slot->adViewEvents(), adView);
         });
     }
 };

@@ -1,0 +1,114 @@
+// What render's ad views, screens, overlays, transitions, opener actions, browser and page
+// message handlers tell the slot whose ad they show, and what they ask of it; the banner
+// view's window moves and the interstitial's impression come this way too. Render holds
+// this, never the slot: the slot hands it out sharing its own ownership, so a hold on it
+// (weak or strong) is a hold on the slot. Main thread.
+#pragma once
+
+#include "ads/core/slot/ZADSlotLoadStateMachine.h"
+#include "ads/core/slot/ZADSlotNotifications.h"
+#include "platform/graphics/CGGeometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class NSError;
+class NSObject;
+class NSURL;
+class UIView;
+class UIViewController;
+class UIWindow;
+class ZADAd;
+class ZADInAppPurchase;
+class ZADIntermission;
+class ZADRequest;
+class ZADSlotAdView;
+class ZADSlotWebViewDelegate;
+
+class ZADSlotAdViewEvents {
+public:
+    using State = ZADSlotLoadStateMachine::State;
+    using enum ZADSlotLoadStateMachine::State;
+
+    virtual ~ZADSlotAdViewEvents() = default;
+
+    // The load and its ad.
+    virtual State state() const = 0;
+    virtual bool isInterstitial() const = 0;
+    virtual const std::string& adUnitID() const = 0;
+    virtual const std::shared_ptr<ZADRequest>& loadingRequest() const = 0;
+    virtual const std::shared_ptr<ZADAd>& loadingAd() const = 0;
+    virtual const std::shared_ptr<ZADAd>& ad() const = 0;
+    // When the shown ad's page finished loading (monotonic milliseconds; 0 before any).
+    virtual uint64_t timeLastLoaded() const = 0;
+    // Where a custom-rendered ad is shown, if anywhere.
+    virtual std::shared_ptr<NSObject> placement() const = 0;
+    virtual const std::shared_ptr<ZADSlotAdView>& adView() const = 0;
+    virtual const std::shared_ptr<ZADSlotWebViewDelegate>& adViewDelegate() const = 0;
+    // The slot, as the object of the notifications it posts.
+    virtual std::shared_ptr<NSObject> notificationObject() const = 0;
+
+    // How the ad's page ends the load: it goes into the ad view (the rendering state and its
+    // deadline), it has loaded (a valid ad, then the page's load, then the owner told), or
+    // it failed (cancelling what else is pending when asked).
+    virtual void willLoadAdHTMLInWebView() = 0;
+    virtual void didReceiveValidAd() = 0;
+    virtual void didLoadAdHTMLInWebView() = 0;
+    virtual void adFinishedLoadingContent() = 0;
+    virtual void
+    didFailToReceiveAdWithErrorShouldCancelPendingActions(const std::shared_ptr<NSError>& error,
+                                                          bool cancelPendingActions) = 0;
+    // The page pauses and resumes the slot's reloading.
+    virtual void setReloadable(bool reloadable) = 0;
+    virtual void scheduleAdReloadTimer() = 0;
+    virtual void deactivateReloadTimer() = 0;
+    // The page's content has a new size: the owner hears it for a fluid ad, and the ad's own
+    // custom size (its "320x50" text) for any other.
+    virtual void updateContentSize(const CGSize& size) = 0;
+
+    // Impressions and clicks.
+    virtual void didMakeAdImpression() = 0;
+    virtual void pingClickURLs() = 0;
+    virtual void adWasClicked() = 0;
+    virtual void willLeaveAppDueToClick() = 0;
+    virtual void adWillLeaveApplication() = 0;
+    virtual std::shared_ptr<NSURL> gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL) = 0;
+    // The ad offers a purchase: it goes to whoever handles the owner's purchases.
+    virtual void didReceiveInAppPurchase(const std::shared_ptr<ZADInAppPurchase>& purchase) = 0;
+    // The ad's page sent the application an event, with its text when it has one.
+    virtual void didReceiveAppEventWithInfo(const std::string& name,
+                                            const std::optional<std::string>& info) = 0;
+
+    // The ad's screens.
+    virtual void adWillPresentScreen() = 0;
+    virtual void adWillDismissScreen() = 0;
+    virtual void adDidDismissScreen() = 0;
+    // The full-screen presentation of the slot's ad under way, if any.
+    virtual const std::shared_ptr<ZADIntermission>& intermission() const = 0;
+    virtual void setIntermission(std::shared_ptr<ZADIntermission> intermission) = 0;
+    // Whether the ad may change the application's audio session to the category (the owner
+    // decides; without an answer it may).
+    virtual bool shouldChangeAudioSessionCategoryTo(const std::string& category) = 0;
+
+    // Where the ad is seen: a banner's window (leaving it posts
+    // ZADSlotDidLeaveWindowNotification), an interstitial's screen.
+    virtual void bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window) = 0;
+    virtual void interstitialViewWillAppear() = 0;
+    virtual void interstitialViewWillDisappear() = 0;
+
+    // MRAID.
+    virtual bool isMRAIDEnabled() const = 0;
+    virtual bool monitoredViewVisible() const = 0;
+    virtual void notifyOrientationToMRAIDCreative() = 0;
+    // The ad page's MRAID script is ready.
+    virtual void MRAIDAdDidLoad() = 0;
+
+    // The ad's swipe to a full-screen view controller, switched by its page; the owner's
+    // view carries the gesture and its root controller presents what the swipe brings in.
+    virtual void enableSwipeToViewController() = 0;
+    virtual void disableSwipeToViewController() = 0;
+    virtual std::shared_ptr<UIView> swipeToViewControllerView() const = 0;
+    virtual std::shared_ptr<UIViewController> rootViewController() const = 0;
+};
