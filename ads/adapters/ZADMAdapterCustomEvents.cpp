@@ -9,6 +9,7 @@
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
 #include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSString.h"
@@ -61,12 +62,14 @@ ZADMAdapterCustomEvents::credentialNamed(const ZADMediationAdRequest& request,
 }
 
 void ZADMAdapterCustomEvents::relay(void (ZADMAdNetworkConnector::*call)(ZADMAdNetworkAdapter&)) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto connector = connector_.lock()) {
         ((*connector).*call)(*this);
     }
 }
 
 void ZADMAdapterCustomEvents::failWithError(const std::shared_ptr<NSError>& error) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto connector = connector_.lock()) {
         connector->adapterDidFailAd(*this, error);
     }
@@ -206,6 +209,7 @@ void ZADMAdapterCustomEvents::stopBeingDelegate() {
 
 void ZADMAdapterCustomEvents::customEventBannerDidReceiveAd(ZADCustomEventBanner&,
                                                             const std::shared_ptr<UIView>& view) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto connector = connector_.lock()) {
         connector->adapterDidReceiveAdView(*this, view);
     }
@@ -288,6 +292,7 @@ void ZADMAdapterCustomEvents::customEventInterstitialWillLeaveApplication(
 
 void ZADMAdapterCustomEvents::customEventNativeAdDidReceiveMediatedNativeAd(
     ZADCustomEventNativeAd&, const std::shared_ptr<NSObject>& ad) {
+    DCHECK_ON_MAIN_THREAD();
     auto connector = connector_.lock();
     if (!connector) {
         return;

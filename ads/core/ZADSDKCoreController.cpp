@@ -314,6 +314,7 @@ void ZADSDKCoreController::didFinishLoadingSDKCoreInSDKCoreWebView(
 }
 
 void ZADSDKCoreController::asynchronouslyRequestURLForDelegate(Waiting waiting) {
+    DCHECK_ON_QUEUE(lockQueue_);
     std::string requestID = std::to_string(requestID_++);
     waiting.delegate->setRequestID(requestID);
     // Registered before the parameters are gathered, so that the time-out finds it.
@@ -361,6 +362,7 @@ void ZADSDKCoreController::asynchronouslyRequestURLForDelegate(Waiting waiting) 
 
 std::shared_ptr<ZADSDKCoreControllerDelegate>
 ZADSDKCoreController::takeDelegateForRequestID(const std::string& id) {
+    DCHECK_ON_QUEUE(lockQueue_);
     auto found = pendingBuildAdURLDelegates_.find(id);
     if (found == pendingBuildAdURLDelegates_.end()) {
         return nullptr;
@@ -371,6 +373,7 @@ ZADSDKCoreController::takeDelegateForRequestID(const std::string& id) {
 }
 
 void ZADSDKCoreController::timeOutTicket(uint64_t ticket) {
+    DCHECK_ON_QUEUE(lockQueue_);
     std::shared_ptr<ZADSDKCoreControllerDelegate> delegate;
     std::string requestID;
     auto waiting = std::find_if(pendingActiveWebViewLoadDelegates_.begin(),
@@ -423,6 +426,7 @@ void ZADSDKCoreController::answerOnMainQueue(
 }
 
 bool ZADSDKCoreController::isWaitingForThePage(const ZADSDKCoreControllerDelegate& delegate) const {
+    DCHECK_ON_MAIN_THREAD();
     bool waiting = false;
     dispatch_sync(lockQueue_, [&] {
         waiting = std::any_of(

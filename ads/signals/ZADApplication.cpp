@@ -333,7 +333,7 @@ void ZADApplication::updateAvailableAdapterNamesWithPotentialAdapterNames(
 
 void ZADApplication::didUpdateStatisticDictionary(
     const std::shared_ptr<ZADStatisticDictionary>& dictionary) {
-    // Called on the notification queue.
+    DCHECK_ON_QUEUE(notificationSerialQueue_);
     adStatistics_.insert(dictionary);
 }
 

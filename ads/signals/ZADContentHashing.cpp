@@ -4,6 +4,7 @@
 #include "ads/signals/ZADContent.h"
 #include "ads/signals/ZADContentQueue.h"
 #include "ads/signals/ZADViewHierarchyTraverser.h"
+#include "platform/base/Check.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UITextView.h"
 #include "platform/webkit/UIWebView.h"
@@ -130,6 +131,7 @@ void ZADContentHashing::walkViewHierarchy() {
 
 void ZADContentHashing::visitView(const std::shared_ptr<Walk>& walk,
                                   const std::shared_ptr<UIView>& view, long traversal) {
+    DCHECK_ON_MAIN_THREAD();
     if (walk != currentWalk_) {
         return;
     }
@@ -173,6 +175,7 @@ void ZADContentHashing::readWebViewText(const std::shared_ptr<Walk>& walk,
 }
 
 void ZADContentHashing::addText(const std::shared_ptr<Walk>& walk, std::string text) {
+    DCHECK_ON_MAIN_THREAD();
     if (text.empty() || walk != currentWalk_) {
         return;
     }
@@ -182,6 +185,7 @@ void ZADContentHashing::addText(const std::shared_ptr<Walk>& walk, std::string t
 }
 
 void ZADContentHashing::finishWalkIfDone(const std::shared_ptr<Walk>& walk) {
+    DCHECK_ON_MAIN_THREAD();
     if (walk != currentWalk_ || !walk->traversed || walk->pendingWebViews > 0) {
         return;
     }

@@ -258,6 +258,7 @@ void ZADPinger::pingRetryLocked(const std::string& retryURLString, const std::st
 }
 
 void ZADPinger::pingRetryURLs() {
+    DCHECK_ON_QUEUE(lockQueue_);
     const PlistValue list =
         NSUserDefaults::standardUserDefaults()->objectForKey(kRetryGroupKeysKey);
     if (!list.array()) {

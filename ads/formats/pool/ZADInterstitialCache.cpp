@@ -6,6 +6,7 @@
 #include "ads/formats/pool/ZADInterstitialCacheEntry.h"
 #include "ads/formats/pool/ZADInterstitialCacheRequestKey.h"
 #include "ads/formats/pool/ZADInterstitialPool.h"
+#include "platform/base/Check.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -98,6 +99,7 @@ std::vector<PlistValue> ZADInterstitialCache::recentlyAccessedRequestKeys() cons
 }
 
 std::shared_ptr<ZADInterstitialPool>* ZADInterstitialCache::findPool(const PlistValue& key) {
+    DCHECK_ON_QUEUE(lockQueue_);
     auto found =
         std::find_if(interstitialPoolsByRequestKey_.begin(), interstitialPoolsByRequestKey_.end(),
                      [&](const auto& pair) { return pair.first == key; });
@@ -106,6 +108,7 @@ std::shared_ptr<ZADInterstitialPool>* ZADInterstitialCache::findPool(const Plist
 
 void ZADInterstitialCache::didAccessKeyRequest(const std::optional<PlistValue>& key,
                                                const std::shared_ptr<ZADRequest>& request) {
+    DCHECK_ON_QUEUE(lockQueue_);
     if (!key) {
         return;
     }
@@ -147,6 +150,7 @@ void ZADInterstitialCache::didAccessKeyRequest(const std::optional<PlistValue>& 
 }
 
 void ZADInterstitialCache::loadInterstitialsForSavedRequests() {
+    DCHECK_ON_QUEUE(lockQueue_);
     const auto saved = NSUserDefaults::standardUserDefaults()->objectForKey(kSavedRequestsKey);
     if (!saved.array()) {
         return; // nothing saved, or a record this engine cannot read

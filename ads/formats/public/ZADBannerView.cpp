@@ -307,6 +307,7 @@ void ZADBannerView::slotDidReceiveAdView(ZADSlotControl&, const std::shared_ptr<
 }
 
 void ZADBannerView::slotContentSizeDidChange(ZADSlotControl&, const CGSize& size) {
+    DCHECK_ON_MAIN_THREAD();
     if (!ZADAdSizeIsFluid(adSize())) {
         return;
     }
@@ -335,6 +336,7 @@ std::shared_ptr<UIView> ZADBannerView::swipeToViewControllerView() {
 std::optional<bool>
 ZADBannerView::slotShouldChangeAudioSessionCategoryTo(ZADSlotControl&,
                                                       const std::string& category) {
+    DCHECK_ON_MAIN_THREAD();
     auto listener = delegate();
     return listener ? listener->adShouldChangeAudioSessionToCategory(*this, category).value_or(true)
                     : true;

@@ -284,6 +284,7 @@ std::optional<bool> ZADInterstitial::slotShouldLoadRequestError(ZADSlotControl&,
 std::optional<bool>
 ZADInterstitial::slotShouldChangeAudioSessionCategoryTo(ZADSlotControl&,
                                                         const std::string& category) {
+    DCHECK_ON_MAIN_THREAD();
     auto delegate = this->delegate();
     return delegate ? delegate->adShouldChangeAudioSessionToCategory(*this, category).value_or(true)
                     : true;

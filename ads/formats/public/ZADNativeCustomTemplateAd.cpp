@@ -40,6 +40,7 @@ const ZADAdLoading& ZADNativeCustomTemplateAd::adLoadingClass() {
 
 std::optional<PlistValue::Dictionary>
 ZADNativeCustomTemplateAd::requestParametersForAdLoader(ZADAdLoader& adLoader) {
+    DCHECK_ON_MAIN_THREAD();
     PlistValue::Array templateIDs;
     auto delegate = std::dynamic_pointer_cast<LoaderDelegate>(adLoader.delegate());
     const auto asked =

@@ -322,7 +322,6 @@ void ZADRewardBasedVideoAd::interstitialWillLeaveApplication(ZADInterstitial& in
 }
 
 void ZADRewardBasedVideoAd::interstitialDidReceiveAdClick(ZADInterstitial& interstitial) {
-    DCHECK_ON_MAIN_THREAD();
     if (!isCurrent(interstitial)) {
         return;
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ads/formats/zez/ZEZCustomRenderedAdEventHandler.h"
+#include "platform/base/Check.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,7 @@ protected:
         void (Delegate::*receive)(Owner&, const std::shared_ptr<ZEZCustomRenderedAd>&),
         const std::string& protocolName, const std::string& ownerLabel,
         std::shared_ptr<NSError>& error) {
+        DCHECK_ON_MAIN_THREAD();
         if (!delegate) {
             error = missingDelegateError(protocolName, ownerLabel, owner.description());
             return false;

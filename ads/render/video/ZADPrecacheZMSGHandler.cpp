@@ -195,6 +195,7 @@ bool ZADPrecacheZMSGHandler::prepareCacheFileNamed(const std::string& suggestedN
 
 void ZADPrecacheZMSGHandler::connectionDidReceiveResponse(
     NSURLConnection& connection, const std::shared_ptr<NSURLResponse>& response) {
+    DCHECK_ON_QUEUE(cacheOperationQueue_);
     const auto* http = dynamic_cast<const NSHTTPURLResponse*>(response.get());
     if (http && (http->statusCode() < 200 || http->statusCode() > 299)) {
         cancelDownload(connection, "its answer is no success");
@@ -210,6 +211,7 @@ void ZADPrecacheZMSGHandler::connectionDidReceiveResponse(
 
 void ZADPrecacheZMSGHandler::connectionDidReceiveData(NSURLConnection& connection,
                                                       const std::vector<uint8_t>& data) {
+    DCHECK_ON_QUEUE(cacheOperationQueue_);
     if (cacheFile_ < 0) {
         return;
     }
@@ -230,12 +232,14 @@ void ZADPrecacheZMSGHandler::connectionDidReceiveData(NSURLConnection& connectio
 }
 
 void ZADPrecacheZMSGHandler::connectionDidFinishLoading(NSURLConnection&) {
+    DCHECK_ON_QUEUE(cacheOperationQueue_);
     closeCacheFile();
     postEvent(bytesWritten_, "precacheComplete");
 }
 
 void ZADPrecacheZMSGHandler::connectionDidFailWithError(NSURLConnection&,
                                                         const std::shared_ptr<NSError>& error) {
+    DCHECK_ON_QUEUE(cacheOperationQueue_);
     NSLog("ZADPrecacheZMSGHandler: a download failed: %@", error->localizedDescription());
     postEvent(bytesWritten_, "precacheCanceled");
 }
