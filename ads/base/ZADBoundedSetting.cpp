@@ -3,44 +3,40 @@
 #include "ads/base/ZADBaseResetStage.h"
 #include "ads/base/ZADLogPrint.h"
 #include "ads/base/ZADStringFromDouble.h"
+#include "platform/base/Locked.h"
 #include "platform/base/ProcessResets.h"
 
 #include <cmath>
 #include <map>
-#include <mutex>
 #include <string>
 
 namespace {
 
-struct LoggedBoundedSettings {
-    std::mutex mutex;
-    // The last value logged for each setting; a setting is a handful of known keys.
-    std::map<std::string, double> lastLogged;
-};
+using LastLogged = std::map<std::string, double>;
 
-LoggedBoundedSettings& loggedBoundedSettings() {
-    static LoggedBoundedSettings logged;
+// The last value logged for each setting; a setting is a handful of known keys.
+Locked<LastLogged>& loggedBoundedSettings() {
+    static Locked<LastLogged> logged;
     return logged;
 }
 
 const ProcessResets::Registration kZADBoundedSettingReset(kZADBaseResetStage, [] {
-    auto& logged = loggedBoundedSettings();
-    std::lock_guard lock(logged.mutex);
-    logged.lastLogged.clear();
+    loggedBoundedSettings().store({});
 });
 
 // Whether `value` of `key` was not the last one logged for it (a value that is not a
 // number counts as the same as the last one that was not).
 bool firstTimeLogged(const char* key, double value) {
-    auto& logged = loggedBoundedSettings();
-    std::lock_guard lock(logged.mutex);
-    auto [found, added] = logged.lastLogged.emplace(key, value);
-    if (added) {
-        return true;
-    }
-    const bool same = found->second == value || (std::isnan(found->second) && std::isnan(value));
-    found->second = value;
-    return !same;
+    return loggedBoundedSettings().withLock([&](LastLogged& lastLogged) {
+        auto [found, added] = lastLogged.emplace(key, value);
+        if (added) {
+            return true;
+        }
+        const bool same =
+            found->second == value || (std::isnan(found->second) && std::isnan(value));
+        found->second = value;
+        return !same;
+    });
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "ads/signals/ZADCSI.h"
 #include "ads/signals/ZADLocationService.h"
 #include "ads/signals/ZADTiming.h"
+#include "platform/base/Locked.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
@@ -34,7 +35,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -91,14 +92,12 @@ std::optional<double> secondsFrom(const std::string& text) {
     return value;
 }
 
-struct Whitelist {
-    std::mutex mutex;
-    std::optional<std::set<std::string>> domains;
-};
+using Domains = std::set<std::string>;
 
-Whitelist& whitelist() {
-    static Whitelist instance;
-    return instance;
+// Read from the defaults once, on first use.
+Locked<std::optional<Domains>>& whitelist() {
+    static Locked<std::optional<Domains>> domains;
+    return domains;
 }
 } // namespace
 
@@ -114,26 +113,26 @@ ZADAdFetcher::~ZADAdFetcher() {
 }
 
 std::set<std::string> ZADAdFetcher::whitelistedDomains() {
-    std::lock_guard lock(whitelist().mutex);
-    if (!whitelist().domains) {
-        std::set<std::string> domains;
-        const auto stored =
-            NSUserDefaults::standardUserDefaults()->objectForKey(kWhitelistedDomainsKey);
-        if (stored.array()) {
-            for (auto& host : ZADObjectValidation::zad_stringsOf(*stored.array())) {
-                domains.insert(std::move(host));
+    return whitelist().withLock([](std::optional<Domains>& whitelisted) {
+        if (!whitelisted) {
+            Domains domains;
+            const auto stored =
+                NSUserDefaults::standardUserDefaults()->objectForKey(kWhitelistedDomainsKey);
+            if (stored.array()) {
+                for (auto& host : ZADObjectValidation::zad_stringsOf(*stored.array())) {
+                    domains.insert(std::move(host));
+                }
+            } else if (auto server = NSURL::URLWithString(ZADAdServer::baseURL())) {
+                domains.insert(server->host());
             }
-        } else if (auto server = NSURL::URLWithString(ZADAdServer::baseURL())) {
-            domains.insert(server->host());
+            whitelisted = std::move(domains);
         }
-        whitelist().domains = std::move(domains);
-    }
-    return *whitelist().domains;
+        return *whitelisted;
+    });
 }
 
 void ZADAdFetcher::resetForTesting() {
-    std::lock_guard lock(whitelist().mutex);
-    whitelist().domains.reset();
+    whitelist().store(std::nullopt);
 }
 
 namespace {

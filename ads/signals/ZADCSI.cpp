@@ -6,23 +6,17 @@
 #include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADSignalsResetStage.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Locked.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 
 #include <cmath>
 
-#include <mutex>
-
 namespace {
 
-struct LatencyHub {
-    std::mutex mutex;
-    std::shared_ptr<ZADCSI> hub;
-};
-
-LatencyHub& latencyHub() {
-    static LatencyHub instance;
-    return instance;
+Locked<std::shared_ptr<ZADCSI>>& latencyHub() {
+    static Locked<std::shared_ptr<ZADCSI>> hub;
+    return hub;
 }
 
 } // namespace
@@ -32,16 +26,16 @@ ZADCSI::ZADCSI()
       configuration_(ZADCSIConfiguration::defaultConfiguration()) {}
 
 std::shared_ptr<ZADCSI> ZADCSI::sharedInstance() {
-    std::lock_guard lock(latencyHub().mutex);
-    if (!latencyHub().hub) {
-        latencyHub().hub = make<ZADCSI>();
-    }
-    return latencyHub().hub;
+    return latencyHub().withLock([](std::shared_ptr<ZADCSI>& hub) {
+        if (!hub) {
+            hub = make<ZADCSI>();
+        }
+        return hub;
+    });
 }
 
 void ZADCSI::resetForTesting() {
-    std::lock_guard lock(latencyHub().mutex);
-    latencyHub().hub.reset();
+    latencyHub().store(nullptr);
 }
 
 namespace {
