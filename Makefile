@@ -1,10 +1,10 @@
 # The two entry points of the project: `make run` and `make test`.
 JOBS ?= $(shell nproc)
-# Unity builds: each target's sources are compiled in batches, one translation unit per
-# batch, so the headers they share are parsed and their inline code generated once a batch.
-# Batches of 32: a batch of 16 and the one after it cost 11 to 26% more compiled apart than
-# together, and the three trees side by side keep both cores busy with fewer, larger batches.
-UNITY = -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=32
+# Unity builds: each target's sources are compiled as one translation unit, so the headers
+# they share are parsed and their inline code generated once. Against batches of 32 the
+# libraries of more than 32 files cost 12% less to compile whole; the three trees side by
+# side keep two cores busy without smaller batches.
+UNITY = -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0
 CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DMP_WERROR=ON $(UNITY)
 # Two of ctest's slots a core: a test program takes two (PROCESSORS), each part of the
 # program tests, which mostly waits for the program it runs, one.
