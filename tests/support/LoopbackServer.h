@@ -31,6 +31,10 @@ public:
         if (scheme == Scheme::HTTPS) {
             server_ = std::make_unique<httplib::SSLServer>(fixture("loopback-cert.pem").c_str(),
                                                            fixture("loopback-key.pem").c_str());
+            // The handshake waits on the client's certificate checks, which under the
+            // sanitizers on a loaded machine can outlast the library's five seconds; the
+            // server would then drop the connection and the client report it lost.
+            server_->set_read_timeout(kLongestWait);
         } else {
             server_ = std::make_unique<httplib::Server>();
         }
