@@ -24,6 +24,7 @@
 #include "ads/core/slot/ZADSlotLoadStatistics.h"
 #include "ads/core/slot/ZADSlotMRAIDBridge.h"
 #include "ads/core/slot/ZADSlotOwnerSize.h"
+#include "ads/core/slot/ZADSlotPauses.h"
 #include "ads/core/slot/ZADSlotReadyAd.h"
 #include "ads/core/slot/ZADSlotReloadTimer.h"
 #include "ads/core/slot/ZADSlotRequestInputs.h"
@@ -31,21 +32,15 @@
 #include "ads/core/slot/ZADSlotTracking.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCSI.h"
-#include "ads/signals/ZADCSIConfiguration.h"
-#include "ads/signals/ZADCSIReporter.h"
-#include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADLocationService.h"
 #include "ads/signals/ZADSlotStatistics.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/base/ProcessResets.h"
-#include "platform/dispatch/dispatch.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
-#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/NSValue.h"
-#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/WeakAction.h"
@@ -55,18 +50,10 @@
 #include <utility>
 
 namespace {
-constexpr const char* kLoadAction = "load_ad_ios";
-
 // Whether this process has said how to get test ads (its first load does).
 bool& testDeviceHintGiven() {
     static bool given = false;
     return given;
-}
-// Each report draws its own sampling; variables it sends leave the recorder, so a later
-// report (the slot's end) sends only what is new.
-void reportLoadLatency(ZADCSITimeRecorder& recorder) {
-    ZADCSIReporter::initWithConfiguration(ZADCSIConfiguration::defaultConfiguration())
-        ->reportTimeRecorderCompletionBlock(recorder, nullptr);
 }
 } // namespace
 
@@ -92,17 +79,7 @@ void ZADSlot::setUp(const ZADSlotParts::Maker& makeParts) {
     context_->notificationObject = weakSelf<NSObject>();
     context_->tracking = ZADSlotTracking::initWithContext(context_);
     context_->activeView = ZADSlotActiveView::initWithContextAdView(context_, context_->adView);
-
-    auto center = NSNotificationCenter::defaultCenter();
-    const auto observe = [&](const char* name, void (ZADSlot::*method)()) {
-        center->addObserverSelectorNameObject(self<ZADSlot>(), weakAction(self<ZADSlot>(), method),
-                                              name, nullptr);
-    };
-    observe(UIApplicationWillResignActiveNotification, &ZADSlot::appWillBecomeInactive);
-    observe(UIApplicationDidBecomeActiveNotification, &ZADSlot::appDidBecomeActive);
-    // From every sender: any full-screen presentation in the process pauses every slot.
-    observe(kAdModalViewControllerWillPresentFullScreen, &ZADSlot::adWillPresentFullScreen);
-    observe(kAdModalViewControllerDidDismissFullScreen, &ZADSlot::adDidRelinquishFullScreen);
+    ZADSlotPauses::observeForContext(self<ZADSlot>(), context_);
     context_->MRAIDBridge = ZADSlotMRAIDBridge::initWithContext(context_);
     context_->swipeToViewController = std::move(parts.swipeToViewController);
     context_->mediationManager = std::move(parts.mediationManager);
@@ -118,13 +95,7 @@ ZADSlot::~ZADSlot() {
     // The networks' adapters hear nothing more of this slot.
     mediationAnswer_.cancel();
     deactivateReloadTimer();
-    // What the load measured and has not reported goes out on the main loop's next turn,
-    // not from here: a slot can go at the process's exit, after the shared objects a report
-    // asks (the advertising identifier's manager among them), and the main loop no longer
-    // runs then, so nothing is asked.
-    if (auto recorder = adLoadActionTimeRecorder_.load()) {
-        dispatch_async(dispatch_get_main_queue(), [recorder] { reportLoadLatency(*recorder); });
-    }
+    loadLatency_.reportRestLater();
     // A borrowed core page only knows this slot weakly; the owner finishes the reporting
     // before it lets the slot go.
     // The notification centre forgets an observer once it has gone; the ad view is let go
@@ -160,17 +131,15 @@ void ZADSlot::loadNextRequestWithAutoRefresh(bool autoRefresh) {
         locationService->updateLocation();
     }
     ZADDevice::sharedInstance()->updateDynamicParameters();
-    slotHasAttemptedAnAdRequestAtLeastOnce_ = true;
+    context_->hasAttemptedALoad = true;
     if (!shouldMakeRequest(nextRequest_)) {
         return;
     }
     cancelLoad();
-    auto recorder = ZADCSITimeRecorder::initWithAction(kLoadAction);
-    recorder->startTimingVariableWithName("arf_ios");
-    recorder->startTimingVariableWithName("ttc_ios");
-    recorder->setCustomizedParameterValueForKey(ZADRequest::sdkVersion(), "sdkVersion");
-    adLoadActionTimeRecorder_.store(std::move(recorder));
-    willRequestAdURL();
+    loadLatency_.loadWillStart();
+    setState(RequestingAdURL);
+    setRequestID({}); // until the controller numbers this load's ask
+    loadStatistics_.willRequestAdURL();
     if (!nextRequest_) {
         nextRequest_ = ZADRequest::request();
     }
@@ -251,7 +220,7 @@ const ProcessResets::Registration kZADSlotReset(kZADCoreResetStage, &ZADSlot::re
 } // namespace
 
 std::shared_ptr<ZADCSITimeRecorder> ZADSlot::adLoadActionTimeRecorder() {
-    return adLoadActionTimeRecorder_.load();
+    return loadLatency_.recorder();
 }
 
 std::string ZADSlot::requestID() const {
@@ -296,7 +265,7 @@ void ZADSlot::loadAdURLWithParameters(const MessageParameters& parameters) {
     if (!isWaitingForAdURL() || (id != parameters.end() && id->second != requestID())) {
         return; // the answer to a request this slot has moved on from
     }
-    didReceiveAdURL();
+    setState(ReceivedAdURL);
     if (parameters.contains("errors")) {
         didFailToReceiveAdWithErrorShouldCancelPendingActions(
             ZADRequestError::errorWithCodeRequest(ZADRequestError::InvalidRequest,
@@ -314,7 +283,8 @@ void ZADSlot::loadAdHeaders(const std::shared_ptr<ZADAd>& ad,
     }
     resetRequestState();
     context_->loadingAd = ad;
-    willFetchAdContent();
+    setState(Fetching);
+    loadStatistics_.willFetchAd(context_->loadingAd, context_->adUnitID);
     if (ad && ad->hasAdNetworkJavaScript()) {
         networkScriptAnswer_.process(ad);
         return;
@@ -344,7 +314,8 @@ void ZADSlot::failedJavaScriptFile() {
     if (!isWaitingForAdURL()) {
         return;
     }
-    didFailToRetrieveSDKCoreWithError(
+    setState(SDKCoreFailed);
+    adFailedToReceiveContentWithError(
         ZADRequestError::errorWithCode(ZADRequestError::NetworkError));
 }
 
@@ -359,7 +330,7 @@ void ZADSlot::adFetcherDidFetchAd(ZADAdFetcher& fetcher, const std::shared_ptr<Z
     if (&fetcher != adFetcher_.get()) {
         return; // a fetch this slot has moved on from
     }
-    didFetchAdContent();
+    loadStatistics_.didFetchAd(context_->loadingAd);
     processAdResponse(ad);
 }
 
@@ -384,7 +355,7 @@ void ZADSlot::resetRequestState() {
         handler->MRAIDAdDidUnload();
     }
     context_->ad.reset();
-    resetState();
+    setState(Idle);
 }
 
 void ZADSlot::cancelFetch() {
@@ -395,11 +366,8 @@ void ZADSlot::cancelFetch() {
 
 void ZADSlot::processAdResponse(const std::shared_ptr<ZADAd>& ad) {
     const uint64_t type = ad->responseType();
-    if (auto recorder = adLoadActionTimeRecorder();
-        recorder && (type == ZADAd::HTML || type == ZADAd::CustomRendering)) {
-        recorder->endTimingVariableWithName("arf_ios");
-        recorder->endTimingVariableWithName("nwl_ios");
-        recorder->startTimingVariableWithName("awr_ios");
+    if (type == ZADAd::HTML || type == ZADAd::CustomRendering) {
+        loadLatency_.answerWillRender();
     }
     // The old ad's active-view reporting, swipe and store sheet end with it.
     context_->activeView->finishActiveViewReporting();
@@ -505,7 +473,7 @@ void ZADSlot::setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType
     if (isMakingRequest()) {
         cancelPendingActions();
     }
-    if (slotHasAttemptedAnAdRequestAtLeastOnce_) {
+    if (context_->hasAttemptedALoad) {
         loadNextRequestWithAutoRefresh(false);
     }
 }
@@ -513,7 +481,7 @@ void ZADSlot::setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType
 // The reload timer.
 
 void ZADSlot::scheduleAdReloadTimer() {
-    context_->reloadTimer->scheduleIfAllowed(slotHasAttemptedAnAdRequestAtLeastOnce_);
+    context_->reloadTimer->scheduleIfAllowed(context_->hasAttemptedALoad);
 }
 
 void ZADSlot::deactivateReloadTimer() {
@@ -552,35 +520,13 @@ void ZADSlot::reloadCurrentRequest() {
     }
 }
 
-void ZADSlot::appWillBecomeInactive() {
-    deactivateReloadTimer();
-    context_->activeView->sampleMonitor();
-}
-
-void ZADSlot::appDidBecomeActive() {
-    scheduleAdReloadTimer();
-    context_->activeView->sampleMonitor();
-}
-
-void ZADSlot::adWillPresentFullScreen() {
-    deactivateReloadTimer();
-    // The ad's video does not play on behind a full-screen screen, its own or another's.
-    if (context_->adView && context_->adView->view()->window()) {
-        context_->adView->pauseVideo();
-    }
-}
-
-void ZADSlot::adDidRelinquishFullScreen() {
-    scheduleAdReloadTimer();
-}
-
 // Ending.
 
 void ZADSlot::cancelLoad() {
     mediationAnswer_.cancel();
     cancelFetch();
     context_->loadingAd.reset();
-    resetState();
+    setState(Idle);
     context_->MRAIDBridge->releaseInterception();
 }
 
@@ -617,88 +563,31 @@ void ZADSlot::setState(State state) {
     }
 }
 
-void ZADSlot::willRequestAdURL() {
-    setState(RequestingAdURL);
-    setRequestID({}); // until the controller numbers this load's ask
-    loadStatistics_.willRequestAdURL();
-}
-
-void ZADSlot::didFailToRetrieveSDKCoreWithError(const std::shared_ptr<NSError>& error) {
-    setState(SDKCoreFailed);
-    adFailedToReceiveContentWithError(error);
-}
-
-void ZADSlot::didReceiveAdURL() {
-    setState(ReceivedAdURL);
-}
-
-void ZADSlot::willFetchAdContent() {
-    setState(Fetching);
-    loadStatistics_.willFetchAd(context_->loadingAd, context_->adUnitID);
-}
-
-void ZADSlot::didFetchAdContent() {
-    loadStatistics_.didFetchAd(context_->loadingAd);
-}
-
 void ZADSlot::didFailToReceiveAdWithErrorShouldCancelPendingActions(
     const std::shared_ptr<NSError>& error, bool cancelPendingActionsToo) {
     if (cancelPendingActionsToo) {
         cancelPendingActions();
     }
-    if (auto recorder = adLoadActionTimeRecorder()) {
-        recorder->cancelTimingVariableWithName("awr_ios");
-        recorder->cancelTimingVariableWithName("ttc_ios");
-        const auto reported =
-            error ? error : ZADRequestError::errorWithCode(ZADRequestError::InternalError);
-        recorder->setCustomizedParameterValueForKey(reported->localizedDescription(), "rqe");
-    }
-    sendCSIAdLoadTimings();
+    loadLatency_.loadDidFail(error);
     setState(Failed);
     context_->loadingAd.reset();
     loadStatistics_.returnPendingAdStatistics();
     adFailedToReceiveContentWithError(error);
 }
 
-void ZADSlot::sendCSIAdLoadTimings() {
-    if (auto recorder = adLoadActionTimeRecorder()) {
-        reportLoadLatency(*recorder);
-    }
-}
-
 void ZADSlot::didReceiveValidAd() {
-    if (auto recorder = adLoadActionTimeRecorder()) {
-        recorder->endTimingVariableWithName("awr_ios");
-        recorder->endTimingVariableWithName("ttc_ios");
-    }
-    sendCSIAdLoadTimings();
+    loadLatency_.loadDidSucceed();
     loadStatistics_.adStatisticsWereSent();
     setState(ValidAd);
 }
 
 void ZADSlot::willStartAdRendering() {
     setState(Rendering);
-    startRenderDeadline();
+    renderDeadline_.start();
 }
 
 void ZADSlot::startRenderDeadline() {
-    renderDeadline_.startWithIntervalAction(
-        kRenderDeadline, weakAction(self<ZADSlot>(), &ZADSlot::renderDeadlineDidPass));
-}
-
-void ZADSlot::renderDeadlineDidPass() {
-    // Fetching: a network's script page still loading (any other fetch stops the deadline).
-    if (state() != Rendering && state() != Fetching) {
-        return;
-    }
-    didFailToReceiveAdWithErrorShouldCancelPendingActions(
-        ZADRequestError::errorWithCodeRequest(ZADRequestError::Timeout, context_->loadingRequest),
-        false);
-    // Stopped once the load is over, so that the failure a stop may bring from the page
-    // is not told again; a next load puts no page in the view before its fetch answers.
-    if (context_->adView) {
-        context_->adView->stopLoading();
-    }
+    renderDeadline_.start();
 }
 
 void ZADSlot::willLoadAdHTMLInWebView() {
@@ -724,10 +613,6 @@ void ZADSlot::didLoadAdHTMLInWebView() {
             PlistValue(static_cast<long long>(context_->timeLastLoaded)), "tload", true);
     }
     context_->MRAIDBridge->postVolumeNotification();
-}
-
-void ZADSlot::resetState() {
-    setState(Idle);
 }
 
 void ZADSlot::invalidateState() {

@@ -16,6 +16,10 @@
 //                             one for each kind of answer, which tell the load how it ends
 //                             through ZADSlotAnswerRoad
 //   ZADSlotReloadTimer        the reload timer
+//   ZADSlotPauses             what stops and restarts it (the application's activity,
+//                             full-screen presentations)
+//   ZADSlotLoadLatency        the latency report of each load
+//   ZADSlotRenderDeadline     the time an ad's page has to load
 //   ZADSlotEventsImpl         what render and mediation tell and ask the slot, each
 //                             through an interface of its own (ZADSlotAdViewEvents,
 //                             ZADSlotMediationEvents)
@@ -42,19 +46,16 @@
 // answer goes to the slot's mediation manager (ZADMSlotDelegate), which its owner makes
 // with it; without one it fails as an answer no format mediates. A custom-rendered
 // ad waits for a placement, and its refusal ends the load (state 7) so that the next one may start.
-// The latency report comes with its own piece.
 //
 // Every load ends: the fetch within its own deadline (ZADAdFetcher), and the ad's page
-// within kRenderDeadline of being handed to the ad view, or the load fails as timed out
-// and the page is stopped. An ad network's script page has kRenderDeadline to load, and
-// as long again to paint once loaded.
+// within kRenderDeadline of being handed to the ad view (ZADSlotRenderDeadline). An ad
+// network's script page has kRenderDeadline to load, and as long again to paint once loaded.
 //
 // Every load start and end is one "ad:" line of the program's event log. Everything here
 // runs on the main thread, except the latency recorder and request id the core controller
 // reads and sets on its own queue; delegates are held weakly.
 #pragma once
 
-#include "ads/base/ZADDeadline.h"
 #include "ads/core/ZADAdFetcherDelegate.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
@@ -65,11 +66,13 @@
 #include "ads/core/slot/ZADSlotCustomRenderingAnswer.h"
 #include "ads/core/slot/ZADSlotEventsImpl.h"
 #include "ads/core/slot/ZADSlotHTMLAnswer.h"
+#include "ads/core/slot/ZADSlotLoadLatency.h"
 #include "ads/core/slot/ZADSlotLoadStateMachine.h"
 #include "ads/core/slot/ZADSlotLoadStatistics.h"
 #include "ads/core/slot/ZADSlotMediationAnswer.h"
 #include "ads/core/slot/ZADSlotNetworkScriptAnswer.h"
 #include "ads/core/slot/ZADSlotReloadTimer.h"
+#include "ads/core/slot/ZADSlotRenderDeadline.h"
 #include "platform/base/Locked.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/PlistValue.h"
@@ -117,13 +120,7 @@ public:
     using State = ZADSlotLoadStateMachine::State;
     using enum ZADSlotLoadStateMachine::State;
     static constexpr double kDefaultReloadInterval = ZADSlotReloadTimer::kDefaultInterval;
-    // Seconds an HTML ad's page may take to finish loading: a page that never does (a
-    // script or picture that trickles, a load the page delays for ever) would hold the
-    // slot in its rendering state. Longer than the engine's own waits around a render,
-    // so that those end first with outcomes of their own: a mediated HTML ad's check
-    // that it rendered gives up after about 20 s, a native ad waits 5 s for its page's
-    // messages.
-    static constexpr double kRenderDeadline = 30;
+    static constexpr double kRenderDeadline = ZADSlotRenderDeadline::kInterval;
 
     // The owner makes the slot's rendering parts and mediation manager for it.
     static std::shared_ptr<ZADSlot> initWithParts(const ZADSlotParts::Maker& makeParts);
@@ -196,23 +193,14 @@ public:
     // Lets go of the ad view and its delegate (state 8).
     void invalidate() override;
 
-    // State entry points.
-    void willRequestAdURL();
-    void didFailToRetrieveSDKCoreWithError(const std::shared_ptr<NSError>& error);
-    void didReceiveAdURL();
-    void willFetchAdContent();
-    void didFetchAdContent();
-    // The failure road.
+    // State entry points, the first the failure road.
     void
     didFailToReceiveAdWithErrorShouldCancelPendingActions(const std::shared_ptr<NSError>& error,
                                                           bool cancelPendingActions) override;
     void didReceiveValidAd() override;
-    // Reports the load's latency recorder, if any, under a fresh default configuration.
-    void sendCSIAdLoadTimings();
     void willStartAdRendering() override;
     void willLoadAdHTMLInWebView() override;
     void didLoadAdHTMLInWebView() override;
-    void resetState();
     void invalidateState();
 
     // Ad events. A null error is reported as the internal request error.
@@ -331,9 +319,7 @@ public:
     void setReloadInterval(double seconds);
     CGSize newAdSize() const { return context_->newAdSize; }
     void setNewAdSize(CGSize size) { context_->newAdSize = size; }
-    bool slotHasAttemptedAnAdRequestAtLeastOnce() const {
-        return slotHasAttemptedAnAdRequestAtLeastOnce_;
-    }
+    bool slotHasAttemptedAnAdRequestAtLeastOnce() const { return context_->hasAttemptedALoad; }
     bool hasAutoRefreshed() const override { return context_->hasAutoRefreshed; }
     bool reloadable() const override;
     void setReloadable(bool reloadable) override;
@@ -366,14 +352,6 @@ private:
     void didRefuseAdWithError(const std::shared_ptr<NSError>& error) override;
     void recordReceived(const std::string& how) const override;
     void startRenderDeadline() override;
-    // The ad's page has not finished loading in time.
-    void renderDeadlineDidPass();
-
-    // Notifications.
-    void appWillBecomeInactive();
-    void appDidBecomeActive();
-    void adWillPresentFullScreen();
-    void adDidRelinquishFullScreen();
 
     // What the pieces share with the slot, the pieces among it.
     std::shared_ptr<ZADSlotContext> context_ = std::make_shared<ZADSlotContext>();
@@ -385,16 +363,15 @@ private:
     // What the layers above tell and ask the slot.
     ZADSlotEventsImpl events_{*context_, *this};
     // Runs while the state is rendering.
-    ZADDeadline renderDeadline_;
+    ZADSlotRenderDeadline renderDeadline_{context_, *this};
 
     std::weak_ptr<ZADSlotAdLoadDelegate> adLoadDelegate_;
     std::shared_ptr<ZADRequest> nextRequest_;
     std::shared_ptr<ZADAdFetcher> adFetcher_;
     // The core controller reads and writes these on its own queue.
     Locked<std::string> requestID_;
-    Locked<std::shared_ptr<ZADCSITimeRecorder>> adLoadActionTimeRecorder_;
+    ZADSlotLoadLatency loadLatency_;
     ZADSlotLoadStatistics loadStatistics_;
-    bool slotHasAttemptedAnAdRequestAtLeastOnce_ = false;
     bool manualImpressionsEnabled_ = false;
     std::shared_ptr<ZADCorrelator> correlator_;
 };

@@ -54,6 +54,8 @@ struct ZADSlotContext {
     std::shared_ptr<ZADAd> ad;
     // When the shown ad's page finished loading (monotonic milliseconds; 0 before any).
     uint64_t timeLastLoaded = 0;
+    // The slot has started a load (its reload timer runs only then).
+    bool hasAttemptedALoad = false;
     // The last load came from a reload (of the slot, or of the shown mediated network).
     bool hasAutoRefreshed = false;
     // Where a custom-rendered ad is shown, if anywhere.

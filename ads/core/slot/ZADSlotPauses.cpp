@@ -1,0 +1,42 @@
+#include "ads/core/slot/ZADSlotPauses.h"
+
+#include "ads/core/ZADSlotAdView.h"
+#include "ads/core/slot/ZADSlotActiveView.h"
+#include "ads/core/slot/ZADSlotContext.h"
+#include "ads/core/slot/ZADSlotNotifications.h"
+#include "ads/core/slot/ZADSlotReloadTimer.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIView.h"
+
+void ZADSlotPauses::observeForContext(const std::shared_ptr<NSObject>& observer,
+                                      const std::weak_ptr<ZADSlotContext>& context) {
+    auto center = NSNotificationCenter::defaultCenter();
+    const auto observe = [&](const char* name, void (*handle)(ZADSlotContext&)) {
+        center->addObserverSelectorNameObject(
+            observer,
+            [context, handle](const NSNotification&) {
+                if (auto live = ZADSlotContext::whileSlotLives(context)) {
+                    handle(*live);
+                }
+            },
+            name, nullptr);
+    };
+    observe(UIApplicationWillResignActiveNotification, [](ZADSlotContext& context) {
+        context.reloadTimer->stop();
+        context.activeView->sampleMonitor();
+    });
+    observe(UIApplicationDidBecomeActiveNotification, [](ZADSlotContext& context) {
+        context.reloadTimer->scheduleIfAllowed(context.hasAttemptedALoad);
+        context.activeView->sampleMonitor();
+    });
+    observe(kAdModalViewControllerWillPresentFullScreen, [](ZADSlotContext& context) {
+        context.reloadTimer->stop();
+        if (context.adView && context.adView->view()->window()) {
+            context.adView->pauseVideo();
+        }
+    });
+    observe(kAdModalViewControllerDidDismissFullScreen, [](ZADSlotContext& context) {
+        context.reloadTimer->scheduleIfAllowed(context.hasAttemptedALoad);
+    });
+}
