@@ -40,12 +40,10 @@
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/graphics/NSValue.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/WeakAction.h"
 
-#include <cmath>
 #include <cstdio>
 #include <utility>
 

@@ -319,7 +319,6 @@ public:
     void setReloadInterval(double seconds);
     CGSize newAdSize() const { return context_->newAdSize; }
     void setNewAdSize(CGSize size) { context_->newAdSize = size; }
-    bool slotHasAttemptedAnAdRequestAtLeastOnce() const { return context_->hasAttemptedALoad; }
     bool hasAutoRefreshed() const override { return context_->hasAutoRefreshed; }
     bool reloadable() const override;
     void setReloadable(bool reloadable) override;
