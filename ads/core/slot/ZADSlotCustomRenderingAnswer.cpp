@@ -31,9 +31,10 @@ void ZADSlotCustomRenderingAnswer::renderPendingAd() {
     road_.finishedLoadingAdResponse(std::exchange(pendingAd_, nullptr));
     std::shared_ptr<NSError> error;
     auto delegate = context_.slotDelegate.lock();
-    const auto rendered = delegate ? delegate->slotNotifyPublisherToRenderCustomRenderingAdError(
-                                         *context_.slot.lock(), error)
-                                   : std::nullopt;
+    auto slot = context_.slot.lock();
+    const auto rendered =
+        delegate && slot ? delegate->slotNotifyPublisherToRenderCustomRenderingAdError(*slot, error)
+                         : std::nullopt;
     if (rendered.value_or(false)) {
         road_.recordReceived(" (custom rendering)"); // the owner reports the rendered ad
         return;

@@ -158,15 +158,15 @@ ZADSlotEventsImpl::gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL) {
     return context_.tracking->gestureClickURLWithURL(URL);
 }
 
-void ZADSlotEventsImpl::didReceiveInAppPurchase(
-    const std::shared_ptr<ZADInAppPurchase>& purchase) {
+void ZADSlotEventsImpl::didReceiveInAppPurchase(const std::shared_ptr<ZADInAppPurchase>& purchase) {
     ZADSlotInAppPurchase::didReceiveInAppPurchase(context_.slotDelegate.lock(), purchase);
 }
 
 void ZADSlotEventsImpl::didReceiveAppEventWithInfo(const std::string& name,
-                                                         const std::optional<std::string>& info) {
-    if (auto delegate = context_.slotDelegate.lock()) {
-        delegate->slotDidReceiveAppEventWithInfo(*context_.slot.lock(), name, info);
+                                                   const std::optional<std::string>& info) {
+    auto slot = context_.slot.lock();
+    if (auto delegate = context_.slotDelegate.lock(); delegate && slot) {
+        delegate->slotDidReceiveAppEventWithInfo(*slot, name, info);
     }
 }
 
@@ -194,9 +194,9 @@ void ZADSlotEventsImpl::setIntermission(std::shared_ptr<ZADIntermission> intermi
 
 bool ZADSlotEventsImpl::shouldChangeAudioSessionCategoryTo(const std::string& category) {
     auto delegate = context_.slotDelegate.lock();
-    return !delegate ||
-           delegate->slotShouldChangeAudioSessionCategoryTo(*context_.slot.lock(), category)
-               .value_or(true);
+    auto slot = context_.slot.lock();
+    return !delegate || !slot ||
+           delegate->slotShouldChangeAudioSessionCategoryTo(*slot, category).value_or(true);
 }
 
 std::shared_ptr<UIViewController> ZADSlotEventsImpl::rootViewController() const {

@@ -11,10 +11,10 @@
 #include "platform/foundation/NSString.h"
 
 void ZADSlotHTMLAnswer::process(const std::shared_ptr<ZADAd>& ad) {
-    if (auto responseDelegate = context_.adResponseDelegate.lock()) {
+    auto slot = context_.slot.lock();
+    if (auto responseDelegate = context_.adResponseDelegate.lock(); responseDelegate && slot) {
         std::shared_ptr<NSError> error;
-        const bool process =
-            responseDelegate->slotShouldProcessAdResponseError(*context_.slot.lock(), ad, error);
+        const bool process = responseDelegate->slotShouldProcessAdResponseError(*slot, ad, error);
         if (!road_.goesOnAfterResponseDelegate(process, error)) {
             return;
         }

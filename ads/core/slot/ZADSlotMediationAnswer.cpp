@@ -14,10 +14,11 @@ constexpr const char* kOwnNetworkAdapterName = "ZADMAdapterZividoVaZerAds";
 } // namespace
 
 void ZADSlotMediationAnswer::process(const std::shared_ptr<ZADAd>& ad) {
-    if (auto responseDelegate = context_.adResponseDelegate.lock()) {
+    auto slot = context_.slot.lock();
+    if (auto responseDelegate = context_.adResponseDelegate.lock(); responseDelegate && slot) {
         std::shared_ptr<NSError> error;
-        const bool process = responseDelegate->slotShouldProcessMediatedAdResponseError(
-            *context_.slot.lock(), ad, error);
+        const bool process =
+            responseDelegate->slotShouldProcessMediatedAdResponseError(*slot, ad, error);
         if (!road_.goesOnAfterResponseDelegate(process, error)) {
             return;
         }

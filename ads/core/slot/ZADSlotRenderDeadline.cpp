@@ -9,8 +9,7 @@ void ZADSlotRenderDeadline::start() {
     // Held weakly: the slot, and this with it, may go before the deadline's end; kept while
     // the deadline's end is acted on.
     deadline_.startWithIntervalAction(kInterval, [this, weak = context_] {
-        const auto context = weak.lock();
-        if (const auto slot = context ? context->slot.lock() : nullptr) {
+        if (const auto context = ZADSlotContext::whileSlotLives(weak)) {
             didPass(*context);
         }
     });

@@ -126,8 +126,9 @@ void ZADSlotTracking::pingClickURLs() {
     if (const auto& ad = context->ad) {
         ad->pingClickURLs();
     }
-    if (auto delegate = context->slotDelegate.lock()) {
-        delegate->slotDidReceiveAdClick(*context->slot.lock());
+    auto slot = context->slot.lock();
+    if (auto delegate = context->slotDelegate.lock(); delegate && slot) {
+        delegate->slotDidReceiveAdClick(*slot);
     }
 }
 
@@ -193,28 +194,32 @@ void ZADSlotTracking::adWillLeaveApplication() {
     }
     ZADApplication::sharedInstance()->willLeaveApplicationDueToClickOnAd(
         context->ad ? context->ad->statistics() : nullptr);
-    if (auto delegate = context->adEventDelegate.lock()) {
-        delegate->slotWillLeaveApplication(*context->slot.lock());
+    auto slot = context->slot.lock();
+    if (auto delegate = context->adEventDelegate.lock(); delegate && slot) {
+        delegate->slotWillLeaveApplication(*slot);
     }
 }
 
 void ZADSlotTracking::adWillPresentScreen() {
     auto context = ZADSlotContext::whileSlotLives(context_);
-    if (auto delegate = context ? context->adEventDelegate.lock() : nullptr) {
-        delegate->slotWillPresentScreen(*context->slot.lock());
+    auto slot = context ? context->slot.lock() : nullptr;
+    if (auto delegate = context ? context->adEventDelegate.lock() : nullptr; delegate && slot) {
+        delegate->slotWillPresentScreen(*slot);
     }
 }
 
 void ZADSlotTracking::adWillDismissScreen() {
     auto context = ZADSlotContext::whileSlotLives(context_);
-    if (auto delegate = context ? context->adEventDelegate.lock() : nullptr) {
-        delegate->slotWillDismissScreen(*context->slot.lock());
+    auto slot = context ? context->slot.lock() : nullptr;
+    if (auto delegate = context ? context->adEventDelegate.lock() : nullptr; delegate && slot) {
+        delegate->slotWillDismissScreen(*slot);
     }
 }
 
 void ZADSlotTracking::adDidDismissScreen() {
     auto context = ZADSlotContext::whileSlotLives(context_);
-    if (auto delegate = context ? context->adEventDelegate.lock() : nullptr) {
-        delegate->slotDidDismissScreen(*context->slot.lock());
+    auto slot = context ? context->slot.lock() : nullptr;
+    if (auto delegate = context ? context->adEventDelegate.lock() : nullptr; delegate && slot) {
+        delegate->slotDidDismissScreen(*slot);
     }
 }

@@ -32,8 +32,6 @@ public:
     // Makes the player on first use and gives it the source (a null URL only makes it); the
     // player's layer appears once its media player exists.
     void setUpVideoPlayerWithURL(const std::shared_ptr<NSURL>& URL);
-    // The player layer's frame: `frame`, or the view's bounds for the zero rectangle.
-    void setVideoPlayerFrame(const CGRect& frame);
     // The frame the page gave, applied at each layout.
     const CGRect& cachedVideoPlayerFrame() const { return cachedVideoPlayerFrame_; }
     void setCachedVideoPlayerFrame(const CGRect& frame) { cachedVideoPlayerFrame_ = frame; }
@@ -57,6 +55,8 @@ public:
     void tearDownVideo();
 
 private:
+    // The player layer's frame: `frame`, or the view's bounds for the zero rectangle.
+    void setVideoPlayerFrame(const CGRect& frame);
     explicit ZADAdViewVideoHost(std::weak_ptr<ZADAdView> adView) : adView_(std::move(adView)) {}
 
     void playerDidCreateAVPlayer(ZADVideoPlayer& player,
