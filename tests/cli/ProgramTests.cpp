@@ -454,7 +454,8 @@ protected:
 // One ad load of a scenario through the real engine: the core page is fetched and loaded,
 // answers the ad URL for request id 1, and the load ends with the (empty) ad received.
 TEST_F(AdProgramTest, AnAdLoadLogsItsRoadToItsEnd) {
-    ProgramRun result = runScriptWithAds("ad-load banner 320x50 default\nwait 10\n");
+    ProgramRun result = runScriptWithAds(
+        "ad-load banner 320x50 default\nwait-for-event \"ad: received default\" 60\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const std::string& line :
          {std::string("ad: load default banner 320x50\n"), std::string("ad: core page loaded\n"),
@@ -476,8 +477,10 @@ TEST_F(AdProgramTest, AnAdLoadLogsItsRoadToItsEnd) {
 // each impression reaches the server, and a tap on the call to action is a click there.
 TEST_F(AdProgramTest, NativeAdsArriveAndTheirImpressionsAndClicksReachTheServer) {
     ProgramRun result = runScriptWithAds(
-        "ad-load native native 2\nwait 10\nad-load native native-content 1,2\nwait 10\n"
-        "expect-screen ScenarioNativeAdScreen\ntap-at 260 170\nwait 3\n");
+        "ad-load native native 2\nwait-for-event \"ad: impression native native\" 60\n"
+        "ad-load native native-content 1,2\n"
+        "wait-for-event \"ad: impression native-content native\" 60\n"
+        "wait-for-screen ScenarioNativeAdScreen 60\ntap-at 260 170\nwait 3\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const char* line : {"ad: received native native app-install: Tidepool Sketch\n",
                              "ad: impression native native\n",
@@ -504,7 +507,8 @@ TEST_F(AdProgramTest, NativeAdsArriveAndTheirImpressionsAndClicksReachTheServer)
 // and a unit's ad is fetched from the server before it is received.
 TEST_F(AdProgramTest, TheFetchedAnswerDecidesTheLoadsEnd) {
     ProgramRun result = runScriptWithAds(
-        "ad-load banner 320x50 empty\nwait 10\nad-load banner 320x50 settings\nwait 10\n");
+        "ad-load banner 320x50 empty\nwait-for-event \"ad: failed empty\" 60\n"
+        "ad-load banner 320x50 settings\nwait-for-event \"ad: received settings\" 60\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("ad: failed empty: error 1 Request Error: No ad to show.\n"),
               std::string::npos)
@@ -527,7 +531,9 @@ TEST_F(AdProgramTest, TheFetchedAnswerDecidesTheLoadsEnd) {
 // fetch goes out with the User-Agent of the engine's web views.
 TEST_F(AdProgramTest, TheAdRequestCarriesTheDevicesAndTheApplicationsFacts) {
     ProgramRun result = runScriptWithAds(
-        "ad-load banner 320x50 default\nwait 10\nad-load banner 320x50 default\nwait 10\n");
+        "ad-load banner 320x50 default\nwait-for-event \"ad: received default\" 60\n"
+        // The second load finds the core page loaded and ends in about a second.
+        "ad-load banner 320x50 default\nwait 10\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto header = [](const nlohmann::json& hit, const std::string& name) {
         for (const auto& [key, value] : hit["headers"].items()) {
@@ -595,11 +601,13 @@ TEST_F(AdProgramTest, TheAdRequestCarriesTheDevicesAndTheApplicationsFacts) {
 // seen, and the banner's visibility measured while it is on screen.
 TEST_F(AdProgramTest, TheMainMenuShowsTheServersBanner) {
     const fs::path shots = dir_ / "shots";
-    ProgramRun result =
-        run("--home '" + home_.string() + "' --ad-server " + server_.baseURL() + " --shots '" +
-            shots.string() + "' --script '" + writeScript("wait 10\nshot menu\n").string() + "'");
-    ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::string unit = "pub-5830192746418207/3012784561";
+    // The pings that follow the impression (the visibility measurement) get a few seconds.
+    const fs::path script =
+        writeScript("wait-for-event \"ad: impression " + unit + "\" 60\nwait 5\nshot menu\n");
+    ProgramRun result = run("--home '" + home_.string() + "' --ad-server " + server_.baseURL() +
+                            " --shots '" + shots.string() + "' --script '" + script.string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const std::string& line :
          {"ad: load " + unit + " banner 375x50\n", "ad: received " + unit + " banner 375x50\n",
           "ad: seen on screen " + unit + " banner 375x50\n",
@@ -878,9 +886,13 @@ TEST_F(ProgramTest, TheRatingDemoRatesTheAppAtTheSecondLaunch) {
 // sees the no-fill ping with the attempts' exit codes; a malformed or oversized
 // configuration ends its load with an error.
 TEST_F(AdProgramTest, MediationUnitsLogEachAttemptAndEndEveryLoad) {
-    ProgramRun result = runScriptWithAds("ad-load banner 320x50 mediation-all-fail\nwait 10\n"
-                                         "ad-load banner 320x50 mediation-wrong-types\nwait 10\n"
-                                         "ad-load banner 320x50 mediation-oversized\nwait 10\n");
+    ProgramRun result = runScriptWithAds(
+        "ad-load banner 320x50 mediation-all-fail\n"
+        "wait-for-event \"ad: failed mediation-all-fail\" 60\n"
+        "ad-load banner 320x50 mediation-wrong-types\n"
+        "wait-for-event \"ad: failed mediation-wrong-types\" 60\n"
+        "ad-load banner 320x50 mediation-oversized\n"
+        "wait-for-event \"ad: failed mediation-oversized\" 60\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const char* line :
          {"ad: mediation mediation-all-fail network empty-network: exit code 4 no adapter\n"
