@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace {
+constexpr const char* kVersion = "1.0";
+
 std::filesystem::path programDirectory() {
     std::error_code ec;
     return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
@@ -60,8 +62,18 @@ int main(int argc, char** argv) {
                            : std::string();
             },
             "NAME=VALUE");
-    app.footer("Its first line is \"listening on http://127.0.0.1:PORT\".");
-    CLI11_PARSE(app, argc, argv);
+    app.set_version_flag("--version", std::string("ad-server ") + kVersion,
+                         "Print the version and exit");
+    app.footer("Its first line is \"listening on http://127.0.0.1:PORT\".\n"
+               "Exit status: 0 when stopped by a signal, 1 when it cannot serve (a bad\n"
+               "inventory, a port in use), 2 for a malformed option.");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help and version end well; any other refusal is the caller's mistake, which the
+        // shell sees as 2 as it does for the app's own options.
+        return app.exit(error) == 0 ? 0 : 2;
+    }
     for (const auto& pair : constants) {
         const auto equals = pair.find('=');
         configuration.constants[pair.substr(0, equals)] = pair.substr(equals + 1);

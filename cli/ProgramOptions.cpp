@@ -137,7 +137,7 @@ ErrorOr<ProgramOptions> ProgramOptions::parse(int argc, char** argv, const std::
     // Given twice, an option takes its last value, as most programs do.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.footer("Every screen shown, alert, opened URL and saved file is printed as one line.\n"
-               "The scenario's commands are listed in the README.\n"
+               "The scenario's commands are listed in docs/scenarios.md.\n"
                "Exit status: 0 when the scenario ends, 1 when a check of the scenario\n"
                "fails, 2 for a malformed option or scenario.");
 

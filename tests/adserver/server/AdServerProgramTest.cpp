@@ -1,5 +1,5 @@
 // The ad-server program: its first line names where it listens, it serves there, and a
-// signal stops it cleanly; what it cannot start on it says and exits 1.
+// signal stops it cleanly; its exit status says why it ended.
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -146,28 +146,35 @@ TEST(AdServerProgramTest, ItsCorePageCarriesTheSettingsItWasGiven) {
         << page->body.substr(0, 800);
 }
 
-TEST(AdServerProgramTest, WhatItCannotStartOnItSaysAndExitsOne) {
+// What it cannot start on it says and exits 1; a malformed option is the caller's mistake,
+// 2 as for the app; asked for its version, it says it and exits 0.
+TEST(AdServerProgramTest, ItsExitStatusSaysWhyItEnded) {
     TempFolder folder;
     folder.write("inventory/manifest.json", "{}");
     const struct {
         std::vector<std::string> arguments;
         const char* message;
+        int exitCode;
     } cases[] = {
-        {{"--inventory", folder.file("inventory")}, "manifest.json: \"banners\""},
-        {{"--inventory", folder.file("missing")}, "cannot read"},
-        {{"--hits", folder.file("no/such/folder/hits.jsonl")}, "cannot write the hits file"},
-        {{"--port", "70000"}, "--port"},
-        {{"--constant", "no-value"}, "NAME=VALUE"},
-        {{"--constant", "=1"}, "NAME=VALUE"},
+        {{"--inventory", folder.file("inventory")}, "manifest.json: \"banners\"", 1},
+        {{"--inventory", folder.file("missing")}, "cannot read", 1},
+        {{"--hits", folder.file("no/such/folder/hits.jsonl")}, "cannot write the hits file", 1},
+        {{"--port", "70000"}, "--port", 2},
+        {{"--port", "x"}, "--port", 2},
+        {{"--constant", "no-value"}, "NAME=VALUE", 2},
+        {{"--constant", "=1"}, "NAME=VALUE", 2},
+        {{"--no-such-option"}, "--no-such-option", 2},
+        {{"--version"}, "ad-server 1.0\n", 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
         auto program = start(c.arguments);
         ASSERT_GE(program.out, 0);
         std::string output;
         for (std::string next = line(program); !next.empty(); next = line(program)) {
             output += next;
         }
-        EXPECT_NE(exitStatus(program), 0) << output;
+        EXPECT_EQ(exitStatus(program), c.exitCode) << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
     }
 }
