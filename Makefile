@@ -10,8 +10,15 @@ CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DMP_WERROR=ON $(UNIT
 # program tests, which mostly waits for the program it runs, one.
 CTEST = ctest --output-on-failure --no-tests=error -j $$(( $(JOBS) * 2 ))
 
-.PHONY: run test deps deps-demo configure-release check-layers build-release build-asan \
+.PHONY: help run test deps deps-demo configure-release check-layers build-release build-asan \
         build-tsan test-release test-asan test-tsan bench format deps-fuzz fuzz
+
+# A plain `make` only says what there is: installing packages is for the two commands.
+help:
+	@echo "make run    installs what is missing, builds, plays the demo scenarios (screenshots in ./shots)"
+	@echo "make test   installs what is missing, builds three trees, runs every test program"
+	@echo "make bench  the benchmarks beside their anchors; make fuzz  the fuzz targets under libFuzzer"
+	@echo "make format formats every source folder"
 
 deps:
 	@scripts/install-deps
