@@ -29,6 +29,42 @@ double secondsFromClockTime(gint64 nanoseconds) {
     return static_cast<double>(nanoseconds) / GST_SECOND;
 }
 
+// What one source has read since its start or last seek, on its streaming thread.
+struct SourceReads {
+    GstElement* source = nullptr;
+    uint64_t bytes = 0;
+};
+
+// Counts the source's buffers on their way out; past the bound, the source is told its
+// read failed (it stops reading) and the pipeline posts why.
+GstPadProbeReturn countSourceRead(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto* reads = static_cast<SourceReads*>(data);
+    if (info->type & GST_PAD_PROBE_TYPE_EVENT_FLUSH) {
+        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP) {
+            reads->bytes = 0;
+        }
+        return GST_PAD_PROBE_OK;
+    }
+    gsize size = 0;
+    if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+        size = gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info));
+    } else if (info->type & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
+        size = gst_buffer_list_calculate_size(GST_PAD_PROBE_INFO_BUFFER_LIST(info));
+    }
+    reads->bytes += size;
+    if (reads->bytes <= GStreamerPlayerEngine::kMaximumSourceBytes) {
+        return GST_PAD_PROBE_OK;
+    }
+    GST_ELEMENT_ERROR(reads->source, RESOURCE, READ,
+                      ("The media is larger than the player reads (%" G_GUINT64_FORMAT " bytes).",
+                       GStreamerPlayerEngine::kMaximumSourceBytes),
+                      (nullptr));
+    gst_mini_object_unref(GST_MINI_OBJECT_CAST(GST_PAD_PROBE_INFO_DATA(info)));
+    GST_PAD_PROBE_INFO_DATA(info) = nullptr;
+    GST_PAD_PROBE_INFO_FLOW_RETURN(info) = GST_FLOW_ERROR;
+    return GST_PAD_PROBE_HANDLED;
+}
+
 // A message on its way to the main thread, unreferenced whether or not it gets there.
 using HeldMessage = std::shared_ptr<GstMessage>;
 
@@ -101,6 +137,8 @@ GStreamerPlayerEngine::GStreamerPlayerEngine(AVPlayerEngineClient& client)
     gst_object_ref(videoSink_);
     g_object_set(pipeline_, "video-sink", videoSink_, "audio-sink", audioSink, "flags",
                  kPlaybinVideoAudioSoftVolume, nullptr);
+    g_signal_connect(pipeline_, "source-setup", G_CALLBACK(&GStreamerPlayerEngine::setUpSource),
+                     nullptr);
     GstBus* bus = gst_element_get_bus(pipeline_);
     gst_bus_set_sync_handler(bus, forwardToMainThread, new std::weak_ptr<Link>(link_),
                              [](gpointer data) { delete static_cast<std::weak_ptr<Link>*>(data); });
@@ -109,6 +147,7 @@ GStreamerPlayerEngine::GStreamerPlayerEngine(AVPlayerEngineClient& client)
 
 GStreamerPlayerEngine::~GStreamerPlayerEngine() {
     link_->engine = nullptr;
+    stopReadDeadline();
     if (pipeline_) {
         gst_element_set_state(pipeline_, GST_STATE_NULL);
         GstBus* bus = gst_element_get_bus(pipeline_);
@@ -122,11 +161,29 @@ GStreamerPlayerEngine::~GStreamerPlayerEngine() {
     }
 }
 
+void GStreamerPlayerEngine::setUpSource(GstElement*, GstElement* source, void*) {
+    // Sources made for http, https and files have one pad, "src"; one without it is not
+    // among those an ad's URL reaches.
+    GstPad* pad = gst_element_get_static_pad(source, "src");
+    if (!pad) {
+        return;
+    }
+    gst_pad_add_probe(
+        pad,
+        GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                        GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+        countSourceRead, new SourceReads{source}, [](gpointer data) {
+            delete static_cast<SourceReads*>(data);
+        });
+    gst_object_unref(pad);
+}
+
 void GStreamerPlayerEngine::load(const std::string& URL) {
     reading_ = false;
     read_ = false;
     failed_ = false;
     pendingSeek_.reset();
+    stopReadDeadline();
     if (!pipeline_) {
         fail("The media framework's playback plugins are missing.");
         return;
@@ -139,7 +196,9 @@ void GStreamerPlayerEngine::load(const std::string& URL) {
     reading_ = true;
     if (gst_element_set_state(pipeline_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         fail("The media could not be opened.");
+        return;
     }
+    startReadDeadline();
 }
 
 void GStreamerPlayerEngine::play() {
@@ -279,6 +338,7 @@ void GStreamerPlayerEngine::handleMessage(GstMessage* message) {
 void GStreamerPlayerEngine::readMedia() {
     reading_ = false;
     read_ = true;
+    stopReadDeadline();
     gint64 nanoseconds = 0;
     double duration = gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &nanoseconds)
                           ? secondsFromClockTime(nanoseconds)
@@ -346,6 +406,7 @@ void GStreamerPlayerEngine::fail(const std::string& message) {
     failed_ = true;
     reading_ = false;
     read_ = false;
+    stopReadDeadline();
     if (pipeline_) {
         // A broken stream's threads stop now rather than retry or wait on it.
         gst_element_set_state(pipeline_, GST_STATE_NULL);
@@ -357,4 +418,21 @@ void GStreamerPlayerEngine::fail(const std::string& message) {
             link->engine->client_.engineDidFail(message);
         }
     });
+}
+
+void GStreamerPlayerEngine::startReadDeadline() {
+    std::weak_ptr<Link> weak = link_;
+    readDeadline_ = NSRunLoop::mainRunLoop().addTimer(kReadDeadline, [weak] {
+        if (auto link = weak.lock(); link && link->engine && link->engine->reading_) {
+            link->engine->readDeadline_ = 0;
+            link->engine->fail("The media did not arrive in time.");
+        }
+    });
+}
+
+void GStreamerPlayerEngine::stopReadDeadline() {
+    if (readDeadline_) {
+        NSRunLoop::mainRunLoop().cancelTimer(readDeadline_);
+        readDeadline_ = 0;
+    }
 }

@@ -7,6 +7,13 @@
 // A file cut short (its pictures end well before the duration it gave) fails, as does one
 // that is not media; neither stops the run loop.
 //
+// The media comes from wherever the URL says, ad servers among them, so what it may cost is
+// bounded: the source reads at most kMaximumSourceBytes in one run (from the start or a
+// seek), since a demuxer may read on through a stream without end and hold what it read;
+// and a load whose media has not been read (its first picture in) within kReadDeadline
+// fails, since a source that trickles would otherwise keep the player waiting forever
+// without a word.
+//
 // The pipeline works on threads of its own; what it reports (read, failed, ended,
 // buffering) is carried to the main run loop as tasks, and none arrives once the engine
 // has gone: the destructor stops the pipeline and waits for its threads.
@@ -14,6 +21,7 @@
 
 #include "platform/avfoundation/AVPlayerEngine.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -23,6 +31,11 @@ typedef struct _GstBuffer GstBuffer;
 
 class GStreamerPlayerEngine : public AVPlayerEngine {
 public:
+    // As much as a precached video may hold.
+    static constexpr uint64_t kMaximumSourceBytes = uint64_t{64} << 20;
+    // Seconds of the run loop's clock.
+    static constexpr double kReadDeadline = 20;
+
     static std::unique_ptr<AVPlayerEngine> create(AVPlayerEngineClient& client);
     ~GStreamerPlayerEngine() override;
 
@@ -48,6 +61,10 @@ private:
     void readMedia();
     void reachEnd();
     void fail(const std::string& message);
+    // The source of a load, as the pipeline makes it: its reads are counted and bounded.
+    static void setUpSource(GstElement* pipeline, GstElement* source, void* data);
+    void startReadDeadline();
+    void stopReadDeadline();
 
     AVPlayerEngineClient& client_;
     std::shared_ptr<Link> link_;
@@ -57,6 +74,7 @@ private:
     bool reading_ = false;
     bool read_ = false;
     bool failed_ = false;
+    uint64_t readDeadline_ = 0;
     std::optional<double> pendingSeek_;
     // The last picture made, and the buffer it was made from (held, to know it again).
     GstBuffer* frameBuffer_ = nullptr;
