@@ -526,16 +526,16 @@ void ImagePickerViewController::loadSelectedViewData() {
             picker, &ImagePickerViewController::deleteSelectedImage, UIControlEventTouchUpInside);
         selectedScrView_->addSubview(thumbnail);
     }
+    const double contentWidth = static_cast<double>(count) * kStripStep;
+    selectedScrView_->setContentSize(CGSizeMake(contentWidth, 0));
+    // The strip never scrolls past its picks: a full strip shows its last pick whole, and
+    // one that lost a pick leaves no blank space after its last.
+    const double farthest = std::max(0.0, contentWidth - selectedScrView_->bounds().size.width);
+    const double offset = count >= kMaximumPhotos
+                              ? farthest
+                              : std::clamp(selectedScrView_->contentOffset().x, 0.0, farthest);
     UIViewAnimation::animateWithDurationDelayOptionsAnimationsCompletion(
-        0.5, 0, 0,
-        [&] {
-            if (count >= kMaximumPhotos) {
-                selectedScrView_->setContentOffset(
-                    CGPointMake(static_cast<double>(count) * kStripStep - 412, 0));
-            }
-        },
-        nullptr);
-    selectedScrView_->setContentSize(CGSizeMake(static_cast<double>(count) * kStripStep, 0));
+        0.5, 0, 0, [&] { selectedScrView_->setContentOffset(CGPointMake(offset, 0)); }, nullptr);
 }
 
 void ImagePickerViewController::deleteSelectedImage(const UIButton& button) {

@@ -149,7 +149,8 @@ TEST_F(PickerTest, ChoosingUpToFivePhotos) {
     for (const auto& photo : picker->selectedPhotos()) {
         EXPECT_TRUE(photo); // never a missing picture
     }
-    EXPECT_EQ(picker->selectedScrView()->contentOffset(), CGPointMake(103, 0));
+    // Five picks are wider than the 375-point strip: it shows its end, the fifth whole.
+    EXPECT_EQ(picker->selectedScrView()->contentOffset(), CGPointMake(140, 0));
     EXPECT_EQ(picker->selectedScrView()->contentSize(), CGSizeMake(515, 0));
     EXPECT_EQ(picker->selectedScrView()->subviews().size(), 5u);
 
@@ -179,6 +180,25 @@ TEST_F(PickerTest, DeletingFromTheStrip) {
     EXPECT_EQ(picker->mixEnterBtn()->alpha(), 0.4); // not the first 0.5
     EXPECT_FALSE(picker->mixEnterBtn()->isUserInteractionEnabled());
     EXPECT_EQ(picker->countLabel()->text(), "  1 Photos Selected");
+}
+
+// A full strip scrolled to its end that loses a pick scrolls back no further than its new
+// end: no blank space after the last pick.
+TEST_F(PickerTest, DeletingFromAFullStripLeavesNoBlankSpace) {
+    makeLibrary();
+    open();
+    showAlbum("Holidays");
+    for (int item = 0; item < 5; ++item) {
+        chooseItem(item);
+    }
+    auto strip = picker->selectedScrView();
+    auto last = std::dynamic_pointer_cast<PhotosSelectedView>(strip->subviews().at(4));
+    ASSERT_TRUE(last);
+    TouchInjector::tapAt(TouchInjector::tapPointOfView(*last->deleteBtn()));
+    environment_.fastForwardBy(0.5);
+    ASSERT_EQ(picker->selectedAssets()->size(), 4u);
+    EXPECT_EQ(strip->contentSize(), CGSizeMake(412, 0));
+    EXPECT_EQ(strip->contentOffset(), CGPointMake(412 - 375, 0));
 }
 
 TEST_F(PickerTest, SwitchingAlbumsKeepsTheChoiceButHidesCheckMarks) {
