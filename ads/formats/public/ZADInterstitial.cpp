@@ -250,6 +250,7 @@ void ZADInterstitial::presentFromRootViewController(const std::shared_ptr<UIView
         adPresentationDidFail();
         return;
     }
+    onScreen_ = true;
     for (auto& call : held) {
         tellDelegate(std::move(call));
     }
@@ -372,6 +373,7 @@ void ZADInterstitial::slotWillDismissScreen(ZADSlotControl&) {
 }
 
 void ZADInterstitial::slotDidDismissScreen(ZADSlotControl&) {
+    onScreen_ = false;
     ZADRunOnMainThread([interstitial = self<ZADInterstitial>()] {
         if (interstitial->slot_) {
             interstitial->slot_->activeView()->finishActiveViewReporting();
@@ -406,10 +408,12 @@ void ZADInterstitial::rewardBasedVideoAdZMSGHandlerDidReceiveStartVideoNotificat
 
 void ZADInterstitial::rewardBasedVideoAdZMSGHandlerDidReceiveRewardNotificationWithRewardItem(
     ZADRewardBasedVideoAdZMSGHandler&, const std::shared_ptr<ZADAdReward>& reward) {
+    if (!reward || !onScreen_ || std::exchange(rewardGranted_, true)) {
+        return; // a reward is earned by watching, once
+    }
     auto keep = self<ZADInterstitial>();
-    if (auto delegate =
-            std::dynamic_pointer_cast<ZADInterstitialRewardBasedVideoAdDelegate>(this->delegate());
-        delegate && reward) {
+    if (auto delegate = std::dynamic_pointer_cast<ZADInterstitialRewardBasedVideoAdDelegate>(
+            this->delegate())) {
         delegate->interstitialDidRewardUserWithReward(*this, reward);
     }
 }

@@ -17,7 +17,8 @@
 //   threshold; an ad without a size passes.
 // - The page's rewarded-video messages (the video's start, a reward earned) reach a
 //   delegate that is also a ZADInterstitialRewardBasedVideoAdDelegate; the page's grants
-//   that no one can count never arrive.
+//   that no one can count never arrive, and a grant counts only while the ad is on screen,
+//   once per ad (a page's grants before its showing, or its second, are dropped).
 // - When the server turns the interstitial pool on, the first load takes a preloaded slot
 //   of the request's pool when there is one (its state, loaded or failed, is reported at
 //   once; one still loading reports when done), and says so in the public log.
@@ -175,4 +176,8 @@ private:
     // here, told once the screen is known to go up, dropped when it did not.
     bool attemptingPresentation_ = false;
     std::vector<std::function<void(ZADInterstitialDelegate&, ZADInterstitial&)>> heldScreenEvents_;
+    // From a presentation that put the screen up to its dismissal.
+    bool onScreen_ = false;
+    // Whether the page's one grant has been told.
+    bool rewardGranted_ = false;
 };

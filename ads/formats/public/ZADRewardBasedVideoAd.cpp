@@ -68,6 +68,7 @@ void ZADRewardBasedVideoAd::presentFromRootViewController(
     if (ad_ && ad_->responseType() == ZADAd::Mediation) {
         presentMediatedRewardBasedVideoAdFromViewController(root);
     } else if (ad_ && ad_->responseType() == ZADAd::HTML && interstitial_) {
+        shownInterstitial_ = interstitial_;
         interstitial_->presentFromRootViewController(root);
     }
     ready_ = false;
@@ -245,10 +246,12 @@ void ZADRewardBasedVideoAd::loadInterstitialWithAd(const std::shared_ptr<ZADAd>&
 
 void ZADRewardBasedVideoAd::loadInterstitialWithAdRequest(
     const std::shared_ptr<ZADRequest>& request) {
-    if (interstitial_) {
+    // A loaded ad not shown is dropped; the one on screen keeps telling this ad until
+    // it closes.
+    if (interstitial_ && interstitial_ != shownInterstitial_) {
         interstitial_->setDelegate({});
-        interstitial_.reset();
     }
+    interstitial_.reset();
     interstitial_ = ZADInterstitial::initWithAdUnitID(adUnitID_);
     interstitial_->setDelegate(
         std::static_pointer_cast<ZADInterstitialDelegate>(self<ZADRewardBasedVideoAd>()));
@@ -298,23 +301,34 @@ void ZADRewardBasedVideoAd::interstitialDidFailToReceiveAdWithError(
 }
 
 void ZADRewardBasedVideoAd::interstitialWillPresentScreen(ZADInterstitial& interstitial) {
-    if (isCurrent(interstitial)) {
+    if (isOurs(interstitial)) {
         tellDelegate([](ZADRewardBasedVideoAdDelegate& delegate, ZADRewardBasedVideoAd& self) {
             delegate.rewardBasedVideoAdDidOpen(self);
         });
     }
 }
 
+void ZADRewardBasedVideoAd::interstitialDidFailToPresentScreen(ZADInterstitial& interstitial) {
+    if (shownInterstitial_.get() == &interstitial) {
+        shownInterstitial_.reset();
+    }
+}
+
 void ZADRewardBasedVideoAd::interstitialDidDismissScreen(ZADInterstitial& interstitial) {
-    if (isCurrent(interstitial)) {
-        tellDelegate([](ZADRewardBasedVideoAdDelegate& delegate, ZADRewardBasedVideoAd& self) {
-            delegate.rewardBasedVideoAdDidClose(self);
-        });
+    if (!isOurs(interstitial)) {
+        return;
+    }
+    tellDelegate([](ZADRewardBasedVideoAdDelegate& delegate, ZADRewardBasedVideoAd& self) {
+        delegate.rewardBasedVideoAdDidClose(self);
+    });
+    // The interstitial's own call holds it while it tells this; it goes when that ends.
+    if (shownInterstitial_.get() == &interstitial) {
+        shownInterstitial_.reset();
     }
 }
 
 void ZADRewardBasedVideoAd::interstitialWillLeaveApplication(ZADInterstitial& interstitial) {
-    if (isCurrent(interstitial)) {
+    if (isOurs(interstitial)) {
         tellDelegate([](ZADRewardBasedVideoAdDelegate& delegate, ZADRewardBasedVideoAd& self) {
             delegate.rewardBasedVideoAdWillLeaveApplication(self);
         });
@@ -322,7 +336,7 @@ void ZADRewardBasedVideoAd::interstitialWillLeaveApplication(ZADInterstitial& in
 }
 
 void ZADRewardBasedVideoAd::interstitialDidReceiveAdClick(ZADInterstitial& interstitial) {
-    if (!isCurrent(interstitial)) {
+    if (!isOurs(interstitial)) {
         return;
     }
     auto keep = self<ZADRewardBasedVideoAd>();
@@ -334,7 +348,7 @@ void ZADRewardBasedVideoAd::interstitialDidReceiveAdClick(ZADInterstitial& inter
 
 void ZADRewardBasedVideoAd::interstitialDidStartPlayingRewardBasedVideoAd(
     ZADInterstitial& interstitial) {
-    if (isCurrent(interstitial)) {
+    if (isOurs(interstitial)) {
         tellDelegate([](ZADRewardBasedVideoAdDelegate& delegate, ZADRewardBasedVideoAd& self) {
             delegate.rewardBasedVideoAdDidStartPlaying(self);
         });
@@ -343,7 +357,7 @@ void ZADRewardBasedVideoAd::interstitialDidStartPlayingRewardBasedVideoAd(
 
 void ZADRewardBasedVideoAd::interstitialDidRewardUserWithReward(
     ZADInterstitial& interstitial, const std::shared_ptr<ZADAdReward>& reward) {
-    if (isCurrent(interstitial)) {
+    if (isOurs(interstitial)) {
         tellDelegate(
             [&reward](ZADRewardBasedVideoAdDelegate& delegate, ZADRewardBasedVideoAd& self) {
                 delegate.rewardBasedVideoAdDidRewardUserWithReward(self, reward);

@@ -78,6 +78,9 @@ public:
     const std::string& adUnitID() const { return adUnitID_; }
     // The private interstitial of the last HTML ad.
     const std::shared_ptr<ZADInterstitial>& interstitial() const { return interstitial_; }
+    // The private interstitial on screen, kept with its callbacks until it closes, even when
+    // the next load brings another.
+    const std::shared_ptr<ZADInterstitial>& shownInterstitial() const { return shownInterstitial_; }
 
     void loadRequestWithAdUnitID(const std::shared_ptr<ZADRequest>& request,
                                  const std::string& adUnitID);
@@ -109,6 +112,7 @@ public:
     void interstitialDidFailToReceiveAdWithError(ZADInterstitial& interstitial,
                                                  const std::shared_ptr<NSError>& error) override;
     void interstitialWillPresentScreen(ZADInterstitial& interstitial) override;
+    void interstitialDidFailToPresentScreen(ZADInterstitial& interstitial) override;
     void interstitialDidDismissScreen(ZADInterstitial& interstitial) override;
     void interstitialWillLeaveApplication(ZADInterstitial& interstitial) override;
     void interstitialDidReceiveAdClick(ZADInterstitial& interstitial) override;
@@ -174,14 +178,20 @@ private:
     void loadAd(const std::shared_ptr<ZADAd>& ad);
     void loadInterstitialWithAd(const std::shared_ptr<ZADAd>& ad);
     void loadInterstitialWithAdRequest(const std::shared_ptr<ZADRequest>& request);
-    // Whether `interstitial` is the one this ad shows now.
+    // Whether `interstitial` is the one the last load made (its load's ends count).
     bool isCurrent(const ZADInterstitial& interstitial) const {
         return interstitial_.get() == &interstitial;
     }
-    void tellDelegate(const std::function<void(ZADRewardBasedVideoAdDelegate&,
-                                               ZADRewardBasedVideoAd&)>& call);
+    // Whether `interstitial` is the loaded one or the one on screen (what the user does
+    // with either counts).
+    bool isOurs(const ZADInterstitial& interstitial) const {
+        return isCurrent(interstitial) || shownInterstitial_.get() == &interstitial;
+    }
+    void tellDelegate(
+        const std::function<void(ZADRewardBasedVideoAdDelegate&, ZADRewardBasedVideoAd&)>& call);
 
     std::shared_ptr<ZADInterstitial> interstitial_;
+    std::shared_ptr<ZADInterstitial> shownInterstitial_;
     bool ready_ = false;
     bool requestInProgress_ = false;
     bool waitingForAdURL_ = false;

@@ -26,6 +26,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/formats/PortraitScreen.h"
 #include "tests/support/ads/formats/RecordingRewardInterstitialDelegate.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 
@@ -36,14 +37,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
-
-// A screen of the application that stands upright only.
-class PortraitScreen : public UIViewController {
-public:
-    static std::shared_ptr<PortraitScreen> init() { return make<PortraitScreen>(); }
-    unsigned supportedInterfaceOrientations() const override { return 2; }
-    PortraitScreen() = default;
-};
 
 class InterstitialTest : public ::testing::Test {
 protected:
@@ -214,13 +207,45 @@ TEST_F(InterstitialTest, ThePagesRewardReachesOnlyADelegateThatTakesRewards) {
     }
 }
 
+// A reward is earned by watching: a page's grant before its screen is up, a second grant,
+// and a grant as the screen goes count for nothing.
+TEST_F(InterstitialTest, APageGrantsOneRewardAndOnlyWhileItsScreenIsUp) {
+    const auto rewarded = std::make_shared<RecordingRewardInterstitialDelegate>();
+    interstitial->setDelegate(rewarded);
+    loadReadyAd();
+    const auto grant = [&](const char* amount) {
+        page->navigate(std::string("zmsg://ad/reward?action=grant&type=coins&amount=") + amount,
+                       UIWebViewNavigationType::Other);
+        environment.runUntilIdle();
+    };
+    grant("1");
+    EXPECT_THAT(rewarded->heard, ElementsAre("received"));
+
+    interstitial->presentFromRootViewController(stage->root);
+    environment.fastForwardBy(1);
+    grant("2");
+    grant("3");
+    EXPECT_THAT(rewarded->heard, ElementsAre("received", "will present", "reward coins 2"));
+
+    auto screen = std::dynamic_pointer_cast<ZADInterstitialViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(screen);
+    screen->closeButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    grant("4");
+    environment.fastForwardBy(1);
+    EXPECT_THAT(rewarded->heard, ElementsAre("received", "will present", "reward coins 2",
+                                             "will dismiss", "did dismiss"));
+}
+
 // The application's own handler of the purchases its ads offer.
 class RecordingPurchaseHandler : public ZADInAppPurchaseDelegate {
 public:
     void didReceiveInAppPurchase(const std::shared_ptr<ZADInAppPurchase>& purchase) override {
         products.push_back(purchase->productID() + " x" + std::to_string(purchase->quantity()));
+        purchases.push_back(purchase);
     }
     std::vector<std::string> products;
+    std::vector<std::shared_ptr<ZADInAppPurchase>> purchases;
 };
 
 // An in-app purchase ad shown full screen reaches the application's own handler.
@@ -239,6 +264,43 @@ TEST_F(InterstitialTest, APurchaseItsPageOffersReachesTheApplicationsHandler) {
     ASSERT_TRUE(screen);
     screen->closeButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     environment.fastForwardBy(1);
+}
+
+// A purchase made takes the ad's screen down; a purchase that ends any other way leaves the
+// user on the ad.
+TEST_F(InterstitialTest, OnlyAPurchasesSuccessTakesTheAdsScreenDown) {
+    const std::pair<long, bool> cases[] = {
+        {ZADInAppPurchase::Success, true},
+        {ZADInAppPurchase::Cancel, false},
+        {ZADInAppPurchase::Error, false},
+        {ZADInAppPurchase::InvalidProduct, false},
+    };
+    for (const auto& [status, takesDown] : cases) {
+        SCOPED_TRACE(ZADInAppPurchase::stringForStatus(status));
+        const auto handler = std::make_shared<RecordingPurchaseHandler>();
+        interstitial = ZADInterstitial::initWithAdUnitID("unit-1");
+        interstitial->setDelegate(delegate);
+        interstitial->setInAppPurchaseDelegate(handler);
+        loadReadyAd();
+        interstitial->presentFromRootViewController(stage->root);
+        environment.fastForwardBy(1);
+        const auto screen = std::dynamic_pointer_cast<ZADInterstitialViewController>(
+            stage->root->presentedViewController());
+        ASSERT_TRUE(screen);
+        page->navigate("zmsg://ad/open?a=in_app_purchase&product_id=coins&quantity=1",
+                       UIWebViewNavigationType::LinkClicked);
+        environment.runUntilIdle();
+        ASSERT_EQ(handler->purchases.size(), 1u);
+        EXPECT_EQ(handler->purchases[0]->adViewController(), screen);
+
+        handler->purchases[0]->reportPurchaseStatus(status);
+        environment.fastForwardBy(1);
+        EXPECT_EQ(stage->root->presentedViewController() == nullptr, takesDown);
+        if (!takesDown) {
+            screen->closeButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+            environment.fastForwardBy(1);
+        }
+    }
 }
 
 TEST_F(InterstitialTest, ItsSlotAsksTheCorePageForInterstitialRecords) {

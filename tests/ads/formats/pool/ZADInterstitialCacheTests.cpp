@@ -2,8 +2,9 @@
 // used pool dropped for a fourth key, entries taken and refilled, replaced when they time
 // out on the mock clock, requests the pool may not keep, the requests saved for the next
 // launch, and an interstitial that takes a pooled ad (loaded or failed) without a request
-// of its own, its page's rewards reaching it; each entry's one latency report; a pooled ad's
-// size. Entries' slots wait for the scripted core page, and the test hands them their ads.
+// of its own, its page's rewards reaching it, a pooled ad of orientations the application
+// refuses; each entry's one latency report; a pooled ad's size. Entries' slots wait for the
+// scripted core page, and the test hands them their ads.
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdView.h"
@@ -15,15 +16,23 @@
 #include "ads/formats/pool/ZADInterstitialCacheRequestKey.h"
 #include "ads/formats/pool/ZADInterstitialPool.h"
 #include "ads/formats/public/ZADInterstitial.h"
+#include "ads/signals/ZADDevice.h"
+#include "ads/signals/ZADNetwork.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
+#include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/core/AdapterNetworkExtras.h"
 #include "tests/support/ads/core/LatencyReportServer.h"
+#include "tests/support/ads/formats/PortraitScreen.h"
 #include "tests/support/ads/formats/RecordingRewardInterstitialDelegate.h"
 #include "tests/support/ads/render/ScriptedCorePage.h"
 
@@ -110,6 +119,19 @@ TEST(InterstitialCacheRequestKeyTest, RequestsShareAKeyByUnitAndTheSchemasFields
     for (const auto& c : cases) {
         EXPECT_EQ(keyOf(c.request, c.unit) == base, c.same) << c.what;
     }
+    // The last known network type counts: a change gives another key; losing the network
+    // keeps the last type, and so the key.
+    const auto network = ZADDevice::sharedInstance()->network();
+    network->setNetworkType(ZADNetwork::WiFi);
+    const auto onWiFi = keyOf(requestWith({"a"}, {{"k", "v"}}), "unit-1");
+    network->setNetworkType(ZADNetwork::Cellular);
+    const auto onCellular = keyOf(requestWith({"a"}, {{"k", "v"}}), "unit-1");
+    EXPECT_NE(onWiFi, onCellular);
+    ASSERT_TRUE(onCellular.array());
+    EXPECT_EQ(onCellular.array()->at(1)["networkType"].stringValue(), "ed");
+    network->setNetworkType(ZADNetwork::NotReachable);
+    EXPECT_EQ(keyOf(requestWith({"a"}, {{"k", "v"}}), "unit-1"), onCellular);
+
     // The server's schema can make keywords count, through the field-name table.
     defaults()->setObjectForKey(PlistValue(PlistValue::Array{"keywords"}),
                                 "/zivido/ads/zads:interstitial_ad_pool:schema");
@@ -352,6 +374,37 @@ TEST_F(PooledInterstitialTest, APooledAdLoadsAtTheSizeAFreshInterstitialsDoes) {
     EXPECT_EQ(pool->entries().front()->slot()->adView()->view()->frame(), freshFrame);
 }
 
+// While the engine keeps to the application's orientations, a pooled ad only of others is
+// refused as an invalid response (code 13), and the interstitial that takes it fails so.
+TEST_F(PooledInterstitialTest, APooledAdOfOrientationsTheApplicationRefusesFailsWithCode13) {
+    defaults()->setBoolForKey(true,
+                              "/zivido/ads/view_controller_only_supports_application_orientation");
+    UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
+    auto window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
+    window->setRootViewController(PortraitScreen::init());
+    window->makeKeyAndVisible();
+    auto request = requestWith({"a"});
+    load(request);
+    auto pool = ZADInterstitialCache::sharedInstance()->poolForKey(keyOf(request, "unit-1"));
+    ASSERT_EQ(pool->entries().size(), 1u);
+    const auto entry = pool->entries().front();
+    auto ad = ZADBannerAd::init();
+    ad->setAdHTML("<p>landscape</p>");
+    ad->setAdBaseURL(NSURL::URLWithString("https://ads.test/ad"));
+    ad->setSupportedOrientations(24);
+    entry->slot()->wholeSlot()->loadAdHeaders(ad, {});
+    environment.runUntilIdle();
+    ASSERT_TRUE(entry->error());
+    EXPECT_EQ(entry->error()->code(), ZADRequestError::ReceivedInvalidResponse);
+    EXPECT_EQ(entry->error()->code(), 13);
+    EXPECT_FALSE(entry->loaded());
+
+    delegate->heard.clear();
+    auto pooled = load(request);
+    EXPECT_THAT(delegate->heard, ElementsAre("failed 13"));
+    EXPECT_FALSE(pooled->isReady());
+}
+
 // A page's reward reaches the delegate of the interstitial that took the pooled ad, as it
 // does a fresh interstitial's.
 TEST_F(PooledInterstitialTest, APooledPagesRewardReachesItsInterstitialsDelegate) {
@@ -366,12 +419,21 @@ TEST_F(PooledInterstitialTest, APooledPagesRewardReachesItsInterstitialsDelegate
     rewarded->heard.clear();
     auto pooled = load(request);
     ASSERT_THAT(rewarded->heard, ElementsAre("received"));
+    // A reward counts only on screen.
+    UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
+    auto window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
+    auto root = UIViewController::init();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    pooled->presentFromRootViewController(root);
+    environment.fastForwardBy(1);
     for (const char* message :
          {"reward?action=video_start", "reward?action=grant&type=coins&amount=5"}) {
         page->navigate(std::string("zmsg://ad/") + message, UIWebViewNavigationType::Other);
         environment.runUntilIdle();
     }
-    EXPECT_THAT(rewarded->heard, ElementsAre("received", "video start", "reward coins 5"));
+    EXPECT_THAT(rewarded->heard,
+                ElementsAre("received", "will present", "video start", "reward coins 5"));
 }
 
 TEST_F(PooledInterstitialTest, ARequestThePoolMayNotKeepBypassesIt) {

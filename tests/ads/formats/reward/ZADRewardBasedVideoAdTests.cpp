@@ -145,6 +145,30 @@ TEST_F(RewardBasedVideoAdTest, AnHTMLAdLoadsShowsAndRewardsThroughItsPage) {
     EXPECT_FALSE(stage->root->presentedViewController());
 }
 
+// The application loads its next ad while one is on screen: the ad on screen still tells
+// its reward and its close, and the next one waits ready.
+TEST_F(RewardBasedVideoAdTest, TheAdOnScreenKeepsItsCallbacksWhenTheNextLoadArrives) {
+    loadRewardAd();
+    ad->presentFromRootViewController(stage->root);
+    environment.fastForwardBy(1);
+    auto* shownPage = page;
+    const auto shown = ad->interstitial();
+    loadRewardAd();
+    ASSERT_NE(page, shownPage);
+    EXPECT_NE(ad->interstitial(), shown);
+    EXPECT_TRUE(ad->isReady());
+
+    page = shownPage;
+    pageSends("reward?action=grant&type=coins&amount=5");
+    pageSends("close");
+    environment.fastForwardBy(1);
+    EXPECT_THAT(delegate->heard,
+                ElementsAre("received", "open", "received", "reward coins 5", "close"));
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_FALSE(ad->shownInterstitial()) << "closed, the shown ad is let go";
+    EXPECT_TRUE(ad->isReady());
+}
+
 TEST_F(RewardBasedVideoAdTest, TheInterstitialShowsTheFetchedAdWithAllItCarries) {
     auto extras = ZADExtras::init();
     extras->setAdditionalParameters(PlistValue::Dictionary{
