@@ -47,8 +47,14 @@ void ZADRewardBasedVideoAdZMSGHandler::grantRewardWithParameters(
         }
         return;
     }
-    if (auto delegate = adView ? adView->rewardBasedVideoAdZMSGHandlerDelegate() : nullptr) {
-        delegate->rewardBasedVideoAdZMSGHandlerDidReceiveRewardNotificationWithRewardItem(
-            *this, ZADAdReward::initWithRewardTypeRewardAmount(*type, *amount));
+    auto delegate = adView ? adView->rewardBasedVideoAdZMSGHandlerDelegate() : nullptr;
+    if (!delegate) {
+        // The user's reward is lost: worth a line, not one per message of the page.
+        if (logLimiter().admit()) {
+            NSLog("ZADRewardBasedVideoAdZMSGHandler: a grant no one counts is dropped");
+        }
+        return;
     }
+    delegate->rewardBasedVideoAdZMSGHandlerDidReceiveRewardNotificationWithRewardItem(
+        *this, ZADAdReward::initWithRewardTypeRewardAmount(*type, *amount));
 }

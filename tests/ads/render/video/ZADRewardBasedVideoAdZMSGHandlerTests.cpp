@@ -1,6 +1,6 @@
 // The page's rewarded-video messages: the video's start and the grants the ad view's
-// delegate hears, and grants a page cannot count (no kind, no finite amount, a negative
-// one) refused.
+// delegate hears, grants a page cannot count (no kind, no finite amount, a negative
+// one) refused, and grants without a delegate dropped with a log line.
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/public/ZADAdReward.h"
 #include "ads/render/video/ZADRewardBasedVideoAdZMSGHandler.h"
@@ -14,6 +14,7 @@
 #include <sstream>
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -98,13 +99,20 @@ TEST_F(RewardBasedVideoAdZMSGHandlerTest, AGrantWithoutAKindOrAFiniteAmountGrant
     }
 }
 
+// A grant no one can count is dropped, and says so in the log; it is not kept for a
+// delegate that comes later.
 TEST_F(RewardBasedVideoAdZMSGHandlerTest, WithoutADelegateAGrantGoesNowhere) {
     page.adView->setRewardBasedVideoAdZMSGHandlerDelegate({});
+    CapturedLog log;
     send({{"action", "grant"}, {"type", "coins"}, {"amount", "10"}});
     send({{"action", "video_start"}});
     EXPECT_TRUE(handler->handleNotificationAdView(
         ZADNotification::initWithNameParameters("reward", {{"action", "video_start"}}), nullptr));
-    EXPECT_THAT(delegate->heard, IsEmpty());
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("a grant no one counts is dropped")));
+
+    page.adView->setRewardBasedVideoAdZMSGHandlerDelegate(delegate);
+    send({{"action", "video_start"}});
+    EXPECT_THAT(delegate->heard, ElementsAre("start"));
 }
 
 } // namespace
