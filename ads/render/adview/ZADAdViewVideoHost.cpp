@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 void ZADAdViewVideoHost::layoutVideo() {
     if (videoPlayerLayer_) {
@@ -27,6 +28,9 @@ void ZADAdViewVideoHost::tearDownVideo() {
     // Its media player and pipeline go with it.
     videoPlayer_.reset();
     videoCacheFolders_.clear();
+    if (auto cleanUp = std::exchange(precacheCleanUp_, nullptr)) {
+        cleanUp();
+    }
 }
 
 void ZADAdViewVideoHost::setUpVideoPlayerWithURL(const std::shared_ptr<NSURL>& URL) {

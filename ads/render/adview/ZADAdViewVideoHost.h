@@ -11,6 +11,7 @@
 #include "platform/base/NSObject.h"
 #include "platform/graphics/CGGeometry.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -51,7 +52,13 @@ public:
     // or a file URL whose file lies inside one of the video cache folders (links and ".."
     // resolved first).
     bool isPlayableVideoURL(const NSURL& URL) const;
-    // A new page starts without the last one's player, layer, frame and folders.
+    // What ends the page's precache download (stops it, deletes its file), run once by
+    // tearDownVideo.
+    void setPrecacheCleanUp(std::function<void()> cleanUp) {
+        precacheCleanUp_ = std::move(cleanUp);
+    }
+    // A new page starts without the last one's player, layer, frame, folders and precache
+    // download.
     void tearDownVideo();
 
 private:
@@ -70,4 +77,5 @@ private:
     std::shared_ptr<ZADVideoPlayer> videoPlayer_;
     // Resolved paths of the folders precache downloads went to.
     std::set<std::string> videoCacheFolders_;
+    std::function<void()> precacheCleanUp_;
 };

@@ -1,5 +1,6 @@
 #include "ads/render/video/ZADPrecacheZMSGHandler.h"
 
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/base/ZADAbsoluteTime.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/adview/ZADAdViewVideoHost.h"
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 using namespace ZADNSURLRequestUtilities;
+using namespace ZADNSURLUtilities;
 
 namespace {
 constexpr const char* kPrecacheQueueLabel = "com.zivido.vazer.precache";
@@ -34,11 +36,7 @@ ZADPrecacheZMSGHandler::~ZADPrecacheZMSGHandler() {
     if (preloadConnection_) {
         preloadConnection_->cancel();
     }
-    closeCacheFile();
-    if (!cacheFolder_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(cacheFolder_, ignored);
-    }
+    deleteCacheFile();
 }
 
 const ZADZMSGHandler::ActionTable& ZADPrecacheZMSGHandler::actionBlockDictionary() const {
@@ -53,17 +51,29 @@ void ZADPrecacheZMSGHandler::adViewDidReceivePrecacheNotification(
         adView_ = adView;
     }
     const std::string* source = valueForKey(parameters, "src");
-    if (source) {
-        if (auto url = NSURL::URLWithString(*source)) {
-            sourceURL_ = std::move(url);
-        }
+    auto url = source ? NSURL::URLWithString(*source) : nullptr;
+    const bool webSource = url && zad_isWebURL(*url);
+    if (webSource) {
+        sourceURL_ = std::move(url);
     }
     // Presence counts: "abort=0" aborts too.
     if (valueForKey(parameters, "abort")) {
         abort();
+    } else if (source && !webSource) {
+        refuseSource(*source);
+    } else if (source && completion_) {
+        postPageEvent(completion_->bytesLoaded, completion_->totalBytes, "precacheComplete",
+                      completion_->source, completion_->cachedSource);
     } else if (source) {
         preload();
     }
+}
+
+void ZADPrecacheZMSGHandler::refuseSource(const std::string& source) {
+    if (logLimiter().admit()) {
+        NSLog("ZADPrecacheZMSGHandler: a source that is no web address is not downloaded");
+    }
+    postPageEvent(0, -1, "precacheCanceled", source, "");
 }
 
 void ZADPrecacheZMSGHandler::preload() {
@@ -81,11 +91,16 @@ void ZADPrecacheZMSGHandler::preload() {
     reportedProgressBytes_ = 0;
     lastProgressTime_ = 0;
     preloadConnection_ = NSURLConnection::initWithRequestDelegateStartImmediately(
-        request, std::static_pointer_cast<NSURLConnectionDataDelegate>(self<ZADPrecacheZMSGHandler>()),
+        request,
+        std::static_pointer_cast<NSURLConnectionDataDelegate>(self<ZADPrecacheZMSGHandler>()),
         false);
     preloadConnection_->setDelegateQueue(cacheOperationQueue_);
     preloadConnection_->start();
     hasStartedPreloading_ = true;
+    if (auto adView = adView_.lock()) {
+        adView->videoHost()->setPrecacheCleanUp(
+            weakCall(weakSelf<ZADPrecacheZMSGHandler>(), [](auto& self) { self.pageDidEnd(); }));
+    }
     deadline_.startWithIntervalAction(
         kDownloadDeadline, weakCall(weakSelf<ZADPrecacheZMSGHandler>(), [](auto& self) {
             NSLog("ZADPrecacheZMSGHandler: a download took longer than %@ s and was stopped",
@@ -119,9 +134,23 @@ void ZADPrecacheZMSGHandler::stopDownloadEvents() {
     ++downloadNumber_;
 }
 
+void ZADPrecacheZMSGHandler::pageDidEnd() {
+    lastBytesAfterCleanUp();
+    sourceURL_.reset();
+}
+
 int64_t ZADPrecacheZMSGHandler::lastBytesAfterCleanUp() {
     stopDownloadEvents();
     const int64_t bytes = bytesWritten_;
+    deleteCacheFile();
+    expectedDataLength_ = -1;
+    bytesWritten_ = 0;
+    hasStartedPreloading_ = false;
+    completion_.reset();
+    return bytes;
+}
+
+void ZADPrecacheZMSGHandler::deleteCacheFile() {
     closeCacheFile();
     if (!cacheFolder_.empty()) {
         std::error_code ignored;
@@ -129,10 +158,6 @@ int64_t ZADPrecacheZMSGHandler::lastBytesAfterCleanUp() {
     }
     cacheFolder_.clear();
     cachedURLString_.clear();
-    expectedDataLength_ = -1;
-    bytesWritten_ = 0;
-    hasStartedPreloading_ = false;
-    return bytes;
 }
 
 std::string ZADPrecacheZMSGHandler::cachedFilePath() const {
@@ -143,24 +168,30 @@ std::string ZADPrecacheZMSGHandler::cachedFilePath() const {
 void ZADPrecacheZMSGHandler::dispatchPrecacheEventWithBytesLoadedTotalBytesEvent(
     int64_t bytesLoaded, int64_t totalBytes, const std::string& event,
     const std::string& cachedSource) {
+    postPageEvent(bytesLoaded, totalBytes, event, sourceURL_ ? sourceURL_->absoluteString() : "",
+                  cachedSource);
+}
+
+void ZADPrecacheZMSGHandler::postPageEvent(int64_t bytesLoaded, int64_t totalBytes,
+                                           const std::string& event, const std::string& source,
+                                           const std::string& cachedSource) {
     auto adView = adView_.lock();
     if (!adView) {
         return;
     }
     adView->postJSNotificationUserInfo(
-        "onPrecacheEvent",
-        PlistValue::Dictionary{{"bytesLoaded", PlistValue(bytesLoaded)},
-                               {"totalBytes", PlistValue(totalBytes)},
-                               {"event", PlistValue(event)},
-                               {"src", PlistValue(sourceURL_ ? sourceURL_->absoluteString() : "")},
-                               {"cachedSrc", PlistValue(cachedSource)}});
+        "onPrecacheEvent", PlistValue::Dictionary{{"bytesLoaded", PlistValue(bytesLoaded)},
+                                                  {"totalBytes", PlistValue(totalBytes)},
+                                                  {"event", PlistValue(event)},
+                                                  {"src", PlistValue(source)},
+                                                  {"cachedSrc", PlistValue(cachedSource)}});
 }
 
 std::string ZADPrecacheZMSGHandler::safeFileName(const std::string& suggested) {
     const size_t separator = suggested.find_last_of("/\\");
     std::string name;
-    for (const char c : separator == std::string::npos ? suggested
-                                                       : suggested.substr(separator + 1)) {
+    for (const char c :
+         separator == std::string::npos ? suggested : suggested.substr(separator + 1)) {
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
             name += c;
         }
@@ -241,6 +272,7 @@ void ZADPrecacheZMSGHandler::connectionDidFailWithError(NSURLConnection&,
                                                         const std::shared_ptr<NSError>& error) {
     DCHECK_ON_QUEUE(cacheOperationQueue_);
     NSLog("ZADPrecacheZMSGHandler: a download failed: %@", error->localizedDescription());
+    deleteCacheFile();
     postEvent(bytesWritten_, "precacheCanceled");
 }
 
@@ -248,7 +280,8 @@ void ZADPrecacheZMSGHandler::cancelDownload(NSURLConnection& connection, const c
     DCHECK_ON_QUEUE(cacheOperationQueue_);
     NSLog("ZADPrecacheZMSGHandler: a download was stopped: %@", why);
     connection.cancel();
-    closeCacheFile();
+    // A partial file is of no use to the page: it goes at once, not with the handler.
+    deleteCacheFile();
     postEvent(bytesWritten_, "precacheCanceled");
 }
 
@@ -258,47 +291,56 @@ void ZADPrecacheZMSGHandler::postProgress() {
     if (progressEventPending_.exchange(true)) {
         return;
     }
-    dispatch_async(dispatch_get_main_queue(),
-                   weakCall(weakSelf<ZADPrecacheZMSGHandler>(),
-                            [number = downloadNumber_, total = expectedDataLength_,
-                             cached = cachedURLString_](ZADPrecacheZMSGHandler& self) {
-                                self.progressEventPending_ = false;
-                                const int64_t bytes = self.progressBytes_;
-                                const uint64_t now = ZADMonotonicTimeInMilliseconds();
-                                // A message sent before this one may have told these bytes;
-                                // one came too recently: the page hears the next, or the end.
-                                if (number == self.downloadNumber_ &&
-                                    bytes > self.reportedProgressBytes_ &&
-                                    (self.lastProgressTime_ == 0 ||
-                                     now - self.lastProgressTime_ >= kProgressIntervalMilliseconds)) {
-                                    self.reportedProgressBytes_ = bytes;
-                                    self.lastProgressTime_ = now;
-                                    self.dispatchPrecacheEventWithBytesLoadedTotalBytesEvent(
-                                        bytes, total, "precacheProgress", cached);
-                                }
-                            }));
+    dispatch_async(
+        dispatch_get_main_queue(),
+        weakCall(weakSelf<ZADPrecacheZMSGHandler>(),
+                 [number = downloadNumber_, total = expectedDataLength_,
+                  cached = cachedURLString_](ZADPrecacheZMSGHandler& self) {
+                     self.progressEventPending_ = false;
+                     const int64_t bytes = self.progressBytes_;
+                     const uint64_t now = ZADMonotonicTimeInMilliseconds();
+                     // A message sent before this one may have told these bytes;
+                     // one came too recently: the page hears the next, or the end.
+                     if (number == self.downloadNumber_ && bytes > self.reportedProgressBytes_ &&
+                         (self.lastProgressTime_ == 0 ||
+                          now - self.lastProgressTime_ >= kProgressIntervalMilliseconds)) {
+                         self.reportedProgressBytes_ = bytes;
+                         self.lastProgressTime_ = now;
+                         self.dispatchPrecacheEventWithBytesLoadedTotalBytesEvent(
+                             bytes, total, "precacheProgress", cached);
+                     }
+                 }));
 }
 
 void ZADPrecacheZMSGHandler::postEvent(int64_t bytesLoaded, const char* event) {
     DCHECK_ON_QUEUE(cacheOperationQueue_);
-    dispatch_async(dispatch_get_main_queue(),
-                   weakCall(weakSelf<ZADPrecacheZMSGHandler>(),
-                            [number = downloadNumber_, bytesLoaded, total = expectedDataLength_,
-                             event, cached = cachedURLString_,
-                             folder = cacheFolder_](ZADPrecacheZMSGHandler& self) {
-                                if (number != self.downloadNumber_) {
-                                    return;
-                                }
-                                // The ad view's player may play what lands there.
-                                if (auto adView = self.adView_.lock(); adView && !folder.empty()) {
-                                    adView->videoHost()->addVideoCacheFolder(folder);
-                                }
-                                if (std::string(event) != "precacheProgress") {
-                                    self.deadline_.stop();
-                                }
-                                self.dispatchPrecacheEventWithBytesLoadedTotalBytesEvent(
-                                    bytesLoaded, total, event, cached);
-                            }));
+    dispatch_async(
+        dispatch_get_main_queue(),
+        weakCall(weakSelf<ZADPrecacheZMSGHandler>(),
+                 [number = downloadNumber_, bytesLoaded, total = expectedDataLength_, event,
+                  cached = cachedURLString_, folder = cacheFolder_](ZADPrecacheZMSGHandler& self) {
+                     if (number != self.downloadNumber_) {
+                         return;
+                     }
+                     // The ad view's player may play what lands there.
+                     if (auto adView = self.adView_.lock(); adView && !folder.empty()) {
+                         adView->videoHost()->addVideoCacheFolder(folder);
+                     }
+                     const std::string name = event;
+                     if (name == "precacheComplete") {
+                         self.completion_ = Completion{
+                             bytesLoaded, total,
+                             self.sourceURL_ ? self.sourceURL_->absoluteString() : "", cached};
+                     } else if (name == "precacheCanceled") {
+                         // Its file is gone: a new "src" may start another.
+                         self.hasStartedPreloading_ = false;
+                     }
+                     if (name != "precacheProgress") {
+                         self.deadline_.stop();
+                     }
+                     self.dispatchPrecacheEventWithBytesLoadedTotalBytesEvent(bytesLoaded, total,
+                                                                              event, cached);
+                 }));
 }
 
 void ZADPrecacheZMSGHandler::closeCacheFile() {

@@ -2,9 +2,16 @@
 // into a folder of its own under the engine's temporary folder, and hears of the download
 // as "onPrecacheEvent" messages ("precacheProgress", "precacheComplete",
 // "precacheCanceled", each with the bytes loaded, the announced total, the source and the
-// cached file's URL). "src" starts the one download of the handler (a later "src" only
-// changes the source the events name); "abort", whatever its value, stops it, deletes the
-// file and lets a new download start. The file lives as long as the handler.
+// cached file's URL). "src" starts the one download of the page (a later "src" while it
+// runs only changes the source the events name; one after it completed hears that end
+// again); "abort", whatever its value, stops it, deletes the file and lets a new download
+// start. Every "src" ends in "precacheComplete" or "precacheCanceled": one that names no
+// web address (a relative path, "ftp:", "javascript:") is cancelled at once.
+//
+// The download and its file belong to the page that asked: a download that fails or is
+// stopped deletes its partial file at once (and a new "src" may start another), and the
+// next page of the ad view (a refreshing banner's next ad) starts with none, the last
+// one's stopped and its file deleted. Whatever is left goes with the handler.
 //
 // A server and a page are not trusted with the disk:
 // - the file's name is the server's suggested name reduced to a plain name in that folder
@@ -28,6 +35,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class NSURL;
@@ -46,9 +54,7 @@ public:
     // The name of the file when the server's suggestion leaves nothing usable.
     static constexpr const char* kFallbackFileName = "video";
 
-    static std::shared_ptr<ZADPrecacheZMSGHandler> init() {
-        return make<ZADPrecacheZMSGHandler>();
-    }
+    static std::shared_ptr<ZADPrecacheZMSGHandler> init() { return make<ZADPrecacheZMSGHandler>(); }
     // Stops a download and deletes its file.
     ~ZADPrecacheZMSGHandler() override;
 
@@ -95,6 +101,12 @@ private:
     // Main thread: the download's connection stops and its events end (a running one
     // finishes first); those on their way to the main thread are dropped.
     void stopDownloadEvents();
+    // Main thread: the ad view's page is replaced; its download ends without a word.
+    void pageDidEnd();
+    // Tells the page that its "src" of `source` names nothing to download.
+    void refuseSource(const std::string& source);
+    void postPageEvent(int64_t bytesLoaded, int64_t totalBytes, const std::string& event,
+                       const std::string& source, const std::string& cachedSource);
     // Makes the cache file for the response's name; false when it cannot be made.
     bool prepareCacheFileNamed(const std::string& suggestedName);
     // Ends the download on the queue: the connection stops, the page hears "cancelled".
@@ -104,11 +116,21 @@ private:
     // Queue: a progress message, unless one is already on its way.
     void postProgress();
     void closeCacheFile();
+    // Closes and deletes the cache file and its folder (the queue's fields).
+    void deleteCacheFile();
 
     // Main thread.
     std::weak_ptr<ZADAdView> adView_;
     std::shared_ptr<NSURL> sourceURL_;
     bool hasStartedPreloading_ = false;
+    // The page's download's end once it completed: told again to a "src" after it.
+    struct Completion {
+        int64_t bytesLoaded = 0;
+        int64_t totalBytes = 0;
+        std::string source;
+        std::string cachedSource;
+    };
+    std::optional<Completion> completion_;
     std::shared_ptr<NSURLConnection> preloadConnection_;
     dispatch_queue_t cacheOperationQueue_;
     ZADDeadline deadline_;

@@ -1,8 +1,10 @@
 // The page's precaching of a video against a loopback server: the download's progress
 // (no more often than its interval), its end with the file's bytes, an abort that deletes
-// the file (whatever "abort" says), a second source that starts nothing, and what a server
-// cannot do to the disk (a name that climbs out of the folder, a file larger than the
-// limit, an answer that is no success, a folder the file cannot be made in).
+// the file (whatever "abort" says), a second source that starts nothing, every source
+// ending (those that are no web address at once), the download belonging to its page (the
+// ad view's next page starts afresh), and what a server cannot do to the disk (a name that
+// climbs out of the folder, a file larger than the limit, an answer that is no success, a
+// folder the file cannot be made in; a partial file is deleted at once).
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/adview/ZADAdViewVideoHost.h"
@@ -26,7 +28,6 @@
 #include <memory>
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 namespace {
 
@@ -51,16 +52,15 @@ protected:
         for (size_t i = 0; i < video.size(); ++i) {
             video[i] = static_cast<char>(i * 7 % 251);
         }
-        server.server().Get("/clip.mp4", [this](const httplib::Request&,
-                                                httplib::Response& response) {
-            response.set_content(video, "video/mp4");
-        });
+        server.server().Get("/clip.mp4",
+                            [this](const httplib::Request&, httplib::Response& response) {
+                                response.set_content(video, "video/mp4");
+                            });
         // The first half, then the rest once the test lets it go.
         server.server().Get("/held.mp4", [this](const httplib::Request&,
                                                 httplib::Response& response) {
             response.set_content_provider(
-                video.size(), "video/mp4",
-                [this](size_t offset, size_t, httplib::DataSink& sink) {
+                video.size(), "video/mp4", [this](size_t offset, size_t, httplib::DataSink& sink) {
                     const size_t half = video.size() / 2;
                     if (offset == 0) {
                         return sink.write(video.data(), half);
@@ -75,11 +75,11 @@ protected:
                                 "attachment; filename=\"" + request.get_param_value("as") + "\"");
             response.set_content("named", "video/mp4");
         });
-        server.server().Get("/missing.mp4", [](const httplib::Request&,
-                                               httplib::Response& response) {
-            response.status = 404;
-            response.set_content("no such clip", "text/plain");
-        });
+        server.server().Get("/missing.mp4",
+                            [](const httplib::Request&, httplib::Response& response) {
+                                response.status = 404;
+                                response.set_content("no such clip", "text/plain");
+                            });
         ASSERT_TRUE(server.start());
         // The engine's device empties the temporary folder when it is first made.
         ZADDevice::sharedInstance();
@@ -99,7 +99,8 @@ protected:
             if (!script.starts_with(prefix)) {
                 continue;
             }
-            const std::string json = script.substr(prefix.size(), script.size() - prefix.size() - 2);
+            const std::string json =
+                script.substr(prefix.size(), script.size() - prefix.size() - 2);
             auto parsed = ZADJSONAdditions::zad_decodedJSONObject(json);
             if (parsed.hasError()) {
                 ADD_FAILURE() << script;
@@ -168,12 +169,18 @@ TEST_F(PrecacheZMSGHandlerTest, ADownloadReportsGrowingProgressThenItsCompleteFi
     EXPECT_TRUE(fileContents(cached) == video) << "the cached file holds the clip's bytes";
     // The ad view's player may play it, and no other file.
     EXPECT_TRUE(page.adView->videoHost()->isPlayableVideoURL(*NSURL::URLWithString(end.cachedSrc)));
-    EXPECT_FALSE(page.adView->videoHost()->isPlayableVideoURL(*NSURL::fileURLWithPath(home.path())));
+    EXPECT_FALSE(
+        page.adView->videoHost()->isPlayableVideoURL(*NSURL::fileURLWithPath(home.path())));
 
-    // Done, the handler starts nothing more; its end deletes the file.
+    // Done, the handler starts nothing more: a page asking again hears the same end. The
+    // handler's end deletes the file.
     send({{"src", server.url("/clip.mp4")}});
     environment.runUntilIdle();
-    EXPECT_THAT(pageEvents(), IsEmpty());
+    const auto again = pageEvents();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].event, "precacheComplete");
+    EXPECT_EQ(again[0].cachedSrc, end.cachedSrc);
+    EXPECT_EQ(again[0].src, source) << "the end names what was downloaded";
     handler.reset();
     EXPECT_FALSE(std::filesystem::exists(cached));
 }
@@ -187,17 +194,17 @@ TEST_F(PrecacheZMSGHandlerTest, ProgressMessagesComeAtMostOnceInTheirInterval) {
     // The server's thread may still be writing the last piece when the test body ends: it
     // holds the body itself.
     const auto body = std::make_shared<const std::string>(kPiece * kPieces, 'v');
-    server.server().Get("/paced.mp4", [this, body](const httplib::Request&,
-                                                   httplib::Response& response) {
-        response.set_content_provider(
-            body->size(), "video/mp4",
-            [this, body](size_t offset, size_t length, httplib::DataSink& sink) {
-                dispatch_async(dispatch_get_main_queue(),
-                               [this] { environment.mockClock().advance(0.04); });
-                server.holdFor(std::chrono::milliseconds(5));
-                return sink.write(body->data() + offset, std::min(length, kPiece));
-            });
-    });
+    server.server().Get(
+        "/paced.mp4", [this, body](const httplib::Request&, httplib::Response& response) {
+            response.set_content_provider(
+                body->size(), "video/mp4",
+                [this, body](size_t offset, size_t length, httplib::DataSink& sink) {
+                    dispatch_async(dispatch_get_main_queue(),
+                                   [this] { environment.mockClock().advance(0.04); });
+                    server.holdFor(std::chrono::milliseconds(5));
+                    return sink.write(body->data() + offset, std::min(length, kPiece));
+                });
+        });
     // The progress messages with bytes the page heard.
     size_t heard = 0;
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
@@ -282,6 +289,64 @@ TEST_F(PrecacheZMSGHandlerTest, ASecondSourceMidDownloadStartsNothingButIsTheOne
     EXPECT_EQ(events.back().bytesLoaded, static_cast<int64_t>(video.size()));
 }
 
+// A refreshing banner's next ad asks the same handler: its download starts afresh, and the
+// last page's file is gone.
+TEST_F(PrecacheZMSGHandlerTest, TheAdViewsNextPageHasADownloadOfItsOwn) {
+    send({{"src", server.url("/clip.mp4")}});
+    environment.runUntilIdle();
+    const auto first = pageEvents();
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(first.back().event, "precacheComplete");
+    const std::string firstFile = pathOf(first.back().cachedSrc);
+    ASSERT_TRUE(std::filesystem::exists(firstFile));
+
+    page.adView->loadHTMLStringBaseURL("<p>next ad</p>", NSURL::URLWithString("https://ads.test/"));
+    environment.runUntilIdle();
+    EXPECT_FALSE(std::filesystem::exists(firstFile)) << "the last page's file stays behind";
+    page.engine->scripts.clear();
+    send({{"src", server.url("/clip.mp4")}});
+    environment.runUntilIdle();
+    const auto next = pageEvents();
+    ASSERT_FALSE(next.empty()) << "the next page's precache was never answered";
+    EXPECT_EQ(next.back().event, "precacheComplete");
+    EXPECT_NE(next.back().cachedSrc, first.back().cachedSrc);
+    EXPECT_TRUE(fileContents(pathOf(next.back().cachedSrc)) == video);
+}
+
+// Every "src" ends: one that is no web address at once, a failed download too, and after
+// the failure a new "src" may try again.
+TEST_F(PrecacheZMSGHandlerTest, EverySourceEndsCompleteOrCancelled) {
+    std::atomic<int> requests = 0;
+    server.server().set_pre_routing_handler([&](const httplib::Request&, httplib::Response&) {
+        ++requests;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    for (const std::string source : {"clip.mp4", "/videos/clip.mp4", "ftp://ads.test/clip.mp4",
+                                     "javascript:alert(1)", "file:///etc/passwd", "not a url"}) {
+        SCOPED_TRACE(source);
+        send({{"src", source}});
+        environment.runUntilIdle();
+        const auto events = pageEvents();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].event, "precacheCanceled");
+        EXPECT_EQ(events[0].src, source);
+        EXPECT_EQ(events[0].cachedSrc, "");
+    }
+    EXPECT_EQ(requests, 0);
+
+    send({{"src", server.url("/missing.mp4")}});
+    environment.runUntilIdle();
+    auto events = pageEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().event, "precacheCanceled");
+    send({{"src", server.url("/clip.mp4")}});
+    environment.runUntilIdle();
+    events = pageEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().event, "precacheComplete");
+    EXPECT_EQ(events.back().bytesLoaded, static_cast<int64_t>(video.size()));
+}
+
 TEST_F(PrecacheZMSGHandlerTest, TheServersFileNameStaysAPlainNameInTheDownloadsFolder) {
     const std::string temporary = ZADDevice::temporaryPathWithCreation(true);
     // The names as the server sends them, and as a query gives them to it.
@@ -295,8 +360,8 @@ TEST_F(PrecacheZMSGHandlerTest, TheServersFileNameStaysAPlainNameInTheDownloadsF
         SCOPED_TRACE(name);
         auto handler = ZADPrecacheZMSGHandler::init();
         handler->handleNotificationAdView(
-            ZADNotification::initWithNameParameters(
-                "precache", {{"src", server.url("/named?as=") + query}}),
+            ZADNotification::initWithNameParameters("precache",
+                                                    {{"src", server.url("/named?as=") + query}}),
             page.adView);
         environment.runUntilIdle();
         const std::string cached = handler->cachedFilePath();
@@ -352,6 +417,9 @@ TEST_F(PrecacheZMSGHandlerTest, DownloadsThatCannotBeKeptEndCancelled) {
         EXPECT_EQ(events.back().event, "precacheCanceled");
         EXPECT_LE(events.back().bytesLoaded,
                   static_cast<int64_t>(ZADPrecacheZMSGHandler::kMaximumDownloadBytes));
+        EXPECT_EQ(events.back().cachedSrc, "");
+        EXPECT_TRUE(std::filesystem::is_empty(ZADDevice::temporaryPathWithCreation(true)))
+            << "a partial file outlives its cancelled download";
     }
 
     // The downloads' folder is a file, so no folder can be made in it: the download stops
