@@ -140,20 +140,25 @@ void ZADPinger::pingURLStringQueueCompletionBlock(const std::string& URLString,
     });
 }
 
-void ZADPinger::pingLocked(const std::string& URLString, Completion completion) {
+void ZADPinger::pingLocked(const std::string& URLString, Completion completion,
+                           const std::string& alsoOut) {
     DCHECK_ON_QUEUE(lockQueue_);
     auto url = NSURL::URLWithString(URLString);
     if (!url) {
         completion(false);
         return;
     }
-    pingedURLs_.insert(URLString);
+    std::vector<std::string> out{URLString};
+    if (!alsoOut.empty()) {
+        out.push_back(alsoOut);
+    }
+    pingedURLs_.insert(out.begin(), out.end());
     std::weak_ptr<ZADPinger> weak = self<ZADPinger>();
     NSURLConnection::sendAsynchronousRequestQueueCompletionHandler(
         NSURLRequest::requestWithURL(url), dispatch_get_main_queue(),
-        [weak, URLString, completion](std::shared_ptr<NSURLResponse> response,
-                                      std::optional<std::vector<uint8_t>>,
-                                      std::shared_ptr<NSError> error) {
+        [weak, out, completion](std::shared_ptr<NSURLResponse> response,
+                                std::optional<std::vector<uint8_t>>,
+                                std::shared_ptr<NSError> error) {
             auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response);
             const bool succeeded =
                 !error && http && http->statusCode() >= 200 && http->statusCode() <= 299;
@@ -161,8 +166,10 @@ void ZADPinger::pingLocked(const std::string& URLString, Completion completion) 
             if (!self) {
                 return;
             }
-            dispatch_async(self->lockQueue_, [self, URLString, completion, succeeded] {
-                self->pingedURLs_.erase(URLString);
+            dispatch_async(self->lockQueue_, [self, out, completion, succeeded] {
+                for (const auto& sent : out) {
+                    self->pingedURLs_.erase(self->pingedURLs_.find(sent));
+                }
                 completion(succeeded);
             });
         });
@@ -176,11 +183,15 @@ void ZADPinger::pingWithRetryGroupKeyURLRetryURLString(const std::string& groupK
     }
     dispatch_async(lockQueue_, [self = self<ZADPinger>(), groupKey, URL, retryURLString] {
         self->storeLocked(retryURLString, groupKey);
-        self->pingLocked(URL->absoluteString(), [self, groupKey, retryURLString](bool succeeded) {
-            if (succeeded) {
-                self->removeLocked(retryURLString, groupKey);
-            }
-        });
+        // The retry URL stands for this ping: a pass while it is out leaves it be.
+        self->pingLocked(
+            URL->absoluteString(),
+            [self, groupKey, retryURLString](bool succeeded) {
+                if (succeeded) {
+                    self->removeLocked(retryURLString, groupKey);
+                }
+            },
+            retryURLString);
     });
 }
 

@@ -71,13 +71,17 @@ private:
     // On the lock queue. True when the group holds the URL and the defaults were written.
     bool storeLocked(const std::string& retryURLString, const std::string& groupKey);
     void removeLocked(const std::string& retryURLString, const std::string& groupKey);
-    void pingLocked(const std::string& URLString, Completion completion);
+    // Pings `URLString`, counting it and `alsoOut` (a retry URL it stands for, if any) as
+    // out until it answers.
+    void pingLocked(const std::string& URLString, Completion completion,
+                    const std::string& alsoOut = {});
     // Pings the retry URL; success takes it out of its group.
     void pingRetryLocked(const std::string& retryURLString, const std::string& groupKey);
 
     dispatch_queue_t lockQueue_;
-    // On the lock queue only.
-    std::set<std::string> pingedURLs_;
+    // On the lock queue only: the URLs out now, a retry URL among them while the ping it
+    // stands for is out (a pass must not send it beside it); once per send.
+    std::multiset<std::string> pingedURLs_;
     std::shared_ptr<ZADScheduler> scheduler_;
     long maximumRetryURLCount_;
     long URLRetryCount_;

@@ -115,6 +115,29 @@ TEST_F(ZADPingerTest, AFailingPingIsRetriedAcrossARelaunchUntilOurServerTakesIt)
     EXPECT_EQ(pings, 3);
 }
 
+// A retry pass that comes while the first send is still out leaves its retry URL be: one
+// conversion reaches the server once.
+TEST_F(ZADPingerTest, ARetryPassWhileThePingIsOutSendsNothingBesideIt) {
+    LoopbackServer server;
+    std::atomic<int> hits = 0;
+    server.server().Get("/conversion", [&](const httplib::Request&, httplib::Response&) {
+        if (++hits == 1) {
+            server.hold();
+        }
+    });
+    ASSERT_TRUE(server.start());
+    const std::string url = server.url("/conversion?id=1");
+    auto pinger = ZADPinger::sharedInstance();
+    pinger->pingWithRetryGroupKeyURLRetryURLString("conversions", NSURL::URLWithString(url),
+                                                   url + "&retry=1");
+    // The first send has left (its answer is held back); a pass runs now.
+    dispatch_sync(pinger->lockQueue(), [&] { pinger->pingRetryURLs(); });
+    server.release();
+    environment.runUntilIdle();
+    EXPECT_EQ(hits, 1) << "the retry URL went out beside the ping it stands for";
+    EXPECT_TRUE(group("conversions").empty());
+}
+
 TEST_F(ZADPingerTest, APingThatNeverSucceedsUsesItsBudgetAndIsDropped) {
     const std::string url =
         "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/";
