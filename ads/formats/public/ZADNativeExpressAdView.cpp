@@ -14,7 +14,9 @@
 #include "ads/render/public/ZADVideoController.h"
 #include "ads/render/public/ZADVideoOptions.h"
 #include "platform/base/Check.h"
+#include "platform/dispatch/dispatch.h"
 #include "platform/uikit/UIColor.h"
+#include "platform/uikit/WeakAction.h"
 
 // Initialisers: each makes the banner as the banner's own initialiser of that name would,
 // and the shell takes the banner's frame.
@@ -119,12 +121,16 @@ void ZADNativeExpressAdView::setAdSize(ZADAdSize adSize) {
     bannerView_->setAdSize(adSize);
 }
 
-bool ZADNativeExpressAdView::autoloadEnabled() const {
-    return bannerView_->autoloadEnabled();
-}
-
 void ZADNativeExpressAdView::setAutoloadEnabled(bool enabled) {
-    bannerView_->setAutoloadEnabled(enabled);
+    if (enabled == autoloadEnabled_) {
+        return;
+    }
+    autoloadEnabled_ = enabled;
+    if (enabled) {
+        dispatch_async(dispatch_get_main_queue(),
+                       weakCall(weakSelf<ZADNativeExpressAdView>(),
+                                [](ZADNativeExpressAdView& self) { self.loadRequest(nullptr); }));
+    }
 }
 
 std::shared_ptr<ZADVideoController> ZADNativeExpressAdView::videoController() const {

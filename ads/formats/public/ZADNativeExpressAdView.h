@@ -1,11 +1,11 @@
 // The public native express ad: a view showing a server-rendered native ad of a given size.
 // It is a shell around one banner view that fills it: loading, sizing, refresh and
 // presentation are the banner's. The shell marks every request it loads as a native
-// express request, sends the application's video options with it and applies them to the
-// video controller when an ad arrives, and tells its own delegate what the banner tells it.
-// A mediation answer runs through the native express connector: each network is asked for
-// a native ad of its entry's template IDs, with images not loaded and the entry's image
-// options. Decoding from an archive is left out, as it is for the banner.
+// express request (its autoload's too), sends the application's video options with it and applies
+// them to the video controller when an ad arrives, and tells its own delegate what the banner tells
+// it. A mediation answer runs through the native express connector: each network is asked for a
+// native ad of its entry's template IDs, with images not loaded and the entry's image options.
+// Decoding from an archive is left out, as it is for the banner.
 #pragma once
 
 #include "ads/core/ZADAdMediationDelegate.h"
@@ -57,7 +57,9 @@ public:
     void setRootViewController(const std::shared_ptr<UIViewController>& controller);
     ZADAdSize adSize() const;
     void setAdSize(ZADAdSize adSize);
-    bool autoloadEnabled() const;
+    // Autoload is the shell's, not the banner's: turning it on queues one load of the
+    // shell's own (of no request), which is a native express request like any other.
+    bool autoloadEnabled() const { return autoloadEnabled_; }
     void setAutoloadEnabled(bool enabled);
     std::shared_ptr<ZADVideoController> videoController() const;
 
@@ -101,6 +103,7 @@ private:
     void processAdOptions();
 
     std::shared_ptr<ZADBannerView> bannerView_;
+    bool autoloadEnabled_ = false;
     std::shared_ptr<ZADAdConfiguration> adConfiguration_;
     std::weak_ptr<ZADNativeExpressAdViewDelegate> delegate_;
 };

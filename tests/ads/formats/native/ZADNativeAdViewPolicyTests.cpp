@@ -306,8 +306,16 @@ TEST_F(NativeAdViewPolicyTest, AnOffScreenLayoutWaitsForTheMonitorAndRecordsOnce
     };
     environment.fastForwardBy(5);
     EXPECT_EQ(impressions(), 0);
-    // On screen, without a layout pass of its own: the monitor's next sample finds it.
+    // In the window under a hidden container, laid out there: still nothing to see.
+    placed.container->setHidden(true);
     placed.container->addSubview(view);
+    placed.window->layoutIfNeeded();
+    environment.fastForwardBy(5);
+    EXPECT_EQ(impressions(), 0);
+    EXPECT_EQ(view->policy()->impressionMonitor(), monitor);
+    // On screen without a layout pass (showing a container lays nothing out): only the
+    // monitor's next sample can find it.
+    placed.container->setHidden(false);
     environment.fastForwardBy(5);
     EXPECT_TRUE(ad->hasRecordedImpression());
     EXPECT_EQ(impressions(), 1);

@@ -28,6 +28,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <optional>
 
 using ::testing::ElementsAre;
@@ -76,9 +77,13 @@ public:
     // The parameters the banner's slot sends for the request; the shared core page never
     // loads here, so its load is ended after the request was made.
     PlistValue::Dictionary parametersSentFor(const std::shared_ptr<ZADRequest>& request) {
+        return parametersSentBy([&] { adView->loadRequest(request); });
+    }
+    // The same for the load that `load` starts.
+    PlistValue::Dictionary parametersSentBy(const std::function<void()>& load) {
         ZADSDKCoreController::sharedInstance();
         FakeWebViewEngine* corePage = FakeWebViewEngine::latest();
-        adView->loadRequest(request);
+        load();
         environment.runUntilIdle();
         auto parameters = adView->bannerView()->slot()->wholeSlot()->requestParameters();
         corePage->failLoad(NSURLErrorWithCode(NSURLErrorCannotConnectToHost,
@@ -193,6 +198,17 @@ TEST_F(NativeExpressAdViewTest, AnArrivingAdStartsItsVideoMutedAsTheOptionsSay) 
 
 // The banner fills the shell, answers for its properties, and the shell judges the
 // answers the banner's slot gets.
+// Autoload loads what a load of no request does: a native express request with the
+// options, never a plain banner request.
+TEST_F(NativeExpressAdViewTest, AutoloadSendsANativeExpressRequest) {
+    adView->setAdOptions({mutedVideoOptions(true)});
+    const auto parameters = parametersSentBy([&] { adView->setAutoloadEnabled(true); });
+    EXPECT_TRUE(adView->autoloadEnabled());
+    ASSERT_TRUE(parameters.contains("ene")) << "autoload sent a plain banner request";
+    EXPECT_EQ(parameters.at("ene"), PlistValue(1));
+    EXPECT_TRUE(parameters.contains("options"));
+}
+
 TEST_F(NativeExpressAdViewTest, TheBannerFillsTheShellAndCarriesItsProperties) {
     const auto banner = adView->bannerView();
     EXPECT_EQ(adView->subviews(), std::vector<std::shared_ptr<UIView>>{banner});
