@@ -1,6 +1,10 @@
 // An opener's action for an in-app purchase: the purchase, made over the ad's screen, is
 // handed to the slot, which gives it to whoever handles purchases; that counts as a click
-// that opened inside the app. Main thread.
+// that opened inside the app. One purchase at a time: while the last one runs (its
+// confirmation up, its payment going on, until its handler reports how it ended or lets it
+// go) a page's further purchases are refused, with one log line for each purchase they
+// wait on, so that a page cannot stack confirmation sheets over the application. Main
+// thread.
 #pragma once
 
 #include "ads/render/opener/ZADOpenerAction.h"
@@ -8,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class ZADInAppPurchase;
 
 class ZADOpenerPurchaseAction : public ZADOpenerAction {
     NS_OBJECT(ZADOpenerPurchaseAction)
@@ -23,4 +29,7 @@ public:
 
 private:
     using ZADOpenerAction::ZADOpenerAction;
+
+    std::weak_ptr<ZADInAppPurchase> runningPurchase_;
+    bool refusalLogged_ = false;
 };

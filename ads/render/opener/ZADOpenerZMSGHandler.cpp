@@ -91,7 +91,8 @@ void ZADOpenerZMSGHandler::adViewDidReceiveClickNotification(const std::shared_p
 
 void ZADOpenerZMSGHandler::adViewFetchInAppStore(const std::shared_ptr<ZADAdView>&,
                                                  const Parameters& parameters) {
-    if (const auto* productID = valueForKey(parameters, "product_id")) {
+    const auto* productID = valueForKey(parameters, "product_id");
+    if (productID && storeFetchLimiter_.admit()) {
         opener_->fetchInAppStoreForProductID(*productID);
     }
 }

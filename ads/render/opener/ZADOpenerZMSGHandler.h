@@ -6,8 +6,8 @@
 // nothing; whether an action may happen at all is the opener's decision. A page cannot
 // loop through them: the "open" messages (each leaves the app or puts a screen over it, an
 // expanded ad included) go under the shared cap on navigations into other applications,
-// and "click" pings under a cap of their own; the rest are refused and logged. Main
-// thread.
+// and "click" pings and "fetchAppStore" store lookups under caps of their own; the rest
+// are refused and logged. Main thread.
 #pragma once
 
 #include "ads/base/ZADRateLimiter.h"
@@ -25,6 +25,10 @@ public:
     // At most kMaximumClickPingsPerPeriod "click" pings go out in any kClickPingPeriod.
     static constexpr size_t kMaximumClickPingsPerPeriod = 8;
     static constexpr double kClickPingPeriod = 10;
+    // At most kMaximumStoreFetchesPerPeriod "fetchAppStore" lookups in any kStoreFetchPeriod:
+    // as many as store sheets are kept ahead.
+    static constexpr size_t kMaximumStoreFetchesPerPeriod = 4;
+    static constexpr double kStoreFetchPeriod = 10;
 
     // `appOpeningLimiter` caps the "open" messages that leave for another application or
     // a screen over it; it is the ad-view delegate's, shared with its other navigations.
@@ -77,4 +81,6 @@ private:
     std::shared_ptr<ZADRateLimiter> appOpeningLimiter_;
     ZADRateLimiter clickPingLimiter_{"ZADOpenerZMSGHandler: click pings",
                                      kMaximumClickPingsPerPeriod, kClickPingPeriod};
+    ZADRateLimiter storeFetchLimiter_{"ZADOpenerZMSGHandler: store lookups ahead",
+                                      kMaximumStoreFetchesPerPeriod, kStoreFetchPeriod};
 };

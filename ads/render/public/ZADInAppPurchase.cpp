@@ -81,6 +81,7 @@ void ZADInAppPurchase::reportPurchaseStatus(long status) {
         }
     }
     purchaseStatus_ = status;
+    ended_ = true;
     std::vector<ZADClickTrackerCollection::URLOrText> URLs;
     for (const auto& format : formats_) {
         const std::string expanded = expandedURLStringForURLStringFormat(format);

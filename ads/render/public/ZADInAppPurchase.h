@@ -47,6 +47,8 @@ public:
     const std::vector<std::string>& reportingURLStringFormats() const { return formats_; }
     void setReportingURLStringFormats(std::vector<std::string> formats);
     long purchaseStatus() const { return purchaseStatus_; }
+    // Whether its handler has reported how it ended.
+    bool hasEnded() const { return ended_; }
     std::shared_ptr<ZADViewController> adViewController() const { return adViewController_.lock(); }
 
     // The expansion of one template for the current status.
@@ -63,5 +65,6 @@ private:
     long quantity_ = 1;
     std::vector<std::string> formats_;
     long purchaseStatus_ = Error;
+    bool ended_ = false;
     std::weak_ptr<ZADViewController> adViewController_;
 };

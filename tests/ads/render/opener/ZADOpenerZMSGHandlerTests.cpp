@@ -148,6 +148,21 @@ TEST_F(OpenerZMSGHandlerTest, AFloodOfOpensIsCappedWithTheDelegatesOtherOpenings
     EXPECT_THAT(send("open", {{"a", "browser"}, {"u", u}}), ElementsAre("browser/30 " + u));
 }
 
+// A page asking for store lookups ahead without end, a new product every 10 ms for 30 s,
+// gets only so many in each period, the refusals logged.
+TEST_F(OpenerZMSGHandlerTest, AFloodOfStoreLookupsIsCappedPerPeriod) {
+    CapturedLog log;
+    size_t fetches = 0;
+    for (int i = 0; i < 3000; ++i) {
+        fetches += send("fetchAppStore", {{"product_id", std::to_string(i)}}).size();
+        environment.fastForwardBy(0.01);
+    }
+    EXPECT_EQ(fetches, 3 * ZADOpenerZMSGHandler::kMaximumStoreFetchesPerPeriod);
+    EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [](const std::string& line) {
+        return line.find("store lookups ahead: refused") != std::string::npos;
+    }));
+}
+
 TEST_F(OpenerZMSGHandlerTest, AClickIsPingedOnlyForAWebURLAndOpensNothing) {
     std::mutex mutex;
     std::vector<std::string> pinged;

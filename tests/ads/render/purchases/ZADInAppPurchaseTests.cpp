@@ -5,6 +5,7 @@
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADSlot+InAppPurchase.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/render/opener/ZADOpener.h"
 #include "ads/render/public/ZADDefaultInAppPurchase.h"
 #include "ads/render/public/ZADDefaultInAppPurchaseDelegate.h"
 #include "ads/render/public/ZADInAppPurchase.h"
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -81,8 +83,8 @@ public:
 class InAppPurchaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.server().Get("/inapp/products", [](const httplib::Request& request,
-                                                  httplib::Response& response) {
+        server.server().Get("/inapp/products", [this](const httplib::Request& request,
+                                                      httplib::Response& response) {
             // The catalogue: coins in dollars, gems in euros, a badge without a price.
             const std::string ids = request.get_param_value("ids");
             std::string products;
@@ -98,6 +100,10 @@ protected:
             add("a&b",
                 R"({"productIdentifier":"a&b","localizedTitle":"A and B","price":5,"priceLocale":"en_US"})");
             add("badge", R"({"productIdentifier":"badge","localizedTitle":"Badge"})");
+            if (bootsOnSale) {
+                add("boots",
+                    R"({"productIdentifier":"boots","localizedTitle":"Boots","price":2,"priceLocale":"en_US"})");
+            }
             response.set_content(R"({"products":[)" + products + "]}", "application/json");
         });
         const auto record = [this](const httplib::Request& request, httplib::Response&) {
@@ -162,6 +168,8 @@ protected:
     TestHome home;
     std::mutex mutex;
     std::vector<std::string> hits;
+    // Whether the store sells "boots" now.
+    std::atomic<bool> bootsOnSale = false;
     // After what its handlers write to: it goes first, taking its threads with it, so no
     // late request writes to a record already gone.
     LoopbackServer server;
@@ -335,6 +343,44 @@ TEST_F(InAppPurchaseTest, AnInvalidProductReportsInvalidLogsOnceAndShowsOneAlert
     EXPECT_EQ(unnamed->purchaseStatus(), ZADInAppPurchase::InvalidProduct);
 }
 
+// The store's answer is asked again: a product it did not know is found once it sells it,
+// and one it stopped selling is no longer taken from the cache.
+TEST_F(InAppPurchaseTest, AProductFirstInvalidIsFoundOnceTheStoreSellsIt) {
+    enableFlow();
+    auto first = purchaseOf("boots");
+    stage->slot->adViewEvents()->didReceiveInAppPurchase(first);
+    environment.runUntilIdle();
+    EXPECT_EQ(first->purchaseStatus(), ZADInAppPurchase::InvalidProduct);
+    EXPECT_FALSE(
+        ZADInAppPurchaseProductCache::sharedInstance()->cachedProductForProductID("boots"));
+
+    bootsOnSale = true;
+    auto second = purchaseOf("boots");
+    stage->slot->adViewEvents()->didReceiveInAppPurchase(second);
+    environment.runUntilIdle();
+    EXPECT_THAT(SKPaymentQueue::defaultQueue()->confirmationAlert()->message(), HasSubstr("Boots"));
+    tapStoreSheet(SKPaymentQueue::kBuyTitle);
+    ASSERT_EQ(delegate->paid.size(), 1u);
+    EXPECT_EQ(delegate->paid[0]->inAppPurchase(), second);
+    EXPECT_TRUE(ZADInAppPurchaseProductCache::sharedInstance()->cachedProductForProductID("boots"));
+    delegate->paid[0]->finishTransaction();
+
+    // No longer sold: a fresh answer drops it from the cache.
+    bootsOnSale = false;
+    std::optional<std::set<std::string>> invalid;
+    ZADInAppPurchaseProductCache::sharedInstance()
+        ->requestProductsWithProductIdentifiersQueueCompletionHandler(
+            {"boots"}, DispatchQueue::mainQueue(),
+            [&](const ZADProductsRequest::Products&,
+                const std::optional<std::set<std::string>>& ids,
+                const std::shared_ptr<NSError>&) { invalid = ids; });
+    environment.runUntilIdle();
+    ASSERT_TRUE(invalid);
+    EXPECT_TRUE(invalid->contains("boots"));
+    EXPECT_FALSE(
+        ZADInAppPurchaseProductCache::sharedInstance()->cachedProductForProductID("boots"));
+}
+
 TEST_F(InAppPurchaseTest, ARefusedPurchaseReportsErrorAndShowsTheAlert) {
     enableFlow();
     delegate->shouldStart = false;
@@ -343,6 +389,36 @@ TEST_F(InAppPurchaseTest, ARefusedPurchaseReportsErrorAndShowsTheAlert) {
     environment.runUntilIdle();
     EXPECT_THAT(recorded("/report"), ElementsAre("/report?sku=coins&st=0"));
     EXPECT_EQ(alertsTitled(ZADDefaultInAppPurchaseFlow::kUnavailableTitle), 1);
+}
+
+// A page that asks for purchases without end, through the opener as its "open" messages
+// do: one confirmation sheet at a time, the rest refused with one log line while it is up;
+// once the user has answered, the next purchase may come.
+TEST_F(InAppPurchaseTest, APageGetsOnePurchaseAtATime) {
+    enableFlow();
+    auto opener = ZADOpener::init();
+    opener->setSlot(stage->slot->adViewEvents());
+    opener->setViewController(stage->root);
+    const auto sheetsShown = [] { return alertsTitled(SKPaymentQueue::kConfirmTitle); };
+    const auto flood = [&] {
+        for (int i = 0; i < 100; ++i) {
+            opener->openInAppPurchaseQuantityReportingURLStringFormats("coins", 1, {});
+            environment.runUntilIdle();
+        }
+    };
+    CapturedLog log;
+    flood();
+    EXPECT_EQ(sheetsShown(), 1);
+    EXPECT_EQ(SKPaymentQueue::defaultQueue()->transactions().size(), 1u);
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("purchases refused while one runs")));
+
+    tapStoreSheet(SKPaymentQueue::kCancelTitle);
+    EXPECT_EQ(SKPaymentQueue::defaultQueue()->confirmationAlert(), nullptr)
+        << "a purchase asked for while the sheet was up came after it";
+    flood();
+    EXPECT_EQ(sheetsShown(), 2);
+    EXPECT_EQ(SKPaymentQueue::defaultQueue()->transactions().size(), 1u);
+    tapStoreSheet(SKPaymentQueue::kCancelTitle);
 }
 
 // Each transaction takes one of two equal purchases, never both.
