@@ -1,13 +1,16 @@
 // The base of full-screen ad screens with the default (modal) presenter: presenting joins
 // the slot's intermission and hides the status bar, taking the screen down (by its own
 // relinquish or by a plain platform dismissal) leaves it once, a refused presentation
-// leaves it at once with the status bar as it was, and the screen's destruction records
+// leaves it at once with the status bar as it was, only a full-screen style hides the
+// status bar (again on the application's return), and the screen's destruction records
 // the landing page's end.
 #include "ads/core/ZADAd.h"
 #include "ads/render/overlays/ZADIntermission.h"
 #include "ads/render/overlays/ZADModalOverlayPresenter.h"
 #include "ads/render/screens/ZADViewController.h"
 #include "ads/signals/ZADStatisticDictionary.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIView.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
@@ -60,6 +63,38 @@ TEST_F(ViewControllerTest, PresentingJoinsTheIntermissionAndClosingLeavesIt) {
     EXPECT_EQ(dismissed, 1);
     EXPECT_TRUE(weakScreen.expired());
     EXPECT_FALSE(stage->root->presentedViewController());
+}
+
+// The status bar is the screen's only when the screen covers the whole screen: another
+// style leaves it shown. Up, a full-screen screen hides it again when the application comes
+// back to the foreground (what the user did away from it may have shown it).
+TEST_F(ViewControllerTest, OnlyAFullScreenStyleHidesTheStatusBarAndHidesItAgainOnReturn) {
+    auto application = UIApplication::sharedApplication();
+    const std::pair<UIModalPresentationStyle, bool> cases[] = {
+        {UIModalPresentationStyle::FullScreen, true},
+        {UIModalPresentationStyle::OverFullScreen, false},
+    };
+    for (const auto& [style, hides] : cases) {
+        SCOPED_TRACE(static_cast<int>(style));
+        application->setStatusBarHidden(false);
+        screen = ZADViewController::init();
+        screen->setSlot(stage->slot->adViewEvents());
+        screen->setModalPresentationStyle(style);
+        ASSERT_TRUE(screen->presentFromViewControllerCompletion(stage->root, nullptr));
+        environment.fastForwardBy(1);
+        EXPECT_EQ(application->isStatusBarHidden(), hides);
+
+        // Hidden again as the application comes back (this screen then closes itself, a
+        // step later, as a landing page does).
+        application->setStatusBarHidden(false);
+        NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+            UIApplicationWillEnterForegroundNotification, nullptr);
+        EXPECT_EQ(application->isStatusBarHidden(), hides);
+
+        environment.fastForwardBy(1);
+        EXPECT_FALSE(stage->root->presentedViewController());
+        EXPECT_FALSE(application->isStatusBarHidden());
+    }
 }
 
 TEST_F(ViewControllerTest, APlainPlatformDismissalIsAccountedForOnce) {
