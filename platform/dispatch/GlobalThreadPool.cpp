@@ -115,6 +115,12 @@ GlobalThreadPool::TurnOutcome GlobalThreadPool::runInTurn(const void* serialKey,
         pending_.push_back(Task{serialKey, nullptr, &turn});
         while (turn.state == Turn::State::Waiting) {
             if (!manual_) {
+                // The key's earlier tasks that no worker has started run here, in order,
+                // rather than the caller waiting for a worker of a busy pool to come to
+                // them: the caller would wait that long anyway.
+                if (runEarlierTaskOfKeyLocked(lock, serialKey)) {
+                    continue;
+                }
                 turn.changed.wait(lock);
                 continue;
             }
@@ -144,6 +150,35 @@ GlobalThreadPool::TurnOutcome GlobalThreadPool::runInTurn(const void* serialKey,
     } giveBack{*this, serialKey};
     work();
     return TurnOutcome::Ran;
+}
+
+bool GlobalThreadPool::runEarlierTaskOfKeyLocked(std::unique_lock<std::mutex>& lock,
+                                                 const void* serialKey) {
+    if (busySerialKeys_.contains(serialKey)) {
+        return false;
+    }
+    auto next = std::find_if(pending_.begin(), pending_.end(),
+                             [serialKey](const Task& task) { return task.serialKey == serialKey; });
+    // Another caller's turn comes first: it is that caller's to take.
+    if (next == pending_.end() || next->turn) {
+        return false;
+    }
+    Task task = takeLocked(next);
+    lock.unlock();
+    struct Finish {
+        GlobalThreadPool& pool;
+        Task& task;
+        std::unique_lock<std::mutex>& lock;
+        // The captures go outside the lock; the key is given back however the task ends
+        // (which hands the caller its turn when it is next).
+        ~Finish() {
+            task.work = nullptr;
+            lock.lock();
+            pool.finishLocked(task.serialKey);
+        }
+    } finish{*this, task, lock};
+    task.work();
+    return true;
 }
 
 GlobalThreadPool::BusyMark& GlobalThreadPool::BusyMark::operator=(BusyMark&& other) noexcept {

@@ -35,7 +35,8 @@ public:
     enum class TurnOutcome { Ran, Dropped, Stalled };
     // Runs `work` on the calling thread as a task of `serialKey`: once every task submitted
     // on that key before it has ended, with the key held while it runs, so that no other
-    // task of the key runs meanwhile and those submitted later wait for it. Dropped, unrun,
+    // task of the key runs meanwhile and those submitted later wait for it. Earlier tasks
+    // of the key that no worker has started yet run on the calling thread first. Dropped, unrun,
     // when the pool is stopping or drops its queued work first. Under manual stepping the
     // caller runs the held tasks until its turn comes; Stalled when none is runnable before
     // then (the key is held by the caller's own task: on threads the wait would never end).
@@ -85,6 +86,10 @@ private:
     };
 
     GlobalThreadPool() = default;
+    // Runs the oldest task of the key on the calling thread when the key is free and that
+    // task is not another caller's turn; false when there is none to run. Called and
+    // returns with the lock held.
+    bool runEarlierTaskOfKeyLocked(std::unique_lock<std::mutex>& lock, const void* serialKey);
     // Queued tasks are dropped, running ones are given a moment to finish, and a worker
     // stuck in its task is left behind rather than hung on.
     void shutDown();

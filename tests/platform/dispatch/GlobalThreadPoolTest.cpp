@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <future>
 #include <optional>
@@ -131,6 +132,44 @@ TEST(GlobalThreadPoolThreadsTest, RunUntilIdleFollowsWorkBetweenTheMainLoopAndTh
     });
     environment.runUntilIdle();
     EXPECT_EQ(steps, (std::vector<std::string>{"main 1", "main 2"}));
+}
+
+// A sync onto a serial queue with work queued before it does not wait for a worker of a
+// busy pool to come to that work: the caller runs it, in order, then its own block.
+TEST(GlobalThreadPoolThreadsTest, ASyncRunsItsQueuesEarlierTasksWhileEveryWorkerIsBusy) {
+    TaskEnvironment environment; // threaded global queues
+    dispatch_queue_t global = dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0);
+    const size_t workers = std::max(2u, std::thread::hardware_concurrency());
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::vector<std::promise<void>> started(workers);
+    for (auto& worker : started) {
+        dispatch_async(global, [&worker, released] {
+            worker.set_value();
+            released.wait();
+        });
+    }
+    for (auto& worker : started) {
+        worker.get_future().wait();
+    }
+    dispatch_queue_t queue = dispatch_queue_create("serial", DISPATCH_QUEUE_SERIAL);
+    std::vector<std::string> steps;
+    std::thread::id earlierThread;
+    dispatch_async(queue, [&] {
+        steps.push_back("earlier");
+        earlierThread = std::this_thread::get_id();
+    });
+    auto synced = std::async(std::launch::async, [&] {
+        dispatch_sync(queue, [&] { steps.push_back("mine"); });
+        return std::this_thread::get_id();
+    });
+    // Bounds the failure only: a passing sync ends at once.
+    const bool ended = synced.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    release.set_value();
+    ASSERT_TRUE(ended) << "the sync waited for the busy pool";
+    EXPECT_EQ(steps, (std::vector<std::string>{"earlier", "mine"}));
+    EXPECT_EQ(earlierThread, synced.get());
+    environment.runUntilIdle();
 }
 
 TEST(GlobalThreadPoolExitTest, ProcessExitDoesNotHangOnABusyWorker) {
