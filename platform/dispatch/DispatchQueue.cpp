@@ -17,6 +17,26 @@ struct RunningBlock {
     const RunningBlock* outer;
 };
 thread_local const RunningBlock* innermostBlock = nullptr;
+// True while this thread runs a serial queue's task in place of a worker (see sync): the
+// task must see its own queue alone as current, as on a worker, not the queues its
+// borrower runs in, nor the main queue on the main thread.
+thread_local bool runningBorrowedTask = false;
+
+void runBorrowed(const std::function<void()>& task) {
+    struct Borrowed {
+        const RunningBlock* outer = innermostBlock;
+        bool wasBorrowed = runningBorrowedTask;
+        Borrowed() {
+            innermostBlock = nullptr;
+            runningBorrowedTask = true;
+        }
+        ~Borrowed() {
+            innermostBlock = outer;
+            runningBorrowedTask = wasBorrowed;
+        }
+    } borrowed;
+    task();
+}
 
 bool checkBlock(const std::function<void()>& block, const std::string& label) {
     if (!block) {
@@ -70,7 +90,7 @@ std::shared_ptr<DispatchQueue> DispatchQueue::current() {
 }
 
 bool DispatchQueue::isCurrent() const {
-    if (kind_ == Kind::Main && NSThread::isMainThread()) {
+    if (kind_ == Kind::Main && NSThread::isMainThread() && !runningBorrowedTask) {
         return true;
     }
     for (const RunningBlock* block = innermostBlock; block; block = block->outer) {
@@ -117,9 +137,10 @@ void DispatchQueue::sync(std::function<void()> block) {
         return;
     }
     if (kind_ == Kind::Serial) {
-        // In the queue's turn, on this thread: no hand-over to a worker and back.
-        const auto outcome =
-            GlobalThreadPool::shared().runInTurn(this, [this, &block] { runAsCurrent(block); });
+        // In the queue's turn, on this thread: no hand-over to a worker and back, neither
+        // for the block nor for the queue's earlier tasks no worker has started.
+        const auto outcome = GlobalThreadPool::shared().runInTurn(
+            this, [this, &block] { runAsCurrent(block); }, runBorrowed);
         if (outcome == GlobalThreadPool::TurnOutcome::Stalled) {
             // Only a sync from inside this very queue gets here; on threads it would hang,
             // so stop loudly instead (as the platform traps it).

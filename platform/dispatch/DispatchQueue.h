@@ -24,7 +24,8 @@ public:
     static std::shared_ptr<DispatchQueue> current();
     // True while this queue runs a block on the calling thread: its tasks, the blocks sync
     // runs on the caller's thread, and what those blocks sync onto further queues. The
-    // main queue is current anywhere on the main thread. For the thread checks of
+    // main queue is current anywhere on the main thread, except in a serial queue's task
+    // that a sync runs there in a worker's place. For the thread checks of
     // platform/base/Check.h.
     bool isCurrent() const;
 
@@ -37,6 +38,8 @@ public:
     // concurrent queues run it on the calling thread at once; a serial queue runs it on
     // the calling thread too, once what was queued there before has run and while nothing
     // else of the queue runs (under manual stepping the caller steps the pool until then).
+    // What was queued before and no worker has started runs on the calling thread first,
+    // each task seeing only its own queue as current, as on a worker.
     // The main queue from another thread runs it on the main loop.
     void sync(std::function<void()> block);
     // Submits the block to this queue `seconds` from now, timed by a main run-loop timer.

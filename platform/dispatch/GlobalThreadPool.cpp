@@ -99,7 +99,8 @@ size_t GlobalThreadPool::pendingTaskCount() const {
 }
 
 GlobalThreadPool::TurnOutcome GlobalThreadPool::runInTurn(const void* serialKey,
-                                                          const std::function<void()>& work) {
+                                                          const std::function<void()>& work,
+                                                          const EarlierTaskRunner& runEarlier) {
     std::unique_lock lock(mutex_);
     if (stopping_) {
         return TurnOutcome::Dropped;
@@ -118,7 +119,7 @@ GlobalThreadPool::TurnOutcome GlobalThreadPool::runInTurn(const void* serialKey,
                 // The key's earlier tasks that no worker has started run here, in order,
                 // rather than the caller waiting for a worker of a busy pool to come to
                 // them: the caller would wait that long anyway.
-                if (runEarlierTaskOfKeyLocked(lock, serialKey)) {
+                if (runEarlierTaskOfKeyLocked(lock, serialKey, runEarlier)) {
                     continue;
                 }
                 turn.changed.wait(lock);
@@ -153,7 +154,8 @@ GlobalThreadPool::TurnOutcome GlobalThreadPool::runInTurn(const void* serialKey,
 }
 
 bool GlobalThreadPool::runEarlierTaskOfKeyLocked(std::unique_lock<std::mutex>& lock,
-                                                 const void* serialKey) {
+                                                 const void* serialKey,
+                                                 const EarlierTaskRunner& runEarlier) {
     if (busySerialKeys_.contains(serialKey)) {
         return false;
     }
@@ -177,7 +179,7 @@ bool GlobalThreadPool::runEarlierTaskOfKeyLocked(std::unique_lock<std::mutex>& l
             pool.finishLocked(task.serialKey);
         }
     } finish{*this, task, lock};
-    task.work();
+    runEarlier(task.work);
     return true;
 }
 

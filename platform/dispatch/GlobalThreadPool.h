@@ -40,7 +40,11 @@ public:
     // when the pool is stopping or drops its queued work first. Under manual stepping the
     // caller runs the held tasks until its turn comes; Stalled when none is runnable before
     // then (the key is held by the caller's own task: on threads the wait would never end).
-    TurnOutcome runInTurn(const void* serialKey, const std::function<void()>& work);
+    // `runEarlier` runs each such task (given as a block) on the caller's thread; it may
+    // set up what the task must see of its thread.
+    using EarlierTaskRunner = std::function<void(const std::function<void()>& task)>;
+    TurnOutcome runInTurn(const void* serialKey, const std::function<void()>& work,
+                          const EarlierTaskRunner& runEarlier);
 
     // Marks work running outside the pool whose result comes back through a queue (a URL
     // load on its loader's thread): while a mark is held the pool does not count as idle,
@@ -89,7 +93,8 @@ private:
     // Runs the oldest task of the key on the calling thread when the key is free and that
     // task is not another caller's turn; false when there is none to run. Called and
     // returns with the lock held.
-    bool runEarlierTaskOfKeyLocked(std::unique_lock<std::mutex>& lock, const void* serialKey);
+    bool runEarlierTaskOfKeyLocked(std::unique_lock<std::mutex>& lock, const void* serialKey,
+                                   const EarlierTaskRunner& runEarlier);
     // Queued tasks are dropped, running ones are given a moment to finish, and a worker
     // stuck in its task is left behind rather than hung on.
     void shutDown();
