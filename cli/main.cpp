@@ -24,6 +24,7 @@
 #include "services/storelookup/StoreLookupService.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -175,6 +176,13 @@ int main(int argc, char** argv) {
         return badInvocation("cannot use " + options->home + " as the home folder");
     }
     NSSetHomeDirectory(options->home);
+    // GStreamer's cache of its plugins, remade when missing, would go to the user's own
+    // folders; in the home's caches it is the program's and its web processes' (they
+    // inherit it), like every other file they write. Set before the threads below start.
+    const std::string gstreamerRegistry = stringByAppendingPathComponent(
+        NSSearchPathForDirectoriesInDomains(NSCachesDirectory, NSUserDomainMask, true).front(),
+        "gstreamer-registry.bin");
+    setenv("GST_REGISTRY", gstreamerRegistry.c_str(), 0);
     // The user defaults are read off the main thread while the app starts up: the first
     // screen does not wait for a large preferences file (a first use meanwhile waits for
     // this read rather than making its own).

@@ -5,7 +5,7 @@
 #include "platform/foundation/NSMutableURLRequest.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLRequest.h"
-#include "platform/webkit/WebKitSubresourceRouter.h"
+#include "platform/webkit/WebKitHomeContext.h"
 #include "platform/webkit/WebViewEngineClient.h"
 #include "platform/webkit/XvfbServer.h"
 
@@ -68,11 +68,13 @@ ErrorOr<void> startToolkit() {
         // No assistive technology listens to an off-screen window: GTK need not look for
         // its bus (unless the user's environment says otherwise).
         setenv("NO_AT_BRIDGE", "1", 0);
+        // Nor does anyone change the desktop's settings for it: GTK keeps them in memory
+        // rather than in dconf's file in the user's folders (the web processes, started
+        // later, inherit the choice).
+        setenv("GSETTINGS_BACKEND", "memory", 0);
         if (!gtk_init_check(nullptr, nullptr)) {
             return makeError("WebKitEngine", 1, "GTK cannot open the display " + display);
         }
-        // Before the first view, so that every web process routes what URL protocols claim.
-        WebKitSubresourceRouter::install();
         return {};
     }();
     return started;
@@ -159,14 +161,23 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client, const std::string& share
     webkit_user_script_unref(watcher);
 
     // A view related to a live one of the same shared process gets its web process; the
-    // user content stays this engine's own (its watcher reports to this engine alone).
+    // user content stays this engine's own (its watcher reports to this engine alone). The
+    // related view must be of this home's context, as the new one is.
+    WebKitWebContext* context = WebKitHomeContext::current();
     std::vector<WebKitWebView*>* sharing =
         sharedProcess_.empty() ? nullptr : &sharedProcessViews()[sharedProcess_];
-    WebKitWebView* related = sharing && !sharing->empty() ? sharing->front() : nullptr;
-    view_ = related
-                ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager",
-                                               contentManager_, "related-view", related, nullptr))
-                : WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(contentManager_));
+    WebKitWebView* related = nullptr;
+    if (sharing) {
+        auto found = std::find_if(sharing->begin(), sharing->end(), [&](WebKitWebView* view) {
+            return webkit_web_view_get_context(view) == context;
+        });
+        related = found != sharing->end() ? *found : nullptr;
+    }
+    view_ = WEBKIT_WEB_VIEW(
+        related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", contentManager_,
+                               "related-view", related, nullptr)
+                : g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", contentManager_,
+                               "web-context", context, nullptr));
     if (sharing) {
         sharing->push_back(view_);
     }

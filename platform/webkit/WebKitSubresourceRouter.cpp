@@ -24,8 +24,7 @@ void serveRoutedRequest(WebKitURISchemeRequest* request, gpointer) {
 }
 } // namespace
 
-void WebKitSubresourceRouter::install() {
-    WebKitWebContext* context = webkit_web_context_get_default();
+void WebKitSubresourceRouter::installOn(WebKitWebContext* context) {
     webkit_web_context_set_web_extensions_directory(context, MP_WEBKIT_EXTENSIONS_DIR);
     g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(initializeWebProcess),
                      nullptr);

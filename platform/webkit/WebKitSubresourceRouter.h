@@ -10,16 +10,17 @@
 #include <string>
 
 class NSMutableURLRequest;
+typedef struct _WebKitWebContext WebKitWebContext;
 
 class WebKitSubresourceRouter {
 public:
     // Registered secure and CORS-enabled, so that https pages may load from it.
     static constexpr const char* kScheme = "mp-subresource";
 
-    // Once, before the first web view: where WebKit finds the extension, what each new web
-    // process is told (the scheme and the last path components the registered protocols
-    // claim then), and the scheme's handler.
-    static void install();
+    // On each web context, before its first web view: where WebKit finds the extension,
+    // what each new web process is told (the scheme and the last path components the
+    // registered protocols claim then), and the scheme's handler.
+    static void installOn(WebKitWebContext* context);
 
     // The request a routed URI stands for, as URL protocols see it: its original URL, with
     // the page that asked for it as "Referer"; null for a URI that is not one of ours or has
