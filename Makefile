@@ -128,7 +128,7 @@ bench: deps
 # input that crashes, hangs or runs out of memory lands in build/fuzz/crashes/<target>/.
 # Mended, such an input joins the target's corpus, which `make test` replays in every build.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= zmsg plist json headers adserver scenario
+FUZZ_TARGETS ?= zmsg plist json headers adserver scenario png jpeg photoheader headercache
 fuzz: deps deps-fuzz
 	cmake -S . -B build/fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMP_SANITIZE=ON \
 	    -DMP_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
