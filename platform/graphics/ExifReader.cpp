@@ -21,22 +21,6 @@ std::optional<int> orientationOf(ExifData* data) {
     return value >= 1 && value <= 8 ? std::optional(value) : std::nullopt;
 }
 
-// "YYYY:MM:DD HH:MM:SS"; cameras that do not know the time write blanks or zeros in it.
-bool isDateTime(const std::string& text) {
-    static constexpr char shape[] = "dddd:dd:dd dd:dd:dd";
-    if (text.size() != sizeof shape - 1) {
-        return false;
-    }
-    for (size_t i = 0; i < text.size(); ++i) {
-        bool fits = shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(text[i])) != 0
-                                    : text[i] == shape[i];
-        if (!fits) {
-            return false;
-        }
-    }
-    return text.compare(0, 4, "0000") != 0;
-}
-
 std::optional<std::string> dateTimeOf(ExifContent* content, ExifTag tag) {
     ExifEntry* entry = exif_content_get_entry(content, tag);
     if (!entry || entry->format != EXIF_FORMAT_ASCII || !entry->data) {
@@ -44,7 +28,7 @@ std::optional<std::string> dateTimeOf(ExifContent* content, ExifTag tag) {
     }
     const char* text = reinterpret_cast<const char*>(entry->data);
     std::string value(text, std::find(text, text + entry->size, '\0'));
-    return isDateTime(value) ? std::optional(value) : std::nullopt;
+    return ExifReader::isDateTime(value) ? std::optional(value) : std::nullopt;
 }
 
 } // namespace
@@ -72,4 +56,19 @@ ExifInfo ExifReader::read(const uint8_t* data, size_t size, Thumbnail thumbnail)
         info.thumbnail.assign(exif->data, exif->data + exif->size);
     }
     return info;
+}
+
+bool ExifReader::isDateTime(const std::string& text) {
+    static constexpr char shape[] = "dddd:dd:dd dd:dd:dd";
+    if (text.size() != sizeof shape - 1) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool fits = shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(text[i])) != 0
+                                    : text[i] == shape[i];
+        if (!fits) {
+            return false;
+        }
+    }
+    return text.compare(0, 4, "0000") != 0;
 }

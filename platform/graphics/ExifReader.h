@@ -24,4 +24,7 @@ struct ExifReader {
     // values out of range, give the defaults. The preview, tens of kilobytes, is copied
     // out only for the one reader that shows it.
     static ExifInfo read(const uint8_t* data, size_t size, Thumbnail thumbnail = Thumbnail::Skip);
+    // Whether `text` is a date as read() gives one: "YYYY:MM:DD HH:MM:SS", digits where the
+    // letters stand, not of the year 0000 (cameras that do not know the time write that).
+    static bool isDateTime(const std::string& text);
 };

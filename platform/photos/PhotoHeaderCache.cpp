@@ -3,6 +3,7 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
+#include "platform/graphics/ExifReader.h"
 
 #include <filesystem>
 
@@ -81,10 +82,14 @@ decode(const PlistValue& value) {
     header.exifBlockOffset = static_cast<uint64_t>(number(7));
     header.exifBlockLength = static_cast<size_t>(number(8));
     if (fields->size() > kHeaderFields) {
-        if ((*fields)[kHeaderFields].type() != PlistValue::Type::String) {
+        // Only a date the header reader gives: any other text (bytes that are no text among
+        // them) would not even be saved as it was read.
+        const PlistValue& date = (*fields)[kHeaderFields];
+        if (date.type() != PlistValue::Type::String ||
+            !ExifReader::isDateTime(date.stringValue())) {
             return std::nullopt;
         }
-        header.dateTimeOriginal = (*fields)[kHeaderFields].stringValue();
+        header.dateTimeOriginal = date.stringValue();
     }
     return std::pair(stamp, std::optional(header));
 }

@@ -155,6 +155,11 @@ TEST_F(PhotoLibraryScanTest, ADamagedCacheIsReadAgainFromTheFiles) {
         fields.at(field) = std::move(value);
         return PlistValue(PlistValue::Dictionary{{photo, fields}});
     };
+    auto withDate = [&](const char* text) {
+        auto fields = entry;
+        fields.emplace_back(text);
+        return PlistValue(PlistValue::Dictionary{{photo, fields}});
+    };
     const struct {
         const char* what;
         std::optional<PlistValue> stored;
@@ -168,6 +173,8 @@ TEST_F(PhotoLibraryScanTest, ADamagedCacheIsReadAgainFromTheFiles) {
         {"a negative width", replaced(4, -40)},
         {"a width past any picture's", replaced(4, 3'000'000'000)},
         {"a text for a number", replaced(5, "30")},
+        {"a date taken that is no EXIF date", withDate("2026:01:02 10:00")},
+        {"a date taken of bytes that are no text", withDate("2026:01:02 10:00:0\xce")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
