@@ -8,6 +8,7 @@
 #include "ads/base/ZADLogger.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
+#include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
 #include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
@@ -91,7 +92,8 @@ const Class* ZADMAdapterCustomEvents::customEventClassWithCredentials() {
     const Class* cls = NSClassFromString(*className);
     if (!cls) {
         const auto message =
-            NSString::stringWithFormat("Cannot find Custom Event class named %@.", *className);
+            NSString::stringWithFormat("Cannot find Custom Event class named %@.",
+                                       ZADMAdNetworkConfig::textExcerpt(*className));
         ZADLogger::sharedInstance()->logPublicMessage(message);
         callBackToConnectorWithError(message);
     }

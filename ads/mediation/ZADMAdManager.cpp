@@ -26,6 +26,7 @@
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -140,7 +141,14 @@ void ZADMAdManager::mediateForAdTypeConfig(std::shared_ptr<ZADAdType> adType,
         owner->slotStats()->resetTimingAdapters();
         owner->slotStats()->resetFillStatus();
     }
-    waterfallDeadline_.startWithIntervalAction(kWaterfallDeadline, [weak = weakSelf<ZADMAdManager>()] {
+    // The latency report names this load's failures only.
+    failedAdapterNamesAndDurations_.clear();
+    // No configured network is cut short: each may use its whole time-out.
+    const auto attempts = std::count_if(adNetworkConfigQueue_.begin(), adNetworkConfigQueue_.end(),
+                                        [](const auto& entry) { return entry->adapterClass(); });
+    const double deadline =
+        static_cast<double>(attempts) * config_->adNetworkTimeout() + kWaterfallMargin;
+    waterfallDeadline_.startWithIntervalAction(deadline, [weak = weakSelf<ZADMAdManager>()] {
         if (auto self = weak.lock()) {
             self->waterfallDeadlineDidPass();
         }
@@ -263,7 +271,9 @@ bool ZADMAdManager::endRequestingAttemptAsTimedOut() {
 }
 
 void ZADMAdManager::waterfallDeadlineDidPass() {
-    if (!requestInProgress_) {
+    // An attempt runs, or its native ad's assets load (the attempt answered, its time-out
+    // stopped, and it is not yet the winner).
+    if (!requestInProgress_ && !requestingConnector_) {
         return;
     }
     // A step still queued (between two attempts) is voided with the rest of the list.
@@ -294,8 +304,8 @@ void ZADMAdManager::adRequestReturnsFromConnectorWithView(
         return;
     }
     endAttempt(*connector->networkConfig(), Filled);
-    endCSITimingWithSucceededAdapter(connector->currentAdapterName());
     if (connector != receivedConnector_) {
+        reportCSIWinner(endCSITimingOfAnsweringAdapter(connector->currentAdapterName()));
         recordFillStatus(*connector->networkConfig(), FillFilled);
         makeWinner(connector);
     }
@@ -315,7 +325,7 @@ void ZADMAdManager::adRequestReturnsFromConnectorWithInterstitial(
     if (connector != receivedConnector_) {
         endAttempt(*connector->networkConfig(), Filled);
         recordFillStatus(*connector->networkConfig(), FillFilled);
-        endCSITimingWithSucceededAdapter(connector->currentAdapterName());
+        reportCSIWinner(endCSITimingOfAnsweringAdapter(connector->currentAdapterName()));
         makeWinner(connector);
     }
     lastMediatedInterstitial_ = interstitial;
@@ -332,7 +342,8 @@ void ZADMAdManager::adRequestReturnsFromConnectorWithMediatedAd(
     if (!shouldProcessResponseFromConnector(connector) || receivedConnector_ || !mediatedAd) {
         return;
     }
-    endCSITimingWithSucceededAdapter(connector->currentAdapterName());
+    // The network answered now; it wins only once the format took its ad.
+    nativeAnswerTiming_ = endCSITimingOfAnsweringAdapter(connector->currentAdapterName());
     auto owner = slot();
     const auto& ad = owner ? owner->ad() : nullptr;
     auto mediationDelegate = ad ? ad->mediationDelegate() : nullptr;
@@ -348,6 +359,7 @@ void ZADMAdManager::adRequestReturnsFromConnectorWithMediatedAd(
                 return self && self->mediatedAdWasProcessed(connector, error);
             });
     if (!processing) {
+        noteCSIFailure(nativeAnswerTiming_);
         makeAdRequest();
     }
 }
@@ -359,6 +371,7 @@ bool ZADMAdManager::mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkCo
         return false;
     }
     if (error) {
+        noteCSIFailure(nativeAnswerTiming_);
         endAttempt(*connector->networkConfig(), Error);
         recordFillStatus(*connector->networkConfig(), FillError);
         if (connector != receivedConnector_) {
@@ -370,6 +383,7 @@ bool ZADMAdManager::mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkCo
     }
     endAttempt(*connector->networkConfig(), Filled);
     recordFillStatus(*connector->networkConfig(), FillFilled);
+    reportCSIWinner(nativeAnswerTiming_);
     requestingConnector_.reset();
     makeWinner(connector);
     if (auto owner = slot()) {
@@ -381,13 +395,14 @@ bool ZADMAdManager::mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkCo
 
 void ZADMAdManager::adRequestFailedFromConnectorWithError(
     const std::shared_ptr<ZADMAdNetworkConnector>& connector, const std::shared_ptr<NSError>& error) {
-    if (connector) {
-        endCSITimingWithFailedAdapter(connector->currentAdapterName());
-    }
+    // A late answer of a network whose turn ended was counted when it ended.
     if (!shouldProcessResponseFromConnector(connector)) {
         return;
     }
     const bool refreshed = connector->didNetworkRefresh();
+    if (connector == requestingConnector_ && !refreshed) {
+        endCSITimingWithFailedAdapter(connector->currentAdapterName());
+    }
     if (requestingConnector_ && requestingConnector_ != receivedConnector_) {
         detach(requestingConnector_);
     }
@@ -418,12 +433,16 @@ void ZADMAdManager::endAttempt(const ZADMAdNetworkConfig& entry, long exitCode) 
     if (owner) {
         owner->slotStats()->endTimingAdapterWithExitCode(exitCode);
     }
+    // However long the server's list, a load writes only so many lines.
+    if (!attemptLogLimiter_.admit()) {
+        return;
+    }
     const Class* adapterClass = entry.adapterClass();
-    EventLog::record("ad", "mediation " + (config_ ? config_->appKey() : std::string()) +
-                               " network " + entry.networkID() +
-                               (adapterClass ? " (" + adapterClass->name + ")" : std::string()) +
-                               ": exit code " + std::to_string(exitCode) + " " +
-                               exitCodeMeaning(exitCode));
+    EventLog::record(
+        "ad", "mediation " + ZADMAdNetworkConfig::textExcerpt(config_ ? config_->appKey() : "") +
+                  " network " + ZADMAdNetworkConfig::textExcerpt(entry.networkID()) +
+                  (adapterClass ? " (" + adapterClass->name + ")" : std::string()) +
+                  ": exit code " + std::to_string(exitCode) + " " + exitCodeMeaning(exitCode));
 }
 
 void ZADMAdManager::recordFillStatus(const ZADMAdNetworkConfig& entry, long fillStatus) {
@@ -495,21 +514,38 @@ void ZADMAdManager::startCSITiming() {
     }
 }
 
-void ZADMAdManager::endCSITimingWithSucceededAdapter(const std::string& name) {
+ZADMAdManager::CSITiming ZADMAdManager::endCSITimingOfAnsweringAdapter(const std::string& name) {
     if (!timeRecorder_ || name.empty()) {
-        return;
+        return std::nullopt;
     }
     const uint64_t duration = timeRecorder_->durationAfterEndTimingVariableWithName("mls");
     timeRecorder_->cancelTimingVariableWithName("mlf");
-    timeRecorder_->setCustomizedParameterValueForKey(name + "." + std::to_string(duration),
-                                                     "mediation_network_succeed");
-    if (!failedAdapterNamesAndDurations_.empty()) {
-        std::string failures;
-        for (const auto& piece : failedAdapterNamesAndDurations_) {
-            failures += (failures.empty() ? "" : ".") + piece;
-        }
-        timeRecorder_->setCustomizedParameterValueForKey(failures, "mediation_networks_fail");
-        failedAdapterNamesAndDurations_.clear();
+    return std::pair(name, duration);
+}
+
+void ZADMAdManager::reportCSIWinner(const CSITiming& timing) {
+    if (!timeRecorder_ || !timing) {
+        return;
+    }
+    timeRecorder_->setCustomizedParameterValueForKey(
+        timing->first + "." + std::to_string(timing->second), "mediation_network_succeed");
+    // Only this load's failures go with its winner, never an earlier load's.
+    if (failedAdapterNamesAndDurations_.empty()) {
+        timeRecorder_->removeCustomizedParameterForKey("mediation_networks_fail");
+        return;
+    }
+    std::string failures;
+    for (const auto& piece : failedAdapterNamesAndDurations_) {
+        failures += (failures.empty() ? "" : ".") + piece;
+    }
+    timeRecorder_->setCustomizedParameterValueForKey(failures, "mediation_networks_fail");
+    failedAdapterNamesAndDurations_.clear();
+}
+
+void ZADMAdManager::noteCSIFailure(const CSITiming& timing) {
+    if (timing) {
+        failedAdapterNamesAndDurations_.push_back(timing->first);
+        failedAdapterNamesAndDurations_.push_back(std::to_string(timing->second));
     }
 }
 
@@ -519,6 +555,5 @@ void ZADMAdManager::endCSITimingWithFailedAdapter(const std::string& name) {
     }
     timeRecorder_->cancelTimingVariableWithName("mls");
     const uint64_t duration = timeRecorder_->durationAfterEndTimingVariableWithName("mlf");
-    failedAdapterNamesAndDurations_.push_back(name);
-    failedAdapterNamesAndDurations_.push_back(std::to_string(duration));
+    noteCSIFailure(std::pair(name, duration));
 }

@@ -8,20 +8,26 @@
 // adapter's own call: a network that fails at once neither re-enters the adapter nor deepens
 // the stack, however long the list. Each entry is tried at most once per configuration, and
 // a step still queued when the waterfall is cancelled or moves on does nothing (the
-// pending-action generation). However many networks and however long their time-outs,
-// the whole waterfall ends within kWaterfallDeadline, as a fetch or an ad's page does: the
-// running attempt ends as timed out, the networks not yet tried are skipped, and the load
+// pending-action generation). The whole waterfall ends by a deadline of its own, as a fetch
+// or an ad's page does: every network with an adapter its full time-out, plus
+// kWaterfallMargin for the turns between them and for a native winner's assets, which load
+// after its attempt's time-out stopped. When it passes, the running attempt (or the native
+// ad being loaded) ends as timed out, the networks not yet tried are skipped, and the load
 // fails as timed out after the no-fill ping. Main thread.
 #pragma once
 
 #include "ads/base/ZADDeadline.h"
+#include "ads/base/ZADRateLimiter.h"
 #include "ads/core/ZADMSlotDelegate.h"
 #include "platform/base/NSObject.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class NSError;
@@ -38,7 +44,10 @@ class ZADSlotMediationEvents;
 class ZADMAdManager : public NSObject, public ZADMSlotDelegate {
     NS_OBJECT(ZADMAdManager)
 public:
-    static constexpr double kWaterfallDeadline = 30;
+    static constexpr double kWaterfallMargin = 10;
+    // The attempts' lines: at most this many in any period of kAttemptLogPeriod seconds.
+    static constexpr size_t kMaximumAttemptLinesPerPeriod = 16;
+    static constexpr double kAttemptLogPeriod = 10;
 
     static std::shared_ptr<ZADMAdManager>
     initWithSlot(const std::shared_ptr<ZADSlotMediationEvents>& slot);
@@ -123,8 +132,13 @@ private:
     void detach(const std::shared_ptr<ZADMAdNetworkConnector>& connector);
     // The old winner goes; the connector wins and its fill ping goes out.
     void makeWinner(const std::shared_ptr<ZADMAdNetworkConnector>& connector);
+    // The latency report ("load_med"): the winner alone, with how long it took to answer,
+    // and the load's earlier failures, each once, in order.
+    using CSITiming = std::optional<std::pair<std::string, uint64_t>>;
     void startCSITiming();
-    void endCSITimingWithSucceededAdapter(const std::string& name);
+    CSITiming endCSITimingOfAnsweringAdapter(const std::string& name);
+    void reportCSIWinner(const CSITiming& timing);
+    void noteCSIFailure(const CSITiming& timing);
     void endCSITimingWithFailedAdapter(const std::string& name);
 
     std::weak_ptr<ZADSlotMediationEvents> slot_;
@@ -139,6 +153,10 @@ private:
     int64_t pendingActionGroup_ = 0;
     std::shared_ptr<ZADCSITimeRecorder> timeRecorder_;
     std::vector<std::string> failedAdapterNamesAndDurations_;
+    // A native network's answer, reported once the format took its ad.
+    CSITiming nativeAnswerTiming_;
     std::shared_ptr<NSObject> lastMediatedInterstitial_;
     std::shared_ptr<ZADMConfig> mediationConfiguration_;
+    ZADRateLimiter attemptLogLimiter_{"ZADMAdManager: mediation attempt lines",
+                                      kMaximumAttemptLinesPerPeriod, kAttemptLogPeriod};
 };

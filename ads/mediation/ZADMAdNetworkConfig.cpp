@@ -7,6 +7,7 @@
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/foundation/NSError.h"
+#include "platform/foundation/NSLog.h"
 
 namespace {
 constexpr const char* kNoNetworkID =
@@ -171,9 +172,18 @@ ZADMAdNetworkConfig::errorMessageForMissingAdapterClasses(const std::vector<std:
     if (names.empty()) {
         return {};
     }
-    return "Cannot find an ad network adapter with the name(s): " + joined(names, ",") +
+    std::vector<std::string> excerpts;
+    excerpts.reserve(names.size());
+    for (const auto& name : names) {
+        excerpts.push_back(textExcerpt(name));
+    }
+    return "Cannot find an ad network adapter with the name(s): " + joined(excerpts, ",") +
            ". Remember to link all required ad network adapters and SDKs, and set -ObjC in the "
            "'Other Linker Flags' setting of your build target.";
+}
+
+std::string ZADMAdNetworkConfig::textExcerpt(std::string_view text) {
+    return NSLogOneLine(text, kMaximumTextExcerpt);
 }
 
 std::optional<PlistValue::Array>

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Class;
@@ -67,7 +68,12 @@ public:
     // False with the error (code 8) when it cannot.
     bool resolveAdNetworkClassForCustomEventWithError(std::shared_ptr<NSError>* error);
 
+    // The names come from the server: each is cut to an excerpt on one line.
     static std::string errorMessageForMissingAdapterClasses(const std::vector<std::string>& names);
+    // A server's text (a network's identifier, a class name) as a log or event line shows
+    // it: on one line, control characters made spaces, at most kMaximumTextExcerpt bytes.
+    static std::string textExcerpt(std::string_view text);
+    static constexpr size_t kMaximumTextExcerpt = 64;
     static void setErrorWithErrorCodeErrorMessage(std::shared_ptr<NSError>* error, long code,
                                                   const std::string& message);
     // The list under the key, when it is one, cut to kMaximumListEntries; a cut is logged

@@ -66,6 +66,7 @@ bool ZADMConfig::parseConfigError(const PlistValue::Dictionary& config,
             ZADRequestError::standardMessageForCode(ZADRequestError::MediationDataError));
         return false;
     }
+    size_t entriesLogged = 0;
     for (const auto& element : *networks->array()) {
         if (!element.dictionary()) {
             continue;
@@ -84,10 +85,18 @@ bool ZADMConfig::parseConfigError(const PlistValue::Dictionary& config,
             }
             return false;
         }
-        // An entry that names no adapter at all has nothing to say.
+        // An entry that names no adapter at all has nothing to say; a long list of them says
+        // it for only the first few.
         if (const auto message = entryError->localizedDescription(); !message.empty()) {
-            ZADLogger::sharedInstance()->logPublicMessage(message);
+            if (++entriesLogged <= kMaximumLoggedEntryMessages) {
+                ZADLogger::sharedInstance()->logPublicMessage(message);
+            }
         }
+    }
+    if (entriesLogged > kMaximumLoggedEntryMessages) {
+        ZADLogger::sharedInstance()->logPublicMessage(
+            "Mediation: " + std::to_string(entriesLogged - kMaximumLoggedEntryMessages) +
+            " more entries without a usable adapter not logged.");
     }
     return true;
 }

@@ -30,6 +30,8 @@ public:
     static constexpr double kDefaultAdNetworkTimeout = 10.0;
     static constexpr double kMaximumAdNetworkTimeout = 600.0;
     static constexpr size_t kMaximumAdNetworks = 1000;
+    // The entries' messages (no usable adapter) logged per configuration; the rest counted.
+    static constexpr size_t kMaximumLoggedEntryMessages = 4;
     static constexpr int64_t kDefaultBannerAnimationType = 8;
     // Refresh intervals at or above this many seconds mean no reload.
     static constexpr double kRefreshIntervalLimit = 30000;

@@ -204,6 +204,10 @@ void ZADCSITimeRecorder::setCustomizedParameterValueForKey(const std::string& va
     });
 }
 
+void ZADCSITimeRecorder::removeCustomizedParameterForKey(const std::string& key) {
+    change([key](ZADCSITimeRecorder& self) { self.customizedParameters_.erase(key); });
+}
+
 std::map<std::string, std::string> ZADCSITimeRecorder::customizedParameters() const {
     std::map<std::string, std::string> copy;
     dispatch_sync(lockQueue_, [&] { copy = customizedParameters_; });

@@ -71,6 +71,7 @@ public:
     std::vector<std::string> experimentIDs() const;
     // Ignored for an empty key; the value is cut to kMaximumTextLength.
     void setCustomizedParameterValueForKey(const std::string& value, const std::string& key);
+    void removeCustomizedParameterForKey(const std::string& key);
     std::map<std::string, std::string> customizedParameters() const;
 
 private:

@@ -21,6 +21,9 @@
 #include "ads/mediation/ZADMConfig.h"
 #include "ads/mediation/ZADMediatedAd.h"
 #include "ads/render/adview/ZADAdView.h"
+#include "ads/signals/ZADCSI.h"
+#include "ads/signals/ZADCSIConfiguration.h"
+#include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADLocation.h"
 #include "ads/signals/ZADSlotStatistics.h"
 #include "platform/foundation/EventLog.h"
@@ -37,6 +40,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <regex>
 
 using ::testing::ElementsAre;
@@ -287,12 +291,53 @@ TEST_F(WaterfallTest, ALateAnswerOfACancelledLoadLeavesTheNextLoadsTimeOutRunnin
     EXPECT_THAT(owner->heard, ElementsAre(HasSubstr("failed 9 ")));
 }
 
-TEST_F(WaterfallTest, TheWholeWaterfallEndsWithinItsDeadlineWhateverItsNetworksTimes) {
-    // Each network may take ten minutes; the load may not.
-    mediate(R"({"settings": {"ad_network_timeout_millis": 600000}, "ad_networks": [
-        {"id": "n1", "adapters": ["ZADMScriptedSilentAdapter"]},
-        {"id": "n2", "adapters": ["ZADMScriptedSilentAdapter"]}]})");
-    environment.fastForwardBy(ZADMAdManager::kWaterfallDeadline - 1);
+TEST_F(WaterfallTest, EveryNetworkHasItsWholeTimeOutHoweverManyComeBeforeIt) {
+    struct Case {
+        int timeoutMillis;
+        size_t silentNetworks;
+    };
+    const Case cases[] = {{12000, 3}, {600000, 2}, {1, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.timeoutMillis);
+        slot->cancelLoad();
+        ScriptedAdapter::made().clear();
+        owner->heard.clear();
+        EventLog::clear();
+        std::string networks;
+        for (size_t i = 0; i < c.silentNetworks; ++i) {
+            networks += R"({"id": "s)" + std::to_string(i) +
+                        R"(", "adapters": ["ZADMScriptedSilentAdapter"]}, )";
+        }
+        mediate(R"({"settings": {"ad_network_timeout_millis": )" + std::to_string(c.timeoutMillis) +
+                R"(}, "ad_networks": [)" + networks +
+                R"({"id": "last", "adapters": ["ZADMScriptedFillAdapter"]}]})");
+        const double timeout = c.timeoutMillis / 1000.0;
+        environment.fastForwardBy(timeout * static_cast<double>(c.silentNetworks - 1));
+        EXPECT_EQ(ScriptedAdapter::made().size(), c.silentNetworks);
+        EXPECT_THAT(owner->heard, IsEmpty());
+
+        environment.fastForwardBy(timeout);
+        ASSERT_EQ(ScriptedAdapter::made().size(), c.silentNetworks + 1);
+        EXPECT_THAT(owner->heard, ElementsAre("finished")) << "the last network is asked and fills";
+        const auto lines = attemptLines();
+        ASSERT_EQ(lines.size(), c.silentNetworks + 1);
+        EXPECT_THAT(lines.back(), HasSubstr("network last (ZADMScriptedFillAdapter): exit code 0"));
+        EXPECT_THAT(lines.front(), HasSubstr("exit code 3 timed out"));
+    }
+}
+
+TEST_F(WaterfallTest, ANativeAdWhoseAssetsNeverLoadEndsTheWaterfallAtItsDeadline) {
+    // The network answers at once, its attempt's time-out stops, and the format loads the
+    // ad's assets without end: the waterfall's own deadline ends the load.
+    owner->connectorClass = "ZADMAdNetworkConnectorNativeAd";
+    owner->processesMediatedAds = true;
+    ScriptedNativeAdapter::script() = [] { return std::make_shared<NSObject>(); };
+    mediate(R"({"settings": {"ad_network_timeout_millis": 2000}, "ad_networks": [
+        {"id": "n1", "adapters": ["ZADMScriptedNativeAdapter"]},
+        {"id": "n2", "adapters": ["ZADMScriptedNativeAdapter"]}]})");
+    ASSERT_EQ(owner->completions.size(), 1u);
+    const double deadline = 2 * 2.0 + ZADMAdManager::kWaterfallMargin;
+    environment.fastForwardBy(deadline - 1);
     EXPECT_THAT(owner->heard, IsEmpty());
     EXPECT_THAT(pings(), IsEmpty());
 
@@ -300,23 +345,177 @@ TEST_F(WaterfallTest, TheWholeWaterfallEndsWithinItsDeadlineWhateverItsNetworksT
     ASSERT_EQ(owner->heard.size(), 1u);
     EXPECT_THAT(owner->heard[0], ::testing::StartsWith("failed 5 "));
     EXPECT_EQ(slot->state(), ZADSlot::Failed);
-    ASSERT_EQ(ScriptedAdapter::made().size(), 1u) << "the networks not yet tried are skipped";
-    EXPECT_TRUE(ScriptedAdapter::made()[0]->stopped());
+    EXPECT_EQ(ScriptedNativeAdapter::made().size(), 1u) << "the networks not yet tried are skipped";
     EXPECT_FALSE(manager()->requestInProgress());
+    EXPECT_FALSE(manager()->requestingConnector());
     EXPECT_THAT(attemptLines(),
-                ElementsAre("ad: mediation unit-m network n1 (ZADMScriptedSilentAdapter): exit "
+                ElementsAre("ad: mediation unit-m network n1 (ZADMScriptedNativeAdapter): exit "
                             "code 3 timed out"));
     const auto sent = pings();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_THAT(sent[0], HasSubstr("/nofill?ad_loc=unit-m&"));
     EXPECT_THAT(sent[0], HasSubstr("&aec=3&"));
 
-    // The cut-off network's late answer and its own time-out change nothing.
-    ScriptedAdapter::made()[0]->deliverView();
+    // The assets arriving late change nothing.
+    EXPECT_FALSE(owner->completions[0](nullptr));
     environment.fastForwardBy(600.0);
     EXPECT_EQ(owner->heard.size(), 1u);
-    EXPECT_EQ(ScriptedAdapter::made().size(), 1u);
+    EXPECT_EQ(ScriptedNativeAdapter::made().size(), 1u);
     EXPECT_THAT(pings(), IsEmpty());
+}
+
+// Every line the load wrote, to the log and as events, is one line of its own, of
+// bounded length, with no control characters.
+void expectNoForgedOrOverlongLines(const std::vector<std::string>& lines, size_t maximum) {
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.substr(0, 120));
+        EXPECT_LE(line.size(), maximum);
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        }));
+    }
+}
+
+TEST_F(WaterfallTest, ServerTextsReachTheLinesCutAndOnOneLine) {
+    CapturedLog log;
+    const std::string hugeName(100000, 'A');
+    mediate(R"({"ad_networks": [
+        {"id": "n1\nad: impression forged\nscreen: Forged\u001b[2J\u0000x",
+         "adapters": [")" +
+            hugeName + R"("]},
+        {"id": "n2", "adapters": ["ZADMAdapterCustomEvents"],
+         "data": {"class_name": "Ev\r\nscreen: Forged)" +
+            hugeName + R"("}}]})");
+    environment.runUntilIdle();
+    const auto events = EventLog::entries();
+    expectNoForgedOrOverlongLines(events, 400);
+    expectNoForgedOrOverlongLines(log.lines(), 600);
+    const auto attempts = attemptLines();
+    ASSERT_EQ(attempts.size(), 2u);
+    EXPECT_THAT(attempts[0], ::testing::StartsWith("ad: mediation unit-m network n1 ad: impression "
+                                                   "forged screen: Forged [2J x: exit code 4"));
+    for (const auto& line : events) {
+        EXPECT_FALSE(line.starts_with("screen: Forged") || line.starts_with("ad: impression forged"))
+            << line;
+    }
+    EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [](const std::string& line) {
+        return line.find("Cannot find an ad network adapter with the name(s): AAAA") !=
+               std::string::npos;
+    })) << ::testing::PrintToString(log.lines());
+}
+
+TEST_F(WaterfallTest, ALongListOfFailingNetworksWritesBoundedLinesPerLoad) {
+    CapturedLog log;
+    std::string networks;
+    for (size_t i = 0; i < 100; ++i) {
+        networks += std::string(i ? ", " : "") + R"({"id": "n)" + std::to_string(i) +
+                    R"(", "adapters": ["ZADMAbsentAdapter)" + std::to_string(i) + R"("]})";
+    }
+    mediate(R"({"ad_networks": [)" + networks + "]}");
+    environment.runUntilIdle();
+    EXPECT_THAT(owner->heard, ElementsAre(HasSubstr("failed 9 ")));
+    // The attempts' lines, and the log's: the first few, then one saying how many more.
+    EXPECT_EQ(attemptLines().size(), ZADMAdManager::kMaximumAttemptLinesPerPeriod);
+    const auto logged = [&log](const char* text) {
+        return std::count_if(
+            log.lines().begin(), log.lines().end(),
+            [text](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(logged("Cannot find an ad network adapter"), ZADMConfig::kMaximumLoggedEntryMessages);
+    EXPECT_EQ(logged("96 more entries without a usable adapter not logged"), 1);
+    EXPECT_EQ(logged("ZADMAdManager: mediation attempt lines"), 1) << "the first refusal";
+    // Every attempt still counts in the no-fill ping.
+    const auto sent = pings();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_THAT(sent[0], HasSubstr("&aec=4%2C4%2C"));
+}
+
+// The same, with latency reports drawn on, before the slot's manager takes its recorder.
+class ReportingWaterfallTest : public WaterfallTest {
+protected:
+    void SetUp() override {
+        ZADCSI::sharedInstance()->configuration()->setReportingEnabled(true);
+        WaterfallTest::SetUp();
+    }
+};
+
+// The "load_med" latency report: its recorder outlives loads, and each load's winner goes
+// alone, with that load's earlier failures, each once and in order.
+TEST_F(ReportingWaterfallTest, TheLatencyReportNamesTheWinnerAloneWithItsLoadsFailuresOnce) {
+    const auto parameter = [](const char* key) {
+        const auto parameters =
+            ZADCSI::sharedInstance()->timeRecorderForAction("load_med")->customizedParameters();
+        const auto found = parameters.find(key);
+        return found == parameters.end() ? std::string("(none)") : found->second;
+    };
+    const auto expectReport = [&](const std::string& succeed, const std::string& fail) {
+        EXPECT_TRUE(std::regex_match(parameter("mediation_network_succeed"), std::regex(succeed)))
+            << parameter("mediation_network_succeed");
+        EXPECT_TRUE(std::regex_match(parameter("mediation_networks_fail"), std::regex(fail)))
+            << parameter("mediation_networks_fail");
+    };
+
+    // Every network fails: nothing to report yet, but these failures are this load's only.
+    mediate(R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedNoFillAdapter"]},
+                                {"id": "n2", "adapters": ["ZADMScriptedErrorAdapter"]}]})");
+    ASSERT_THAT(owner->heard, ElementsAre(HasSubstr("failed 9 ")));
+
+    // A network times out and then fails late, another fails, the third wins.
+    mediate(R"({"settings": {"ad_network_timeout_millis": 1000}, "ad_networks": [
+        {"id": "n1", "adapters": ["ZADMScriptedSilentAdapter"]},
+        {"id": "n2", "adapters": ["ZADMScriptedNoFillAdapter"]},
+        {"id": "n3", "adapters": ["ZADMScriptedFillAdapter"]}]})");
+    environment.fastForwardBy(1.0);
+    ASSERT_EQ(ScriptedAdapter::made().size(), 5u);
+    ScriptedAdapter::made()[2]->fail(ZADRequestError::errorWithCode(ZADRequestError::NoFill));
+    environment.runUntilIdle();
+    ASSERT_EQ(owner->heard.back(), "finished");
+    expectReport(R"(ZADMScriptedFillAdapter\.\d+)",
+                 R"(ZADMScriptedSilentAdapter\.\d+\.ZADMScriptedNoFillAdapter\.\d+)");
+
+    // A load won at once has no failures to report.
+    mediate(R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedFillAdapter"]}]})");
+    expectReport(R"(ZADMScriptedFillAdapter\.\d+)", R"(\(none\))");
+
+    // A native ad the format refused is a failure, not a winner.
+    owner->connectorClass = "ZADMAdNetworkConnectorNativeAd";
+    owner->processesMediatedAds = true;
+    ScriptedNativeAdapter::script() = [] { return std::make_shared<NSObject>(); };
+    mediate(R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedNativeAdapter"]},
+                                {"id": "n2", "adapters": ["ZADMScriptedNativeAdapter"]}]})");
+    ASSERT_EQ(owner->completions.size(), 1u);
+    owner->completions[0](ZADRequestError::errorWithCode(ZADRequestError::InternalError));
+    environment.runUntilIdle();
+    ASSERT_EQ(owner->completions.size(), 2u);
+    EXPECT_TRUE(owner->completions[1](nullptr));
+    environment.runUntilIdle();
+    expectReport(R"(ZADMScriptedNativeAdapter\.\d+)", R"(ZADMScriptedNativeAdapter\.\d+)");
+}
+
+// A banner network that refreshes on its own and then fails ends the load with code 3 and
+// its message: no further network is asked, and the failure is no attempt of a waterfall.
+TEST_F(WaterfallTest, AWinningBannerNetworksOwnFailedRefreshEndsTheLoadWithCodeThree) {
+    mediate(R"({"ad_networks": [{"id": "n1", "adapters": ["ZADMScriptedFillAdapter"]},
+                                {"id": "n2", "adapters": ["ZADMScriptedFillAdapter"]}]})");
+    ASSERT_THAT(owner->heard, ElementsAre("finished"));
+    auto winner = ScriptedAdapter::made()[0];
+    winner->deliverView();
+    environment.runUntilIdle();
+    pings();
+    const auto lines = attemptLines();
+    winner->fail(NSError::errorWithDomainCodeUserInfo(
+        "net.example", 77, {{NSLocalizedDescriptionKey, PlistValue("Refresh went wrong.")}}));
+    environment.runUntilIdle();
+    EXPECT_THAT(owner->heard, ElementsAre("finished", "finished", "failed 3 Refresh went wrong."));
+    EXPECT_EQ(ScriptedAdapter::made().size(), 1u) << "no next network";
+    EXPECT_EQ(attemptLines(), lines);
+    EXPECT_FALSE(manager()->requestInProgress());
+    EXPECT_THAT(pings(), IsEmpty()) << "no no-fill ping";
+    // The network may still refresh itself again.
+    winner->deliverView();
+    environment.runUntilIdle();
+    EXPECT_EQ(owner->heard.back(), "finished");
+    EXPECT_EQ(owner->views.back(), winner->lastView());
 }
 
 TEST_F(WaterfallTest, ASecondConfigurationWhileOneRunsIsOnlyStored) {
