@@ -1,8 +1,10 @@
 #include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
 
-#include "ads/core/slot/ZADSlotControl.h"
+#include "ads/base/ZADLogger.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
+#include "ads/core/slot/ZADSlotControl.h"
+#include "ads/formats/ZADFormatsResetStage.h"
 #include "ads/formats/public/ZADAdLoader.h"
 #include "ads/formats/public/ZADBannerView.h"
 #include "ads/formats/public/ZADInterstitial.h"
@@ -14,9 +16,18 @@
 #include "ads/mediation/ZADMRewardBasedVideoAdNetworkConnector.h"
 #include "ads/mediation/ZADRequest+MediationAdditions.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/ProcessResets.h"
+#include "platform/foundation/NSError.h"
 #include "platform/uikit/UIViewController.h"
 
+#include <utility>
+
 namespace {
+// Whether a refusal to nest deeper was logged in this process.
+bool tooDeepLogged = false;
+const ProcessResets::Registration kTooDeepLoggedReset(kZADFormatsResetStage,
+                                                      [] { tooDeepLogged = false; });
+
 // An adapter of both kinds: banners, interstitials and native ads, and reward-based videos.
 class OwnNetworkAdapterClassMethods : public ZADMAdNetworkAdapter::ClassMethods,
                                       public ZADMRewardBasedVideoAdNetworkAdapter::ClassMethods {
@@ -65,9 +76,25 @@ ZADMAdapterZividoVaZerAds::~ZADMAdapterZividoVaZerAds() {
     stopBeingDelegate();
 }
 
-std::shared_ptr<ZADRequest>
-ZADMAdapterZividoVaZerAds::request(const ZADMAdNetworkConnector& connector) const {
-    return ZADRequestMediationAdditions::requestWithMediationAdRequest(connector);
+std::shared_ptr<ZADRequest> ZADMAdapterZividoVaZerAds::request(
+    const ZADMediationAdRequest& facts,
+    const std::function<void(const std::shared_ptr<NSError>&)>& fail) {
+    auto adRequest = ZADRequestMediationAdditions::requestWithMediationAdRequest(facts);
+    if (adRequest->mediationDepth() <= kMaximumMediationDepth) {
+        return adRequest;
+    }
+    if (!std::exchange(tooDeepLogged, true)) {
+        ZADLogger::sharedInstance()->logPublicMessage(kTooDeepMessage);
+    }
+    fail(ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::MediationNoFill,
+                                                     kTooDeepMessage));
+    return nullptr;
+}
+
+std::shared_ptr<ZADRequest> ZADMAdapterZividoVaZerAds::request(ZADMAdNetworkConnector& connector) {
+    return request(connector, [this, &connector](const std::shared_ptr<NSError>& error) {
+        connector.adapterDidFailAd(*this, error);
+    });
 }
 
 void ZADMAdapterZividoVaZerAds::tellConnector(
@@ -90,6 +117,9 @@ void ZADMAdapterZividoVaZerAds::getBannerWithSize(ZADAdSize adSize) {
         return;
     }
     const auto adRequest = request(*connector);
+    if (!adRequest) {
+        return;
+    }
     if (bannerView_) {
         bannerView_->setDelegate({});
     }
@@ -110,6 +140,9 @@ void ZADMAdapterZividoVaZerAds::getInterstitial() {
         return;
     }
     const auto adRequest = request(*connector);
+    if (!adRequest) {
+        return;
+    }
     if (interstitial_) {
         interstitial_->setDelegate({});
     }
@@ -136,12 +169,16 @@ void ZADMAdapterZividoVaZerAds::getNativeAdWithAdTypesOptions(
                            " isn't a valid connector for requesting native ad"));
         return;
     }
+    const auto adRequest = request(*connector);
+    if (!adRequest) {
+        return;
+    }
     adLoader_ = ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions(
         connector->publisherId().value_or(""), connector->viewControllerForPresentingModalView(),
         adTypes, options);
     adLoader_->setDelegate(
         std::static_pointer_cast<ZADNativeAppInstallAdLoaderDelegate>(self<ZADMAdapterZividoVaZerAds>()));
-    adLoader_->loadRequest(request(*connector));
+    adLoader_->loadRequest(adRequest);
 }
 
 void ZADMAdapterZividoVaZerAds::stopBeingDelegate() {
@@ -278,6 +315,13 @@ void ZADMAdapterZividoVaZerAds::requestRewardBasedVideoAd() {
     if (!connector) {
         return;
     }
+    const auto adRequest =
+        request(*connector, [this, &connector](const std::shared_ptr<NSError>& error) {
+            connector->adapterDidFailToLoadRewardBasedVideoAdwithError(*this, error);
+        });
+    if (!adRequest) {
+        return;
+    }
     // The earlier ad may still be loading or showing: it must not answer for this request.
     if (rewardBasedVideoAd_) {
         rewardBasedVideoAd_->setDelegate({});
@@ -285,9 +329,7 @@ void ZADMAdapterZividoVaZerAds::requestRewardBasedVideoAd() {
     rewardBasedVideoAd_ = ZADRewardBasedVideoAd::init();
     rewardBasedVideoAd_->setDelegate(
         std::static_pointer_cast<ZADRewardBasedVideoAdDelegate>(self<ZADMAdapterZividoVaZerAds>()));
-    rewardBasedVideoAd_->loadRequestWithAdUnitID(
-        ZADRequestMediationAdditions::requestWithMediationAdRequest(*connector),
-        connector->publisherId().value_or(""));
+    rewardBasedVideoAd_->loadRequestWithAdUnitID(adRequest, connector->publisherId().value_or(""));
 }
 
 void ZADMAdapterZividoVaZerAds::presentRewardBasedVideoAdWithRootViewController(

@@ -13,6 +13,11 @@
 // Each new request replaces the object of the previous one. After stopBeingDelegate (and
 // at the adapter's end) the banner and the interstitial tell it nothing more; a reward ad
 // tells it nothing more once a newer one replaced it.
+//
+// A unit whose waterfall names the own network on itself (or any cycle of units) would
+// mediate inside its own mediation without end: a request already kMaximumMediationDepth
+// waterfalls deep is refused at once as the network's failure, and the first refusal in
+// the process is logged.
 // Main thread.
 #pragma once
 
@@ -36,6 +41,7 @@ class ZADAdLoader;
 class ZADBannerView;
 class ZADInterstitial;
 class ZADMAdNetworkConnector;
+class ZADMediationAdRequest;
 class ZADMRewardBasedVideoAdNetworkConnector;
 class ZADRequest;
 class ZADRewardBasedVideoAd;
@@ -53,6 +59,9 @@ class ZADMAdapterZividoVaZerAds : public NSObject,
 public:
     static constexpr const char* kInvalidNativeConnectorMessage =
         "Invalid connector used for handling native ad.";
+    static constexpr int kMaximumMediationDepth = 3;
+    static constexpr const char* kTooDeepMessage =
+        "Mediation nested too deep: the own network is not asked again.";
 
     // Registers the class with its class methods (adapter version, extras class, the
     // requests its instances answer).
@@ -135,8 +144,12 @@ protected:
     ZADMAdapterZividoVaZerAds() = default;
 
 private:
-    // The engine's request made from the connector's facts.
-    std::shared_ptr<ZADRequest> request(const ZADMAdNetworkConnector& connector) const;
+    // The engine's request made from the connector's facts; null, with the failure told to
+    // `fail`, when it would nest too deep.
+    static std::shared_ptr<ZADRequest>
+    request(const ZADMediationAdRequest& facts,
+            const std::function<void(const std::shared_ptr<NSError>&)>& fail);
+    std::shared_ptr<ZADRequest> request(ZADMAdNetworkConnector& connector);
     void receiveNativeAd(ZADAdLoader& adLoader, const std::shared_ptr<NSObject>& nativeAd);
     // Runs `call` with the connector, if it is still there.
     void tellConnector(const std::function<void(ZADMAdNetworkConnector&)>& call);

@@ -146,3 +146,8 @@ std::optional<std::string> ZADMAdNetworkRequest::userRequestAgent() const {
     auto request = factsRequest();
     return request ? request->requestAgent() : std::nullopt;
 }
+
+int ZADMAdNetworkRequest::mediationDepth() const {
+    auto request = factsRequest();
+    return request ? request->mediationDepth() : 0;
+}

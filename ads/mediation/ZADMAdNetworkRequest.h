@@ -52,6 +52,7 @@ public:
     std::vector<PlistValue::Array> adapterNames() const override;
     std::string currentAdapterName() const override;
     std::optional<std::string> userRequestAgent() const override;
+    int mediationDepth() const override;
 
 protected:
     ZADMAdNetworkRequest() = default;

@@ -1,5 +1,6 @@
 // What only the engine's own adapters read of a mediation request: the entry's inline ad
-// and extras, the adapters the response names, and the request agent.
+// and extras, the adapters the response names, the request agent and how deep in
+// mediation the request is.
 #pragma once
 
 #include "platform/foundation/PlistValue.h"
@@ -19,4 +20,6 @@ public:
     virtual std::vector<PlistValue::Array> adapterNames() const = 0;
     virtual std::string currentAdapterName() const = 0;
     virtual std::optional<std::string> userRequestAgent() const = 0;
+    // The mediation depth of the request the waterfall serves (ZADRequest::mediationDepth).
+    virtual int mediationDepth() const = 0;
 };

@@ -35,6 +35,7 @@ requestWithMediationAdRequest(const ZADMediationAdRequest& mediationRequest) {
     auto internal = dynamic_cast<const ZADMediationAdRequestInternal*>(&mediationRequest);
     if (internal) {
         request->setRequestAgent(internal->userRequestAgent());
+        request->setMediationDepth(internal->mediationDepth() + 1);
     }
     configureNetworkExtrasWithMediationAdRequest(*request, &mediationRequest);
     if (internal) {

@@ -13,7 +13,8 @@ namespace ZADRequestMediationAdditions {
 
 // A new request: test devices when in test mode, child-directed treatment, location (a
 // precise position, else its description), gender, birthday, keywords and, for a request
-// with internal facts, the request agent; then the extras and the adapter list below.
+// with internal facts, the request agent and a mediation depth one deeper than the served
+// request's; then the extras and the adapter list below.
 std::shared_ptr<ZADRequest>
 requestWithMediationAdRequest(const ZADMediationAdRequest& mediationRequest);
 // Registers on `request` a copy of the network's ZADExtras (a new one when there are none)

@@ -212,6 +212,7 @@ void ZADRequest::copyFieldsTo(ZADRequest& copy) const {
     copy.adConfigurations_ = adConfigurations_;
     copy.origin_ = origin_;
     copy.nativeExpressEnabled_ = nativeExpressEnabled_;
+    copy.mediationDepth_ = mediationDepth_;
 }
 
 std::string ZADRequest::description() const {

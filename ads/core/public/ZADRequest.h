@@ -133,6 +133,11 @@ public:
     void setAdConfigurations(std::optional<PlistValue::Dictionary> configurations) {
         adConfigurations_ = std::move(configurations);
     }
+    // How many mediation waterfalls, one inside another, this request was made for: the
+    // engine's own adapters load through the engine again, and a unit that names itself
+    // would nest without end. 0 for the application's own request.
+    int mediationDepth() const { return mediationDepth_; }
+    void setMediationDepth(int depth) { mediationDepth_ = depth; }
     // Who made the request: "pub" (the application) unless set otherwise.
     const std::optional<std::string>& origin() const { return origin_; }
     void setOrigin(std::optional<std::string> origin) { origin_ = std::move(origin); }
@@ -162,6 +167,7 @@ private:
     std::optional<PlistValue::Dictionary> privateMediationExtras_;
     std::optional<PlistValue::Array> formatParameters_;
     long responseType_ = 0;
+    int mediationDepth_ = 0;
     std::optional<PlistValue::Dictionary> adConfigurations_;
     std::optional<std::string> origin_ = std::string("pub");
 };

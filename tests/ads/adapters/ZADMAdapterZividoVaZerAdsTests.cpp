@@ -27,6 +27,7 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIViewController.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/adapters/RecordingConnector.h"
@@ -34,6 +35,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 
 using ::testing::ElementsAre;
@@ -209,6 +211,46 @@ TEST_F(OwnNetworkAdapterTest, TheOwnObjectsErrorsReachTheConnectorUnchanged) {
     EXPECT_EQ(connector->errors.front()->domain(), noFill->domain());
     EXPECT_EQ(connector->errors.front()->code(), ZADRequestError::NoFill);
     EXPECT_EQ(connector->errors.front()->localizedDescription(), noFill->localizedDescription());
+}
+
+// A unit whose waterfall names the own network on itself would load inside its own load
+// without end: each level's request is one deeper, and one too deep is refused at once.
+TEST_F(OwnNetworkAdapterTest, ARequestTooDeepInMediationIsRefusedAtOnceAndLoggedOnce) {
+    CapturedLog log;
+    struct Case {
+        int depth; // of the request the waterfall serves
+        bool refused;
+    };
+    const int maximum = ZADMAdapterZividoVaZerAds::kMaximumMediationDepth;
+    const Case cases[] = {{0, false}, {maximum - 1, false}, {maximum, true}, {maximum + 5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        connector->servedRequest = ZADRequest::request();
+        connector->servedRequest->setMediationDepth(c.depth);
+        connector->heard.clear();
+        const auto earlierBanner = adapter->bannerView();
+        adapter->getBannerWithSize(kZADAdSizeBanner);
+        adapter->getInterstitial();
+        environment.runUntilIdle();
+        if (c.refused) {
+            const std::string failure =
+                "didFailAd 9 " + std::string(ZADMAdapterZividoVaZerAds::kTooDeepMessage);
+            EXPECT_THAT(connector->heard, ElementsAre(failure, failure));
+            EXPECT_EQ(adapter->bannerView(), earlierBanner) << "no banner is made to load";
+        } else {
+            EXPECT_THAT(connector->heard, IsEmpty());
+            ASSERT_NE(adapter->bannerView(), earlierBanner);
+            const auto request = adapter->bannerView()->slot()->wholeSlot()->loadingRequest();
+            ASSERT_TRUE(request);
+            EXPECT_EQ(request->mediationDepth(), c.depth + 1);
+        }
+    }
+    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                            [](const std::string& line) {
+                                return line.find(ZADMAdapterZividoVaZerAds::kTooDeepMessage) !=
+                                       std::string::npos;
+                            }),
+              1);
 }
 
 TEST_F(OwnNetworkAdapterTest, AMediatedBannerNeverRefreshesByItself) {

@@ -57,12 +57,14 @@ public:
     std::vector<PlistValue::Array> adapterNames() const override { return names; }
     std::string currentAdapterName() const override { return current; }
     std::optional<std::string> userRequestAgent() const override { return agent; }
+    int mediationDepth() const override { return depth; }
 
     std::optional<PlistValue::Dictionary> inline_;
     std::optional<PlistValue::Dictionary> entryExtras;
     std::vector<PlistValue::Array> names;
     std::string current;
     std::optional<std::string> agent;
+    int depth = 0;
 };
 
 PlistValue::Dictionary extrasParameters(ZADRequest& request) {
@@ -118,6 +120,7 @@ TEST_F(RequestMediationAdditionsTest, TargetingFactsAreCopiedAndTheAgentOnlyFrom
     mediation.birthday = NSDate::dateWithTimeIntervalSince1970(86400 * 365);
     mediation.keywords = std::vector<std::string>{"collage", "photos"};
     mediation.agent = "Publisher Agent 1.0";
+    mediation.depth = 2;
     auto request = ZADRequestMediationAdditions::requestWithMediationAdRequest(mediation);
     ASSERT_TRUE(request->testDevices());
     EXPECT_THAT(
@@ -128,6 +131,8 @@ TEST_F(RequestMediationAdditionsTest, TargetingFactsAreCopiedAndTheAgentOnlyFrom
     EXPECT_EQ(request->birthday(), mediation.birthday);
     EXPECT_EQ(request->keywords(), mediation.keywords);
     EXPECT_EQ(request->requestAgent(), std::optional<std::string>("Publisher Agent 1.0"));
+    EXPECT_EQ(request->mediationDepth(), 3) << "one waterfall deeper than the one it serves";
+    EXPECT_EQ(request->copy()->mediationDepth(), 3);
 
     FakeMediationRequest plain;
     auto plainRequest = ZADRequestMediationAdditions::requestWithMediationAdRequest(plain);

@@ -48,6 +48,9 @@ public:
     const std::optional<PlistValue::Dictionary>& credentials() const override {
         return credentials_ ? credentials_ : Base::credentials();
     }
+    std::shared_ptr<ZADRequest> factsRequest() const override {
+        return servedRequest ? servedRequest : Base::factsRequest();
+    }
     std::shared_ptr<ZADAdNetworkExtras> networkExtras() const override {
         return extras ? extras : Base::networkExtras();
     }
@@ -108,6 +111,8 @@ public:
 
     // The application's extras for the network, when a test gives some.
     std::shared_ptr<ZADAdNetworkExtras> extras;
+    // The request the waterfall serves, when a test gives one instead of its slot's.
+    std::shared_ptr<ZADRequest> servedRequest;
     // Run after the line is written: what the connector's owners do then (a manager drops
     // a failed connector; an application lets go of a presented interstitial).
     std::function<void()> onFailure;
