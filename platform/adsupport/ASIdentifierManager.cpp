@@ -7,12 +7,10 @@
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 #include "platform/foundation/NSString.h"
+#include "platform/foundation/NSUUID.h"
 #include "platform/foundation/PlistValue.h"
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <random>
 
 namespace {
 
@@ -27,27 +25,6 @@ ResettableSingleton<ASIdentifierManager>& shared() {
 std::string filePath() {
     return stringByAppendingPathComponent(NSHomeDirectory(),
                                           "Library/Preferences/AdvertisingIdentifier.plist");
-}
-
-// A random (version 4) UUID in the platform's upper-case text.
-std::string randomUUIDString() {
-    std::random_device source;
-    std::array<uint8_t, 16> bytes{};
-    for (auto& byte : bytes) {
-        byte = static_cast<uint8_t>(source());
-    }
-    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) {
-            text += '-';
-        }
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
-        text += pair;
-    }
-    return text;
 }
 
 // Whether the text has the shape of an upper-case UUID.
@@ -121,7 +98,7 @@ void ASIdentifierManager::loadLocked() {
     }
     if (identifier_.empty()) {
         // A file that is missing, damaged or holds no usable identifier gets a new one.
-        identifier_ = randomUUIDString();
+        identifier_ = NSUUID::UUIDString();
         saveLocked();
     }
 }

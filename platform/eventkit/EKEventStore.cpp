@@ -9,6 +9,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
+#include "platform/foundation/NSUUID.h"
 #include "platform/foundation/PlistValue.h"
 
 #include <libical/ical.h>
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <system_error>
 
 namespace {
@@ -70,11 +70,7 @@ std::string productIdentifier() {
 
 // A fresh identifier for a new event, unique enough for one person's calendar.
 std::string newUID() {
-    static std::mt19937_64 generator{std::random_device{}()};
-    char text[40];
-    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(generator()),
-                  static_cast<unsigned long long>(generator()));
-    return std::string(text) + "@" + NSBundle::mainBundle()->bundleName();
+    return NSUUID::lowercaseUUIDString() + "@" + NSBundle::mainBundle()->bundleName();
 }
 
 // The calendar in the file; a new empty one when there is no file; null (with `error`)
