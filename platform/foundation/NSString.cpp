@@ -1,5 +1,7 @@
 #include "platform/foundation/NSString.h"
 
+#include "platform/foundation/PercentEncoding.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -514,44 +516,12 @@ bool NSString::isValidUTF8(std::string_view bytes) {
 }
 
 std::string NSString::stringByAddingPercentEncodingForQueryValue(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string escaped;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            escaped += static_cast<char>(c);
-        } else {
-            escaped += '%';
-            escaped += hex[c >> 4];
-            escaped += hex[c & 0xf];
-        }
-    }
-    return escaped;
+    return PercentEncoding::escape(text, PercentEncoding::kQueryValueAllowed);
 }
 
 std::optional<std::string> NSString::stringByRemovingPercentEncoding(const std::string& text) {
-    auto hexValue = [](char c) -> int {
-        if (isDigit(c)) {
-            return c - '0';
-        }
-        char lower = foldCase(c);
-        return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-    };
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            decoded += text[i];
-            continue;
-        }
-        int high = i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
-        int low = high >= 0 ? hexValue(text[i + 2]) : -1;
-        if (low < 0) {
-            return std::nullopt;
-        }
-        decoded += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    if (!isValidUTF8(decoded)) {
+    auto decoded = PercentEncoding::unescape(text);
+    if (!decoded || !isValidUTF8(*decoded)) {
         return std::nullopt;
     }
     return decoded;

@@ -1,5 +1,7 @@
 #include "platform/foundation/NSURL.h"
 
+#include "platform/foundation/PercentEncoding.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
@@ -19,16 +21,11 @@ bool isHexDigit(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-int hexValue(char c) {
-    return std::isdigit(static_cast<unsigned char>(c))
-               ? c - '0'
-               : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-}
-
 // What a path segment may hold unescaped (RFC 3986 pchar), and the slash between segments.
 bool isPathCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) ||
-           (c != '\0' && std::strchr("-._~!$&'()*+,;=:@/", c) != nullptr);
+           (c != '\0' && (std::strchr("-._~", c) != nullptr ||
+                          PercentEncoding::kPathAllowed.find(c) != std::string_view::npos));
 }
 
 // Every character is one RFC 3986 allows, every "%" starts an escape, there is at most
@@ -58,34 +55,13 @@ bool hasValidCharacters(const std::string& text, size_t authorityEnd) {
     return true;
 }
 
+// The URL's escapes were checked when it was made, so they always read.
 std::string percentDecode(const std::string& text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
+    return PercentEncoding::unescape(text).value_or(text);
 }
 
 std::string percentEncodePath(const std::string& path) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (char c : path) {
-        if (isPathCharacter(c)) {
-            encoded += c;
-        } else {
-            auto byte = static_cast<unsigned char>(c);
-            encoded += '%';
-            encoded += hex[byte >> 4];
-            encoded += hex[byte & 15];
-        }
-    }
-    return encoded;
+    return PercentEncoding::escape(path, PercentEncoding::kPathAllowed);
 }
 
 // Host and port of the URL's authority as curl's URL parser reads them; false when the
