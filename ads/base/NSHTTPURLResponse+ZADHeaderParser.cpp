@@ -1,5 +1,6 @@
 #include "ads/base/NSHTTPURLResponse+ZADHeaderParser.h"
 
+#include "platform/foundation/HTTPHeaderParameters.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 
@@ -69,12 +70,12 @@ std::optional<NSDate> zad_expirationDate(const NSHTTPURLResponse& response) {
     const auto dated = dateText ? zad_dateFromHttpDateString(*dateText) : std::nullopt;
     const NSDate responseDate = dated.value_or(now);
     if (const auto control = response.valueForHTTPHeaderField("Cache-Control")) {
-        if (control->find("no-store") != std::string::npos) {
+        const HTTPHeaderParameters directives(*control, HTTPHeaderParameters::Separator::Comma);
+        if (directives.contains("no-store")) {
             return std::nullopt;
         }
-        static constexpr std::string_view kMaxAge = "max-age=";
-        if (const auto at = control->find(kMaxAge); at != std::string::npos) {
-            if (const auto seconds = leadingInteger(control->substr(at + kMaxAge.size()))) {
+        if (const auto maxAge = directives.value("max-age")) {
+            if (const auto seconds = leadingInteger(*maxAge)) {
                 if (*seconds < 1) {
                     return std::nullopt;
                 }

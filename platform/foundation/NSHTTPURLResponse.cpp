@@ -1,12 +1,12 @@
 #include "platform/foundation/NSHTTPURLResponse.h"
 
+#include "platform/foundation/HTTPHeaderParameters.h"
 #include "platform/foundation/NSString.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <map>
-#include <regex>
 #include <strings.h>
 #include <vector>
 
@@ -80,15 +80,10 @@ std::string NSHTTPURLResponse::suggestedFilename() const {
     if (!disposition) {
         return NSURLResponse::suggestedFilename();
     }
-    // The parameter "filename", not "filename*" (whose encoded form is not read here).
-    static const std::regex filename(R"re((?:^|;)\s*filename\s*=\s*(?:"([^"]*)"|([^;\s]*)))re",
-                                     std::regex::icase);
-    std::smatch match;
-    if (!std::regex_search(*disposition, match, filename)) {
-        return NSURLResponse::suggestedFilename();
-    }
-    const std::string name = match[1].matched ? match[1].str() : match[2].str();
-    return name.empty() ? NSURLResponse::suggestedFilename() : name;
+    // The disposition type ("attachment") reads as a parameter without a value.
+    const auto name = HTTPHeaderParameters(*disposition, HTTPHeaderParameters::Separator::Semicolon)
+                          .value("filename");
+    return name && !name->empty() ? *name : NSURLResponse::suggestedFilename();
 }
 
 std::string NSHTTPURLResponse::localizedStringForStatusCode(long statusCode) {

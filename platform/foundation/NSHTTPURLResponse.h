@@ -21,7 +21,8 @@ public:
     const NSHTTPHeaderFields& allHeaderFields() const { return headerFields_; }
     // The field's value, its name matched without regard to case; nothing when absent.
     std::optional<std::string> valueForHTTPHeaderField(const std::string& field) const;
-    // The "filename" a "Content-Disposition" field gives (quoted or not), else the URL's.
+    // The "filename" a "Content-Disposition" field gives (quoted or not, or encoded as
+    // "filename*"), else the URL's.
     std::string suggestedFilename() const override;
 
     // The platform's short phrase for a status code ("not found"); codes it does not name

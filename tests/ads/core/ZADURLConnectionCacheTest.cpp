@@ -39,6 +39,12 @@ TEST_F(URLConnectionCacheTest, TheCachingHeadersGiveTheLifetime) {
         {{{"Cache-Control", "max-age=0"}}, std::nullopt},
         {{{"Cache-Control", "max-age=-5"}}, std::nullopt},
         {{{"Cache-Control", "no-store, max-age=60"}}, std::nullopt},
+        // Directives are read whatever their case, and a quoted number is a number.
+        {{{"Cache-Control", "No-Store, max-age=60"}}, std::nullopt},
+        {{{"Cache-Control", "public, MAX-AGE=60"}}, 60},
+        {{{"Cache-Control", "max-age=\"60\""}}, 60},
+        // A directive's name inside another's quoted value is no directive.
+        {{{"Cache-Control", "private=\"no-store\", max-age=60"}}, 60},
         {{{"Pragma", "no-cache"}, {"Cache-Control", "max-age=60"}}, std::nullopt},
         // Not exactly "no-cache": the pragma is no refusal.
         {{{"Pragma", "no-cache, x"}, {"Cache-Control", "max-age=60"}}, 60},

@@ -61,6 +61,36 @@ TEST(NSHTTPURLResponseTest, HeaderFieldsAreFoundWhateverTheCase) {
     EXPECT_EQ(response->valueForHTTPHeaderField("X-Other"), std::nullopt);
 }
 
+TEST(NSHTTPURLResponseTest, SuggestedFilenameComesFromContentDisposition) {
+    const struct {
+        const char* disposition; // none: no such field
+        const char* filename;
+    } cases[] = {
+        {nullptr, "clip.mp4"},
+        {"attachment; filename=\"ad one.mp4\"", "ad one.mp4"},
+        {"attachment; FileName=ad.mp4", "ad.mp4"},
+        {"attachment; filename=\"a\\\"b.mp4\"", "a\"b.mp4"},
+        // The encoded form wins over the plain one, wherever it stands.
+        {"attachment; filename*=UTF-8''na%C3%AFve.mp4; filename=naive.mp4", "na\xC3\xAFve.mp4"},
+        {"attachment; filename=naive.mp4; filename*=UTF-8''na%C3%AFve.mp4", "na\xC3\xAFve.mp4"},
+        // A "filename" inside another parameter's quoted value is none.
+        {"attachment; name=\"x; filename=other.mp4\"", "clip.mp4"},
+        {"attachment; filename=\"\"", "clip.mp4"},
+        {"inline", "clip.mp4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.disposition ? c.disposition : "none");
+        NSHTTPHeaderFields fields;
+        if (c.disposition) {
+            fields["Content-Disposition"] = c.disposition;
+        }
+        const auto response = NSHTTPURLResponse::initWithURLStatusCodeHTTPVersionHeaderFields(
+            NSURL::URLWithString("http://example.com/ads/clip.mp4"), 200, "HTTP/1.1",
+            std::move(fields));
+        EXPECT_EQ(response->suggestedFilename(), c.filename);
+    }
+}
+
 TEST(NSHTTPURLResponseTest, StatusCodesHaveShortPhrases) {
     const std::pair<long, const char*> cases[] = {
         {200, "no error"},     {404, "not found"},     {500, "internal server error"},
