@@ -23,6 +23,7 @@ TEST(NSDateFormatterTest, WritesAndReadsBackEachPattern) {
         {"EEEE, dd-MMM-yy HH:mm:ss z", "Sunday, 06-Nov-94 08:49:37 GMT"},
         {"EEE MMM d HH:mm:ss yyyy", "Sun Nov 6 08:49:37 1994"},
         {"yyyy-MM-dd'T'HH:mm:ss", "1994-11-06T08:49:37"},
+        {"EEEE, d MMMM yyyy HH:mm:ss", "Sunday, 6 November 1994 08:49:37"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -45,7 +46,7 @@ TEST(NSDateFormatterTest, ReadsOnlyWholeRealDates) {
     for (const char* text : {"", "Sun, 06 Nov 1994 08:49:37", "Sun, 06 Nov 1994 08:49:37 GMT ",
                              "Sun, 29 Feb 1995 08:49:37 GMT", "Sun, 06 Nov 1994 24:00:00 GMT",
                              "Sun, 06 Nox 1994 08:49:37 GMT", "Xyz, 06 Nov 1994 08:49:37 GMT",
-                             "Sun, 06 Nov 1994 08:49:37 CET"}) {
+                             "Sun, 06 Nov 1994 08:49:37 CET", "Sunday, 06-Nov-94 08:49:37 GMT"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(http->dateFromString(text));
     }
