@@ -16,6 +16,7 @@
 #include "ads/formats/pool/ZADInterstitialCacheRequestKey.h"
 #include "ads/formats/pool/ZADInterstitialPool.h"
 #include "ads/formats/public/ZADInterstitial.h"
+#include "ads/render/screens/ZADViewController.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADNetwork.h"
 #include "platform/foundation/NSError.h"
@@ -34,6 +35,7 @@
 #include "tests/support/ads/core/LatencyReportServer.h"
 #include "tests/support/ads/formats/PortraitScreen.h"
 #include "tests/support/ads/formats/RecordingRewardInterstitialDelegate.h"
+#include "tests/support/ads/render/FullScreenTest.h"
 #include "tests/support/ads/render/ScriptedCorePage.h"
 
 #include <gmock/gmock.h>
@@ -434,6 +436,8 @@ TEST_F(PooledInterstitialTest, APooledPagesRewardReachesItsInterstitialsDelegate
     }
     EXPECT_THAT(rewarded->heard,
                 ElementsAre("received", "will present", "video start", "reward coins 5"));
+    takeDownScreenLeftUp(
+        std::dynamic_pointer_cast<ZADViewController>(root->presentedViewController()), environment);
 }
 
 TEST_F(PooledInterstitialTest, ARequestThePoolMayNotKeepBypassesIt) {
