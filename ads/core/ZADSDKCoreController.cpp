@@ -224,7 +224,7 @@ void ZADSDKCoreController::buildAdURL(
         return;
     }
     auto self = this->self<ZADSDKCoreController>();
-    dispatch_async(lockQueue_, [self, delegate] {
+    dispatch_async(lockQueue_, [self, delegate = MainThreadPtr(delegate)] {
         if (auto recorder = delegate->adLoadActionTimeRecorder()) {
             recorder->startTimingVariableWithName(kAdURLTimingVariable);
         }
@@ -251,7 +251,7 @@ void ZADSDKCoreController::attemptRefresh() {
     dispatch_async(lockQueue_, [self] {
         uint64_t now = ZADMonotonicTimeInMilliseconds();
         bool stale = now - self->lastWebViewRefreshTimestamp_ > kStalePageInterval;
-        auto webView = self->activeSDKCoreWebView_;
+        MainThreadPtr<ZADSDKCorePage> webView = self->activeSDKCoreWebView_;
         dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
                        [self, webView, stale, now] {
                            auto state = webView->state();
@@ -273,8 +273,7 @@ void ZADSDKCoreController::attemptRefresh() {
 void ZADSDKCoreController::didFinishLoadingSDKCoreInSDKCoreWebView(
     const std::shared_ptr<ZADSDKCorePage>& webView) {
     auto self = this->self<ZADSDKCoreController>();
-    auto view = webView;
-    dispatch_async(lockQueue_, [self, view] {
+    dispatch_async(lockQueue_, [self, view = MainThreadPtr(webView)] {
         auto state = view->state();
         bool ended = state == ZADSDKCorePage::Loaded || state == ZADSDKCorePage::LoadFailed;
         if (ended && self->awaitingLoadOutcome_) {
@@ -320,9 +319,9 @@ void ZADSDKCoreController::asynchronouslyRequestURLForDelegate(Waiting waiting) 
     // Registered before the parameters are gathered, so that the time-out finds it.
     pendingBuildAdURLDelegates_[requestID] = waiting;
     auto self = this->self<ZADSDKCoreController>();
-    std::weak_ptr<ZADSDKCoreControllerDelegate> weak = waiting.delegate;
+    std::weak_ptr<ZADSDKCoreControllerDelegate> weak = waiting.delegate.shared();
     dispatch_async(dispatch_get_main_queue(), [self, weak, requestID] {
-        auto delegate = weak.lock();
+        MainThreadPtr delegate = weak.lock();
         if (!delegate) {
             return;
         }
@@ -360,12 +359,12 @@ void ZADSDKCoreController::asynchronouslyRequestURLForDelegate(Waiting waiting) 
     });
 }
 
-std::shared_ptr<ZADSDKCoreControllerDelegate>
+MainThreadPtr<ZADSDKCoreControllerDelegate>
 ZADSDKCoreController::takeDelegateForRequestID(const std::string& id) {
     DCHECK_ON_QUEUE(lockQueue_);
     auto found = pendingBuildAdURLDelegates_.find(id);
     if (found == pendingBuildAdURLDelegates_.end()) {
-        return nullptr;
+        return {};
     }
     auto delegate = std::move(found->second.delegate);
     pendingBuildAdURLDelegates_.erase(found);
@@ -374,7 +373,7 @@ ZADSDKCoreController::takeDelegateForRequestID(const std::string& id) {
 
 void ZADSDKCoreController::timeOutTicket(uint64_t ticket) {
     DCHECK_ON_QUEUE(lockQueue_);
-    std::shared_ptr<ZADSDKCoreControllerDelegate> delegate;
+    MainThreadPtr<ZADSDKCoreControllerDelegate> delegate;
     std::string requestID;
     auto waiting = std::find_if(pendingActiveWebViewLoadDelegates_.begin(),
                                 pendingActiveWebViewLoadDelegates_.end(),
@@ -408,9 +407,9 @@ void ZADSDKCoreController::timeOutTicket(uint64_t ticket) {
 }
 
 void ZADSDKCoreController::answerOnMainQueue(
-    const std::shared_ptr<ZADSDKCoreControllerDelegate>& delegate, const std::string& requestID,
+    const MainThreadPtr<ZADSDKCoreControllerDelegate>& delegate, const std::string& requestID,
     std::function<void(ZADSDKCoreControllerDelegate&)> call) {
-    std::weak_ptr<ZADSDKCoreControllerDelegate> weak = delegate;
+    std::weak_ptr<ZADSDKCoreControllerDelegate> weak = delegate.shared();
     auto self = this->self<ZADSDKCoreController>();
     dispatch_async(dispatch_get_main_queue(), [self, weak, requestID, call = std::move(call)] {
         auto waiting = weak.lock();
@@ -648,7 +647,7 @@ std::shared_ptr<ZADSDKCorePage> ZADSDKCoreController::SDKCoreWebViewForActiveVie
     dispatch_sync(lockQueue_, [&] {
         useNew = useNewWebViewsForActiveViewProcessing_;
         if (!useNew && SDKCoreUpdateHandled_) {
-            lent = activeViewSDKCoreWebView_;
+            lent = activeViewSDKCoreWebView_.shared();
         }
         if (!useNew) {
             SDKCoreUpdateHandled_ = true;
@@ -676,8 +675,8 @@ void ZADSDKCoreController::finishedUsingSDKCoreWebViewForActiveViewProcessing(
 void ZADSDKCoreController::cacheRunningActiveViewWebView(
     const std::shared_ptr<ZADSDKCorePage>& webView) {
     dispatch_sync(lockQueue_, [&] {
-        if (std::find(activeViewSDKCoreWebViews_.begin(), activeViewSDKCoreWebViews_.end(),
-                      webView) == activeViewSDKCoreWebViews_.end()) {
+        if (std::none_of(activeViewSDKCoreWebViews_.begin(), activeViewSDKCoreWebViews_.end(),
+                         [&](const auto& cached) { return cached.get() == webView.get(); })) {
             activeViewSDKCoreWebViews_.push_back(webView);
         }
     });
@@ -687,14 +686,14 @@ void ZADSDKCoreController::cacheRunningActiveViewWebView(
 void ZADSDKCoreController::removeFinishedActiveViewWebViews() {
     std::vector<std::shared_ptr<ZADSDKCorePage>> dropped;
     dispatch_sync(lockQueue_, [&] {
-        std::vector<std::shared_ptr<ZADSDKCorePage>> survivors;
+        std::vector<MainThreadPtr<ZADSDKCorePage>> survivors;
         // Newest first: the most recent work is the one worth finishing.
         for (auto it = activeViewSDKCoreWebViews_.rbegin(); it != activeViewSDKCoreWebViews_.rend();
              ++it) {
             if ((*it)->isActiveViewRunning() && survivors.size() < activeViewUnloadCacheMaxSize_) {
                 survivors.insert(survivors.begin(), *it);
             } else {
-                dropped.push_back(*it);
+                dropped.push_back(it->shared());
             }
         }
         activeViewSDKCoreWebViews_ = std::move(survivors);
@@ -722,7 +721,7 @@ void ZADSDKCoreController::setSwipeToViewSamplingInterval(double seconds) {
 }
 
 std::shared_ptr<ZADSDKCorePage> ZADSDKCoreController::activeSDKCoreWebView() const {
-    return readOnLockQueue(activeSDKCoreWebView_);
+    return readOnLockQueue(activeSDKCoreWebView_).shared();
 }
 
 std::vector<std::string> ZADSDKCoreController::pendingBuildAdURLRequestIDs() const {

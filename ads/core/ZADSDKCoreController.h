@@ -27,13 +27,16 @@
 // installs for the shared controller at start-up; a test's set-up installs a page of its own.
 //
 // Every field lives on the controller's own serial queue. The shared controller is first
-// asked for on the main thread (its core page's web view is a view). The page's load and
+// asked for on the main thread (its core page's web view is a view). The load controllers
+// (a banner and its web view behind each) and the pages are let go on the main thread
+// only, wherever the queue drops its last reference to one. The page's load and
 // its answers for each request id are "ad:" lines of the program's event log.
 #pragma once
 
 #include "ads/core/ZADSDKCoreWebViewNotification.h"
 #include "ads/core/ZADSDKCoreZMSGHandlerDelegate.h"
 #include "platform/base/NSObject.h"
+#include "platform/dispatch/MainThreadPtr.h"
 #include "platform/foundation/PlistValue.h"
 
 #include <cstdint>
@@ -109,7 +112,7 @@ private:
 
     // A load controller on its way, with the ticket its time-out knows it by.
     struct Waiting {
-        std::shared_ptr<ZADSDKCoreControllerDelegate> delegate;
+        MainThreadPtr<ZADSDKCoreControllerDelegate> delegate;
         uint64_t ticket = 0;
     };
 
@@ -117,7 +120,7 @@ private:
     // Lock queue. Sends the call for one load controller.
     void asynchronouslyRequestURLForDelegate(Waiting waiting);
     // Takes out the load controller waiting under the id; null for an unknown id.
-    std::shared_ptr<ZADSDKCoreControllerDelegate> takeDelegateForRequestID(const std::string& id);
+    MainThreadPtr<ZADSDKCoreControllerDelegate> takeDelegateForRequestID(const std::string& id);
     // Hands the page's answer to the load controller waiting under the id (an unknown id
     // reaches nobody): `onQueue` with it on the lock queue, then `onMain` on the main queue
     // while it still exists.
@@ -127,7 +130,7 @@ private:
     // Calls the load controller on the main queue with the answer to its ask under
     // `requestID` (empty: an ask the page never got), unless it has gone or asked again
     // meanwhile.
-    void answerOnMainQueue(const std::shared_ptr<ZADSDKCoreControllerDelegate>& delegate,
+    void answerOnMainQueue(const MainThreadPtr<ZADSDKCoreControllerDelegate>& delegate,
                            const std::string& requestID,
                            std::function<void(ZADSDKCoreControllerDelegate&)> call);
     // Main thread: whether the load controller has an ask waiting for the page.
@@ -143,7 +146,7 @@ private:
     const CorePageMaker makeCorePage_;
     std::shared_ptr<DispatchQueue> lockQueue_;
     // On the lock queue only.
-    std::shared_ptr<ZADSDKCorePage> activeSDKCoreWebView_;
+    MainThreadPtr<ZADSDKCorePage> activeSDKCoreWebView_;
     std::vector<Waiting> pendingActiveWebViewLoadDelegates_;
     std::map<std::string, Waiting> pendingBuildAdURLDelegates_;
     uint64_t requestID_ = 1;
@@ -152,10 +155,10 @@ private:
     bool SDKConstantsNeedReload_ = true;
     // A (re)load was asked for and its end not yet logged.
     bool awaitingLoadOutcome_ = false;
-    std::shared_ptr<ZADSDKCorePage> activeViewSDKCoreWebView_;
+    MainThreadPtr<ZADSDKCorePage> activeViewSDKCoreWebView_;
     bool SDKCoreUpdateHandled_ = false;
     bool useNewWebViewsForActiveViewProcessing_ = false;
-    std::vector<std::shared_ptr<ZADSDKCorePage>> activeViewSDKCoreWebViews_;
+    std::vector<MainThreadPtr<ZADSDKCorePage>> activeViewSDKCoreWebViews_;
     size_t activeViewUnloadCacheMaxSize_ = 3;
     double activeViewSamplingInterval_ = 0.4;
     double swipeToViewSamplingInterval_ = 0;

@@ -5,6 +5,7 @@
 // interstitial's events mapped to the connector.
 #include "ads/adapters/ZADMAdURLAdapter.h"
 #include "ads/core/ZADBannerAd.h"
+#include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADInterstitialAd.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/interstitial/ZADInterstitialViewController.h"
@@ -208,6 +209,22 @@ TEST_F(AdURLAdapterTest, AReadyAdLoadsIntoTheBannerButALateOneAfterStopBeingDele
     environment.runUntilIdle();
     EXPECT_EQ(lateAdapter->banner()->slot()->loadingRequest(), nullptr);
     EXPECT_THAT(lateConnector->heard, IsEmpty());
+}
+
+// The waterfall lets an adapter go at its network's time-out (2 s here) while the core
+// page has not answered; the core controller's own time-out then drops the last reference
+// to the adapter, its banner and the banner's web view, which end on the main thread.
+TEST_F(AdURLAdapterTest, AnAdapterLetGoWhileTheCorePageIsSilentEndsOnTheMainThread) {
+    adapter->getBannerWithSize(kZADAdSizeBanner);
+    environment.runUntilIdle();
+    std::weak_ptr<ZADBannerView> banner = adapter->banner();
+    ASSERT_FALSE(banner.expired());
+    environment.fastForwardBy(2);
+    adapter.reset();
+    connector.reset();
+    EXPECT_FALSE(banner.expired()) << "the core controller keeps the adapter while it asks";
+    environment.fastForwardBy(ZADSDKCoreController::kAdURLRequestTimeout);
+    EXPECT_TRUE(banner.expired());
 }
 
 TEST_F(AdURLAdapterTest, OneAdapterServesOneAd) {

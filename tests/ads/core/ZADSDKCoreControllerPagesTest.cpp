@@ -1,15 +1,20 @@
 // The core controller on the fake core page it is made with, without the rendering layer:
 // its page asked to load once for the requests that wait for it, the calls it is sent once
 // it has loaded, a failed load failing them, and the pages lent to active-view monitoring
-// made with the same maker. (The controller on the real core page is tested with the
-// rendering layer.)
+// made with the same maker, and a load controller let go by its owner while it waits
+// released on the main thread whichever way its ask ends. (The controller on the real core
+// page is tested with the rendering layer.)
 #include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSDKCorePage.h"
+#include "platform/base/NSThread.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/core/FakeCorePage.h"
 #include "tests/support/ads/core/RecordingLoader.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
+#include <optional>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -83,6 +88,67 @@ TEST_F(SDKCoreControllerPagesTest, PagesLentToActiveViewAreMadeWithTheSameMaker)
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, lent);
     EXPECT_EQ(fresh->loadsAsked(), 1u);
+}
+
+// A load controller that notes on which thread it is let go: an ad-URL adapter's goes
+// with a banner, an ad view and a web view, which only the main thread may end.
+class ReleaseNotingLoader : public RecordingLoader {
+public:
+    explicit ReleaseNotingLoader(std::shared_ptr<std::optional<bool>> releasedOnMainThread)
+        : RecordingLoader("unit-a"), releasedOnMainThread_(std::move(releasedOnMainThread)) {}
+    ~ReleaseNotingLoader() override { *releasedOnMainThread_ = NSThread::isMainThread(); }
+
+private:
+    std::shared_ptr<std::optional<bool>> releasedOnMainThread_;
+};
+
+TEST_F(SDKCoreControllerPagesTest, ALoadControllerItsOwnerLetGoIsReleasedOnTheMainThread) {
+    struct Case {
+        const char* name;
+        // Before the ask.
+        std::function<void()> prepare;
+        // After the owner let go: how the ask ends.
+        std::function<void()> end;
+    };
+    const auto nothing = [] {};
+    const auto loadThePage = [this] {
+        page->finishLoad();
+        environment.runUntilIdle();
+    };
+    const auto timeOut = [this] {
+        environment.fastForwardBy(ZADSDKCoreController::kAdURLRequestTimeout);
+    };
+    const Case cases[] = {
+        {"the page never loads: the time-out", nothing, timeOut},
+        {"the call was sent, never answered: the time-out", loadThePage, timeOut},
+        {"the page fails to load", nothing,
+         [this] {
+             page->finishLoad(false);
+             environment.runUntilIdle();
+         }},
+        {"the page answers", loadThePage,
+         [this] {
+             controller->sdkCoreZMSGHandlerLoadAdURLWithRequestIDParameters(
+                 controller->pendingBuildAdURLRequestIDs().back(),
+                 {{"url", "https://ads.test/ad"}});
+             environment.runUntilIdle();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZADSDKCoreController::resetForTesting();
+        SetUp();
+        c.prepare();
+        auto releasedOnMainThread = std::make_shared<std::optional<bool>>();
+        auto loader = std::make_shared<ReleaseNotingLoader>(releasedOnMainThread);
+        controller->buildAdURL(loader);
+        environment.runUntilIdle();
+        loader.reset();
+        EXPECT_FALSE(releasedOnMainThread->has_value()) << "the controller keeps it while it asks";
+        c.end();
+        environment.runUntilIdle();
+        EXPECT_EQ(*releasedOnMainThread, std::optional<bool>(true));
+    }
 }
 
 } // namespace
