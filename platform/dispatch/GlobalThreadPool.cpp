@@ -1,5 +1,7 @@
 #include "platform/dispatch/GlobalThreadPool.h"
 
+#include "platform/base/ProcessEnd.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,7 +13,13 @@ void GlobalThreadPool::setShutdownGrace(std::chrono::milliseconds grace) {
 
 GlobalThreadPool& GlobalThreadPool::shared() {
     // Never freed: a worker left behind at exit may still touch it.
-    static GlobalThreadPool* pool = new GlobalThreadPool();
+    static GlobalThreadPool* pool = [] {
+        auto* made = new GlobalThreadPool();
+        // The program stops it before main returns; a process that does not (a test
+        // program) at exit.
+        ProcessEnd::add(ProcessEnd::Stage::Pools, [made] { made->shutDown(); });
+        return made;
+    }();
     struct ShutDownAtExit {
         ~ShutDownAtExit() { pool->shutDown(); }
     };
@@ -21,6 +29,9 @@ GlobalThreadPool& GlobalThreadPool::shared() {
 
 void GlobalThreadPool::shutDown() {
     std::unique_lock lock(mutex_);
+    if (stopping_) {
+        return;
+    }
     stopping_ = true;
     std::deque<Task> dropped = dropPendingLocked();
     workAvailable_.notify_all();

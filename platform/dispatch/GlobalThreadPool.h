@@ -16,7 +16,7 @@
 
 class GlobalThreadPool {
 public:
-    // Started lazily; its workers are stopped at process exit (see shutDown).
+    // Started lazily; its workers are stopped when the program ends (see shutDown).
     static GlobalThreadPool& shared();
 
     // Queues a task. Tasks sharing a non-null serial key run one at a time, in the order
@@ -96,7 +96,7 @@ private:
     bool runEarlierTaskOfKeyLocked(std::unique_lock<std::mutex>& lock, const void* serialKey,
                                    const EarlierTaskRunner& runEarlier);
     // Queued tasks are dropped, running ones are given a moment to finish, and a worker
-    // stuck in its task is left behind rather than hung on.
+    // stuck in its task is left behind rather than hung on. Once: later calls do nothing.
     void shutDown();
     // The oldest task whose serial queue is not busy, or pending_.end(); never a waiting
     // turn, which is handed its key when the key's previous task finishes.

@@ -3,6 +3,7 @@
 #include "platform/base/ClassRegistry.h"
 
 #include "platform/base/NSRunLoop.h"
+#include "platform/base/ProcessEnd.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/EventLog.h"
@@ -331,5 +332,8 @@ int UIApplicationMain(int argc, char** argv, const std::string& principalClassNa
     runLoop.runUntilIdle();
     application->launch(delegate);
     runLoop.run();
+    // The pools, web views, media pipelines and display end here, on the main thread, not
+    // in static destructors that race the libraries' own clean-up at exit.
+    ProcessEnd::run();
     return application->exitCode();
 }

@@ -1,5 +1,7 @@
 #include "platform/webkit/WebKitEngine.h"
 
+#include "platform/base/Check.h"
+#include "platform/base/ProcessEnd.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSMutableURLRequest.h"
@@ -131,6 +133,15 @@ std::map<std::string, std::vector<WebKitWebView*>>& sharedProcessViews() {
     return *views;
 }
 
+// Every engine whose view is alive, oldest first (main thread only).
+std::vector<WebKitEngine*>& liveEngines() {
+    static auto* engines = new std::vector<WebKitEngine*>;
+    return *engines;
+}
+
+const ProcessEnd::Registration kWebKitEngineEnd(ProcessEnd::Stage::WebViews,
+                                                &WebKitEngine::endAll);
+
 // A completion on its way through a GAsyncReadyCallback.
 template <class Completion> struct Pending { Completion completion; };
 
@@ -197,9 +208,28 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client, const std::string& share
     window_ = gtk_offscreen_window_new();
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show_all(window_);
+    liveEngines().push_back(this);
 }
 
 WebKitEngine::~WebKitEngine() {
+    end();
+}
+
+void WebKitEngine::endAll() {
+    // Ending one may let go of another (a page's opener): each is taken off before it ends.
+    while (!liveEngines().empty()) {
+        liveEngines().back()->end();
+    }
+}
+
+void WebKitEngine::end() {
+    // The toolkit is the main thread's: ending a view elsewhere kills the process later, far
+    // from the release that did it.
+    CHECK_ON_MAIN_THREAD();
+    if (!view_) {
+        return;
+    }
+    std::erase(liveEngines(), this);
     *alive_ = false;
     g_cancellable_cancel(cancellable_);
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -224,14 +254,24 @@ WebKitEngine::~WebKitEngine() {
     gtk_widget_destroy(window_);
     g_object_unref(contentManager_);
     g_object_unref(cancellable_);
+    window_ = nullptr;
+    view_ = nullptr;
+    contentManager_ = nullptr;
+    cancellable_ = nullptr;
 }
 
 void WebKitEngine::loadHTMLStringBaseURL(const std::string& html, const std::string& baseURL) {
+    if (!view_) {
+        return;
+    }
     allowedNewWindowURL_.clear();
     webkit_web_view_load_html(view_, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
 }
 
 void WebKitEngine::loadRequest(const NSURLRequest& request) {
+    if (!view_) {
+        return;
+    }
     allowedNewWindowURL_.clear();
     WebKitURIRequest* uriRequest = webkit_uri_request_new(request.URL()->absoluteString().c_str());
     if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uriRequest)) {
@@ -244,38 +284,53 @@ void WebKitEngine::loadRequest(const NSURLRequest& request) {
 }
 
 void WebKitEngine::stopLoading() {
+    if (!view_) {
+        return;
+    }
     allowedNewWindowURL_.clear();
     webkit_web_view_stop_loading(view_);
 }
 
 void WebKitEngine::reload() {
+    if (!view_) {
+        return;
+    }
     allowedNewWindowURL_.clear();
     webkit_web_view_reload(view_);
 }
 
 void WebKitEngine::goBack() {
+    if (!view_) {
+        return;
+    }
     allowedNewWindowURL_.clear();
     webkit_web_view_go_back(view_);
 }
 
 void WebKitEngine::goForward() {
+    if (!view_) {
+        return;
+    }
     allowedNewWindowURL_.clear();
     webkit_web_view_go_forward(view_);
 }
 
 bool WebKitEngine::canGoBack() const {
-    return webkit_web_view_can_go_back(view_);
+    return view_ && webkit_web_view_can_go_back(view_);
 }
 
 bool WebKitEngine::canGoForward() const {
-    return webkit_web_view_can_go_forward(view_);
+    return view_ && webkit_web_view_can_go_forward(view_);
 }
 
 bool WebKitEngine::isLoading() const {
-    return webkit_web_view_is_loading(view_);
+    return view_ && webkit_web_view_is_loading(view_);
 }
 
 void WebKitEngine::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
+    if (!view_) {
+        return;
+    }
     auto* pending = new Pending<ScriptCompletion>{std::move(completion)};
     webkit_web_view_evaluate_javascript(
         view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, cancellable_,
@@ -300,6 +355,9 @@ void WebKitEngine::evaluateJavaScript(const std::string& script, ScriptCompletio
 }
 
 void WebKitEngine::setSize(const CGSize& size, double scale) {
+    if (!view_) {
+        return;
+    }
     // The widget has the pixels and the page is zoomed by the scale: it lays out in the
     // points it was given and paints every point with scale x scale pixels of its own.
     const double pixelsPerPoint = scale > 0 ? scale : 1;
@@ -311,6 +369,9 @@ void WebKitEngine::setSize(const CGSize& size, double scale) {
 }
 
 void WebKitEngine::takeSnapshot(bool opaque, SnapshotCompletion completion) {
+    if (!view_) {
+        return;
+    }
     if (transparent_ == opaque) {
         transparent_ = !opaque;
         GdkRGBA background = {1, 1, 1, opaque ? 1.0 : 0.0};
@@ -340,6 +401,9 @@ void WebKitEngine::takeSnapshot(bool opaque, SnapshotCompletion completion) {
 }
 
 void WebKitEngine::terminateWebProcess() {
+    if (!view_) {
+        return;
+    }
     // Nothing is left to watch until the next load starts a process.
     stopProbing();
     // WebKit tells every view of the process of its end before it returns.

@@ -60,6 +60,11 @@ public:
                                                         const std::string& sharedProcess);
     ~WebKitEngine() override;
 
+    // Ends every engine's view and its own web process, as the program ends: their GL and
+    // toolkit state must be gone before the libraries' clean-up at exit. An ended engine
+    // does nothing more (its calls are ignored, it reports nothing).
+    static void endAll();
+
     void loadHTMLStringBaseURL(const std::string& html, const std::string& baseURL) override;
     void loadRequest(const NSURLRequest& request) override;
     void stopLoading() override;
@@ -98,6 +103,8 @@ private:
     static void responsivenessChanged(WebKitWebView* view, void* property, WebKitEngine* engine);
     static int probe(void* engine);
 
+    // Lets go of the view, its window and its watches (once; main thread).
+    void end();
     // Tells the client of a change.
     void setResponsive(bool responsive);
     void startProbing();

@@ -1,5 +1,7 @@
 #include "platform/webkit/XvfbServer.h"
 
+#include "platform/base/ProcessEnd.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -41,17 +43,42 @@ std::string findProgram(const std::string& name) {
 
 } // namespace
 
+namespace {
+const ProcessEnd::Registration kXvfbServerEnd(ProcessEnd::Stage::Display, &XvfbServer::stop);
+} // namespace
+
 XvfbServer& XvfbServer::shared() {
-    // Destroyed at exit, which ends the server.
-    static XvfbServer server;
-    return server;
+    // Never destroyed: a static destructor would end the server while the libraries' own
+    // clean-up at exit may still talk to it.
+    static auto* server = new XvfbServer;
+    return *server;
 }
 
-XvfbServer::~XvfbServer() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
+void XvfbServer::stop() {
+    shared().shutDown();
+}
+
+void XvfbServer::shutDown() {
+    if (pid_ <= 0) {
+        return;
+    }
+    kill(pid_, SIGTERM);
+    // Xvfb ends within milliseconds of SIGTERM; one that does not is killed.
+    constexpr int kPollMilliseconds = 10;
+    bool ended = false;
+    for (int waited = 0; !ended && waited < kStopTimeLimitMilliseconds;
+         waited += kPollMilliseconds) {
+        ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+        if (!ended) {
+            usleep(kPollMilliseconds * 1000);
+        }
+    }
+    if (!ended) {
+        kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
+    display_.clear();
 }
 
 ErrorOr<std::string> XvfbServer::ensureDisplay() {
@@ -127,9 +154,7 @@ ErrorOr<std::string> XvfbServer::start() {
     char* end = nullptr;
     long number = std::strtol(answer.c_str(), &end, 10);
     if (answer.empty() || end == answer.c_str() || *end != '\n' || number < 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+        shutDown();
         return failure("Xvfb did not report a display");
     }
     display_ = ":" + std::to_string(number);

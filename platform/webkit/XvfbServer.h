@@ -1,6 +1,7 @@
 // The X server web views draw on when the process has no display: our own Xvfb on a free
-// display number, started on first need and ended when the process exits (or, should the
-// process die without exiting, when the kernel tells it its parent is gone).
+// display number, started on first need and stopped last as the program ends, once the
+// views that drew on it are gone (or, should the process end without that, when the
+// kernel tells it its parent is gone).
 #pragma once
 
 #include "platform/foundation/ErrorOr.h"
@@ -13,13 +14,19 @@ public:
     // The display to use: DISPLAY when it is set, else that of our own server, started
     // now if need be (DISPLAY then names it, for the toolkit). Main thread only.
     static ErrorOr<std::string> ensureDisplay();
+    // Stops our server, if one runs: SIGTERM, then SIGKILL if it has not ended within
+    // kStopTimeLimitMilliseconds. Main thread.
+    static void stop();
+
+    static constexpr int kStopTimeLimitMilliseconds = 2000;
 
 private:
     XvfbServer() = default;
-    ~XvfbServer();
     static XvfbServer& shared();
     // Starts Xvfb, which writes the display number it chose to a pipe once it listens.
     ErrorOr<std::string> start();
+    // Ends the server started and waits for it.
+    void shutDown();
 
     pid_t pid_ = -1;
     std::string display_;

@@ -300,6 +300,25 @@ TEST_F(RealWebViewTest, ThePageIsPaintedAtTheScreensScale) {
     }
 }
 
+// As the program ends every engine ends its view and its web process, before the
+// libraries' own clean-up; a view let go of later, and the calls it still gets meanwhile,
+// touch nothing of the toolkit.
+TEST_F(RealWebViewTest, AnEngineEndedAsTheProgramEndsDoesNothingMore) {
+    ASSERT_NO_FATAL_FAILURE(loadPage("<p>hello</p>"));
+    WebKitEngine::endAll();
+    delegate->log.clear();
+    webView->loadHTMLStringBaseURL("<p>again</p>", NSURL::URLWithString(kBase));
+    webView->reload();
+    webView->stopLoading();
+    EXPECT_FALSE(webView->isLoading());
+    EXPECT_FALSE(webView->canGoBack());
+    environment.runUntilIdle();
+    EXPECT_THAT(delegate->log, IsEmpty());
+    webView->removeFromSuperview();
+    webView.reset();
+    WebKitEngine::endAll(); // nothing is left to end
+}
+
 TEST_F(RealWebViewTest, AStoppedLoadFailsAsCancelled) {
     LoopbackServer server;
     server.server().Get("/slow", [&](const httplib::Request&, httplib::Response& response) {

@@ -1,0 +1,27 @@
+// What the program ends before `main` returns, in order: the worker pools (so that no task
+// runs while the rest goes), the web views and the media pipelines (whose toolkits' threads
+// and GL state must be gone before their libraries' own clean-up at exit), and last the X
+// server they draw on. Each framework registers its step where its objects are defined;
+// UIApplicationMain runs them once its run loop has stopped, on the main thread. Left to
+// static destructors, the same work would race the libraries' exit handlers.
+//
+//     namespace {
+//     const ProcessEnd::Registration kWebViewsEnd(ProcessEnd::Stage::WebViews, &endAll);
+//     }
+#pragma once
+
+#include <functional>
+
+class ProcessEnd {
+public:
+    enum class Stage { Pools, WebViews, MediaPipelines, Display };
+
+    // Registers `step` at `stage`; steps of a stage run in the order they registered.
+    static void add(Stage stage, std::function<void()> step);
+    // Runs every registered step, stage by stage, once: later calls do nothing.
+    static void run();
+
+    struct Registration {
+        Registration(Stage stage, std::function<void()> step) { add(stage, std::move(step)); }
+    };
+};
