@@ -15,6 +15,7 @@
 #include "ads/signals/ZADCSI.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
+#include "platform/webkit/UIWebView.h"
 
 using ZADNSURLUtilities::zad_isWebURL;
 
@@ -134,6 +135,13 @@ void ZADBannerAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,
     // The ad view passes on a cancelled page load only when the server counts it as a
     // failure.
     ZADAdViewDelegate::adViewDidFailLoadWithError(adView, error);
+    // A page ended for not answering is no fault of the network: the load says what
+    // happened.
+    if (adView.webView() && adView.webView()->pageStoppedAnswering()) {
+        failRenderingLoad(ZADRequestError::errorWithCodeCustomMessage(
+            ZADRequestError::InternalError, kPageStoppedAnsweringMessage));
+        return;
+    }
     failRenderingLoad();
 }
 

@@ -3,7 +3,8 @@
 //
 // A page that finishes while the slot renders is its valid ad (the view is shown); a page
 // that fails while the slot renders it fails the load with the network request error (the
-// ad view passes on a cancelled page load only when "use_cancelled_url_error" says so). A page may
+// ad view passes on a cancelled page load only when "use_cancelled_url_error" says so), but
+// for a page its web view ended for not answering: an internal error saying so. A page may
 // hold back the end of its load (the page-load delay): the finish counts only once the delay is
 // back to 0, and a cancelled delay fails the load unless the ad is already valid. Each page starts
 // without a delay, so a delay that was never lifted cannot hold back the next ad.
@@ -39,6 +40,8 @@ class ZADBannerAdViewDelegate : public ZADAdViewDelegate,
     NS_OBJECT(ZADBannerAdViewDelegate)
 public:
     static constexpr double kMinimumSecondsFromLoadToClick = 0.15;
+    static constexpr const char* kPageStoppedAnsweringMessage =
+        "The ad's page stopped responding and was ended.";
 
     static std::shared_ptr<ZADBannerAdViewDelegate>
     initWithSlot(const std::shared_ptr<ZADSlotAdViewEvents>& slot);

@@ -50,6 +50,7 @@
 #include "platform/uikit/UITextView.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/webkit/UIWebView.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
@@ -1030,6 +1031,13 @@ TEST_F(SlotTest, EveryFailureEndsTheLoadWithItsRequestErrorOnTheMainThread) {
                  NSURLErrorWithCode(NSURLErrorCannotConnectToHost, "https://ads.test/ad"));
          },
          ZADSlot::Failed, errorWith(2)},
+        {"the ad page stopped answering and was ended",
+         [](SlotTest& t) {
+             t.fetch(readyAd("<p>ad</p>"));
+             t.adPage->setResponsive(false);
+             t.environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
+         },
+         ZADSlot::Failed, errorWith(ZADRequestError::InternalError)},
         {"a mediation answer with no mediation layer",
          [](SlotTest& t) {
              t.fetch(readyAd("{}"), {{"x-rozu-mediation", PlistValue("1")},
