@@ -2,13 +2,15 @@
 
 #include "ads/base/NSDictionary+ZADObjectValidation.h"
 #include "ads/base/NSError+ZADInternalErrorAdditions.h"
+#include "ads/base/ZADDeadline.h"
 #include "ads/formats/public/ZADNativeAdImageAdLoaderOptions.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/foundation/NSURLConnection.h"
+#include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLRequest.h"
+#include "platform/foundation/NSURLSession.h"
 #include "platform/uikit/UIImage.h"
 
 #include <cstdio>
@@ -101,31 +103,66 @@ void ZADNativeAdImage::loadImageWithCompletionHandler(CompletionHandler handler)
         return;
     }
     auto request = NSURLRequest::requestWithURLCachePolicyTimeoutInterval(
-        imageURL_, NSURLRequestCachePolicy::UseProtocolCachePolicy, kDownloadTimeoutInterval);
+        imageURL_, NSURLRequestCachePolicy::UseProtocolCachePolicy, kDownloadDeadline);
+    // The one answer of a download: its own, or the deadline's, whichever comes first.
+    struct Download {
+        CompletionHandler handler;
+        std::weak_ptr<NSURLSessionDataTask> task;
+        ZADDeadline deadline;
+    };
+    auto download = std::make_shared<Download>();
+    download->handler = std::move(handler);
+    const auto answer = [](Download& download, std::shared_ptr<NSError> error) {
+        auto handler = std::exchange(download.handler, nullptr);
+        if (!handler) {
+            return;
+        }
+        download.deadline.stop();
+        handler(std::move(error));
+    };
     // The download keeps the image, as the platform's block would: whoever asked for it
     // hears back even when it let the image go meanwhile.
-    NSURLConnection::sendAsynchronousRequestQueueCompletionHandler(
-        request, dispatch_get_main_queue(),
-        [self = self<ZADNativeAdImage>(), handler](std::shared_ptr<NSURLResponse>,
-                                                   std::optional<std::vector<uint8_t>> data,
-                                                   std::shared_ptr<NSError> error) {
-            if (error) {
-                handler(std::move(error));
-                return;
-            }
-            const size_t length = data ? data->size() : 0;
-            if (length > 0) {
-                self->image_ = UIImage::imageWithDataScale(*data, self->scale_);
-            }
-            if (self->image_) {
-                handler(nullptr);
-                return;
-            }
-            handler(ZADInternalErrorAdditions::zad_errorWithCodeDescription(
-                ZADInternalErrorAdditions::kZADInternalErrorInternal,
-                NSString::stringWithFormat("Failed to load %@. Received %lu bytes.",
-                                           self->description(), length)));
+    auto task = NSURLSession::sharedSession()->dataTaskWithRequestCompletionHandler(
+        request, [self = self<ZADNativeAdImage>(), download,
+                  answer](std::optional<std::vector<uint8_t>> data, std::shared_ptr<NSURLResponse>,
+                          std::shared_ptr<NSError> error) {
+            dispatch_async(dispatch_get_main_queue(), [self, download, answer,
+                                                       data = std::move(data),
+                                                       error = std::move(error)]() mutable {
+                if (!download->handler) {
+                    return; // the deadline answered
+                }
+                if (error) {
+                    answer(*download, std::move(error));
+                    return;
+                }
+                const size_t length = data ? data->size() : 0;
+                if (length > 0) {
+                    self->image_ = UIImage::imageWithDataScale(*data, self->scale_);
+                }
+                answer(*download,
+                       self->image_
+                           ? nullptr
+                           : ZADInternalErrorAdditions::zad_errorWithCodeDescription(
+                                 ZADInternalErrorAdditions::kZADInternalErrorInternal,
+                                 NSString::stringWithFormat("Failed to load %@. Received %lu bytes.",
+                                                            self->description(), length)));
+            });
         });
+    download->task = task;
+    const std::string url = imageURL_->absoluteString();
+    download->deadline.startWithIntervalAction(
+        kDownloadDeadline, [weak = std::weak_ptr<Download>(download), answer, url] {
+            auto download = weak.lock();
+            if (!download) {
+                return;
+            }
+            if (auto task = download->task.lock()) {
+                task->cancel();
+            }
+            answer(*download, NSURLErrorWithCode(NSURLErrorTimedOut, url));
+        });
+    task->resume();
 }
 
 std::string ZADNativeAdImage::description() const {

@@ -3,9 +3,10 @@
 //
 // The server's image objects are hostile: a URL of another scheme is refused (a file URL
 // would read local files into the ad), a list keeps at most kMaximumImageCount images,
-// the download is bounded by the URL loader's body limit and a 60-second time-out, and
-// the bytes decode with the image decoders' pixel limit (an image claiming more pixels is
-// refused before any is allocated). Main thread.
+// the download is bounded by the URL loader's body limit and ends by kDownloadDeadline
+// however slowly its answer trickles in, and the bytes decode with the image decoders'
+// pixel limit (an image claiming more pixels is refused before any is allocated). Main
+// thread.
 #pragma once
 
 #include "platform/base/NSObject.h"
@@ -27,7 +28,8 @@ class ZADNativeAdImage : public NSObject {
 public:
     using CompletionHandler = std::function<void(std::shared_ptr<NSError> error)>;
 
-    static constexpr double kDownloadTimeoutInterval = 60;
+    // From the start of a download to its end, as for every other load of an ad.
+    static constexpr double kDownloadDeadline = 30;
     // The most images one list of a server's answer yields; the rest are ignored.
     static constexpr size_t kMaximumImageCount = 10;
 
@@ -58,7 +60,8 @@ public:
     void setRequired(bool required) { required_ = required; }
 
     // Downloads the picture unless it is there already; the handler runs once, later on
-    // the main queue, with no error when the image is set. Errors: the connection's own;
+    // the main queue, with no error when the image is set. Errors: the connection's own
+    // (NSURLErrorTimedOut too when the deadline passed first: the download is cancelled);
     // the private code 2 "Couldn't create URL request for <URL>." when the URL is missing
     // or not http/https; the private code 2 "Failed to load <description>. Received <n>
     // bytes." for an empty or undecodable body.

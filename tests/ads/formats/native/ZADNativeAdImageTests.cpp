@@ -1,6 +1,6 @@
 // Native image assets: which image objects the server may give (http and https only), the
 // lists and the loader options built on them, and the download against a loopback server
-// with its error texts.
+// with its error texts and its deadline against one that never ends its answer.
 #include "ads/formats/public/ZADNativeAdImage.h"
 
 #include "ads/formats/public/ZADNativeAdImageAdLoaderOptions.h"
@@ -11,6 +11,7 @@
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/core/HostileAdServer.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,38 @@ TEST_F(NativeAdImageDownloadTest, ConnectionErrorsAndRefusedURLsReachTheHandler)
               "Couldn't create URL request for file:///etc/hostname.");
     image->setImageURL(nullptr);
     EXPECT_EQ(load(image)->localizedDescription(), "Couldn't create URL request for (null).");
+}
+
+// The loader's own time-out counts only silence: a trickle never reaches it, and silence
+// only after the request's interval of real time.
+TEST(NativeAdImageDeadlineTest, ADownloadThatNeverEndsFailsAsTimedOutAtTheDeadline) {
+    HostileAdServer server;
+    TaskEnvironment environment;
+    for (const char* path : {"/silent", "/trickle"}) {
+        SCOPED_TRACE(path);
+        const bool trickles = std::string(path) == "/trickle";
+        auto image = ZADNativeAdImage::initWithDictionary(imageObject(server.url(path)));
+        ASSERT_TRUE(image);
+        std::vector<std::shared_ptr<NSError>> answers;
+        image->loadImageWithCompletionHandler(
+            [&](std::shared_ptr<NSError> error) { answers.push_back(std::move(error)); });
+        if (trickles) {
+            server.waitForTrickled(3);
+        }
+        environment.fastForwardMainLoopBy(ZADNativeAdImage::kDownloadDeadline - 0.5);
+        EXPECT_TRUE(answers.empty());
+        environment.fastForwardMainLoopBy(0.5);
+        ASSERT_EQ(answers.size(), 1u);
+        ASSERT_TRUE(answers[0]);
+        EXPECT_EQ(answers[0]->domain(), NSURLErrorDomain);
+        EXPECT_EQ(answers[0]->code(), NSURLErrorTimedOut);
+        EXPECT_FALSE(image->image());
+        if (trickles) {
+            server.waitForTrickleStoppedByClient(); // the download itself ended
+        }
+        environment.runUntilIdle();
+        EXPECT_EQ(answers.size(), 1u) << "the cancelled download answers nobody";
+    }
 }
 
 TEST(NativeAdImageTest, DescriptionNamesTheScaleAndURL) {
