@@ -94,8 +94,7 @@ void ZADMAdapterHTML::getBannerWithSize(ZADAdSize adSize) {
         return;
     }
     const CGSize size = ZADAdSizeGetCGSize(adSize);
-    webView_ = UIWebView::initWithFrameSharedWebProcess(CGRectMake(0, 0, size.width, size.height),
-                                                        kWebProcessName);
+    webView_ = UIWebView::initWithFrame(CGRectMake(0, 0, size.width, size.height));
     webView_->setScalesPageToFit(false);
     webView_->setClipsToBounds(true);
     webView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |

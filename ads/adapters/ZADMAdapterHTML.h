@@ -10,10 +10,6 @@
 // The engine paints a page only in a window, so while its check runs the web view waits in
 // an off-screen window of the adapter's (never shown); the banner takes it from there.
 //
-// Every HTML network's page runs in one web process of their own (kWebProcessName): a
-// waterfall may ask hundreds of them one after another, each for less time than a process
-// takes to start, and a process of each would pile up faster than the ended ones go.
-//
 // Main thread; the connector is held weakly.
 #pragma once
 
@@ -47,7 +43,6 @@ public:
     static constexpr uint64_t kMaximumChecks = 101;
     // Where the HTML's relative links lead.
     static constexpr const char* kBaseURL = "https://adx.zivido.com/";
-    static constexpr const char* kWebProcessName = "mediation-html-networks";
 
     static void registerClass();
     static std::shared_ptr<ZADMAdapterHTML>

@@ -118,9 +118,7 @@ void ZADMAdManager::cancel() {
     requestingConnector_.reset();
     receivedConnector_.reset();
     waterfallDeadline_.stop();
-    // A network's views go on the main thread.
-    ZADRunOnMainThread(
-        [self, ended = std::exchange(endedConnector_, nullptr)] { self->resetRequestingState(); });
+    ZADRunOnMainThread([self] { self->resetRequestingState(); });
 }
 
 std::optional<std::string> ZADMAdManager::winningAdapterClassName() const {
@@ -171,9 +169,6 @@ void ZADMAdManager::makeAdRequest() {
 }
 
 void ZADMAdManager::makeAdRequestNow() {
-    // The ended attempt's network goes when this step ends: after the next network made its
-    // views, which then join its web process instead of starting one more.
-    const auto ended = std::exchange(endedConnector_, nullptr);
     auto owner = slot();
     if (!owner || !config_) {
         resetRequestingState();
@@ -270,7 +265,6 @@ bool ZADMAdManager::endRequestingAttemptAsTimedOut() {
     connector->askAdapterToStopBeingDelegate();
     if (connector != receivedConnector_) {
         detach(connector);
-        endedConnector_ = connector;
     }
     requestingConnector_.reset();
     return true;
@@ -285,7 +279,6 @@ void ZADMAdManager::waterfallDeadlineDidPass() {
     // A step still queued (between two attempts) is voided with the rest of the list.
     cancelPendingActions();
     endRequestingAttemptAsTimedOut();
-    endedConnector_.reset();
     adNetworkConfigQueue_.clear();
     resetRequestingState();
     reportNoFill();
@@ -383,7 +376,6 @@ bool ZADMAdManager::mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkCo
         recordFillStatus(*connector->networkConfig(), FillError);
         if (connector != receivedConnector_) {
             detach(connector);
-            endedConnector_ = connector;
         }
         requestingConnector_.reset();
         makeAdRequest();
@@ -413,7 +405,6 @@ void ZADMAdManager::adRequestFailedFromConnectorWithError(
     }
     if (requestingConnector_ && requestingConnector_ != receivedConnector_) {
         detach(requestingConnector_);
-        endedConnector_ = requestingConnector_;
     }
     requestingConnector_.reset();
     if (adType_ && !adType_->isInterstitial() && refreshed) {

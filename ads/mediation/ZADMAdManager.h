@@ -13,13 +13,7 @@
 // kWaterfallMargin for the turns between them and for a native winner's assets, which load
 // after its attempt's time-out stopped. When it passes, the running attempt (or the native
 // ad being loaded) ends as timed out, the networks not yet tried are skipped, and the load
-// fails as timed out after the no-fill ping.
-//
-// A network whose turn ended is let go on the step that asks the next one, once that one
-// has made its views: at most two networks' views live at a time, however short their
-// time-outs, and a network that shares a web process among its pages (the HTML networks)
-// keeps one process for the whole waterfall instead of starting one per network faster
-// than the ended ones go. Main thread.
+// fails as timed out after the no-fill ping. Main thread.
 #pragma once
 
 #include "ads/base/ZADDeadline.h"
@@ -153,8 +147,6 @@ private:
     std::deque<std::shared_ptr<ZADMAdNetworkConfig>> adNetworkConfigQueue_;
     std::shared_ptr<ZADMAdNetworkConnector> requestingConnector_;
     std::shared_ptr<ZADMAdNetworkConnector> receivedConnector_;
-    // The last attempt that ended without winning, until the next step (see above).
-    std::shared_ptr<ZADMAdNetworkConnector> endedConnector_;
     bool requestInProgress_ = false;
     std::shared_ptr<NSTimer> adNetworkTimeoutTimer_;
     ZADDeadline waterfallDeadline_;

@@ -1,15 +1,10 @@
 // The HTML adapter on the scripted web-view engine: what the credentials must hold before
 // any web view is made, the web view it makes, the passback rule (path with or without a
-// trailing slash, host in any case) and a page's navigation to it, interstitials refused;
-// and a banner's waterfall of HTML networks timed out one after another. Its pages on the
-// real engine are in the adapters' engine tests.
+// trailing slash, host in any case) and a page's navigation to it, interstitials refused.
+// Its pages on the real engine are in the adapters' engine tests.
 #include "ads/adapters/ZADMAdapterHTML.h"
 
-#include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADAdSize.h"
-#include "ads/core/public/ZADRequest.h"
-#include "ads/formats/public/ZADBannerView.h"
-#include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/foundation/NSError.h"
@@ -17,17 +12,12 @@
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIView.h"
-#include "platform/uikit/UIViewController.h"
 #include "platform/webkit/UIWebView.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/adapters/RecordingConnector.h"
-#include "tests/support/ads/mediation/MediationAnswer.h"
-#include "tests/support/ads/mediation/ScriptedMediationTest.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
-
-#include <algorithm>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -192,61 +182,6 @@ TEST_F(HTMLAdapterTest, InterstitialsAreRefused) {
     }
     EXPECT_EQ(adapter->webView(), nullptr);
     EXPECT_TRUE(adapter->isBannerAnimationOK(0));
-}
-
-// A banner's waterfall of HTML networks, on the scripted engine: however short the time-out
-// (shorter than a real web process's start), a network whose turn ended lets its web view
-// go at once, and every network's page runs in the one web process the HTML networks share,
-// so they cannot pile up processes faster than the ended ones go.
-class HTMLWaterfallTest : public ScriptedMediationTest {
-protected:
-    std::shared_ptr<ZADMAdapterHTML> requestingAdapter() const {
-        auto manager = std::dynamic_pointer_cast<ZADMAdManager>(
-            banner->slot()->wholeSlot()->mediationManager());
-        auto connector = manager ? manager->requestingConnector() : nullptr;
-        return connector ? std::dynamic_pointer_cast<ZADMAdapterHTML>(connector->adapter())
-                         : nullptr;
-    }
-
-    std::shared_ptr<UIViewController> root = UIViewController::init();
-    std::shared_ptr<ZADBannerView> banner = [this] {
-        auto view = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
-        view->setRootViewController(root);
-        return view;
-    }();
-};
-
-TEST_F(HTMLWaterfallTest, ANetworkWhoseTurnEndedLetsItsWebViewGoAndAllShareOneProcess) {
-    constexpr size_t kNetworks = 8;
-    std::string networks;
-    for (size_t i = 0; i < kNetworks; ++i) {
-        networks += std::string(i ? ", " : "") + R"({"id": "html)" + std::to_string(i) +
-                    R"(", "adapters": ["ZADMAdapterHTML"], "data": {"adxtym_html": "<p>ad</p>"}})";
-    }
-    banner->loadRequest(ZADRequest::request());
-    environment.runUntilIdle();
-    answerSlotWithMediation(*banner->slot()->wholeSlot(),
-                            R"({"settings": {"ad_network_timeout_millis": 1}, "ad_networks": [)" +
-                                networks + "]}");
-    environment.runUntilIdle();
-    std::vector<std::weak_ptr<UIWebView>> webViews;
-    for (size_t i = 0; i < kNetworks; ++i) {
-        SCOPED_TRACE(i);
-        {
-            auto adapter = requestingAdapter();
-            ASSERT_TRUE(adapter);
-            ASSERT_TRUE(adapter->webView());
-            webViews.push_back(adapter->webView());
-            ASSERT_TRUE(FakeWebViewEngine::latest());
-            EXPECT_EQ(FakeWebViewEngine::latest()->sharedProcess, ZADMAdapterHTML::kWebProcessName);
-        }
-        environment.fastForwardBy(0.001);
-        EXPECT_EQ(std::count_if(webViews.begin(), webViews.end(),
-                                [](const auto& view) { return !view.expired(); }),
-                  0)
-            << "the timed-out networks' web views are gone";
-    }
-    EXPECT_EQ(mediationAttemptLines().size(), kNetworks);
 }
 
 } // namespace
