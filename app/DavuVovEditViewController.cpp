@@ -23,6 +23,8 @@
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/WeakAction.h"
 
+#include <algorithm>
+
 namespace {
 constexpr const char* kScreenGrey = "b5b5b5";
 constexpr const char* kBarGrey = "4b4a4a";
@@ -45,9 +47,20 @@ DavuVovEditViewController::cardFramesForCanvasSizePhotoSizes(CGSize canvas,
     for (size_t i = 0; i < photos.size(); ++i) {
         const CGSize photo = photos[i];
         // A photo without width has no shape to keep: its card is square.
-        const double height = photo.width > 0 ? width * photo.height / photo.width : width;
+        double cardWidth = width;
+        double height = photo.width > 0 ? width * photo.height / photo.width : width;
+        // A card thinner than a fingertip cannot be grabbed: it grows, keeping its shape,
+        // until its short side is a fingertip wide, and a side that would then pass the
+        // canvas stops at it (the photo keeps its shape inside the card).
+        const double shortSide = std::min(cardWidth, height);
+        if (shortSide > 0 && shortSide < kCardMinimumSide) {
+            const double grow = kCardMinimumSide / shortSide;
+            cardWidth = std::min(cardWidth * grow, std::max(width, kCardMinimumSide));
+            height =
+                std::min(height * grow, std::max(canvas.height - 2 * kCardInset, kCardMinimumSide));
+        }
         frames.push_back(
-            CGRectMake(kCardInset, kCardInset + step * static_cast<double>(i), width, height));
+            CGRectMake(kCardInset, kCardInset + step * static_cast<double>(i), cardWidth, height));
     }
     return frames;
 }

@@ -38,6 +38,8 @@ public:
     static constexpr double kCanvasInset = 10;
     // Cards start this far in from the canvas's left, right and top.
     static constexpr double kCardInset = 30;
+    // A card's short side is never less than a fingertip, so that it can be grabbed.
+    static constexpr double kCardMinimumSide = 44;
 
     // The picker's own list of chosen photos, shared with it, not copied.
     std::shared_ptr<AssetList> selectedAssets() const { return selectedAssets_; }
@@ -60,7 +62,8 @@ public:
 
     // Where the cards of photos of these sizes start on a canvas of that size: stacked
     // down it at even steps, as wide as the canvas less the insets, each as high as its
-    // photo's shape asks (so cards may overlap).
+    // photo's shape asks (so cards may overlap); a card too thin to grab grows to
+    // kCardMinimumSide across, as far as the canvas lets its long side.
     static std::vector<CGRect> cardFramesForCanvasSizePhotoSizes(CGSize canvas,
                                                                  const std::vector<CGSize>& photos);
 

@@ -18,6 +18,8 @@ void FreeEditMixView::initShowImageView() {
     const CGSize size = frame().size;
     showImageView_ = UIImageView::initWithFrame(CGRectMake(0, 0, size.width, size.height));
     showImageView_->setUserInteractionEnabled(true);
+    // A card held to a grabbable size may be of another shape than its photo.
+    showImageView_->setContentMode(UIViewContentMode::ScaleAspectFit);
     auto layer = showImageView_->layer();
     layer->setShadowColor(CGColorMake(0, 0, 0, 1));
     layer->setShadowOffset(CGSizeMake(-1, -1));

@@ -57,7 +57,9 @@ Bar barWithSide(PEImageToolHost& editor, double sideWidth, double sideAlpha) {
     bar.strip = UIScrollView::initWithFrame(CGRectMake(0, 0, size.width - sideWidth, size.height));
     bar.strip->setBackgroundColor(UIColor::clearColor());
     bar.strip->setShowsHorizontalScrollIndicator(false);
-    bar.strip->setClipsToBounds(false);
+    // Items end where the strip does, so that none shows under the tool's button or past it:
+    // the last one scrolls clear of the button.
+    bar.strip->setClipsToBounds(true);
     bar.container->addSubview(bar.strip);
 
     if (sideWidth > 0) {

@@ -43,7 +43,8 @@ std::shared_ptr<UIScrollView> menuStrip(PEImageToolHost& editor);
 // to the editor's view: a strip from the bar's left end, and at its right end a column
 // `sideWidth` wide in the bar's colour at `sideAlpha` that holds the tool's own button
 // (none for a width of 0). The strip is clear, shows no horizontal scroll indicator and
-// lets its items show past its edges. All null without a menu.
+// clips its items at its ends, so that none shows under the button. All null without a
+// menu.
 struct Bar {
     std::shared_ptr<UIView> container;
     std::shared_ptr<UIScrollView> strip;

@@ -10,7 +10,15 @@
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 namespace {
+
+// An ad view stays centred as the screen's width changes.
+constexpr unsigned kCentredAcross =
+    UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin;
 
 std::shared_ptr<UILabel> nativeScreenLabel(UIView& in, const CGRect& frame, const std::string& text,
                                            double size, bool bold = false) {
@@ -43,6 +51,26 @@ std::shared_ptr<UILabel> nativeScreenButton(UIView& in, const std::string& text)
 
 } // namespace
 
+std::string ScenarioNativeAdScreen::starRatingText(double rating) {
+    if (!(rating > 0)) {
+        return "";
+    }
+    const double held = std::min(rating, 5.0);
+    const int whole = static_cast<int>(std::floor(held));
+    std::string stars;
+    for (int star = 0; star < 5; ++star) {
+        stars += star < whole ? "\u2605" : "\u2606";
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, " %.1f", held);
+    return stars + number;
+}
+
+CGRect ScenarioNativeAdScreen::adFrameAtTop(double top) {
+    return CGRectMake((view()->bounds().size.width - kAdSize.width) / 2, top, kAdSize.width,
+                      kAdSize.height);
+}
+
 std::shared_ptr<ScenarioNativeAdScreen> ScenarioNativeAdScreen::init() {
     auto screen = make<ScenarioNativeAdScreen>();
     screen->view()->setBackgroundColor(UIColor::whiteColor());
@@ -53,7 +81,7 @@ void ScenarioNativeAdScreen::showAppInstallAd(const std::shared_ptr<ZADNativeApp
     if (appInstallView_) {
         appInstallView_->removeFromSuperview();
     }
-    auto adView = ZADNativeAppInstallAdView::initWithFrame(kAppInstallFrame);
+    auto adView = ZADNativeAppInstallAdView::initWithFrame(adFrameAtTop(kAppInstallTop));
     adView->setBackgroundColor(UIColor::colorWithWhiteAlpha(0.93, 1));
     adView->setIconView(nativeScreenPicture(*adView, CGRectMake(10, 10, 48, 48), ad->icon()));
     adView->setHeadlineView(
@@ -64,9 +92,17 @@ void ScenarioNativeAdScreen::showAppInstallAd(const std::shared_ptr<ZADNativeApp
         nativeScreenPicture(*adView, CGRectMake(10, 76, 190, 72),
                             ad->images().empty() ? nullptr : ad->images().front()));
     adView->setPriceView(
-        nativeScreenLabel(*adView, CGRectMake(210, 80, 80, 24), ad->price().value_or(""), 12));
+        nativeScreenLabel(*adView, CGRectMake(210, 76, 80, 18), ad->price().value_or(""), 12));
+    // Under the price, only when the ad has a rating.
+    if (const std::string stars = starRatingText(ad->starRating()); !stars.empty()) {
+        auto rating = nativeScreenLabel(*adView, CGRectMake(210, 94, 80, 18), stars, 12);
+        rating->setNumberOfLines(1);
+        rating->setTextColor(UIColor::colorWithRedGreenBlueAlpha(0.85, 0.55, 0.05, 1));
+        adView->setStarRatingView(rating);
+    }
     adView->setCallToActionView(nativeScreenButton(*adView, ad->callToAction()));
     adView->setNativeAppInstallAd(ad);
+    adView->setAutoresizingMask(kCentredAcross);
     view()->addSubview(adView);
     appInstallView_ = adView;
 }
@@ -75,7 +111,7 @@ void ScenarioNativeAdScreen::showContentAd(const std::shared_ptr<ZADNativeConten
     if (contentView_) {
         contentView_->removeFromSuperview();
     }
-    auto adView = ZADNativeContentAdView::initWithFrame(kContentFrame);
+    auto adView = ZADNativeContentAdView::initWithFrame(adFrameAtTop(kContentTop));
     adView->setBackgroundColor(UIColor::colorWithWhiteAlpha(0.93, 1));
     adView->setLogoView(nativeScreenPicture(*adView, CGRectMake(10, 10, 48, 48), ad->logo()));
     adView->setHeadlineView(
@@ -88,6 +124,7 @@ void ScenarioNativeAdScreen::showContentAd(const std::shared_ptr<ZADNativeConten
         nativeScreenLabel(*adView, CGRectMake(210, 80, 80, 24), ad->advertiser().value_or(""), 12));
     adView->setCallToActionView(nativeScreenButton(*adView, ad->callToAction().value_or("Open")));
     adView->setNativeContentAd(ad);
+    adView->setAutoresizingMask(kCentredAcross);
     view()->addSubview(adView);
     contentView_ = adView;
 }

@@ -14,13 +14,15 @@
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/WeakAction.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double kSideMargin = 15;
 constexpr double kHour = 3600;
-constexpr double kNotesTop = 12;
+// The most lines of notes shown, and the height of one in the value's font.
+constexpr long kNotesLines = 3;
 constexpr double kNotesLineHeight = 20;
 
 std::string shownDate(const std::optional<NSDate>& date) {
@@ -97,15 +99,20 @@ void EKEventEditViewController::loadView() {
         nameLabel->setFont(UIFont::systemFontOfSize(15));
         nameLabel->setTextColor(UIColor::grayColor());
         row->addSubview(nameLabel);
-        // A label centres its lines: the notes' three lines fill theirs, from the name's line.
-        const double valueTop = notes ? kNotesTop : 0;
-        auto valueLabel = UILabel::initWithFrame(
-            CGRectMake(kSideMargin + 85, valueTop, screen.size.width - 2 * kSideMargin - 85,
-                       notes ? 3 * kNotesLineHeight : height));
+        const double valueWidth = screen.size.width - 2 * kSideMargin - 85;
+        auto valueLabel =
+            UILabel::initWithFrame(CGRectMake(kSideMargin + 85, 0, valueWidth, height));
         valueLabel->setText(value);
         valueLabel->setFont(UIFont::systemFontOfSize(16));
-        valueLabel->setNumberOfLines(notes ? 3 : 1);
+        valueLabel->setNumberOfLines(notes ? kNotesLines : 1);
         valueLabel->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+        if (notes) {
+            // A label centres its lines in its height: the notes' label is as high as their
+            // lines, so that the first stands on the name's line however many follow.
+            const double lines = valueLabel->sizeThatFits(CGSizeMake(valueWidth, 0)).height;
+            valueLabel->setFrame(CGRectMake(kSideMargin + 85, (kFieldHeight - kNotesLineHeight) / 2,
+                                            valueWidth, std::max(lines, kNotesLineHeight)));
+        }
         row->addSubview(valueLabel);
         root->addSubview(row);
         y += height + 1;

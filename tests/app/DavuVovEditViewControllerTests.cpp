@@ -120,8 +120,14 @@ TEST(FreeCollageCards, StackDownTheCanvasAtEvenStepsKeepingEachPhotosShape) {
           CGRectMake(30, 30 + 2 * (third + 10), 295, 147.5)}},
         {CGSizeMake(355, 543), {CGSizeMake(100, 100)}, {CGRectMake(30, 30, 295, 295)}},
         {CGSizeMake(355, 543), {}, {}},
-        // A photo without width gets a square card rather than a division by zero.
-        {CGSizeMake(100, 200), {CGSizeMake(0, 50)}, {CGRectMake(30, 30, 40, 40)}},
+        // A photo without width gets a square card rather than a division by zero, a
+        // fingertip wide at least.
+        {CGSizeMake(100, 200), {CGSizeMake(0, 50)}, {CGRectMake(30, 30, 44, 44)}},
+        // A panorama would be a line too thin to grab: its card is a fingertip high and
+        // stops at the canvas's width; a tall strip on a narrow canvas likewise.
+        {CGSizeMake(355, 543), {CGSizeMake(20000, 100)}, {CGRectMake(30, 30, 295, 44)}},
+        {CGSizeMake(90, 543), {CGSizeMake(100, 400)}, {CGRectMake(30, 30, 44, 176)}},
+        {CGSizeMake(90, 100), {CGSizeMake(1, 400)}, {CGRectMake(30, 30, 44, 44)}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.photos.size());

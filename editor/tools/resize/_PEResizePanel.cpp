@@ -63,6 +63,12 @@ void _PEResizePanel::initInfoPanelWithTool(const PEImageToolBase* tool) {
     auto box = theme->toolbarColor();
     infoPanel_->setBackgroundColor(box ? box->colorWithAlphaComponent(0.9) : nullptr);
     infoPanel_->layer()->setCornerRadius(5);
+    // The box is as light as a light backdrop: its edge shows it whole wherever it stands,
+    // over the picture or beside it once the keyboard raised it.
+    infoPanel_->layer()->setBorderWidth(1);
+    if (auto edge = theme->toolbarTextColor()) {
+        infoPanel_->layer()->setBorderColor(edge->colorWithAlphaComponent(0.35)->cgColor());
+    }
     infoPanel_->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin |
                                     UIViewAutoresizingFlexibleBottomMargin);
     addSubview(infoPanel_);

@@ -197,6 +197,27 @@ TEST_F(AdServerTest, TheClickUnitsAnswerCreativesThatSendTheirAction) {
     }
 }
 
+// A banner that shows an app's icon has a picture in it that this server serves, not an
+// empty square.
+TEST_F(AdServerTest, BannerIconsArePicturesThisServerServes) {
+    for (const char* unit : {"swipe", "purchase", "click-store"}) {
+        SCOPED_TRACE(unit);
+        auto result = get(std::string(AdServer::kAdPath) + "?sz=320x50&slotname=" + unit);
+        ASSERT_TRUE(result);
+        const std::string& page = result->body;
+        const std::string icon = "class=\"icon\" src=\"" + server_.baseURL();
+        const size_t at = page.find(icon);
+        ASSERT_NE(at, std::string::npos) << page;
+        const size_t from = at + icon.size();
+        const std::string path = page.substr(from, page.find('"', from) - from);
+        auto picture = get(path);
+        ASSERT_TRUE(picture) << path;
+        EXPECT_EQ(picture->status, 200) << path;
+        EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png") << path;
+        EXPECT_EQ(picture->body.substr(1, 3), "PNG") << path;
+    }
+}
+
 TEST_F(AdServerTest, RedirectingUnitsHopBeforeTheAdAndKeepTheRequestsParameters) {
     std::string target =
         std::string(AdServer::kAdPath) + "?slotname=redirects&request_id=7&sz=728x90";

@@ -9,8 +9,11 @@
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewRenderer.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 
@@ -143,6 +146,44 @@ TEST_F(EventStoreTest, TheEditorProposesTheNextHourAndStaysUpWhenTheStoreRefuses
     }
     EXPECT_TRUE(alerted);
     EXPECT_EQ(calendarText(), "");
+}
+
+// The notes' first line stands on the line of their name, whether one line or three follow.
+TEST_F(EventStoreTest, TheNotesStartOnTheLineOfTheirName) {
+    for (const char* notes : {"Fold a card", "Fold a card for a friend, then another for a "
+                                             "neighbour, and a third one for the baker"}) {
+        SCOPED_TRACE(notes);
+        auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
+        auto editor = EKEventEditViewController::init();
+        auto event = EKEvent::eventWithEventStore(store);
+        event->setTitle("Sale");
+        event->setNotes(notes);
+        editor->setEvent(event);
+        editor->setEventStore(store);
+        window->setRootViewController(editor);
+        window->makeKeyAndVisible();
+        environment.runUntilIdle();
+        const auto shot = ViewRenderer::snapshotWindow(*window, 1)->cgImage();
+        ASSERT_TRUE(shot);
+        // The first row of ink from the notes row's top, in the name's column and in the
+        // value's: the notes row is the last white one.
+        const auto firstInk = [&](size_t fromX, size_t toX, size_t fromY) -> long {
+            for (size_t y = fromY; y < shot->height(); ++y) {
+                for (size_t x = fromX; x < toX; ++x) {
+                    const Argb pixel{shot->pixelAt(x, y)};
+                    if (pixel.red() < 0xa0 && pixel.green() < 0xa0) {
+                        return static_cast<long>(y);
+                    }
+                }
+            }
+            return -1;
+        };
+        const long name = firstInk(15, 95, 268);
+        const long value = firstInk(100, 360, 268);
+        ASSERT_GE(name, 0);
+        ASSERT_GE(value, 0);
+        EXPECT_NEAR(value, name, 3);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSError.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIKeyboard.h"
@@ -16,7 +17,9 @@
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UITextField.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewRenderer.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/editor/DistinctPicture.h"
 #include "tests/support/editor/FakeImageToolHost.h"
@@ -197,6 +200,24 @@ TEST_F(PEResizePanelKeyboardTest, TypedDigitsMoveTheOtherSideAndTheBoxStaysAbove
     EXPECT_DOUBLE_EQ(panel->infoPanel()->center().y, centre);
 }
 
+// Raised above the keyboard, the box may stand beside the picture on the screen's light
+// backdrop, as light as itself: its edge still shows where it starts and ends.
+TEST_F(PEResizePanelKeyboardTest, TheRaisedBoxShowsWholeOnALightBackdrop) {
+    window->setBackgroundColor(UIColor::whiteColor());
+    TouchInjector::tapAt(panel->fieldW()->convertPointToView(CGPointMake(50, 20), nullptr));
+    ASSERT_TRUE(UIKeyboard::shared().isVisible());
+    environment.runUntilIdle();
+    const CGRect box = panel->infoPanel()->convertRectToView(panel->infoPanel()->bounds(), nullptr);
+    const auto shot = ViewRenderer::snapshotWindow(*window, 1)->cgImage();
+    ASSERT_TRUE(shot);
+    const auto x = static_cast<size_t>(CGRectGetMidX(box));
+    const Argb backdrop{shot->pixelAt(x, static_cast<size_t>(CGRectGetMinY(box)) - 3)};
+    for (const double edge : {CGRectGetMinY(box), CGRectGetMaxY(box) - 1}) {
+        SCOPED_TRACE(edge);
+        EXPECT_FALSE(nearlyEqual(Argb{shot->pixelAt(x, static_cast<size_t>(edge))}, backdrop, 8));
+    }
+}
+
 // The resize tool opened by a stand-in for the editor screen shown in a window.
 class PEResizeToolTest : public ::testing::Test {
 protected:
@@ -263,6 +284,35 @@ TEST_F(PEResizeToolTest, LaysThePanelOverThePictureAndTheEightPresetsBesideTheSw
     }
     open(CGSizeMake(64, 48), PlistValue::Dictionary{{"presetSizes", PlistValue::Array{16, 32}}});
     EXPECT_EQ(presets().size(), 2u);
+}
+
+// The presets end where the switch's column starts: wherever the strip is scrolled, none
+// shows under the switch or past it, and the last one scrolls clear of it.
+TEST_F(PEResizeToolTest, ThePresetsScrollClearOfTheSwitchAndNeverShowUnderIt) {
+    open(CGSizeMake(64, 48));
+    auto strip = tool->menuScroll();
+    auto column = tool->switchBtn()->superview();
+    const CGRect side = column->convertRectToView(column->bounds(), nullptr);
+    const auto sidePixels = [&] {
+        const auto shot = ViewRenderer::snapshotWindow(*window, 1)->cgImage();
+        std::vector<uint32_t> pixels;
+        for (auto y = static_cast<size_t>(CGRectGetMinY(side)); y < CGRectGetMaxY(side); ++y) {
+            for (auto x = static_cast<size_t>(CGRectGetMinX(side)); x < CGRectGetMaxX(side); ++x) {
+                pixels.push_back(shot->pixelAt(x, y));
+            }
+        }
+        return pixels;
+    };
+    const auto atStart = sidePixels();
+    const double end = strip->contentSize().width - strip->frame().size.width;
+    for (const double offset : {35.0, end}) {
+        SCOPED_TRACE(offset);
+        strip->setContentOffset(CGPointMake(offset, 0));
+        environment.runUntilIdle();
+        EXPECT_EQ(sidePixels(), atStart);
+    }
+    const CGRect last = presets().back()->convertRectToView(presets().back()->bounds(), nullptr);
+    EXPECT_LE(CGRectGetMaxX(last), CGRectGetMinX(side));
 }
 
 TEST_F(PEResizeToolTest, PresetsSetTheWidthOrAfterTheSwitchTheHeight) {
