@@ -7,6 +7,7 @@
 #include "harness/ScenarioRunner.h"
 #include "harness/ads/ScenarioAdContainer.h"
 #include "harness/ads/ScenarioAdLoads.h"
+#include "harness/ads/ScenarioPaintedBanner.h"
 #include "harness/ads/ScenarioPurchases.h"
 #include "harness/ads/ScenarioZEZBannerLoads.h"
 #include "platform/base/ClassRegistry.h"
@@ -119,6 +120,10 @@ void addAppCommands(ScenarioRunner& runner) {
                            next();
                        },
                        &ScenarioAdContainer::checkArguments});
+    // A banner's impression may be counted before its page is painted: a shot of it waits
+    // for the picture.
+    runner.addWaitForCommand("wait-for-painted-banner", ScenarioPaintedBanner::kUsage,
+                             &ScenarioPaintedBanner::isOnScreen, ScenarioPaintedBanner::kAwaited);
     // The engine's default purchase flow, with the scenario delivering what is bought.
     runner.addCommand(
         "purchase-flow",

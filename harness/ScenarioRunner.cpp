@@ -558,33 +558,48 @@ void ScenarioRunner::addTouchCommands() {
 void ScenarioRunner::addWaitForCommand(
     const std::string& name, const std::string& usage, Condition condition,
     std::function<std::string(const std::string& subject)> awaited) {
+    addWaitCommand(name, usage, 1, std::move(condition), std::move(awaited));
+}
+
+void ScenarioRunner::addWaitForCommand(const std::string& name, const std::string& usage,
+                                       std::function<bool()> condition, std::string awaited) {
+    addWaitCommand(
+        name, usage, 0,
+        [condition = std::move(condition)](const std::string&) { return condition(); },
+        [awaited = std::move(awaited)](const std::string&) { return awaited; });
+}
+
+void ScenarioRunner::addWaitCommand(
+    const std::string& name, const std::string& usage, size_t subjects, Condition condition,
+    std::function<std::string(const std::string& subject)> awaited) {
     const std::vector<Number> limitKind{Number::Seconds};
+    const auto limitWords = [subjects](const std::vector<std::string>& arguments) {
+        return std::vector<std::string>(arguments.begin() + static_cast<long>(subjects),
+                                        arguments.end());
+    };
     addCommand(
-        name,
-        {1, 2, usage,
-         [name, limitKind, condition = std::move(condition), awaited = std::move(awaited)](
-             const auto& arguments, Next next, auto fail) {
-             const std::vector<std::string> limitWords(arguments.begin() + 1, arguments.end());
-             const auto limit = numbers(limitWords, limitKind);
-             if (limit.hasError()) {
-                 fail(name + ": " + limit.error()->localizedDescription());
-                 return;
-             }
-             const double seconds =
-                 limit.value().empty() ? kDefaultWaitForSeconds : limit.value()[0];
-             const std::string subject = arguments[0];
-             char shown[32];
-             std::snprintf(shown, sizeof shown, "%g", seconds);
-             lookAgainUntilDeadline(std::make_shared<ConditionWait>(ConditionWait{
-                 [condition, subject] { return condition(subject); },
-                 Clock::current().monotonicNow() + seconds, std::move(next), std::move(fail),
-                 name + ": gave up after " + shown + " s waiting for " + awaited(subject)}));
-         },
-         [limitKind](const std::vector<std::string>& arguments) -> ErrorOr<void> {
-             const std::vector<std::string> limitWords(arguments.begin() + 1, arguments.end());
-             TRY(numbers(limitWords, limitKind));
-             return {};
-         }});
+        name, {subjects, subjects + 1, usage,
+               [name, limitKind, limitWords, subjects, condition = std::move(condition),
+                awaited = std::move(awaited)](const auto& arguments, Next next, auto fail) {
+                   const auto limit = numbers(limitWords(arguments), limitKind);
+                   if (limit.hasError()) {
+                       fail(name + ": " + limit.error()->localizedDescription());
+                       return;
+                   }
+                   const double seconds =
+                       limit.value().empty() ? kDefaultWaitForSeconds : limit.value()[0];
+                   const std::string subject = subjects > 0 ? arguments[0] : std::string();
+                   char shown[32];
+                   std::snprintf(shown, sizeof shown, "%g", seconds);
+                   lookAgainUntilDeadline(std::make_shared<ConditionWait>(ConditionWait{
+                       [condition, subject] { return condition(subject); },
+                       Clock::current().monotonicNow() + seconds, std::move(next), std::move(fail),
+                       name + ": gave up after " + shown + " s waiting for " + awaited(subject)}));
+               },
+               [limitKind, limitWords](const std::vector<std::string>& arguments) -> ErrorOr<void> {
+                   TRY(numbers(limitWords(arguments), limitKind));
+                   return {};
+               }});
 }
 
 void ScenarioRunner::addGestureCommand(const std::string& name, const std::string& usage,

@@ -67,6 +67,11 @@ public:
     explicit ScenarioRunner(Settings settings);
 
     void addCommand(const std::string& name, Command command);
+    // A command `NAME [SECONDS]` going on once `condition` holds, looked at on the main run
+    // loop, and failing after SECONDS (kDefaultWaitForSeconds when left out) saying it
+    // waited for `awaited`.
+    void addWaitForCommand(const std::string& name, const std::string& usage,
+                           std::function<bool()> condition, std::string awaited);
     // A check made once the last command has run: the first that fails fails the run
     // (kExitFailed), its error's description saying why. Work a command started and left
     // running (an ad load) is checked this way.
@@ -96,6 +101,10 @@ private:
     // when left out) with what it waited for: `awaited` describes it from the subject.
     void addWaitForCommand(const std::string& name, const std::string& usage, Condition condition,
                            std::function<std::string(const std::string& subject)> awaited);
+    // Either kind: `subjects` (0 or 1) words before the time.
+    void addWaitCommand(const std::string& name, const std::string& usage, size_t subjects,
+                        Condition condition,
+                        std::function<std::string(const std::string& subject)> awaited);
     void runFrom(size_t index);
     void relaunch();
     ErrorOr<void> takeScreenshot(const std::string& name) const;

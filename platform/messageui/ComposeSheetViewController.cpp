@@ -125,6 +125,13 @@ void ComposeSheetViewController::loadView() {
     refresh();
 }
 
+void ComposeSheetViewController::viewDidAppear(bool animated) {
+    UIViewController::viewDidAppear(animated);
+    if (bodyView_) {
+        bodyView_->becomeFirstResponder();
+    }
+}
+
 void ComposeSheetViewController::showBody(const std::string& body) {
     if (bodyView_) {
         bodyView_->setText(body);

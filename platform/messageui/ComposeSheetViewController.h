@@ -28,6 +28,9 @@ public:
     std::string bodyText() const;
 
     void loadView() override;
+    // The caret waits in the body, with the keyboard up, as the user's next step is
+    // to write it.
+    void viewDidAppear(bool animated) override;
     UIBarPosition positionForBar(const UIView&) override { return UIBarPosition::TopAttached; }
 
 protected:

@@ -1,6 +1,7 @@
 // The mail composer: the recipients, the subject and the body prefilled by the app, sent
-// (into the home's Outbox/ as "mail-<n>.eml", an RFC 5322 message) or cancelled by the user;
-// the delegate hears which. Drafts are not kept, so a mail is never "saved" here.
+// (into the home's Outbox/ as "mail-<n>.eml", an RFC 5322 message written by GMime: from the
+// home's mail account, dated by the clock, with a message id of its own) or cancelled by the
+// user; the delegate hears which. Drafts are not kept, so a mail is never "saved" here.
 #pragma once
 
 #include "platform/messageui/ComposeSheetViewController.h"
@@ -41,7 +42,8 @@ public:
     bool isHTML() const { return isHTML_; }
     void setMessageBodyIsHTML(std::string body, bool isHTML);
 
-    // The message as it is written into the outbox.
+    // The message as it is written into the outbox: its headers, then the body as the user
+    // left it, lines ended by CR LF.
     std::string messageText() const;
 
 protected:

@@ -372,6 +372,45 @@ TEST_F(ScenarioTouchCommandsTest, WaitForGoesOnOnceItsConditionHoldsAndFailsAtIt
     }
 }
 
+// A wait of the program's own with nothing to name (a painted banner) takes only its time.
+TEST_F(ScenarioTouchCommandsTest, AWaitWithoutASubjectTakesOnlyItsTime) {
+    bool there = false;
+    runner.addWaitForCommand(
+        "wait-for-flag", "wait-for-flag [SECONDS]", [&there] { return there; }, "the flag");
+    for (const auto& [text, error] : std::vector<std::pair<std::string, std::string>>{
+             {"wait-for-flag\nwait-for-flag 2.5\n", ""},
+             {"wait-for-flag 1 2\n", "line 1: usage: wait-for-flag [SECONDS]"},
+             {"wait-for-flag soon\n",
+              "line 1: 'soon' is not a number (usage: wait-for-flag [SECONDS])"}}) {
+        SCOPED_TRACE(text);
+        auto script = ScenarioScript::parse(text);
+        ASSERT_FALSE(script.hasError());
+        const auto valid = runner.validate(script.value());
+        EXPECT_EQ(valid.hasError() ? valid.error()->localizedDescription() : "", error);
+    }
+
+    Outcome outcome;
+    NSRunLoop::mainRunLoop().addTimer(5, [&there] { there = true; });
+    runner.command("wait-for-flag")
+        ->handler(
+            {}, [&outcome] { outcome.finished = true; },
+            [&outcome](const std::string& message) { outcome.failure = message; });
+    environment.fastForwardBy(4.9);
+    EXPECT_FALSE(outcome.finished);
+    environment.fastForwardBy(0.2);
+    EXPECT_TRUE(outcome.finished);
+
+    there = false;
+    Outcome late;
+    runner.command("wait-for-flag")
+        ->handler(
+            {"2"}, [&late] { late.finished = true; },
+            [&late](const std::string& message) { late.failure = message; });
+    environment.fastForwardBy(3);
+    EXPECT_FALSE(late.finished);
+    EXPECT_EQ(late.failure, "wait-for-flag: gave up after 2 s waiting for the flag");
+}
+
 TEST_F(ScenarioTouchCommandsTest, ExpectScreenFollowsPresentationAndNavigation) {
     EXPECT_TRUE(run("expect-screen", {"ScreenA"}).finished);
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/messageui/MFMailComposeViewController.h"
 #include "platform/messageui/MFMessageComposeViewController.h"
+#include "platform/uikit/UIKeyboard.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UITextView.h"
 #include "platform/uikit/UIWindow.h"
@@ -15,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -107,17 +109,32 @@ TEST_F(ComposeSheetTest, TheMailSheetShowsItsFieldsAndSendLeavesTheMailInTheOutb
     ASSERT_EQ(delegate->mails.size(), 1u);
     EXPECT_EQ(delegate->mails[0].result, MFMailComposeResult::Sent);
     EXPECT_FALSE(delegate->mails[0].error);
-    EXPECT_EQ(read(outbox("mail-1.eml")),
-              "To: feedback@mixphotos.example, second@mixphotos.example\r\n"
-              "Subject: Suggestions-MixPhotos(V19)\r\n"
-              "MIME-Version: 1.0\r\n"
-              "Content-Type: text/html; charset=UTF-8\r\n\r\n"
-              "<p>Hello</p>");
+    // A well-formed message: whose, when and which it is, for whom, and its body.
+    const std::string mail = read(outbox("mail-1.eml"));
+    const size_t end = mail.find("\r\n\r\n");
+    ASSERT_NE(end, std::string::npos) << mail;
+    const std::string head = mail.substr(0, end + 2);
+    EXPECT_NE(head.find("From: user@localhost\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("To: feedback@mixphotos.example, second@mixphotos.example\r\n"),
+              std::string::npos)
+        << head;
+    EXPECT_NE(head.find("Subject: Suggestions-MixPhotos(V19)\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("MIME-Version: 1.0\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("Content-Type: text/html; charset=utf-8\r\n"), std::string::npos) << head;
+    EXPECT_TRUE(
+        std::regex_search(head, std::regex("(^|\r\n)Date: [A-Z][a-z]{2}, \\d{2} [A-Z][a-z]{2} "
+                                           "\\d{4} \\d{2}:\\d{2}:\\d{2} \\+0000\r\n")))
+        << head;
+    EXPECT_TRUE(std::regex_search(head, std::regex("\r\nMessage-Id: <[^<>@ ]+@localhost>\r\n")))
+        << head;
+    EXPECT_EQ(mail.substr(end + 4), "<p>Hello</p>\r\n");
+    // The caret waits in the body.
+    EXPECT_TRUE(UIKeyboard::shared().isVisible());
     EXPECT_EQ(EventLog::entries().back(), "saved: " + outbox("mail-1.eml"));
     // A second mail never overwrites the first.
     tap("Send");
     EXPECT_TRUE(fs::exists(outbox("mail-2.eml")));
-    EXPECT_EQ(read(outbox("mail-1.eml")).size(), read(outbox("mail-2.eml")).size());
+    EXPECT_NE(read(outbox("mail-1.eml")), read(outbox("mail-2.eml")));
 }
 
 // Copy and blind-copy recipients are shown and written after the main ones, only when
@@ -132,11 +149,12 @@ TEST_F(ComposeSheetTest, CopyRecipientsAreShownAndWrittenWhenGiven) {
                                         "Cc: c1@example.org, c2@example.org", "Bcc: b@example.org",
                                         "Subject: Suggestions-MixPhotos(V19)"}));
     tap("Send");
-    EXPECT_EQ(read(outbox("mail-1.eml")).substr(0, read(outbox("mail-1.eml")).find("MIME")),
-              "To: feedback@mixphotos.example, second@mixphotos.example\r\n"
-              "Cc: c1@example.org, c2@example.org\r\n"
-              "Bcc: b@example.org\r\n"
-              "Subject: Suggestions-MixPhotos(V19)\r\n");
+    const std::string mail = read(outbox("mail-1.eml"));
+    EXPECT_NE(mail.find("To: feedback@mixphotos.example, second@mixphotos.example\r\n"
+                        "Cc: c1@example.org, c2@example.org\r\n"
+                        "Bcc: b@example.org\r\n"),
+              std::string::npos)
+        << mail;
 }
 
 TEST_F(ComposeSheetTest, ALineBreakInTheSubjectCannotAddAHeader) {
@@ -147,6 +165,26 @@ TEST_F(ComposeSheetTest, ALineBreakInTheSubjectCannotAddAHeader) {
     EXPECT_NE(text.find("Subject: Hi  Bcc: everyone@example.org\r\n"), std::string::npos);
     EXPECT_EQ(text.find("\nBcc:"), std::string::npos);
     EXPECT_NE(text.find("Content-Type: text/plain"), std::string::npos);
+}
+
+// The sender is the home's mail account when it names one.
+TEST_F(ComposeSheetTest, TheMailIsFromTheHomesAccount) {
+    writeSettings("<dict><key>mailAddress</key><string>ann@example.org</string></dict>");
+    EXPECT_NE(mail()->messageText().find("From: ann@example.org\r\n"), std::string::npos);
+}
+
+// Text beyond ASCII travels encoded, in headers and body alike.
+TEST_F(ComposeSheetTest, TextBeyondAsciiIsEncoded) {
+    auto composer = mail();
+    composer->setSubject("Gr\u00fc\u00dfe");
+    composer->setMessageBodyIsHTML("Sch\u00f6n", false);
+    const std::string text = composer->messageText();
+    EXPECT_NE(text.find("Subject: =?UTF-8?"), std::string::npos) << text;
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex("\r\nContent-Transfer-Encoding: (quoted-printable|base64)\r\n")))
+        << text;
+    EXPECT_NE(text.find("Content-Type: text/plain; charset=utf-8\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\u00f6"), std::string::npos) << text;
 }
 
 TEST_F(ComposeSheetTest, CancelWritesNothing) {
