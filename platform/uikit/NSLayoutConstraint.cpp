@@ -148,6 +148,14 @@ void NSLayoutConstraint::applyInPass(PassEdges& edges) const {
         return;
     }
     const auto second = secondItem();
+    // A rule relates views of its holder's tree: a view taken out of it (an ad moved onto a
+    // screen of its own) keeps the frame it is given there, and is laid out by the rule
+    // again once it is back.
+    const auto holder = holder_.lock();
+    if (holder && (!first->isDescendantOfView(holder.get()) ||
+                   (second && !second->isDescendantOfView(holder.get())))) {
+        return;
+    }
     std::optional<double> value = constant_;
     if (second && secondAttribute_ != NSLayoutAttribute::NotAnAttribute) {
         if (!compatible(firstAttribute_, secondAttribute_)) {

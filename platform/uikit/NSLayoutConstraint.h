@@ -5,7 +5,9 @@
 // applied wins). Edges (top, bottom, leading, trailing; leading is the left edge) move
 // the view whole, keeping its size, unless the opposite edge of the same view was set
 // earlier in the same layout pass: then the view stretches between the two. A constraint
-// moves only a view that does not translate its autoresizing mask into constraints.
+// moves only a view that does not translate its autoresizing mask into constraints, and
+// only while its views are in its holder's tree (the holder included); the platform drops
+// such a rule when a view leaves, here it rests until the view is back.
 // Items are held weakly: a view keeps constraints that name itself.
 #pragma once
 

@@ -92,6 +92,34 @@ TEST(NSLayoutConstraintTest, ARuleWhoseViewIsGoneDoesNothing) {
     EXPECT_EQ(superview->constraints()[0]->firstItem(), nullptr);
 }
 
+// A view its superview pins to its own size, moved to another superview with a frame of
+// its own there, keeps that frame when the old superview lays out; back, it is pinned again.
+TEST(NSLayoutConstraintTest, AViewTakenOutOfItsHoldersTreeKeepsItsFrame) {
+    auto banner = UIView::initWithFrame(CGRectMake(0, 600, 320, 50));
+    auto elsewhere = UIView::initWithFrame(CGRectMake(0, 0, 375, 667));
+    auto view = UIView::initWithFrame(CGRectMake(0, 0, 320, 50));
+    banner->addSubview(view);
+    view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    for (const Attribute attribute :
+         {Attribute::Width, Attribute::Height, Attribute::CenterX, Attribute::CenterY}) {
+        banner->addConstraint(
+            NSLayoutConstraint::
+                constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
+                    view, attribute, NSLayoutRelation::Equal, banner, attribute, 1, 0));
+    }
+    elsewhere->addSubview(view);
+    view->setFrame(CGRectMake(0, 400, 320, 250));
+    banner->setNeedsLayout();
+    banner->layoutIfNeeded();
+    elsewhere->layoutIfNeeded();
+    EXPECT_EQ(view->frame(), CGRectMake(0, 400, 320, 250));
+
+    banner->addSubview(view);
+    banner->setNeedsLayout();
+    banner->layoutIfNeeded();
+    EXPECT_EQ(view->frame(), CGRectMake(0, 0, 320, 50));
+}
+
 } // namespace
 
 namespace {
