@@ -3,10 +3,29 @@
 #include "platform/foundation/NSString.h"
 #include "platform/uikit/UIView.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <optional>
+
+namespace {
+
+// The text as a finite number, when it is one whole (blanks around it aside): "", "NaN",
+// "Infinity" and "320px" are none, where reading them leniently would give 0 or 320.
+std::optional<double> finiteNumber(const std::string& text) {
+    const std::string trimmed = NSString::stringByTrimmingWhitespaceAndNewlines(text);
+    double value = 0;
+    const char* end = trimmed.data() + trimmed.size();
+    const auto [stop, error] = std::from_chars(trimmed.data(), end, value);
+    if (trimmed.empty() || error != std::errc() || stop != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
 
 std::shared_ptr<ZADMRAIDResizeProperties>
 ZADMRAIDResizeProperties::MRAIDResizePropertiesWithDictionary(const Parameters& dictionary) {
@@ -16,23 +35,18 @@ ZADMRAIDResizeProperties::MRAIDResizePropertiesWithDictionary(const Parameters& 
             return nullptr;
         }
     }
-    const auto number = [&dictionary](const char* key) {
-        return NSString::doubleValue(dictionary.at(key));
-    };
-    auto properties = make<ZADMRAIDResizeProperties>();
-    properties->size_ = CGSizeMake(number("width"), number("height"));
-    properties->offset_ = CGPointMake(number("offsetX"), number("offsetY"));
-    properties->customClosePosition_ = closePositionForString(dictionary.at("customClosePosition"));
-    properties->allowOffscreen_ = NSString::boolValue(dictionary.at("allowOffscreen"));
-    for (const double value : {properties->size_.width, properties->size_.height,
-                               properties->offset_.x, properties->offset_.y}) {
-        if (!std::isfinite(value)) {
-            return nullptr;
-        }
-    }
-    if (properties->size_.width < 0 || properties->size_.height < 0) {
+    const auto width = finiteNumber(dictionary.at("width"));
+    const auto height = finiteNumber(dictionary.at("height"));
+    const auto offsetX = finiteNumber(dictionary.at("offsetX"));
+    const auto offsetY = finiteNumber(dictionary.at("offsetY"));
+    if (!width || !height || !offsetX || !offsetY || *width <= 0 || *height <= 0) {
         return nullptr;
     }
+    auto properties = make<ZADMRAIDResizeProperties>();
+    properties->size_ = CGSizeMake(*width, *height);
+    properties->offset_ = CGPointMake(*offsetX, *offsetY);
+    properties->customClosePosition_ = closePositionForString(dictionary.at("customClosePosition"));
+    properties->allowOffscreen_ = NSString::boolValue(dictionary.at("allowOffscreen"));
     return properties;
 }
 

@@ -26,8 +26,9 @@ public:
     static constexpr double kCloseRegionSide = 50;
 
     // Null unless all of "width", "height", "offsetX", "offsetY", "customClosePosition" and
-    // "allowOffscreen" are present; also null for a size or offset that is no finite number
-    // or a negative size (a page's nonsense never reaches the geometry).
+    // "allowOffscreen" are present; also null for a size or offset that is not wholly a
+    // finite number ("", "NaN", "Infinity") or a size that is not above zero (a page's
+    // nonsense never reaches the geometry).
     static std::shared_ptr<ZADMRAIDResizeProperties>
     MRAIDResizePropertiesWithDictionary(const Parameters& dictionary);
     static std::shared_ptr<ZADMRAIDResizeProperties>

@@ -44,11 +44,31 @@ TEST(MRAIDResizePropertiesTest, AllSixKeysAreNeededAndNumbersMustBeFinite) {
         missing.erase(key);
         EXPECT_FALSE(Properties::MRAIDResizePropertiesWithDictionary(missing)) << key;
     }
-    for (const char* bad : {"1e999", "-1"}) {
-        auto nonsense = whole;
-        nonsense["width"] = bad;
-        EXPECT_FALSE(Properties::MRAIDResizePropertiesWithDictionary(nonsense)) << bad;
+    // Texts a page may send for numbers that a lenient reading would take as 0 (or as the
+    // number they start with): a resize to nothing, or to a size the page never gave.
+    const struct {
+        const char* key;
+        const char* text;
+    } nonsense[] = {
+        {"width", "1e999"},  {"width", "-1"},    {"width", "NaN"},   {"width", "Infinity"},
+        {"width", ""},       {"width", "0"},     {"height", "0"},    {"height", "-0"},
+        {"height", "nan"},   {"width", "320px"}, {"offsetX", "NaN"}, {"offsetY", ""},
+        {"offsetX", "-inf"}, {"height", " "},    {"width", "0x140"}, {"height", "1,5"},
+    };
+    for (const auto& bad : nonsense) {
+        auto properties = whole;
+        properties[bad.key] = bad.text;
+        EXPECT_FALSE(Properties::MRAIDResizePropertiesWithDictionary(properties))
+            << bad.key << " \"" << bad.text << "\"";
     }
+    // Numbers as a page's script writes them, blanks around them aside.
+    auto written = whole;
+    written["width"] = " 320 ";
+    written["height"] = "1e2";
+    written["offsetX"] = "-0.5";
+    ASSERT_TRUE(Properties::MRAIDResizePropertiesWithDictionary(written));
+    EXPECT_EQ(Properties::MRAIDResizePropertiesWithDictionary(written)->frame(),
+              CGRectMake(-0.5, 20, 320, 100));
     // A close position not in the table (empty, misspelt, or a number) is top-right.
     for (const char* text : {"", "top-rigth", "TOP-LEFT", "3"}) {
         auto other = whole;
@@ -251,6 +271,24 @@ TEST_F(ResizeTest, InvalidPropertiesShowNothingAndTellThePage) {
     ASSERT_EQ(recorder->errors.size(), 2U);
     EXPECT_THAT(recorder->errors[1],
                 testing::StartsWith("setResizeProperties: Received invalid resize properties"));
+    EXPECT_THAT(events(), IsEmpty());
+}
+
+// A size the page's script gave as NaN, Infinity or nothing, or as zero, is no resize to a
+// 0 x 0 ad: the page hears its properties are invalid, and the banner stays.
+TEST_F(ResizeTest, NonNumbersAndZeroSizesAreInvalidProperties) {
+    for (const char* text : {"NaN", "Infinity", "", "0"}) {
+        SCOPED_TRACE(std::string("\"") + text + "\"");
+        recorder->errors.clear();
+        auto parameters = resizeParameters(20, 100, 300, 250);
+        parameters["width"] = text;
+        parameters["height"] = text;
+        EXPECT_FALSE(resize(parameters));
+        EXPECT_EQ(banner->superview(), place);
+        EXPECT_THAT(recorder->errors,
+                    ElementsAre("setResizeProperties: Received invalid resize properties (null)"));
+    }
+    EXPECT_THAT(stage->heard, IsEmpty());
     EXPECT_THAT(events(), IsEmpty());
 }
 
