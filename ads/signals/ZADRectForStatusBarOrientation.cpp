@@ -3,6 +3,7 @@
 #include "ads/signals/ZADDevice.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIView.h"
 
 #include <utility>
 
@@ -36,4 +37,13 @@ CGRect ZADRectForStatusBarOrientation(const CGRect& rect) {
     return ZADRectForInterfaceOrientation(
         static_cast<long>(UIApplication::sharedApplication()->statusBarOrientation()), rect,
         UIScreen::mainScreen()->bounds());
+}
+
+CGRect ZADInterfaceRectOfView(const UIView& view) {
+    // Every window is on the main screen here.
+    const CGRect rect =
+        ZADRectForStatusBarOrientation(view.convertRectToView(view.bounds(), nullptr));
+    const CGPoint origin =
+        ZADDevice::sharedInstance()->standardizedOrientedApplicationFrame().origin;
+    return CGRectOffset(rect, -origin.x, -origin.y);
 }

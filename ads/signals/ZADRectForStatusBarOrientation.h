@@ -7,6 +7,8 @@
 
 #include "platform/graphics/CGGeometry.h"
 
+class UIView;
+
 // Upside down (2): x = W - maxX, y = H - maxY. The landscapes: 3, x = minY, y = W - maxX;
 // 4, x = H - maxY, y = minX; both with width and height swapped. Any other orientation:
 // unchanged.
@@ -14,3 +16,7 @@ CGRect ZADRectForInterfaceOrientation(long orientation, const CGRect& rect,
                                       const CGRect& screenBounds);
 // With the application's status-bar orientation and the main screen's bounds.
 CGRect ZADRectForStatusBarOrientation(const CGRect& rect);
+// Where a view stands as a rich-media creative is told it: its bounds in its window, turned
+// as the status bar stands and offset by the application frame's origin (below the status
+// bar). The view must be in a window.
+CGRect ZADInterfaceRectOfView(const UIView& view);

@@ -5,6 +5,8 @@
 #include "ads/render/mraid/ZADMRAIDResizeProperties.h"
 #include "ads/render/screens/ZADAdAppViewController.h"
 #include "ads/render/screens/ZADExpandedAdAppViewController.h"
+#include "ads/signals/ZADRectForStatusBarOrientation.h"
+#include "ads/signals/ZADSDKCoreRectDictionary.h"
 #include "platform/uikit/UIInterfaceOrientation.h"
 #include "platform/uikit/UIViewController.h"
 
@@ -12,9 +14,13 @@ void ZADOpenerResizeAction::tellResized(ZADAdView& adView,
                                         const ZADMRAIDResizeProperties& properties) {
     adView.dispatchSDKEventParameters("onStateChanged",
                                       PlistValue::Dictionary{{"state", PlistValue("resized")}});
-    adView.dispatchSDKEventParameters(
-        "onSizeChanged", PlistValue::Dictionary{{"width", PlistValue(properties.size().width)},
-                                                {"height", PlistValue(properties.size().height)}});
+    // The place comes with the size: the page would otherwise read (0, 0) until the active
+    // view's next sample.
+    const CGRect place = adView.window()
+                             ? ZADInterfaceRectOfView(adView)
+                             : CGRectMake(0, 0, properties.size().width, properties.size().height);
+    adView.dispatchSDKEventParameters("onSizeChanged",
+                                      ZADSDKCoreRectDictionaryFromCGRect(CGRectStandardize(place)));
 }
 
 void ZADOpenerResizeAction::resizeWithProperties(

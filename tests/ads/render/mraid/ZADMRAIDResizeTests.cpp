@@ -16,6 +16,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <string>
+
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -261,6 +264,31 @@ TEST_F(ResizeTest, ASecondResizeMovesTheAdWithoutAnotherClick) {
                                                 "properties {width: 400,")));
     EXPECT_EQ(screen->view()->convertRectToView(screen->view()->bounds(), nullptr),
               CGRectMake(0, 20, 300, 250));
+}
+
+// The page reads its place as soon as it hears its new size: the resized rectangle below
+// the status bar, where the properties put it and then where a second resize moves it
+// (shifted down out from under the status bar).
+TEST_F(ResizeTest, ThePageHearsItsPlaceWithItsSize) {
+    const auto lastSizeChange = [this] {
+        const auto& scripts = stage->adPage->scripts;
+        const auto found = std::find_if(scripts.rbegin(), scripts.rend(), [](const auto& script) {
+            return script.find("onSizeChanged") != std::string::npos;
+        });
+        return found == scripts.rend() ? std::string() : *found;
+    };
+    auto screen = resize(resizeParameters(20, 100, 300, 250));
+    ASSERT_TRUE(screen);
+    std::string heard = lastSizeChange();
+    for (const char* part : {"\"x\":20", "\"y\":80", "\"width\":300", "\"height\":250"}) {
+        EXPECT_NE(heard.find(part), std::string::npos) << part << " in " << heard;
+    }
+    opener->setViewController(screen);
+    resize(resizeParameters(10, 0, 300, 200));
+    heard = lastSizeChange();
+    for (const char* part : {"\"x\":10", "\"y\":0", "\"width\":300", "\"height\":200"}) {
+        EXPECT_NE(heard.find(part), std::string::npos) << part << " in " << heard;
+    }
 }
 
 TEST_F(ResizeTest, InvalidPropertiesShowNothingAndTellThePage) {
