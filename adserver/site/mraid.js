@@ -17,6 +17,7 @@
   var MOST_QUEUED = 50;
 
   var state = "loading";
+  var ready = false;
   var viewable = false;
   var listeners = {};
   var features = {};
@@ -90,8 +91,10 @@
 
   var handlers = {
     onReadyEventReceived: function () {
-      if (state !== "loading") { return; }
-      state = "default";
+      if (ready) { return; }
+      ready = true;
+      // A page on a screen of its own (a two-part expand's second page) hears its state first.
+      if (state === "loading") { state = "default"; }
       fire("ready", []);
     },
     onStateChanged: function (data) { setState(data && data.state); },

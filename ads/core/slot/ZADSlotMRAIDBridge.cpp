@@ -31,6 +31,12 @@ PlistValue::Dictionary positionDictionary(const CGRect& rect) {
 CGRect offsetBy(const CGRect& rect, const CGPoint& origin) {
     return CGRectOffset(rect, -origin.x, -origin.y);
 }
+
+// The ad whose page the ad view holds: the shown one, or, while a new page renders (the shown
+// one was let go when its load began), the one loading.
+const std::shared_ptr<ZADAd>& pageAd(const ZADSlotContext& context) {
+    return context.ad ? context.ad : context.loadingAd;
+}
 } // namespace
 
 std::shared_ptr<ZADSlotMRAIDBridge>
@@ -62,7 +68,7 @@ void ZADSlotMRAIDBridge::allowInterceptor() {
 
 bool ZADSlotMRAIDBridge::isMRAIDEnabled() const {
     auto context = ZADSlotContext::whileSlotLives(context_);
-    return context && context->ad && context->ad->MRAIDEventHandler() != nullptr;
+    return context && pageAd(*context) && pageAd(*context)->MRAIDEventHandler() != nullptr;
 }
 
 void ZADSlotMRAIDBridge::monitoredViewVisibilityChanged(bool visible) {
@@ -73,7 +79,7 @@ void ZADSlotMRAIDBridge::monitoredViewVisibilityChanged(bool visible) {
     // A full-screen presentation of the ad tells the creative itself.
     auto context = ZADSlotContext::whileSlotLives(context_);
     if (!context->intermission) {
-        context->ad->MRAIDEventHandler()->updateVisibility(visible);
+        pageAd(*context)->MRAIDEventHandler()->updateVisibility(visible);
     }
 }
 
@@ -131,6 +137,12 @@ void ZADSlotMRAIDBridge::MRAIDAdDidLoad() {
     usableInterfaceFrame_ = CGRectZero;
     creativeWebViewFrame_ = CGRectZero;
     creativeAdFrame_ = CGRectZero;
+    // A creative reads its screen, size and places in its ready listener: they go ahead of
+    // readiness, at once, as the page may still be loading (the ad view holds engine events
+    // back until it has) and the active view samples the place only later.
+    if (context->adView) {
+        tellPlaceFromView(*context->adView->view(), Delivery::Now);
+    }
     context->activeView->startActiveViewReportingIfEnabled();
     notifyOrientationToMRAIDCreative();
     beginListeningToDeviceOrientationChangeEvent();
@@ -147,6 +159,11 @@ void ZADSlotMRAIDBridge::notifyOrientationToMRAIDCreative() {
     if (!isMRAIDEnabled() || !context->adView) {
         return;
     }
+    context->adView->postJSNotificationUserInfo("onScreenInfoChanged",
+                                                screenInfoForPage(*context->adView));
+}
+
+PlistValue::Dictionary ZADSlotMRAIDBridge::screenInfoForPage(const ZADSlotAdView& page) {
     auto device = ZADDevice::sharedInstance();
     const CGRect screen = device->standardizedOrientedScreenBounds();
     usableInterfaceFrame_ = device->standardizedOrientedApplicationFrame();
@@ -156,41 +173,61 @@ void ZADSlotMRAIDBridge::notifyOrientationToMRAIDCreative() {
         {"maxSizeWidth", PlistValue(usableInterfaceFrame_.size.width)},
         {"maxSizeHeight", PlistValue(usableInterfaceFrame_.size.height)},
         {"isOrientationLandscape", PlistValue(device->orientationLandscape() ? 1 : 0)}};
-    if (auto forced = context->adView->forcedAdOrientation()) {
+    if (auto forced = page.forcedAdOrientation()) {
         info.emplace("forcedOrientation", PlistValue(std::move(*forced)));
     }
-    context->adView->postJSNotificationUserInfo("onScreenInfoChanged", info);
+    return info;
 }
 
 void ZADSlotMRAIDBridge::notifyDeviceFeatures() {
     auto context = ZADSlotContext::whileSlotLives(context_);
-    if (!context || !context->adView) {
-        return;
+    if (context && context->adView) {
+        context->adView->postJSNotificationUserInfo("onDeviceFeaturesReceived", deviceFeatures());
     }
+}
+
+PlistValue::Dictionary ZADSlotMRAIDBridge::deviceFeatures() {
     auto device = ZADDevice::sharedInstance();
     // An event can be added while the user has not refused the calendar: a first request
     // for access still asks.
     const auto calendarAccess = EKEventStore::authorizationStatusForEntityType(EKEntityType::Event);
     const bool calendar = calendarAccess == EKAuthorizationStatus::NotDetermined ||
                           calendarAccess == EKAuthorizationStatus::Authorized;
-    context->adView->postJSNotificationUserInfo(
-        "onDeviceFeaturesReceived", PlistValue::Dictionary{
-                                        {"sms", PlistValue(device->canText())},
-                                        {"tel", PlistValue(device->canMakePhoneCalls())},
-                                        {"calendar", PlistValue(calendar)},
-                                        {"storePicture", PlistValue(true)},
-                                        {"inlineVideo", PlistValue(true)},
-                                    });
+    return PlistValue::Dictionary{
+        {"sms", PlistValue(device->canText())}, {"tel", PlistValue(device->canMakePhoneCalls())},
+        {"calendar", PlistValue(calendar)},     {"storePicture", PlistValue(true)},
+        {"inlineVideo", PlistValue(true)},
+    };
+}
+
+PlistValue::Dictionary ZADSlotMRAIDBridge::readiness() {
+    return PlistValue::Dictionary{{"js", PlistValue(ZADRequest::sdkVersion())}};
 }
 
 void ZADSlotMRAIDBridge::SDKDidBecomeReady() {
     auto context = ZADSlotContext::whileSlotLives(context_);
-    if (!context || !context->adView) {
-        return;
+    if (context && context->adView) {
+        context->adView->postJSNotificationUserInfo("onReadyEventReceived", readiness());
     }
-    context->adView->postJSNotificationUserInfo(
-        "onReadyEventReceived",
-        PlistValue::Dictionary{{"js", PlistValue(ZADRequest::sdkVersion())}});
+}
+
+void ZADSlotMRAIDBridge::readyExpandedPage(ZADSlotAdView& page) {
+    // As engine events: the page on its new screen is most likely still loading.
+    page.dispatchSDKEventParameters("onScreenInfoChanged", screenInfoForPage(page));
+    page.dispatchSDKEventParameters("onDeviceFeaturesReceived", deviceFeatures());
+    page.dispatchSDKEventParameters("onStateChanged",
+                                    PlistValue::Dictionary{{"state", PlistValue("expanded")}});
+    const auto view = page.view();
+    if (view && view->window()) {
+        page.dispatchSDKEventParameters("onSizeChanged",
+                                        positionDictionary(ZADInterfaceRectOfView(*view)));
+    }
+    // The banner's place, as its own page was last told it.
+    if (!CGRectEqualToRect(creativeAdFrame_, CGRectZero)) {
+        page.dispatchSDKEventParameters("onDefaultPositionReceived",
+                                        positionDictionary(creativeAdFrame_));
+    }
+    page.dispatchSDKEventParameters("onReadyEventReceived", readiness());
 }
 
 void ZADSlotMRAIDBridge::updateVisibility(bool visible) {
@@ -203,6 +240,10 @@ void ZADSlotMRAIDBridge::updateVisibility(bool visible) {
 }
 
 void ZADSlotMRAIDBridge::updatePositionFromView(UIView& view) {
+    tellPlaceFromView(view, Delivery::AsEngineEvent);
+}
+
+void ZADSlotMRAIDBridge::tellPlaceFromView(UIView& view, Delivery delivery) {
     auto context = ZADSlotContext::whileSlotLives(context_);
     if (!context || !context->adView) {
         return;
@@ -212,14 +253,11 @@ void ZADSlotMRAIDBridge::updatePositionFromView(UIView& view) {
     if (!CGRectEqualToRect(applicationFrame, usableInterfaceFrame_)) {
         notifyOrientationToMRAIDCreative();
     }
-    // Every window is on the main screen here.
     if (view.window()) {
-        const CGRect frame =
-            offsetBy(ZADRectForStatusBarOrientation(view.convertRectToView(view.bounds(), nullptr)),
-                     applicationFrame.origin);
+        const CGRect frame = ZADInterfaceRectOfView(view);
         if (!CGRectEqualToRect(frame, creativeWebViewFrame_)) {
             creativeWebViewFrame_ = frame;
-            context->adView->dispatchSDKEventParameters("onSizeChanged", positionDictionary(frame));
+            tellPage(*context->adView, "onSizeChanged", positionDictionary(frame), delivery);
         }
     }
     auto delegate = context->slotDelegate.lock();
@@ -228,9 +266,18 @@ void ZADSlotMRAIDBridge::updatePositionFromView(UIView& view) {
         const CGRect frame = offsetBy(*inInterface, applicationFrame.origin);
         if (!CGRectEqualToRect(frame, creativeAdFrame_)) {
             creativeAdFrame_ = frame;
-            context->adView->dispatchSDKEventParameters("onDefaultPositionReceived",
-                                                        positionDictionary(frame));
+            tellPage(*context->adView, "onDefaultPositionReceived", positionDictionary(frame),
+                     delivery);
         }
+    }
+}
+
+void ZADSlotMRAIDBridge::tellPage(ZADSlotAdView& page, const std::string& name,
+                                  PlistValue::Dictionary parameters, Delivery delivery) {
+    if (delivery == Delivery::Now) {
+        page.postJSNotificationUserInfo(name, parameters);
+    } else {
+        page.dispatchSDKEventParameters(name, parameters);
     }
 }
 

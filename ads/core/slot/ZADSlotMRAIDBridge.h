@@ -1,23 +1,27 @@
 // What the slot's ad page hears of its device and of its own life: an MRAID creative, once
-// its script is ready, is told its screen, device features and readiness, then its place,
-// visibility, the interface orientation and the errors of what it asked for; every page
-// hears the application's and the device's volume. It is the creative's event handler
-// while the creative has it. It also holds the slot's count on the MRAID interceptor, which
-// lets an ad page's MRAID script through only while a load is under way: one count per load,
-// given back when the load ends, is cancelled or preempted, or the slot goes. Main thread;
-// the slot's context is held weakly.
+// its script is ready (while its page still renders, or later), is told its screen, size and
+// places, device features and then readiness; after that its place, visibility, the
+// interface orientation and the errors of what it asked for. A second page of the creative
+// on a screen of its own is told as much before its own readiness. Every page hears the
+// application's and the device's volume. It is the creative's event handler while the
+// creative has it. It also holds the slot's count on the MRAID interceptor, which lets an ad
+// page's MRAID script through only while a load is under way: one count per load, given
+// back when the load ends, is cancelled or preempted, or the slot goes. Main thread; the
+// slot's context is held weakly.
 #pragma once
 
 #include "ads/core/ZADMRAIDEventHandling.h"
 #include "ads/core/ZADMRAIDInterceptionHold.h"
 #include "ads/core/slot/ZADSlotLoadStateMachine.h"
 #include "platform/base/NSObject.h"
+#include "platform/foundation/PlistValue.h"
 #include "platform/graphics/CGGeometry.h"
 
 #include <memory>
 #include <string>
 
 class UIView;
+class ZADSlotAdView;
 struct ZADSlotContext;
 
 class ZADSlotMRAIDBridge : public NSObject, public ZADMRAIDEventHandling {
@@ -35,7 +39,8 @@ public:
     // A load from an ad URL the request names lets the ad's MRAID script through.
     static void allowInterceptor();
 
-    // Whether the shown ad's creative has this bridge as its event handler.
+    // Whether the creative of the ad on the ad view (the shown one, else the one rendering)
+    // has this bridge as its event handler.
     bool isMRAIDEnabled() const;
     // The monitored ad view was seen or hidden: an MRAID creative hears it, unless a
     // full-screen presentation of the ad tells it itself.
@@ -51,9 +56,22 @@ public:
     void updatePositionFromView(UIView& view) override;
     void notifyOrientationToMRAIDCreative() override;
     void handleErrorAction(const std::string& message, const std::string& action) override;
+    void readyExpandedPage(ZADSlotAdView& page) override;
 
 private:
     ZADSlotMRAIDBridge() = default;
+
+    // How the page hears its place: at once, or as an engine event (held back while the page
+    // loads, so that it comes after what the page's load sends).
+    enum class Delivery { Now, AsEngineEvent };
+    // The size and place of the ad view `view` shows, and the banner's place, when changed.
+    void tellPlaceFromView(UIView& view, Delivery delivery);
+    static void tellPage(ZADSlotAdView& page, const std::string& name,
+                         PlistValue::Dictionary parameters, Delivery delivery);
+    // The page's "onScreenInfoChanged": the screen and the usable frame (kept as told).
+    PlistValue::Dictionary screenInfoForPage(const ZADSlotAdView& page);
+    static PlistValue::Dictionary deviceFeatures();
+    static PlistValue::Dictionary readiness();
 
     void notifyDeviceFeatures();
     void SDKDidBecomeReady();

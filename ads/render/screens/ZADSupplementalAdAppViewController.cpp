@@ -1,6 +1,8 @@
 #include "ads/render/screens/ZADSupplementalAdAppViewController.h"
 #include "ads/render/ZADSlotRendering.h"
 
+#include "ads/core/ZADAd.h"
+#include "ads/core/ZADMRAIDEventHandling.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/adview/ZADAdView.h"
@@ -25,10 +27,19 @@ std::shared_ptr<ZADAdView> ZADSupplementalAdAppViewController::bannerAdView() co
 
 void ZADSupplementalAdAppViewController::finishAppearing() {
     ZADAdAppViewController::finishAppearing();
-    adView()->dispatchSDKEventParameters(
-        "onReadyEventReceived",
-        PlistValue::Dictionary{{"js", PlistValue(ZADRequest::sdkVersion())}});
-    tellState(adView(), "expanded");
+    // The page is the creative's own expanded state: it knows all an expanded banner's page
+    // knows before it hears it is ready. Without the creative's handler (the slot has gone
+    // or its ad is no rich-media one) it hears its state and readiness only.
+    auto slot = this->slot();
+    auto handler = slot && slot->ad() ? slot->ad()->MRAIDEventHandler() : nullptr;
+    if (handler) {
+        handler->readyExpandedPage(*adView());
+    } else {
+        adView()->dispatchSDKEventParameters(
+            "onReadyEventReceived",
+            PlistValue::Dictionary{{"js", PlistValue(ZADRequest::sdkVersion())}});
+        tellState(adView(), "expanded");
+    }
     tellState(bannerAdView(), "expanded");
     bannerToldExpanded_ = true;
 }

@@ -1,7 +1,8 @@
 // The full-screen web app a banner opens beside itself: a screen with an ad view of its own,
 // which tells its own page and the banner's page that the ad is expanded while it is up, and
-// the banner's page that it is back to its default state once it goes. Its own page also
-// hears when it is seen. Main thread.
+// the banner's page that it is back to its default state once it goes. Its own page, a rich-
+// media creative's second page, hears all an expanded banner's page knows (screen, features,
+// state, size and places) before it hears it is ready, and when it is seen. Main thread.
 #pragma once
 
 #include "ads/render/screens/ZADAdAppViewController.h"

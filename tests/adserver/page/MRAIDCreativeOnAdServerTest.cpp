@@ -1,17 +1,22 @@
-// An MRAID creative of our ad server's inventory on the real engine, in a slot's own ad
-// view: its "mraid.js" is answered with the engine's banner script, the creative hears
-// ready, a tap expands it to the full screen (the state goes to "expanded"), and its own
-// close brings it back into its banner's place (the state goes to "default").
+// MRAID creatives on the real engine, in a slot's own ad view, their "mraid.js" answered
+// with the engine's scripts from our ad server: a creative of the inventory hears ready, a
+// tap expands it to the full screen (the state goes to "expanded"), and its own close brings
+// it back into its banner's place (the state goes to "default"); a creative's ready
+// listener reads its real screen, size and places, on its banner and on the second page of
+// a two-part expand.
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/core/ZADSlotDelegate.h"
 #include "ads/core/public/ZADAdSize.h"
 #include "ads/core/slot/ZADSlotMRAIDBridge.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/screens/ZADExpandedAdAppViewController.h"
+#include "ads/render/screens/ZADSupplementalAdAppViewController.h"
+#include "adserver/AdServer.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIScreen.h"
@@ -24,35 +29,95 @@
 #include "tests/support/webkit/MainContextWait.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
-TEST(MRAIDCreativeOnAdServer, AnExpandableBannerExpandsAndClosesBackToItsPlace) {
+// The banner's owner: it stands where the ad view stands.
+class BannerPlace : public ZADSlotDelegate {
+public:
+    std::optional<CGRect> frameInInterface() override {
+        auto view = adView.lock();
+        return view && view->window() ? view->convertRectToView(view->bounds(), nullptr)
+                                      : CGRectZero;
+    }
+    std::weak_ptr<UIView> adView;
+};
+
+// What a creative's ready listener read, as JSON in the page's `window.read`.
+constexpr const char* kReadInReadyListener = R"(
+<script>
+window.read = "";
+var sizeChanges = [];
+mraid.addEventListener("sizeChange", function (w, h) { sizeChanges.push(w + "x" + h); });
+function readAll() {
+  read = JSON.stringify({
+    state: mraid.getState(), maxSize: mraid.getMaxSize(), screenSize: mraid.getScreenSize(),
+    defaultPosition: mraid.getDefaultPosition(), currentPosition: mraid.getCurrentPosition(),
+    storePicture: mraid.supports("storePicture"), calendar: mraid.supports("calendar"),
+    sizeChanges: sizeChanges.slice()
+  });
+}
+if (mraid.getState() === "loading") { mraid.addEventListener("ready", readAll); } else { readAll(); }
+</script>)";
+
+class MRAIDCreativeOnAdServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(server.error(), "");
+        ZADAdServer::setBaseURL(server.baseURL());
+        ZADMRAIDInterceptor::initialize();
+        UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        slot->setAdTypeAndReloadRequest(ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner), false);
+        adView->setFrame(CGRectMake(0, 100, 320, 50));
+        adView->setViewController(root);
+        root->view()->addSubview(adView);
+        place->adView = adView;
+        slot->setSlotDelegate(place);
+    }
+
+    // The slot loads the page as its ad, from `baseURL` on the server.
+    void load(const std::string& html, const std::string& baseURL) {
+        slot->loadRequest(FullScreenStage::readyAdRequest(
+            {{"ad_html", PlistValue(html)}, {"ad_base_url", PlistValue(baseURL)}}));
+    }
+    static std::string evaluate(ZADAdView& page, const std::string& script) {
+        return page.stringByEvaluatingJavaScriptFromString(script);
+    }
+    // What the page's ready listener read, once it has.
+    nlohmann::json readOnReady(ZADAdView& page) {
+        std::string read;
+        EXPECT_TRUE(turnMainContextUntil([&] {
+            environment.fastForwardBy(0.1); // a screen appears once its animation is over
+            read = evaluate(page, "window.read || ''");
+            return !read.empty();
+        }));
+        return nlohmann::json::parse(read.empty() ? "{}" : read);
+    }
+    static nlohmann::json rect(double x, double y, double width, double height) {
+        return {{"x", x}, {"y", y}, {"width", width}, {"height", height}};
+    }
+    static nlohmann::json size(double width, double height) {
+        return {{"width", width}, {"height", height}};
+    }
+
     TaskEnvironment environment;
     RunningAdServer server;
-    ASSERT_EQ(server.error(), "");
-    ZADAdServer::setBaseURL(server.baseURL());
-    ZADMRAIDInterceptor::initialize();
-    UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
-    auto window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
-    auto root = UIViewController::init();
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
+    std::shared_ptr<UIWindow> window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
+    std::shared_ptr<UIViewController> root = UIViewController::init();
+    std::shared_ptr<ZADSlot> slot = RenderedSlot::make();
+    std::shared_ptr<ZADAdView> adView = ZADSlotRendering::adView(*slot->adViewEvents());
+    std::shared_ptr<BannerPlace> place = std::make_shared<BannerPlace>();
+};
 
-    auto slot = RenderedSlot::make();
-    slot->setAdTypeAndReloadRequest(ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner), false);
-    auto adView = ZADSlotRendering::adView(*slot->adViewEvents());
-    adView->setFrame(CGRectMake(0, 100, 320, 50));
-    adView->setViewController(root);
-    root->view()->addSubview(adView);
-
+TEST_F(MRAIDCreativeOnAdServer, AnExpandableBannerExpandsAndClosesBackToItsPlace) {
     const std::string adPath = "/ads?slotname=mraid-expandable&format=320x50_mb";
     auto answer = server.client().Get(adPath);
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->status, 200);
-    slot->loadRequest(FullScreenStage::readyAdRequest(
-        {{"ad_html", PlistValue(answer->body)},
-         {"ad_base_url", PlistValue(server.baseURL() + adPath)}}));
+    load(answer->body, server.baseURL() + adPath);
 
     const auto evaluate = [&](const std::string& script) {
         return adView->stringByEvaluatingJavaScriptFromString(script);
@@ -77,7 +142,8 @@ TEST(MRAIDCreativeOnAdServer, AnExpandableBannerExpandsAndClosesBackToItsPlace) 
         environment.fastForwardBy(0.1);
         return pageLog() == "stateChange:expanded";
     })) << pageLog();
-    EXPECT_TRUE(std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(adView->viewController()));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(adView->viewController()));
     EXPECT_EQ(root->presentedViewController(), adView->viewController());
     EXPECT_EQ(evaluate("document.body.className"), "expanded");
 
@@ -90,6 +156,70 @@ TEST(MRAIDCreativeOnAdServer, AnExpandableBannerExpandsAndClosesBackToItsPlace) 
     EXPECT_EQ(adView->superview(), root->view());
     EXPECT_EQ(evaluate("mraid.getState()"), "default");
     EXPECT_EQ(evaluate("document.body.className"), "");
+}
+
+// The screen is 375 x 667 with a 20-point status bar: a creative's maximum size is the
+// 375 x 647 below it, and its banner at (0, 100) in the window stands at (0, 80) there. Its
+// ready listener reads them, not zeros, though the page says it is loaded while it renders.
+TEST_F(MRAIDCreativeOnAdServer, ABannersReadyListenerReadsItsRealSizesAndPlaces) {
+    load(std::string("<!DOCTYPE html><html><head><script src=\"mraid.js\"></script></head>"
+                     "<body style=\"margin: 0\">") +
+             kReadInReadyListener + "</body></html>",
+         server.baseURL() + "/creatives/reader.html");
+    const nlohmann::json read = readOnReady(*adView);
+    EXPECT_EQ(read.value("state", ""), "default");
+    EXPECT_EQ(read["screenSize"], size(375, 667)) << read;
+    EXPECT_EQ(read["maxSize"], size(375, 647)) << read;
+    EXPECT_EQ(read["defaultPosition"], rect(0, 80, 320, 50)) << read;
+    EXPECT_EQ(read["currentPosition"], rect(0, 80, 320, 50)) << read;
+}
+
+// The second page of a two-part expand, on a screen of its own with the expanded banner's
+// script, reads in its ready listener what an expanded banner knows: the state "expanded",
+// what it may do, its screen, its full-screen size and place (and a size change to it) and
+// the banner's place.
+TEST_F(MRAIDCreativeOnAdServer, ATwoPartExpandsSecondPageIsReadyAsAnExpandedCreative) {
+    load("<!DOCTYPE html><html><head><script src=\"mraid.js\"></script></head>"
+         "<body style=\"margin: 0\"><p>banner</p></body></html>",
+         server.baseURL() + "/creatives/banner.html");
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        environment.runUntilIdle();
+        return slot->state() == ZADSlot::ValidAd && evaluate(*adView, "typeof mraid") == "object" &&
+               evaluate(*adView, "mraid.getState()") == "default";
+    }));
+    const std::string secondPage = std::string("<!DOCTYPE html><html><head><script src=\"") +
+                                   server.baseURL() + AdServer::kMRAIDFolder +
+                                   "mraid_app_expanded_banner.js\"></script></head><body>" +
+                                   kReadInReadyListener + "</body></html>";
+    // The banner opens its second page as a web app of HTML, as a creative's script may.
+    evaluate(*adView, "var f = document.createElement('iframe'); f.style.display = 'none';"
+                      "f.src = 'zmsg://mraid/open?a=webapp&html=' + encodeURIComponent(" +
+                          ZADJSONAdditions::zad_JSONStringLiteral(secondPage) +
+                          "); document.body.appendChild(f);");
+    std::shared_ptr<ZADSupplementalAdAppViewController> webApp;
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        environment.fastForwardBy(0.1);
+        webApp = std::dynamic_pointer_cast<ZADSupplementalAdAppViewController>(
+            root->presentedViewController());
+        return webApp != nullptr;
+    }));
+    const nlohmann::json read = readOnReady(*webApp->adView());
+    const CGRect shown = webApp->adView()->convertRectToView(webApp->adView()->bounds(), nullptr);
+    EXPECT_EQ(read.value("state", ""), "expanded") << read;
+    EXPECT_EQ(read.value("storePicture", false), true) << read;
+    EXPECT_EQ(read.value("calendar", false), true) << read;
+    EXPECT_EQ(read["screenSize"], size(375, 667)) << read;
+    EXPECT_EQ(read["maxSize"], size(375, 647)) << read;
+    EXPECT_EQ(read["currentPosition"],
+              rect(shown.origin.x, shown.origin.y - 20, shown.size.width, shown.size.height))
+        << read;
+    EXPECT_EQ(read["defaultPosition"], rect(0, 80, 320, 50)) << read;
+    EXPECT_EQ(read["sizeChanges"],
+              nlohmann::json::array({std::to_string(static_cast<int>(shown.size.width)) + "x" +
+                                     std::to_string(static_cast<int>(shown.size.height))}))
+        << read;
+    webApp->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
 }
 
 } // namespace

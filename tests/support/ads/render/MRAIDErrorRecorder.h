@@ -14,6 +14,7 @@ public:
     void updateVisibility(bool) override {}
     void updatePositionFromView(UIView&) override {}
     void notifyOrientationToMRAIDCreative() override {}
+    void readyExpandedPage(ZADSlotAdView&) override {}
     void handleErrorAction(const std::string& message, const std::string& action) override {
         errors.push_back(action + ": " + message);
     }
