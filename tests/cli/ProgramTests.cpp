@@ -732,31 +732,49 @@ TEST_F(AdProgramTest, TheDebugMenuDemoShowsAndReportsTheBannersDebugText) {
 }
 // The rich-media banners of the demo, each the menu's banner unit in a launch of its own:
 // the expandable one goes to the full screen and back, the resizable one grows in place and
-// back, and the program ends cleanly after each creative was told it is ready.
+// back, and the program ends cleanly after each creative was told it is ready. The shot of
+// the creative at its largest shows it where only it reaches (above the banner), where the
+// shots of the banner and after the close show the menu.
 TEST_F(AdProgramTest, TheMRAIDDemosExpandAndResizeTheBanner) {
     const struct {
         const char* scenario;
         const char* unit;
-        const char* screen; // shown while the creative is at its largest
-        std::vector<const char*> shots;
+        const char* screen;             // shown while the creative is at its largest
+        std::vector<const char*> shots; // the banner, at its largest, closed
+        CGPoint onlyLargest;            // in points
     } demos[] = {
-        {"mraid.scenario", "mraid-expandable", "ZADExpandedAdAppViewController",
-         {"mraid-banner", "mraid-expanded", "mraid-closed"}},
-        {"mraid-resize.scenario", "mraid-resizable", "MainViewController",
-         {"mraid-resize-banner", "mraid-resized", "mraid-resize-closed"}},
+        {"mraid.scenario",
+         "mraid-expandable",
+         "ZADExpandedAdAppViewController",
+         {"mraid-banner", "mraid-expanded", "mraid-closed"},
+         CGPointMake(187, 300)},
+        // 320 x 250 from the banner's left edge, its foot on the screen's: above the banner's
+        // 50 points.
+        {"mraid-resize.scenario",
+         "mraid-resizable",
+         "MainViewController",
+         {"mraid-resize-banner", "mraid-resized", "mraid-resize-closed"},
+         CGPointMake(160, 600)},
     };
     for (const auto& demo : demos) {
         SCOPED_TRACE(demo.scenario);
-        ProgramRun result = playDemo(demo.scenario, 0,
-                                     " --ad-server " + server_.baseURL() +
-                                         " --banner-unit " + demo.unit);
+        ProgramRun result = playDemo(
+            demo.scenario, 0, " --ad-server " + server_.baseURL() + " --banner-unit " + demo.unit);
         ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
         EXPECT_NE(result.out.find("ad: impression " + std::string(demo.unit)), std::string::npos)
             << result.out;
         EXPECT_NE(result.out.find("screen: " + std::string(demo.screen)), std::string::npos);
+        std::vector<uint32_t> pixels;
         for (const char* shot : demo.shots) {
-            EXPECT_TRUE(fs::exists(dir_ / "shots" / (std::string(shot) + ".png"))) << shot;
+            auto image = UIImage::imageWithContentsOfFile(
+                (dir_ / "shots" / (std::string(shot) + ".png")).string());
+            ASSERT_TRUE(image) << shot;
+            pixels.push_back(
+                image->cgImage()->pixelAt(static_cast<size_t>(demo.onlyLargest.x * 2),
+                                          static_cast<size_t>(demo.onlyLargest.y * 2)));
         }
+        EXPECT_EQ(pixels[0], pixels[2]) << "the menu, before and after";
+        EXPECT_NE(pixels[1], pixels[0]) << "the creative at its largest";
     }
 }
 

@@ -163,11 +163,15 @@ TEST_F(OverlayViewTest, ReleasingTheViewLeavesTheOverlayPageWithoutADelegate) {
     auto page = overlay->overlayView();
     auto pageDelegate = overlay->adViewDelegate();
     ASSERT_EQ(page->delegate(), pageDelegate);
+    FakeWebViewEngine* const lastPage = overlayPage();
+    const auto loadsBefore = lastPage->calls;
     overlay.reset();
     EXPECT_FALSE(page->delegate());
-    // The ad's page is heard by nobody.
+    // The ad's page is heard by nobody: no overlay page is made, and the one still held
+    // loads nothing.
     send(adPage, "loadHtml?overlayHtml=%3Cp%3Eagain%3C%2Fp%3E&id=Y");
-    EXPECT_EQ(overlayPage(), FakeWebViewEngine::latest());
+    EXPECT_EQ(FakeWebViewEngine::latest(), lastPage);
+    EXPECT_EQ(lastPage->calls, loadsBefore);
 }
 
 } // namespace
