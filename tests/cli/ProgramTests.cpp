@@ -503,6 +503,26 @@ TEST_F(AdProgramTest, NativeAdsArriveAndTheirImpressionsAndClicksReachTheServer)
     EXPECT_TRUE(clicked) << "the call to action's click never reached the server";
 }
 
+// A native ad whose badge has two icons: both reach the ad before it arrives, so that the
+// badge's push view takes them in turn on screen, where the ad is seen.
+TEST_F(AdProgramTest, ANativeAdsBadgeOfTwoIconsArrivesWithBoth) {
+    ProgramRun result = runScriptWithAds(
+        "ad-load native native-badges 2\n"
+        "wait-for-event \"ad: impression native-badges native\" 60\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("ad: received native-badges native app-install: Tidepool Sketch\n"),
+              std::string::npos)
+        << result.out;
+    std::set<std::string> badges;
+    for (const auto& hit : server_.hits()) {
+        const std::string asset = hit["query"].value("asset", "");
+        if (hit["path"] == "/static/picture.png" && asset.starts_with("badge-")) {
+            badges.insert(asset);
+        }
+    }
+    EXPECT_EQ(badges, (std::set<std::string>{"badge-1", "badge-2"}));
+}
+
 // The ad URL is fetched for real: an empty answer ends the load with the no-fill error,
 // and a unit's ad is fetched from the server before it is received.
 TEST_F(AdProgramTest, TheFetchedAnswerDecidesTheLoadsEnd) {
