@@ -156,12 +156,15 @@ TEST(DispatchQueueTest, SerialQueueRunsOneTaskAtATimeInOrderOnThreads) {
     std::atomic<int> running{0};
     std::atomic<bool> overlapped{false};
     std::atomic<bool> offMain{true};
+    // The sync at the end may run what no worker has started yet on the main thread, in
+    // its turn; before it, nothing of the queue runs there.
+    std::atomic<bool> syncing{false};
     for (int i = 0; i < 500; ++i) {
         dispatch_async(serial, [&, i] {
             if (++running > 1) {
                 overlapped = true;
             }
-            if (NSThread::isMainThread()) {
+            if (NSThread::isMainThread() && !syncing) {
                 offMain = false;
             }
             order.push_back(i);
@@ -171,6 +174,7 @@ TEST(DispatchQueueTest, SerialQueueRunsOneTaskAtATimeInOrderOnThreads) {
         dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [] {});
     }
     size_t count = 0;
+    syncing = true;
     dispatch_sync(serial, [&] { count = order.size(); });
     EXPECT_EQ(count, 500u);
     EXPECT_FALSE(overlapped);
