@@ -76,8 +76,8 @@ ErrorOr<AdUnit> AdUnit::fromJSON(const std::string& name, const nlohmann::json& 
     auto redirects = boundedInteger(entry, "redirects", 0, 0, kMaxRedirects);
     auto delay = boundedInteger(entry, "delay_ms", 0, 0, kMaxDelayMilliseconds);
     auto padding = boundedInteger(entry, "padding_bytes", 0, 0, kMaxPaddingBytes);
-    for (const auto* error : {&page.error(), &status.error(), &redirects.error(), &delay.error(),
-                              &padding.error()}) {
+    for (const auto* error :
+         {&page.error(), &status.error(), &redirects.error(), &delay.error(), &padding.error()}) {
         if (*error) {
             return refused((*error)->localizedDescription());
         }

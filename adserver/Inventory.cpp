@@ -168,8 +168,7 @@ std::string Inventory::sizeFor(const Parameters& parameters) const {
     }
     if (const auto width = frameSide(parameters, "w")) {
         // The widest banner the frame holds; the smallest when none fits.
-        const double clamped =
-            std::clamp(*width, 0.0, double(std::numeric_limits<int>::max()));
+        const double clamped = std::clamp(*width, 0.0, double(std::numeric_limits<int>::max()));
         auto fits = bannersByWidth_.upper_bound(static_cast<int>(clamped));
         return fits == bannersByWidth_.begin() ? fits->second : std::prev(fits)->second;
     }

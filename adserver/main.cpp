@@ -25,8 +25,8 @@ std::filesystem::path programDirectory() {
 int main(int argc, char** argv) {
     const auto home = programDirectory();
     int port = 0;
-    AdServer::Configuration configuration{home / "site", home / "inventory", {}, "127.0.0.1",
-                                          home / "store", home / "video"};
+    AdServer::Configuration configuration{home / "site", home / "inventory", {},
+                                          "127.0.0.1",   home / "store",     home / "video"};
     CLI::App app("Serves the ad engine's core page, ads from an inventory folder, tracking\n"
                  "and report endpoints, on 127.0.0.1.",
                  "ad-server");

@@ -1,7 +1,7 @@
 // The ad engine's surroundings for a benchmark, for the process: the process's ad server
-// (bundledAdServer), the engine set up (every ad layer registered), a display for the engine's web views, the application active, and the
-// engine pointed at the server (its core page keeps the server it was loaded from, so
-// every run of a benchmark talks to that one).
+// (bundledAdServer), the engine set up (every ad layer registered), a display for the engine's web
+// views, the application active, and the engine pointed at the server (its core page keeps the
+// server it was loaded from, so every run of a benchmark talks to that one).
 #pragma once
 
 #include "PlainWebKitView.h"

@@ -181,7 +181,8 @@ struct NativeExpressRig {
         nativeExpress = ZADNativeExpressAdView::initWithAdSize(size);
         nativeExpress->setAdUnitID("default");
         nativeExpress->setRootViewController(app.root());
-        nativeExpress->setDelegate(std::static_pointer_cast<ZADNativeExpressAdViewDelegate>(counter));
+        nativeExpress->setDelegate(
+            std::static_pointer_cast<ZADNativeExpressAdViewDelegate>(counter));
         app.window()->addSubview(nativeExpress);
         banner = ZADBannerView::initWithAdSizeOrigin(size, CGPointMake(0, 100));
         banner->setAdUnitID("default");

@@ -25,8 +25,8 @@ constexpr size_t kTextBytes = 1024 * 1024;
 // Lines of words of two to ten letters, about 80 characters a line, some accented.
 const std::string& screenText() {
     static const std::string text = [] {
-        const char* const syllables[] = {"ka", "lo", "mi", "ne", "su", "ta", "ré", "ve", "ro", "zu",
-                                         "ba", "di", "fo", "gu", "hä", "je"};
+        const char* const syllables[] = {"ka", "lo", "mi", "ne", "su", "ta", "ré", "ve",
+                                         "ro", "zu", "ba", "di", "fo", "gu", "hä", "je"};
         std::mt19937 random(4170);
         std::string made;
         size_t lineLength = 0;
@@ -50,7 +50,8 @@ const std::string& screenText() {
 
 void BM_ContentFingerprint1MB(benchmark::State& state) {
     const std::string& text = screenText();
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                         text.size());
     state.counters["vsMD5"] = timeSideBySide(
         state,
         [&] {
@@ -70,7 +71,8 @@ std::shared_ptr<UIView> screenTree() {
         auto container = UIView::alloc();
         for (int field = 0; field < 10; ++field) {
             auto textView = UITextView::alloc();
-            textView->setText("field " + std::to_string(field) + " of panel " + std::to_string(panel));
+            textView->setText("field " + std::to_string(field) + " of panel " +
+                              std::to_string(panel));
             container->addSubview(textView);
         }
         root->addSubview(container);

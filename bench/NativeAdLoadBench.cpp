@@ -25,7 +25,8 @@ namespace {
 
 class NativeArrival : public ZADNativeAppInstallAdLoaderDelegate {
 public:
-    void adLoaderDidFailToReceiveAdWithError(ZADAdLoader&, const std::shared_ptr<NSError>&) override {
+    void adLoaderDidFailToReceiveAdWithError(ZADAdLoader&,
+                                             const std::shared_ptr<NSError>&) override {
         arrived = true;
     }
     void adLoaderDidReceiveNativeAppInstallAd(
@@ -53,8 +54,8 @@ struct NativeRig {
         }
         auto options = ZADNativeAdImageAdLoaderOptions::init();
         options->setShouldRequestMultipleImages(true);
-        loader = ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions(
-            "native", app.root(), {"2"}, {options});
+        loader = ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions("native", app.root(),
+                                                                               {"2"}, {options});
         loader->setDelegate(arrival);
         // The first load starts the engine: the core page and its constants.
         if (!loadNative()) {

@@ -74,8 +74,9 @@ public:
         view->setUp(frame);
         return view;
     }
-    void postJSNotificationUserInfo(const std::string& name,
-                                    const std::optional<PlistValue::Dictionary>& userInfo) override {
+    void
+    postJSNotificationUserInfo(const std::string& name,
+                               const std::optional<PlistValue::Dictionary>& userInfo) override {
         if (name == "onPrecacheEvent" && userInfo && userInfo->contains("event")) {
             lastEvent = userInfo->at("event").stringValue();
         }
@@ -126,8 +127,7 @@ void BM_PrecacheVideo(benchmark::State& state) {
             adView->lastEvent.clear();
             auto handler = ZADPrecacheZMSGHandler::init();
             handler->handleNotificationAdView(
-                ZADNotification::initWithNameParameters("precache", {{"src", video->url}}),
-                adView);
+                ZADNotification::initWithNameParameters("precache", {{"src", video->url}}), adView);
             AdBenchWindow::turnMainContextUntil([&] {
                 return adView->lastEvent == "precacheComplete" ||
                        adView->lastEvent == "precacheCanceled";

@@ -27,7 +27,9 @@ constexpr const char* kCommand = R"(ROZU_getSdkConstants({"js": "bench"});)";
 
 class Ready : public ZADSDKCoreWebViewNotification {
 public:
-    void didFinishLoadingSDKCoreInSDKCoreWebView(const std::shared_ptr<ZADSDKCorePage>&) override { told = true; }
+    void didFinishLoadingSDKCoreInSDKCoreWebView(const std::shared_ptr<ZADSDKCorePage>&) override {
+        told = true;
+    }
     bool told = false;
 };
 

@@ -52,10 +52,12 @@ struct VideoAd {
                                           adView);
     }
     bool canPlayThrough() const {
-        return adView->videoHost()->videoPlayer() && adView->videoHost()->videoPlayer()->hasPostedCanPlayThrough();
+        return adView->videoHost()->videoPlayer() &&
+               adView->videoHost()->videoPlayer()->hasPostedCanPlayThrough();
     }
     bool hasPicture() const {
-        return adView->videoHost()->videoPlayer() && adView->videoHost()->videoPlayer()->player()->currentFrame();
+        return adView->videoHost()->videoPlayer() &&
+               adView->videoHost()->videoPlayer()->player()->currentFrame();
     }
 
     std::shared_ptr<ZADAdView> adView =

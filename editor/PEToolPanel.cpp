@@ -21,7 +21,8 @@ void flash(const std::shared_ptr<UIView>& item) {
     animate([item] { item->setAlpha(1); });
 }
 
-std::shared_ptr<UIView> startIndicator(const std::shared_ptr<UIView>& parent, const CGPoint& centre) {
+std::shared_ptr<UIView> startIndicator(const std::shared_ptr<UIView>& parent,
+                                       const CGPoint& centre) {
     auto indicator = PEImageEditorTheme::indicatorView();
     indicator->setCenter(centre);
     parent->addSubview(indicator);
@@ -86,15 +87,16 @@ void slideInBy(const std::shared_ptr<UIView>& panel, double drop,
 
 void slideOutByAndRemove(const std::shared_ptr<UIView>& panel, double drop,
                          UIViewAnimation::Completion completion) {
-    animate([panel, drop] {
-        panel->setTransform(CGAffineTransformTranslate(panel->transform(), 0, drop));
-    },
-            [panel, completion = std::move(completion)](bool finished) {
-                panel->removeFromSuperview();
-                if (completion) {
-                    completion(finished);
-                }
-            });
+    animate(
+        [panel, drop] {
+            panel->setTransform(CGAffineTransformTranslate(panel->transform(), 0, drop));
+        },
+        [panel, completion = std::move(completion)](bool finished) {
+            panel->removeFromSuperview();
+            if (completion) {
+                completion(finished);
+            }
+        });
 }
 
 } // namespace

@@ -33,7 +33,8 @@ void animate(const UIViewAnimation::Block& animations, UIViewAnimation::Completi
 void flash(const std::shared_ptr<UIView>& item);
 
 // The theme's activity indicator, centred on `centre` in `parent`, added and started.
-std::shared_ptr<UIView> startIndicator(const std::shared_ptr<UIView>& parent, const CGPoint& centre);
+std::shared_ptr<UIView> startIndicator(const std::shared_ptr<UIView>& parent,
+                                       const CGPoint& centre);
 
 // A strip at the editor menu's frame and in its colour, without a horizontal scroll
 // indicator, added to the editor's view; null without a menu.

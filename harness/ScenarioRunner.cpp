@@ -403,10 +403,9 @@ void ScenarioRunner::addTouchCommands() {
                           return TouchGesture::pressAndDrag(CGPointMake(v[0], v[1]),
                                                             CGPointMake(v[2], v[3]), v[4], v[5]);
                       });
-    addGestureCommand("wiggle", "wiggle X Y DISTANCE [SECONDS]", 3,
-                      {Coordinate, Coordinate, Distance, Seconds}, [](const auto& v) {
-                          return TouchGesture::wiggle(CGPointMake(v[0], v[1]), v[2], v[3]);
-                      });
+    addGestureCommand(
+        "wiggle", "wiggle X Y DISTANCE [SECONDS]", 3, {Coordinate, Coordinate, Distance, Seconds},
+        [](const auto& v) { return TouchGesture::wiggle(CGPointMake(v[0], v[1]), v[2], v[3]); });
     // One finger over several lines, so that shots can be taken while it is down.
     addCommand("finger-down",
                {2, 2, "finger-down X Y",
@@ -539,9 +538,7 @@ void ScenarioRunner::addTouchCommands() {
     addWaitForCommand(
         "wait-for-alert", "wait-for-alert \"Button title\" [SECONDS]",
         [](const std::string& title) { return !alertButtonPoint(title).hasError(); },
-        [](const std::string& title) {
-            return "an alert with a button \"" + title + "\"";
-        });
+        [](const std::string& title) { return "an alert with a button \"" + title + "\""; });
     // What the app did out of sight (an ad shown, a page loaded) shows in its event lines;
     // one recorded before the command counts too.
     addWaitForCommand(

@@ -99,7 +99,8 @@ TouchGesture TouchGesture::wiggle(const CGPoint& from, double distance, double s
     for (long move = 1; move <= moves; ++move) {
         const long stroke = (move - 1) / perStroke;
         const double within = double(move - stroke * perStroke) / double(perStroke);
-        const CGPoint at = stroke % 2 == 0 ? between(from, turn, within) : between(turn, from, within);
+        const CGPoint at =
+            stroke % 2 == 0 ? between(from, turn, within) : between(turn, from, within);
         gesture.addFrame(seconds * double(move) / double(moves), UITouchPhase::Moved, {at});
     }
     gesture.addFrame(seconds, UITouchPhase::Ended, {from});

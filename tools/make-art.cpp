@@ -842,8 +842,8 @@ void starStrip(const CGContextRef& c, CGSize size) {
                 continue;
             }
             CGContextSaveGState(c);
-            CGContextClipToRect(c, CGRectMake(centre.x - radius, y - radius,
-                                              radius * filled, radius * 2));
+            CGContextClipToRect(
+                c, CGRectMake(centre.x - radius, y - radius, radius * filled, radius * 2));
             CGContextSetFillColorWithColor(c, rgb(0xf5a623));
             starAt(c, centre, radius);
             CGContextRestoreGState(c);
@@ -920,8 +920,7 @@ bool writeStoreArt(const std::string& resources, const std::string& storeIcons) 
     bool ok = writePicture(bundle, "MAStarsImage", CGSizeMake(88, 209), false, starStrip) &&
               writePicture(bundle, "MAMaskImage", CGSizeMake(64, 64), true, iconMask) &&
               writePicture(bundle, "MAShadowImage", CGSizeMake(66, 67), false, iconShadow) &&
-              writePicture(bundle, "MAPlaceholderImage", CGSizeMake(64, 64), true,
-                           iconPlaceholder);
+              writePicture(bundle, "MAPlaceholderImage", CGSizeMake(64, 64), true, iconPlaceholder);
     if (!ok || storeIcons.empty()) {
         return ok;
     }
@@ -931,8 +930,8 @@ bool writeStoreArt(const std::string& resources, const std::string& storeIcons) 
         int from, to, glyph;
     };
     const Icon icons[] = {
-        {"collage", 0x35c5d2, 0x2a7fd4, 0},    {"collage-pro", 0xf7b733, 0xfc4a1a, 0},
-        {"puzzle-frames", 0x8e54e9, 0x4776e6, 1}, {"sketch-pad", 0x56ab2f, 0xa8e063, 2},
+        {"collage", 0x35c5d2, 0x2a7fd4, 0},        {"collage-pro", 0xf7b733, 0xfc4a1a, 0},
+        {"puzzle-frames", 0x8e54e9, 0x4776e6, 1},  {"sketch-pad", 0x56ab2f, 0xa8e063, 2},
         {"sticker-studio", 0xff5e62, 0xff9966, 3}, {"tablet-painter", 0x606c88, 0x3f4c6b, 2},
         {"retro-camera", 0x333333, 0x8a8a8a, 4},
     };
@@ -984,7 +983,7 @@ int main(int argc, char** argv) {
               writePicture(resources, "radius", CGSizeMake(20, 20), false, radiusIcon) &&
               writePicture(resources, "separation", CGSizeMake(20, 20), false, separationIcon) &&
               writePicture(resources, "border", CGSizeMake(20, 20), false, borderIcon) &&
-              writeColorList(resources) && writePatterns(resources) && writeBackgrounds(resources) &&
-              writeStoreArt(resources, argc == 3 ? argv[2] : "");
+              writeColorList(resources) && writePatterns(resources) &&
+              writeBackgrounds(resources) && writeStoreArt(resources, argc == 3 ? argv[2] : "");
     return ok ? 0 : 1;
 }

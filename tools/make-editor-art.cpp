@@ -634,7 +634,8 @@ std::vector<std::pair<const char*, std::shared_ptr<UIImage>>> emoticons() {
              glasses->appendPath(UIBezierPath::bezierPathWithRoundedRectCornerRadius(
                  CGRectMake(55, 32, 25, 16), 6));
              fill(glasses, CGColorMake(0.1, 0.1, 0.12, 1));
-             stroke(polyline({CGPointMake(8, 36), CGPointMake(92, 36)}), CGColorMake(0.1, 0.1, 0.12, 1), 3);
+             stroke(polyline({CGPointMake(8, 36), CGPointMake(92, 36)}),
+                    CGColorMake(0.1, 0.1, 0.12, 1), 3);
              stroke(polyline({CGPointMake(38, 68), CGPointMake(62, 64)}), kInk, 4);
          })},
     };
@@ -679,8 +680,9 @@ std::vector<std::pair<const char*, std::shared_ptr<UIImage>>> stickers() {
          })},
         {"bubble.png", overlayImage([white] {
              const CGColor blue = CGColorMake(0.2, 0.5, 0.9, 1);
-             fill(UIBezierPath::bezierPathWithRoundedRectCornerRadius(CGRectMake(6, 12, 88, 58), 22),
-                  blue);
+             fill(
+                 UIBezierPath::bezierPathWithRoundedRectCornerRadius(CGRectMake(6, 12, 88, 58), 22),
+                 blue);
              fill(polyline({CGPointMake(26, 60), CGPointMake(18, 92), CGPointMake(50, 60)}), blue);
              for (int i = 0; i < 3; ++i) {
                  fill(circle(32 + 18 * i, 41, 6), white);

@@ -1,10 +1,10 @@
 #include "ads/adapters/ZADAdaptersClasses.h"
 
-#include "ads/adapters/ZADMAdapterHTML.h"
-#include "ads/adapters/ZADMAdapterCustomEvents.h"
-#include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
 #include "ads/adapters/ZADMAdURLAdapter.h"
+#include "ads/adapters/ZADMAdapterCustomEvents.h"
+#include "ads/adapters/ZADMAdapterHTML.h"
 #include "ads/adapters/ZADMAdapterSafariViewControllerInterstitial.h"
+#include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/safariservices/SafariServicesClasses.h"
 

@@ -2,9 +2,9 @@
 
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSDKCoreController.h"
-#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/core/public/ZADExtras.h"
 #include "ads/core/public/ZADRequest.h"
+#include "ads/core/slot/ZADSlotControl.h"
 #include "ads/formats/public/ZADBannerView.h"
 #include "ads/formats/public/ZADInterstitial.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"

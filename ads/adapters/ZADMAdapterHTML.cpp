@@ -145,8 +145,8 @@ void ZADMAdapterHTML::startRenderingTimer() {
     }
     stopRenderingTimer();
     checkRenderingCount_ = 0;
-    webViewRenderedChecker_ = ZADMWebViewRenderedChecker::initWithWebViewDelegate(
-        webView_, self<ZADMAdapterHTML>());
+    webViewRenderedChecker_ =
+        ZADMWebViewRenderedChecker::initWithWebViewDelegate(webView_, self<ZADMAdapterHTML>());
     // The run loop owns the timer; it holds the checker weakly, as the checker holds this.
     checkRenderingTimer_ =
         ZADWeakTargetAdditions::zad_scheduledTimerWithTimeIntervalRepeatsToleranceBlock(

@@ -51,8 +51,8 @@ public:
 
     void getBannerWithSize(ZADAdSize adSize) override;
     void getInterstitial() override;
-    void
-    presentInterstitialFromRootViewController(const std::shared_ptr<UIViewController>& root) override;
+    void presentInterstitialFromRootViewController(
+        const std::shared_ptr<UIViewController>& root) override;
     void stopBeingDelegate() override;
     bool isBannerAnimationOK(long) override { return true; }
 

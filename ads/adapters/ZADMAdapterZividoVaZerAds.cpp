@@ -32,12 +32,12 @@ const ProcessResets::Registration kTooDeepLoggedReset(kZADFormatsResetStage,
 class OwnNetworkAdapterClassMethods : public ZADMAdNetworkAdapter::ClassMethods,
                                       public ZADMRewardBasedVideoAdNetworkAdapter::ClassMethods {
 public:
-    std::shared_ptr<ZADMAdNetworkAdapter>
-    initWithZADMAdNetworkConnector(const Class&,
-                                   const std::shared_ptr<ZADMAdNetworkConnector>& connector) const override {
+    std::shared_ptr<ZADMAdNetworkAdapter> initWithZADMAdNetworkConnector(
+        const Class&, const std::shared_ptr<ZADMAdNetworkConnector>& connector) const override {
         return ZADMAdapterZividoVaZerAds::initWithZADMAdNetworkConnector(connector);
     }
-    std::shared_ptr<ZADMRewardBasedVideoAdNetworkAdapter> initWithRewardBasedVideoAdNetworkConnector(
+    std::shared_ptr<ZADMRewardBasedVideoAdNetworkAdapter>
+    initWithRewardBasedVideoAdNetworkConnector(
         const Class&,
         const std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector>& connector) const override {
         return ZADMAdapterZividoVaZerAds::initWithRewardBasedVideoAdNetworkConnector(connector);
@@ -52,12 +52,15 @@ public:
 } // namespace
 
 void ZADMAdapterZividoVaZerAds::registerClass() {
-    ClassRegistry::shared().registerClass(Class{"ZADMAdapterZividoVaZerAds", "NSObject", nullptr,
+    ClassRegistry::shared().registerClass(Class{"ZADMAdapterZividoVaZerAds",
+                                                "NSObject",
+                                                nullptr,
                                                 {},
                                                 std::make_shared<OwnNetworkAdapterClassMethods>()});
 }
 
-std::shared_ptr<ZADMAdapterZividoVaZerAds> ZADMAdapterZividoVaZerAds::initWithZADMAdNetworkConnector(
+std::shared_ptr<ZADMAdapterZividoVaZerAds>
+ZADMAdapterZividoVaZerAds::initWithZADMAdNetworkConnector(
     const std::shared_ptr<ZADMAdNetworkConnector>& connector) {
     auto adapter = make<ZADMAdapterZividoVaZerAds>();
     adapter->connector_ = connector;
@@ -124,7 +127,8 @@ void ZADMAdapterZividoVaZerAds::getBannerWithSize(ZADAdSize adSize) {
         bannerView_->setDelegate({});
     }
     bannerView_ = ZADBannerView::initWithAdSize(adSize);
-    bannerView_->setDelegate(std::static_pointer_cast<ZADBannerViewDelegate>(self<ZADMAdapterZividoVaZerAds>()));
+    bannerView_->setDelegate(
+        std::static_pointer_cast<ZADBannerViewDelegate>(self<ZADMAdapterZividoVaZerAds>()));
     // The waterfall decides when a mediated banner gets a new ad, never the banner's timer.
     if (bannerView_->slot()) {
         bannerView_->slot()->setReloadable(false);
@@ -156,17 +160,18 @@ void ZADMAdapterZividoVaZerAds::getInterstitial() {
 }
 
 void ZADMAdapterZividoVaZerAds::getNativeAdWithAdTypesOptions(
-    const std::vector<std::string>& adTypes, const std::vector<std::shared_ptr<NSObject>>& options) {
+    const std::vector<std::string>& adTypes,
+    const std::vector<std::shared_ptr<NSObject>>& options) {
     const auto connector = connector_.lock();
     if (!connector) {
         return;
     }
     if (!std::dynamic_pointer_cast<ZADMAdNetworkConnectorNativeAd>(connector)) {
-        connector->adapterDidFailAd(
-            *this, ZADRequestError::errorWithCodeCustomMessage(
-                       ZADRequestError::InternalError,
-                       "Connector used " + connector->className() +
-                           " isn't a valid connector for requesting native ad"));
+        connector->adapterDidFailAd(*this,
+                                    ZADRequestError::errorWithCodeCustomMessage(
+                                        ZADRequestError::InternalError,
+                                        "Connector used " + connector->className() +
+                                            " isn't a valid connector for requesting native ad"));
         return;
     }
     const auto adRequest = request(*connector);
@@ -176,8 +181,8 @@ void ZADMAdapterZividoVaZerAds::getNativeAdWithAdTypesOptions(
     adLoader_ = ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions(
         connector->publisherId().value_or(""), connector->viewControllerForPresentingModalView(),
         adTypes, options);
-    adLoader_->setDelegate(
-        std::static_pointer_cast<ZADNativeAppInstallAdLoaderDelegate>(self<ZADMAdapterZividoVaZerAds>()));
+    adLoader_->setDelegate(std::static_pointer_cast<ZADNativeAppInstallAdLoaderDelegate>(
+        self<ZADMAdapterZividoVaZerAds>()));
     adLoader_->loadRequest(adRequest);
 }
 
@@ -206,14 +211,14 @@ std::optional<bool> ZADMAdapterZividoVaZerAds::changeAdSizeTo(ZADAdSize adSize) 
 
 void ZADMAdapterZividoVaZerAds::adViewDidReceiveAd(ZADBannerView& bannerView) {
     const auto view = bannerView.self<UIView>();
-    tellConnector([&](ZADMAdNetworkConnector& connector) {
-        connector.adapterDidReceiveAdView(*this, view);
-    });
+    tellConnector(
+        [&](ZADMAdNetworkConnector& connector) { connector.adapterDidReceiveAdView(*this, view); });
 }
 
 void ZADMAdapterZividoVaZerAds::adViewDidFailToReceiveAdWithError(
     ZADBannerView&, const std::shared_ptr<NSError>& error) {
-    tellConnector([&](ZADMAdNetworkConnector& connector) { connector.adapterDidFailAd(*this, error); });
+    tellConnector(
+        [&](ZADMAdNetworkConnector& connector) { connector.adapterDidFailAd(*this, error); });
 }
 
 void ZADMAdapterZividoVaZerAds::adViewWillPresentScreen(ZADBannerView&) {
@@ -224,13 +229,15 @@ void ZADMAdapterZividoVaZerAds::adViewWillPresentScreen(ZADBannerView&) {
 }
 
 void ZADMAdapterZividoVaZerAds::adViewWillDismissScreen(ZADBannerView&) {
-    tellConnector(
-        [&](ZADMAdNetworkConnector& connector) { connector.adapterWillDismissFullScreenModal(*this); });
+    tellConnector([&](ZADMAdNetworkConnector& connector) {
+        connector.adapterWillDismissFullScreenModal(*this);
+    });
 }
 
 void ZADMAdapterZividoVaZerAds::adViewDidDismissScreen(ZADBannerView&) {
-    tellConnector(
-        [&](ZADMAdNetworkConnector& connector) { connector.adapterDidDismissFullScreenModal(*this); });
+    tellConnector([&](ZADMAdNetworkConnector& connector) {
+        connector.adapterDidDismissFullScreenModal(*this);
+    });
 }
 
 void ZADMAdapterZividoVaZerAds::adViewWillLeaveApplication(ZADBannerView&) {
@@ -247,17 +254,20 @@ void ZADMAdapterZividoVaZerAds::interstitialDidReceiveAd(ZADInterstitial&) {
 
 void ZADMAdapterZividoVaZerAds::interstitialDidFailToReceiveAdWithError(
     ZADInterstitial&, const std::shared_ptr<NSError>& error) {
-    tellConnector([&](ZADMAdNetworkConnector& connector) { connector.adapterDidFailAd(*this, error); });
+    tellConnector(
+        [&](ZADMAdNetworkConnector& connector) { connector.adapterDidFailAd(*this, error); });
 }
 
 void ZADMAdapterZividoVaZerAds::interstitialWillPresentScreen(ZADInterstitial&) {
-    tellConnector(
-        [&](ZADMAdNetworkConnector& connector) { connector.adapterWillPresentInterstitial(*this); });
+    tellConnector([&](ZADMAdNetworkConnector& connector) {
+        connector.adapterWillPresentInterstitial(*this);
+    });
 }
 
 void ZADMAdapterZividoVaZerAds::interstitialWillDismissScreen(ZADInterstitial&) {
-    tellConnector(
-        [&](ZADMAdNetworkConnector& connector) { connector.adapterWillDismissInterstitial(*this); });
+    tellConnector([&](ZADMAdNetworkConnector& connector) {
+        connector.adapterWillDismissInterstitial(*this);
+    });
 }
 
 void ZADMAdapterZividoVaZerAds::interstitialDidDismissScreen(ZADInterstitial&) {
@@ -271,7 +281,8 @@ void ZADMAdapterZividoVaZerAds::interstitialWillLeaveApplication(ZADInterstitial
 }
 
 void ZADMAdapterZividoVaZerAds::interstitialDidReceiveAdClick(ZADInterstitial&) {
-    tellConnector([&](ZADMAdNetworkConnector& connector) { connector.adapterDidGetAdClick(*this); });
+    tellConnector(
+        [&](ZADMAdNetworkConnector& connector) { connector.adapterDidGetAdClick(*this); });
 }
 
 void ZADMAdapterZividoVaZerAds::adLoaderDidReceiveNativeAppInstallAd(
@@ -301,7 +312,8 @@ void ZADMAdapterZividoVaZerAds::receiveNativeAd(ZADAdLoader& adLoader,
 
 void ZADMAdapterZividoVaZerAds::adLoaderDidFailToReceiveAdWithError(
     ZADAdLoader&, const std::shared_ptr<NSError>& error) {
-    tellConnector([&](ZADMAdNetworkConnector& connector) { connector.adapterDidFailAd(*this, error); });
+    tellConnector(
+        [&](ZADMAdNetworkConnector& connector) { connector.adapterDidFailAd(*this, error); });
 }
 
 void ZADMAdapterZividoVaZerAds::setUp() {

@@ -76,13 +76,15 @@ public:
     void getBannerWithSize(ZADAdSize adSize) override;
     void getInterstitial() override;
     // Only a native connector may ask; any other fails at once (code 11).
-    void getNativeAdWithAdTypesOptions(const std::vector<std::string>& adTypes,
-                                       const std::vector<std::shared_ptr<NSObject>>& options) override;
+    void
+    getNativeAdWithAdTypesOptions(const std::vector<std::string>& adTypes,
+                                  const std::vector<std::shared_ptr<NSObject>>& options) override;
     // The banner and the interstitial tell this adapter nothing more (the ad loader and
     // the reward ad keep it as delegate).
     void stopBeingDelegate() override;
     bool isBannerAnimationOK(long) override { return true; }
-    void presentInterstitialFromRootViewController(const std::shared_ptr<UIViewController>& root) override;
+    void presentInterstitialFromRootViewController(
+        const std::shared_ptr<UIViewController>& root) override;
     std::optional<bool> changeAdSizeTo(ZADAdSize adSize) override;
     bool handlesUserClicks() const override { return false; }
     bool handlesUserImpressions() const override { return false; }
@@ -122,7 +124,8 @@ public:
 
     // The ad loader's callbacks: the engine's own native ad is itself the mediated ad.
     void adLoaderDidReceiveNativeAppInstallAd(
-        ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeAppInstallAd>& nativeAppInstallAd) override;
+        ZADAdLoader& adLoader,
+        const std::shared_ptr<ZADNativeAppInstallAd>& nativeAppInstallAd) override;
     void adLoaderDidReceiveNativeContentAd(
         ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeContentAd>& nativeContentAd) override;
     void adLoaderDidFailToReceiveAdWithError(ZADAdLoader& adLoader,
@@ -136,8 +139,9 @@ public:
     void rewardBasedVideoAdDidStartPlaying(ZADRewardBasedVideoAd& ad) override;
     void rewardBasedVideoAdDidClose(ZADRewardBasedVideoAd& ad) override;
     void rewardBasedVideoAdWillLeaveApplication(ZADRewardBasedVideoAd& ad) override;
-    void rewardBasedVideoAdDidRewardUserWithReward(ZADRewardBasedVideoAd& ad,
-                                                   const std::shared_ptr<ZADAdReward>& reward) override;
+    void
+    rewardBasedVideoAdDidRewardUserWithReward(ZADRewardBasedVideoAd& ad,
+                                              const std::shared_ptr<ZADAdReward>& reward) override;
     void rewardBasedVideoAdDidReceiveAdClick(ZADRewardBasedVideoAd& ad) override;
 
 protected:
@@ -153,7 +157,8 @@ private:
     void receiveNativeAd(ZADAdLoader& adLoader, const std::shared_ptr<NSObject>& nativeAd);
     // Runs `call` with the connector, if it is still there.
     void tellConnector(const std::function<void(ZADMAdNetworkConnector&)>& call);
-    void tellRewardConnector(const std::function<void(ZADMRewardBasedVideoAdNetworkConnector&)>& call);
+    void
+    tellRewardConnector(const std::function<void(ZADMRewardBasedVideoAdNetworkConnector&)>& call);
 
     std::shared_ptr<ZADBannerView> bannerView_;
     std::shared_ptr<ZADInterstitial> interstitial_;

@@ -20,8 +20,8 @@ uint32_t ZADMurmurHash3_x86_32(std::string_view bytes, uint32_t seed) {
     for (size_t i = 0; i < blocks; ++i) {
         // The blocks are read little-endian, whatever the machine's order.
         const unsigned char* p = data + i * 4;
-        const uint32_t k = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                           uint32_t{p[3]} << 24;
+        const uint32_t k =
+            uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
         h ^= murmurScrambledBlock(k);
         h = std::rotl(h, 13);
         h = h * 5 + 0xe6546b64;

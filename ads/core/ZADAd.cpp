@@ -145,7 +145,8 @@ void ZADAd::readDictionary(const Dictionary& dictionary) {
     } else {
         adURL_ = NSURL::URLWithString(entryText(dictionary, "ad_url"));
     }
-    if (const auto* json = valueFor(dictionary, "ad_json"); json && json->dictionary() && adHTML_.empty()) {
+    if (const auto* json = valueFor(dictionary, "ad_json");
+        json && json->dictionary() && adHTML_.empty()) {
         auto text = ZADJSONAdditions::zad_JSONStringPretty(*json->dictionary(), false);
         if (!text.hasError()) {
             adHTML_ = std::move(text).value();
@@ -157,7 +158,8 @@ void ZADAd::readDictionary(const Dictionary& dictionary) {
     if (const uint64_t mask = ZADOrientationMaskFromString(entryText(dictionary, "orientation"))) {
         supportedOrientations_ = mask;
     }
-    if (const auto* javaScript = valueFor(dictionary, "ad_is_javascript"); javaScript && isNumber(*javaScript)) {
+    if (const auto* javaScript = valueFor(dictionary, "ad_is_javascript");
+        javaScript && isNumber(*javaScript)) {
         hasAdNetworkJavaScript_ = javaScript->boolValue();
     }
     if (hasAdNetworkJavaScript_) {
@@ -166,7 +168,8 @@ void ZADAd::readDictionary(const Dictionary& dictionary) {
     if (const auto* dialog = valueFor(dictionary, "debug_dialog"); dialog && dialog->string()) {
         debugDialogString_ = *dialog->string();
     }
-    if (const auto* activeView = valueFor(dictionary, "active_view"); activeView && activeView->dictionary()) {
+    if (const auto* activeView = valueFor(dictionary, "active_view");
+        activeView && activeView->dictionary()) {
         activeViewConfigurations_ = *activeView->dictionary();
     }
     if (entryBool(dictionary, "use_displayed_impression").value_or(false)) {
@@ -183,7 +186,8 @@ void ZADAd::readDictionary(const Dictionary& dictionary) {
     addManualImpressionURLsFromArray(urlsFor(dictionary, "manual_impression_urls"));
     if (const auto* protection = valueFor(dictionary, "auto_protection_configuration");
         protection && protection->dictionary()) {
-        autoClickProtection_ = ZADAutoClickProtection::initWithDictionary(*protection->dictionary());
+        autoClickProtection_ =
+            ZADAutoClickProtection::initWithDictionary(*protection->dictionary());
     } else {
         autoClickProtection_ = ZADAutoClickProtection::initWithAutoClickProtectionEnabled(
             entryBool(dictionary, "_native_sdk_auto_protection").value_or(false));

@@ -12,8 +12,7 @@ class ZADAdFetcherDelegate {
 public:
     virtual ~ZADAdFetcherDelegate() = default;
     virtual void adFetcherDidFetchAd(ZADAdFetcher& fetcher, const std::shared_ptr<ZADAd>& ad) = 0;
-    virtual void adFetcherDidFailToFetchAdWithErrorResponseCode(ZADAdFetcher& fetcher,
-                                                                const std::shared_ptr<ZADAd>& ad,
-                                                                const std::shared_ptr<NSError>& error,
-                                                                long responseCode) = 0;
+    virtual void adFetcherDidFailToFetchAdWithErrorResponseCode(
+        ZADAdFetcher& fetcher, const std::shared_ptr<ZADAd>& ad,
+        const std::shared_ptr<NSError>& error, long responseCode) = 0;
 };

@@ -23,22 +23,24 @@ public:
     virtual std::string connectorClassForAd(const ZADAd& ad) = 0;
 
     // What every native network of the ad is asked for; null: the format does not say.
-    virtual std::shared_ptr<ZADMediationAdLoaderConfiguration> adLoaderConfigurationForAd(const ZADAd&) {
+    virtual std::shared_ptr<ZADMediationAdLoaderConfiguration>
+    adLoaderConfigurationForAd(const ZADAd&) {
         return nullptr;
     }
     // What the network of one entry (the mediation layer's network configuration) is asked
     // for; null: the format does not say.
     virtual std::shared_ptr<ZADMediationAdLoaderConfiguration>
-    adLoaderConfigurationForAdNetworkConfiguration(const ZADAd&,
-                                                   const std::shared_ptr<NSObject>& /*networkConfiguration*/) {
+    adLoaderConfigurationForAdNetworkConfiguration(
+        const ZADAd&, const std::shared_ptr<NSObject>& /*networkConfiguration*/) {
         return nullptr;
     }
     // Makes the format's own ad of a network's mediated ad and calls `completion` once with
     // no error when it has one, or with the reason it has none; false (and no call) when
     // the format does not process mediated ads.
-    virtual bool adProcessMediatedAdWithCompletionHandler(const ZADAd&,
-                                                          const std::shared_ptr<NSObject>& /*mediatedAd*/,
-                                                          ProcessMediatedAdCompletion /*completion*/) {
+    virtual bool
+    adProcessMediatedAdWithCompletionHandler(const ZADAd&,
+                                             const std::shared_ptr<NSObject>& /*mediatedAd*/,
+                                             ProcessMediatedAdCompletion /*completion*/) {
         return false;
     }
 };

@@ -22,7 +22,8 @@ public:
     // templates past kMaximumReportingURLs are dropped with a log line.
     static std::shared_ptr<ZADAutoClickProtection>
     initWithDictionary(const PlistValue::Dictionary& dictionary);
-    static std::shared_ptr<ZADAutoClickProtection> initWithAutoClickProtectionEnabled(bool enabled) {
+    static std::shared_ptr<ZADAutoClickProtection>
+    initWithAutoClickProtectionEnabled(bool enabled) {
         auto protection = make<ZADAutoClickProtection>();
         protection->enabled_ = enabled;
         return protection;

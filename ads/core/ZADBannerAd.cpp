@@ -3,8 +3,8 @@
 void ZADBannerAd::readDictionary(const PlistValue::Dictionary& dictionary) {
     ZADAd::readDictionary(dictionary);
     const auto rate = dictionary.find("refresh_rate");
-    if (rate != dictionary.end() &&
-        (rate->second.type() == PlistValue::Type::Integer || rate->second.type() == PlistValue::Type::Real)) {
+    if (rate != dictionary.end() && (rate->second.type() == PlistValue::Type::Integer ||
+                                     rate->second.type() == PlistValue::Type::Real)) {
         setReloadInterval(rate->second.doubleValue());
     }
 }

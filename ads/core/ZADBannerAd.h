@@ -8,7 +8,8 @@ class ZADBannerAd : public ZADAd {
     NS_OBJECT(ZADBannerAd)
 public:
     static std::shared_ptr<ZADBannerAd> init() { return make<ZADBannerAd>(); }
-    static std::shared_ptr<ZADBannerAd> initWithDictionary(const PlistValue::Dictionary& dictionary) {
+    static std::shared_ptr<ZADBannerAd>
+    initWithDictionary(const PlistValue::Dictionary& dictionary) {
         return filledFrom<ZADBannerAd>(dictionary);
     }
 

@@ -34,7 +34,13 @@ constexpr const char* kConnectorBaseClass = "ZADMAdNetworkConnector";
 constexpr double kTimeoutTolerance = 0.01;
 
 enum ExitCode : long { Filled = 0, NoFill = 1, Error = 2, TimedOut = 3, NoAdapter = 4 };
-enum FillStatus : long { FillFilled = 0, FillNoFill = 1, FillTimedOut = 2, FillNoAdapter = 3, FillError = 6 };
+enum FillStatus : long {
+    FillFilled = 0,
+    FillNoFill = 1,
+    FillTimedOut = 2,
+    FillNoAdapter = 3,
+    FillError = 6
+};
 
 const char* exitCodeMeaning(long code) {
     switch (code) {
@@ -176,8 +182,9 @@ void ZADMAdManager::makeAdRequestNow() {
     }
     const auto& ad = owner->ad();
     auto mediationDelegate = ad ? ad->mediationDelegate() : nullptr;
-    auto connector = mediationDelegate ? connectorOfClassNamed(mediationDelegate->connectorClassForAd(*ad))
-                                       : nullptr;
+    auto connector = mediationDelegate
+                         ? connectorOfClassNamed(mediationDelegate->connectorClassForAd(*ad))
+                         : nullptr;
     if (!connector) {
         resetRequestingState();
         reportNoFill();
@@ -206,8 +213,8 @@ void ZADMAdManager::makeAdRequestNow() {
     adNetworkTimeoutTimer_ =
         ZADWeakTargetAdditions::zad_scheduledTimerWithTimeIntervalRepeatsToleranceBlock(
             config_->adNetworkTimeout(), false, kTimeoutTolerance,
-            [self = self<ZADMAdManager>(), weakConnector = std::weak_ptr(connector)](
-                const std::shared_ptr<NSTimer>&) {
+            [self = self<ZADMAdManager>(),
+             weakConnector = std::weak_ptr(connector)](const std::shared_ptr<NSTimer>&) {
                 if (weakConnector.lock() == self->requestingConnector_) {
                     self->adNetworkTimeoutHandler();
                 }
@@ -216,8 +223,8 @@ void ZADMAdManager::makeAdRequestNow() {
 }
 
 void ZADMAdManager::configureNativeConnector(ZADMAdNetworkConnector& connector,
-                                            ZADAdMediationDelegate& delegate, const ZADAd& ad,
-                                            const std::shared_ptr<ZADMAdNetworkConfig>& entry) {
+                                             ZADAdMediationDelegate& delegate, const ZADAd& ad,
+                                             const std::shared_ptr<ZADMAdNetworkConfig>& entry) {
     // A native express view says it per network (its template IDs), an ad loader once for
     // all; the other connectors take neither.
     auto configuration = delegate.adLoaderConfigurationForAdNetworkConfiguration(ad, entry);
@@ -282,7 +289,8 @@ void ZADMAdManager::waterfallDeadlineDidPass() {
     adNetworkConfigQueue_.clear();
     resetRequestingState();
     reportNoFill();
-    notifyDelegateOfFailureToReceiveWithError(ZADRequestError::errorWithCode(ZADRequestError::Timeout));
+    notifyDelegateOfFailureToReceiveWithError(
+        ZADRequestError::errorWithCode(ZADRequestError::Timeout));
 }
 
 bool ZADMAdManager::shouldProcessResponseFromConnector(
@@ -394,7 +402,8 @@ bool ZADMAdManager::mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkCo
 }
 
 void ZADMAdManager::adRequestFailedFromConnectorWithError(
-    const std::shared_ptr<ZADMAdNetworkConnector>& connector, const std::shared_ptr<NSError>& error) {
+    const std::shared_ptr<ZADMAdNetworkConnector>& connector,
+    const std::shared_ptr<NSError>& error) {
     // A late answer of a network whose turn ended was counted when it ended.
     if (!shouldProcessResponseFromConnector(connector)) {
         return;
@@ -421,7 +430,8 @@ void ZADMAdManager::adRequestFailedFromConnectorWithError(
 }
 
 void ZADMAdManager::updateAdapterTimingsForConnectorError(
-    const std::shared_ptr<ZADMAdNetworkConnector>& connector, const std::shared_ptr<NSError>& error) {
+    const std::shared_ptr<ZADMAdNetworkConnector>& connector,
+    const std::shared_ptr<NSError>& error) {
     const bool noFill = error && error->domain() == ZADRequestError::kDomain &&
                         error->code() == ZADRequestError::NoFill;
     endAttempt(*connector->networkConfig(), noFill ? NoFill : Error);
@@ -484,7 +494,8 @@ void ZADMAdManager::reportNoFill() {
         *ZADClickTrackerCollection::sharedInstance(), *config_, durations, exitCodes, fillStatus);
 }
 
-void ZADMAdManager::notifyDelegateOfFailureToReceiveWithError(const std::shared_ptr<NSError>& error) {
+void ZADMAdManager::notifyDelegateOfFailureToReceiveWithError(
+    const std::shared_ptr<NSError>& error) {
     waterfallDeadline_.stop();
     if (auto owner = slot()) {
         owner->didFailToReceiveAdWithErrorShouldCancelPendingActions(error, false);

@@ -63,11 +63,13 @@ public:
 
     // Starts a waterfall; while one runs, only the type and configuration are stored (the
     // running one reads them on).
-    void mediateForAdTypeConfig(std::shared_ptr<ZADAdType> adType, std::shared_ptr<ZADMConfig> config);
+    void mediateForAdTypeConfig(std::shared_ptr<ZADAdType> adType,
+                                std::shared_ptr<ZADMConfig> config);
 
     // The connectors' answers.
-    void adRequestReturnsFromConnectorWithView(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
-                                               const std::shared_ptr<UIView>& view);
+    void
+    adRequestReturnsFromConnectorWithView(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
+                                          const std::shared_ptr<UIView>& view);
     void adRequestReturnsFromConnectorWithInterstitial(
         const std::shared_ptr<ZADMAdNetworkConnector>& connector,
         const std::shared_ptr<NSObject>& interstitial);
@@ -76,8 +78,9 @@ public:
     void adRequestReturnsFromConnectorWithMediatedAd(
         const std::shared_ptr<ZADMAdNetworkConnector>& connector,
         const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd);
-    void adRequestFailedFromConnectorWithError(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
-                                               const std::shared_ptr<NSError>& error);
+    void
+    adRequestFailedFromConnectorWithError(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
+                                          const std::shared_ptr<NSError>& error);
     // Voids queued steps and stops the attempt's timer.
     void cancelPendingActions();
 
@@ -109,8 +112,9 @@ private:
     void makeAdRequest();
     void makeAdRequestNow();
     // What the format's native networks are asked for, given to the connector.
-    void configureNativeConnector(ZADMAdNetworkConnector& connector, ZADAdMediationDelegate& delegate,
-                                  const ZADAd& ad, const std::shared_ptr<ZADMAdNetworkConfig>& entry);
+    void configureNativeConnector(ZADMAdNetworkConnector& connector,
+                                  ZADAdMediationDelegate& delegate, const ZADAd& ad,
+                                  const std::shared_ptr<ZADMAdNetworkConfig>& entry);
     // Whether the load took the format's ad (an error is never taken).
     bool mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
                                 const std::shared_ptr<NSError>& error);
@@ -122,9 +126,11 @@ private:
     // False when no attempt runs.
     bool endRequestingAttemptAsTimedOut();
     void waterfallDeadlineDidPass();
-    bool shouldProcessResponseFromConnector(const std::shared_ptr<ZADMAdNetworkConnector>& connector);
-    void updateAdapterTimingsForConnectorError(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
-                                               const std::shared_ptr<NSError>& error);
+    bool
+    shouldProcessResponseFromConnector(const std::shared_ptr<ZADMAdNetworkConnector>& connector);
+    void
+    updateAdapterTimingsForConnectorError(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
+                                          const std::shared_ptr<NSError>& error);
     // The attempt's exit code in the statistics and the log, and its fill status.
     void endAttempt(const ZADMAdNetworkConfig& entry, long exitCode);
     void recordFillStatus(const ZADMAdNetworkConfig& entry, long fillStatus);

@@ -4,9 +4,9 @@
 #include "platform/base/ClassRegistry.h"
 
 const std::vector<std::string>& ZADMAdNetworkAdapter::builtInAdapterNames() {
-    static const std::vector<std::string> names = {
-        "ZADMAdapterZividoVaZerAds", "ZADMAdapterCustomEvents", "ZADMAdapterHTML",
-        "ZADMAdURLAdapter"};
+    static const std::vector<std::string> names = {"ZADMAdapterZividoVaZerAds",
+                                                   "ZADMAdapterCustomEvents", "ZADMAdapterHTML",
+                                                   "ZADMAdURLAdapter"};
     return names;
 }
 
@@ -28,8 +28,8 @@ ZADMAdNetworkAdapter::availableAdapterNamesInSet(const std::set<std::string>& na
 
 bool ZADMAdNetworkAdapter::classIsAdapterClass(const Class& cls) {
     return adapterClassMethods(cls) ||
-           ClassRegistry::shared().classConformingTo<ZADMRewardBasedVideoAdNetworkAdapter::ClassMethods>(
-               cls);
+           ClassRegistry::shared()
+               .classConformingTo<ZADMRewardBasedVideoAdNetworkAdapter::ClassMethods>(cls);
 }
 
 bool ZADMAdNetworkAdapter::classImplementsCurrentAdapterAPI(const Class& cls) {

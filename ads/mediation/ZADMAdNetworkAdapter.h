@@ -27,9 +27,8 @@ public:
     class ClassMethods : public NSObject, public ZADMInstanceSelectors {
     public:
         // A new adapter of class `cls` (the receiving class) for the connector.
-        virtual std::shared_ptr<ZADMAdNetworkAdapter>
-        initWithZADMAdNetworkConnector(const Class& cls,
-                                       const std::shared_ptr<ZADMAdNetworkConnector>& connector) const = 0;
+        virtual std::shared_ptr<ZADMAdNetworkAdapter> initWithZADMAdNetworkConnector(
+            const Class& cls, const std::shared_ptr<ZADMAdNetworkConnector>& connector) const = 0;
         // Nothing when the class does not answer.
         virtual std::optional<std::string> adapterVersion() const { return std::nullopt; }
         // The class name of the request extras the network reads; nothing when the class
@@ -58,8 +57,9 @@ public:
     // Asks for a native ad of the types (the ad loader's type names) with the loader's
     // options; only an adapter whose class says its instances answer
     // "getNativeAdWithAdTypes:options:" is asked.
-    virtual void getNativeAdWithAdTypesOptions(const std::vector<std::string>& /*adTypes*/,
-                                               const std::vector<std::shared_ptr<NSObject>>& /*options*/) {}
+    virtual void
+    getNativeAdWithAdTypesOptions(const std::vector<std::string>& /*adTypes*/,
+                                  const std::vector<std::shared_ptr<NSObject>>& /*options*/) {}
     // Whether the network itself records the clicks and impressions of its native ads.
     virtual bool handlesUserClicks() const { return false; }
     virtual bool handlesUserImpressions() const { return false; }

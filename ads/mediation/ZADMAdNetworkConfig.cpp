@@ -40,8 +40,9 @@ std::optional<std::string> scalarText(const PlistValue& value) {
     }
 }
 
-template <class T> std::optional<T> taken(const PlistValue::Dictionary& dictionary,
-                                          const char* key, const T* (PlistValue::*typed)() const) {
+template <class T>
+std::optional<T> taken(const PlistValue::Dictionary& dictionary, const char* key,
+                       const T* (PlistValue::*typed)() const) {
     const auto found = dictionary.find(key);
     if (found == dictionary.end()) {
         return std::nullopt;
@@ -85,8 +86,7 @@ ZADMAdNetworkConfig::initWithDictionaryError(const PlistValue::Dictionary& dicti
     entry->rewardedUserURLs_ = cappedListForKey(dictionary, "video_complete_urls");
     entry->nativeExpressAdLoaderOptions_ =
         taken<P::Dictionary>(dictionary, "ad_loader_options", &P::dictionary);
-    entry->nativeExpressHTMLTemplate_ =
-        taken<std::string>(dictionary, "html_template", &P::string);
+    entry->nativeExpressHTMLTemplate_ = taken<std::string>(dictionary, "html_template", &P::string);
     entry->nativeExpressAdBaseURL_ = taken<std::string>(dictionary, "ad_base_url", &P::string);
     entry->nativeExpressTemplateIDs_ = taken<P::Array>(dictionary, "template_ids", &P::array);
     entry->nativeExpressAssets_ = taken<P::Dictionary>(dictionary, "assets", &P::dictionary);
@@ -115,13 +115,13 @@ void ZADMAdNetworkConfig::resolveAdapterClassWithError(std::shared_ptr<NSError>*
         }
     }
     if (!outdated.empty()) {
-        const std::string none = adapterClass_ ? "" : " No valid adapters found for this ad network.";
+        const std::string none =
+            adapterClass_ ? "" : " No valid adapters found for this ad network.";
         const std::string message =
-            outdated.size() == 1
-                ? "Ad network adapter " + outdated.front() +
-                      " implements an old API. Please update the adapter." + none
-                : "Ad network adapters (" + joined(outdated, ", ") +
-                      ") implement an old API. Please update the adapters." + none;
+            outdated.size() == 1 ? "Ad network adapter " + outdated.front() +
+                                       " implements an old API. Please update the adapter." + none
+                                 : "Ad network adapters (" + joined(outdated, ", ") +
+                                       ") implement an old API. Please update the adapters." + none;
         setErrorWithErrorCodeErrorMessage(error, ZADRequestError::MediationAdapterError, message);
     } else if (!adapterClass_) {
         setErrorWithErrorCodeErrorMessage(error, ZADRequestError::MediationAdapterError,
@@ -142,9 +142,9 @@ bool ZADMAdNetworkConfig::resolveAdNetworkClassForCustomEventWithError(
     if (!adapterClass_ || adapterClass_->name != kCustomEventsAdapter) {
         return true;
     }
-    const auto className = credentials_ ? taken<std::string>(*credentials_, "class_name",
-                                                             &PlistValue::string)
-                                        : std::nullopt;
+    const auto className =
+        credentials_ ? taken<std::string>(*credentials_, "class_name", &PlistValue::string)
+                     : std::nullopt;
     if (!className) {
         setErrorWithErrorCodeErrorMessage(error, ZADRequestError::MediationAdapterError,
                                           "Custom event adapter class name is empty.");
@@ -207,8 +207,8 @@ void ZADMAdNetworkConfig::setErrorWithErrorCodeErrorMessage(std::shared_ptr<NSEr
 
 std::string ZADMAdNetworkConfig::description() const {
     const auto publisher = publisherID();
-    return "networkID:" + networkID_ + " adapter:" + (adapterClass_ ? adapterClass_->name : "(null)") +
-           " data:" +
+    return "networkID:" + networkID_ +
+           " adapter:" + (adapterClass_ ? adapterClass_->name : "(null)") + " data:" +
            (publisher ? *publisher
                       : (credentials_ ? PlistValue(*credentials_).description() : "(null)"));
 }

@@ -78,8 +78,8 @@ public:
                                                   const std::string& message);
     // The list under the key, when it is one, cut to kMaximumListEntries; a cut is logged
     // once, naming the key and how many went.
-    static std::optional<PlistValue::Array> cappedListForKey(const PlistValue::Dictionary& dictionary,
-                                                             const char* key);
+    static std::optional<PlistValue::Array>
+    cappedListForKey(const PlistValue::Dictionary& dictionary, const char* key);
 
     // "networkID:... adapter:... data:..."
     std::string description() const override;

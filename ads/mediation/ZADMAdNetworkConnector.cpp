@@ -66,9 +66,10 @@ void ZADMAdNetworkConnector::initWithConfigNetworkConfig(
 void ZADMAdNetworkConnector::setUpAdapter() {
     const Class* cls = networkConfig() ? networkConfig()->adapterClass() : nullptr;
     const auto* classMethods = cls ? ZADMAdNetworkAdapter::adapterClassMethods(*cls) : nullptr;
-    adapter_ = classMethods ? classMethods->initWithZADMAdNetworkConnector(
-                                  *cls, self<ZADMAdNetworkConnector>())
-                            : nullptr;
+    adapter_ =
+        classMethods
+            ? classMethods->initWithZADMAdNetworkConnector(*cls, self<ZADMAdNetworkConnector>())
+            : nullptr;
 }
 
 void ZADMAdNetworkConnector::getAdFromAdapterWithType(const std::shared_ptr<ZADAdType>&) {
@@ -94,7 +95,8 @@ void ZADMAdNetworkConnector::askAdapterToStopBeingDelegate() {
 std::string ZADMAdNetworkConnector::adapterVersion() const {
     const Class* cls = networkConfig() ? networkConfig()->adapterClass() : nullptr;
     const auto* classMethods = cls ? ZADMAdNetworkAdapter::adapterClassMethods(*cls) : nullptr;
-    std::optional<std::string> version = classMethods ? classMethods->adapterVersion() : std::nullopt;
+    std::optional<std::string> version =
+        classMethods ? classMethods->adapterVersion() : std::nullopt;
     if (!version && adapter_) {
         version = adapter_->instanceAdapterVersion();
     }
@@ -153,8 +155,8 @@ void ZADMAdNetworkConnector::reportFill() {
         fillStatus = owner->slotStats()->adapterFillStatusParameter();
         owner->slotStats()->resetFillStatus();
     }
-    pingMediationURLsDefaultURLDurationsExitCodesFillStatus(networkConfig()->fillURLs(), std::nullopt,
-                                                            std::nullopt, std::nullopt, fillStatus);
+    pingMediationURLsDefaultURLDurationsExitCodesFillStatus(
+        networkConfig()->fillURLs(), std::nullopt, std::nullopt, std::nullopt, fillStatus);
 }
 
 void ZADMAdNetworkConnector::pingMediationURLsDefaultURLDurationsExitCodesFillStatus(
@@ -173,7 +175,8 @@ std::optional<std::string> ZADMAdNetworkConnector::networkExtrasClassName() cons
 }
 
 bool ZADMAdNetworkConnector::userHasLocation() const {
-    return ZADMAdNetworkRequest::userHasLocation() && loadingRequest()->location()->isPreciseLocation();
+    return ZADMAdNetworkRequest::userHasLocation() &&
+           loadingRequest()->location()->isPreciseLocation();
 }
 
 std::optional<PlistValue::Dictionary> ZADMAdNetworkConnector::inlineAd() const {
@@ -198,7 +201,8 @@ bool ZADMAdNetworkConnector::autoClickProtectionEnabled() const {
 
 // What adapters call.
 
-std::shared_ptr<UIViewController> ZADMAdNetworkConnector::viewControllerForPresentingModalView() const {
+std::shared_ptr<UIViewController>
+ZADMAdNetworkConnector::viewControllerForPresentingModalView() const {
     auto owner = slot();
     return owner ? owner->rootViewController() : nullptr;
 }

@@ -53,13 +53,17 @@ public:
     virtual void setAdLoaderConfiguration(std::shared_ptr<ZADMediationAdLoaderConfiguration>) {}
 
     std::shared_ptr<ZADMAdManager> adManager() const { return adManager_.lock(); }
-    virtual void setAdManager(std::weak_ptr<ZADMAdManager> manager) { adManager_ = std::move(manager); }
+    virtual void setAdManager(std::weak_ptr<ZADMAdManager> manager) {
+        adManager_ = std::move(manager);
+    }
     void setNetworkConfig(std::shared_ptr<ZADMAdNetworkConfig> config) {
         takeNetworkConfig(std::move(config));
     }
     const std::shared_ptr<ZADMAdNetworkAdapter>& adapter() const { return adapter_; }
     // A connector that asks through another one gives it its own adapter.
-    void setAdapter(std::shared_ptr<ZADMAdNetworkAdapter> adapter) { adapter_ = std::move(adapter); }
+    void setAdapter(std::shared_ptr<ZADMAdNetworkAdapter> adapter) {
+        adapter_ = std::move(adapter);
+    }
     bool didNetworkRefresh() const { return didNetworkRefresh_; }
     // "adapter: <class>, version: <version>"; "unknown" when neither the class nor the
     // adapter tells.
@@ -86,7 +90,8 @@ public:
 
     // What adapters call.
     std::shared_ptr<UIViewController> viewControllerForPresentingModalView() const;
-    virtual void adapterDidFailAd(ZADMAdNetworkAdapter& adapter, const std::shared_ptr<NSError>& error);
+    virtual void adapterDidFailAd(ZADMAdNetworkAdapter& adapter,
+                                  const std::shared_ptr<NSError>& error);
     virtual void adapterDidReceiveAdView(ZADMAdNetworkAdapter&, const std::shared_ptr<UIView>&) {}
     virtual void adapterDidReceiveInterstitial(ZADMAdNetworkAdapter&) {}
     virtual void adapterDidReceiveInterstitial(ZADMAdNetworkAdapter&,
@@ -99,8 +104,10 @@ public:
     virtual void adapterWillPresentInterstitial(ZADMAdNetworkAdapter&) {}
     virtual void adapterWillDismissInterstitial(ZADMAdNetworkAdapter&) {}
     virtual void adapterDidDismissInterstitial(ZADMAdNetworkAdapter&) {}
-    virtual void adapterClickDidOccurInBanner(ZADMAdNetworkAdapter&, const std::shared_ptr<UIView>&) {}
-    virtual void adapterDidFailInterstitial(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>&) {}
+    virtual void adapterClickDidOccurInBanner(ZADMAdNetworkAdapter&,
+                                              const std::shared_ptr<UIView>&) {}
+    virtual void adapterDidFailInterstitial(ZADMAdNetworkAdapter&,
+                                            const std::shared_ptr<NSError>&) {}
     // A native ad the adapter's network delivered (an object of one of the mediated native
     // ad interfaces); only a native connector takes it.
     virtual void adapterDidReceiveMediatedNativeAd(ZADMAdNetworkAdapter&,

@@ -16,7 +16,8 @@ public:
     void getAdFromAdapterWithType(const std::shared_ptr<ZADAdType>& adType) override;
     bool didNetworkReturn() const { return didNetworkReturn_; }
 
-    void adapterDidFailAd(ZADMAdNetworkAdapter& adapter, const std::shared_ptr<NSError>& error) override;
+    void adapterDidFailAd(ZADMAdNetworkAdapter& adapter,
+                          const std::shared_ptr<NSError>& error) override;
     void adapterDidReceiveAdView(ZADMAdNetworkAdapter& adapter,
                                  const std::shared_ptr<UIView>& view) override;
     void adapterClickDidOccurInBanner(ZADMAdNetworkAdapter& adapter,

@@ -22,7 +22,8 @@ void ZADMAdNetworkConnectorInterstitial::getAdFromAdapterWithType(
     }
 }
 
-void ZADMAdNetworkConnectorInterstitial::adapterDidReceiveInterstitial(ZADMAdNetworkAdapter& adapter) {
+void ZADMAdNetworkConnectorInterstitial::adapterDidReceiveInterstitial(
+    ZADMAdNetworkAdapter& adapter) {
     adapterDidReceiveInterstitial(adapter, nullptr);
 }
 

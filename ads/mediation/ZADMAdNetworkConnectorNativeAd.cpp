@@ -20,7 +20,8 @@ std::optional<std::string> ZADMAdNetworkConnectorNativeAd::nativeRequestRefusal(
     return currentAdapterName() + " adapter doesn't implement protocol for fetching native ad.";
 }
 
-void ZADMAdNetworkConnectorNativeAd::getAdFromAdapterWithType(const std::shared_ptr<ZADAdType>& adType) {
+void ZADMAdNetworkConnectorNativeAd::getAdFromAdapterWithType(
+    const std::shared_ptr<ZADAdType>& adType) {
     if (!adapter()) {
         ZADMAdNetworkConnector::getAdFromAdapterWithType(adType);
         return;
@@ -48,6 +49,6 @@ void ZADMAdNetworkConnectorNativeAd::adapterDidReceiveMediatedNativeAd(
     mediatedAd->setAdapterHandlesUserImpressions(adapter.handlesUserImpressions());
     if (auto manager = adManager()) {
         manager->adRequestReturnsFromConnectorWithMediatedAd(self<ZADMAdNetworkConnectorNativeAd>(),
-                                                            mediatedAd);
+                                                             mediatedAd);
     }
 }

@@ -7,7 +7,6 @@
 
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 
-
 class ZADMAdNetworkConnectorNativeAd : public ZADMAdNetworkConnector {
     NS_OBJECT(ZADMAdNetworkConnectorNativeAd)
 public:
@@ -18,7 +17,8 @@ public:
     const std::shared_ptr<ZADMediationAdLoaderConfiguration>& adLoaderConfiguration() const {
         return adLoaderConfiguration_;
     }
-    void setAdLoaderConfiguration(std::shared_ptr<ZADMediationAdLoaderConfiguration> configuration) override {
+    void setAdLoaderConfiguration(
+        std::shared_ptr<ZADMediationAdLoaderConfiguration> configuration) override {
         adLoaderConfiguration_ = std::move(configuration);
     }
 

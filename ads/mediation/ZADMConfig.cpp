@@ -36,9 +36,8 @@ std::optional<PlistValue::Array> arrayMember(const PlistValue::Dictionary& dicti
 }
 } // namespace
 
-std::shared_ptr<ZADMConfig>
-ZADMConfig::initWithAppKeyConfigDictError(std::string appKey, const PlistValue::Dictionary* configDict,
-                                          std::shared_ptr<NSError>* error) {
+std::shared_ptr<ZADMConfig> ZADMConfig::initWithAppKeyConfigDictError(
+    std::string appKey, const PlistValue::Dictionary* configDict, std::shared_ptr<NSError>* error) {
     auto config = make<ZADMConfig>();
     config->appKey_ = std::move(appKey);
     if (!configDict) {
@@ -53,7 +52,8 @@ ZADMConfig::initWithAppKeyConfigDictError(std::string appKey, const PlistValue::
 bool ZADMConfig::parseConfigError(const PlistValue::Dictionary& config,
                                   std::shared_ptr<NSError>* error) {
     adType_ = peekAdTypeFromConfig(config);
-    if (const PlistValue* settings = member(config, "settings"); settings && settings->dictionary()) {
+    if (const PlistValue* settings = member(config, "settings");
+        settings && settings->dictionary()) {
         parseSettingsConfigError(*settings->dictionary(), error);
     }
     if (const PlistValue* qdata = member(config, "qdata")) {
@@ -72,8 +72,8 @@ bool ZADMConfig::parseConfigError(const PlistValue::Dictionary& config,
             continue;
         }
         std::shared_ptr<NSError> entryError;
-        if (auto entry = ZADMAdNetworkConfig::initWithDictionaryError(*element.dictionary(),
-                                                                      &entryError)) {
+        if (auto entry =
+                ZADMAdNetworkConfig::initWithDictionaryError(*element.dictionary(), &entryError)) {
             adNetworkConfigs_.push_back(std::move(entry));
         }
         if (!entryError) {
@@ -103,7 +103,8 @@ bool ZADMConfig::parseConfigError(const PlistValue::Dictionary& config,
 
 bool ZADMConfig::parseSettingsConfigError(const PlistValue::Dictionary& settings,
                                           std::shared_ptr<NSError>*) {
-    if (const PlistValue* refresh = member(settings, "refresh"); refresh && answersReading(*refresh)) {
+    if (const PlistValue* refresh = member(settings, "refresh");
+        refresh && answersReading(*refresh)) {
         setRefreshInterval(refresh->doubleValue());
     }
     if (const PlistValue* timeout = member(settings, "ad_network_timeout_millis");
@@ -149,8 +150,8 @@ std::shared_ptr<ZADAdType> ZADMConfig::peekAdTypeFromConfig(const PlistValue::Di
 
 std::shared_ptr<ZADAdType> ZADMConfig::adTypeFromString(const std::optional<std::string>& text) {
     static const std::pair<const char*, ZADAdSize> kBanners[] = {
-        {"banner", kZADAdSizeBanner},          {"largebanner", kZADAdSizeLargeBanner},
-        {"mrec", kZADAdSizeMediumRectangle},   {"fullbanner", kZADAdSizeFullBanner},
+        {"banner", kZADAdSizeBanner},           {"largebanner", kZADAdSizeLargeBanner},
+        {"mrec", kZADAdSizeMediumRectangle},    {"fullbanner", kZADAdSizeFullBanner},
         {"leaderboard", kZADAdSizeLeaderboard}, {"skyscraper", kZADAdSizeSkyscraper}};
     if (text == "interstitial") {
         return ZADAdType::interstitialAdType();
@@ -171,7 +172,7 @@ std::string ZADMConfig::description() const {
     char numbers[96];
     std::snprintf(numbers, sizeof numbers, " refresh:%f transition:%ld", refreshInterval_,
                   static_cast<long>(bannerAnimationType_));
-    return NSObject::description() + ":\n" + appKey_ + " ad_networks:(" + entries + ")\nqdata:" +
-           (qdata_ ? qdata_->stringValue() : "(null)") +
+    return NSObject::description() + ":\n" + appKey_ + " ad_networks:(" + entries +
+           ")\nqdata:" + (qdata_ ? qdata_->stringValue() : "(null)") +
            " adTypeString:" + (adType_ ? adType_->description() : "(null)") + numbers;
 }

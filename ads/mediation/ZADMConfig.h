@@ -40,8 +40,9 @@ public:
     // not decode) or a missing or wrongly typed "ad_networks" (code 7), an entry without a
     // usable "id" (code 7). Entries without a usable adapter are kept, their message
     // logged.
-    static std::shared_ptr<ZADMConfig> initWithAppKeyConfigDictError(
-        std::string appKey, const PlistValue::Dictionary* configDict, std::shared_ptr<NSError>* error);
+    static std::shared_ptr<ZADMConfig>
+    initWithAppKeyConfigDictError(std::string appKey, const PlistValue::Dictionary* configDict,
+                                  std::shared_ptr<NSError>* error);
 
     // "ad_type" of the dictionary by adTypeFromString.
     static std::shared_ptr<ZADAdType> peekAdTypeFromConfig(const PlistValue::Dictionary& config);

@@ -19,7 +19,8 @@ public:
     static std::string noFillTemplate();
 
     // Null when the expanded text is empty or not a URL.
-    static std::shared_ptr<NSURL> mediationURLFromAdLocationIDAdNetworkRefreshAllocationIDAdNetworkIDQDataSessionIDSequenceNumberExitCodesDurationsFillStatus(
+    static std::shared_ptr<NSURL>
+    mediationURLFromAdLocationIDAdNetworkRefreshAllocationIDAdNetworkIDQDataSessionIDSequenceNumberExitCodesDurationsFillStatus(
         const std::string& templateText, const std::optional<std::string>& adLocationID,
         bool adNetworkRefresh, const std::optional<std::string>& allocationID,
         const std::optional<std::string>& adNetworkID, const std::optional<std::string>& qData,

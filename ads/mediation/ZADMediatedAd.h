@@ -18,7 +18,9 @@ public:
     static std::shared_ptr<ZADMediatedAd> init() { return make<ZADMediatedAd>(); }
 
     void addClickHandler(Handler handler) { clickHandlers_.push_back(std::move(handler)); }
-    void addImpressionHandler(Handler handler) { impressionHandlers_.push_back(std::move(handler)); }
+    void addImpressionHandler(Handler handler) {
+        impressionHandlers_.push_back(std::move(handler));
+    }
     // Run every handler of the list, in the order added.
     virtual void reportClick();
     virtual void reportImpression();

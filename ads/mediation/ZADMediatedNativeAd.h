@@ -31,7 +31,9 @@ public:
     bool adapterHandlesUserClicks() const { return adapterHandlesUserClicks_; }
     void setAdapterHandlesUserClicks(bool handles) { adapterHandlesUserClicks_ = handles; }
     bool adapterHandlesUserImpressions() const { return adapterHandlesUserImpressions_; }
-    void setAdapterHandlesUserImpressions(bool handles) { adapterHandlesUserImpressions_ = handles; }
+    void setAdapterHandlesUserImpressions(bool handles) {
+        adapterHandlesUserImpressions_ = handles;
+    }
     std::shared_ptr<UIView> renderedView() const { return renderedView_.lock(); }
 
     // The engine saw the impression: only when the network leaves impressions to it, the
@@ -49,7 +51,8 @@ public:
     // The ad is shown in `view`: a new view untracks the previous one first, then the
     // network is told; the same view again changes nothing.
     void reportMediatedAdRenderedInViewViewController(
-        const std::shared_ptr<UIView>& view, const std::shared_ptr<UIViewController>& viewController);
+        const std::shared_ptr<UIView>& view,
+        const std::shared_ptr<UIViewController>& viewController);
     // The ad left `view`: the network is told only when it is the tracked view.
     void reportMediatedAdShouldUntrackView(const std::shared_ptr<UIView>& view);
 

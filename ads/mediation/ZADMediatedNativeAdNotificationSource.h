@@ -25,10 +25,14 @@ public:
 
     // `mediatedNativeAd` is the adapter's ad object (an NSObject that adopts
     // ZADMediatedNativeAdProtocol); a null one posts nothing.
-    static void mediatedNativeAdDidRecordImpression(const std::shared_ptr<NSObject>& mediatedNativeAd);
+    static void
+    mediatedNativeAdDidRecordImpression(const std::shared_ptr<NSObject>& mediatedNativeAd);
     static void mediatedNativeAdDidRecordClick(const std::shared_ptr<NSObject>& mediatedNativeAd);
-    static void mediatedNativeAdWillPresentScreen(const std::shared_ptr<NSObject>& mediatedNativeAd);
-    static void mediatedNativeAdWillDismissScreen(const std::shared_ptr<NSObject>& mediatedNativeAd);
+    static void
+    mediatedNativeAdWillPresentScreen(const std::shared_ptr<NSObject>& mediatedNativeAd);
+    static void
+    mediatedNativeAdWillDismissScreen(const std::shared_ptr<NSObject>& mediatedNativeAd);
     static void mediatedNativeAdDidDismissScreen(const std::shared_ptr<NSObject>& mediatedNativeAd);
-    static void mediatedNativeAdWillLeaveApplication(const std::shared_ptr<NSObject>& mediatedNativeAd);
+    static void
+    mediatedNativeAdWillLeaveApplication(const std::shared_ptr<NSObject>& mediatedNativeAd);
 };

@@ -16,5 +16,6 @@ void registerAdsMediationClasses() {
     registry.add<ZADMAdNetworkConnectorInterstitial, ZADMAdNetworkConnector>();
     registry.add<ZADMAdNetworkConnectorNativeAd, ZADMAdNetworkConnector>();
     registry.add<ZADMRewardBasedVideoAdNetworkConnector, NSObject>();
-    ZADApplication::setAvailableAdapterNamesFilter(&ZADMAdNetworkAdapter::availableAdapterNamesAmong);
+    ZADApplication::setAvailableAdapterNamesFilter(
+        &ZADMAdNetworkAdapter::availableAdapterNamesAmong);
 }

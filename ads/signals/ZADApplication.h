@@ -79,7 +79,9 @@ public:
     // application set them through the engine's public switch; any thread. A setter
     // answers whether the value changed.
     float applicationVolume() const { return applicationVolume_; }
-    bool setApplicationVolume(float volume) { return applicationVolume_.exchange(volume) != volume; }
+    bool setApplicationVolume(float volume) {
+        return applicationVolume_.exchange(volume) != volume;
+    }
     bool applicationMuted() const { return applicationMuted_; }
     bool setApplicationMuted(bool muted) { return applicationMuted_.exchange(muted) != muted; }
     // Limited to 0...1, as requests and ad pages are told.
@@ -146,8 +148,8 @@ public:
     // A click on the ad takes the user out of the application. When it becomes active
     // again, the click's round trip [click moment, now] joins the ad's "tclick" statistics
     // (from its "tclickcurr"), so it travels with the next request.
-    void willLeaveApplicationDueToClickOnAd(
-        const std::shared_ptr<ZADStatisticDictionary>& adStatistics);
+    void
+    willLeaveApplicationDueToClickOnAd(const std::shared_ptr<ZADStatisticDictionary>& adStatistics);
     void didBecomeActive();
 
 private:

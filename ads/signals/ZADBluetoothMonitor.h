@@ -31,7 +31,8 @@ public:
     PlistValue::Array retrieveConnectedBluetoothAudioDevices() const;
     // One {"class", "type", "name"} per bluetooth port of the route, inputs first; a
     // headset that both records and plays is listed twice.
-    static PlistValue::Array bluetoothAudioDevicesInRoute(const AVAudioSessionRouteDescription& route);
+    static PlistValue::Array
+    bluetoothAudioDevicesInRoute(const AVAudioSessionRouteDescription& route);
 
 private:
     ZADBluetoothMonitor();

@@ -53,8 +53,8 @@ std::string infoText(const char* key) {
 ZADCSIConfiguration::ZADCSIConfiguration(std::string serviceName)
     : serviceName_(std::move(serviceName)) {}
 
-std::shared_ptr<ZADCSIConfiguration> ZADCSIConfiguration::initWithServiceName(
-    std::string serviceName) {
+std::shared_ptr<ZADCSIConfiguration>
+ZADCSIConfiguration::initWithServiceName(std::string serviceName) {
     return make<ZADCSIConfiguration>(std::move(serviceName));
 }
 

@@ -26,7 +26,8 @@ std::string joined(const std::vector<std::string>& parts) {
 }
 
 std::string milliseconds(double seconds) {
-    return std::to_string(static_cast<unsigned long long>(std::max(0LL, std::llround(seconds * 1000))));
+    return std::to_string(
+        static_cast<unsigned long long>(std::max(0LL, std::llround(seconds * 1000))));
 }
 
 } // namespace

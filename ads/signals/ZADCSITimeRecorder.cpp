@@ -37,9 +37,8 @@ double ZADCSITimeRecorder::currentTime() {
 }
 
 void ZADCSITimeRecorder::change(std::function<void(ZADCSITimeRecorder&)> change) {
-    dispatch_async(lockQueue_, [self = this->self<ZADCSITimeRecorder>(), change = std::move(change)] {
-        change(*self);
-    });
+    dispatch_async(lockQueue_, [self = this->self<ZADCSITimeRecorder>(),
+                                change = std::move(change)] { change(*self); });
 }
 
 void ZADCSITimeRecorder::startTimeRecorder() {
@@ -148,7 +147,8 @@ void ZADCSITimeRecorder::addCompletedVariableForKey(
     if (!variable || !acceptableText(key) || !acceptableText(variable->name())) {
         return;
     }
-    change([variable, key](ZADCSITimeRecorder& self) { self.storeCompletedOnQueue(variable, key); });
+    change(
+        [variable, key](ZADCSITimeRecorder& self) { self.storeCompletedOnQueue(variable, key); });
 }
 
 void ZADCSITimeRecorder::removeCompletedVariableForKey(const std::string& key) {
@@ -181,7 +181,9 @@ void ZADCSITimeRecorder::addExperimentID(const std::string& experimentID) {
 }
 
 void ZADCSITimeRecorder::removeExperimentID(const std::string& experimentID) {
-    change([experimentID](ZADCSITimeRecorder& self) { std::erase(self.experimentIDs_, experimentID); });
+    change([experimentID](ZADCSITimeRecorder& self) {
+        std::erase(self.experimentIDs_, experimentID);
+    });
 }
 
 std::vector<std::string> ZADCSITimeRecorder::experimentIDs() const {

@@ -73,8 +73,8 @@ std::optional<std::string> ZADCachedFile::filePath() const {
         const std::string& host = sourceURL_->host();
         // The host names a folder of its own: one that would climb out of the caches
         // folder, or reach into another, names no file at all.
-        if (host == "." || host == ".." || host.find_first_of(std::string("/\\\0", 3)) !=
-                                                 std::string::npos) {
+        if (host == "." || host == ".." ||
+            host.find_first_of(std::string("/\\\0", 3)) != std::string::npos) {
             return std::nullopt;
         }
         const std::string folder = host.empty() ? "@local" : host;

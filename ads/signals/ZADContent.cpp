@@ -117,13 +117,13 @@ void ZADContent::updateContentWithText(std::string_view text) {
         }
         start = end + 1;
     }
-    const int64_t candidate =
-        saturatedWeightedSum(contentLengthWeight_,
-                             static_cast<int64_t>(std::min<uint64_t>(
-                                 contentTotalLength_, std::numeric_limits<int64_t>::max())),
-                             contentAgeWeight_,
-                             static_cast<int64_t>(std::min<uint64_t>(
-                                 sequenceNumber_, std::numeric_limits<int64_t>::max())));
+    const int64_t candidate = saturatedWeightedSum(
+        contentLengthWeight_,
+        static_cast<int64_t>(
+            std::min<uint64_t>(contentTotalLength_, std::numeric_limits<int64_t>::max())),
+        contentAgeWeight_,
+        static_cast<int64_t>(
+            std::min<uint64_t>(sequenceNumber_, std::numeric_limits<int64_t>::max())));
     if (candidate <= score_) {
         return;
     }
@@ -140,7 +140,8 @@ void ZADContent::updateContentWithText(std::string_view text) {
             end = text.size();
         }
         if (index == *next) {
-            const std::string lowered = NSString::lowercaseUnicodeString(text.substr(start, end - start));
+            const std::string lowered =
+                NSString::lowercaseUnicodeString(text.substr(start, end - start));
             tokens.clear();
             cutIntoTokens(lowered, *characterDelimited, *spaceDelimited, tokens);
             selectShinglesFromTokens(tokens.views);
@@ -284,7 +285,8 @@ void ZADContent::selectShinglesFromTokens(const std::vector<std::string_view>& t
     }
 }
 
-void ZADContent::updateHeapWithHashShingle(uint64_t hash, const std::vector<std::string_view>& tokens,
+void ZADContent::updateHeapWithHashShingle(uint64_t hash,
+                                           const std::vector<std::string_view>& tokens,
                                            size_t first, size_t count) {
     if (heap_->count() >= maximumShingleCount_ && heap_->count() > 0 && minimumHash_ >= hash) {
         return;

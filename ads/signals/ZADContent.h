@@ -26,8 +26,8 @@ class ZADContent : public NSObject {
     NS_OBJECT(ZADContent)
 public:
     // The rolling hash's modulus and base, and what a token's hash is moved by.
-    static constexpr uint64_t kModulus = 1073807359;  // 0x4000FFFF
-    static constexpr uint64_t kBase = 16785407;       // 0x1001FFF
+    static constexpr uint64_t kModulus = 1073807359; // 0x4000FFFF
+    static constexpr uint64_t kBase = 16785407;      // 0x1001FFF
     static constexpr uint64_t kTokenOffset = 2147483647;
     static constexpr int64_t kServedPenalty = 100;
     // One bit per UTF-16 code unit (as ZADCharacterSets keeps them).

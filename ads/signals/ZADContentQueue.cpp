@@ -47,7 +47,8 @@ std::shared_ptr<ZADContent> ZADContentQueue::contentWithHighestScore() const {
     return best;
 }
 
-std::shared_ptr<ZADContent> ZADContentQueue::contentWithSequenceNumber(uint64_t sequenceNumber) const {
+std::shared_ptr<ZADContent>
+ZADContentQueue::contentWithSequenceNumber(uint64_t sequenceNumber) const {
     auto found = contents_.find(sequenceNumber);
     return found == contents_.end() ? nullptr : found->second;
 }

@@ -96,9 +96,9 @@ bool ZADLocation::isEqual(const NSObject& other) const {
 }
 
 std::shared_ptr<ZADLocation> ZADLocation::copy() const {
-    auto copied = locationDescription_ ? initWithLocationDescription(*locationDescription_)
-                                       : initWithLatitudeLongitudeAccuracy(latitude_, longitude_,
-                                                                            accuracy_);
+    auto copied = locationDescription_
+                      ? initWithLocationDescription(*locationDescription_)
+                      : initWithLatitudeLongitudeAccuracy(latitude_, longitude_, accuracy_);
     if (copied) {
         copied->timestamp_ = timestamp_;
     }

@@ -1,7 +1,8 @@
 #include "ads/signals/ZADShingleHashTuple.h"
 
-std::shared_ptr<ZADShingleHashTuple> ZADShingleHashTuple::initWithShingleHashValue(
-    std::vector<std::string> shingle, uint64_t hashValue) {
+std::shared_ptr<ZADShingleHashTuple>
+ZADShingleHashTuple::initWithShingleHashValue(std::vector<std::string> shingle,
+                                              uint64_t hashValue) {
     return make<ZADShingleHashTuple>(std::move(shingle), hashValue);
 }
 

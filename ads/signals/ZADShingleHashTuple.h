@@ -14,8 +14,8 @@
 class ZADShingleHashTuple : public NSObject {
     NS_OBJECT(ZADShingleHashTuple)
 public:
-    static std::shared_ptr<ZADShingleHashTuple> initWithShingleHashValue(
-        std::vector<std::string> shingle, uint64_t hashValue);
+    static std::shared_ptr<ZADShingleHashTuple>
+    initWithShingleHashValue(std::vector<std::string> shingle, uint64_t hashValue);
 
     const std::vector<std::string>& shingle() const { return shingle_; }
     uint64_t hashValue() const { return hashValue_; }

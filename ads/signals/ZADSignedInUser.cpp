@@ -30,7 +30,8 @@ std::optional<std::pair<std::string, std::string>> issuerAndSubject(const std::s
     if (parts.size() != 3) {
         return std::nullopt;
     }
-    auto payload = ZAD_ZTMStringEncoding::rfc4648Base64WebsafeStringEncoding()->stringByDecoding(parts[1]);
+    auto payload =
+        ZAD_ZTMStringEncoding::rfc4648Base64WebsafeStringEncoding()->stringByDecoding(parts[1]);
     if (!payload) {
         return std::nullopt;
     }
@@ -96,7 +97,8 @@ std::shared_ptr<ZADSignedInUser> ZADSignedInUser::initWithIssuerUserIDApplicatio
                                  std::move(refreshToken));
 }
 
-std::shared_ptr<ZADSignedInUser> ZADSignedInUser::initWithCoder(const PlistValue::Dictionary& archive) {
+std::shared_ptr<ZADSignedInUser>
+ZADSignedInUser::initWithCoder(const PlistValue::Dictionary& archive) {
     auto text = [&](const char* key) -> const std::string* {
         auto found = archive.find(key);
         return found == archive.end() ? nullptr : found->second.string();

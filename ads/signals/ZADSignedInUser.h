@@ -23,8 +23,10 @@ public:
     static std::shared_ptr<ZADSignedInUser> init();
     // The same from a given sign-in object (null gives null).
     static std::shared_ptr<ZADSignedInUser> initWithSignIn(const std::shared_ptr<NSObject>& signIn);
-    static std::shared_ptr<ZADSignedInUser> initWithIssuerUserIDApplicationIDRefreshToken(
-        std::string issuer, std::string userID, std::string applicationID, std::string refreshToken);
+    static std::shared_ptr<ZADSignedInUser>
+    initWithIssuerUserIDApplicationIDRefreshToken(std::string issuer, std::string userID,
+                                                  std::string applicationID,
+                                                  std::string refreshToken);
 
     // The keyed archive: "issuer", "userID", "applicationID" and "refreshToken". A record
     // comes back only from an archive holding all four as text.

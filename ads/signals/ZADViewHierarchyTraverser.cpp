@@ -15,8 +15,9 @@ void ZADViewHierarchyTraverser::traverseViewTraversalBlockCompletionBlock(
     CompletionBlock completionBlock) {
     if (!view || !traversalBlock || traversing_) {
         if (completionBlock) {
-            dispatch_async(dispatch_get_main_queue(),
-                           [completionBlock = std::move(completionBlock)] { completionBlock(false); });
+            dispatch_async(
+                dispatch_get_main_queue(),
+                [completionBlock = std::move(completionBlock)] { completionBlock(false); });
         }
         return;
     }

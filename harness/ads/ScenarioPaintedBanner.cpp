@@ -24,7 +24,8 @@ bool ScenarioPaintedBanner::holdsPaintedBanner(const UIView& view, bool inBanner
         inBanner = true;
     }
     if (inBanner) {
-        if (const auto* page = dynamic_cast<const UIWebView*>(&view); page && page->pageSnapshot()) {
+        if (const auto* page = dynamic_cast<const UIWebView*>(&view);
+            page && page->pageSnapshot()) {
             return true;
         }
     }

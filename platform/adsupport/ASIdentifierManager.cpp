@@ -54,7 +54,7 @@ void ASIdentifierManager::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kASIdentifierManagerReset(ProcessResets::Stage::Frameworks,
-                                                     &ASIdentifierManager::resetForTesting);
+                                                            &ASIdentifierManager::resetForTesting);
 } // namespace
 
 std::string ASIdentifierManager::advertisingIdentifierUUIDString() {

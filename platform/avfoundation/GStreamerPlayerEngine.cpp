@@ -168,13 +168,11 @@ void GStreamerPlayerEngine::setUpSource(GstElement*, GstElement* source, void*) 
     if (!pad) {
         return;
     }
-    gst_pad_add_probe(
-        pad,
-        GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
-                        GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-        countSourceRead, new SourceReads{source}, [](gpointer data) {
-            delete static_cast<SourceReads*>(data);
-        });
+    gst_pad_add_probe(pad,
+                      GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                                      GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      countSourceRead, new SourceReads{source},
+                      [](gpointer data) { delete static_cast<SourceReads*>(data); });
     gst_object_unref(pad);
 }
 

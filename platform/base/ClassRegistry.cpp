@@ -51,7 +51,7 @@ void ClassRegistry::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kClassRegistryReset(ProcessResets::Stage::Classes,
-                                                     &ClassRegistry::resetForTesting);
+                                                      &ClassRegistry::resetForTesting);
 } // namespace
 
 void ClassRegistry::registerClass(Class cls) {

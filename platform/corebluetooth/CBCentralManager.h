@@ -38,7 +38,8 @@ public:
     // The delegate is held weakly; this machine never shows a power alert.
     static std::shared_ptr<CBCentralManager>
     initWithDelegateQueueOptions(const std::shared_ptr<CBCentralManagerDelegate>& delegate,
-                                 dispatch_queue_t queue, const std::map<std::string, bool>& options);
+                                 dispatch_queue_t queue,
+                                 const std::map<std::string, bool>& options);
 
     CBManagerState state() const { return state_; }
     std::vector<std::shared_ptr<CBPeripheral>>

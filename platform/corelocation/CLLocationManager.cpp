@@ -99,9 +99,9 @@ void CLLocationManager::deliverUpdate() {
         return;
     }
     const LocationSettings settings = readLocationSettings();
-    const bool allowed = settings.servicesEnabled &&
-                         (settings.status == kCLAuthorizationStatusAuthorizedAlways ||
-                          settings.status == kCLAuthorizationStatusAuthorizedWhenInUse);
+    const bool allowed =
+        settings.servicesEnabled && (settings.status == kCLAuthorizationStatusAuthorizedAlways ||
+                                     settings.status == kCLAuthorizationStatusAuthorizedWhenInUse);
     if (allowed && settings.position) {
         delegate->locationManagerDidUpdateLocations(*this, {*settings.position});
         return;

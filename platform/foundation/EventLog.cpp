@@ -47,7 +47,7 @@ void EventLog::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kEventLogReset(ProcessResets::Stage::Foundation,
-                                                     &EventLog::resetForTesting);
+                                                 &EventLog::resetForTesting);
 } // namespace
 
 void EventLog::clear() {

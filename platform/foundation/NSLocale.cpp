@@ -118,5 +118,5 @@ void NSLocale::clearOverride() {
 
 namespace {
 const ProcessResets::Registration kNSLocaleReset(ProcessResets::Stage::Foundation,
-                                                     &NSLocale::resetForTesting);
+                                                 &NSLocale::resetForTesting);
 } // namespace

@@ -32,8 +32,9 @@ void NSNotificationCenter::resetForTesting() {
 }
 
 namespace {
-const ProcessResets::Registration kNSNotificationCenterReset(ProcessResets::Stage::Foundation,
-                                                     &NSNotificationCenter::resetForTesting);
+const ProcessResets::Registration
+    kNSNotificationCenterReset(ProcessResets::Stage::Foundation,
+                               &NSNotificationCenter::resetForTesting);
 } // namespace
 
 void NSNotificationCenter::addObserverSelectorNameObject(const std::shared_ptr<NSObject>& observer,

@@ -61,7 +61,7 @@ void NSHomeDirectoryResetForTesting() {
 
 namespace {
 const ProcessResets::Registration kNSPathUtilitiesReset(ProcessResets::Stage::Foundation,
-                                                     &NSHomeDirectoryResetForTesting);
+                                                        &NSHomeDirectoryResetForTesting);
 } // namespace
 
 std::vector<std::string> NSSearchPathForDirectoriesInDomains(NSSearchPathDirectory directory,

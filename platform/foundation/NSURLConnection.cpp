@@ -136,9 +136,8 @@ void NSURLConnection::start() {
     }
     started_ = true;
     if (delegateQueue_) {
-        dispatch_async(delegateQueue_, [connection = self<NSURLConnection>()] {
-            connection->sendFirstRequest();
-        });
+        dispatch_async(delegateQueue_,
+                       [connection = self<NSURLConnection>()] { connection->sendFirstRequest(); });
         return;
     }
     sendFirstRequest();

@@ -8,10 +8,10 @@
 // of any status that arrives whole finishes the load; the response is told as soon as its
 // headers are in, so a delegate may cancel before the body is read; the body is told in
 // pieces as it arrives, each of at least 64 KB but the last (what arrived while the
-// delegate was busy comes as one piece, so a slow delegate is not flooded with calls); after cancel(), from any thread, the delegate
-// hears nothing more that was not already running. Left out: run-loop modes (ours has
-// one), the platform's own URL cache, and the strong hold on the delegate: ours is held
-// weakly, its owner keeps it (and so the connection) alive.
+// delegate was busy comes as one piece, so a slow delegate is not flooded with calls); after
+// cancel(), from any thread, the delegate hears nothing more that was not already running. Left
+// out: run-loop modes (ours has one), the platform's own URL cache, and the strong hold on the
+// delegate: ours is held weakly, its owner keeps it (and so the connection) alive.
 #pragma once
 
 #include "platform/base/NSObject.h"

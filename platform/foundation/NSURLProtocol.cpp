@@ -50,8 +50,8 @@ NSURLProtocol::protocolForRequestClient(const std::shared_ptr<NSURLRequest>& req
     const auto classes = registeredClasses();
     for (auto it = classes.rbegin(); it != classes.rend(); ++it) {
         if (it->canInitWithRequest(*request)) {
-            return it->initWithRequestCachedResponseClient(
-                it->canonicalRequestForRequest(request), nullptr, client);
+            return it->initWithRequestCachedResponseClient(it->canonicalRequestForRequest(request),
+                                                           nullptr, client);
         }
     }
     return nullptr;

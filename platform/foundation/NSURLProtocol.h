@@ -35,9 +35,9 @@ public:
         std::function<bool(const NSURLRequest&)> canInitWithRequest;
         std::function<std::shared_ptr<NSURLRequest>(const std::shared_ptr<NSURLRequest>&)>
             canonicalRequestForRequest;
-        std::function<std::shared_ptr<NSURLProtocol>(
-            const std::shared_ptr<NSURLRequest>&, const std::shared_ptr<NSURLResponse>&,
-            const std::shared_ptr<NSURLProtocolClient>&)>
+        std::function<std::shared_ptr<NSURLProtocol>(const std::shared_ptr<NSURLRequest>&,
+                                                     const std::shared_ptr<NSURLResponse>&,
+                                                     const std::shared_ptr<NSURLProtocolClient>&)>
             initWithRequestCachedResponseClient;
         std::set<std::string> claimedLastPathComponents;
     };

@@ -15,9 +15,10 @@ enum class NSURLCacheStoragePolicy { Allowed = 0, AllowedInMemoryOnly = 1, NotAl
 class NSURLProtocolClient {
 public:
     virtual ~NSURLProtocolClient() = default;
-    virtual void URLProtocolDidReceiveResponseCacheStoragePolicy(
-        NSURLProtocol& protocol, const std::shared_ptr<NSURLResponse>& response,
-        NSURLCacheStoragePolicy policy) = 0;
+    virtual void
+    URLProtocolDidReceiveResponseCacheStoragePolicy(NSURLProtocol& protocol,
+                                                    const std::shared_ptr<NSURLResponse>& response,
+                                                    NSURLCacheStoragePolicy policy) = 0;
     virtual void URLProtocolDidLoadData(NSURLProtocol& protocol,
                                         const std::vector<uint8_t>& data) = 0;
     virtual void URLProtocolDidFinishLoading(NSURLProtocol& protocol) = 0;

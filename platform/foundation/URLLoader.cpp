@@ -438,8 +438,7 @@ URLLoader::~URLLoader() {
 }
 
 uint64_t URLLoader::load(const std::shared_ptr<NSURLRequest>& request, Completion completion,
-                         Redirects redirects, ResponseArrival arrival,
-                         DataArrival dataArrival) {
+                         Redirects redirects, ResponseArrival arrival, DataArrival dataArrival) {
     auto transfer = std::make_unique<Transfer>();
     transfer->completion = std::move(completion);
     transfer->arrival = std::move(arrival);
@@ -516,7 +515,7 @@ void URLLoader::deleteAllCookies() {
 
 namespace {
 const ProcessResets::Registration kURLLoaderReset(ProcessResets::Stage::Foundation,
-                                                     &URLLoader::deleteAllCookies);
+                                                  &URLLoader::deleteAllCookies);
 } // namespace
 
 void URLLoader::run() {

@@ -112,7 +112,7 @@ void PHImageManager::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kPHImageManagerReset(ProcessResets::Stage::Photos,
-                                                     &PHImageManager::resetForTesting);
+                                                       &PHImageManager::resetForTesting);
 } // namespace
 
 PHImageRequestID PHImageManager::requestImageForAssetTargetSizeContentModeOptionsResultHandler(

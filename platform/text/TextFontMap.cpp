@@ -95,7 +95,7 @@ void TextFontMap::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kTextFontMapReset(ProcessResets::Stage::Fonts,
-                                                     &TextFontMap::resetForTesting);
+                                                    &TextFontMap::resetForTesting);
 } // namespace
 
 TextFontMap::TextFontMap(std::string bundlePath) : bundlePath_(std::move(bundlePath)) {

@@ -16,5 +16,5 @@ void UIDevice::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kUIDeviceReset(ProcessResets::Stage::UIKit,
-                                                     &UIDevice::resetForTesting);
+                                                 &UIDevice::resetForTesting);
 } // namespace

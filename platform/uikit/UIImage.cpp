@@ -129,7 +129,7 @@ void UIImage::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kUIImageReset(ProcessResets::Stage::UIKit,
-                                                     &UIImage::resetForTesting);
+                                                &UIImage::resetForTesting);
 } // namespace
 
 std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {

@@ -44,7 +44,7 @@ void UIKeyboard::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kUIKeyboardReset(ProcessResets::Stage::UIKit,
-                                                     &UIKeyboard::resetForTesting);
+                                                   &UIKeyboard::resetForTesting);
 } // namespace
 
 CGRect UIKeyboard::frame() const {

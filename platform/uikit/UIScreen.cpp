@@ -17,7 +17,7 @@ void UIScreen::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kUIScreenReset(ProcessResets::Stage::UIKit,
-                                                     &UIScreen::resetForTesting);
+                                                 &UIScreen::resetForTesting);
 } // namespace
 
 void UIScreen::configureMainScreen(CGSize size, double scale) {

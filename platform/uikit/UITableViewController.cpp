@@ -7,8 +7,8 @@ std::shared_ptr<UITableView> UITableViewController::tableView() {
 }
 
 void UITableViewController::loadView() {
-    auto table = UITableView::initWithFrameStyle(UIScreen::mainScreen()->bounds(),
-                                                 UITableViewStyle::Plain);
+    auto table =
+        UITableView::initWithFrameStyle(UIScreen::mainScreen()->bounds(), UITableViewStyle::Plain);
     table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     table->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(shared_from_this()));
     table->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(shared_from_this()));

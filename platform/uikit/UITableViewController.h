@@ -19,8 +19,8 @@ public:
     void loadView() override;
     long tableViewNumberOfRowsInSection(UITableView& tableView, long section) override { return 0; }
     // Never asked: there are no rows.
-    std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView& tableView,
-                                                                    const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell>
+    tableViewCellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
 
 protected:
     UITableViewController() = default;

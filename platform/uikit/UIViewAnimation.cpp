@@ -166,5 +166,5 @@ void UIViewAnimation::resetForTesting() {
 
 namespace {
 const ProcessResets::Registration kUIViewAnimationReset(ProcessResets::Stage::UIKit,
-                                                     &UIViewAnimation::resetForTesting);
+                                                        &UIViewAnimation::resetForTesting);
 } // namespace

@@ -378,8 +378,8 @@ void UIWebView::engineResponsivenessDidChange(bool responsive) {
     if (responsive) {
         return;
     }
-    unresponsivePageTimer_ = NSRunLoop::mainRunLoop().addTimer(
-        kUnresponsivePageLimit, [weak = weakSelf<UIWebView>()] {
+    unresponsivePageTimer_ =
+        NSRunLoop::mainRunLoop().addTimer(kUnresponsivePageLimit, [weak = weakSelf<UIWebView>()] {
             if (auto view = weak.lock()) {
                 view->unresponsivePageTimer_.reset();
                 view->endUnresponsivePage();

@@ -139,8 +139,7 @@ std::vector<WebKitEngine*>& liveEngines() {
     return *engines;
 }
 
-const ProcessEnd::Registration kWebKitEngineEnd(ProcessEnd::Stage::WebViews,
-                                                &WebKitEngine::endAll);
+const ProcessEnd::Registration kWebKitEngineEnd(ProcessEnd::Stage::WebViews, &WebKitEngine::endAll);
 
 // A completion on its way through a GAsyncReadyCallback.
 template <class Completion> struct Pending { Completion completion; };
@@ -184,11 +183,11 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client, const std::string& share
         });
         related = found != sharing->end() ? *found : nullptr;
     }
-    view_ = WEBKIT_WEB_VIEW(
-        related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", contentManager_,
-                               "related-view", related, nullptr)
-                : g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", contentManager_,
-                               "web-context", context, nullptr));
+    view_ =
+        WEBKIT_WEB_VIEW(related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager",
+                                               contentManager_, "related-view", related, nullptr)
+                                : g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager",
+                                               contentManager_, "web-context", context, nullptr));
     if (sharing) {
         sharing->push_back(view_);
     }

@@ -32,7 +32,8 @@ void WebKitSubresourceLoad::start(WebKitURISchemeRequest* schemeRequest) {
         return;
     }
     if (WebKitWebView* view = webkit_uri_scheme_request_get_web_view(schemeRequest)) {
-        if (const char* userAgent = webkit_settings_get_user_agent(webkit_web_view_get_settings(view))) {
+        if (const char* userAgent =
+                webkit_settings_get_user_agent(webkit_web_view_get_settings(view))) {
             request->setValueForHTTPHeaderField(std::string(userAgent), "User-Agent");
         }
     }
@@ -71,8 +72,7 @@ void WebKitSubresourceLoad::loadPlainly(const std::shared_ptr<NSURLRequest>& req
                     return;
                 }
                 if (error || !data) {
-                    self->fail(error ? error
-                                     : makeError(kSubresourceErrorDomain, 2, "no body"));
+                    self->fail(error ? error : makeError(kSubresourceErrorDomain, 2, "no body"));
                     return;
                 }
                 self->receive(std::move(response));
@@ -139,8 +139,8 @@ void WebKitSubresourceLoad::finish() {
     answered_ = true;
     const auto size = static_cast<gint64>(body_.size());
     auto* bytes = new std::vector<uint8_t>(std::move(body_));
-    GInputStream* stream = g_memory_input_stream_new_from_data(
-        bytes->data(), size, [](gpointer) {});
+    GInputStream* stream =
+        g_memory_input_stream_new_from_data(bytes->data(), size, [](gpointer) {});
     // The stream reads the bytes until it goes; they go with it.
     g_object_set_data_full(G_OBJECT(stream), "bytes", bytes,
                            [](gpointer data) { delete static_cast<std::vector<uint8_t>*>(data); });
@@ -173,9 +173,9 @@ void WebKitSubresourceLoad::fail(const std::shared_ptr<NSError>& error) {
         return;
     }
     answered_ = true;
-    GError* failure = g_error_new_literal(
-        g_quark_from_static_string(kSubresourceErrorDomain), static_cast<gint>(error->code()),
-        error->localizedDescription().c_str());
+    GError* failure = g_error_new_literal(g_quark_from_static_string(kSubresourceErrorDomain),
+                                          static_cast<gint>(error->code()),
+                                          error->localizedDescription().c_str());
     webkit_uri_scheme_request_finish_error(schemeRequest_, failure);
     g_error_free(failure);
     end();

@@ -31,9 +31,10 @@ public:
     static void start(WebKitURISchemeRequest* schemeRequest);
     ~WebKitSubresourceLoad() override;
 
-    void URLProtocolDidReceiveResponseCacheStoragePolicy(
-        NSURLProtocol& protocol, const std::shared_ptr<NSURLResponse>& response,
-        NSURLCacheStoragePolicy policy) override;
+    void
+    URLProtocolDidReceiveResponseCacheStoragePolicy(NSURLProtocol& protocol,
+                                                    const std::shared_ptr<NSURLResponse>& response,
+                                                    NSURLCacheStoragePolicy policy) override;
     void URLProtocolDidLoadData(NSURLProtocol& protocol, const std::vector<uint8_t>& data) override;
     void URLProtocolDidFinishLoading(NSURLProtocol& protocol) override;
     void URLProtocolDidFailWithError(NSURLProtocol& protocol,

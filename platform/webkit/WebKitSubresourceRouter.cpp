@@ -28,8 +28,7 @@ void WebKitSubresourceRouter::installOn(WebKitWebContext* context) {
     webkit_web_context_set_web_extensions_directory(context, MP_WEBKIT_EXTENSIONS_DIR);
     g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(initializeWebProcess),
                      nullptr);
-    webkit_web_context_register_uri_scheme(context, kScheme, serveRoutedRequest, nullptr,
-                                           nullptr);
+    webkit_web_context_register_uri_scheme(context, kScheme, serveRoutedRequest, nullptr, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
@@ -45,10 +44,9 @@ WebKitSubresourceRouter::requestForRoutedURI(const std::string& uri,
     std::shared_ptr<NSMutableURLRequest> request;
     const char* scheme = g_uri_get_scheme(parsed);
     const char* query = g_uri_get_query(parsed);
-    GHashTable* parameters =
-        scheme && std::strcmp(scheme, kScheme) == 0 && query
-            ? g_uri_parse_params(query, -1, "&", G_URI_PARAMS_NONE, nullptr)
-            : nullptr;
+    GHashTable* parameters = scheme && std::strcmp(scheme, kScheme) == 0 && query
+                                 ? g_uri_parse_params(query, -1, "&", G_URI_PARAMS_NONE, nullptr)
+                                 : nullptr;
     const char* original =
         parameters ? static_cast<const char*>(g_hash_table_lookup(parameters, "url")) : nullptr;
     const char* page =
@@ -59,7 +57,8 @@ WebKitSubresourceRouter::requestForRoutedURI(const std::string& uri,
         if (page && *page) {
             request->setValueForHTTPHeaderField(std::string(page), "Referer");
         }
-        const char* referrer = static_cast<const char*>(g_hash_table_lookup(parameters, "referrer"));
+        const char* referrer =
+            static_cast<const char*>(g_hash_table_lookup(parameters, "referrer"));
         if (engineReferrer) {
             *engineReferrer = referrer ? std::optional<std::string>(referrer) : std::nullopt;
         }

@@ -27,5 +27,6 @@ public:
     // no http(s) URL. `engineReferrer`, when given, receives the referrer the engine gave
     // the request (none when it gave none), which a plain load sends instead.
     static std::shared_ptr<NSMutableURLRequest>
-    requestForRoutedURI(const std::string& uri, std::optional<std::string>* engineReferrer = nullptr);
+    requestForRoutedURI(const std::string& uri,
+                        std::optional<std::string>* engineReferrer = nullptr);
 };

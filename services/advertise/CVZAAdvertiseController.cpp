@@ -76,8 +76,8 @@ void CVZAAdvertiseController::loadNativeExpressAdView() {
     nativeExpressView_ = ZADNativeExpressAdView::initWithAdSize(ZADAdSizeMakeFullWidth(80));
     nativeExpressView_->setAdUnitID(std::move(unit));
     nativeExpressView_->setRootViewController(viewController());
-    nativeExpressView_->setDelegate(std::static_pointer_cast<ZADNativeExpressAdViewDelegate>(
-        self<CVZAAdvertiseController>()));
+    nativeExpressView_->setDelegate(
+        std::static_pointer_cast<ZADNativeExpressAdViewDelegate>(self<CVZAAdvertiseController>()));
     nativeExpressView_->loadRequest(request());
 }
 

@@ -59,7 +59,7 @@ CVProVersionBanner::initWithProAppIdTapAction(ProAppIdSource proAppId, TapAction
 
 CGSize CVProVersionBanner::bannerSize() {
     return UI_USER_INTERFACE_IDIOM() == UIUserInterfaceIdiom::Pad ? CGSizeMake(728, 90)
-                                                                 : CGSizeMake(320, 50);
+                                                                  : CGSizeMake(320, 50);
 }
 
 std::string CVProVersionBanner::filePathInLibrary(const std::string& fileName) {
@@ -156,8 +156,8 @@ CVProVersionBanner::LookupOutcome CVProVersionBanner::lookUp(const std::string& 
     if (outcome.trackName.empty()) {
         return outcome;
     }
-    outcome.icon = MAIconLoader::loadMaskedIcon(iconURL, CGSizeMake(kIconSide, kIconSide), scale,
-                                                mask);
+    outcome.icon =
+        MAIconLoader::loadMaskedIcon(iconURL, CGSizeMake(kIconSide, kIconSide), scale, mask);
     outcome.found = outcome.icon != nullptr;
     return outcome;
 }
@@ -184,9 +184,9 @@ void CVProVersionBanner::lookupFinished(const LookupOutcome& outcome, CGSize siz
 }
 
 std::shared_ptr<UIView> CVProVersionBanner::composedBannerView(CGSize size,
-                                                              const std::string& trackName,
-                                                              const std::shared_ptr<UIImage>& icon,
-                                                              const std::string& formattedPrice) {
+                                                               const std::string& trackName,
+                                                               const std::shared_ptr<UIImage>& icon,
+                                                               const std::string& formattedPrice) {
     const CGFloat width = size.width;
     const CGFloat height = size.height;
     auto container = UIView::initWithFrame(CGRectMake(0, 0, width, height));
@@ -200,13 +200,13 @@ std::shared_ptr<UIView> CVProVersionBanner::composedBannerView(CGSize size,
     iconView->setImage(icon);
     const CGFloat lineHeight = (height - 10) / 2;
     auto name = bannerLabel(CGRectMake(height + 10, 5, width - height - 86, lineHeight), trackName);
-    auto slogan = bannerLabel(CGRectMake(height + 10, lineHeight + 5, width - height - 86, lineHeight),
-                              kSlogan);
+    auto slogan = bannerLabel(
+        CGRectMake(height + 10, lineHeight + 5, width - height - 86, lineHeight), kSlogan);
     auto price = MAAppViewCell::makePriceButton(CGRectMake(width - 68, height / 4, 56, height / 2));
     price->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
-    price->setTitleForState(
-        formattedPrice.empty() ? "Get" : NSString::uppercaseString(formattedPrice),
-        UIControlStateNormal);
+    price->setTitleForState(formattedPrice.empty() ? "Get"
+                                                   : NSString::uppercaseString(formattedPrice),
+                            UIControlStateNormal);
 
     container->addSubview(iconView);
     container->addSubview(name);

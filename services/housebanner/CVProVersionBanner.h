@@ -37,7 +37,7 @@ public:
     using TapAction = std::function<void()>;
 
     static std::shared_ptr<CVProVersionBanner> initWithProAppIdTapAction(ProAppIdSource proAppId,
-                                                                        TapAction tapAction);
+                                                                         TapAction tapAction);
 
     // The store service's base (scheme://host[:port]); by default the process's.
     const std::string& baseURL() const { return baseURL_; }

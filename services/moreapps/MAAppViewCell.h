@@ -28,8 +28,8 @@ public:
     static constexpr size_t kStarSteps = 11;
     static constexpr size_t kIconCacheLimit = 100;
 
-    static std::shared_ptr<MAAppViewCell>
-    initWithStyleReuseIdentifier(UITableViewCellStyle style, std::string reuseIdentifier);
+    static std::shared_ptr<MAAppViewCell> initWithStyleReuseIdentifier(UITableViewCellStyle style,
+                                                                       std::string reuseIdentifier);
     static std::shared_ptr<MAAppViewCell> alloc() {
         return initWithStyleReuseIdentifier(UITableViewCellStyle::Default, "");
     }

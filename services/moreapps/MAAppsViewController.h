@@ -25,7 +25,8 @@ class MAAppsViewController : public UITableViewController,
                              public SKStoreProductViewControllerDelegate {
     NS_OBJECT(MAAppsViewController)
 public:
-    using CompletionBlock = std::function<void(bool success, const std::shared_ptr<NSError>& error)>;
+    using CompletionBlock =
+        std::function<void(bool success, const std::shared_ptr<NSError>& error)>;
     // A blocked app: its store identifier or its bundle identifier.
     using BlockedApp = std::variant<int64_t, std::string>;
     static constexpr const char* kCellIdentifier = "Cell";
@@ -89,8 +90,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     long tableViewNumberOfRowsInSection(UITableView& tableView, long section) override;
-    std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView& tableView,
-                                                                    const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell>
+    tableViewCellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(UITableView& tableView,
                                           const NSIndexPath& indexPath) override;
     void tableViewAccessoryButtonTappedForRowWithIndexPath(UITableView& tableView,

@@ -24,8 +24,8 @@ std::shared_ptr<NSURLRequest> requestForQuery(const std::string& baseURL, double
     std::string path = "/" + StoreLookupService::percentEscaped(query.country) + "/lookup";
     path += query.appStoreID != 0
                 ? NSString::stringWithFormat("?id=%llu", query.appStoreID)
-                : NSString::stringWithFormat(
-                      "?bundleId=%@", StoreLookupService::percentEscaped(query.bundleID));
+                : NSString::stringWithFormat("?bundleId=%@",
+                                             StoreLookupService::percentEscaped(query.bundleID));
     auto request = StoreLookupService::requestForPath(
         baseURL, path, NSURLRequestCachePolicy::UseProtocolCachePolicy, timeout, "RatePrompt");
     if (request.hasError()) {

@@ -17,9 +17,9 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <tuple>
 #include <strings.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -70,10 +70,9 @@ protected:
             }
         }
         // A run that does not end is ended (coreutils' timeout: TERM, then KILL), and says so.
-        std::string command = environment + " timeout -k 10 " +
-                              std::to_string(kRunTimeoutSeconds) + " '" + MP_PROGRAM_PATH + "' " +
-                              services + arguments + " > '" + out.string() + "' 2> '" +
-                              err.string() + "'";
+        std::string command = environment + " timeout -k 10 " + std::to_string(kRunTimeoutSeconds) +
+                              " '" + MP_PROGRAM_PATH + "' " + services + arguments + " > '" +
+                              out.string() + "' 2> '" + err.string() + "'";
         int status = std::system(command.c_str());
         ProgramRun result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out),
                           readFile(err)};
@@ -506,9 +505,9 @@ TEST_F(AdProgramTest, NativeAdsArriveAndTheirImpressionsAndClicksReachTheServer)
 // A native ad whose badge has two icons: both reach the ad before it arrives, so that the
 // badge's push view takes them in turn on screen, where the ad is seen.
 TEST_F(AdProgramTest, ANativeAdsBadgeOfTwoIconsArrivesWithBoth) {
-    ProgramRun result = runScriptWithAds(
-        "ad-load native native-badges 2\n"
-        "wait-for-event \"ad: impression native-badges native\" 60\n");
+    ProgramRun result =
+        runScriptWithAds("ad-load native native-badges 2\n"
+                         "wait-for-event \"ad: impression native-badges native\" 60\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("ad: received native-badges native app-install: Tidepool Sketch\n"),
               std::string::npos)
@@ -828,10 +827,9 @@ TEST_F(AdProgramTest, TheToolsDemoSavesThePictureEveryToolChanged) {
                  " --ad-server " + server_.baseURL() + " --interstitial-unit mediation-web-page");
     const fs::path shots = dir_ / "shots";
     ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
-    for (const char* shot :
-         {"tools-adjustment", "tools-effect-spot", "tools-effect-hue", "tools-effect-bloom",
-          "tools-blur", "tools-rotate", "tools-tonecurve", "web-page-interstitial",
-          "web-page-interstitial-closed"}) {
+    for (const char* shot : {"tools-adjustment", "tools-effect-spot", "tools-effect-hue",
+                             "tools-effect-bloom", "tools-blur", "tools-rotate", "tools-tonecurve",
+                             "web-page-interstitial", "web-page-interstitial-closed"}) {
         EXPECT_TRUE(fs::exists(shots / (std::string(shot) + ".png"))) << shot;
     }
     auto saved = UIImage::imageWithContentsOfFile((home_ / "Album" / "IMG_0001.png").string());
@@ -863,10 +861,9 @@ TEST_F(ProgramTest, TheSettingsDemoShowsTheHouseBannerTheOtherAppsAndSendsASugge
     EXPECT_NE(second.out.find("screen: SKStoreProductViewController"), std::string::npos);
     EXPECT_TRUE(fs::exists(home_ / "Outbox" / "mail-1.eml"));
     const fs::path shots = dir_ / "shots";
-    for (const char* name :
-         {"settings-native.png", "settings-native-landing.png", "more-apps.png",
-          "more-apps-store.png", "settings-suggestion.png", "settings-house-banner.png",
-          "menu-house-banner.png"}) {
+    for (const char* name : {"settings-native.png", "settings-native-landing.png", "more-apps.png",
+                             "more-apps-store.png", "settings-suggestion.png",
+                             "settings-house-banner.png", "menu-house-banner.png"}) {
         auto shot = UIImage::imageWithContentsOfFile((shots / name).string());
         ASSERT_TRUE(shot) << name;
         EXPECT_EQ(shot->cgImage()->width(), 750u);
@@ -874,8 +871,7 @@ TEST_F(ProgramTest, TheSettingsDemoShowsTheHouseBannerTheOtherAppsAndSendsASugge
     }
     // The native express page in the row under the upgrade row: its yellow "Ad" badge at
     // the row's top left, its pale green ground further in; a tap on it opened the browser.
-    EXPECT_NE(second.out.find("ad: impression pub-5830192746418207/5966249845"),
-              std::string::npos);
+    EXPECT_NE(second.out.find("ad: impression pub-5830192746418207/5966249845"), std::string::npos);
     EXPECT_NE(second.out.find("screen: ZADBrowserViewController"), std::string::npos);
     auto native = UIImage::imageWithContentsOfFile((shots / "settings-native.png").string());
     ASSERT_TRUE(native);
@@ -924,13 +920,12 @@ TEST_F(ProgramTest, TheRatingDemoRatesTheAppAtTheSecondLaunch) {
 // sees the no-fill ping with the attempts' exit codes; a malformed or oversized
 // configuration ends its load with an error.
 TEST_F(AdProgramTest, MediationUnitsLogEachAttemptAndEndEveryLoad) {
-    ProgramRun result = runScriptWithAds(
-        "ad-load banner 320x50 mediation-all-fail\n"
-        "wait-for-event \"ad: failed mediation-all-fail\" 60\n"
-        "ad-load banner 320x50 mediation-wrong-types\n"
-        "wait-for-event \"ad: failed mediation-wrong-types\" 60\n"
-        "ad-load banner 320x50 mediation-oversized\n"
-        "wait-for-event \"ad: failed mediation-oversized\" 60\n");
+    ProgramRun result = runScriptWithAds("ad-load banner 320x50 mediation-all-fail\n"
+                                         "wait-for-event \"ad: failed mediation-all-fail\" 60\n"
+                                         "ad-load banner 320x50 mediation-wrong-types\n"
+                                         "wait-for-event \"ad: failed mediation-wrong-types\" 60\n"
+                                         "ad-load banner 320x50 mediation-oversized\n"
+                                         "wait-for-event \"ad: failed mediation-oversized\" 60\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const char* line :
          {"ad: mediation mediation-all-fail network empty-network: exit code 4 no adapter\n"

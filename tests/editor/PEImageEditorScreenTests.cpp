@@ -124,7 +124,8 @@ std::vector<uint32_t> pixels(const std::shared_ptr<UIImage>& image) {
 
 // The screen with only the test tools in its menu: the editor's own tools are registered
 // in this program too, and would change every count and gap.
-std::shared_ptr<_PEImageEditorViewController> testScreen(const std::shared_ptr<PEImageEditor>& made) {
+std::shared_ptr<_PEImageEditorViewController>
+testScreen(const std::shared_ptr<PEImageEditor>& made) {
     auto screen = std::dynamic_pointer_cast<_PEImageEditorViewController>(made);
     if (screen) {
         screen->toolInfo()->setSubtools(PEImageToolInfo::toolsWithToolClass("ScriptedTool"));

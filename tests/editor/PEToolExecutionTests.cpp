@@ -20,8 +20,9 @@ namespace {
 
 std::shared_ptr<UIImage> smallPicture() {
     return UIImage::imageWithCGImage(
-        makeImage(8, 6, CGImagePixelFormat::ARGB32Premultiplied,
-                  [](size_t x, size_t y) { return 0xff000000u | uint32_t(x * 30) << 8 | uint32_t(y * 40); }));
+        makeImage(8, 6, CGImagePixelFormat::ARGB32Premultiplied, [](size_t x, size_t y) {
+            return 0xff000000u | uint32_t(x * 30) << 8 | uint32_t(y * 40);
+        }));
 }
 
 // Spinners anywhere under `view`: some tools put theirs over the picture.

@@ -2,9 +2,9 @@
 // screen under mock time.
 #include "harness/ScenarioError.h"
 #include "harness/ScenarioRunner.h"
+#include "harness/TouchInjector.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/foundation/EventLog.h"
-#include "harness/TouchInjector.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UICollectionView.h"
@@ -319,12 +319,14 @@ TEST_F(ScenarioTouchCommandsTest, WaitForGoesOnOnceItsConditionHoldsAndFailsAtIt
         UINavigationController::initWithRootViewController(std::make_shared<ScreenA>());
     const Case cases[] = {
         {"wait-for", {"Back"}, [&] { addButton("Back", CGRectMake(10, 10, 100, 40)); }},
-        {"wait-for-screen", {"ScreenB", "30"},
+        {"wait-for-screen",
+         {"ScreenB", "30"},
          [&] {
              screen->presentViewControllerAnimatedCompletion(navigation, false, nullptr);
              navigation->pushViewControllerAnimated(std::make_shared<ScreenB>(), false);
          }},
-        {"wait-for-event", {"ad: impression"},
+        {"wait-for-event",
+         {"ad: impression"},
          [] { EventLog::record("ad", "impression unit-1 banner 320x50"); }},
     };
     for (const auto& c : cases) {
@@ -343,8 +345,9 @@ TEST_F(ScenarioTouchCommandsTest, WaitForGoesOnOnceItsConditionHoldsAndFailsAtIt
 
     // Present already: it goes on at once.
     bool finished = false;
-    runner.command("wait-for")->handler({"Back", "0"}, [&finished] { finished = true; },
-                                        [](const std::string&) {});
+    runner.command("wait-for")
+        ->handler(
+            {"Back", "0"}, [&finished] { finished = true; }, [](const std::string&) {});
     EXPECT_TRUE(finished);
 
     const std::pair<Case, const char*> timeouts[] = {

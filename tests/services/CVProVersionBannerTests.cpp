@@ -2,6 +2,7 @@
 // phone and a tablet, the picture made from a lookup and kept in the Library folder, the
 // cache that spares the request (at its own size only), a failed lookup retried at the
 // next set-up, and a tap anywhere on the banner.
+#include "harness/TouchInjector.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIDevice.h"
 #include "platform/uikit/UIImage.h"
@@ -9,7 +10,6 @@
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
-#include "harness/TouchInjector.h"
 #include "services/housebanner/CVProVersionBanner.h"
 #include "services/moreapps/MAAppViewCell.h"
 #include "services/rateprompt/RatePrompt.h"
@@ -27,8 +27,9 @@
 namespace {
 
 std::vector<uint8_t> bluePicture() {
-    auto image = UIImage::imageWithCGImage(makeImage(100, 100, CGImagePixelFormat::ARGB32Premultiplied,
-                                                     [](size_t, size_t) { return 0xff0000ffU; }));
+    auto image =
+        UIImage::imageWithCGImage(makeImage(100, 100, CGImagePixelFormat::ARGB32Premultiplied,
+                                            [](size_t, size_t) { return 0xff0000ffU; }));
     return *UIImagePNGRepresentation(image);
 }
 
@@ -41,8 +42,8 @@ protected:
     }
 
     std::shared_ptr<CVProVersionBanner> makeBanner() {
-        auto made = CVProVersionBanner::initWithProAppIdTapAction([] { return "555"; },
-                                                                 [this] { ++taps; });
+        auto made =
+            CVProVersionBanner::initWithProAppIdTapAction([] { return "555"; }, [this] { ++taps; });
         made->setBaseURL(store.baseURL());
         return made;
     }
@@ -101,7 +102,8 @@ TEST_F(CVProVersionBannerTest, ComposedFrames) {
     EXPECT_EQ(std::static_pointer_cast<UIButton>(free->subviews()[3])
                   ->titleForState(UIControlStateNormal),
               "Get");
-    auto lower = CVProVersionBanner::composedBannerView(CGSizeMake(320, 50), "Pro", nullptr, "free");
+    auto lower =
+        CVProVersionBanner::composedBannerView(CGSizeMake(320, 50), "Pro", nullptr, "free");
     EXPECT_EQ(std::static_pointer_cast<UIButton>(lower->subviews()[3])
                   ->titleForState(UIControlStateNormal),
               "FREE");
@@ -169,7 +171,8 @@ TEST_F(CVProVersionBannerTest, ACachedPictureMeansNoRequest) {
 }
 
 TEST_F(CVProVersionBannerTest, AFailedLookupLeavesNoBannerAndIsTriedAgain) {
-    const std::string found = storeAnswer({storeApp(555, "MixPhotos Pro", {{"artworkUrl100", iconURL}})});
+    const std::string found =
+        storeAnswer({storeApp(555, "MixPhotos Pro", {{"artworkUrl100", iconURL}})});
     struct Case {
         const char* name;
         LoopbackStore::Answer answer;
@@ -183,10 +186,17 @@ TEST_F(CVProVersionBannerTest, AFailedLookupLeavesNoBannerAndIsTriedAgain) {
         {"partial content", {206, found}, ""},
         {"no results", {200, R"({"resultCount":0})"}, ""},
         {"empty results", {200, storeAnswer({})}, ""},
-        {"no bundle id", {200, R"({"results":[{"trackName":"Pro","artworkUrl100":")" + iconURL + R"("}]})"}, ""},
+        {"no bundle id",
+         {200, R"({"results":[{"trackName":"Pro","artworkUrl100":")" + iconURL + R"("}]})"},
+         ""},
         {"no name", {200, storeAnswer({storeApp(555, "", {{"artworkUrl100", iconURL}})})}, ""},
-        {"no icon", {200, storeAnswer({storeApp(555, "Pro", {{"artworkUrl100", store.baseURL() + "/files/none.png"}})})}, "Pro"},
-        {"icon from a file", {200, storeAnswer({storeApp(555, "Pro 2", {{"artworkUrl100", "file:///etc/hostname"}})})}, "Pro 2"},
+        {"no icon",
+         {200, storeAnswer({storeApp(555, "Pro",
+                                     {{"artworkUrl100", store.baseURL() + "/files/none.png"}})})},
+         "Pro"},
+        {"icon from a file",
+         {200, storeAnswer({storeApp(555, "Pro 2", {{"artworkUrl100", "file:///etc/hostname"}})})},
+         "Pro 2"},
         {"not JSON", {200, "nope"}, "Pro 2"},
     };
     auto banner = makeBanner();

@@ -11,13 +11,13 @@ namespace {
 using MAAppObjectTest = testing::Test;
 
 TEST_F(MAAppObjectTest, ReadsTheRecordsFields) {
-    auto app = MAAppObject::initWithResult(
-        storeApp(42, "Puzzle Frames",
-                 {{"formattedPrice", "$0.99"},
-                  {"artworkUrl512", "https://example.invalid/512.png"},
-                  {"averageUserRating", 3.5},
-                  {"userRatingCount", 87},
-                  {"features", {"gameCenter", "iosUniversal"}}}));
+    auto app =
+        MAAppObject::initWithResult(storeApp(42, "Puzzle Frames",
+                                             {{"formattedPrice", "$0.99"},
+                                              {"artworkUrl512", "https://example.invalid/512.png"},
+                                              {"averageUserRating", 3.5},
+                                              {"userRatingCount", 87},
+                                              {"features", {"gameCenter", "iosUniversal"}}}));
     ASSERT_TRUE(app);
     EXPECT_EQ(app->appId(), 42);
     EXPECT_EQ(app->bundleId(), "com.example.app42");
@@ -29,10 +29,11 @@ TEST_F(MAAppObjectTest, ReadsTheRecordsFields) {
     EXPECT_EQ(app->userRatingCount(), 87);
     EXPECT_TRUE(app->isUniversal());
 
-    auto free = MAAppObject::initWithResult(
-        storeApp(43, "Free", {{"artworkUrl100", "https://example.invalid/100.png"},
-                              {"artworkUrl512", "https://example.invalid/512.png"},
-                              {"genres", nlohmann::json::array()}}));
+    auto free =
+        MAAppObject::initWithResult(storeApp(43, "Free",
+                                             {{"artworkUrl100", "https://example.invalid/100.png"},
+                                              {"artworkUrl512", "https://example.invalid/512.png"},
+                                              {"genres", nlohmann::json::array()}}));
     EXPECT_EQ(free->formattedPrice(), "FREE");
     EXPECT_EQ(free->iconURL(), "https://example.invalid/100.png");
     EXPECT_FALSE(free->genre());
@@ -72,21 +73,33 @@ TEST_F(MAAppObjectTest, CompatibilityWithTheDevice) {
     };
     const Case cases[] = {
         {"phone app on a phone", UIUserInterfaceIdiom::Phone, nlohmann::json::object(), true},
-        {"tablet app on a phone", UIUserInterfaceIdiom::Phone,
-         {{"screenshotUrls", none}, {"ipadScreenshotUrls", shots}}, false},
+        {"tablet app on a phone",
+         UIUserInterfaceIdiom::Phone,
+         {{"screenshotUrls", none}, {"ipadScreenshotUrls", shots}},
+         false},
         {"phone app on a tablet", UIUserInterfaceIdiom::Pad, nlohmann::json::object(), true},
-        {"tablet app on a tablet", UIUserInterfaceIdiom::Pad,
-         {{"screenshotUrls", none}, {"ipadScreenshotUrls", shots}}, true},
-        {"no screenshots on a tablet", UIUserInterfaceIdiom::Pad,
-         {{"screenshotUrls", none}}, false},
-        {"universal without screenshots", UIUserInterfaceIdiom::Phone,
-         {{"screenshotUrls", none}, {"features", {"iosUniversal"}}}, true},
-        {"needs a newer system", UIUserInterfaceIdiom::Phone, {{"minimumOsVersion", "10.10"}},
+        {"tablet app on a tablet",
+         UIUserInterfaceIdiom::Pad,
+         {{"screenshotUrls", none}, {"ipadScreenshotUrls", shots}},
+         true},
+        {"no screenshots on a tablet",
+         UIUserInterfaceIdiom::Pad,
+         {{"screenshotUrls", none}},
+         false},
+        {"universal without screenshots",
+         UIUserInterfaceIdiom::Phone,
+         {{"screenshotUrls", none}, {"features", {"iosUniversal"}}},
+         true},
+        {"needs a newer system",
+         UIUserInterfaceIdiom::Phone,
+         {{"minimumOsVersion", "10.10"}},
          false},
         {"same system", UIUserInterfaceIdiom::Phone, {{"minimumOsVersion", "10.3.3"}}, true},
         {"no minimum", UIUserInterfaceIdiom::Phone, {{"minimumOsVersion", nullptr}}, true},
-        {"universal needing a newer system", UIUserInterfaceIdiom::Pad,
-         {{"minimumOsVersion", "11"}, {"features", {"iosUniversal"}}}, false},
+        {"universal needing a newer system",
+         UIUserInterfaceIdiom::Pad,
+         {{"minimumOsVersion", "11"}, {"features", {"iosUniversal"}}},
+         false},
         {"another idiom", UIUserInterfaceIdiom::Unspecified, {{"screenshotUrls", none}}, true},
     };
     for (const auto& c : cases) {

@@ -33,7 +33,8 @@ class MAAppViewCellTest : public testing::Test {
 protected:
     MAAppViewCellTest() { EXPECT_TRUE(store.start()); }
 
-    std::shared_ptr<MAAppObject> app(int64_t id, nlohmann::json changes = nlohmann::json::object()) {
+    std::shared_ptr<MAAppObject> app(int64_t id,
+                                     nlohmann::json changes = nlohmann::json::object()) {
         return MAAppObject::initWithResult(storeApp(id, "App " + std::to_string(id), changes));
     }
     size_t iconRequests() const {
@@ -99,8 +100,8 @@ TEST_F(MAAppViewCellTest, StarStepsAreTheStripsRowsFromTheBottomUp) {
 }
 
 TEST_F(MAAppViewCellTest, ShowsTheRecord) {
-    cell->setAppObject(app(1, {{"formattedPrice", "Free"}, {"averageUserRating", 4.5},
-                               {"userRatingCount", 12345}}));
+    cell->setAppObject(app(
+        1, {{"formattedPrice", "Free"}, {"averageUserRating", 4.5}, {"userRatingCount", 12345}}));
     EXPECT_EQ(cell->nameLabel()->text(), "App 1");
     EXPECT_EQ(cell->genreLabel()->text(), "Photo & Video");
     EXPECT_EQ(cell->ratingsLabel()->text(), "(12,345)");

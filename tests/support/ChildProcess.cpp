@@ -139,8 +139,8 @@ ChildProcess::Result ChildProcess::run(const std::string& name,
     if (!result.ended) {
         kill(child, SIGKILL);
         waitpid(child, &result.status, 0);
-        ADD_FAILURE() << "the child process " << name << " did not end within "
-                      << timeout.count() << " s: killed";
+        ADD_FAILURE() << "the child process " << name << " did not end within " << timeout.count()
+                      << " s: killed";
     }
     return result;
 }

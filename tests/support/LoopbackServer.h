@@ -71,8 +71,8 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
         while (!server_->is_running()) {
             if (std::chrono::steady_clock::now() >= deadline) {
-                ADD_FAILURE() << "the loopback server did not start within "
-                              << kLongestWait.count() << " s";
+                ADD_FAILURE() << "the loopback server did not start within " << kLongestWait.count()
+                              << " s";
                 server_->stop();
                 thread_.join();
                 return false;

@@ -39,18 +39,18 @@ public:
                                  response.status = answer.status;
                                  response.set_content(answer.body, "application/json");
                              });
-        server_.server().Get(R"(/files/.+)", [this](const httplib::Request& request,
-                                                   httplib::Response& response) {
-            std::lock_guard lock(mutex_);
-            requests_.push_back(request.path);
-            auto found = files_.find(request.path);
-            if (found == files_.end()) {
-                response.status = 404;
-                return;
-            }
-            response.set_content(std::string(found->second.begin(), found->second.end()),
-                                 "application/octet-stream");
-        });
+        server_.server().Get(
+            R"(/files/.+)", [this](const httplib::Request& request, httplib::Response& response) {
+                std::lock_guard lock(mutex_);
+                requests_.push_back(request.path);
+                auto found = files_.find(request.path);
+                if (found == files_.end()) {
+                    response.status = 404;
+                    return;
+                }
+                response.set_content(std::string(found->second.begin(), found->second.end()),
+                                     "application/octet-stream");
+            });
     }
 
     bool start() { return server_.start(); }

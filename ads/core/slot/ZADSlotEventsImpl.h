@@ -42,8 +42,9 @@ public:
     void didReceiveValidAd() override;
     void didLoadAdHTMLInWebView() override;
     void adFinishedLoadingContent() override;
-    void didFailToReceiveAdWithErrorShouldCancelPendingActions(const std::shared_ptr<NSError>& error,
-                                                               bool cancelPendingActions) override;
+    void
+    didFailToReceiveAdWithErrorShouldCancelPendingActions(const std::shared_ptr<NSError>& error,
+                                                          bool cancelPendingActions) override;
     void mediatedAdNetworkRefreshDidFailWithError(const std::shared_ptr<NSError>& error) override;
     void setReloadInterval(double seconds) override;
     void setReloadable(bool reloadable) override;

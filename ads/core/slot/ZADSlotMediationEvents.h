@@ -45,7 +45,8 @@ public:
                                                           bool cancelPendingActions) = 0;
     // The shown network failed a refresh of its own: the slot has auto-refreshed, and the
     // load delegate hears the error.
-    virtual void mediatedAdNetworkRefreshDidFailWithError(const std::shared_ptr<NSError>& error) = 0;
+    virtual void
+    mediatedAdNetworkRefreshDidFailWithError(const std::shared_ptr<NSError>& error) = 0;
 
     // Reloading at the configuration's interval.
     virtual void setReloadInterval(double seconds) = 0;

@@ -7,6 +7,7 @@ inline constexpr const char* kAdModalViewControllerWillPresentFullScreen =
     "kAdModalViewControllerWillPresentFullScreen";
 inline constexpr const char* kAdModalViewControllerDidDismissFullScreen =
     "kAdModalViewControllerDidDismissFullScreen";
-// Posted with the slot (ZADSlotAdViewEvents::notificationObject) as object when its banner leaves its window.
+// Posted with the slot (ZADSlotAdViewEvents::notificationObject) as object when its banner leaves
+// its window.
 inline constexpr const char* ZADSlotDidLeaveWindowNotification =
     "ZADSlotDidLeaveWindowNotification";

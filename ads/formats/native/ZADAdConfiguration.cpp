@@ -22,6 +22,7 @@ ZADAdConfiguration::initWithOptions(const std::vector<std::shared_ptr<NSObject>>
         }
         taken.emplace(className, option->copy());
     }
-    if (taken.empty()) return make<ZADAdConfiguration>(std::nullopt);
+    if (taken.empty())
+        return make<ZADAdConfiguration>(std::nullopt);
     return make<ZADAdConfiguration>(std::move(taken));
 }

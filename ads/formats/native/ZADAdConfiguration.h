@@ -29,7 +29,8 @@ public:
 
     // The option object stored under T's class, or null.
     template <class T> std::shared_ptr<T> optionOfClass() const {
-        if (!options_) return nullptr;
+        if (!options_)
+            return nullptr;
         const auto it = options_->find(T::staticClassName());
         return it == options_->end() ? nullptr : std::dynamic_pointer_cast<T>(it->second);
     }

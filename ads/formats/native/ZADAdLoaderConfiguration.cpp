@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-std::shared_ptr<ZADAdLoaderConfiguration>
-ZADAdLoaderConfiguration::initWithAdTypesOptions(const std::vector<std::string>& adTypes,
-                                                 const std::vector<std::shared_ptr<NSObject>>& options) {
+std::shared_ptr<ZADAdLoaderConfiguration> ZADAdLoaderConfiguration::initWithAdTypesOptions(
+    const std::vector<std::string>& adTypes,
+    const std::vector<std::shared_ptr<NSObject>>& options) {
     if (adTypes.empty()) {
         return nullptr;
     }
@@ -18,7 +18,8 @@ ZADAdLoaderConfiguration::initWithAdTypesOptions(const std::vector<std::string>&
         configuration->adTypes_.insert(adType);
     }
     for (const auto& adType : configuration->adTypes_) {
-        configuration->adTypeClasses_.push_back(ZADNativeAd::classForFormatAdType("native", adType));
+        configuration->adTypeClasses_.push_back(
+            ZADNativeAd::classForFormatAdType("native", adType));
     }
     configuration->adConfiguration_ = ZADAdConfiguration::initWithOptions(options);
     return configuration;

@@ -1,7 +1,8 @@
 // What an ad loader asks of a native ad class before it has an ad of it (the class's own
 // methods): its name, the delegate protocol a loader's delegate must adopt to receive its
 // ads, the format parameters it adds to a request, and a new ad of it made from one ad
-// object of a native answer or of a network's native ad. ZADAdLoadingClass implements it for each format.
+// object of a native answer or of a network's native ad. ZADAdLoadingClass implements it for each
+// format.
 #pragma once
 
 #include "ads/formats/native/ZADAdConfiguration.h"
@@ -29,8 +30,8 @@ public:
     virtual std::optional<PlistValue::Dictionary>
     requestParametersForAdLoader(ZADAdLoader& adLoader) const = 0;
     // Null when the ad object lacks what the format requires.
-    virtual std::shared_ptr<ZADNativeAd> initWithDictionaryOptions(const PlistValue::Dictionary& ad,
-                                                                   const Options& options) const = 0;
+    virtual std::shared_ptr<ZADNativeAd>
+    initWithDictionaryOptions(const PlistValue::Dictionary& ad, const Options& options) const = 0;
     // Null when the network's ad lacks what the format requires, or the format is not
     // made of networks' ads.
     virtual std::shared_ptr<ZADNativeAd>

@@ -30,7 +30,8 @@ std::optional<std::string> imageURLText(const std::shared_ptr<NSObject>& object)
     return image->imageURL()->absoluteString();
 }
 
-void setIfPresent(PlistValue::Dictionary& assets, const char* key, const std::optional<std::string>& value) {
+void setIfPresent(PlistValue::Dictionary& assets, const char* key,
+                  const std::optional<std::string>& value) {
     if (value) {
         assets[key] = *value;
     }
@@ -54,7 +55,8 @@ template <class Format> void addSharedAssets(PlistValue::Dictionary& assets, con
 
 } // namespace
 
-std::shared_ptr<ZADMAdNetworkConnectorNativeExpressAd> ZADMAdNetworkConnectorNativeExpressAd::alloc() {
+std::shared_ptr<ZADMAdNetworkConnectorNativeExpressAd>
+ZADMAdNetworkConnectorNativeExpressAd::alloc() {
     return make<ZADMAdNetworkConnectorNativeExpressAd>();
 }
 
@@ -86,7 +88,8 @@ void ZADMAdNetworkConnectorNativeExpressAd::setAdLoaderConfiguration(
     adLoaderConfiguration_ = std::move(configuration);
 }
 
-void ZADMAdNetworkConnectorNativeExpressAd::getAdFromAdapterWithType(const std::shared_ptr<ZADAdType>& adType) {
+void ZADMAdNetworkConnectorNativeExpressAd::getAdFromAdapterWithType(
+    const std::shared_ptr<ZADAdType>& adType) {
     adType_ = adType;
     if (!adapter() || !nativeAdConnector_) {
         ZADMAdNetworkConnector::getAdFromAdapterWithType(adType);
@@ -121,7 +124,8 @@ void ZADMAdNetworkConnectorNativeExpressAd::adapterDidReceiveMediatedNativeAd(
 }
 
 std::optional<PlistValue::Dictionary>
-ZADMAdNetworkConnectorNativeExpressAd::assetsDocumentFromMediatedNativeAd(const NSObject& ad) const {
+ZADMAdNetworkConnectorNativeExpressAd::assetsDocumentFromMediatedNativeAd(
+    const NSObject& ad) const {
     PlistValue::Dictionary assets;
     const auto* appInstall = dynamic_cast<const ZADMediatedNativeAppInstallAd*>(&ad);
     const auto* content = dynamic_cast<const ZADMediatedNativeContentAd*>(&ad);
@@ -152,7 +156,8 @@ ZADMAdNetworkConnectorNativeExpressAd::assetsDocumentFromMediatedNativeAd(const 
         addSharedAssets(assets, *content);
     }
     PlistValue::Dictionary document{{"assets", std::move(assets)}};
-    if (const auto& templateIDs = networkConfig() ? networkConfig()->nativeExpressTemplateIDs() : std::nullopt) {
+    if (const auto& templateIDs =
+            networkConfig() ? networkConfig()->nativeExpressTemplateIDs() : std::nullopt) {
         document["template_id"] = *templateIDs;
     }
     return ZADJSONAdditions::zad_JSONSafeDictionary(document);
@@ -163,25 +168,28 @@ void ZADMAdNetworkConnectorNativeExpressAd::loadNativeExpressHTMLTemplateForMedi
     // One delegate serves every page of this connector's, so a delivered page keeps it
     // while a later ad's template loads.
     if (!templateDelegate_) {
-        templateDelegate_ =
-            ZADNativeExpressTemplateAdViewDelegate::initWithConnector(self<ZADMAdNetworkConnectorNativeExpressAd>());
+        templateDelegate_ = ZADNativeExpressTemplateAdViewDelegate::initWithConnector(
+            self<ZADMAdNetworkConnectorNativeExpressAd>());
     }
     templateAdView_ = ZADAdView::initWithFrame(CGRectZero);
     templateAdView_->setDelegate(templateDelegate_);
     // The run loop owns the timer; it holds this connector weakly.
-    templateLoadTimer_ = ZADWeakTargetAdditions::zad_scheduledTimerWithTimeIntervalRepeatsToleranceBlock(
-        kTemplateLoadTimeout, false, 0,
-        [weak = weakSelf<ZADMAdNetworkConnectorNativeExpressAd>()](const std::shared_ptr<NSTimer>&) {
-            if (auto self = weak.lock()) {
-                self->failTemplateLoad(ZADRequestError::errorWithCodeCustomMessage(
-                    ZADRequestError::Timeout, kTemplateTimedOutMessage));
-            }
-        });
+    templateLoadTimer_ =
+        ZADWeakTargetAdditions::zad_scheduledTimerWithTimeIntervalRepeatsToleranceBlock(
+            kTemplateLoadTimeout, false, 0,
+            [weak = weakSelf<ZADMAdNetworkConnectorNativeExpressAd>()](
+                const std::shared_ptr<NSTimer>&) {
+                if (auto self = weak.lock()) {
+                    self->failTemplateLoad(ZADRequestError::errorWithCodeCustomMessage(
+                        ZADRequestError::Timeout, kTemplateTimedOutMessage));
+                }
+            });
     const auto& entry = networkConfig();
     const auto baseURL = entry->nativeExpressAdBaseURL()
                              ? NSURL::URLWithString(*entry->nativeExpressAdBaseURL())
                              : nullptr;
-    templateAdView_->loadHTMLStringBaseURL(entry->nativeExpressHTMLTemplate().value_or(""), baseURL);
+    templateAdView_->loadHTMLStringBaseURL(entry->nativeExpressHTMLTemplate().value_or(""),
+                                           baseURL);
 }
 
 void ZADMAdNetworkConnectorNativeExpressAd::templateAdViewDidFinishLoad(ZADAdView& adView) {
@@ -198,12 +206,13 @@ void ZADMAdNetworkConnectorNativeExpressAd::templateAdViewDidFailLoadWithError(
     ZADAdView& adView, const std::shared_ptr<NSError>& error) {
     if (&adView == templateAdView_.get() && isLoadingTemplate()) {
         failTemplateLoad(error ? error
-                               : ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::NetworkError,
-                                                                             std::string()));
+                               : ZADRequestError::errorWithCodeCustomMessage(
+                                     ZADRequestError::NetworkError, std::string()));
     }
 }
 
-void ZADMAdNetworkConnectorNativeExpressAd::failTemplateLoad(const std::shared_ptr<NSError>& error) {
+void ZADMAdNetworkConnectorNativeExpressAd::failTemplateLoad(
+    const std::shared_ptr<NSError>& error) {
     stopTemplateLoadTimer();
     auto keepAlive = self<ZADMAdNetworkConnectorNativeExpressAd>(); // the manager may drop it
     if (auto page = std::exchange(templateAdView_, nullptr)) {

@@ -31,13 +31,15 @@ class ZADMAdNetworkConnectorNativeExpressAd : public ZADMAdNetworkConnector {
     NS_OBJECT(ZADMAdNetworkConnectorNativeExpressAd)
 public:
     static constexpr const char* kAssetsErrorDomain = "adapter:didReceiveMediatedNativeAd:";
-    static constexpr const char* kAssetsErrorMessage = "Unable to convert native ad assets to JSON.";
+    static constexpr const char* kAssetsErrorMessage =
+        "Unable to convert native ad assets to JSON.";
     // The message the template's page gets, its user info the assets document.
     static constexpr const char* kAssetsMessage = "nativeExpressAssets";
     static constexpr size_t kMaximumAssetsLength = 64 * 1024;
     // Seconds a template's page may take to load.
     static constexpr double kTemplateLoadTimeout = 10;
-    static constexpr const char* kTemplateTimedOutMessage = "The native express template did not load in time.";
+    static constexpr const char* kTemplateTimedOutMessage =
+        "The native express template did not load in time.";
 
     static std::shared_ptr<ZADMAdNetworkConnectorNativeExpressAd> alloc();
     ~ZADMAdNetworkConnectorNativeExpressAd() override;
@@ -48,7 +50,8 @@ public:
     const std::shared_ptr<ZADMediationAdLoaderConfiguration>& adLoaderConfiguration() const {
         return adLoaderConfiguration_;
     }
-    void setAdLoaderConfiguration(std::shared_ptr<ZADMediationAdLoaderConfiguration> configuration) override;
+    void setAdLoaderConfiguration(
+        std::shared_ptr<ZADMediationAdLoaderConfiguration> configuration) override;
     const std::shared_ptr<ZADAdType>& adType() const { return adType_; }
     const std::shared_ptr<ZADMAdNetworkConnectorNativeAd>& nativeAdConnector() const {
         return nativeAdConnector_;
@@ -59,7 +62,8 @@ public:
     void getAdFromAdapterWithType(const std::shared_ptr<ZADAdType>& adType) override;
     void adapterDidReceiveMediatedNativeAd(ZADMAdNetworkAdapter& adapter,
                                            const std::shared_ptr<NSObject>& ad) override;
-    void adapterClickDidOccurInBanner(ZADMAdNetworkAdapter& adapter, const std::shared_ptr<UIView>&) override {
+    void adapterClickDidOccurInBanner(ZADMAdNetworkAdapter& adapter,
+                                      const std::shared_ptr<UIView>&) override {
         adapterDidGetAdClick(adapter);
     }
     void adapterWillLeaveApplication(ZADMAdNetworkAdapter&) override {}
@@ -72,13 +76,15 @@ public:
     // The template's web delegate tells how its load ended; only the loading template's
     // first end counts.
     void templateAdViewDidFinishLoad(ZADAdView& adView);
-    void templateAdViewDidFailLoadWithError(ZADAdView& adView, const std::shared_ptr<NSError>& error);
+    void templateAdViewDidFailLoadWithError(ZADAdView& adView,
+                                            const std::shared_ptr<NSError>& error);
 
 private:
     ZADMAdNetworkConnectorNativeExpressAd() = default;
 
     // The JSON-safe assets document; nothing when the ad gives none of its format's assets.
-    std::optional<PlistValue::Dictionary> assetsDocumentFromMediatedNativeAd(const NSObject& ad) const;
+    std::optional<PlistValue::Dictionary>
+    assetsDocumentFromMediatedNativeAd(const NSObject& ad) const;
     void loadNativeExpressHTMLTemplateForMediatedNativeAd();
     void failTemplateLoad(const std::shared_ptr<NSError>& error);
     void stopTemplateLoadTimer();

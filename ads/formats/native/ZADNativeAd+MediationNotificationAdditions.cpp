@@ -13,7 +13,8 @@ namespace {
 
 using Source = ZADMediatedNativeAdNotificationSource;
 
-void tellNativeAdDelegate(ZADNativeAd& nativeAd, void (ZADNativeAdDelegate::*message)(ZADNativeAd&)) {
+void tellNativeAdDelegate(ZADNativeAd& nativeAd,
+                          void (ZADNativeAdDelegate::*message)(ZADNativeAd&)) {
     DCHECK_ON_MAIN_THREAD();
     if (auto delegate = nativeAd.delegate()) {
         ((*delegate).*message)(nativeAd);
@@ -35,11 +36,17 @@ const std::pair<const char*, void (*)(ZADNativeAd&)> kMediatedNativeAdReactions[
          }
      }},
     {Source::kWillPresentScreen,
-     [](ZADNativeAd& ad) { tellNativeAdDelegate(ad, &ZADNativeAdDelegate::nativeAdWillPresentScreen); }},
+     [](ZADNativeAd& ad) {
+         tellNativeAdDelegate(ad, &ZADNativeAdDelegate::nativeAdWillPresentScreen);
+     }},
     {Source::kWillDismissScreen,
-     [](ZADNativeAd& ad) { tellNativeAdDelegate(ad, &ZADNativeAdDelegate::nativeAdWillDismissScreen); }},
+     [](ZADNativeAd& ad) {
+         tellNativeAdDelegate(ad, &ZADNativeAdDelegate::nativeAdWillDismissScreen);
+     }},
     {Source::kDidDismissScreen,
-     [](ZADNativeAd& ad) { tellNativeAdDelegate(ad, &ZADNativeAdDelegate::nativeAdDidDismissScreen); }},
+     [](ZADNativeAd& ad) {
+         tellNativeAdDelegate(ad, &ZADNativeAdDelegate::nativeAdDidDismissScreen);
+     }},
     {Source::kWillLeaveApplication,
      [](ZADNativeAd& ad) {
          tellNativeAdDelegate(ad, &ZADNativeAdDelegate::nativeAdWillLeaveApplication);
@@ -68,10 +75,11 @@ void ZADNativeAdMediationNotificationAdditions::observeNotificationsFromMediated
     }
 }
 
-void ZADNativeAdMediationNotificationAdditions::stopObservingMediatedNativeAd(ZADNativeAd& nativeAd) {
+void ZADNativeAdMediationNotificationAdditions::stopObservingMediatedNativeAd(
+    ZADNativeAd& nativeAd) {
     const auto& mediated = nativeAd.mediatedNativeAd();
     if (mediated && mediated->ad()) {
-        NSNotificationCenter::defaultCenter()->removeObserverNameObject(nativeAd.self<ZADNativeAd>(),
-                                                                        "", mediated->ad());
+        NSNotificationCenter::defaultCenter()->removeObserverNameObject(
+            nativeAd.self<ZADNativeAd>(), "", mediated->ad());
     }
 }

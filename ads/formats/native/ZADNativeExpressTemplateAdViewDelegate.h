@@ -16,7 +16,8 @@ public:
     initWithConnector(const std::shared_ptr<ZADMAdNetworkConnectorNativeExpressAd>& connector);
 
     void adViewDidFinishLoad(ZADAdView& adView) override;
-    void adViewDidFailLoadWithError(ZADAdView& adView, const std::shared_ptr<NSError>& error) override;
+    void adViewDidFailLoadWithError(ZADAdView& adView,
+                                    const std::shared_ptr<NSError>& error) override;
 
 private:
     explicit ZADNativeExpressTemplateAdViewDelegate(

@@ -53,8 +53,8 @@ std::shared_ptr<ZADNativeAdImage> ZADNativeAdImage::initWithImage(std::shared_pt
     return nativeImage;
 }
 
-std::shared_ptr<ZADNativeAdImage> ZADNativeAdImage::initWithURLScale(const std::shared_ptr<NSURL>& url,
-                                                                     double scale) {
+std::shared_ptr<ZADNativeAdImage>
+ZADNativeAdImage::initWithURLScale(const std::shared_ptr<NSURL>& url, double scale) {
     auto nativeImage = make<ZADNativeAdImage>();
     nativeImage->imageURL_ = url ? NSURL::URLWithString(url->absoluteString()) : nullptr;
     nativeImage->scale_ = scale;
@@ -140,13 +140,13 @@ void ZADNativeAdImage::loadImageWithCompletionHandler(CompletionHandler handler)
                 if (length > 0) {
                     self->image_ = UIImage::imageWithDataScale(*data, self->scale_);
                 }
-                answer(*download,
-                       self->image_
-                           ? nullptr
-                           : ZADInternalErrorAdditions::zad_errorWithCodeDescription(
-                                 ZADInternalErrorAdditions::kZADInternalErrorInternal,
-                                 NSString::stringWithFormat("Failed to load %@. Received %lu bytes.",
-                                                            self->description(), length)));
+                answer(*download, self->image_
+                                      ? nullptr
+                                      : ZADInternalErrorAdditions::zad_errorWithCodeDescription(
+                                            ZADInternalErrorAdditions::kZADInternalErrorInternal,
+                                            NSString::stringWithFormat(
+                                                "Failed to load %@. Received %lu bytes.",
+                                                self->description(), length)));
             });
         });
     download->task = task;

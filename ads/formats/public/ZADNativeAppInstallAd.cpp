@@ -33,17 +33,16 @@ ZADNativeAppInstallAd::initWithDictionaryOptions(const PlistValue::Dictionary& a
     nativeAd->body_ = stringForKey(ad, "body");
     nativeAd->store_ = stringForKey(ad, "store");
     nativeAd->price_ = stringForKey(ad, "price");
-    if (const auto rating = ad.find("rating"); rating != ad.end() &&
-                                               (rating->second.type() == PlistValue::Type::Integer ||
-                                                rating->second.type() == PlistValue::Type::Real)) {
+    if (const auto rating = ad.find("rating");
+        rating != ad.end() && (rating->second.type() == PlistValue::Type::Integer ||
+                               rating->second.type() == PlistValue::Type::Real)) {
         nativeAd->starRating_ = rating->second.doubleValue();
     }
     return nativeAd;
 }
 
-std::shared_ptr<ZADNativeAd>
-ZADNativeAppInstallAd::initWithMediatedNativeAdOptions(const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
-                                                       const Options&) {
+std::shared_ptr<ZADNativeAd> ZADNativeAppInstallAd::initWithMediatedNativeAdOptions(
+    const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd, const Options&) {
     const auto source = std::dynamic_pointer_cast<ZADMediatedNativeAppInstallAd>(
         mediatedAd ? mediatedAd->ad() : nullptr);
     if (!source) {

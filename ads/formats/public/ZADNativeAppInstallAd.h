@@ -23,7 +23,8 @@ public:
 
     static const ZADAdLoading& adLoadingClass();
     // {"format": 2}.
-    static std::optional<PlistValue::Dictionary> requestParametersForAdLoader(ZADAdLoader& adLoader);
+    static std::optional<PlistValue::Dictionary>
+    requestParametersForAdLoader(ZADAdLoader& adLoader);
     // Null without a string "headline" and "call_to_action" and a usable "app_icon".
     static std::shared_ptr<ZADNativeAppInstallAd>
     initWithDictionaryOptions(const PlistValue::Dictionary& ad, const Options& options);

@@ -10,5 +10,6 @@ class ZADNativeAppInstallAd;
 class ZADNativeAppInstallAdLoaderDelegate : public virtual ZADAdLoaderDelegate {
 public:
     virtual void adLoaderDidReceiveNativeAppInstallAd(
-        ZADAdLoader& adLoader, const std::shared_ptr<ZADNativeAppInstallAd>& nativeAppInstallAd) = 0;
+        ZADAdLoader& adLoader,
+        const std::shared_ptr<ZADNativeAppInstallAd>& nativeAppInstallAd) = 0;
 };

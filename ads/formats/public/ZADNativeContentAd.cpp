@@ -12,7 +12,8 @@ const ZADAdLoading& ZADNativeContentAd::adLoadingClass() {
     return cls;
 }
 
-std::optional<PlistValue::Dictionary> ZADNativeContentAd::requestParametersForAdLoader(ZADAdLoader&) {
+std::optional<PlistValue::Dictionary>
+ZADNativeContentAd::requestParametersForAdLoader(ZADAdLoader&) {
     return PlistValue::Dictionary{{"format", 1}};
 }
 
@@ -34,9 +35,8 @@ ZADNativeContentAd::initWithDictionaryOptions(const PlistValue::Dictionary& ad,
     return nativeAd;
 }
 
-std::shared_ptr<ZADNativeAd>
-ZADNativeContentAd::initWithMediatedNativeAdOptions(const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd,
-                                                    const Options&) {
+std::shared_ptr<ZADNativeAd> ZADNativeContentAd::initWithMediatedNativeAdOptions(
+    const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd, const Options&) {
     const auto source = std::dynamic_pointer_cast<ZADMediatedNativeContentAd>(
         mediatedAd ? mediatedAd->ad() : nullptr);
     if (!source) {

@@ -22,7 +22,8 @@ public:
 
     static const ZADAdLoading& adLoadingClass();
     // {"format": 1}.
-    static std::optional<PlistValue::Dictionary> requestParametersForAdLoader(ZADAdLoader& adLoader);
+    static std::optional<PlistValue::Dictionary>
+    requestParametersForAdLoader(ZADAdLoader& adLoader);
     // Null without a string "headline" and "body".
     static std::shared_ptr<ZADNativeContentAd>
     initWithDictionaryOptions(const PlistValue::Dictionary& ad, const Options& options);

@@ -20,7 +20,7 @@ public:
     virtual void rewardBasedVideoAdDidStartPlaying(ZADRewardBasedVideoAd& ad) {}
     virtual void rewardBasedVideoAdDidClose(ZADRewardBasedVideoAd& ad) {}
     virtual void rewardBasedVideoAdWillLeaveApplication(ZADRewardBasedVideoAd& ad) {}
-    virtual void rewardBasedVideoAdDidRewardUserWithReward(ZADRewardBasedVideoAd& ad,
-                                                           const std::shared_ptr<ZADAdReward>& reward) {
-    }
+    virtual void
+    rewardBasedVideoAdDidRewardUserWithReward(ZADRewardBasedVideoAd& ad,
+                                              const std::shared_ptr<ZADAdReward>& reward) {}
 };

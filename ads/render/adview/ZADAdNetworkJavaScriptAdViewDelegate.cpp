@@ -94,15 +94,14 @@ void ZADAdNetworkJavaScriptAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView
 
 void ZADAdNetworkJavaScriptAdViewDelegate::adViewDidRenderContent(ZADAdView& adView) {
     if (!NSThread::isMainThread()) {
-        ZADRunOnMainThread(
-            [weakSelf = weakSelf<ZADAdNetworkJavaScriptAdViewDelegate>(),
-             weakView = std::weak_ptr(adView.self<ZADAdView>())] {
-                auto strong = weakSelf.lock();
-                auto view = weakView.lock();
-                if (strong && view) {
-                    strong->adViewDidRenderContent(*view);
-                }
-            });
+        ZADRunOnMainThread([weakSelf = weakSelf<ZADAdNetworkJavaScriptAdViewDelegate>(),
+                            weakView = std::weak_ptr(adView.self<ZADAdView>())] {
+            auto strong = weakSelf.lock();
+            auto view = weakView.lock();
+            if (strong && view) {
+                strong->adViewDidRenderContent(*view);
+            }
+        });
         return;
     }
     stopRenderingTimer();
@@ -140,13 +139,14 @@ void ZADAdNetworkJavaScriptAdViewDelegate::startRenderingTimer(ZADAdView& adView
     adViewRenderedChecker_->setAdView(adView.self<ZADAdView>());
     adViewRenderedChecker_->setDelegate(self<ZADAdNetworkJavaScriptAdViewDelegate>());
     // The run loop owns the timer; it holds the checker weakly, as the checker holds this.
-    checkRenderingTimer_ = ZADWeakTargetAdditions::zad_scheduledTimerWithTimeIntervalRepeatsToleranceBlock(
-        kCheckInterval, true, 0,
-        [checker = std::weak_ptr(adViewRenderedChecker_)](const std::shared_ptr<NSTimer>&) {
-            if (auto strong = checker.lock()) {
-                strong->checkIsContentRenderedInAdView();
-            }
-        });
+    checkRenderingTimer_ =
+        ZADWeakTargetAdditions::zad_scheduledTimerWithTimeIntervalRepeatsToleranceBlock(
+            kCheckInterval, true, 0,
+            [checker = std::weak_ptr(adViewRenderedChecker_)](const std::shared_ptr<NSTimer>&) {
+                if (auto strong = checker.lock()) {
+                    strong->checkIsContentRenderedInAdView();
+                }
+            });
 }
 
 void ZADAdNetworkJavaScriptAdViewDelegate::stopRenderingTimer() {

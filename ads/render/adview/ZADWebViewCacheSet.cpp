@@ -69,7 +69,8 @@ bool ZADWebViewCacheSet::webViewShouldStartLoadWithRequestNavigationType(
 void ZADWebViewCacheSet::webViewDidFinishLoad(UIWebView& webView) {
     auto blanked = stopClearing(webView);
     // A page that kept content of its own is not reused.
-    if (blanked && blanked->stringByEvaluatingJavaScriptFromString("document.body.innerHTML").empty()) {
+    if (blanked &&
+        blanked->stringByEvaluatingJavaScriptFromString("document.body.innerHTML").empty()) {
         ZADCacheSet::addObject(blanked);
     }
 }

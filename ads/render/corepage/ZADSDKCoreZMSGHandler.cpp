@@ -52,8 +52,7 @@ const ZADZMSGHandler::ActionTable& ZADSDKCoreZMSGHandler::actionBlockDictionary(
     return table;
 }
 
-void ZADSDKCoreZMSGHandler::tellDelegate(
-    std::function<void(ZADSDKCoreZMSGHandlerDelegate&)> call) {
+void ZADSDKCoreZMSGHandler::tellDelegate(std::function<void(ZADSDKCoreZMSGHandlerDelegate&)> call) {
     dispatch_async(dispatch_get_main_queue(),
                    weakCall(weakSelf<ZADSDKCoreZMSGHandler>(),
                             [call = std::move(call)](ZADSDKCoreZMSGHandler& self) {

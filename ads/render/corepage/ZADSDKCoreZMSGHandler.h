@@ -88,8 +88,7 @@ private:
 
     // Calls `call` with the delegate on the main queue, when both this handler and the
     // delegate are still there.
-    void
-    tellDelegate(std::function<void(ZADSDKCoreZMSGHandlerDelegate&)> call);
+    void tellDelegate(std::function<void(ZADSDKCoreZMSGHandlerDelegate&)> call);
     // Builds the reply and hands it to the page.
     void reply(bool success, const std::shared_ptr<ZADAd>& ad,
                const std::optional<std::string>& fetchRequestID,

@@ -17,8 +17,10 @@ namespace {
 
 // A full-screen screen's request: the page hears why it may not open.
 Request screenRequest(unsigned supportedOrientations) {
-    return Request().withOrientations(supportedOrientations).refusedAs(
-        "expand", "Expanding an ad is not allowed until the user interacts with the ad.");
+    return Request()
+        .withOrientations(supportedOrientations)
+        .refusedAs("expand",
+                   "Expanding an ad is not allowed until the user interacts with the ad.");
 }
 
 } // namespace
@@ -122,7 +124,8 @@ void ZADOpener::openWebAppWithResizeProperties(
 
 void ZADOpener::openPromptToStorePictureAtURL(const std::shared_ptr<NSURL>& URL) {
     if (context_->mayOpen(Request().touchedOnly().refusedAs(
-            "storePicture", "Saving pictures is not allowed until the user interacts with the ad."))) {
+            "storePicture",
+            "Saving pictures is not allowed until the user interacts with the ad."))) {
         picture_->storePictureAtURL(URL);
     }
 }

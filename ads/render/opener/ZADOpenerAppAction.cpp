@@ -61,8 +61,8 @@ void ZADOpenerAppAction::confirmClickToURLMessage(const std::shared_ptr<NSURL>& 
     const std::string text = URL->absoluteString();
     const size_t colon = text.find(':');
     auto alert = UIAlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
-        "", colon == std::string::npos ? text : text.substr(colon + 1),
-        self<ZADOpenerAppAction>(), "Cancel", {message});
+        "", colon == std::string::npos ? text : text.substr(colon + 1), self<ZADOpenerAppAction>(),
+        "Cancel", {message});
     confirmationAlertURLs_[alert.get()] = URL;
     alert->show();
 }

@@ -81,7 +81,8 @@ void ZADOpenerComposerAction::openSmsComposer(const std::shared_ptr<NSURL>& URL)
     presentComposerController(composer);
 }
 
-void ZADOpenerComposerAction::presentComposerController(const std::shared_ptr<UIViewController>& controller) {
+void ZADOpenerComposerAction::presentComposerController(
+    const std::shared_ptr<UIViewController>& controller) {
     presentComposerControllerAfterRetries(controller, 0);
 }
 
@@ -168,4 +169,3 @@ void ZADOpenerComposerAction::releaseComposer(const std::shared_ptr<UIViewContro
         proxy->stopProxying();
     }
 }
-

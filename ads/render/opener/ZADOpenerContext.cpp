@@ -26,11 +26,11 @@ bool ZADOpenerContext::mayOpen(const Request& request) const {
         auto adView = adView_.lock();
         allowed = adView && adView->isTouched();
     } else {
-        allowed = (!request.orientations_ ||
-                   (*request.orientations_ &
-                    ZADApplication::sharedInstance()->mainWindowSupportedInterfaceOrientations()) !=
-                       0) &&
-                  protectionAllowsClick();
+        allowed =
+            (!request.orientations_ ||
+             (*request.orientations_ &
+              ZADApplication::sharedInstance()->mainWindowSupportedInterfaceOrientations()) != 0) &&
+            protectionAllowsClick();
     }
     if (!allowed) {
         if (request.refusedAction_) {

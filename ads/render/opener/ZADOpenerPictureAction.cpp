@@ -14,8 +14,7 @@ void ZADOpenerPictureAction::storePictureAtURL(const std::shared_ptr<NSURL>& URL
                        ? ZADMRAIDPicture::initWithURL(URL)
                        : nullptr;
     if (!picture) {
-        context().reportMRAIDErrorAction("Could not initialize picture download.",
-                                         "storePicture");
+        context().reportMRAIDErrorAction("Could not initialize picture download.", "storePicture");
         return;
     }
     picture->setDelegate(

@@ -32,8 +32,8 @@ public:
     }
 
     void openProductIDFallbackURLShouldWaitForFetch(const std::string& productID,
-                                                     const std::shared_ptr<NSURL>& fallbackURL,
-                                                     bool shouldWaitForFetch);
+                                                    const std::shared_ptr<NSURL>& fallbackURL,
+                                                    bool shouldWaitForFetch);
     // Loads the product's store sheet ahead of a click and keeps it when it loaded. At most
     // kMaximumCachedStoreSheets are kept (a newer one replaces the oldest) and as many load
     // at once; a product already kept or loading starts no second load.

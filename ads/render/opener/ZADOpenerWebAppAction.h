@@ -35,6 +35,5 @@ public:
 private:
     using ZADOpenerAction::ZADOpenerAction;
     std::shared_ptr<ZADSupplementalAdAppViewController>
-    webAppWithOrientationsUseCustomClose(unsigned supportedOrientations,
-                                         bool useCustomClose) const;
+    webAppWithOrientationsUseCustomClose(unsigned supportedOrientations, bool useCustomClose) const;
 };

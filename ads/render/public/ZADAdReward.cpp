@@ -26,8 +26,8 @@ ZADAdReward::initWithRewardDictionary(const std::optional<PlistValue::Dictionary
     }
     std::optional<double> amount;
     if (const PlistValue* value = entry("rb_amount");
-        value && (value->type() == PlistValue::Type::Integer ||
-                  value->type() == PlistValue::Type::Real)) {
+        value &&
+        (value->type() == PlistValue::Type::Integer || value->type() == PlistValue::Type::Real)) {
         amount = value->doubleValue();
     }
     return initWithRewardTypeRewardAmount(type, amount);

@@ -80,7 +80,8 @@ void ZADVideoPlayerZMSGHandler::adViewDidReceivePositionVideoAction(
     const auto w = videoNumberForKey(parameters, "w");
     const auto h = videoNumberForKey(parameters, "h");
     // Without all four: the zero rectangle, which fills the view.
-    adView->videoHost()->setCachedVideoPlayerFrame(x && y && w && h ? CGRectMake(*x, *y, *w, *h) : CGRectZero);
+    adView->videoHost()->setCachedVideoPlayerFrame(x && y && w && h ? CGRectMake(*x, *y, *w, *h)
+                                                                    : CGRectZero);
     adView->setNeedsLayout();
 }
 

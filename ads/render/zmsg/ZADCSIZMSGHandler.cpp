@@ -76,8 +76,8 @@ void ZADCSIZMSGHandler::tick(const Parameters& parameters) {
         return;
     }
     if (auto recorder = pageRecorder()) {
-        auto variable = ZADCSIVariableTiming::initWithNameStartTime(
-            *label, static_cast<double>(start) / 1000);
+        auto variable =
+            ZADCSIVariableTiming::initWithNameStartTime(*label, static_cast<double>(start) / 1000);
         variable->setLength(static_cast<double>(timestamp - start) / 1000);
         recorder->addCompletedVariable(variable);
     }

@@ -42,7 +42,8 @@ bool PEAdjustmentTool::ClassMethods::isAvailable(const Class&) const {
     return SystemVersion::iosVersion() >= 5.0;
 }
 
-std::optional<PlistValue::Dictionary> PEAdjustmentTool::ClassMethods::optionalInfo(const Class&) const {
+std::optional<PlistValue::Dictionary>
+PEAdjustmentTool::ClassMethods::optionalInfo(const Class&) const {
     return PlistValue::Dictionary{{"saturationIconAssetsName", ""},
                                   {"brightnessIconAssetsName", ""},
                                   {"contrastIconAssetsName", ""}};
@@ -77,17 +78,17 @@ void PEAdjustmentTool::cleanup() {
 }
 
 std::shared_ptr<UISlider> PEAdjustmentTool::sliderWithValueMinimumValueMaximumValue(float value,
-                                                                                  float minimum,
-                                                                                  float maximum) {
-    auto slider = PEToolSlider::sliderInContainer(*editor()->view(), CGSizeMake(240, 35), 260,
-                                                  true, value, minimum, maximum);
-    slider->addTargetActionForControlEvents(self<PEAdjustmentTool>(),
-                                            &PEAdjustmentTool::sliderDidChange,
-                                            UIControlEventValueChanged);
+                                                                                    float minimum,
+                                                                                    float maximum) {
+    auto slider = PEToolSlider::sliderInContainer(*editor()->view(), CGSizeMake(240, 35), 260, true,
+                                                  value, minimum, maximum);
+    slider->addTargetActionForControlEvents(
+        self<PEAdjustmentTool>(), &PEAdjustmentTool::sliderDidChange, UIControlEventValueChanged);
     return slider;
 }
 
-void PEAdjustmentTool::setIconForSliderWithKeyDefaultIconName(UISlider& slider, const std::string& key,
+void PEAdjustmentTool::setIconForSliderWithKeyDefaultIconName(UISlider& slider,
+                                                              const std::string& key,
                                                               const std::string& defaultIconName) {
     auto icon = imageForKeyDefaultImageName(key, defaultIconName);
     slider.setThumbImageForState(icon, UIControlStateNormal);

@@ -30,6 +30,6 @@ void PEBlurCircle::drawRect(const CGRect&) {
     }
     const CGSize size = bounds().size;
     CGContextSetStrokeColorWithColor(context, color_->cgColor());
-    CGContextStrokeEllipseInRect(
-        context, CGRectMake(0.35 * size.width, 0.35 * size.height, 0.3 * size.width, 0.3 * size.height));
+    CGContextStrokeEllipseInRect(context, CGRectMake(0.35 * size.width, 0.35 * size.height,
+                                                     0.3 * size.width, 0.3 * size.height));
 }

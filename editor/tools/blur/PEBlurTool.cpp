@@ -44,7 +44,8 @@ constexpr PEToolMessage kBlurFailed{"PEBlurEffect_FailedMessage",
                                     "The picture could not be blurred."};
 
 CGRect scaled(const CGRect& rect, double k) {
-    return CGRectMake(rect.origin.x * k, rect.origin.y * k, rect.size.width * k, rect.size.height * k);
+    return CGRectMake(rect.origin.x * k, rect.origin.y * k, rect.size.width * k,
+                      rect.size.height * k);
 }
 
 // What a pinch or a turn measures from: the geometry when it began. The gestures run on the
@@ -196,9 +197,8 @@ bool PEBlurTool::ClassMethods::isAvailable(const Class&) const {
 }
 
 std::optional<PlistValue::Dictionary> PEBlurTool::ClassMethods::optionalInfo(const Class&) const {
-    return PlistValue::Dictionary{{"nonrmalIconAssetsName", ""},
-                                  {"circleIconAssetsName", ""},
-                                  {"bandIconAssetsName", ""}};
+    return PlistValue::Dictionary{
+        {"nonrmalIconAssetsName", ""}, {"circleIconAssetsName", ""}, {"bandIconAssetsName", ""}};
 }
 
 void PEBlurTool::setup() {
@@ -263,15 +263,14 @@ void PEBlurTool::cleanup() {
     }
 }
 
-std::shared_ptr<UISlider> PEBlurTool::sliderWithValueMinimumValueMaximumValue(float value,
-                                                                            float minimum,
-                                                                            float maximum) {
+std::shared_ptr<UISlider>
+PEBlurTool::sliderWithValueMinimumValueMaximumValue(float value, float minimum, float maximum) {
     // Blurring is the costly step: once per release, not per move.
     auto slider = PEToolSlider::sliderInContainer(*editor()->view(), CGSizeMake(260, 30), 280,
                                                   false, value, minimum, maximum);
-    slider->addTargetActionForControlEvents(self<PEBlurTool>(),
-                                            weakAction(self<PEBlurTool>(), &PEBlurTool::sliderDidChange),
-                                            UIControlEventValueChanged);
+    slider->addTargetActionForControlEvents(
+        self<PEBlurTool>(), weakAction(self<PEBlurTool>(), &PEBlurTool::sliderDidChange),
+        UIControlEventValueChanged);
     return slider;
 }
 
@@ -283,8 +282,10 @@ void PEBlurTool::setBlurMenu() {
         const char* iconKey;
         const char* icon;
     } items[] = {
-        {Normal, "PEBlurEffect_MenuItemNormal", "Normal", "nonrmalIconAssetsName", "btn_normal.png"},
-        {Circle, "PEBlurEffect_MenuItemCircle", "Cirlcle", "circleIconAssetsName", "btn_circle.png"},
+        {Normal, "PEBlurEffect_MenuItemNormal", "Normal", "nonrmalIconAssetsName",
+         "btn_normal.png"},
+        {Circle, "PEBlurEffect_MenuItemCircle", "Cirlcle", "circleIconAssetsName",
+         "btn_circle.png"},
         {Band, "PEBlurEffect_MenuItemBand", "Band", "bandIconAssetsName", "btn_band.png"},
     };
     const CGRect frame =
@@ -314,7 +315,8 @@ void PEBlurTool::setSelectedMenu(const std::shared_ptr<UIView>& item) {
     }
     selectedMenu_ = item;
     if (selectedMenu_) {
-        selectedMenu_->setBackgroundColor(PEImageEditorTheme::theme()->toolbarSelectedButtonColor());
+        selectedMenu_->setBackgroundColor(
+            PEImageEditorTheme::theme()->toolbarSelectedButtonColor());
     }
 }
 
@@ -374,7 +376,8 @@ void PEBlurTool::setDefaultParams() {
     const double w = UIViewx::width(*handlerView_);
     const double h = UIViewx::height(*handlerView_);
     const double side = 1.5 * std::min(w, h);
-    circleView_ = PEBlurCircle::initWithFrame(CGRectMake(w / 2 - side / 2, h / 2 - side / 2, side, side));
+    circleView_ =
+        PEBlurCircle::initWithFrame(CGRectMake(w / 2 - side / 2, h / 2 - side / 2, side, side));
     circleView_->setBackgroundColor(UIColor::clearColor());
     circleView_->setColor(UIColor::whiteColor());
 
@@ -427,7 +430,8 @@ void PEBlurTool::pinchHandlerView(UIGestureRecognizer& recognizer) {
         double side = std::min(s * start.size.width, 3 * std::max(w, h));
         side = std::max(side, 0.3 * std::min(w, h));
         circleView_->setFrame(CGRectMake(start.origin.x + (start.size.width - side) / 2,
-                                         start.origin.y + (start.size.height - side) / 2, side, side));
+                                         start.origin.y + (start.size.height - side) / 2, side,
+                                         side));
     } else if (blurType_ == Band) {
         if (began) {
             pinchStartBandScale = bandView_->scale();
@@ -447,8 +451,8 @@ void PEBlurTool::rotateHandlerView(UIGestureRecognizer& recognizer) {
         rotationStartBandRotation = bandView_->rotation();
     }
     const double turn = static_cast<UIRotationGestureRecognizer&>(recognizer).rotation();
-    bandView_->setRotation(std::clamp(rotationStartBandRotation + turn, -std::numbers::pi / 2,
-                                      std::numbers::pi / 2));
+    bandView_->setRotation(
+        std::clamp(rotationStartBandRotation + turn, -std::numbers::pi / 2, std::numbers::pi / 2));
     buildThumbnailImage();
 }
 
@@ -476,20 +480,20 @@ void PEBlurTool::sliderDidChange() {
         return;
     }
     const uint64_t generation = ++sliderGeneration_;
-    dispatch_async(PECoreImageRender::backgroundQueue(), [weakTool = weakSelf<PEBlurTool>(),
-                                                          thumbnail = thumbnailImage_,
-                                                          strength = blurSlider_->value(),
-                                                          generation] {
-        auto blurred = Utility::gaussBlur(thumbnail, strength);
-        dispatch_async(dispatch_get_main_queue(),
-                       weakCall(weakTool, [blurred, generation](PEBlurTool& tool) {
-                           if (tool.ended_ || generation != tool.sliderGeneration_ || !blurred) {
-                               return;
-                           }
-                           tool.blurImage_ = blurred;
-                           tool.buildThumbnailImage();
-                       }));
-    });
+    dispatch_async(PECoreImageRender::backgroundQueue(),
+                   [weakTool = weakSelf<PEBlurTool>(), thumbnail = thumbnailImage_,
+                    strength = blurSlider_->value(), generation] {
+                       auto blurred = Utility::gaussBlur(thumbnail, strength);
+                       dispatch_async(dispatch_get_main_queue(),
+                                      weakCall(weakTool, [blurred, generation](PEBlurTool& tool) {
+                                          if (tool.ended_ || generation != tool.sliderGeneration_ ||
+                                              !blurred) {
+                                              return;
+                                          }
+                                          tool.blurImage_ = blurred;
+                                          tool.buildThumbnailImage();
+                                      }));
+                   });
 }
 
 void PEBlurTool::buildThumbnailImage() {
@@ -526,9 +530,10 @@ void PEBlurTool::executeWithCompletionBlock(Completion completion) {
         std::move(completion), staticClassName(), kBlurFailed);
 }
 
-std::shared_ptr<UIImage> PEBlurTool::buildResultImageWithBlurImage(const std::shared_ptr<UIImage>& sharp,
-                                                                   const std::shared_ptr<UIImage>& blurred,
-                                                                   const Parameters& parameters) {
+std::shared_ptr<UIImage>
+PEBlurTool::buildResultImageWithBlurImage(const std::shared_ptr<UIImage>& sharp,
+                                          const std::shared_ptr<UIImage>& blurred,
+                                          const Parameters& parameters) {
     switch (parameters.blurType) {
     case Circle:
         return circleBlurImageWithBlurImage(sharp, blurred, parameters);
@@ -539,9 +544,10 @@ std::shared_ptr<UIImage> PEBlurTool::buildResultImageWithBlurImage(const std::sh
     }
 }
 
-std::shared_ptr<UIImage> PEBlurTool::circleBlurImageWithBlurImage(const std::shared_ptr<UIImage>& sharp,
-                                                                  const std::shared_ptr<UIImage>& blurred,
-                                                                  const Parameters& parameters) {
+std::shared_ptr<UIImage>
+PEBlurTool::circleBlurImageWithBlurImage(const std::shared_ptr<UIImage>& sharp,
+                                         const std::shared_ptr<UIImage>& blurred,
+                                         const Parameters& parameters) {
     if (!sharp || !blurred || parameters.imageViewWidth <= 0) {
         return nullptr;
     }
@@ -555,9 +561,10 @@ std::shared_ptr<UIImage> PEBlurTool::circleBlurImageWithBlurImage(const std::sha
                                                 });
 }
 
-std::shared_ptr<UIImage> PEBlurTool::bandBlurImageWithBlurImage(const std::shared_ptr<UIImage>& sharp,
-                                                                const std::shared_ptr<UIImage>& blurred,
-                                                                const Parameters& parameters) {
+std::shared_ptr<UIImage>
+PEBlurTool::bandBlurImageWithBlurImage(const std::shared_ptr<UIImage>& sharp,
+                                       const std::shared_ptr<UIImage>& blurred,
+                                       const Parameters& parameters) {
     if (!sharp || !blurred || parameters.originalWidth <= 0 || parameters.handlerWidth <= 0) {
         return nullptr;
     }

@@ -110,22 +110,26 @@ public:
 
     // The sharp and the blurred picture combined for the mode: the blurred one alone in
     // normal mode. Null when a picture is missing or cannot be made. Any thread.
-    static std::shared_ptr<UIImage> buildResultImageWithBlurImage(const std::shared_ptr<UIImage>& sharp,
-                                                                  const std::shared_ptr<UIImage>& blurred,
-                                                                  const Parameters& parameters);
-    static std::shared_ptr<UIImage> circleBlurImageWithBlurImage(const std::shared_ptr<UIImage>& sharp,
-                                                                 const std::shared_ptr<UIImage>& blurred,
-                                                                 const Parameters& parameters);
-    static std::shared_ptr<UIImage> bandBlurImageWithBlurImage(const std::shared_ptr<UIImage>& sharp,
-                                                               const std::shared_ptr<UIImage>& blurred,
-                                                               const Parameters& parameters);
+    static std::shared_ptr<UIImage>
+    buildResultImageWithBlurImage(const std::shared_ptr<UIImage>& sharp,
+                                  const std::shared_ptr<UIImage>& blurred,
+                                  const Parameters& parameters);
+    static std::shared_ptr<UIImage>
+    circleBlurImageWithBlurImage(const std::shared_ptr<UIImage>& sharp,
+                                 const std::shared_ptr<UIImage>& blurred,
+                                 const Parameters& parameters);
+    static std::shared_ptr<UIImage>
+    bandBlurImageWithBlurImage(const std::shared_ptr<UIImage>& sharp,
+                               const std::shared_ptr<UIImage>& blurred,
+                               const Parameters& parameters);
     // The blurred picture with the sharp one over it, seen through the mask: sharp where
     // the mask is dark, blurred where it is white. The two pictures are the same size in
     // pixels (null otherwise); the mask is stretched over them without interpolation. One
     // pass over the pixels, on a thread a core for a large picture.
-    static std::shared_ptr<UIImage> blurImageWithBlurImageAndMask(const std::shared_ptr<UIImage>& sharp,
-                                                                  const std::shared_ptr<UIImage>& blurred,
-                                                                  const std::shared_ptr<UIImage>& mask);
+    static std::shared_ptr<UIImage>
+    blurImageWithBlurImageAndMask(const std::shared_ptr<UIImage>& sharp,
+                                  const std::shared_ptr<UIImage>& blurred,
+                                  const std::shared_ptr<UIImage>& mask);
 
     uint64_t blurType() const { return blurType_; }
     std::shared_ptr<UISlider> blurSlider() const { return blurSlider_; }

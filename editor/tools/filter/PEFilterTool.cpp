@@ -83,30 +83,30 @@ void PEFilterTool::setFilterMenu() {
         return;
     }
     const double side = kThumbnailPoints * UIScreen::mainScreen()->scale();
-    dispatch_async(PECoreImageRender::backgroundQueue(), [image = originalImage_, side,
-                                                          waiting = std::move(waiting)] {
-        // One small copy for every thumbnail: filtering fourteen full pictures would take as
-        // long as fourteen previews.
-        const std::shared_ptr<UIImage> thumbnailSource =
-            Utility::aspectFill(image, CGSizeMake(side, side));
-        if (!thumbnailSource) {
-            return;
-        }
-        for (const auto& [weakItem, entry] : waiting) {
-            dispatch_async(PECoreImageRender::backgroundQueue(), [thumbnailSource, entry,
-                                                                  weakItem] {
-                auto thumbnail = filteredImageWithToolInfo(thumbnailSource, entry);
-                if (!thumbnail) {
-                    return;
-                }
-                dispatch_async(dispatch_get_main_queue(), [weakItem, thumbnail] {
-                    if (auto item = weakItem.lock()) {
-                        item->setIconImage(thumbnail);
-                    }
-                });
-            });
-        }
-    });
+    dispatch_async(PECoreImageRender::backgroundQueue(),
+                   [image = originalImage_, side, waiting = std::move(waiting)] {
+                       // One small copy for every thumbnail: filtering fourteen full pictures would
+                       // take as long as fourteen previews.
+                       const std::shared_ptr<UIImage> thumbnailSource =
+                           Utility::aspectFill(image, CGSizeMake(side, side));
+                       if (!thumbnailSource) {
+                           return;
+                       }
+                       for (const auto& [weakItem, entry] : waiting) {
+                           dispatch_async(PECoreImageRender::backgroundQueue(), [thumbnailSource,
+                                                                                 entry, weakItem] {
+                               auto thumbnail = filteredImageWithToolInfo(thumbnailSource, entry);
+                               if (!thumbnail) {
+                                   return;
+                               }
+                               dispatch_async(dispatch_get_main_queue(), [weakItem, thumbnail] {
+                                   if (auto item = weakItem.lock()) {
+                                       item->setIconImage(thumbnail);
+                                   }
+                               });
+                           });
+                       }
+                   });
 }
 
 void PEFilterTool::tappedFilterPanel(UIGestureRecognizer& sender) {

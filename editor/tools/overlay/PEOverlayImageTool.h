@@ -70,7 +70,6 @@ public:
     // item flashes.
     void tappedPanel(UIGestureRecognizer& recognizer);
 
-
     std::shared_ptr<UIView> workingView() const { return workingView_; }
     std::shared_ptr<UIScrollView> menuScroll() const { return menuScroll_; }
 

@@ -117,10 +117,10 @@ void PEResizeTool::setup() {
 
     // The panel works in pixels, as the resize makes them (scale 1): a 2x picture's point
     // size would halve every side the user reads and every size he picks.
-    const CGSize pixels =
-        originalImage_ ? CGSizeMake(originalImage_->size().width * originalImage_->scale(),
-                                    originalImage_->size().height * originalImage_->scale())
-                       : CGSizeZero;
+    const CGSize pixels = originalImage_
+                              ? CGSizeMake(originalImage_->size().width * originalImage_->scale(),
+                                           originalImage_->size().height * originalImage_->scale())
+                              : CGSizeZero;
     auto area = editor->imageView()->superview();
     resizePanel_ = _PEResizePanel::initWithFrameOriginalSizeTool(
         area ? area->frame() : editor->view()->bounds(), pixels, this);
@@ -144,8 +144,7 @@ void PEResizeTool::setResizeMenu() {
     }
     const PlistValue::Array sizes = given && !given->empty() ? *given : defaultPresetSizes();
     std::vector<std::shared_ptr<PEToolbarMenuItem>> items;
-    const CGRect frame =
-        CGRectMake(0, 0, PEToolPanel::kItemWidth, bar_.strip->frame().size.height);
+    const CGRect frame = CGRectMake(0, 0, PEToolPanel::kItemWidth, bar_.strip->frame().size.height);
     for (const PlistValue& size : sizes) {
         auto item = PEImageEditorTheme::menuItemWithFrameTargetActionToolInfo(
             frame, weakSelf<PEResizeTool>(),
@@ -235,8 +234,8 @@ float PEResizeTool::limitSize() const {
     }
     const std::optional<double> limit = numberIn(*given);
     if (!limit) {
-        NSLog("PEResizeTool: \"limitSize\" %@ is no number; the limit is %g",
-              given->description(), defaultLimitSize());
+        NSLog("PEResizeTool: \"limitSize\" %@ is no number; the limit is %g", given->description(),
+              defaultLimitSize());
         return static_cast<float>(defaultLimitSize());
     }
     return static_cast<float>(*limit);

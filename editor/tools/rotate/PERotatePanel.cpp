@@ -4,8 +4,9 @@
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIGraphics.h"
 
-std::shared_ptr<PERotatePanel> PERotatePanel::initWithSuperviewFrame(const std::shared_ptr<UIView>& superview,
-                                                                     const CGRect& frame) {
+std::shared_ptr<PERotatePanel>
+PERotatePanel::initWithSuperviewFrame(const std::shared_ptr<UIView>& superview,
+                                      const CGRect& frame) {
     auto panel = make<PERotatePanel>();
     panel->gridRect_ = frame;
     if (superview) {

@@ -13,8 +13,8 @@ class PERotatePanel : public UIView {
 public:
     // Covers `superview` (its frame is the superview's bounds), outlines `frame` (in the
     // superview's coordinates) and adds itself to the superview.
-    static std::shared_ptr<PERotatePanel> initWithSuperviewFrame(const std::shared_ptr<UIView>& superview,
-                                                                 const CGRect& frame);
+    static std::shared_ptr<PERotatePanel>
+    initWithSuperviewFrame(const std::shared_ptr<UIView>& superview, const CGRect& frame);
     static std::shared_ptr<PERotatePanel> alloc();
 
     CGRect gridRect() const { return gridRect_; }

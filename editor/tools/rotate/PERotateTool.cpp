@@ -81,9 +81,9 @@ void PERotateTool::setup() {
 
     menuScroll_ = PEToolPanel::menuStrip(*editor);
     setMenu();
-    PEToolPanel::slideIn(*editor, menuScroll_,
-                         weakCall(weakSelf<PERotateTool>(),
-                                  [](PERotateTool& tool, bool) { tool.showPreview(); }));
+    PEToolPanel::slideIn(
+        *editor, menuScroll_,
+        weakCall(weakSelf<PERotateTool>(), [](PERotateTool& tool, bool) { tool.showPreview(); }));
 }
 
 void PERotateTool::showPreview() {
@@ -98,9 +98,8 @@ void PERotateTool::showPreview() {
     imageView->setHidden(true);
 }
 
-std::shared_ptr<UISlider> PERotateTool::sliderWithValueMinimumValueMaximumValue(float value,
-                                                                                float minimum,
-                                                                                float maximum) {
+std::shared_ptr<UISlider>
+PERotateTool::sliderWithValueMinimumValueMaximumValue(float value, float minimum, float maximum) {
     auto slider = PEToolSlider::sliderInContainer(*editor()->view(), CGSizeMake(260, 30), 280, true,
                                                   value, minimum, maximum);
     slider->addTargetActionForControlEvents(self<PERotateTool>(), &PERotateTool::sliderDidChange,

@@ -39,7 +39,8 @@ bool PEToneCurveTool::ClassMethods::isAvailable(const Class&) const {
     return SystemVersion::iosVersion() >= 5.0;
 }
 
-std::optional<PlistValue::Dictionary> PEToneCurveTool::ClassMethods::optionalInfo(const Class&) const {
+std::optional<PlistValue::Dictionary>
+PEToneCurveTool::ClassMethods::optionalInfo(const Class&) const {
     return PlistValue::Dictionary{{"arrowIconAssetsName", std::string()},
                                   {"resetIconAssetsName", std::string()}};
 }
@@ -63,8 +64,8 @@ void PEToneCurveTool::setup() {
 
     tonecurveView_ = PEToneCurveView::initWithSuperviewFrame(
         menuContainer_, CGRectMake(10, 20, menuContainer_->frame().size.width - 80, 240));
-    tonecurveView_->setDelegate(std::static_pointer_cast<PEToneCurveGridDelegate>(
-        self<PEToneCurveTool>()));
+    tonecurveView_->setDelegate(
+        std::static_pointer_cast<PEToneCurveGridDelegate>(self<PEToneCurveTool>()));
     tonecurveView_->setBackgroundColor(UIColor::clearColor());
     tonecurveView_->setGridColor(UIColor::colorWithWhiteAlpha(0, 0.2));
     tonecurveView_->setPointColor(UIColor::colorWithWhiteAlpha(0.5, 1));
@@ -74,21 +75,19 @@ void PEToneCurveTool::setup() {
     const CGRect grid = tonecurveView_->frame();
     hideButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     hideButton_->setFrame(CGRectMake(CGRectGetMaxX(grid) + 20, 15, kButtonSide, kButtonSide));
-    hideButton_->addTargetActionForControlEvents(self<PEToneCurveTool>(),
-                                                 &PEToneCurveTool::pushedHideBtn,
-                                                 UIControlEventTouchUpInside);
-    hideButton_->setImageForState(imageForKeyDefaultImageName("arrowIconAssetsName", "btn_arrow.png"),
-                                  UIControlStateNormal);
+    hideButton_->addTargetActionForControlEvents(
+        self<PEToneCurveTool>(), &PEToneCurveTool::pushedHideBtn, UIControlEventTouchUpInside);
+    hideButton_->setImageForState(
+        imageForKeyDefaultImageName("arrowIconAssetsName", "btn_arrow.png"), UIControlStateNormal);
     menuContainer_->addSubview(hideButton_);
 
     resetButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     resetButton_->setFrame(CGRectMake(CGRectGetMaxX(grid) + 20, CGRectGetMaxY(grid) - kButtonSide,
                                       kButtonSide, kButtonSide));
-    resetButton_->addTargetActionForControlEvents(self<PEToneCurveTool>(),
-                                                  &PEToneCurveTool::pushedResetBtn,
-                                                  UIControlEventTouchUpInside);
-    resetButton_->setImageForState(imageForKeyDefaultImageName("resetIconAssetsName", "btn_reset.png"),
-                                   UIControlStateNormal);
+    resetButton_->addTargetActionForControlEvents(
+        self<PEToneCurveTool>(), &PEToneCurveTool::pushedResetBtn, UIControlEventTouchUpInside);
+    resetButton_->setImageForState(
+        imageForKeyDefaultImageName("resetIconAssetsName", "btn_reset.png"), UIControlStateNormal);
     menuContainer_->addSubview(resetButton_);
 
     PEToolPanel::slideIn(*editor, menuContainer_);

@@ -100,9 +100,9 @@ void PEToneCurveView::panControlPoint(UIGestureRecognizer& recognizer) {
     if (size.width <= 0 || size.height <= 0) {
         return;
     }
-    setControlPointAtIndex(CGPointMake((dragStart_.x + t.x) / size.width,
-                                       (dragStart_.y + t.y) / size.height),
-                           found - controlPoints_.begin());
+    setControlPointAtIndex(
+        CGPointMake((dragStart_.x + t.x) / size.width, (dragStart_.y + t.y) / size.height),
+        found - controlPoints_.begin());
     setNeedsDisplay();
     if (continuous_ || recognizer.state() == UIGestureRecognizerState::Ended) {
         notifyDelegate();
@@ -164,12 +164,14 @@ void PEToneCurveView::drawRect(const CGRect&) {
     const auto spline = PESplineInterpolator::initWithPoints(points);
     auto path = UIBezierPath::bezierPath();
     path->setLineWidth(1);
-    path->moveToPoint(convertControlPointToViewPoint(CIVector::vectorWithXY(0, points.front()->Y())));
+    path->moveToPoint(
+        convertControlPointToViewPoint(CIVector::vectorWithXY(0, points.front()->Y())));
     for (int i = 0; i < kCurveSamples; ++i) {
-        path->addLineToPoint(
-            convertControlPointToViewPoint(spline->interpolatedPoint(i / double(kCurveSamples - 1))));
+        path->addLineToPoint(convertControlPointToViewPoint(
+            spline->interpolatedPoint(i / double(kCurveSamples - 1))));
     }
-    path->addLineToPoint(convertControlPointToViewPoint(CIVector::vectorWithXY(1, points.back()->Y())));
+    path->addLineToPoint(
+        convertControlPointToViewPoint(CIVector::vectorWithXY(1, points.back()->Y())));
     CGContextSaveGState(context);
     CGContextSetStrokeColorWithColor(context, lineColor_->cgColor());
     path->stroke();

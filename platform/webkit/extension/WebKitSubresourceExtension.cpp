@@ -35,8 +35,8 @@ std::string lastPathComponent(const char* uri) {
     }
     std::string component;
     const char* scheme = g_uri_get_scheme(parsed);
-    if (scheme && (g_ascii_strcasecmp(scheme, "http") == 0 ||
-                   g_ascii_strcasecmp(scheme, "https") == 0)) {
+    if (scheme &&
+        (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0)) {
         std::string path = g_uri_get_path(parsed);
         if (path.size() > 1 && path.back() == '/') {
             path.pop_back();

@@ -5,8 +5,8 @@
 // interstitial's events mapped to the connector.
 #include "ads/adapters/ZADMAdURLAdapter.h"
 #include "ads/core/ZADBannerAd.h"
-#include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADInterstitialAd.h"
+#include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/formats/interstitial/ZADInterstitialViewController.h"
 #include "ads/formats/public/ZADBannerView.h"

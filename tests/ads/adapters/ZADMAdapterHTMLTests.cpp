@@ -66,7 +66,10 @@ TEST_F(HTMLAdapterTest, TheCredentialsAreCheckedBeforeAnyWebViewIsMade) {
         bool webView;
     } cases[] = {
         {"HTML alone", {{"adxtym_html", html}}, {}, true},
-        {"HTML and a passback", {{"adxtym_html", html}, {"adxtym_passback_url", PlistValue("https://p.test/none")}}, {}, true},
+        {"HTML and a passback",
+         {{"adxtym_html", html}, {"adxtym_passback_url", PlistValue("https://p.test/none")}},
+         {},
+         true},
         {"an empty passback",
          {{"adxtym_html", html}, {"adxtym_passback_url", PlistValue("")}},
          {"didFailAd 2 Empty passback URL in TYM response."},

@@ -2,9 +2,9 @@
 // ready ad, read into the record and the settings, classified, and the answer always after
 // the start call returns; answers that never end or are too large, which still end the
 // fetch.
+#include "ads/core/ZADAdFetcher.h"
 #include "ads/base/ZADAbsoluteTime.h"
 #include "ads/core/ZADAd.h"
-#include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADSwipeToViewControllerConfigurations.h"
 #include "ads/core/ZADURLConnection.h"

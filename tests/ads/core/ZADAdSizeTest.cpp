@@ -1,7 +1,7 @@
 // Ad sizes and ad types: making sizes from sides, resolving them on a phone and a tablet of
 // a known screen, validation with its errors, descriptions, boxing, and ad types' equality.
-#include "ads/core/ZADAdType.h"
 #include "ads/core/public/ZADAdSize.h"
+#include "ads/core/ZADAdType.h"
 #include "platform/foundation/NSError.h"
 #include "platform/graphics/NSValue.h"
 #include "platform/uikit/UIApplication.h"
@@ -169,8 +169,8 @@ TEST_F(AdSizeTest, SizesReadFromTextOrGiveZero) {
         CGSize expected;
     } cases[] = {
         {"320x50", {320, 50}}, {"320.5x50", {320.5, 50}}, {"", {0, 0}},
-        {"big", {0, 0}},       {"nanxinf", {0, 0}},     {"320", {0, 0}},
-        {"320x", {0, 0}},      {"x50", {0, 0}},         {"320x50x2", {0, 0}},
+        {"big", {0, 0}},       {"nanxinf", {0, 0}},       {"320", {0, 0}},
+        {"320x", {0, 0}},      {"x50", {0, 0}},           {"320x50x2", {0, 0}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZADAdSizeFromString(c.text), c.expected) << c.text;

@@ -19,7 +19,9 @@ namespace {
 using Dictionary = PlistValue::Dictionary;
 using Array = PlistValue::Array;
 
-std::string urlText(const std::shared_ptr<NSURL>& url) { return url ? url->absoluteString() : "(none)"; }
+std::string urlText(const std::shared_ptr<NSURL>& url) {
+    return url ? url->absoluteString() : "(none)";
+}
 
 TEST(ZADAdTest, AFreshRecordHasTheDefaults) {
     TaskEnvironment environment;
@@ -43,15 +45,28 @@ TEST(ZADAdTest, TheHTMLWithItsBaseWinsOverTheAdURLAndTheJSON) {
         std::string adURL;
     } cases[] = {
         {"html and base",
-         {{"ad_html", "<p>a</p>"}, {"ad_base_url", "https://b.test/"}, {"ad_url", "https://u.test/"},
+         {{"ad_html", "<p>a</p>"},
+          {"ad_base_url", "https://b.test/"},
+          {"ad_url", "https://u.test/"},
           {"ad_json", Dictionary{{"k", 1}}}},
-         "<p>a</p>", "https://b.test/", "(none)"},
-        {"empty html", {{"ad_html", ""}, {"ad_base_url", "https://b.test/"}, {"ad_url", "https://u.test/"}},
-         "", "(none)", "https://u.test/"},
-        {"no base", {{"ad_html", "<p>a</p>"}, {"ad_url", "https://u.test/"}}, "", "(none)",
+         "<p>a</p>",
+         "https://b.test/",
+         "(none)"},
+        {"empty html",
+         {{"ad_html", ""}, {"ad_base_url", "https://b.test/"}, {"ad_url", "https://u.test/"}},
+         "",
+         "(none)",
          "https://u.test/"},
-        {"json without html", {{"ad_url", "https://u.test/"}, {"ad_json", Dictionary{{"k", 1}}}},
-         "{\"k\":1}", "(none)", "https://u.test/"},
+        {"no base",
+         {{"ad_html", "<p>a</p>"}, {"ad_url", "https://u.test/"}},
+         "",
+         "(none)",
+         "https://u.test/"},
+        {"json without html",
+         {{"ad_url", "https://u.test/"}, {"ad_json", Dictionary{{"k", 1}}}},
+         "{\"k\":1}",
+         "(none)",
+         "https://u.test/"},
         {"json of a wrong type", {{"ad_json", "{\"k\":1}"}}, "", "(none)", "(none)"},
         {"unparsable ad URL", {{"ad_url", "not a url"}}, "", "(none)", "(none)"},
     };
@@ -78,11 +93,18 @@ TEST(ZADAdTest, SizesOrientationsAndNativeOverridesReadAsTheyShould) {
         {"letters", {{"ad_size", "wxh"}}, {0, 0}, 30, 10000},
         {"no height", {{"ad_size", "320x"}}, {0, 0}, 30, 10000},
         {"both native sides win",
-         {{"ad_size", "320x50"}, {"_native_interstitial_size_width", 300},
-          {"_native_interstitial_size_height", "250"}, {"_native_cropped_content_threshold", "12.5"}},
-         {300, 250}, 30, 12.5},
+         {{"ad_size", "320x50"},
+          {"_native_interstitial_size_width", 300},
+          {"_native_interstitial_size_height", "250"},
+          {"_native_cropped_content_threshold", "12.5"}},
+         {300, 250},
+         30,
+         12.5},
         {"one native side alone",
-         {{"ad_size", "320x50"}, {"_native_interstitial_size_width", 300}}, {320, 50}, 30, 10000},
+         {{"ad_size", "320x50"}, {"_native_interstitial_size_width", 300}},
+         {320, 50},
+         30,
+         10000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +119,8 @@ TEST(ZADAdTest, SizesOrientationsAndNativeOverridesReadAsTheyShould) {
 TEST(ZADAdTest, TrackingURLsAreKeptOnceAndOtherEntriesSkipped) {
     TaskEnvironment environment;
     auto ad = ZADAd::initWithDictionary({
-        {"click_urls", Array{"https://c.test/1", 7, "https://c.test/1", "not a url", "https://c.test/2"}},
+        {"click_urls",
+         Array{"https://c.test/1", 7, "https://c.test/1", "not a url", "https://c.test/2"}},
         {"impression_urls", "https://i.test/"}, // not an array
         {"manual_impression_urls", Array{"https://m.test/"}},
     });

@@ -103,8 +103,8 @@ TEST_F(AutoClickProtectionTest, AServerGetsAtMostSoManyTemplatesPingedPerBlock) 
     // Entries that are no text are skipped, not counted.
     auto mixed = ZADAutoClickProtection::initWithDictionary(
         {{"enable_protection", PlistValue("yes")},
-         {"reporting_urls",
-          PlistValue(PlistValue::Array{PlistValue(3), PlistValue("https://r.test/{NAVIGATION_URL}")})}});
+         {"reporting_urls", PlistValue(PlistValue::Array{
+                                PlistValue(3), PlistValue("https://r.test/{NAVIGATION_URL}")})}});
     EXPECT_TRUE(mixed->enabled());
     EXPECT_THAT(mixed->reportingURLs(), ElementsAre("https://r.test/{NAVIGATION_URL}"));
 }

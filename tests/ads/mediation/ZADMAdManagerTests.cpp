@@ -395,7 +395,8 @@ TEST_F(WaterfallTest, ServerTextsReachTheLinesCutAndOnOneLine) {
     EXPECT_THAT(attempts[0], ::testing::StartsWith("ad: mediation unit-m network n1 ad: impression "
                                                    "forged screen: Forged [2J x: exit code 4"));
     for (const auto& line : events) {
-        EXPECT_FALSE(line.starts_with("screen: Forged") || line.starts_with("ad: impression forged"))
+        EXPECT_FALSE(line.starts_with("screen: Forged") ||
+                     line.starts_with("ad: impression forged"))
             << line;
     }
     EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [](const std::string& line) {

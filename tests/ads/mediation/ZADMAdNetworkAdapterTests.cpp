@@ -25,12 +25,13 @@ protected:
 };
 
 TEST_F(AdapterDiscoveryTest, OnlyRegisteredClassesConformingToTheAdapterInterfaceArePresent) {
-    EXPECT_THAT(ZADMAdNetworkAdapter::availableAdapterNamesInSet(
-                    {ScriptedAdapter::kFill, ScriptedAdapter::kFillSubclass,
-                     ScriptedAdapter::kRewardOnly, ScriptedAdapter::kOldAPI,
-                     ScriptedAdapter::kInterstitialAnswerer, "ZADMAbsentAdapter", "ZADMAdNetworkConnector"}),
-                UnorderedElementsAre(ScriptedAdapter::kFill, ScriptedAdapter::kFillSubclass,
-                                     ScriptedAdapter::kOldAPI));
+    EXPECT_THAT(
+        ZADMAdNetworkAdapter::availableAdapterNamesInSet(
+            {ScriptedAdapter::kFill, ScriptedAdapter::kFillSubclass, ScriptedAdapter::kRewardOnly,
+             ScriptedAdapter::kOldAPI, ScriptedAdapter::kInterstitialAnswerer, "ZADMAbsentAdapter",
+             "ZADMAdNetworkConnector"}),
+        UnorderedElementsAre(ScriptedAdapter::kFill, ScriptedAdapter::kFillSubclass,
+                             ScriptedAdapter::kOldAPI));
 }
 
 TEST_F(AdapterDiscoveryTest, TheClassTestsTellAdaptersAndTheirInterfaces) {

@@ -260,7 +260,8 @@ TEST_F(MediationConfigTest, TheFirstUsableCandidateBecomesTheAdapterAndOthersAre
     for (const auto& c : cases) {
         SCOPED_TRACE(c.adapters);
         CapturedLog log;
-        const auto parsed = parse(R"({"ad_networks": [{"id": "n", "adapters": )" + c.adapters + "}]}");
+        const auto parsed =
+            parse(R"({"ad_networks": [{"id": "n", "adapters": )" + c.adapters + "}]}");
         environment.runUntilIdle();
         ASSERT_TRUE(parsed.config);
         ASSERT_EQ(parsed.config->adNetworkConfigs().size(), 1u);
@@ -278,7 +279,8 @@ TEST_F(MediationConfigTest, PingListsAndAdapterNamesAreCutToTheirLimitWithOneLin
     using Lists = ZADMAdNetworkConfig;
     using Read = std::function<std::optional<PlistValue::Array>(const ZADMConfig&)>;
     auto entry = [](auto list) {
-        return Read([list](const ZADMConfig& config) { return (*config.adNetworkConfigs()[0].*list)(); });
+        return Read(
+            [list](const ZADMConfig& config) { return (*config.adNetworkConfigs()[0].*list)(); });
     };
     auto settings = [](auto list) {
         return Read([list](const ZADMConfig& config) { return (config.*list)(); });
@@ -345,13 +347,15 @@ TEST_F(MediationConfigTest, ACustomEventBecomesTheAdapterOnlyWhenItIsAnAdapterCl
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.data);
-        const auto parsed = parse(R"({"ad_networks": [{"id": "n", "adapters": ["ZADMAdapterCustomEvents"], "data": )" +
-                                  c.data + "}]}");
+        const auto parsed = parse(
+            R"({"ad_networks": [{"id": "n", "adapters": ["ZADMAdapterCustomEvents"], "data": )" +
+            c.data + "}]}");
         ASSERT_TRUE(parsed.config);
         auto entry = parsed.config->adNetworkConfigs()[0];
         std::shared_ptr<NSError> error;
         EXPECT_EQ(entry->resolveAdNetworkClassForCustomEventWithError(&error), c.message.empty());
-        EXPECT_EQ(entry->adapterClass() ? entry->adapterClass()->name : "", c.chosen ? c.chosen : "");
+        EXPECT_EQ(entry->adapterClass() ? entry->adapterClass()->name : "",
+                  c.chosen ? c.chosen : "");
         EXPECT_EQ(error ? error->localizedDescription() : "", c.message);
     }
 }

@@ -27,12 +27,12 @@ namespace {
 class MediationPingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.server().Get(R"(/(m\d)/.*)", [this](const httplib::Request& request,
-                                                  httplib::Response& response) {
-            std::lock_guard lock(hitsLock);
-            hits.push_back(request.target);
-            response.status = 204;
-        });
+        server.server().Get(R"(/(m\d)/.*)",
+                            [this](const httplib::Request& request, httplib::Response& response) {
+                                std::lock_guard lock(hitsLock);
+                                hits.push_back(request.target);
+                                response.status = 204;
+                            });
         ASSERT_TRUE(server.start());
         ZADAdServer::setBaseURL(server.url(""));
     }
@@ -68,15 +68,15 @@ TEST_F(MediationPingTest, EveryMacroIsReplacedByItsEscapedValue) {
         "&aec=@gw_aec@&adt=@gw_adt@&st=@gw_adnetstatus@&mail=me@@example.test&x=@gw_unknown@";
     auto URL = ZADMUtilities::
         mediationURLFromAdLocationIDAdNetworkRefreshAllocationIDAdNetworkIDQDataSessionIDSequenceNumberExitCodesDurationsFillStatus(
-            templateText, "pub/unit 1", true, "alloc&1", "net=1",
-            "q@gw_adnetid@&evil=1", "s-9", "17", "4,3,0", "5,10000,20", "a.3.5_b.2.10000");
+            templateText, "pub/unit 1", true, "alloc&1", "net=1", "q@gw_adnetid@&evil=1", "s-9",
+            "17", "4,3,0", "5,10000,20", "a.3.5_b.2.10000");
     ASSERT_TRUE(URL);
     const std::string version = ZADRequest::sdkVersion();
-    EXPECT_EQ(URL->absoluteString(),
-              "https://pings.test/p?loc=pub%2Funit%201&q=q%40gw_adnetid%40%26evil%3D1&js=" +
-                  version +
-                  "&s=s-9&n=17&d=&nr=1&net=net%3D1&a=alloc%261&aec=4%2C3%2C0"
-                  "&adt=5%2C10000%2C20&st=a.3.5_b.2.10000&mail=me@@example.test&x=@gw_unknown@");
+    EXPECT_EQ(
+        URL->absoluteString(),
+        "https://pings.test/p?loc=pub%2Funit%201&q=q%40gw_adnetid%40%26evil%3D1&js=" + version +
+            "&s=s-9&n=17&d=&nr=1&net=net%3D1&a=alloc%261&aec=4%2C3%2C0"
+            "&adt=5%2C10000%2C20&st=a.3.5_b.2.10000&mail=me@@example.test&x=@gw_unknown@");
 }
 
 TEST_F(MediationPingTest, MissingValuesLeaveTheirMacrosAndAnEmptyResultIsNoURL) {
@@ -87,10 +87,11 @@ TEST_F(MediationPingTest, MissingValuesLeaveTheirMacrosAndAnEmptyResultIsNoURL) 
             std::nullopt, std::nullopt, std::nullopt);
     ASSERT_TRUE(URL);
     EXPECT_EQ(URL->absoluteString(), "https://pings.test/n?q=&net=@gw_adnetid@&aec=@gw_aec@&st=");
-    EXPECT_FALSE(ZADMUtilities::
-                     mediationURLFromAdLocationIDAdNetworkRefreshAllocationIDAdNetworkIDQDataSessionIDSequenceNumberExitCodesDurationsFillStatus(
-                         "", "unit", false, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                         "1", std::nullopt, std::nullopt, std::nullopt));
+    EXPECT_FALSE(
+        ZADMUtilities::
+            mediationURLFromAdLocationIDAdNetworkRefreshAllocationIDAdNetworkIDQDataSessionIDSequenceNumberExitCodesDurationsFillStatus(
+                "", "unit", false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "1",
+                std::nullopt, std::nullopt, std::nullopt));
 }
 
 TEST_F(MediationPingTest, TheBuiltInTemplatesPointAtTheAdServersPingPaths) {

@@ -21,7 +21,8 @@ protected:
     }
     std::shared_ptr<CATransition> push() const {
         return std::dynamic_pointer_cast<CATransition>(
-            view->clippingView()->layer()->animationForKey(ZADPushTransitionView::kPushAnimationKey));
+            view->clippingView()->layer()->animationForKey(
+                ZADPushTransitionView::kPushAnimationKey));
     }
 
     TaskEnvironment environment;

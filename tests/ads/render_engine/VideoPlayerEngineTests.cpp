@@ -129,7 +129,8 @@ TEST_F(VideoPlayerEngineTest, AClipCutShortGivesTheErrorEventNotTheEnd) {
         adView->stringByEvaluatingJavaScriptFromString("events = []");
         const auto name = "cut-" + std::to_string(cut) + ".mp4";
         video({{"action", "src"}, {"src", "file://" + cache.write(name, clip.substr(0, cut))}});
-        ASSERT_TRUE(turnMainContextUntil([&] { return heard("error") || heard("canplaythrough"); }));
+        ASSERT_TRUE(
+            turnMainContextUntil([&] { return heard("error") || heard("canplaythrough"); }));
         if (!heard("error")) {
             // Its headers whole, the cut shows once playing reaches it.
             video({{"action", "currentTime"}, {"time", "1"}});

@@ -21,7 +21,9 @@ TEST(BluetoothStateTest, TheKernelsDeviceTreeGivesTheState) {
     } cases[] = {
         {"no bluetooth class at all", [](const TempFolder&) {}, CBManagerStateUnsupported},
         {"no adapter",
-         [](const TempFolder& sys) { std::filesystem::create_directories(sys.file("class/bluetooth")); },
+         [](const TempFolder& sys) {
+             std::filesystem::create_directories(sys.file("class/bluetooth"));
+         },
          CBManagerStateUnsupported},
         {"an adapter without a radio switch",
          [](const TempFolder& sys) { sys.write("class/bluetooth/hci0/uevent", "DEVTYPE=host\n"); },
@@ -94,11 +96,13 @@ TEST(ZADBluetoothMonitorTest, TheRoutesBluetoothPortsAreItsAudioDevices) {
          {entry(AVAudioSessionPortBluetoothHFP, "Headset"),
           entry(AVAudioSessionPortBluetoothHFP, "Headset")}},
         {"music to a speaker box without a name beside wired headphones",
-         {{{AVAudioSessionPortHeadphones, "Headphones"}, {AVAudioSessionPortBluetoothA2DP, ""}}, {}},
+         {{{AVAudioSessionPortHeadphones, "Headphones"}, {AVAudioSessionPortBluetoothA2DP, ""}},
+          {}},
          {entry(AVAudioSessionPortBluetoothA2DP, "")}},
         {"inputs come first",
          {{{AVAudioSessionPortBluetoothA2DP, "Box"}}, {{AVAudioSessionPortBluetoothHFP, "Mic"}}},
-         {entry(AVAudioSessionPortBluetoothHFP, "Mic"), entry(AVAudioSessionPortBluetoothA2DP, "Box")}},
+         {entry(AVAudioSessionPortBluetoothHFP, "Mic"),
+          entry(AVAudioSessionPortBluetoothA2DP, "Box")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

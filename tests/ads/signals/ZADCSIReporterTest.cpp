@@ -169,9 +169,9 @@ TEST_F(ZADCSIReporterTest, SamplingReportsForDrawsBelowTheProbability) {
         unsigned draw;
         bool enabled;
     } cases[] = {
-        {0.05F, 0, true},      {0.05F, 49, true},     {0.05F, 50, false},   {0, 0, false},
-        {1, 999, true},        {nan, 49, true},       {nan, 50, false},     {infinity, 50, false},
-        {-3, 0, false},        {7, 999, true},        {0.5F, 499, true},    {0.5F, 500, false},
+        {0.05F, 0, true}, {0.05F, 49, true}, {0.05F, 50, false}, {0, 0, false},
+        {1, 999, true},   {nan, 49, true},   {nan, 50, false},   {infinity, 50, false},
+        {-3, 0, false},   {7, 999, true},    {0.5F, 499, true},  {0.5F, 500, false},
     };
     for (const auto& c : cases) {
         auto configuration = ZADCSIConfiguration::initWithServiceName("vire_sdk");
@@ -186,7 +186,7 @@ TEST_F(ZADCSIReporterTest, TheDefaultConfigurationReadsTheServersSettingsAndIgno
     const struct {
         PlistValue probability;
         bool enabled;
-    } settled[] = {{PlistValue("1"), true},  {PlistValue(1.0), true},  {PlistValue("7"), true},
+    } settled[] = {{PlistValue("1"), true},  {PlistValue(1.0), true}, {PlistValue("7"), true},
                    {PlistValue("0"), false}, {PlistValue(-1), false}, {PlistValue("0.0"), false}};
     for (const auto& c : settled) {
         defaults->setObjectForKey(c.probability, ZADCSIConfiguration::kReportingProbabilityKey);

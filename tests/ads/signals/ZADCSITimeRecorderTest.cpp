@@ -12,7 +12,8 @@ namespace {
 class ZADCSITimeRecorderTest : public ::testing::Test {
 protected:
     TaskEnvironment environment;
-    std::shared_ptr<ZADCSITimeRecorder> recorder = ZADCSITimeRecorder::initWithAction("load_ad_ios");
+    std::shared_ptr<ZADCSITimeRecorder> recorder =
+        ZADCSITimeRecorder::initWithAction("load_ad_ios");
 };
 
 TEST_F(ZADCSITimeRecorderTest, AVariableRunningWhenTheApplicationResignsActiveIsNeverValid) {

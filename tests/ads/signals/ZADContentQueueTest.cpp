@@ -11,7 +11,6 @@
 
 namespace {
 
-
 class ZADContentQueueTest : public ::testing::Test {
 protected:
     // A record of walk `sequenceNumber` whose fingerprint and score follow from the text.
@@ -30,8 +29,7 @@ TEST_F(ZADContentQueueTest, TheEleventhRecordPushesOutTheOldest) {
     for (uint64_t number = 1; number <= 11; ++number) {
         queue->enqueueContent(record(number, "walk number " + std::to_string(number)));
     }
-    EXPECT_EQ(queue->sequenceNumbers(),
-              (std::vector<uint64_t>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(queue->sequenceNumbers(), (std::vector<uint64_t>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(queue->contentWithSequenceNumber(1), nullptr);
     EXPECT_EQ(queue->contentWithSequenceNumber(11)->sequenceNumber(), 11u);
 

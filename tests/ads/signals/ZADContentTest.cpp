@@ -59,8 +59,10 @@ TEST_F(ZADContentTest, FingerprintsOfFixedTexts) {
         {{"東京都の天気は晴れです今日"}, 1, "GfA9fEc-hVG-n4eJfF43Q3wUE24iGffU5DqgFt7eYNc=", 14},
         // Lower-cased beyond ASCII; accents stay in their words.
         {{"Café Ünïcode naïve façade résumé coöperate"}, 1, "2M3M0g==", 43},
-        {{"Mixed CASE Words With Ünïcode ÄÖÜ and digits 12345 ٣٤٥"}, 1,
-         "JiSkT14MmiTK51NB1SSme2aDhro=", 55},
+        {{"Mixed CASE Words With Ünïcode ÄÖÜ and digits 12345 ٣٤٥"},
+         1,
+         "JiSkT14MmiTK51NB1SSme2aDhro=",
+         55},
         // Exactly six tokens: one shingle.
         {{"one two three four five six"}, 1, "3UTyAg==", 28},
         // Twenty-four tokens: nineteen shingles, the ten largest kept (40 bytes).
@@ -70,8 +72,10 @@ TEST_F(ZADContentTest, FingerprintsOfFixedTexts) {
          "SkA3YUEWUIZGw0L_JGKRWsYbZfZ82e6hR0U8BO-hOy05mOa05NSvNw==",
          124},
         // A second text of a later walk: its length adds to the score, its shingles join.
-        {{"one two three four five six", "seven eight nine ten eleven twelve thirteen"}, 3,
-         "3UTyArzcHlBN7Bld", 73},
+        {{"one two three four five six", "seven eight nine ten eleven twelve thirteen"},
+         3,
+         "3UTyArzcHlBN7Bld",
+         73},
         // Characters beyond the Basic Multilingual Plane separate tokens and vanish.
         {{"a\U00020000b c\U0001F600d efgh ijkl"}, 1, "NBzdXA==", 20},
     };

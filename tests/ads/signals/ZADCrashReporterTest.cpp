@@ -79,24 +79,25 @@ const std::map<std::string, CrashSite>& crashSites() {
 // URL, crash site, "1" when reporting is on. As in the parent's tests, background work is
 // held for manual stepping: the report is stored before the handler returns, and its ping
 // never leaves.
-const ChildProcess::Registration kCrashingChild(
-    "CrashReporterTest.crash", [](const std::vector<std::string>& arguments, int writeFd) {
-        if (arguments.size() != 4 || crashSites().count(arguments[2]) == 0) {
-            _exit(5);
-        }
-        TaskEnvironment environment{TaskEnvironment::GlobalQueues::Manual};
-        NSSetHomeDirectory(arguments[0]);
-        NSUserDefaults::resetForTesting();
-        ZADAdServer::setBaseURL(arguments[1]);
-        previousHandlerPipe = writeFd;
-        NSSetUncaughtExceptionHandler(&previousHandler);
-        ZADApplication::sharedInstance();
-        ZADDevice::sharedInstance();
-        ZADPinger::sharedInstance();
-        ZADCrashReporter::sharedInstance()->setReportingEnabled(arguments[3] == "1");
-        const CrashSite crash = crashSites().at(arguments[2]);
-        [crash]() noexcept { crash(); }();
-    });
+const ChildProcess::Registration
+    kCrashingChild("CrashReporterTest.crash",
+                   [](const std::vector<std::string>& arguments, int writeFd) {
+                       if (arguments.size() != 4 || crashSites().count(arguments[2]) == 0) {
+                           _exit(5);
+                       }
+                       TaskEnvironment environment{TaskEnvironment::GlobalQueues::Manual};
+                       NSSetHomeDirectory(arguments[0]);
+                       NSUserDefaults::resetForTesting();
+                       ZADAdServer::setBaseURL(arguments[1]);
+                       previousHandlerPipe = writeFd;
+                       NSSetUncaughtExceptionHandler(&previousHandler);
+                       ZADApplication::sharedInstance();
+                       ZADDevice::sharedInstance();
+                       ZADPinger::sharedInstance();
+                       ZADCrashReporter::sharedInstance()->setReportingEnabled(arguments[3] == "1");
+                       const CrashSite crash = crashSites().at(arguments[2]);
+                       [crash]() noexcept { crash(); }();
+                   });
 
 struct ChildCrash {
     int status = 0;

@@ -20,8 +20,8 @@ TEST(ZADLocationTest, TheRequestFormOfAPosition) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.latitude);
-        auto location = ZADLocation::initWithLatitudeLongitudeAccuracy(c.latitude, c.longitude,
-                                                                       c.accuracy);
+        auto location =
+            ZADLocation::initWithLatitudeLongitudeAccuracy(c.latitude, c.longitude, c.accuracy);
         ASSERT_TRUE(location);
         location->setTimestamp(1500000000.25);
         auto form = location->dictionaryRepresentation();
@@ -34,8 +34,12 @@ TEST(ZADLocationTest, TheRequestFormOfAPosition) {
 }
 
 TEST(ZADLocationTest, PositionsOffTheRangeOrOnTheZeroLinesAreNotMade) {
-    for (auto [latitude, longitude] : {std::pair{0.0, 10.0}, {10.0, 0.0}, {91.0, 10.0},
-                                       {-90.5, 10.0}, {10.0, 180.5}, {1e-8, 10.0}}) {
+    for (auto [latitude, longitude] : {std::pair{0.0, 10.0},
+                                       {10.0, 0.0},
+                                       {91.0, 10.0},
+                                       {-90.5, 10.0},
+                                       {10.0, 180.5},
+                                       {1e-8, 10.0}}) {
         EXPECT_FALSE(ZADLocation::initWithLatitudeLongitudeAccuracy(latitude, longitude, 5))
             << latitude << "," << longitude;
     }

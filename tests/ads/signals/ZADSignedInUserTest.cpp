@@ -65,8 +65,10 @@ TEST_F(ZADSignedInUserTest, TheLibraryIsAcceptedOnlyWhenEveryClassAnswersEveryMe
     library.registerIn(noSignInMethods, &makeFake<FakeNothing>);
     EXPECT_EQ(ZADAcceptedSignInClass(noSignInMethods), nullptr);
     ClassRegistry noClassMethods;
-    noClassMethods.registerClass(Class{"ZIDSignIn", "NSObject", &makeFake<FakeSignIn>, {}, nullptr});
-    noClassMethods.registerClass(Class{"ZIDZividoUser", "NSObject", &makeFake<FakeUser>, {}, nullptr});
+    noClassMethods.registerClass(
+        Class{"ZIDSignIn", "NSObject", &makeFake<FakeSignIn>, {}, nullptr});
+    noClassMethods.registerClass(
+        Class{"ZIDZividoUser", "NSObject", &makeFake<FakeUser>, {}, nullptr});
     noClassMethods.registerClass(
         Class{"ZIDAuthentication", "NSObject", &makeFake<FakeAuthentication>, {}, nullptr});
     EXPECT_EQ(ZADAcceptedSignInClass(noClassMethods), nullptr);
@@ -99,15 +101,15 @@ TEST_F(ZADSignedInUserTest, EveryMissingPieceGivesNoRecord) {
     const Case cases[] = {
         {"setting off",
          [](FakeSignIn&) {
-             NSUserDefaults::standardUserDefaults()->removeObjectForKey("/zivido/ads/enable_signed_in_ads");
+             NSUserDefaults::standardUserDefaults()->removeObjectForKey(
+                 "/zivido/ads/enable_signed_in_ads");
          }},
         {"no client identifier", [](FakeSignIn& t) { t.clientIDValue.reset(); }},
         {"no user", [](FakeSignIn& t) { t.user = nullptr; }},
         {"no authentication", [](FakeSignIn& t) { t.user->authenticationValue = nullptr; }},
         {"no identity token",
          [](FakeSignIn& t) { t.user->authenticationValue->idTokenValue.reset(); }},
-        {"two parts",
-         [](FakeSignIn& t) { t.user->authenticationValue->idTokenValue = "a.b"; }},
+        {"two parts", [](FakeSignIn& t) { t.user->authenticationValue->idTokenValue = "a.b"; }},
         {"four parts",
          [](FakeSignIn& t) {
              auto& token = *t.user->authenticationValue->idTokenValue;
@@ -145,9 +147,12 @@ TEST_F(ZADSignedInUserTest, EveryMissingPieceGivesNoRecord) {
 }
 
 TEST_F(ZADSignedInUserTest, RecordsAreTheSameUserWhateverTheRefreshTokenAndSurviveTheirArchive) {
-    auto user = ZADSignedInUser::initWithIssuerUserIDApplicationIDRefreshToken("iss", "sub", "app", "r1");
-    auto renewed = ZADSignedInUser::initWithIssuerUserIDApplicationIDRefreshToken("iss", "sub", "app2", "r2");
-    auto other = ZADSignedInUser::initWithIssuerUserIDApplicationIDRefreshToken("iss", "sub2", "app", "r1");
+    auto user =
+        ZADSignedInUser::initWithIssuerUserIDApplicationIDRefreshToken("iss", "sub", "app", "r1");
+    auto renewed =
+        ZADSignedInUser::initWithIssuerUserIDApplicationIDRefreshToken("iss", "sub", "app2", "r2");
+    auto other =
+        ZADSignedInUser::initWithIssuerUserIDApplicationIDRefreshToken("iss", "sub2", "app", "r1");
     EXPECT_TRUE(user->isEqual(*renewed));
     EXPECT_EQ(user->hash(), renewed->hash());
     EXPECT_FALSE(user->isEqual(*other));

@@ -83,10 +83,8 @@ TEST_F(ZADViewHierarchyTraverserTest, AWalkThatCannotStartCompletesWithFalse) {
     traverse(views["root"]);
     traverse(views["b"]); // while the first runs
     traverse(nullptr);
-    traverser->traverseViewTraversalBlockCompletionBlock(views["root"], nullptr,
-                                                         [this](bool finished) {
-                                                             completions.push_back(finished);
-                                                         });
+    traverser->traverseViewTraversalBlockCompletionBlock(
+        views["root"], nullptr, [this](bool finished) { completions.push_back(finished); });
     environment.runMainLoopUntilIdle();
     EXPECT_EQ(completions, (std::vector<bool>{false, false, false}));
     environment.runUntilIdle();

@@ -42,8 +42,8 @@ protected:
 TEST_F(AdFetcherOnAdServer, EachUnitIsClassifiedOrFailsWithItsCode) {
     const struct {
         const char* unit;
-        uint64_t type;    // when fetched
-        long errorCode;   // -1: fetched
+        uint64_t type;  // when fetched
+        long errorCode; // -1: fetched
         long responseCode;
     } cases[] = {
         {"default", ZADAd::HTML, -1, 0},

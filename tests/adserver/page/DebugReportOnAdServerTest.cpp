@@ -58,7 +58,8 @@ TEST(DebugReportOnAdServer, TheReportOfAnAdsDebugTextIsTakenByTheServer) {
         ++reports;
         EXPECT_EQ(hit.value("method", ""), "POST");
         EXPECT_EQ(hit.value("status", 0), 204);
-        EXPECT_EQ(hit["body_size"], (R"({"debugHeader":")" + *ad->debugDialogString() + "\"}").size());
+        EXPECT_EQ(hit["body_size"],
+                  (R"({"debugHeader":")" + *ad->debugDialogString() + "\"}").size());
         EXPECT_EQ(hit.dump().find(identifier), std::string::npos);
     }
     EXPECT_EQ(reports, 1);

@@ -99,13 +99,13 @@ TEST_F(MRAIDInterceptorOnAdServer, ClaimsAnAdPagesMRAIDScriptOnlyWhenItShould) {
         std::string src;
         bool allowed;
         bool counted;
-        std::string served; // the engine's script the server served, or ""
+        std::string served;      // the engine's script the server served, or ""
         std::string fetchedPath; // the page's own script's path, fetched when not claimed
         std::string result;
     };
     const Case cases[] = {
-        {"banner", PageKind::Banner, base + "/creative/mraid.js", true, true,
-         "mraid_app_banner.js", "", "inline"},
+        {"banner", PageKind::Banner, base + "/creative/mraid.js", true, true, "mraid_app_banner.js",
+         "", "inline"},
         {"interstitial", PageKind::Interstitial, base + "/creative/mraid.js", true, true,
          "mraid_app_interstitial.js", "", "interstitial"},
         {"expanded", PageKind::Expanded, base + "/creative/mraid.js", true, true,
@@ -187,10 +187,9 @@ TEST_F(MRAIDInterceptorOnAdServer, AFailedScriptReadFailsThePagesRequest) {
     slot->setAdTypeAndReloadRequest(ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner), false);
     auto delegate = ZADBannerAdViewDelegate::initWithSlot(slot->adViewEvents());
     adView->setDelegate(delegate);
-    adView->loadHTMLStringBaseURL(
-        "<script src=\"mraid.js\" onload=\"window.result='loaded'\" "
-        "onerror=\"window.result='failed'\"></script>",
-        NSURL::URLWithString(server.baseURL() + "/ads?page=failing"));
+    adView->loadHTMLStringBaseURL("<script src=\"mraid.js\" onload=\"window.result='loaded'\" "
+                                  "onerror=\"window.result='failed'\"></script>",
+                                  NSURL::URLWithString(server.baseURL() + "/ads?page=failing"));
     EXPECT_EQ(resultOf(*adView), "failed");
     EXPECT_EQ(hitsOf("/missing/banner.js").size(), 1u);
     EXPECT_TRUE(hitsOf("/mraid.js").empty()) << "the page's own script is not fetched instead";

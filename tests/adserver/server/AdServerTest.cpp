@@ -256,7 +256,8 @@ TEST_F(AdServerTest, TheClipsAreServedInRangesAndNothingBesideThem) {
     ASSERT_TRUE(part);
     EXPECT_EQ(part->status, 206);
     EXPECT_EQ(part->body, bytes.substr(4, 8));
-    for (const char* path : {"/video/../secret.txt", "/video/%2e%2e/secret.txt", "/video/none.mp4"}) {
+    for (const char* path :
+         {"/video/../secret.txt", "/video/%2e%2e/secret.txt", "/video/none.mp4"}) {
         auto refused = client.Get(path);
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->status, 404) << path;

@@ -17,10 +17,9 @@ namespace {
 // answer, an error, or the screen would wait with its spinner for ever.
 TEST(PEToolOKWithoutEditorTest, EachToolAnswersOnceWithAnError) {
     TaskEnvironment environment;
-    for (const char* name :
-         {"PEAdjustmentTool", "PEBlurTool", "PEClippingTool", "PEEffectTool", "PEResizeTool",
-          "PERotateTool", "PEToneCurveTool", "PEDrawTool", "PESplashTool", "PEEmoticonTool",
-          "PEStickerTool", "PETextTool"}) {
+    for (const char* name : {"PEAdjustmentTool", "PEBlurTool", "PEClippingTool", "PEEffectTool",
+                             "PEResizeTool", "PERotateTool", "PEToneCurveTool", "PEDrawTool",
+                             "PESplashTool", "PEEmoticonTool", "PEStickerTool", "PETextTool"}) {
         SCOPED_TRACE(name);
         const Class* cls = NSClassFromString(name);
         ASSERT_TRUE(cls);
@@ -51,8 +50,9 @@ TEST(PEToolMissingPartsTest, ToolsThatStandOnTheMenuOpenAndCloseWithoutOne) {
           "PEDrawTool", "PESplashTool", "PEEmoticonTool", "PEStickerTool", "PETextTool"}) {
         SCOPED_TRACE(name);
         auto host = FakeImageToolHost::withImage(UIImage::imageWithCGImage(
-            makeImage(8, 6, CGImagePixelFormat::ARGB32Premultiplied,
-                      [](size_t x, size_t) { return 0xff000000u | static_cast<uint32_t>(x * 30); })));
+            makeImage(8, 6, CGImagePixelFormat::ARGB32Premultiplied, [](size_t x, size_t) {
+                return 0xff000000u | static_cast<uint32_t>(x * 30);
+            })));
         host->removeMenu();
         auto entry = PEImageToolInfo::toolInfoForToolClass(name);
         ASSERT_TRUE(entry);
@@ -60,10 +60,8 @@ TEST(PEToolMissingPartsTest, ToolsThatStandOnTheMenuOpenAndCloseWithoutOne) {
         ASSERT_TRUE(tool);
         environment.fastForwardBy(0.3);
         int answers = 0;
-        tool->executeWithCompletionBlock(
-            [&](std::shared_ptr<UIImage>, std::shared_ptr<NSError>, std::shared_ptr<NSObject>) {
-                ++answers;
-            });
+        tool->executeWithCompletionBlock([&](std::shared_ptr<UIImage>, std::shared_ptr<NSError>,
+                                             std::shared_ptr<NSObject>) { ++answers; });
         environment.runUntilIdle();
         EXPECT_EQ(answers, 1);
         host->back(*tool);

@@ -55,7 +55,9 @@ TEST_F(ScenarioNativeAdScreenTest, TheAdsStandCentredAcrossTheScreen) {
         auto screen = screenOfWidth(width);
         auto appInstall = ZADNativeAppInstallAd::initWithDictionaryOptions(appInstallAd({}), {});
         auto content = ZADNativeContentAd::initWithDictionaryOptions(
-            {{"type", "native"}, {"template_id", 1}, {"headline", "Quillfern Journal"},
+            {{"type", "native"},
+             {"template_id", 1},
+             {"headline", "Quillfern Journal"},
              {"body", "One photo and three lines a day."}},
             {});
         ASSERT_TRUE(appInstall);
@@ -88,8 +90,8 @@ TEST_F(ScenarioNativeAdScreenTest, TheAppInstallAdShowsTheRatingItCarries) {
         auto ad = ZADNativeAppInstallAd::initWithDictionaryOptions(appInstallAd(c.rating), {});
         ASSERT_TRUE(ad);
         screen->showAppInstallAd(ad);
-        auto rating = std::dynamic_pointer_cast<UILabel>(
-            screen->appInstallView()->starRatingView());
+        auto rating =
+            std::dynamic_pointer_cast<UILabel>(screen->appInstallView()->starRatingView());
         if (c.shown.empty()) {
             EXPECT_FALSE(rating);
             continue;

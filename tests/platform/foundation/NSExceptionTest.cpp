@@ -10,9 +10,9 @@
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 // Throw sites, outside any namespace so that the program exports their names.
 void nsExceptionTestRaise();
@@ -63,25 +63,26 @@ void reportingHandler(const NSException& exception) {
 // The crashing child, a fresh start of this program (ChildProcess): the whole handler chain
 // is set up there alone, then it throws at the named site through a noexcept call, which no
 // catch can take.
-const ChildProcess::Registration kCrashingChild(
-    "NSExceptionTest.crash", [](const std::vector<std::string>& arguments, int writeFd) {
-        const std::map<std::string, void (*)()> sites{
-            {"raise", &nsExceptionTestRaise},
-            {"runtime-error", &nsExceptionTestThrowRuntimeError},
-            {"int", &nsExceptionTestThrowInt},
-        };
-        if (arguments.size() != 1 || sites.count(arguments[0]) == 0) {
-            _exit(5);
-        }
-        reportPipe = writeFd;
-        std::set_terminate(&terminateHandlerBeforeOurs);
-        NSSetUncaughtExceptionHandler(&reportingHandler);
-        if (NSGetUncaughtExceptionHandler() != &reportingHandler) {
-            _exit(4);
-        }
-        const auto crash = sites.at(arguments[0]);
-        [crash]() noexcept { crash(); }();
-    });
+const ChildProcess::Registration
+    kCrashingChild("NSExceptionTest.crash",
+                   [](const std::vector<std::string>& arguments, int writeFd) {
+                       const std::map<std::string, void (*)()> sites{
+                           {"raise", &nsExceptionTestRaise},
+                           {"runtime-error", &nsExceptionTestThrowRuntimeError},
+                           {"int", &nsExceptionTestThrowInt},
+                       };
+                       if (arguments.size() != 1 || sites.count(arguments[0]) == 0) {
+                           _exit(5);
+                       }
+                       reportPipe = writeFd;
+                       std::set_terminate(&terminateHandlerBeforeOurs);
+                       NSSetUncaughtExceptionHandler(&reportingHandler);
+                       if (NSGetUncaughtExceptionHandler() != &reportingHandler) {
+                           _exit(4);
+                       }
+                       const auto crash = sites.at(arguments[0]);
+                       [crash]() noexcept { crash(); }();
+                   });
 
 // An exception no catch takes reaches the handler, with the stack from its throw site,
 // and the process then ends through the terminate handler that was there before.
@@ -94,8 +95,7 @@ TEST(NSExceptionTest, AnUncaughtExceptionReachesTheHandlerThenEndsTheProcess) {
     };
     for (const Case& c : {
              // Its own stack, taken when it was made.
-             Case{"raise", "NSRangeException", "index 3 beyond bounds",
-                  "nsExceptionTestRaise"},
+             Case{"raise", "NSRangeException", "index 3 beyond bounds", "nsExceptionTestRaise"},
              // The stack the terminate handler finds, the runtime's frames taken off.
              Case{"runtime-error", "std::runtime_error", "no such file",
                   "nsExceptionTestThrowRuntimeError"},

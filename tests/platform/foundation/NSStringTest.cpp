@@ -179,8 +179,12 @@ TEST(NSStringTransformTest, UnicodeLowercaseCoversEveryScriptAndItsSpecialCases)
         {"İSTANBUL", "i\u0307stanbul"},
         {"ΟΔΟΣ ΟΔΟΣ", "οδος οδος"},
         // Bytes that are not UTF-8 become U+FFFD; the rest is still lowered.
-        {"A\xFF\xC3" "B", "a\uFFFD\uFFFDb"},
-        {"\xE0\x80\x80" "Z", "\uFFFD\uFFFD\uFFFDz"},
+        {"A\xFF\xC3"
+         "B",
+         "a\uFFFD\uFFFDb"},
+        {"\xE0\x80\x80"
+         "Z",
+         "\uFFFD\uFFFD\uFFFDz"},
         {"", ""},
     };
     for (const auto& [text, lowered] : cases) {

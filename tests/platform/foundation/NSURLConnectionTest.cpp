@@ -75,12 +75,12 @@ protected:
                                  response.set_redirect(n == 0 ? "/hello" : std::to_string(n - 1));
                              });
         // Tells which credentials reached it.
-        server_.server().Get("/credentials", [](const httplib::Request& request,
-                                                httplib::Response& response) {
-            response.set_content(request.get_header_value("Authorization") + "|" +
-                                     request.get_header_value("Cookie"),
-                                 "text/plain");
-        });
+        server_.server().Get("/credentials",
+                             [](const httplib::Request& request, httplib::Response& response) {
+                                 response.set_content(request.get_header_value("Authorization") +
+                                                          "|" + request.get_header_value("Cookie"),
+                                                      "text/plain");
+                             });
         // Sets a cookie on its way to /credentials.
         server_.server().Get("/cookie-then-credentials",
                              [](const httplib::Request&, httplib::Response& response) {
@@ -92,31 +92,30 @@ protected:
                                  response.set_redirect("/credentials");
                              });
         // The headers at once, the body only once the test lets it go.
-        server_.server().Get("/held-body", [this](const httplib::Request&,
-                                                  httplib::Response& response) {
-            response.set_content_provider(4, "text/plain",
-                                          [this](size_t, size_t, httplib::DataSink& sink) {
-                                              server_.hold();
-                                              return sink.write("late", 4);
-                                          });
-        });
+        server_.server().Get(
+            "/held-body", [this](const httplib::Request&, httplib::Response& response) {
+                response.set_content_provider(4, "text/plain",
+                                              [this](size_t, size_t, httplib::DataSink& sink) {
+                                                  server_.hold();
+                                                  return sink.write("late", 4);
+                                              });
+            });
         // 64 KB of "a" (a piece a connection tells at once), then "second" once the test
         // lets it go.
         server_.server().Get("/two-parts", [this](const httplib::Request&,
                                                   httplib::Response& response) {
-            response.set_content_provider(
-                kFirstPart + 6, "text/plain",
-                [this](size_t offset, size_t, httplib::DataSink& sink) {
-                    if (offset == 0) {
-                        const std::string first(kFirstPart, 'a');
-                        return sink.write(first.data(), first.size());
-                    }
-                    if (offset < kFirstPart) {
-                        return false;
-                    }
-                    server_.hold();
-                    return sink.write("second", 6);
-                });
+            response.set_content_provider(kFirstPart + 6, "text/plain",
+                                          [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset == 0) {
+                                                  const std::string first(kFirstPart, 'a');
+                                                  return sink.write(first.data(), first.size());
+                                              }
+                                              if (offset < kFirstPart) {
+                                                  return false;
+                                              }
+                                              server_.hold();
+                                              return sink.write("second", 6);
+                                          });
         });
         server_.server().Post("/form", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/hello", 303);
@@ -317,10 +316,9 @@ TEST_F(NSURLConnectionTest, TheBodyIsToldInPiecesAsItArrivesOnTheDelegateQueue) 
     connection->setDelegateQueue(dispatch_queue_create("test.delegate", DISPATCH_QUEUE_SERIAL));
     connection->start();
     environment.runUntilIdle();
-    EXPECT_EQ(delegate->events,
-              (std::vector<std::string>{"send GET /two-parts", "response 200",
-                                        "data " + std::string(kFirstPart, 'a'), "data second",
-                                        "finish"}));
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"send GET /two-parts", "response 200",
+                                                          "data " + std::string(kFirstPart, 'a'),
+                                                          "data second", "finish"}));
     EXPECT_EQ(toldOnMainThread, 0);
 }
 

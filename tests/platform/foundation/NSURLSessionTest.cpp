@@ -76,8 +76,8 @@ public:
         std::unique_lock lock(mutex_);
         if (!changed_.wait_for(lock, LoopbackServer::kLongestWait,
                                [&] { return count_ >= count; })) {
-            ADD_FAILURE() << "waited " << LoopbackServer::kLongestWait.count() << " s for "
-                          << count << " requests; " << count_ << " came";
+            ADD_FAILURE() << "waited " << LoopbackServer::kLongestWait.count() << " s for " << count
+                          << " requests; " << count_ << " came";
         }
     }
     int count() {

@@ -24,9 +24,11 @@ TEST(CATransform3DTest, TurnsAboutEachAxisSeenInThePlane) {
         CATransform3D transform;
         CGPoint image;
     } cases[] = {
-        {"half turn about x: mirrored top to bottom", CATransform3DMakeRotation(kPi, 1, 0, 0),
+        {"half turn about x: mirrored top to bottom",
+         CATransform3DMakeRotation(kPi, 1, 0, 0),
          {2, -1}},
-        {"half turn about y: mirrored left to right", CATransform3DMakeRotation(kPi, 0, 1, 0),
+        {"half turn about y: mirrored left to right",
+         CATransform3DMakeRotation(kPi, 0, 1, 0),
          {-2, 1}},
         {"quarter turn about z, as the flat turn", CATransform3DMakeRotation(kPi / 2, 0, 0, 1),
          CGPointApplyAffineTransform({2, 1}, CGAffineTransformMakeRotation(kPi / 2))},
@@ -53,7 +55,8 @@ TEST(CATransform3DTest, RotateAndScaleApplyTheNewStepFirst) {
     const CATransform3D scaled = CATransform3DScale(t, 2, 2, 1);
     expectNear(apply(scaled, {1, 0}), {0, -2});
     // Concat(a, b) is a first.
-    const CATransform3D shift = CATransform3DMakeAffineTransform(CGAffineTransformMakeTranslation(5, 0));
+    const CATransform3D shift =
+        CATransform3DMakeAffineTransform(CGAffineTransformMakeTranslation(5, 0));
     expectNear(apply(CATransform3DConcat(CATransform3DMakeScale(2, 2, 1), shift), {1, 1}), {7, 2});
     expectNear(apply(CATransform3DConcat(shift, CATransform3DMakeScale(2, 2, 1)), {1, 1}), {12, 2});
 }

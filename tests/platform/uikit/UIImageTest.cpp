@@ -5,8 +5,8 @@
 #include "platform/graphics/JPEGCodec.h"
 #include "platform/graphics/PNGCodec.h"
 #include "platform/uikit/UIScreen.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/ImageFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -45,8 +45,8 @@ TEST(SlotRequestParametersTest, EachInputAddsItsKeysAndOnlyThose) {
           {"ad_bounds", rectangle(0, 0, 320, 50)},
           {"force_https", "1"}},
          {"quality_signals", "format", "sz", "smart_w", "request_id", "ad_pos", "d_imp_hdr",
-          "content_info", "pan", "view_hierarchy", "eid", "_forcePrefetch", "uule", "cre", "correlation_id",
-          "iap_set"}},
+          "content_info", "pan", "view_hierarchy", "eid", "_forcePrefetch", "uule", "cre",
+          "correlation_id", "iap_set"}},
         {"a correlator's value, as a number, over the request's own",
          [](Inputs& in) {
              in.requestParameters = {{"correlation_id", "theirs"}};
@@ -164,7 +164,9 @@ TEST(SlotRequestParametersTest, EachInputAddsItsKeysAndOnlyThose) {
          {{"uule", Dictionary{{"lat", 375000000}, {"long", -1222500000}}}},
          {}},
         {"without a position of the device the publisher's stays",
-         [](Inputs& in) { in.requestParameters = {{"uule", Dictionary{{"lat", 1}}}}; },
+         [](Inputs& in) {
+             in.requestParameters = {{"uule", Dictionary{{"lat", 1}}}};
+         },
          {{"uule", Dictionary{{"lat", 1}}}},
          {}},
         {"crash reporting off",

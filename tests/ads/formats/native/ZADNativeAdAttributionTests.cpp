@@ -129,7 +129,8 @@ TEST(NativeAdAttributionTest, IconsComeFromImagesElseFromTheSingleImage) {
               (std::vector<std::string>{"http://a/1.png", "https://a/2.png"}));
     attribution = attributionFrom({{"image", image("http://a/single.png")}});
     EXPECT_EQ(urlsOf(*attribution), std::vector<std::string>{"http://a/single.png"});
-    attribution = attributionFrom({{"images", "not a list"}, {"image", image("http://a/single.png")}});
+    attribution =
+        attributionFrom({{"images", "not a list"}, {"image", image("http://a/single.png")}});
     EXPECT_TRUE(urlsOf(*attribution).empty()) << "the single image only when there is no list";
     attribution = attributionFrom({{"image", image("file:///etc/passwd")}});
     EXPECT_TRUE(urlsOf(*attribution).empty());

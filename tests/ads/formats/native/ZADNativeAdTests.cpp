@@ -28,8 +28,8 @@ namespace {
 
 // A 4x4 opaque PNG.
 std::string tinyPNG() {
-    auto image = UIImage::imageWithCGImage(
-        makeImage(4, 4, CGImagePixelFormat::ARGB32Premultiplied, [](size_t, size_t) { return 0xff3366ccu; }));
+    auto image = UIImage::imageWithCGImage(makeImage(4, 4, CGImagePixelFormat::ARGB32Premultiplied,
+                                                     [](size_t, size_t) { return 0xff3366ccu; }));
     const auto data = UIImagePNGRepresentation(image).value_or(std::vector<uint8_t>{});
     return std::string(data.begin(), data.end());
 }
@@ -102,9 +102,10 @@ class NativeAdTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeWebViewEngine::install();
-        server.server().Get("/picture.png", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(tinyPNG(), "image/png");
-        });
+        server.server().Get("/picture.png",
+                            [](const httplib::Request&, httplib::Response& response) {
+                                response.set_content(tinyPNG(), "image/png");
+                            });
         server.server().Get("/gone.png", [](const httplib::Request&, httplib::Response& response) {
             response.status = 404;
         });
@@ -114,12 +115,13 @@ protected:
     // Loads the ad's assets twice over (two handlers), recording what each heard.
     void loadAssets(ZADNativeAd& ad) {
         for (int handler = 0; handler < 2; ++handler) {
-            ad.loadAssetsWithCompletionHandler([this, handler](const std::shared_ptr<NSError>& error) {
-                heard.push_back(std::to_string(handler) + ": " +
-                                (error ? std::to_string(error->code()) + " " +
-                                             error->localizedDescription()
-                                       : "done"));
-            });
+            ad.loadAssetsWithCompletionHandler(
+                [this, handler](const std::shared_ptr<NSError>& error) {
+                    heard.push_back(
+                        std::to_string(handler) + ": " +
+                        (error ? std::to_string(error->code()) + " " + error->localizedDescription()
+                               : "done"));
+                });
         }
     }
     PlistValue image(const std::string& path, bool required = true) {
@@ -170,10 +172,13 @@ TEST_F(NativeAdTest, TwoRequiredFailuresFailEachHandlerOnce) {
          {"custom_template_id", "7"},
          {"custom_assets",
           PlistValue::Array{
-              PlistValue::Dictionary{{"name", "a"}, {"type", "image"}, {"image_value", image("/gone.png")}},
-              PlistValue::Dictionary{{"name", "b"}, {"type", "image"}, {"image_value", image("/gone.png")}},
               PlistValue::Dictionary{
-                  {"name", "c"}, {"type", "image"}, {"image_value", image("/picture.png", false)}}}}},
+                  {"name", "a"}, {"type", "image"}, {"image_value", image("/gone.png")}},
+              PlistValue::Dictionary{
+                  {"name", "b"}, {"type", "image"}, {"image_value", image("/gone.png")}},
+              PlistValue::Dictionary{{"name", "c"},
+                                     {"type", "image"},
+                                     {"image_value", image("/picture.png", false)}}}}},
         {});
     ASSERT_TRUE(ad);
     loadAssets(*ad);
@@ -197,21 +202,22 @@ TEST_F(NativeAdTest, TheImpressionAndClicksReachTheAdsPageAsExactScripts) {
         environment.runUntilIdle();
         return std::exchange(page->scripts, {});
     };
-    const std::string adJSON =
-        R"({"body":"B","headline":"H","template_id":1,"type":"native"})";
+    const std::string adJSON = R"({"body":"B","headline":"H","template_id":1,"type":"native"})";
 
     ad->recordImpression();
     ad->recordImpression();
     EXPECT_TRUE(ad->hasRecordedImpression());
-    EXPECT_THAT(sent(), ElementsAre(ZADAdView::JSCommandForAsynchronousScript(
-                            "zivido.rozu.nativeAds.handleImpressionPing({\"ad\":" + adJSON + "})")));
+    EXPECT_THAT(sent(),
+                ElementsAre(ZADAdView::JSCommandForAsynchronousScript(
+                    "zivido.rozu.nativeAds.handleImpressionPing({\"ad\":" + adJSON + "})")));
 
     ad->performClickOnViewAssetNameEnvironment(nullptr, "headline",
                                                PlistValue::Dictionary{{"x", 1}});
-    EXPECT_THAT(sent(),
-                ElementsAre(ZADAdView::JSCommandForAsynchronousScript(
-                    "zivido.rozu.nativeAds.handleClickZmsg({\"ad\":" + adJSON +
-                    R"(,"click":{"asset":"headline","sdk_version":"7.8.1","template":"1"},"x":1}))")));
+    EXPECT_THAT(
+        sent(),
+        ElementsAre(ZADAdView::JSCommandForAsynchronousScript(
+            "zivido.rozu.nativeAds.handleClickZmsg({\"ad\":" + adJSON +
+            R"(,"click":{"asset":"headline","sdk_version":"7.8.1","template":"1"},"x":1}))")));
 
     ad->performClickOnViewAssetNameEnvironment(nullptr, std::nullopt, std::nullopt);
     EXPECT_TRUE(sent().empty()) << "a tap on no asset says nothing to the page";

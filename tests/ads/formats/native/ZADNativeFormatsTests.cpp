@@ -66,13 +66,34 @@ TEST_F(NativeFormatsTest, AnAppInstallAdNeedsItsHeadlineCallToActionAndAUsableIc
         bool made;
     } cases[] = {
         {"complete", appInstallAd(), true},
-        {"no icon", [] { auto ad = appInstallAd(); ad.erase("app_icon"); return ad; }(), false},
-        {"an icon without a URL", appInstallAd({{"app_icon", PlistValue::Dictionary{{"url", "not a url"}}}}), false},
-        {"a file icon", appInstallAd({{"app_icon", PlistValue::Dictionary{{"url", "file:///etc/passwd"}}}}), false},
+        {"no icon",
+         [] {
+             auto ad = appInstallAd();
+             ad.erase("app_icon");
+             return ad;
+         }(),
+         false},
+        {"an icon without a URL",
+         appInstallAd({{"app_icon", PlistValue::Dictionary{{"url", "not a url"}}}}), false},
+        {"a file icon",
+         appInstallAd({{"app_icon", PlistValue::Dictionary{{"url", "file:///etc/passwd"}}}}),
+         false},
         {"an icon that is text", appInstallAd({{"app_icon", kUnreachable}}), false},
-        {"no headline", [] { auto ad = appInstallAd(); ad.erase("headline"); return ad; }(), false},
+        {"no headline",
+         [] {
+             auto ad = appInstallAd();
+             ad.erase("headline");
+             return ad;
+         }(),
+         false},
         {"a numeric headline", appInstallAd({{"headline", 7}}), false},
-        {"no call to action", [] { auto ad = appInstallAd(); ad.erase("call_to_action"); return ad; }(), false},
+        {"no call to action",
+         [] {
+             auto ad = appInstallAd();
+             ad.erase("call_to_action");
+             return ad;
+         }(),
+         false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZADNativeAppInstallAd::initWithDictionaryOptions(c.ad, {}) != nullptr, c.made)
@@ -125,10 +146,12 @@ TEST_F(NativeFormatsTest, WithImageLoadingDisabledTheImagesComeUndownloaded) {
     auto options = ZADNativeAdImageAdLoaderOptions::init();
     options->setDisableImageLoading(true);
     options->setShouldRequestMultipleImages(true);
-    const ZADNativeAd::Options byClass{{ZADNativeAdImageAdLoaderOptions::staticClassName(), options}};
+    const ZADNativeAd::Options byClass{
+        {ZADNativeAdImageAdLoaderOptions::staticClassName(), options}};
     auto ad = ZADNativeAppInstallAd::initWithDictionaryOptions(
-        appInstallAd({{"images", PlistValue::Array{PlistValue::Dictionary{{"url", kUnreachable}},
-                                                   PlistValue::Dictionary{{"url", kUnreachable}}}}}),
+        appInstallAd(
+            {{"images", PlistValue::Array{PlistValue::Dictionary{{"url", kUnreachable}},
+                                          PlistValue::Dictionary{{"url", kUnreachable}}}}}),
         byClass);
     ASSERT_TRUE(ad);
     std::vector<std::string> heard;
@@ -146,7 +169,8 @@ TEST_F(NativeFormatsTest, ARequiredIconThatFailsFailsTheAd) {
     auto ad = ZADNativeAppInstallAd::initWithDictionaryOptions(appInstallAd(), {});
     ASSERT_TRUE(ad);
     std::shared_ptr<NSError> failure;
-    ad->loadAssetsWithCompletionHandler([&](const std::shared_ptr<NSError>& error) { failure = error; });
+    ad->loadAssetsWithCompletionHandler(
+        [&](const std::shared_ptr<NSError>& error) { failure = error; });
     environment.runUntilIdle();
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code(), 11);
@@ -168,10 +192,15 @@ TEST_F(NativeFormatsTest, ACustomTemplatesIDIsTextOrANumberValidOnlyWhenAskedFor
     const struct {
         PlistValue templateID;
         const char* expected; // null: no ad
-    } cases[] = {{1234, "1234"}, {"1234", "1234"}, {"abc", "abc"},
-                 {true, nullptr}, {PlistValue::Array{1234}, nullptr}, {PlistValue(), nullptr}};
+    } cases[] = {{1234, "1234"},
+                 {"1234", "1234"},
+                 {"abc", "abc"},
+                 {true, nullptr},
+                 {PlistValue::Array{1234}, nullptr},
+                 {PlistValue(), nullptr}};
     for (const auto& c : cases) {
-        auto ad = ZADNativeCustomTemplateAd::initWithDictionaryOptions(customTemplateAd(c.templateID), {});
+        auto ad = ZADNativeCustomTemplateAd::initWithDictionaryOptions(
+            customTemplateAd(c.templateID), {});
         EXPECT_EQ(ad ? ad->templateID() : "none", c.expected ? c.expected : "none")
             << c.templateID.description();
     }
@@ -190,7 +219,8 @@ TEST_F(NativeFormatsTest, ACustomTemplatesIDIsTextOrANumberValidOnlyWhenAskedFor
 
 class TemplateIDsDelegate : public ZADNativeCustomTemplateAdLoaderDelegate {
 public:
-    void adLoaderDidFailToReceiveAdWithError(ZADAdLoader&, const std::shared_ptr<NSError>&) override {}
+    void adLoaderDidFailToReceiveAdWithError(ZADAdLoader&,
+                                             const std::shared_ptr<NSError>&) override {}
     void adLoaderDidReceiveNativeCustomTemplateAd(
         ZADAdLoader&, const std::shared_ptr<ZADNativeCustomTemplateAd>&) override {}
     std::optional<PlistValue::Array> nativeCustomTemplateIDsForAdLoader(ZADAdLoader&) override {
@@ -199,8 +229,8 @@ public:
 };
 
 TEST_F(NativeFormatsTest, TheTemplateIDsAskedForAreTheDelegatesAsText) {
-    auto loader = ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions("unit", nullptr,
-                                                                                {"3"}, {});
+    auto loader =
+        ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions("unit", nullptr, {"3"}, {});
     EXPECT_EQ(ZADNativeCustomTemplateAd::requestParametersForAdLoader(*loader),
               (PlistValue::Dictionary{{"format", 3}, {"custom_template_ids", PlistValue::Array{}}}))
         << "no delegate, no IDs";
@@ -208,8 +238,8 @@ TEST_F(NativeFormatsTest, TheTemplateIDsAskedForAreTheDelegatesAsText) {
     loader->setDelegate(delegate);
     CapturedLog log;
     EXPECT_EQ(ZADNativeCustomTemplateAd::requestParametersForAdLoader(*loader),
-              (PlistValue::Dictionary{{"format", 3},
-                                      {"custom_template_ids", PlistValue::Array{"123", "abc", "77"}}}));
+              (PlistValue::Dictionary{
+                  {"format", 3}, {"custom_template_ids", PlistValue::Array{"123", "abc", "77"}}}));
     environment.runUntilIdle();
     EXPECT_THAT(log.lines(),
                 Contains(HasSubstr("Received non-numeric custom template ID. The template ID "
@@ -240,7 +270,8 @@ TEST_F(NativeFormatsTest, AHugeAssetListIsCutWithOneLogLine) {
         assets.push_back(stringAsset("s" + std::to_string(i), "text"));
     }
     CapturedLog log;
-    auto ad = ZADNativeCustomTemplateAd::initWithDictionaryOptions(customTemplateAd("7", assets), {});
+    auto ad =
+        ZADNativeCustomTemplateAd::initWithDictionaryOptions(customTemplateAd("7", assets), {});
     ASSERT_TRUE(ad);
     EXPECT_EQ(ad->availableAssetKeys().size(), ZADNativeCustomTemplateAd::kMaximumAssetCount);
     EXPECT_EQ(ad->stringForKey("s0"), "text");

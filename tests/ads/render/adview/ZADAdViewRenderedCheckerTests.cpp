@@ -83,8 +83,8 @@ TEST(AdViewRenderedCheckerTest, TheShareOfPixelsThatAreExactlyTheColour) {
         // Neither is ever rendered at once: no colour is the clear a view without one
         // leaves, and a pattern has no one colour to compare, so no share.
         {"no colour is clear", picture(F::ARGB32Premultiplied, 0, 0, 0), nullptr, 1},
-        {"no colour, a tenth painted", picture(F::ARGB32Premultiplied, 10, 0xff0000ffu, 0),
-         nullptr, 0.9},
+        {"no colour, a tenth painted", picture(F::ARGB32Premultiplied, 10, 0xff0000ffu, 0), nullptr,
+         0.9},
         {"a pattern has no components", picture(F::ARGB32Premultiplied, 0, 0, 0),
          UIColor::colorWithPatternImage(picture(F::RGB24, 0, 0, 0)),
          std::numeric_limits<double>::quiet_NaN()},
@@ -151,8 +151,9 @@ TEST_F(AdViewRenderedCheckTest, APageThatPaintedIsRenderedAndABlankOneIsNot) {
     // Behind a blank page, no colour or a pattern is no rendering either.
     const auto webView = page.adView->webView();
     const auto background = webView->backgroundColor();
-    for (const auto& color : {std::shared_ptr<UIColor>(), UIColor::colorWithPatternImage(picture(
-                                                              CGImagePixelFormat::RGB24, 0, 0, 0))}) {
+    for (const auto& color :
+         {std::shared_ptr<UIColor>(),
+          UIColor::colorWithPatternImage(picture(CGImagePixelFormat::RGB24, 0, 0, 0))}) {
         webView->setBackgroundColor(color);
         EXPECT_THAT(check(), ElementsAre("not rendered"));
     }

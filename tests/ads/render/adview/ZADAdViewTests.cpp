@@ -378,7 +378,8 @@ TEST_F(AdViewTest, ANavigationLoopPastTheKeptLengthLogsAFewShortLines) {
     std::vector<std::string> lines;
     {
         CapturedLog log;
-        std::string url = "https://ads.test/ad#" + std::string(ZADAdView::kMaximumKeptPageText, 'a');
+        std::string url =
+            "https://ads.test/ad#" + std::string(ZADAdView::kMaximumKeptPageText, 'a');
         for (int i = 0; i < 100; ++i) {
             url += std::to_string(i);
             EXPECT_TRUE(engine->navigate(url, UIWebViewNavigationType::Other, false));

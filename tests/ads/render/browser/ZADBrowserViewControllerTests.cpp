@@ -198,8 +198,8 @@ TEST_F(BrowserViewControllerTest, EachFinishedPageIsCountedInTheEventLogUpToItsB
         }
         return lines;
     };
-    EXPECT_THAT(pageLines(), ElementsAre("ad: browser page 1 loaded /app",
-                                         "ad: browser page 2 loaded /next"));
+    EXPECT_THAT(pageLines(),
+                ElementsAre("ad: browser page 1 loaded /app", "ad: browser page 2 loaded /next"));
     for (int i = 0; i < 2 * ZADBrowserViewController::kLoggedPageLoads; ++i) {
         ASSERT_TRUE(page->navigate("https://landing.test/loop", UIWebViewNavigationType::Other));
         page->finishLoad();

@@ -2,11 +2,11 @@
 // and numbered in order, the page's answers reaching the one that asked (on the main
 // thread), the stale-page boundary, failures and the time-out, the constants stored as
 // settings, and the web views lent to active-view monitoring.
+#include "ads/core/ZADSDKCoreController.h"
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADMRAIDInterceptor.h"
-#include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSDKCoreControllerDelegate.h"
 #include "ads/core/public/ZADRequestError.h"
 #include "ads/render/corepage/ZADSDKCoreWebView.h"

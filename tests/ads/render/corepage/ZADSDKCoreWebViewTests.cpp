@@ -39,7 +39,8 @@ const std::string kCorePage = std::string(kServer) + ZADSDKCoreWebView::kSDKCore
 // Writes down the state the view is in each time it is told of a load's end.
 class RecordingObserver : public ZADSDKCoreWebViewNotification {
 public:
-    void didFinishLoadingSDKCoreInSDKCoreWebView(const std::shared_ptr<ZADSDKCorePage>& webView) override {
+    void didFinishLoadingSDKCoreInSDKCoreWebView(
+        const std::shared_ptr<ZADSDKCorePage>& webView) override {
         states.push_back(webView->state());
     }
     std::vector<int64_t> states;
@@ -53,14 +54,12 @@ public:
         log.push_back("loadAdURL " + requestID + lineOf(parameters));
     }
     void sdkCoreZMSGHandlerLoadAdWithRequestIDParameters(
-        const std::string& requestID,
-        const PlistValue::Dictionary& fetchedAd) override {
+        const std::string& requestID, const PlistValue::Dictionary& fetchedAd) override {
         log.push_back("loadAd " + requestID + " " +
                       ZADJSONAdditions::zad_JSONStringPretty(fetchedAd, false).value());
     }
     void sdkCoreZMSGHandlerDidReceiveInvalidAdWithRequestIDParameters(
-        const std::string& requestID,
-        const Parameters& parameters) override {
+        const std::string& requestID, const Parameters& parameters) override {
         log.push_back("invalidRequest " + requestID + lineOf(parameters));
     }
     void sdkCoreZMSGHandlerDidLoadSDKConstants(const Parameters& constants) override {

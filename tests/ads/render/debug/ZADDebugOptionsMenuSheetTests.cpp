@@ -35,17 +35,17 @@ struct ReceivedReport {
 class DebugOptionsMenuSheetTest : public FullScreenTest<ZADBrowserViewController> {
 protected:
     DebugOptionsMenuSheetTest() {
-        server.server().Post(ZADDebugOptionsMenuSheet::kBadAdReportPath,
-                             [this](const httplib::Request& request, httplib::Response& response) {
-                                 std::lock_guard lock(mutex);
-                                 ReceivedReport report{request.body,
-                                                       request.get_header_value("Content-Type"), ""};
-                                 for (const auto& [name, value] : request.headers) {
-                                     report.headers += name + ": " + value + "\n";
-                                 }
-                                 reports.push_back(std::move(report));
-                                 response.status = 204;
-                             });
+        server.server().Post(
+            ZADDebugOptionsMenuSheet::kBadAdReportPath,
+            [this](const httplib::Request& request, httplib::Response& response) {
+                std::lock_guard lock(mutex);
+                ReceivedReport report{request.body, request.get_header_value("Content-Type"), ""};
+                for (const auto& [name, value] : request.headers) {
+                    report.headers += name + ": " + value + "\n";
+                }
+                reports.push_back(std::move(report));
+                response.status = 204;
+            });
         EXPECT_TRUE(server.start());
         ZADAdServer::setBaseURL(server.url(""));
     }
@@ -111,8 +111,13 @@ TEST_F(DebugOptionsMenuSheetTest, TheFirstAlertFollowsThePreviewSettingsAndTheDe
          "Creative information is not available", noInformation},
         {"empty debug text: as none", false, "", "", "Debug Creative Information",
          "Creative information is not available", noInformation},
-        {"preview on with a URL: the options", true, "https://preview.test/p", "creative 42",
-         "Debug Options", "", {"Dismiss", "Creative Information", "In App Preview"}},
+        {"preview on with a URL: the options",
+         true,
+         "https://preview.test/p",
+         "creative 42",
+         "Debug Options",
+         "",
+         {"Dismiss", "Creative Information", "In App Preview"}},
         {"preview on without a URL: the creative information", true, "", "creative 42",
          "Debug Creative Information", "creative 42", information},
         {"preview on with a URL that does not parse", true, "http://[::1", "creative 42",
@@ -144,7 +149,8 @@ TEST_F(DebugOptionsMenuSheetTest, CopyPutsTheWholeTextOnThePasteboardAndSendsNot
     EXPECT_EQ(UIPasteboard::generalPasteboard()->string(), text);
     const std::string& shown = sheet->creativeInformationAlertView()->message();
     EXPECT_LE(shown.size(), ZADDebugOptionsMenuSheet::kMaximumShownLength + 3);
-    EXPECT_THAT(shown, ::testing::StartsWith("creative \xC3\xA9" "ddd"));
+    EXPECT_THAT(shown, ::testing::StartsWith("creative \xC3\xA9"
+                                             "ddd"));
     EXPECT_THAT(shown, ::testing::EndsWith("\u2026"));
     EXPECT_THAT(received(), IsEmpty());
 }
@@ -197,8 +203,8 @@ TEST_F(DebugOptionsMenuSheetTest, TheOptionsLeadToTheCreativeInformationAndToThe
     sheet->showWithAdDebugDialogStringRootViewController("creative 42", stage->root);
     ASSERT_TRUE(shownAlert()->tapButtonWithTitle("In App Preview"));
     environment.runUntilIdle();
-    screen = std::dynamic_pointer_cast<ZADBrowserViewController>(
-        stage->root->presentedViewController());
+    screen =
+        std::dynamic_pointer_cast<ZADBrowserViewController>(stage->root->presentedViewController());
     ASSERT_TRUE(screen);
     // The page loads with no referring page.
     auto* page = FakeWebViewEngine::latest();

@@ -188,7 +188,8 @@ TEST_F(PictureTest, OnePictureIsDownloadedOnceWhateverTheTaps) {
         opener->openPromptToStorePictureAtURL(
             NSURL::URLWithString(server.url("/picture.png?" + std::to_string(i))));
     }
-    EXPECT_EQ(opener->pendingPictureDownloads().size(), ZADOpenerPictureAction::kMaximumPendingPictures);
+    EXPECT_EQ(opener->pendingPictureDownloads().size(),
+              ZADOpenerPictureAction::kMaximumPendingPictures);
     EXPECT_EQ(recorder->errors.size(), 11 - ZADOpenerPictureAction::kMaximumPendingPictures);
 }
 

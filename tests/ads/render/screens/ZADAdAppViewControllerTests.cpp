@@ -86,7 +86,8 @@ TEST_F(AdAppViewControllerTest, TheAdFillsTheScreenAndTheCloseButtonTakesItDown)
 TEST_F(AdAppViewControllerTest, TheAdsVideoPausesWhenTheScreenGoes) {
     FakeAVPlayerEngine::install();
     present();
-    screen->adView()->videoHost()->setUpVideoPlayerWithURL(NSURL::URLWithString("https://ads.example/clip.mp4"));
+    screen->adView()->videoHost()->setUpVideoPlayerWithURL(
+        NSURL::URLWithString("https://ads.example/clip.mp4"));
     auto& media = *FakeAVPlayerEngine::latest();
     screen->adView()->videoHost()->videoPlayer()->playNativePlayer();
     ASSERT_TRUE(media.playing);

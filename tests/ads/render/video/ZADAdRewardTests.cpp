@@ -16,8 +16,8 @@ TEST(ZADAdRewardTest, ARewardDictionaryGivesAKindAndANumberOrNoReward) {
         double amount = 0;
     };
     const Case cases[] = {
-        {"kind and count", PlistValue::Dictionary{{"rb_type", "coins"}, {"rb_amount", 10}},
-         "coins", 10},
+        {"kind and count", PlistValue::Dictionary{{"rb_type", "coins"}, {"rb_amount", 10}}, "coins",
+         10},
         {"a decimal amount", PlistValue::Dictionary{{"rb_type", "lives"}, {"rb_amount", 2.5}},
          "lives", 2.5},
         {"the amount as text", PlistValue::Dictionary{{"rb_type", "coins"}, {"rb_amount", "10"}},
@@ -28,8 +28,7 @@ TEST(ZADAdRewardTest, ARewardDictionaryGivesAKindAndANumberOrNoReward) {
         {"the kind as a number", PlistValue::Dictionary{{"rb_type", 3}, {"rb_amount", 10}},
          std::nullopt},
         {"no kind", PlistValue::Dictionary{{"rb_amount", 10}}, std::nullopt},
-        {"an empty kind", PlistValue::Dictionary{{"rb_type", ""}, {"rb_amount", 10}},
-         std::nullopt},
+        {"an empty kind", PlistValue::Dictionary{{"rb_type", ""}, {"rb_amount", 10}}, std::nullopt},
         {"a negative amount", PlistValue::Dictionary{{"rb_type", "coins"}, {"rb_amount", -1}},
          std::nullopt},
         {"an endless amount",

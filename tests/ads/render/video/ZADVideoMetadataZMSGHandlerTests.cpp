@@ -34,10 +34,8 @@ TEST_F(VideoMetadataZMSGHandlerTest, NumbersUpdateTheControllerAndTextLeavesItsV
 
     // Not numbers (or no playback code): nothing changes, but the ad still has video.
     controller().setHasVideoContent(false);
-    send({{"duration", "long"},
-          {"currentTime", "nan"},
-          {"playbackState", "abc"},
-          {"muted", "yes"}});
+    send(
+        {{"duration", "long"}, {"currentTime", "nan"}, {"playbackState", "abc"}, {"muted", "yes"}});
     send({{"playbackState", "-1"}});
     EXPECT_TRUE(controller().hasVideoContent());
     EXPECT_DOUBLE_EQ(controller().videoDuration(), 30.5);

@@ -64,7 +64,9 @@ TEST_F(CSIZMSGHandlerTest, ATickRecordsTheIntervalFromItsStartLabel) {
         {"the same moment: a zero interval, recorded but never valid",
          {{"action", "tick"}, {"label", "now"}, {"timestamp", "1000000"}},
          {{"now", 0}}},
-        {"earlier than its start", {{"action", "tick"}, {"label", "e"}, {"timestamp", "999999"}}, {}},
+        {"earlier than its start",
+         {{"action", "tick"}, {"label", "e"}, {"timestamp", "999999"}},
+         {}},
         {"a start label without a timestamp",
          {{"action", "tick"}, {"label", "x"}, {"start_label", "nope"}, {"timestamp", "1000100"}},
          {}},
@@ -84,7 +86,9 @@ TEST_F(CSIZMSGHandlerTest, ATickRecordsTheIntervalFromItsStartLabel) {
     }
     // A tick's own timestamp is kept as a start for later ticks.
     pageSends({{"action", "tick"}, {"label", "ready"}, {"timestamp", "1000250"}});
-    pageSends({{"action", "tick"}, {"label", "later"}, {"start_label", "ready"},
+    pageSends({{"action", "tick"},
+               {"label", "later"},
+               {"start_label", "ready"},
                {"timestamp", "1000300"}});
     EXPECT_EQ(completed().at("later"), 50);
 }

@@ -25,11 +25,10 @@ namespace {
 // 16 x 12 opaque pixels: red across, green down, blue fixed, so that every channel takes
 // many values.
 std::shared_ptr<UIImage> rampPicture() {
-    return UIImage::imageWithCGImage(makeImage(16, 12, CGImagePixelFormat::ARGB32Premultiplied,
-                                               [](size_t x, size_t y) {
-                                                   return 0xff000000u | uint32_t(x * 16) << 16 |
-                                                          uint32_t(y * 20) << 8 | 0x60u;
-                                               }));
+    return UIImage::imageWithCGImage(
+        makeImage(16, 12, CGImagePixelFormat::ARGB32Premultiplied, [](size_t x, size_t y) {
+            return 0xff000000u | uint32_t(x * 16) << 16 | uint32_t(y * 20) << 8 | 0x60u;
+        }));
 }
 
 int channel(uint32_t pixel, int shift) {
@@ -54,12 +53,14 @@ TEST(PEAdjustmentToolChainTest, NeutralSettingsGiveTheInputBackAndEachEndDoesWha
         PEAdjustmentTool::Settings settings;
         std::function<bool(uint32_t in, uint32_t out)> holds;
     } cases[] = {
-        {"saturation 0 is grey", {0, 0, 1},
+        {"saturation 0 is grey",
+         {0, 0, 1},
          [](uint32_t, uint32_t out) {
              return std::abs(channel(out, 16) - channel(out, 8)) <= 1 &&
                     std::abs(channel(out, 8) - channel(out, 0)) <= 1;
          }},
-        {"saturation 2 spreads the channels (unless one clips)", {2, 0, 1},
+        {"saturation 2 spreads the channels (unless one clips)",
+         {2, 0, 1},
          [](uint32_t in, uint32_t out) {
              for (int shift : {0, 8, 16}) {
                  if (channel(out, shift) == 0 || channel(out, shift) == 255) {
@@ -69,13 +70,21 @@ TEST(PEAdjustmentToolChainTest, NeutralSettingsGiveTheInputBackAndEachEndDoesWha
              return std::abs(channel(out, 16) - channel(out, 0)) >=
                     std::abs(channel(in, 16) - channel(in, 0));
          }},
-        {"brightness -1 (exposure -2) darkens", {1, -1, 1},
-         [](uint32_t in, uint32_t out) { return luma(out) <= luma(in) && (luma(in) < 8 || luma(out) < luma(in)); }},
-        {"brightness 1 (exposure +2) brightens", {1, 1, 1},
-         [](uint32_t in, uint32_t out) { return luma(out) >= luma(in) && (luma(in) > 247 || luma(out) > luma(in)); }},
-        {"contrast 1.5 (power 2.25) darkens the middle", {1, 0, 1.5},
+        {"brightness -1 (exposure -2) darkens",
+         {1, -1, 1},
+         [](uint32_t in, uint32_t out) {
+             return luma(out) <= luma(in) && (luma(in) < 8 || luma(out) < luma(in));
+         }},
+        {"brightness 1 (exposure +2) brightens",
+         {1, 1, 1},
+         [](uint32_t in, uint32_t out) {
+             return luma(out) >= luma(in) && (luma(in) > 247 || luma(out) > luma(in));
+         }},
+        {"contrast 1.5 (power 2.25) darkens the middle",
+         {1, 0, 1.5},
          [](uint32_t in, uint32_t out) { return luma(out) <= luma(in); }},
-        {"contrast 0.5 (power 0.25) lifts the middle", {1, 0, 0.5},
+        {"contrast 0.5 (power 0.25) lifts the middle",
+         {1, 0, 0.5},
          [](uint32_t in, uint32_t out) { return luma(out) >= luma(in); }},
     };
     for (const auto& c : cases) {
@@ -86,7 +95,8 @@ TEST(PEAdjustmentToolChainTest, NeutralSettingsGiveTheInputBackAndEachEndDoesWha
         EXPECT_NE(output, input) << c.what;
         for (size_t i = 0; i < input.size(); ++i) {
             ASSERT_TRUE(c.holds(input[i], output[i]))
-                << c.what << " at pixel " << i << ": " << std::hex << input[i] << " -> " << output[i];
+                << c.what << " at pixel " << i << ": " << std::hex << input[i] << " -> "
+                << output[i];
         }
     }
     EXPECT_FALSE(PEAdjustmentTool::filteredImage(nullptr, {}));
@@ -145,7 +155,8 @@ TEST_F(PEAdjustmentToolTest, SlidersStandWhereTheScreenPutsThem) {
         EXPECT_EQ(container->layer()->cornerRadius(), 17.5) << c.what;
         EXPECT_NEAR(container->center().x, c.centre.x, 1e-4) << c.what;
         EXPECT_NEAR(container->center().y, c.centre.y, 1e-4) << c.what;
-        EXPECT_NEAR(std::atan2(container->transform().b, container->transform().a), c.rotation, 1e-9)
+        EXPECT_NEAR(std::atan2(container->transform().b, container->transform().a), c.rotation,
+                    1e-9)
             << c.what;
         auto thumb = c.slider->thumbImageForState(UIControlStateNormal);
         ASSERT_TRUE(thumb) << c.what;
@@ -172,7 +183,8 @@ TEST_F(PEAdjustmentToolTest, AnAssetNamedByTheHostReplacesTheToolsOwnThumb) {
     ASSERT_TRUE(other);
     auto appImage = UIImage::imageNamed("AD.png");
     ASSERT_TRUE(appImage);
-    EXPECT_EQ(other->contrastSlider()->thumbImageForState(UIControlStateNormal)->size(), appImage->size());
+    EXPECT_EQ(other->contrastSlider()->thumbImageForState(UIControlStateNormal)->size(),
+              appImage->size());
     // The empty names keep the tool's own.
     EXPECT_EQ(other->brightnessSlider()->thumbImageForState(UIControlStateNormal)->size(),
               CGSizeMake(28, 28));
@@ -191,7 +203,8 @@ TEST_F(PEAdjustmentToolTest, AMoveWhileAPreviewRendersStartsNoSecondOneAndALateP
     ASSERT_NE(shown, picture);
     // The preview of the first move (brightness -1), on the image view's copy.
     EXPECT_EQ(shown->size(), CGSizeMake(320, 424));
-    EXPECT_LT(luma(shown->cgImage()->pixelAt(300, 400)), luma(tool->thumbnailImage()->cgImage()->pixelAt(300, 400)));
+    EXPECT_LT(luma(shown->cgImage()->pixelAt(300, 400)),
+              luma(tool->thumbnailImage()->cgImage()->pixelAt(300, 400)));
 
     // Free again: the next move previews; after Back its picture never reaches the view.
     move(tool->contrastSlider(), 1.2f);
@@ -204,12 +217,13 @@ TEST_F(PEAdjustmentToolTest, AMoveWhileAPreviewRendersStartsNoSecondOneAndALateP
 TEST_F(PEAdjustmentToolTest, OkRendersTheFullPictureWithTheValuesAtThatMoment) {
     tool->saturationSlider()->setValue(0);
     std::vector<std::shared_ptr<UIImage>> answers;
-    tool->executeWithCompletionBlock(
-        [&](std::shared_ptr<UIImage> image, std::shared_ptr<NSError> error, std::shared_ptr<NSObject>) {
-            EXPECT_FALSE(error);
-            EXPECT_TRUE(NSThread::isMainThread());
-            answers.push_back(image);
-        });
+    tool->executeWithCompletionBlock([&](std::shared_ptr<UIImage> image,
+                                         std::shared_ptr<NSError> error,
+                                         std::shared_ptr<NSObject>) {
+        EXPECT_FALSE(error);
+        EXPECT_TRUE(NSThread::isMainThread());
+        answers.push_back(image);
+    });
     EXPECT_TRUE(answers.empty());
     environment.runUntilIdle();
     ASSERT_EQ(answers.size(), 1u);

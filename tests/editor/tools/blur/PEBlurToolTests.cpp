@@ -33,9 +33,10 @@ constexpr double kPi = std::numbers::pi;
 
 // A checkerboard of 2-pixel squares: any blur turns it grey, the sharp picture never is.
 std::shared_ptr<UIImage> checkerboard(size_t width, size_t height) {
-    return UIImage::imageWithCGImage(makeImage(
-        width, height, CGImagePixelFormat::ARGB32Premultiplied,
-        [](size_t x, size_t y) { return (x / 2 + y / 2) % 2 ? 0xffffffffu : 0xff000000u; }));
+    return UIImage::imageWithCGImage(
+        makeImage(width, height, CGImagePixelFormat::ARGB32Premultiplied, [](size_t x, size_t y) {
+            return (x / 2 + y / 2) % 2 ? 0xffffffffu : 0xff000000u;
+        }));
 }
 
 uint32_t colourAt(const std::shared_ptr<UIImage>& image, double x, double y) {
@@ -87,9 +88,10 @@ TEST_F(PEBlurToolCombinationTest, CircleKeepsItsInsideSharpAndBlursTheOutside) {
     auto p = parameters(PEBlurTool::Circle);
     ASSERT_TRUE(p.circleMask);
     // The ring is 0.3 of the 150-point square across: 22.5 points about the centre.
-    expectSharpAndBlurred(PEBlurTool::buildResultImageWithBlurImage(sharp, blurred, p), "centred",
-                          {CGPointMake(50, 50), CGPointMake(35, 50), CGPointMake(50, 66)},
-                          {CGPointMake(2, 2), CGPointMake(97, 50), CGPointMake(50, 95), CGPointMake(85, 85)});
+    expectSharpAndBlurred(
+        PEBlurTool::buildResultImageWithBlurImage(sharp, blurred, p), "centred",
+        {CGPointMake(50, 50), CGPointMake(35, 50), CGPointMake(50, 66)},
+        {CGPointMake(2, 2), CGPointMake(97, 50), CGPointMake(50, 95), CGPointMake(85, 85)});
     // Moved to the top left corner, in a picture shown at half its size.
     p.circleFrame = CGRectMake(-75 / 2.0, -75 / 2.0, 75, 75);
     p.imageViewWidth = 50;
@@ -172,10 +174,30 @@ TEST_F(PEBlurToolCombinationTest, BandKeepsItsStripSharpWhereverItIsMovedTurnedO
     };
     // The band is the middle 40 % of the view's height: rows 30 to 70 when level.
     const Case cases[] = {
-        {"level", 0, 1, 0, {CGPointMake(5, 35), CGPointMake(95, 65)}, {CGPointMake(50, 5), CGPointMake(50, 95)}},
-        {"moved down 30", 0, 1, 30, {CGPointMake(50, 65), CGPointMake(50, 95)}, {CGPointMake(50, 5), CGPointMake(50, 35)}},
-        {"upright", kPi / 2, 1, 0, {CGPointMake(35, 5), CGPointMake(65, 95)}, {CGPointMake(5, 50), CGPointMake(95, 50)}},
-        {"thinned to 0.2", 0, 0.2, 0, {CGPointMake(50, 50)}, {CGPointMake(50, 35), CGPointMake(50, 65)}},
+        {"level",
+         0,
+         1,
+         0,
+         {CGPointMake(5, 35), CGPointMake(95, 65)},
+         {CGPointMake(50, 5), CGPointMake(50, 95)}},
+        {"moved down 30",
+         0,
+         1,
+         30,
+         {CGPointMake(50, 65), CGPointMake(50, 95)},
+         {CGPointMake(50, 5), CGPointMake(50, 35)}},
+        {"upright",
+         kPi / 2,
+         1,
+         0,
+         {CGPointMake(35, 5), CGPointMake(65, 95)},
+         {CGPointMake(5, 50), CGPointMake(95, 50)}},
+        {"thinned to 0.2",
+         0,
+         0.2,
+         0,
+         {CGPointMake(50, 50)},
+         {CGPointMake(50, 35), CGPointMake(50, 65)}},
         {"thickened to 2", 0, 2, 0, {CGPointMake(50, 15), CGPointMake(50, 85)}, {}},
     };
     for (const auto& c : cases) {
@@ -187,9 +209,11 @@ TEST_F(PEBlurToolCombinationTest, BandKeepsItsStripSharpWhereverItIsMovedTurnedO
                               c.sharpAt, c.blurredAt);
     }
     // Normal mode is the blurred picture itself; a missing picture gives none.
-    EXPECT_EQ(PEBlurTool::buildResultImageWithBlurImage(sharp, blurred, parameters(PEBlurTool::Normal)),
-              blurred);
-    EXPECT_FALSE(PEBlurTool::buildResultImageWithBlurImage(sharp, nullptr, parameters(PEBlurTool::Band)));
+    EXPECT_EQ(
+        PEBlurTool::buildResultImageWithBlurImage(sharp, blurred, parameters(PEBlurTool::Normal)),
+        blurred);
+    EXPECT_FALSE(
+        PEBlurTool::buildResultImageWithBlurImage(sharp, nullptr, parameters(PEBlurTool::Band)));
 }
 
 // The tool opened by a stand-in for the editor screen shown in a window, so that fingers
@@ -206,7 +230,8 @@ protected:
     }
     static size_t held() { return GlobalThreadPool::shared().pendingTaskCount(); }
     std::shared_ptr<PEToolbarMenuItem> item(size_t index) const {
-        return std::dynamic_pointer_cast<PEToolbarMenuItem>(tool->menuScroll()->subviews().at(index));
+        return std::dynamic_pointer_cast<PEToolbarMenuItem>(
+            tool->menuScroll()->subviews().at(index));
     }
     void chooseMode(size_t index) {
         environment.runUntilIdle(); // the strip slides in
@@ -346,7 +371,8 @@ TEST_F(PEBlurToolTest, AGestureWhileAPreviewIsBuiltIsDroppedAndTheSameModeAgainB
     // The preview of the circle where it stood first: centred, its middle sharp.
     EXPECT_EQ(colourAt(shown, 160, 212), colourAt(tool->thumbnailImage(), 160, 212));
     EXPECT_EQ(colourAt(shown, 10, 8), colourAt(tool->blurImage(), 10, 8));
-    EXPECT_NE(pixelsOf(*tool->blurImage()->cgImage()), pixelsOf(*tool->thumbnailImage()->cgImage()));
+    EXPECT_NE(pixelsOf(*tool->blurImage()->cgImage()),
+              pixelsOf(*tool->thumbnailImage()->cgImage()));
 
     TouchInjector::tapAt(TouchInjector::tapPointOfView(*item(1)));
     EXPECT_EQ(held(), 0u);
@@ -364,7 +390,8 @@ TEST_F(PEBlurToolTest, OkBlursTheFullPictureWithTheStrengthAndSpotOfThatMoment) 
     environment.runUntilIdle();
     std::vector<std::shared_ptr<UIImage>> answers;
     auto ok = [&] {
-        tool->executeWithCompletionBlock([&](std::shared_ptr<UIImage> image, std::shared_ptr<NSError> error,
+        tool->executeWithCompletionBlock([&](std::shared_ptr<UIImage> image,
+                                             std::shared_ptr<NSError> error,
                                              std::shared_ptr<NSObject>) {
             EXPECT_FALSE(error);
             EXPECT_TRUE(NSThread::isMainThread());

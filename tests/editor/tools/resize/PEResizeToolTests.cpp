@@ -409,10 +409,10 @@ TEST_F(PEResizeToolTest, ALimitThatIsNoNumberGivesTheDefaultLimit) {
         CapturedLog log;
         open(CGSizeMake(400, 300), PlistValue::Dictionary{{"limitSize", c.limit}});
         EXPECT_EQ(sides(*tool->resizePanel()), c.expected);
-        const bool logged = std::any_of(log.lines().begin(), log.lines().end(),
-                                        [](const std::string& line) {
-                                            return line.find("\"limitSize\"") != std::string::npos;
-                                        });
+        const bool logged =
+            std::any_of(log.lines().begin(), log.lines().end(), [](const std::string& line) {
+                return line.find("\"limitSize\"") != std::string::npos;
+            });
         EXPECT_EQ(logged, c.logged);
     }
 }

@@ -32,7 +32,8 @@ namespace {
 // its background work held until the test runs it.
 class RotateToolFixture : public ::testing::Test {
 protected:
-    explicit RotateToolFixture(TaskEnvironment::GlobalQueues queues = TaskEnvironment::GlobalQueues::Manual)
+    explicit RotateToolFixture(
+        TaskEnvironment::GlobalQueues queues = TaskEnvironment::GlobalQueues::Manual)
         : environment(queues) {}
 
     void open(std::shared_ptr<UIImage> image) {
@@ -130,8 +131,8 @@ TEST_F(PERotateToolTest, TheQuarterTurnItemStepsToTheNextQuarterClockwise) {
     open(distinctPicture(4, 3));
     const struct {
         float from, to;
-    } cases[] = {{-1, -0.5f}, {-0.7f, -0.5f}, {-0.5f, 0}, {-0.2f, 0},  {0, 0.5f},
-                 {0.3f, 0.5f}, {0.5f, 1},     {0.9f, 1},   {1, -0.5f}};
+    } cases[] = {{-1, -0.5f},  {-0.7f, -0.5f}, {-0.5f, 0}, {-0.2f, 0}, {0, 0.5f},
+                 {0.3f, 0.5f}, {0.5f, 1},      {0.9f, 1},  {1, -0.5f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
         tool->rotateSlider()->setValue(c.from);
@@ -172,8 +173,7 @@ TEST_F(PERotateToolTest, DraggingTheSliderTurnsThePreviewAsItGoes) {
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 568));
     window->addSubview(host->view());
     window->makeKeyAndVisible();
-    const CGPoint thumb =
-        tool->rotateSlider()->convertPointToView(CGPointMake(130, 15), nullptr);
+    const CGPoint thumb = tool->rotateSlider()->convertPointToView(CGPointMake(130, 15), nullptr);
     TouchInjector::drag(thumb, CGPointMake(thumb.x + 60, thumb.y), 0.3);
     const float value = tool->rotateSlider()->value();
     EXPECT_GT(value, 0.2f);
@@ -194,20 +194,39 @@ TEST_F(PERotateToolTest, QuarterTurnsAndMirrorsArePixelExact) {
         size_t width, height;
         From from;
     } cases[] = {
-        {"unturned", 0, 0, 0, w, h, [](size_t x, size_t y) { return std::pair{x, y}; }},
+        {"unturned", 0, 0, 0, w, h,
+         [](size_t x, size_t y) {
+             return std::pair{x, y};
+         }},
         {"quarter turn clockwise", 0.5f, 0, 0, h, w,
-         [](size_t x, size_t y) { return std::pair{y, h - 1 - x}; }},
+         [](size_t x, size_t y) {
+             return std::pair{y, h - 1 - x};
+         }},
         {"quarter turn anticlockwise", -0.5f, 0, 0, h, w,
-         [](size_t x, size_t y) { return std::pair{w - 1 - y, x}; }},
-        {"half turn", 1, 0, 0, w, h, [](size_t x, size_t y) { return std::pair{w - 1 - x, h - 1 - y}; }},
+         [](size_t x, size_t y) {
+             return std::pair{w - 1 - y, x};
+         }},
+        {"half turn", 1, 0, 0, w, h,
+         [](size_t x, size_t y) {
+             return std::pair{w - 1 - x, h - 1 - y};
+         }},
         {"mirrored left to right", 0, 1, 0, w, h,
-         [](size_t x, size_t y) { return std::pair{w - 1 - x, y}; }},
+         [](size_t x, size_t y) {
+             return std::pair{w - 1 - x, y};
+         }},
         {"mirrored top to bottom", 0, 0, 1, w, h,
-         [](size_t x, size_t y) { return std::pair{x, h - 1 - y}; }},
-        {"mirrored twice on one axis", 0, 2, 0, w, h, [](size_t x, size_t y) { return std::pair{x, y}; }},
+         [](size_t x, size_t y) {
+             return std::pair{x, h - 1 - y};
+         }},
+        {"mirrored twice on one axis", 0, 2, 0, w, h,
+         [](size_t x, size_t y) {
+             return std::pair{x, y};
+         }},
         // The mirror applies first, then the turn, as the preview shows it.
         {"mirrored left to right, then turned clockwise", 0.5f, 1, 0, h, w,
-         [](size_t x, size_t y) { return std::pair{w - 1 - y, h - 1 - x}; }},
+         [](size_t x, size_t y) {
+             return std::pair{w - 1 - y, h - 1 - x};
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,10 +34,9 @@ uint32_t grey(uint32_t level) {
 
 // Every grey level once, 16 x 16.
 std::shared_ptr<UIImage> greyRamp() {
-    return UIImage::imageWithCGImage(makeImage(16, 16, CGImagePixelFormat::ARGB32Premultiplied,
-                                               [](size_t x, size_t y) {
-                                                   return grey(static_cast<uint32_t>(y * 16 + x));
-                                               }));
+    return UIImage::imageWithCGImage(
+        makeImage(16, 16, CGImagePixelFormat::ARGB32Premultiplied,
+                  [](size_t x, size_t y) { return grey(static_cast<uint32_t>(y * 16 + x)); }));
 }
 
 uint32_t level(const std::shared_ptr<UIImage>& image, size_t x, size_t y) {
@@ -86,12 +85,13 @@ protected:
     }
     static size_t held() { return GlobalThreadPool::shared().pendingTaskCount(); }
     void ok() {
-        tool->executeWithCompletionBlock(
-            [this](std::shared_ptr<UIImage> image, std::shared_ptr<NSError> error, std::shared_ptr<NSObject>) {
-                EXPECT_TRUE(NSThread::isMainThread());
-                answers.push_back(image);
-                errors.push_back(error);
-            });
+        tool->executeWithCompletionBlock([this](std::shared_ptr<UIImage> image,
+                                                std::shared_ptr<NSError> error,
+                                                std::shared_ptr<NSObject>) {
+            EXPECT_TRUE(NSThread::isMainThread());
+            answers.push_back(image);
+            errors.push_back(error);
+        });
     }
 
     TaskEnvironment environment{TaskEnvironment::GlobalQueues::Manual};

@@ -98,8 +98,7 @@ private:
     void waitUntil(std::unique_lock<std::mutex>& lock, const std::string& what,
                    Condition condition) {
         if (!changed_.wait_for(lock, LoopbackServer::kLongestWait, condition)) {
-            ADD_FAILURE() << "waited " << LoopbackServer::kLongestWait.count() << " s for "
-                          << what;
+            ADD_FAILURE() << "waited " << LoopbackServer::kLongestWait.count() << " s for " << what;
         }
     }
     template <class Change> void note(Change change) {

@@ -7,13 +7,21 @@
 #include "ads/render/screens/ZADViewController.h"
 #include "platform/uikit/UIViewController.h"
 
-void AdEngineProbe::startCorePage() { ZADSDKCoreController::sharedInstance(); }
+void AdEngineProbe::startCorePage() {
+    ZADSDKCoreController::sharedInstance();
+}
 
-std::string AdEngineProbe::corePagePath() { return ZADSDKCoreWebView::kSDKCorePagePath; }
+std::string AdEngineProbe::corePagePath() {
+    return ZADSDKCoreWebView::kSDKCorePagePath;
+}
 
-std::string AdEngineProbe::corePageURL() { return ZADSDKCoreWebView::SDKCoreURLString(); }
+std::string AdEngineProbe::corePageURL() {
+    return ZADSDKCoreWebView::SDKCoreURLString();
+}
 
-double AdEngineProbe::renderDeadline() { return ZADSlot::kRenderDeadline; }
+double AdEngineProbe::renderDeadline() {
+    return ZADSlot::kRenderDeadline;
+}
 
 std::shared_ptr<NSObject>
 AdEngineProbe::interstitialShownBy(const std::shared_ptr<UIViewController>& screen) {

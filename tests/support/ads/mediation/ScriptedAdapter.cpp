@@ -11,9 +11,8 @@ namespace {
 class ScriptedClassMethods : public ZADMAdNetworkAdapter::ClassMethods {
 public:
     explicit ScriptedClassMethods(ScriptedAdapter::Behaviour behaviour) : behaviour_(behaviour) {}
-    std::shared_ptr<ZADMAdNetworkAdapter>
-    initWithZADMAdNetworkConnector(const Class&,
-                                   const std::shared_ptr<ZADMAdNetworkConnector>& connector) const override {
+    std::shared_ptr<ZADMAdNetworkAdapter> initWithZADMAdNetworkConnector(
+        const Class&, const std::shared_ptr<ZADMAdNetworkConnector>& connector) const override {
         auto adapter = std::make_shared<ScriptedAdapter>(behaviour_, connector);
         ScriptedAdapter::made().push_back(adapter);
         return adapter;
@@ -41,10 +40,12 @@ public:
 };
 
 // A reward-only class: it adopts the reward-based video adapter's class-level interface alone.
-class RewardOnlyClassMethods : public NSObject, public ZADMRewardBasedVideoAdNetworkAdapter::ClassMethods {};
+class RewardOnlyClassMethods : public NSObject,
+                               public ZADMRewardBasedVideoAdNetworkAdapter::ClassMethods {};
 
 void add(const char* name, const char* superclass, std::shared_ptr<const NSObject> classMethods) {
-    ClassRegistry::shared().registerClass(Class{name, superclass, nullptr, {}, std::move(classMethods)});
+    ClassRegistry::shared().registerClass(
+        Class{name, superclass, nullptr, {}, std::move(classMethods)});
 }
 } // namespace
 
@@ -55,8 +56,7 @@ void ScriptedAdapter::registerClasses() {
     add(kError, "NSObject", std::make_shared<ScriptedClassMethods>(Error));
     add(kSilent, "NSObject", std::make_shared<ScriptedClassMethods>(Silent));
     add(kFillSubclass, kFill, nullptr);
-    add(kRewardOnly, "NSObject",
-        std::make_shared<RewardOnlyClassMethods>());
+    add(kRewardOnly, "NSObject", std::make_shared<RewardOnlyClassMethods>());
     add(kOldAPI, "NSObject", std::make_shared<OldInterfaceClassMethods>());
     add(kInterstitialAnswerer, "NSObject", std::make_shared<InterstitialAnswererClassMethods>());
 }

@@ -42,7 +42,8 @@ public:
     void getInterstitial() override;
     void stopBeingDelegate() override { stopped_ = true; }
     bool isBannerAnimationOK(long) override { return true; }
-    void presentInterstitialFromRootViewController(const std::shared_ptr<UIViewController>&) override {
+    void
+    presentInterstitialFromRootViewController(const std::shared_ptr<UIViewController>&) override {
         ++presentations_;
     }
     std::optional<bool> changeAdSizeTo(ZADAdSize) override { return true; }

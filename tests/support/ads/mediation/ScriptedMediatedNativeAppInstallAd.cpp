@@ -7,13 +7,15 @@ std::string ScriptedMediatedNativeAppInstallAd::nameOf(const std::shared_ptr<UIV
     return found == viewNames.end() ? (view ? "unnamed view" : "no view") : found->second;
 }
 
-void ScriptedMediatedNativeAppInstallAd::mediatedNativeAdDidRecordImpression(ZADMediatedNativeAdProtocol&) {
+void ScriptedMediatedNativeAppInstallAd::mediatedNativeAdDidRecordImpression(
+    ZADMediatedNativeAdProtocol&) {
     heard.push_back("impression");
 }
 
-void ScriptedMediatedNativeAppInstallAd::mediatedNativeAdDidRecordClickOnAssetWithNameViewViewController(
-    ZADMediatedNativeAdProtocol&, const std::string& assetName, const std::shared_ptr<UIView>&,
-    const std::shared_ptr<UIViewController>&) {
+void ScriptedMediatedNativeAppInstallAd::
+    mediatedNativeAdDidRecordClickOnAssetWithNameViewViewController(
+        ZADMediatedNativeAdProtocol&, const std::string& assetName, const std::shared_ptr<UIView>&,
+        const std::shared_ptr<UIViewController>&) {
     heard.push_back("click " + assetName);
 }
 

@@ -43,9 +43,9 @@ public:
     void mediatedNativeAdDidRecordClickOnAssetWithNameViewViewController(
         ZADMediatedNativeAdProtocol&, const std::string& assetName, const std::shared_ptr<UIView>&,
         const std::shared_ptr<UIViewController>&) override;
-    void mediatedNativeAdDidRenderInViewViewController(ZADMediatedNativeAdProtocol&,
-                                                       const std::shared_ptr<UIView>& view,
-                                                       const std::shared_ptr<UIViewController>&) override;
+    void mediatedNativeAdDidRenderInViewViewController(
+        ZADMediatedNativeAdProtocol&, const std::shared_ptr<UIView>& view,
+        const std::shared_ptr<UIViewController>&) override;
     void mediatedNativeAdDidUntrackView(ZADMediatedNativeAdProtocol&,
                                         const std::shared_ptr<UIView>& view) override;
 

@@ -9,9 +9,8 @@ namespace {
 class ScriptedNativeClassMethods : public ZADMAdNetworkAdapter::ClassMethods {
 public:
     explicit ScriptedNativeClassMethods(bool selfTracking) : selfTracking_(selfTracking) {}
-    std::shared_ptr<ZADMAdNetworkAdapter>
-    initWithZADMAdNetworkConnector(const Class&,
-                                   const std::shared_ptr<ZADMAdNetworkConnector>& connector) const override {
+    std::shared_ptr<ZADMAdNetworkAdapter> initWithZADMAdNetworkConnector(
+        const Class&, const std::shared_ptr<ZADMAdNetworkConnector>& connector) const override {
         auto adapter = std::make_shared<ScriptedNativeAdapter>(selfTracking_, connector);
         ScriptedNativeAdapter::made().push_back(adapter);
         return adapter;
@@ -27,9 +26,14 @@ private:
 } // namespace
 
 void ScriptedNativeAdapter::registerClasses() {
-    for (const auto& [name, selfTracking] : {std::pair{kNative, false}, std::pair{kSelfTracking, true}}) {
+    for (const auto& [name, selfTracking] :
+         {std::pair{kNative, false}, std::pair{kSelfTracking, true}}) {
         ClassRegistry::shared().registerClass(
-            Class{name, "NSObject", nullptr, {}, std::make_shared<ScriptedNativeClassMethods>(selfTracking)});
+            Class{name,
+                  "NSObject",
+                  nullptr,
+                  {},
+                  std::make_shared<ScriptedNativeClassMethods>(selfTracking)});
     }
 }
 
@@ -49,7 +53,8 @@ void ScriptedNativeAdapter::reset() {
 }
 
 void ScriptedNativeAdapter::getNativeAdWithAdTypesOptions(
-    const std::vector<std::string>& adTypes, const std::vector<std::shared_ptr<NSObject>>& options) {
+    const std::vector<std::string>& adTypes,
+    const std::vector<std::shared_ptr<NSObject>>& options) {
     std::string line = "native";
     for (const auto& type : adTypes) {
         line += " " + type;

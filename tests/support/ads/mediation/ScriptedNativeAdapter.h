@@ -36,10 +36,12 @@ public:
     void getInterstitial() override { asked_.push_back("interstitial"); }
     void stopBeingDelegate() override { stopped_ = true; }
     bool isBannerAnimationOK(long) override { return true; }
-    void presentInterstitialFromRootViewController(const std::shared_ptr<UIViewController>&) override {}
+    void
+    presentInterstitialFromRootViewController(const std::shared_ptr<UIViewController>&) override {}
     // Writes down "native <types> / <option classes>" and delivers the script's ad.
-    void getNativeAdWithAdTypesOptions(const std::vector<std::string>& adTypes,
-                                       const std::vector<std::shared_ptr<NSObject>>& options) override;
+    void
+    getNativeAdWithAdTypesOptions(const std::vector<std::string>& adTypes,
+                                  const std::vector<std::shared_ptr<NSObject>>& options) override;
     bool handlesUserClicks() const override { return selfTracking_; }
     bool handlesUserImpressions() const override { return selfTracking_; }
 

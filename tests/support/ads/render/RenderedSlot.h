@@ -11,7 +11,9 @@
 
 class RenderedSlot {
 public:
-    static std::shared_ptr<ZADSlot> make() { return onAdView(ZADAdView::initWithFrame(CGRectZero)); }
+    static std::shared_ptr<ZADSlot> make() {
+        return onAdView(ZADAdView::initWithFrame(CGRectZero));
+    }
     static std::shared_ptr<ZADSlot> onAdView(const std::shared_ptr<ZADAdView>& adView) {
         return ZADSlot::initWithParts([&](const std::shared_ptr<ZADSlot>& slot) {
             return ZADSlotRendering::partsForSlotAdView(slot->adViewEvents(), adView);
