@@ -114,7 +114,9 @@ test-tsan: check-layers
 	cd build/tsan && $(CTEST) -L threaded
 
 # The three builds run side by side: each one's slow tests overlap the others' compiling.
+# The sources' formatting is checked first: a difference fails at once, naming the files.
 test: deps
+	scripts/check-format
 	$(MAKE) --no-print-directory -j 3 --output-sync=target test-release test-asan test-tsan
 
 bench: deps
@@ -143,5 +145,6 @@ fuzz: deps deps-fuzz
 	done; \
 	if [ -n "$$failed" ]; then echo "fuzzing found faults in:$$failed"; exit 1; fi
 
+# Every C++ source the repository holds, as scripts/check-format reads them.
 format: deps
-	find platform ads adserver harness app services cli tests bench tools fuzz \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 clang-format -i
+	git ls-files -z -- '*.h' '*.cpp' | xargs -0 clang-format -i
