@@ -168,7 +168,12 @@ void ZADPinger::pingLocked(const std::string& URLString, Completion completion,
             }
             dispatch_async(self->lockQueue_, [self, out, completion, succeeded] {
                 for (const auto& sent : out) {
-                    self->pingedURLs_.erase(self->pingedURLs_.find(sent));
+                    // One of this ping's entries goes; none may be left if the record was
+                    // cleared meanwhile.
+                    if (auto entry = self->pingedURLs_.find(sent);
+                        entry != self->pingedURLs_.end()) {
+                        self->pingedURLs_.erase(entry);
+                    }
                 }
                 completion(succeeded);
             });
