@@ -1,9 +1,9 @@
 // What the program ends before `main` returns, in order: the worker pools (so that no task
-// runs while the rest goes), the web views and the media pipelines (whose toolkits' threads
-// and GL state must be gone before their libraries' own clean-up at exit), and last the X
-// server they draw on. Each framework registers its step where its objects are defined;
-// UIApplicationMain runs them once its run loop has stopped, on the main thread. Left to
-// static destructors, the same work would race the libraries' exit handlers.
+// runs while the rest goes), the web views (whose toolkit's threads and GL state must be
+// gone before its libraries' own clean-up at exit), and last the X server they draw on.
+// Each framework registers its step where its objects are defined; UIApplicationMain runs
+// them once its run loop has stopped, on the main thread. Left to static destructors, the
+// same work would race the libraries' exit handlers.
 //
 //     namespace {
 //     const ProcessEnd::Registration kWebViewsEnd(ProcessEnd::Stage::WebViews, &endAll);
@@ -14,7 +14,7 @@
 
 class ProcessEnd {
 public:
-    enum class Stage { Pools, WebViews, MediaPipelines, Display };
+    enum class Stage { Pools, WebViews, Display };
 
     // Registers `step` at `stage`; steps of a stage run in the order they registered.
     static void add(Stage stage, std::function<void()> step);

@@ -13,9 +13,8 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLConnection.h"
+#include "platform/foundation/NSUUID.h"
 #include "platform/uikit/WeakAction.h"
-
-#include <glib.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -206,10 +205,8 @@ std::string ZADPrecacheZMSGHandler::safeFileName(const std::string& suggested) {
 // The download's events, on the handler's queue.
 
 bool ZADPrecacheZMSGHandler::prepareCacheFileNamed(const std::string& suggestedName) {
-    gchar* uuid = g_uuid_string_random();
-    const std::string folder =
-        stringByAppendingPathComponent(ZADDevice::temporaryPathWithCreation(true), uuid);
-    g_free(uuid);
+    const std::string folder = stringByAppendingPathComponent(
+        ZADDevice::temporaryPathWithCreation(true), NSUUID::lowercaseUUIDString());
     if (::mkdir(folder.c_str(), 0700) != 0) {
         return false;
     }
