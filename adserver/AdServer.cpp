@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -167,6 +168,13 @@ ErrorOr<std::unique_ptr<AdServer>> AdServer::create(const Configuration& configu
         }
     }
     server->inventory_ = std::make_unique<Inventory>(TRY(Inventory::load(configuration.inventory)));
+    // A folder named but missing would only show later, as every clip answering 404.
+    if (std::error_code failure; !configuration.video.empty() &&
+                                 !std::filesystem::is_directory(configuration.video, failure)) {
+        return makeError(kErrorDomain, 1,
+                         "cannot read the video folder " + configuration.video.string() +
+                             ": there is no such folder");
+    }
     if (!configuration.store.empty()) {
         server->store_ =
             std::make_unique<StoreCatalog>(TRY(StoreCatalog::load(configuration.store)));
@@ -174,6 +182,12 @@ ErrorOr<std::unique_ptr<AdServer>> AdServer::create(const Configuration& configu
     server->hits_ = TRY(HitLog::open(configuration.hits));
     server->server_ = std::make_unique<httplib::Server>();
     server->server_->set_payload_max_length(kMostBodyBytes);
+    // The library's default also sets SO_REUSEPORT, with which a second server on the same
+    // port starts and takes half the connections: only an address in TIME_WAIT is reused.
+    server->server_->set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     // The library makes its task queue as its loop starts, after which its own stop takes
     // effect: the moment stop() waits for.
     server->server_->new_task_queue = [raw = server.get()] {
@@ -193,12 +207,15 @@ AdServer::~AdServer() {
 }
 
 ErrorOr<int> AdServer::bind(int port) {
+    errno = 0;
     port_ = port == 0 ? server_->bind_to_any_port(configuration_.host)
                       : (server_->bind_to_port(configuration_.host, port) ? port : -1);
     if (port_ <= 0) {
+        const int failure = errno;
         return makeError(kErrorDomain, 3,
-                         "cannot listen on " + configuration_.host + " port " +
-                             std::to_string(port));
+                         failure == EADDRINUSE ? "port " + std::to_string(port) + " is in use"
+                                               : "cannot listen on " + configuration_.host +
+                                                     " port " + std::to_string(port));
     }
     return port_;
 }
@@ -276,7 +293,7 @@ void AdServer::addRoutes() {
 
     // The library serves a folder's files by plain names only (no "..") and answers
     // ranges, as a player asks for them.
-    if (!configuration_.video.empty() && std::filesystem::is_directory(configuration_.video)) {
+    if (!configuration_.video.empty()) {
         server.set_mount_point(kVideoPath, configuration_.video.string());
     }
     server.Get(kCorePagePath, [this](const httplib::Request&, httplib::Response& response) {

@@ -36,7 +36,8 @@ public:
         std::string host = "127.0.0.1";
         // The store's catalog folder (StoreCatalog); empty: no store lookups are served.
         std::filesystem::path store = {};
-        // The video clips, served under kVideoPath with ranges; empty: none are served.
+        // The video clips, served under kVideoPath with ranges; empty: none are served. A
+        // folder that is not there is refused.
         std::filesystem::path video = {};
         // Settings the core page sends the engine beside its own, by name (a name of its
         // own is replaced): the server's switches, as the engine's settings table names them.
@@ -64,7 +65,8 @@ public:
     AdServer& operator=(const AdServer&) = delete;
 
     // Binds the port (0: a free one) and starts accepting connections; the answer is the
-    // port. Connections wait until listen().
+    // port. Connections wait until listen(). A port another server holds is refused, not
+    // shared.
     ErrorOr<int> bind(int port);
     // Serves until stop() (at once when stop() came first); false when it could not serve.
     bool listen();

@@ -16,6 +16,24 @@
 namespace {
 constexpr const char* kVersion = "1.0";
 
+// A port in decimal digits only. Read as the text it is: CLI11's own reading of a number
+// takes "0x50" as 80 and "010" as 8, and calls "abc" out of range.
+CLI::Validator portCheck() {
+    return CLI::Validator(
+        [](const std::string& text) -> std::string {
+            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+                return "'" + text + "' is not a number (a port is 0 to 65535)";
+            }
+            const auto significant = text.find_first_not_of('0');
+            if (significant != std::string::npos &&
+                (text.size() - significant > 5 || std::stoi(text.substr(significant)) > 65535)) {
+                return text + " is out of range (a port is 0 to 65535)";
+            }
+            return {};
+        },
+        "0..65535");
+}
+
 std::filesystem::path programDirectory() {
     std::error_code ec;
     return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
@@ -24,15 +42,16 @@ std::filesystem::path programDirectory() {
 
 int main(int argc, char** argv) {
     const auto home = programDirectory();
-    int port = 0;
+    std::string port = "0";
     AdServer::Configuration configuration{home / "site", home / "inventory", {},
                                           "127.0.0.1",   home / "store",     home / "video"};
     CLI::App app("Serves the ad engine's core page, ads from an inventory folder, tracking\n"
                  "and report endpoints, on 127.0.0.1.",
                  "ad-server");
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_option("--port", port, "The port; 0 (the default) picks a free one")
-        ->check(CLI::Range(0, 65535));
+    app.add_option("--port", port, "The port, 0 to 65535; 0 (the default) picks a free one")
+        ->type_name("N")
+        ->check(portCheck());
     app.add_option("--inventory", configuration.inventory,
                    "The inventory folder (manifest.json and creatives).\nDefault: " +
                        configuration.inventory.string())
@@ -85,7 +104,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto server = std::move(created).value();
-    auto bound = server->bind(port);
+    auto bound = server->bind(std::stoi(port));
     if (bound.hasError()) {
         std::fprintf(stderr, "ad-server: %s\n", bound.error()->localizedDescription().c_str());
         return 1;

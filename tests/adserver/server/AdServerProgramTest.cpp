@@ -160,8 +160,13 @@ TEST(AdServerProgramTest, ItsExitStatusSaysWhyItEnded) {
         {{"--inventory", folder.file("inventory")}, "manifest.json: \"banners\"", 1},
         {{"--inventory", folder.file("missing")}, "cannot read", 1},
         {{"--hits", folder.file("no/such/folder/hits.jsonl")}, "cannot write the hits file", 1},
-        {{"--port", "70000"}, "--port", 2},
-        {{"--port", "x"}, "--port", 2},
+        {{"--video", folder.file("no-such-folder")}, "cannot read the video folder", 1},
+        {{"--port", "70000"}, "--port: 70000 is out of range", 2},
+        {{"--port", "x"}, "--port: 'x' is not a number", 2},
+        {{"--port", "0x50"}, "--port: '0x50' is not a number", 2},
+        {{"--port", "-1"}, "--port: '-1' is not a number", 2},
+        {{"--port", ""}, "--port: '' is not a number", 2},
+        {{"--port", "99999999999999999999"}, "--port: 99999999999999999999 is out of range", 2},
         {{"--constant", "no-value"}, "NAME=VALUE", 2},
         {{"--constant", "=1"}, "NAME=VALUE", 2},
         {{"--no-such-option"}, "--no-such-option", 2},
@@ -178,5 +183,29 @@ TEST(AdServerProgramTest, ItsExitStatusSaysWhyItEnded) {
         EXPECT_EQ(exitStatus(program), c.exitCode) << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
     }
+}
+
+// A port another server holds is not shared: the second server says so and ends, rather
+// than taking some of the first one's requests.
+TEST(AdServerProgramTest, ASecondServerOnATakenPortEnds) {
+    auto first = start({"--port", "0"});
+    ASSERT_GE(first.out, 0);
+    const auto listening = line(first);
+    ASSERT_EQ(listening.rfind("listening on http://127.0.0.1:", 0), 0u) << listening;
+    const std::string port = listening.substr(30, listening.size() - 31);
+
+    auto second = start({"--port", port});
+    ASSERT_GE(second.out, 0);
+    std::string output;
+    for (std::string next = line(second); !next.empty(); next = line(second)) {
+        output += next;
+        if (next.rfind("listening on", 0) == 0) {
+            ::kill(second.pid, SIGTERM);
+        }
+    }
+    EXPECT_EQ(exitStatus(second), 1) << output;
+    EXPECT_EQ(output, "ad-server: port " + port + " is in use\n");
+    ::kill(first.pid, SIGTERM);
+    EXPECT_EQ(exitStatus(first), 0);
 }
 } // namespace
