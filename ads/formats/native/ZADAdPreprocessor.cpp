@@ -33,7 +33,9 @@ std::string environmentJSON() {
 std::shared_ptr<ZADAdPreprocessor>
 ZADAdPreprocessor::initWithAdUnitID(const std::string& adUnitID) {
     auto preprocessor = make<ZADAdPreprocessor>();
-    preprocessor->slot_ = ZADFormatSlot::initWithAdView(ZADAdView::initWithFrame(CGRectZero));
+    auto pageView = ZADAdView::initWithFrame(CGRectZero);
+    preprocessor->slot_ = ZADFormatSlot::initWithAdView(pageView);
+    preprocessor->adView_ = pageView;
     preprocessor->slot_->setAdLoadDelegate(preprocessor);
     preprocessor->slot_->setAdUnitID(adUnitID);
     auto adView = preprocessor->slot_->adView() ? preprocessor->slot_->adView()->view() : nullptr;
@@ -60,6 +62,10 @@ ZADAdPreprocessor::initWithAdUnitID(const std::string& adUnitID) {
 }
 
 ZADAdPreprocessor::~ZADAdPreprocessor() = default;
+
+std::shared_ptr<ZADAdView> ZADAdPreprocessor::adView() const {
+    return ZADFormatSlot::adViewOfSlot(adView_, slot_.get());
+}
 
 void ZADAdPreprocessor::preprocessNativeAdJSONCompletionHandler(
     const std::string& JSON, CompletionHandler completionHandler) {

@@ -21,6 +21,7 @@
 
 class NSError;
 class NSNotification;
+class ZADAdView;
 class ZADSlotControl;
 
 class ZADAdPreprocessor : public NSObject, public ZADSlotAdLoadDelegate {
@@ -38,6 +39,9 @@ public:
     ~ZADAdPreprocessor() override;
 
     const std::shared_ptr<ZADSlotControl>& slot() const { return slot_; }
+    // The ad view the native ads page loads in, while the slot shows it: the view whose
+    // messages are the ad's own (its overlay's among them).
+    std::shared_ptr<ZADAdView> adView() const;
     const std::string& nativeAdJSON() const { return nativeAdJSON_; }
 
     void preprocessNativeAdJSONCompletionHandler(const std::string& JSON,
@@ -58,6 +62,8 @@ private:
                                                               std::shared_ptr<NSError> error);
 
     std::shared_ptr<ZADSlotControl> slot_;
+    // The slot owns it.
+    std::weak_ptr<ZADAdView> adView_;
     CompletionHandler completionHandler_;
     std::string nativeAdJSON_;
 };

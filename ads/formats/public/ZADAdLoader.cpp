@@ -41,7 +41,6 @@ std::shared_ptr<ZADAdLoader> ZADAdLoader::initWithAdUnitIDRootViewControllerAdTy
     auto adView = ZADAdView::initWithFrame(CGRectZero);
     auto slot = ZADFormatSlot::initWithAdView(adView);
     loader->slot_ = slot;
-    loader->adView_ = adView;
     slot->setSlotDelegate(loader->selfAs<ZADSlotDelegate>());
     slot->setAdResponseDelegate(loader->selfAs<ZADSlotAdResponseDelegate>());
     slot->setAdLoadDelegate(loader->selfAs<ZADSlotAdLoadDelegate>());
@@ -198,7 +197,9 @@ void ZADAdLoader::preprocessorDidFinish(ZADAdPreprocessor* preprocessor,
             stored == parameters.end() ? nullptr : stored->second.dictionary();
         if (nativeAd->hasValidConfigurationForRequestParameters(
                 forClass ? std::optional<PlistValue::Dictionary>(*forClass) : std::nullopt)) {
-            nativeAd->setSlotAdView(slot, ZADFormatSlot::adViewOfSlot(adView_, slot.get()));
+            // The page's ad view, not the loader's: the ad's impression and clicks go to
+            // that page, and its messages are the ones the ad's overlay hears.
+            nativeAd->setSlotAdView(slot, finished ? finished->adView() : nullptr);
             loadAssetsForNativeAd(nativeAd);
             return;
         }

@@ -40,7 +40,6 @@ class UIViewController;
 class ZADAdLoaderConfiguration;
 class ZADAdLoaderDelegate;
 class ZADAdPreprocessor;
-class ZADAdView;
 class ZADMediatedNativeAd;
 class ZADNativeAd;
 class ZADRequest;
@@ -151,8 +150,6 @@ private:
     void dropNativeAd(const std::shared_ptr<ZADNativeAd>& nativeAd);
 
     std::shared_ptr<ZADSlotControl> slot_;
-    // The slot's ad view, which the slot owns.
-    std::weak_ptr<ZADAdView> adView_;
     dispatch_queue_t lockQueue_;
     // The lock queue's.
     PlistValue::Dictionary adClassRequestParameters_;

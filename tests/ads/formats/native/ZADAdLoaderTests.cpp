@@ -20,6 +20,8 @@
 #include "ads/formats/public/ZADNativeContentAd.h"
 #include "ads/formats/public/ZADNativeContentAdLoaderDelegate.h"
 #include "ads/formats/public/ZADNativeCustomTemplateAdLoaderDelegate.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/overlays/ZADOverlayView.h"
 #include "platform/foundation/NSError.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
@@ -46,8 +48,10 @@ public:
     void adLoaderDidReceiveNativeContentAd(ZADAdLoader&,
                                            const std::shared_ptr<ZADNativeContentAd>& ad) override {
         heard.push_back("content " + ad->headline());
+        contentAd = ad;
     }
     std::vector<std::string> heard;
+    std::shared_ptr<ZADNativeContentAd> contentAd;
 };
 
 class EveryFormatDelegate : public ContentOnlyDelegate,
@@ -113,7 +117,7 @@ protected:
         adLoader.loadRequest(nativeRequest());
         environment.runUntilIdle();
         ASSERT_EQ(adLoader.adPreprocessors().size(), 1u);
-        auto* page = FakeWebViewEngine::latest();
+        page = FakeWebViewEngine::latest();
         ASSERT_TRUE(page);
         page->finishLoad();
         environment.runUntilIdle();
@@ -128,6 +132,8 @@ protected:
     TestHome home;
     LoopbackServer server;
     std::shared_ptr<EveryFormatDelegate> delegate = std::make_shared<EveryFormatDelegate>();
+    // The native ads page of the last load.
+    FakeWebViewEngine* page = nullptr;
 };
 
 TEST_F(AdLoaderTest, TheSlotLoadsACopyWithTheFormatsAndTheNativeResponseType) {
@@ -189,6 +195,22 @@ TEST_F(AdLoaderTest, TheAnswerArrivesAsAnAdOfTheAskedFormat) {
     EXPECT_THAT(delegate->heard, ElementsAre("content Quillfern"));
     EXPECT_THAT(adLoader->adPreprocessors(), IsEmpty());
     EXPECT_THAT(adLoader->nativeAds(), IsEmpty());
+}
+
+// The page that hears the ad's impression and clicks is the one whose messages fill the
+// ad's overlay.
+TEST_F(AdLoaderTest, TheAdsPageFillsAndShowsItsOverlay) {
+    auto adLoader = loader({"1"});
+    loadAnswering(*adLoader, kContentAnswer);
+    ASSERT_TRUE(delegate->contentAd);
+    page->navigate("zmsg://native/loadHtml?overlayHtml=%3Cp%3Eoverlay%3C%2Fp%3E&id=o",
+                   UIWebViewNavigationType::Other);
+    page->navigate("zmsg://native/showOverlay", UIWebViewNavigationType::Other);
+    environment.runUntilIdle();
+    const auto& overlay = delegate->contentAd->overlayView();
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->overlayView()) << "the overlay's HTML did not load";
+    EXPECT_FALSE(overlay->isHidden());
 }
 
 TEST_F(AdLoaderTest, AnAnswerItCannotUseFailsAsAnInvalidResponse) {
