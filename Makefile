@@ -88,6 +88,7 @@ run: deps-demo build-release
 	    -- --home $(DEMO_HOME) --banner-unit swipe --script $(DEMO)/swipe.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/reward.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/native.scenario \
+	    -- --home $(DEMO_HOME) --script $(DEMO)/native-overlay.scenario \
 	    -- --home $(DEMO_HOME) --banner-unit purchase --script $(DEMO)/purchase.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/search.scenario \
 	    -- --home $(DEMO_HOME) --script $(DEMO)/zez.scenario \

@@ -124,6 +124,10 @@ void addAppCommands(ScenarioRunner& runner) {
     // for the picture.
     runner.addWaitForCommand("wait-for-painted-banner", ScenarioPaintedBanner::kUsage,
                              &ScenarioPaintedBanner::isOnScreen, ScenarioPaintedBanner::kAwaited);
+    // Likewise a native ad's overlay, shown when its ad's page asks.
+    runner.addWaitForCommand(
+        "wait-for-painted-native-page", ScenarioPaintedBanner::kNativePageUsage,
+        &ScenarioPaintedBanner::isNativePageOnScreen, ScenarioPaintedBanner::kNativePageAwaited);
     // The engine's default purchase flow, with the scenario delivering what is bought.
     runner.addCommand(
         "purchase-flow",

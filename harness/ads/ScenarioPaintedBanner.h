@@ -1,20 +1,35 @@
-// What "wait-for-painted-banner" waits for: a banner view on the key window, visible and
-// within it, whose ad page has been painted at least once. The engine counts a banner's
-// impression once its ad is in place, which may come before the web view's first picture
-// of the page arrives: a shot taken then shows the foot of the screen without the banner.
-// Main thread.
+// What "wait-for-painted-banner" and "wait-for-painted-native-page" wait for: a banner view
+// on the key window, visible and within it, whose ad page has been painted at least once;
+// or a native ad view on it that shows a web page painted with something (the overlay its
+// ad's page filled). The engine counts a banner's impression once its ad is in place, which may
+// come before the web view's first picture of the page arrives: a shot taken then shows the foot of
+// the screen without the banner; a native ad's overlay is shown when its page asks, before its
+// first picture too. Main thread.
 #pragma once
 
+#include <functional>
+
 class UIView;
+class UIWebView;
 
 class ScenarioPaintedBanner {
 public:
     static constexpr const char* kUsage = "wait-for-painted-banner [SECONDS]";
     static constexpr const char* kAwaited = "a banner whose page has been painted";
+    static constexpr const char* kNativePageUsage = "wait-for-painted-native-page [SECONDS]";
+    static constexpr const char* kNativePageAwaited = "a native ad view showing a painted web page";
 
     // Whether the key window shows such a banner.
     static bool isOnScreen();
+    // Whether the key window shows a native ad view with a painted web page in it.
+    static bool isNativePageOnScreen();
     // Whether `view` is shown and holds a web view that has painted its page within a
     // banner view on the screen (`inBanner`: `view` lies in one already).
     static bool holdsPaintedBanner(const UIView& view, bool inBanner);
+
+private:
+    // The same for the holders `isHolder` names and the pages `isPainted` takes as painted.
+    static bool holdsPaintedPage(const UIView& view, bool inHolder,
+                                 const std::function<bool(const UIView&)>& isHolder,
+                                 const std::function<bool(const UIWebView&)>& isPainted);
 };

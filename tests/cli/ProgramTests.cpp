@@ -893,6 +893,33 @@ TEST_F(ProgramTest, TheSettingsDemoShowsTheHouseBannerTheOtherAppsAndSendsASugge
     }
 }
 
+// The native overlay demo: the content ad's page, told of its impression, fills the ad's
+// overlay and shows it; the shot has the overlay's dark green where the ad's grey margin is.
+TEST_F(ProgramTest, TheNativeOverlayDemoShowsTheOverlayTheAdsPageSent) {
+    RunningAdServer server(RunningAdServer::bundled("inventory"),
+                           RunningAdServer::bundled("store"));
+    ASSERT_EQ(server.error(), "");
+    ProgramRun result =
+        playDemo("native-overlay.scenario", 0,
+                 " --ad-server " + server.baseURL() + " --store-url " + server.baseURL());
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    EXPECT_NE(result.out.find("ad: received native-overlay native content: Quillfern Journal\n"),
+              std::string::npos)
+        << result.out;
+    const auto hits = server.hits();
+    EXPECT_TRUE(std::any_of(hits.begin(), hits.end(), [](const auto& hit) {
+        return hit["path"] == "/zadpage/impression" &&
+               hit["query"].value("unit", "") == "native-overlay";
+    }));
+    auto shot = UIImage::imageWithContentsOfFile((dir_ / "shots" / "native-overlay.png").string());
+    ASSERT_TRUE(shot);
+    const uint32_t shown = shot->cgImage()->pixelAt(2 * 187, 2 * 372);
+    for (int shift : {16, 8, 0}) {
+        EXPECT_NEAR(int((shown >> shift) & 0xff), int((0x1f6f5cu >> shift) & 0xff), 6)
+            << std::hex << shown;
+    }
+}
+
 // The demo's second launch: the rating prompt comes and the app is rated, so the third
 // launch, as many uses on, asks nothing.
 TEST_F(ProgramTest, TheRatingDemoRatesTheAppAtTheSecondLaunch) {
