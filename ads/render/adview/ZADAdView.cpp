@@ -276,7 +276,7 @@ bool ZADAdView::gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecogni
 
 bool ZADAdView::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch&) {
     if (&recognizer == touchGestureRecognizer_.get()) {
-        touched_ = true;
+        setTouched(true);
     }
     return true;
 }

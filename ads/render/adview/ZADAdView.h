@@ -204,7 +204,12 @@ public:
     // Whether the user has touched the ad since it was last reset (clicks from touches
     // against automatic ones).
     bool isTouched() const { return touched_; }
-    void setTouched(bool touched) override { touched_ = touched; }
+    void setTouched(bool touched) override {
+        touched_ = touched;
+        touches_ += touched ? 1 : 0;
+    }
+    // The user's touches of the ad so far (never reset): whether one came after a moment.
+    unsigned long touches() const { return touches_; }
     bool showDebug() const { return showDebug_; }
     void setShowDebug(bool showDebug) { showDebug_ = showDebug; }
     const std::optional<std::string>& adDebugDialogString() const { return adDebugDialogString_; }
@@ -281,6 +286,7 @@ private:
     bool useAutoLayoutForResizingAdView_ = false;
     std::shared_ptr<ZADDebugOptionsMenuSheet> debugOptionsMenuSheet_;
     bool touched_ = false;
+    unsigned long touches_ = 0;
     bool showDebug_ = false;
     std::weak_ptr<UIViewController> viewController_;
     std::optional<std::string> adDebugDialogString_;

@@ -1,6 +1,7 @@
 #include "ads/render/opener/ZADOpenerPurchaseAction.h"
 
 #include "ads/core/slot/ZADSlotAdViewEvents.h"
+#include "ads/render/adview/ZADAdView.h"
 #include "ads/render/public/ZADInAppPurchase.h"
 #include "ads/render/screens/ZADViewController.h"
 #include "platform/foundation/NSLog.h"
@@ -14,6 +15,17 @@ void ZADOpenerPurchaseAction::openProductIDQuantityReportingURLStringFormats(
     if (!slot) {
         return;
     }
+    if (touchesAtCancel_) {
+        auto adView = context().adView();
+        if (!adView || adView->touches() == *touchesAtCancel_) {
+            if (!std::exchange(cancelRefusalLogged_, true)) {
+                NSLog("ZADOpenerPurchaseAction: purchases refused until the user taps the ad "
+                      "after a cancel");
+            }
+            return;
+        }
+        touchesAtCancel_.reset();
+    }
     if (auto running = runningPurchase_.lock(); running && !running->hasEnded()) {
         if (!std::exchange(refusalLogged_, true)) {
             NSLog("ZADOpenerPurchaseAction: purchases refused while one runs");
@@ -25,8 +37,22 @@ void ZADOpenerPurchaseAction::openProductIDQuantityReportingURLStringFormats(
     purchase->setProductID(productID);
     purchase->setQuantity(quantity);
     purchase->setReportingURLStringFormats(reportingURLStringFormats);
+    purchase->setEndHandler([weak = weakSelf<ZADOpenerPurchaseAction>()](long status) {
+        if (auto self = weak.lock()) {
+            self->purchaseDidEndWithStatus(status);
+        }
+    });
     runningPurchase_ = purchase;
     refusalLogged_ = false;
     slot->didReceiveInAppPurchase(purchase);
     context().didOpenInApp();
+}
+
+void ZADOpenerPurchaseAction::purchaseDidEndWithStatus(long status) {
+    if (status != ZADInAppPurchase::Cancel) {
+        return;
+    }
+    auto adView = context().adView();
+    touchesAtCancel_ = adView ? adView->touches() : 0;
+    cancelRefusalLogged_ = false;
 }

@@ -3,13 +3,16 @@
 // that opened inside the app. One purchase at a time: while the last one runs (its
 // confirmation up, its payment going on, until its handler reports how it ended or lets it
 // go) a page's further purchases are refused, with one log line for each purchase they
-// wait on, so that a page cannot stack confirmation sheets over the application. Main
+// wait on, so that a page cannot stack confirmation sheets over the application. Once the
+// user has cancelled one, the ad's further purchases are refused (one log line) until the
+// user touches the ad again: a page must not answer every cancel with the next sheet. Main
 // thread.
 #pragma once
 
 #include "ads/render/opener/ZADOpenerAction.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,11 @@ public:
 private:
     using ZADOpenerAction::ZADOpenerAction;
 
+    // The purchase ended: after a cancel, the touches the ad had then.
+    void purchaseDidEndWithStatus(long status);
+
     std::weak_ptr<ZADInAppPurchase> runningPurchase_;
     bool refusalLogged_ = false;
+    std::optional<unsigned long> touchesAtCancel_;
+    bool cancelRefusalLogged_ = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/foundation/NSURL.h"
 
 #include <cstdio>
+#include <utility>
 
 std::string ZADInAppPurchase::stringForStatus(long status) {
     switch (status) {
@@ -82,6 +83,9 @@ void ZADInAppPurchase::reportPurchaseStatus(long status) {
     }
     purchaseStatus_ = status;
     ended_ = true;
+    if (auto handler = std::exchange(endHandler_, nullptr)) {
+        handler(status);
+    }
     std::vector<ZADClickTrackerCollection::URLOrText> URLs;
     for (const auto& format : formats_) {
         const std::string expanded = expandedURLStringForURLStringFormat(format);

@@ -13,6 +13,7 @@
 #include "platform/base/NSObject.h"
 #include "platform/foundation/PlistValue.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,11 @@ public:
     // The expansion of one template for the current status.
     std::string expandedURLStringForURLStringFormat(const std::string& format) const;
     void reportPurchaseStatus(long status);
+    // The engine's own watcher of how the purchase ends (the opener that made it), told
+    // once, with the status.
+    void setEndHandler(std::function<void(long status)> handler) {
+        endHandler_ = std::move(handler);
+    }
 
     std::string description() const override;
 
@@ -67,4 +73,5 @@ private:
     long purchaseStatus_ = Error;
     bool ended_ = false;
     std::weak_ptr<ZADViewController> adViewController_;
+    std::function<void(long status)> endHandler_;
 };

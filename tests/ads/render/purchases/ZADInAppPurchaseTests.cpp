@@ -5,6 +5,7 @@
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADSlot+InAppPurchase.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/render/ZADSlotRendering.h"
 #include "ads/render/opener/ZADOpener.h"
 #include "ads/render/public/ZADDefaultInAppPurchase.h"
 #include "ads/render/public/ZADDefaultInAppPurchaseDelegate.h"
@@ -393,12 +394,14 @@ TEST_F(InAppPurchaseTest, ARefusedPurchaseReportsErrorAndShowsTheAlert) {
 
 // A page that asks for purchases without end, through the opener as its "open" messages
 // do: one confirmation sheet at a time, the rest refused with one log line while it is up;
-// once the user has answered, the next purchase may come.
+// once the user has cancelled, none comes until the user taps the ad again.
 TEST_F(InAppPurchaseTest, APageGetsOnePurchaseAtATime) {
     enableFlow();
     auto opener = ZADOpener::init();
     opener->setSlot(stage->slot->adViewEvents());
     opener->setViewController(stage->root);
+    auto adView = ZADSlotRendering::adView(*stage->slot->adViewEvents());
+    opener->setAdView(adView);
     const auto sheetsShown = [] { return alertsTitled(SKPaymentQueue::kConfirmTitle); };
     const auto flood = [&] {
         for (int i = 0; i < 100; ++i) {
@@ -416,9 +419,18 @@ TEST_F(InAppPurchaseTest, APageGetsOnePurchaseAtATime) {
     EXPECT_EQ(SKPaymentQueue::defaultQueue()->confirmationAlert(), nullptr)
         << "a purchase asked for while the sheet was up came after it";
     flood();
+    EXPECT_EQ(sheetsShown(), 1) << "a purchase came after a cancel without a tap";
+
+    adView->setTouched(true);
+    flood();
     EXPECT_EQ(sheetsShown(), 2);
     EXPECT_EQ(SKPaymentQueue::defaultQueue()->transactions().size(), 1u);
     tapStoreSheet(SKPaymentQueue::kCancelTitle);
+    flood();
+    EXPECT_EQ(sheetsShown(), 2) << "the tap before the last cancel counted again";
+    const auto whileOneRuns = HasSubstr("purchases refused while one runs");
+    const auto untilATap = HasSubstr("purchases refused until the user taps the ad");
+    EXPECT_THAT(log.lines(), ElementsAre(whileOneRuns, untilATap, whileOneRuns, untilATap));
 }
 
 // Each transaction takes one of two equal purchases, never both.
