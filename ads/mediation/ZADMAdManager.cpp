@@ -22,6 +22,7 @@
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
@@ -149,11 +150,14 @@ void ZADMAdManager::mediateForAdTypeConfig(std::shared_ptr<ZADAdType> adType,
     }
     // The latency report names this load's failures only.
     failedAdapterNamesAndDurations_.clear();
-    // No configured network is cut short: each may use its whole time-out.
+    // No configured network is cut short: each may use its whole time-out. A list long
+    // enough to pass the ceiling loses the networks that do not fit: a server must not
+    // hold one load open for hours.
     const auto attempts = std::count_if(adNetworkConfigQueue_.begin(), adNetworkConfigQueue_.end(),
                                         [](const auto& entry) { return entry->adapterClass(); });
-    const double deadline =
-        static_cast<double>(attempts) * config_->adNetworkTimeout() + kWaterfallMargin;
+    const double wanted = static_cast<double>(attempts) * config_->adNetworkTimeout();
+    waterfallCapped_ = wanted > kMaximumWaterfallTime;
+    const double deadline = std::min(wanted, kMaximumWaterfallTime) + kWaterfallMargin;
     waterfallDeadline_.startWithIntervalAction(deadline, [weak = weakSelf<ZADMAdManager>()] {
         if (auto self = weak.lock()) {
             self->waterfallDeadlineDidPass();
@@ -286,6 +290,10 @@ void ZADMAdManager::waterfallDeadlineDidPass() {
     // A step still queued (between two attempts) is voided with the rest of the list.
     cancelPendingActions();
     endRequestingAttemptAsTimedOut();
+    if (waterfallCapped_ && !adNetworkConfigQueue_.empty()) {
+        NSLog("ZADMAdManager: the load reached its ceiling of %@ s; %@ networks not tried",
+              kMaximumWaterfallTime, adNetworkConfigQueue_.size());
+    }
     adNetworkConfigQueue_.clear();
     resetRequestingState();
     reportNoFill();

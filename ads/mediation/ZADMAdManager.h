@@ -11,14 +11,17 @@
 // pending-action generation). The whole waterfall ends by a deadline of its own, as a fetch
 // or an ad's page does: every network with an adapter its full time-out, plus
 // kWaterfallMargin for the turns between them and for a native winner's assets, which load
-// after its attempt's time-out stopped. When it passes, the running attempt (or the native
-// ad being loaded) ends as timed out, the networks not yet tried are skipped, and the load
-// fails as timed out after the no-fill ping. Main thread.
+// after its attempt's time-out stopped; the time-outs together count for at most
+// kMaximumWaterfallTime (the longest a single network may take), so a long list loses the
+// networks past it, with one log line when they are skipped. When it passes, the running attempt
+// (or the native ad being loaded) ends as timed out, the networks not yet tried are skipped, and
+// the load fails as timed out after the no-fill ping. Main thread.
 #pragma once
 
 #include "ads/base/ZADDeadline.h"
 #include "ads/base/ZADRateLimiter.h"
 #include "ads/core/ZADMSlotDelegate.h"
+#include "ads/mediation/ZADMConfig.h"
 #include "platform/base/NSObject.h"
 
 #include <cstddef>
@@ -37,7 +40,6 @@ class ZADAdMediationDelegate;
 class ZADCSITimeRecorder;
 class ZADMAdNetworkConfig;
 class ZADMAdNetworkConnector;
-class ZADMConfig;
 class ZADMediatedNativeAd;
 class ZADSlotMediationEvents;
 
@@ -45,6 +47,7 @@ class ZADMAdManager : public NSObject, public ZADMSlotDelegate {
     NS_OBJECT(ZADMAdManager)
 public:
     static constexpr double kWaterfallMargin = 10;
+    static constexpr double kMaximumWaterfallTime = ZADMConfig::kMaximumAdNetworkTimeout;
     // The attempts' lines: at most this many in any period of kAttemptLogPeriod seconds.
     static constexpr size_t kMaximumAttemptLinesPerPeriod = 16;
     static constexpr double kAttemptLogPeriod = 10;
@@ -156,6 +159,8 @@ private:
     bool requestInProgress_ = false;
     std::shared_ptr<NSTimer> adNetworkTimeoutTimer_;
     ZADDeadline waterfallDeadline_;
+    // The list is longer than the deadline lets run.
+    bool waterfallCapped_ = false;
     int64_t pendingActionGroup_ = 0;
     std::shared_ptr<ZADCSITimeRecorder> timeRecorder_;
     std::vector<std::string> failedAdapterNamesAndDurations_;

@@ -296,7 +296,9 @@ TEST_F(WaterfallTest, EveryNetworkHasItsWholeTimeOutHoweverManyComeBeforeIt) {
         int timeoutMillis;
         size_t silentNetworks;
     };
-    const Case cases[] = {{12000, 3}, {600000, 2}, {1, 5}};
+    // A network of the longest time-out fills the load's ceiling alone: the next one fits
+    // only as the ceiling passes.
+    const Case cases[] = {{12000, 3}, {600000, 1}, {1, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.timeoutMillis);
         slot->cancelLoad();
@@ -323,6 +325,47 @@ TEST_F(WaterfallTest, EveryNetworkHasItsWholeTimeOutHoweverManyComeBeforeIt) {
         ASSERT_EQ(lines.size(), c.silentNetworks + 1);
         EXPECT_THAT(lines.back(), HasSubstr("network last (ZADMScriptedFillAdapter): exit code 0"));
         EXPECT_THAT(lines.front(), HasSubstr("exit code 3 timed out"));
+    }
+}
+
+// However long the list and its time-outs, the load ends at the ceiling (plus the margin),
+// as timed out; the networks that did not fit are skipped with one line.
+TEST_F(WaterfallTest, AListLongerThanTheCeilingEndsTheLoadThere) {
+    struct Case {
+        int timeoutMillis;
+        size_t networks;
+        size_t asked;
+    };
+    const Case cases[] = {{60000, 20, 11}, {600000, 1000, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.timeoutMillis);
+        slot->cancelLoad();
+        ScriptedAdapter::made().clear();
+        owner->heard.clear();
+        std::string networks;
+        for (size_t i = 0; i < c.networks; ++i) {
+            networks += std::string(i ? ", " : "") + R"({"id": "s)" + std::to_string(i) +
+                        R"(", "adapters": ["ZADMScriptedSilentAdapter"]})";
+        }
+        CapturedLog log;
+        mediate(R"({"settings": {"ad_network_timeout_millis": )" + std::to_string(c.timeoutMillis) +
+                R"(}, "ad_networks": [)" + networks + "]}");
+        const double ceiling =
+            ZADMAdManager::kMaximumWaterfallTime + ZADMAdManager::kWaterfallMargin;
+        environment.fastForwardBy(ceiling - 1);
+        EXPECT_THAT(owner->heard, IsEmpty());
+
+        environment.fastForwardBy(1.0);
+        ASSERT_EQ(owner->heard.size(), 1u);
+        EXPECT_THAT(owner->heard[0], ::testing::StartsWith("failed 5 "));
+        EXPECT_EQ(ScriptedAdapter::made().size(), c.asked);
+        EXPECT_FALSE(manager()->requestInProgress());
+        std::vector<std::string> managerLines;
+        std::copy_if(log.lines().begin(), log.lines().end(), std::back_inserter(managerLines),
+                     [](const std::string& line) { return line.starts_with("ZADMAdManager:"); });
+        EXPECT_THAT(managerLines, ElementsAre(HasSubstr("ceiling of 600 s; " +
+                                                        std::to_string(c.networks - c.asked) +
+                                                        " networks not tried")));
     }
 }
 
