@@ -299,17 +299,17 @@ void AdServer::addRoutes() {
     server.Get(kCorePagePath, [this](const httplib::Request&, httplib::Response& response) {
         std::string page = site_.at("sdk-core-v40.html");
         // Each sits inside a script element: no "</" may end it early.
-        const auto writeIn = [&page](std::string_view marker, const nlohmann::json& data) {
+        const auto writeIn = [&page](std::string_view marker, const std::string& json) {
             const auto open = marker.substr(0, marker.find('>') + 1);
-            page.replace(
-                page.find(marker), marker.size(),
-                std::string(open) +
-                    replacedAll(data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                                "</", "<\\/") +
-                    "</script>");
+            page.replace(page.find(marker), marker.size(),
+                         std::string(open) + replacedAll(json, "</", "<\\/") + "</script>");
         };
-        writeIn(kUnitsMarker, inventory_->pageAnswers());
-        writeIn(kConstantsMarker, nlohmann::json(configuration_.constants));
+        const auto text = [](const nlohmann::json& data) {
+            return data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        };
+        // "{base}" in a unit's answer (a ready ad's URLs) is this server, as in its headers.
+        writeIn(kUnitsMarker, replacedAll(text(inventory_->pageAnswers()), "{base}", baseURL()));
+        writeIn(kConstantsMarker, text(nlohmann::json(configuration_.constants)));
         response.set_content(page, kHTML);
     });
     server.Get(kSearchPagePath, [this](const httplib::Request&, httplib::Response& response) {

@@ -38,6 +38,9 @@ TEST_F(AdServerTest, TheCorePageIsAnsweredDirectlyWithEveryUnitsPageAnswer) {
     EXPECT_EQ(units["page-error"]["answer"], "errors");
     EXPECT_EQ(units["page-error"]["errors"], "no ad to show");
     EXPECT_EQ(units["page-ready"]["fetched_ad"]["is_mediation"], false);
+    // A ready ad's URLs name this server.
+    EXPECT_EQ(units["network-script"]["fetched_ad"]["ad_passback_url"],
+              server_.baseURL() + "/network-script/none");
     EXPECT_EQ(units["interstitial-offline"]["parameters"]["request_scenario"], "offline_buffer");
     // The refused unit's ad URL points at a loopback port nothing listens on.
     EXPECT_EQ(units["refused"]["parameters"]["url"], "http://127.0.0.1:1/ads?slotname=refused");
