@@ -19,29 +19,39 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
 constexpr double kTop = UINavigationBar::kStatusBarHeight + UINavigationBar::kHeight;
 constexpr double kMargin = 15;
 
-std::string settingsPath() {
-    return stringByAppendingPathComponent(NSHomeDirectory(), "Library/Preferences/MessageUI.plist");
+// The home's message settings (Library/Preferences/MessageUI.plist): the value under the
+// key, or nothing, also when the file is missing or damaged.
+std::optional<PlistValue> setting(const std::string& key) {
+    std::shared_ptr<NSError> error;
+    auto contents = NSPropertyListSerialization::propertyListWithContentsOfFile(
+        stringByAppendingPathComponent(NSHomeDirectory(), "Library/Preferences/MessageUI.plist"),
+        &error, NSPropertyListSerialization::kMaxSettingsFileLength);
+    const PlistValue::Dictionary* settings = contents ? contents->dictionary() : nullptr;
+    if (!settings) {
+        return std::nullopt;
+    }
+    auto found = settings->find(key);
+    return found == settings->end() ? std::nullopt : std::optional<PlistValue>(found->second);
 }
 } // namespace
 
 bool ComposeSheetViewController::serviceIsSetUp(const std::string& key) {
-    std::shared_ptr<NSError> error;
-    auto contents = NSPropertyListSerialization::propertyListWithContentsOfFile(
-        settingsPath(), &error, NSPropertyListSerialization::kMaxSettingsFileLength);
-    const PlistValue::Dictionary* settings = contents ? contents->dictionary() : nullptr;
-    if (!settings) {
-        return true;
-    }
-    auto found = settings->find(key);
+    const auto value = setting(key);
     // Only a boolean says anything; any other value is as good as none.
-    return found == settings->end() || found->second.type() != PlistValue::Type::Boolean ||
-           found->second.boolValue();
+    return !value || value->type() != PlistValue::Type::Boolean || value->boolValue();
+}
+
+std::string ComposeSheetViewController::settingText(const std::string& key) {
+    const auto value = setting(key);
+    const std::string* text = value ? value->string() : nullptr;
+    return text ? *text : std::string();
 }
 
 std::string ComposeSheetViewController::writeToOutbox(const std::string& stem,

@@ -38,6 +38,8 @@ protected:
 
     // Whether the home has the service of that key set up.
     static bool serviceIsSetUp(const std::string& key);
+    // The text the home's settings hold under the key; empty when there is none.
+    static std::string settingText(const std::string& key);
     // Writes the text as a new file "<stem>-<n>.<extension>" in the home's Outbox/ (the
     // first free number from 1), logged as a saved file; its path, or an error.
     static std::string writeToOutbox(const std::string& stem, const std::string& extension,

@@ -2,15 +2,15 @@
 
 #include "platform/base/Clock.h"
 #include "platform/foundation/NSError.h"
-#include "platform/foundation/NSPathUtilities.h"
-#include "platform/foundation/NSPropertyListSerialization.h"
-#include "platform/foundation/PlistValue.h"
+#include "platform/foundation/NSLog.h"
 
 #include <gmime/gmime.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace {
 // Whose the mail is when the home names no account, and the domain of message ids.
@@ -25,21 +25,49 @@ struct GFree {
     void operator()(void* memory) const { g_free(memory); }
 };
 
-// The home's mail account ("mailAddress" in the message settings), or the default.
-std::string senderAddress() {
-    std::shared_ptr<NSError> error;
-    auto contents = NSPropertyListSerialization::propertyListWithContentsOfFile(
-        stringByAppendingPathComponent(NSHomeDirectory(), "Library/Preferences/MessageUI.plist"),
-        &error, NSPropertyListSerialization::kMaxSettingsFileLength);
-    const PlistValue::Dictionary* settings = contents ? contents->dictionary() : nullptr;
-    if (settings) {
-        if (auto found = settings->find("mailAddress"); found != settings->end()) {
-            if (const std::string* address = found->second.string(); address && !address->empty()) {
-                return *address;
-            }
-        }
+// A mail account is one address, as long as a mail server takes a path at most; a longer
+// one could only be a damaged or hostile setting.
+constexpr size_t kMaxAddressBytes = 254;
+
+// The setting as one mailbox ("ann@example.org" or "Ann <ann@example.org>"), or nothing when
+// it is not exactly one plausible address: a list or a group, no domain, or a local part
+// beyond ASCII, which no 7-bit header can carry (a domain beyond ASCII GMime writes in its
+// ASCII form, a name as an encoded word).
+GObjectPtr<InternetAddress> singleMailbox(const std::string& text) {
+    if (text.size() > kMaxAddressBytes) {
+        return nullptr;
     }
-    return kDefaultSender;
+    GObjectPtr<InternetAddressList> list(internet_address_list_parse(nullptr, text.c_str()));
+    if (!list || internet_address_list_length(list.get()) != 1) {
+        return nullptr;
+    }
+    InternetAddress* address = internet_address_list_get_address(list.get(), 0);
+    if (!INTERNET_ADDRESS_IS_MAILBOX(address)) {
+        return nullptr;
+    }
+    const std::string_view spec =
+        internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address));
+    const size_t at = spec.rfind('@');
+    if (at == 0 || at == std::string_view::npos || at + 1 == spec.size() ||
+        std::any_of(spec.begin(), spec.begin() + static_cast<long>(at),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        return nullptr;
+    }
+    return GObjectPtr<InternetAddress>(INTERNET_ADDRESS(g_object_ref(address)));
+}
+
+// The home's mail account ("mailAddress" in the message settings), or the default, also
+// in place of an account that is not one address.
+GObjectPtr<InternetAddress> sender(const std::string& account) {
+    if (!account.empty()) {
+        if (auto mailbox = singleMailbox(account)) {
+            return mailbox;
+        }
+        NSLog("MFMailComposeViewController: the home's mail address %@ is not one address of at "
+              "most %d bytes; the mail is from %@",
+              NSLogExcerpt(account), static_cast<int>(kMaxAddressBytes), kDefaultSender);
+    }
+    return GObjectPtr<InternetAddress>(internet_address_mailbox_new(nullptr, kDefaultSender));
 }
 
 void addMailboxes(GMimeMessage* message, GMimeAddressType type,
@@ -104,7 +132,8 @@ std::string MFMailComposeViewController::messageText() const {
     std::call_once(initialised, [] { g_mime_init(); });
 
     GObjectPtr<GMimeMessage> message(g_mime_message_new(TRUE));
-    addMailboxes(message.get(), GMIME_ADDRESS_TYPE_FROM, {senderAddress()});
+    internet_address_list_add(g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_FROM),
+                              sender(settingText("mailAddress")).get());
     addMailboxes(message.get(), GMIME_ADDRESS_TYPE_TO, toRecipients_);
     addMailboxes(message.get(), GMIME_ADDRESS_TYPE_CC, ccRecipients_);
     addMailboxes(message.get(), GMIME_ADDRESS_TYPE_BCC, bccRecipients_);
@@ -118,8 +147,10 @@ std::string MFMailComposeViewController::messageText() const {
     g_mime_message_set_message_id(message.get(), id.get());
 
     // The body as the sheet holds it, UTF-8, in whichever transfer encoding keeps every line
-    // 7-bit and short.
-    GObjectPtr<GMimeTextPart> body(g_mime_text_part_new_with_subtype(isHTML_ ? "html" : "plain"));
+    // 7-bit and short. It is HTML only when the app gave HTML: what the user types into an
+    // empty sheet is plain text, whatever the app said of the nothing it gave.
+    const bool html = isHTML_ && !body_.empty();
+    GObjectPtr<GMimeTextPart> body(g_mime_text_part_new_with_subtype(html ? "html" : "plain"));
     const std::string text = bodyText();
     GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
     GObjectPtr<GMimeDataWrapper> content(

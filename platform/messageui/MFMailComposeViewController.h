@@ -40,6 +40,8 @@ public:
     void setBccRecipients(std::vector<std::string> recipients);
     const std::string& messageBody() const { return body_; }
     bool isHTML() const { return isHTML_; }
+    // The body is sent as HTML when it is HTML and not empty; else, as what the user typed
+    // into an empty sheet is, as plain text.
     void setMessageBodyIsHTML(std::string body, bool isHTML);
 
     // The message as it is written into the outbox: its headers, then the body as the user

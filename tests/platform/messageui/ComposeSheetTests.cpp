@@ -9,11 +9,13 @@
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UITextView.h"
 #include "platform/uikit/UIWindow.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -171,6 +173,96 @@ TEST_F(ComposeSheetTest, ALineBreakInTheSubjectCannotAddAHeader) {
 TEST_F(ComposeSheetTest, TheMailIsFromTheHomesAccount) {
     writeSettings("<dict><key>mailAddress</key><string>ann@example.org</string></dict>");
     EXPECT_NE(mail()->messageText().find("From: ann@example.org\r\n"), std::string::npos);
+}
+
+// The account is one address of a sane length, written as mail headers carry it: a name
+// beyond ASCII as an encoded word, a domain in its ASCII form. Anything else gives way to
+// the default, said in one line, so that a damaged setting can neither make an endless
+// header line nor add a header.
+TEST_F(ComposeSheetTest, TheHomesAccountIsOneAddressOrTheDefault) {
+    const std::string longAddress = std::string(10 * 1024, 'a') + "@example.org";
+    const struct {
+        std::string address;
+        std::string from;
+        bool refused;
+    } cases[] = {
+        {"Ann <ann@example.org>", "From: Ann <ann@example.org>\r\n", false},
+        {"\u00c4nne M\u00fcller <anne@example.org>", "From: =?", false},
+        {"anne@ex\u00e4mple.org", "From: anne@xn--exmple-cua.org\r\n", false},
+        {"", "From: user@localhost\r\n", false},
+        {"\u00e4nne@example.org", "From: user@localhost\r\n", true},
+        {longAddress, "From: user@localhost\r\n", true},
+        {"ann@example.org, bob@example.org", "From: user@localhost\r\n", true},
+        {"friends: ann@example.org;", "From: user@localhost\r\n", true},
+        {"not an address", "From: user@localhost\r\n", true},
+        {"ann@example.org\r\nBcc: everyone@example.org", "From: user@localhost\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address.substr(0, 60));
+        std::string escaped;
+        for (char b : c.address) {
+            escaped += b == '<'   ? "&lt;"
+                       : b == '>' ? "&gt;"
+                       : b == '&' ? "&amp;"
+                                  : std::string(1, b);
+        }
+        writeSettings("<dict><key>mailAddress</key><string>" + escaped + "</string></dict>");
+        CapturedLog log;
+        const std::string text = mail()->messageText();
+        EXPECT_NE(text.find("\r\n" + c.from), std::string::npos) << text.substr(0, 400);
+        EXPECT_EQ(text.find("Bcc:"), std::string::npos);
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(),
+                                [](char b) { return static_cast<unsigned char>(b) < 0x80; }));
+        size_t longest = 0;
+        for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+             start = end + 2) {
+            longest = std::max(longest, end - start);
+        }
+        EXPECT_LE(longest, 998u) << "the longest line a mail may have";
+        ASSERT_EQ(log.lines().size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_NE(log.lines()[0].find("the mail is from user@localhost"), std::string::npos)
+                << log.lines()[0];
+            EXPECT_LE(log.lines()[0].size(), 300u) << log.lines()[0];
+        }
+    }
+}
+
+// An HTML body goes out as HTML only when the app gave one; what the user types into an
+// empty sheet, as the feedback mail's, is plain text, however the app called it.
+TEST_F(ComposeSheetTest, OnlyABodyTheAppGaveAsHTMLIsSentAsHTML) {
+    const struct {
+        const char* given;
+        bool isHTML;
+        const char* typed; // null: left as given
+        const char* contentType;
+        const char* body;
+    } cases[] = {
+        {"<p>Hello</p>", true, nullptr, "text/html", "<p>Hello</p>\r\n"},
+        {"", true, "2 < 3 & 4 > 1", "text/plain", "2 < 3 & 4 > 1\r\n"},
+        {"", false, "typed", "text/plain", "typed\r\n"},
+        {"<b>not HTML</b>", false, nullptr, "text/plain", "<b>not HTML</b>\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        auto composer = mail();
+        composer->setMessageBodyIsHTML(c.given, c.isHTML);
+        present(composer);
+        if (c.typed) {
+            for (const auto& view : composer->view()->subviews()) {
+                if (auto text = std::dynamic_pointer_cast<UITextView>(view)) {
+                    text->setText(c.typed);
+                }
+            }
+        }
+        const std::string text = composer->messageText();
+        composer->dismissViewControllerAnimatedCompletion(false, nullptr);
+        environment.runUntilIdle();
+        EXPECT_NE(text.find(std::string("Content-Type: ") + c.contentType + "; charset=utf-8\r\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.substr(text.find("\r\n\r\n") + 4), c.body);
+    }
 }
 
 // Text beyond ASCII travels encoded, in headers and body alike.
