@@ -6,6 +6,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/messageui/MFMailComposeViewController.h"
 #include "platform/uikit/UIAlertAction.h"
@@ -98,19 +99,21 @@ std::shared_ptr<UIViewController> SendEmailManager::topMostController() const {
 
 void SendEmailManager::mailComposeControllerDidFinishWithResultError(
     MFMailComposeViewController& controller, MFMailComposeResult result,
-    const std::shared_ptr<NSError>&) {
+    const std::shared_ptr<NSError>& error) {
     switch (result) {
     case MFMailComposeResult::Cancelled:
-        NSLog("邮件发送取消");
+        NSLog("SendEmailManager: the mail was cancelled");
         break;
     case MFMailComposeResult::Saved:
-        NSLog("邮件保存成功");
+        NSLog("SendEmailManager: the mail was saved as a draft");
         break;
     case MFMailComposeResult::Sent:
         showTipViewWithMessage(text("email.send email successful", "Email sent successfully"));
         break;
     case MFMailComposeResult::Failed:
-        NSLog("邮件发送失败");
+        // The user sees that it failed; why is for whoever reads the log.
+        NSLog("SendEmailManager: the mail was not sent: %@",
+              error ? error->localizedDescription() : std::string("no reason given"));
         showTipViewWithMessage(text("email.send email failed", "Failed to send Email"));
         break;
     }

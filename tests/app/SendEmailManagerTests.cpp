@@ -5,6 +5,7 @@
 #include "platform/messageui/MFMailComposeViewController.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UIWindow.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/app/ShownTips.h"
@@ -95,13 +96,19 @@ TEST_F(SendEmailManagerTest, ACancelledOrSavedMailShowsNothing) {
     }
 }
 
+// The user sees that it failed; the log says why, in words of its own.
 TEST_F(SendEmailManagerTest, AMailThatCannotBeWrittenShowsTheFailure) {
     std::ofstream(fs::path(home.path()) / "Outbox") << "a file where the folder should be";
+    CapturedLog log;
     manager->sendFadebackEmail("Hi");
     settle();
     tap("Send");
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_EQ(shownTips(), (std::vector<std::string>{"Failed to send email"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "SendEmailManager: the mail was not sent: Cannot write to the "
+                               "outbox: " +
+                               outbox("mail-1.eml").string()}));
 }
 
 TEST_F(SendEmailManagerTest, WithoutAMailAccountAnAlertSaysSoAndNoComposerOpens) {
