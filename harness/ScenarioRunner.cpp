@@ -518,16 +518,16 @@ void ScenarioRunner::addTouchCommands() {
                 }});
     // What a user waits to see before going on: instead of a fixed time, which a busy
     // machine outlasts.
-    addWaitForCommand(
-        "wait-for", "wait-for \"LABEL\" [SECONDS]",
+    addWaitCommand(
+        "wait-for", "wait-for \"LABEL\" [SECONDS]", 1,
         [](const std::string& label) {
             return !TouchInjector::viewsWithLabel(UIApplication::sharedApplication()->keyWindow(),
                                                   label)
                         .empty();
         },
         [](const std::string& label) { return "a view labelled \"" + label + "\" to tap"; });
-    addWaitForCommand(
-        "wait-for-screen", "wait-for-screen CLASS [SECONDS]",
+    addWaitCommand(
+        "wait-for-screen", "wait-for-screen CLASS [SECONDS]", 1,
         [](const std::string& className) {
             const auto window = UIApplication::sharedApplication()->keyWindow();
             const auto screen = topScreen(window ? window->rootViewController() : nullptr);
@@ -535,14 +535,14 @@ void ScenarioRunner::addTouchCommands() {
             return screen && screen->className() == className && screen->isAppeared();
         },
         [](const std::string& className) { return "the screen " + className + " on top"; });
-    addWaitForCommand(
-        "wait-for-alert", "wait-for-alert \"Button title\" [SECONDS]",
+    addWaitCommand(
+        "wait-for-alert", "wait-for-alert \"Button title\" [SECONDS]", 1,
         [](const std::string& title) { return !alertButtonPoint(title).hasError(); },
         [](const std::string& title) { return "an alert with a button \"" + title + "\""; });
     // What the app did out of sight (an ad shown, a page loaded) shows in its event lines;
     // one recorded before the command counts too.
-    addWaitForCommand(
-        "wait-for-event", "wait-for-event \"TEXT\" [SECONDS]",
+    addWaitCommand(
+        "wait-for-event", "wait-for-event \"TEXT\" [SECONDS]", 1,
         [](const std::string& text) {
             const auto lines = EventLog::entries();
             return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -550,12 +550,6 @@ void ScenarioRunner::addTouchCommands() {
             });
         },
         [](const std::string& text) { return "an event line with \"" + text + "\""; });
-}
-
-void ScenarioRunner::addWaitForCommand(
-    const std::string& name, const std::string& usage, Condition condition,
-    std::function<std::string(const std::string& subject)> awaited) {
-    addWaitCommand(name, usage, 1, std::move(condition), std::move(awaited));
 }
 
 void ScenarioRunner::addWaitForCommand(const std::string& name, const std::string& usage,

@@ -96,12 +96,10 @@ private:
     // `minArguments` on may be left out and are times of kDefaultGestureSeconds.
     void addGestureCommand(const std::string& name, const std::string& usage, size_t minArguments,
                            std::vector<Number> kinds, Gesture gesture);
-    // A command `NAME SUBJECT [SECONDS]` going on once `condition` holds for the subject,
-    // looked at on the main run loop, and failing after SECONDS (kDefaultWaitForSeconds
-    // when left out) with what it waited for: `awaited` describes it from the subject.
-    void addWaitForCommand(const std::string& name, const std::string& usage, Condition condition,
-                           std::function<std::string(const std::string& subject)> awaited);
-    // Either kind: `subjects` (0 or 1) words before the time.
+    // A command `NAME [SUBJECT] [SECONDS]` going on once `condition` holds for the subject
+    // (`subjects`: 0 or 1 words before the time), looked at on the main run loop, and
+    // failing after SECONDS (kDefaultWaitForSeconds when left out) with what it waited
+    // for: `awaited` describes it from the subject.
     void addWaitCommand(const std::string& name, const std::string& usage, size_t subjects,
                         Condition condition,
                         std::function<std::string(const std::string& subject)> awaited);

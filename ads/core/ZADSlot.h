@@ -48,8 +48,8 @@
 // ad waits for a placement, and its refusal ends the load (state 7) so that the next one may start.
 //
 // Every load ends: the fetch within its own deadline (ZADAdFetcher), and the ad's page
-// within kRenderDeadline of being handed to the ad view (ZADSlotRenderDeadline). An ad
-// network's script page has kRenderDeadline to load, and as long again to paint once loaded.
+// within ZADSlotRenderDeadline::kInterval of being handed to the ad view. An ad
+// network's script page has as long to load, and as long again to paint once loaded.
 //
 // Every load start and end is one "ad:" line of the program's event log. Everything here
 // runs on the main thread, except the latency recorder and request id the core controller
@@ -120,7 +120,6 @@ public:
     using State = ZADSlotLoadStateMachine::State;
     using enum ZADSlotLoadStateMachine::State;
     static constexpr double kDefaultReloadInterval = ZADSlotReloadTimer::kDefaultInterval;
-    static constexpr double kRenderDeadline = ZADSlotRenderDeadline::kInterval;
 
     // The owner makes the slot's rendering parts and mediation manager for it.
     static std::shared_ptr<ZADSlot> initWithParts(const ZADSlotParts::Maker& makeParts);

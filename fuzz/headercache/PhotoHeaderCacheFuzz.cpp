@@ -26,16 +26,6 @@ constexpr std::array<const char*, 3> kFiles = {"/nonexistent/DCIM/IMG_0001.JPG",
                                                "/nonexistent/DCIM/IMG_0003.MOV"};
 constexpr PhotoHeaderCache::FileStamp kStamp{4096, 1'600'000'000'000'000'000};
 
-bool sameHeader(const std::optional<PhotoFileHeader>& a, const std::optional<PhotoFileHeader>& b) {
-    if (!a || !b) {
-        return a.has_value() == b.has_value();
-    }
-    return a->kind == b->kind && a->imageType == b->imageType && a->width == b->width &&
-           a->height == b->height && a->exifOrientation == b->exifOrientation &&
-           a->dateTimeOriginal == b->dateTimeOriginal && a->exifBlockOffset == b->exifBlockOffset &&
-           a->exifBlockLength == b->exifBlockLength;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -71,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const auto again = PhotoHeaderCache::loadFromFile(cachePath);
     for (size_t i = 0; i < kFiles.size(); ++i) {
-        if (!sameHeader(again->headerForFile(kFiles[i], kStamp), headers[i])) {
+        if (again->headerForFile(kFiles[i], kStamp) != headers[i]) {
             std::fprintf(stderr, "the saved cache gives another header for %s\n", kFiles[i]);
             std::abort();
         }

@@ -18,13 +18,6 @@ namespace {
 
 std::string filePath;
 
-bool sameHeader(const PhotoFileHeader& a, const PhotoFileHeader& b) {
-    return a.kind == b.kind && a.imageType == b.imageType && a.width == b.width &&
-           a.height == b.height && a.exifOrientation == b.exifOrientation &&
-           a.dateTimeOriginal == b.dateTimeOriginal && a.exifBlockOffset == b.exifBlockOffset &&
-           a.exifBlockLength == b.exifBlockLength;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -57,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool video = fromFile && fromFile->kind == PhotoFileHeader::Kind::Video;
     if (video ? inMemory.has_value()
               : inMemory.has_value() != fromFile.has_value() ||
-                    (inMemory && !sameHeader(*inMemory, *fromFile))) {
+                    (inMemory && *inMemory != *fromFile)) {
         std::fprintf(stderr, "the header read from the file is not the one read in memory\n");
         std::abort();
     }

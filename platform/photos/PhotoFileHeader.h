@@ -42,4 +42,6 @@ struct PhotoFileHeader {
     bool isTransposed() const { return exifOrientation >= 5 && exifOrientation <= 8; }
     size_t uprightWidth() const { return isTransposed() ? height : width; }
     size_t uprightHeight() const { return isTransposed() ? width : height; }
+
+    bool operator==(const PhotoFileHeader&) const = default;
 };

@@ -8,6 +8,7 @@
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/core/public/ZADExtras.h"
 #include "ads/core/public/ZADRequest.h"
+#include "ads/core/slot/ZADSlotRenderDeadline.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/render/adview/ZADAdNetworkJavaScriptAdViewDelegate.h"
 #include "ads/render/adview/ZADAdView.h"
@@ -235,7 +236,7 @@ TEST_F(AdNetworkJavaScriptTest, APageFailingBeforeItsFinishFailsTheLoadAtOnce) {
         EXPECT_EQ(slot->state(), ZADSlot::Failed);
         // Nothing more at the render deadline, nor from a late finish.
         page->finishLoad();
-        environment.fastForwardBy(ZADSlot::kRenderDeadline);
+        environment.fastForwardBy(ZADSlotRenderDeadline::kInterval);
         EXPECT_THAT(owner->heard, ElementsAre(StartsWith("failed 2 ")));
     }
 }
@@ -276,7 +277,7 @@ TEST_F(AdNetworkJavaScriptTest, ARenderReportFromAnotherThreadIsQueuedOnTheMainT
 
 TEST_F(AdNetworkJavaScriptTest, APageThatNeverLoadsEndsAtTheRenderDeadline) {
     loadScriptPage("<script>network()</script>");
-    environment.fastForwardBy(ZADSlot::kRenderDeadline);
+    environment.fastForwardBy(ZADSlotRenderDeadline::kInterval);
     EXPECT_THAT(owner->heard, ElementsAre(StartsWith("failed 5 ")));
     EXPECT_EQ(slot->state(), ZADSlot::Failed);
 }

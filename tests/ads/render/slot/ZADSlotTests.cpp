@@ -19,6 +19,7 @@
 #include "ads/core/public/ZADExtras.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
+#include "ads/core/slot/ZADSlotRenderDeadline.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/adview/ZADAdViewVideoHost.h"
@@ -1627,7 +1628,7 @@ TEST_F(SlotTest, AnAdPageThatNeverFinishesLoadingFailsAtTheRenderDeadline) {
     // A page that finishes just in time is a valid ad, and stays one past the deadline.
     startLoad();
     fetch(readyAd("<p>ad</p>", 0));
-    environment.fastForwardBy(ZADSlot::kRenderDeadline - 0.1);
+    environment.fastForwardBy(ZADSlotRenderDeadline::kInterval - 0.1);
     adPage->finishLoad();
     environment.fastForwardBy(1);
     EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
@@ -1638,7 +1639,7 @@ TEST_F(SlotTest, AnAdPageThatNeverFinishesLoadingFailsAtTheRenderDeadline) {
     startLoad();
     fetch(readyAd("<p>ad</p>", 45));
     ASSERT_EQ(slot->state(), ZADSlot::Rendering);
-    environment.fastForwardBy(ZADSlot::kRenderDeadline - 0.1);
+    environment.fastForwardBy(ZADSlotRenderDeadline::kInterval - 0.1);
     EXPECT_EQ(slot->state(), ZADSlot::Rendering);
     environment.fastForwardBy(0.1);
     EXPECT_EQ(slot->state(), ZADSlot::Failed);
@@ -1650,7 +1651,7 @@ TEST_F(SlotTest, AnAdPageThatNeverFinishesLoadingFailsAtTheRenderDeadline) {
     EXPECT_EQ(slot->state(), ZADSlot::Failed);
     EXPECT_EQ(owner->heard.size(), 2u);
     // The failure left the timer as the response started it, 45 s before the next load.
-    environment.fastForwardBy(45 - ZADSlot::kRenderDeadline - 0.1);
+    environment.fastForwardBy(45 - ZADSlotRenderDeadline::kInterval - 0.1);
     EXPECT_EQ(slot->state(), ZADSlot::Failed);
     environment.fastForwardBy(0.1);
     EXPECT_EQ(slot->state(), ZADSlot::RequestingAdURL);

@@ -1,7 +1,7 @@
 #include "tests/support/ads/formats/AdEngineProbe.h"
 
 #include "ads/core/ZADSDKCoreController.h"
-#include "ads/core/ZADSlot.h"
+#include "ads/core/slot/ZADSlotRenderDeadline.h"
 #include "ads/formats/interstitial/ZADInterstitialViewController.h"
 #include "ads/render/corepage/ZADSDKCoreWebView.h"
 #include "ads/render/screens/ZADViewController.h"
@@ -20,7 +20,7 @@ std::string AdEngineProbe::corePageURL() {
 }
 
 double AdEngineProbe::renderDeadline() {
-    return ZADSlot::kRenderDeadline;
+    return ZADSlotRenderDeadline::kInterval;
 }
 
 std::shared_ptr<NSObject>
