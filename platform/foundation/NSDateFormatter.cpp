@@ -70,23 +70,28 @@ bool parseInto(const UDateFormat* formatter, UCalendar* calendar, const std::u16
 } // namespace
 
 struct NSDateFormatter::Pattern {
-    // A zone field and the pattern before it, whose reading tells where the zone's text
-    // starts; ICU reads more zone forms than the pattern allows, so what it read is checked.
-    struct Zone {
-        bool iso = false; // ZZZZZ; else z
-        Formatter before{nullptr, &udat_close};
+    // A stretch of the pattern read on its own: the first from the pattern's start, each
+    // other from a zone field on. ICU reads more zone forms than the pattern allows, so
+    // where a zone's text starts it is checked before ICU reads on; one pass over the text.
+    struct Piece {
+        enum class Zone { None, Named, ISO }; // ISO: ZZZZZ; Named: z
+        Zone zone = Zone::None;
+        Formatter formatter{nullptr, &udat_close};
     };
 
+    // The whole pattern, which writes dates.
     Formatter formatter{nullptr, &udat_close};
+    std::vector<Piece> pieces;
     // What a text is read into: cleared before each reading.
     Calendar calendar{nullptr, &ucal_close};
-    std::vector<Zone> zones;
 
     // The pattern made into ICU's formatter; nothing when it holds a letter we do not know
     // or an open quote.
     static std::optional<Pattern> compile(const std::string& format) {
         static const std::string kKnown = "EdMyHmszZ";
         Pattern made;
+        // Where each piece starts in the format, with the zone it starts with.
+        std::vector<std::pair<size_t, Piece::Zone>> starts{{0, Piece::Zone::None}};
         size_t at = 0;
         while (at < format.size()) {
             const char c = format[at];
@@ -105,13 +110,12 @@ struct NSDateFormatter::Pattern {
                     return std::nullopt;
                 }
                 if (c == 'z' || (c == 'Z' && end - at >= 5)) {
-                    const auto before = utf16(format.substr(0, at));
-                    Zone zone{c == 'Z',
-                              before ? openFormatter(*before) : Formatter(nullptr, &udat_close)};
-                    if (!zone.before) {
-                        return std::nullopt;
+                    const auto zone = c == 'z' ? Piece::Zone::Named : Piece::Zone::ISO;
+                    if (at == 0) {
+                        starts.front().second = zone;
+                    } else {
+                        starts.emplace_back(at, zone);
                     }
-                    made.zones.push_back(std::move(zone));
                 }
                 at = end;
             } else {
@@ -121,6 +125,16 @@ struct NSDateFormatter::Pattern {
         const auto pattern = utf16(format);
         if (!pattern || !(made.formatter = openFormatter(*pattern))) {
             return std::nullopt;
+        }
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const size_t end = i + 1 < starts.size() ? starts[i + 1].first : format.size();
+            const auto piece = utf16(format.substr(starts[i].first, end - starts[i].first));
+            Piece next{starts[i].second,
+                       piece ? openFormatter(*piece) : Formatter(nullptr, &udat_close)};
+            if (!next.formatter) {
+                return std::nullopt;
+            }
+            made.pieces.push_back(std::move(next));
         }
         UErrorCode status = U_ZERO_ERROR;
         made.calendar.reset(ucal_clone(udat_getCalendar(made.formatter.get()), &status));
@@ -133,19 +147,25 @@ struct NSDateFormatter::Pattern {
     std::optional<NSDate> read(const std::u16string& text) {
         ucal_clear(calendar.get());
         int32_t at = 0;
-        if (!parseInto(formatter.get(), calendar.get(), text, &at) ||
-            at != static_cast<int32_t>(text.size())) {
+        for (const auto& piece : pieces) {
+            // ICU stops before the blanks a piece ends with; no zone starts with one.
+            while (piece.zone != Piece::Zone::None && at < static_cast<int32_t>(text.size()) &&
+                   text[static_cast<size_t>(at)] == u' ') {
+                ++at;
+            }
+            if (!zoneTextAllowed(piece.zone,
+                                 std::u16string_view(text).substr(static_cast<size_t>(at))) ||
+                !parseInto(piece.formatter.get(), calendar.get(), text, &at)) {
+                return std::nullopt;
+            }
+        }
+        if (at != static_cast<int32_t>(text.size())) {
             return std::nullopt;
         }
         UErrorCode status = U_ZERO_ERROR;
         const UDate milliseconds = ucal_getMillis(calendar.get(), &status);
         if (U_FAILURE(status)) {
             return std::nullopt;
-        }
-        for (const auto& zone : zones) {
-            if (!zoneTextAllowed(zone, text)) {
-                return std::nullopt;
-            }
         }
         return NSDate::dateWithTimeIntervalSince1970(milliseconds / 1000);
     }
@@ -166,18 +186,13 @@ struct NSDateFormatter::Pattern {
         return {};
     }
 
-    // Whether the zone's text in `text` is one the pattern allows: "GMT" or "UTC" for z,
-    // "Z" or "+HH:MM" for ZZZZZ (ICU also takes "PST", "+0100" or "+01").
-    bool zoneTextAllowed(const Zone& zone, const std::u16string& text) {
-        ucal_clear(calendar.get());
-        int32_t start = 0;
-        parseInto(zone.before.get(), calendar.get(), text, &start);
-        // ICU stops before the blanks a pattern ends with; no zone starts with one.
-        std::u16string_view rest = std::u16string_view(text).substr(static_cast<size_t>(start));
-        while (rest.starts_with(u' ')) {
-            rest.remove_prefix(1);
+    // Whether the text a piece starts with is a zone the pattern allows: "GMT" or "UTC" for
+    // z, "Z" or "+HH:MM" for ZZZZZ (ICU also takes "PST", "+0100" or "+01").
+    static bool zoneTextAllowed(Piece::Zone zone, std::u16string_view rest) {
+        if (zone == Piece::Zone::None) {
+            return true;
         }
-        if (!zone.iso) {
+        if (zone == Piece::Zone::Named) {
             return rest.starts_with(u"GMT") || rest.starts_with(u"UTC");
         }
         if (rest.starts_with(u"Z")) {
