@@ -1,5 +1,6 @@
 #include "ads/adapters/ZADMAdURLAdapter.h"
 
+#include "ads/adapters/ZADMNestingLimit.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/public/ZADExtras.h"
@@ -55,6 +56,9 @@ void ZADMAdURLAdapter::getBannerWithSize(ZADAdSize adSize) {
             0, "Adapter already initialized. Create a new instance.");
         return;
     }
+    if (!admitNesting(kBannerAd)) {
+        return;
+    }
     banner_ = ZADBannerView::initWithAdSize(adSize);
     if (auto connector = connector_.lock()) {
         banner_->setRootViewController(connector->viewControllerForPresentingModalView());
@@ -71,13 +75,35 @@ void ZADMAdURLAdapter::getInterstitial() {
             0, "Adapter already initialized. Create a new instance.");
         return;
     }
+    if (!admitNesting(kInterstitialAd)) {
+        return;
+    }
     interstitial_ = ZADInterstitial::initWithAdUnitID("");
     interstitial_->setDelegate(std::weak_ptr<ZADInterstitialDelegate>(self<ZADMAdURLAdapter>()));
     loadRequest();
 }
 
+bool ZADMAdURLAdapter::admitNesting(long adType) {
+    const auto connector = connector_.lock();
+    if (!connector) {
+        return true;
+    }
+    if (const auto nested = ZADMNestingLimit::requestWithin(*connector)) {
+        mediationDepth_ = nested->mediationDepth();
+        return true;
+    }
+    if (adType == kBannerAd) {
+        connector->adapterDidFailAd(*this, ZADMNestingLimit::tooDeepError());
+    } else {
+        connector->adapterDidFailInterstitial(*this, ZADMNestingLimit::tooDeepError());
+    }
+    return false;
+}
+
 void ZADMAdURLAdapter::loadRequest() {
-    ZADSDKCoreController::sharedInstance()->buildAdURL(self<ZADMAdURLAdapter>());
+    const auto controller = ZADSDKCoreController::sharedInstance();
+    coreController_ = controller;
+    controller->buildAdURL(self<ZADMAdURLAdapter>());
 }
 
 void ZADMAdURLAdapter::stopBeingDelegate() {
@@ -87,7 +113,12 @@ void ZADMAdURLAdapter::stopBeingDelegate() {
     if (interstitial_) {
         interstitial_->setDelegate({});
     }
+    // The core page's answer would reach nobody: the ask is taken back, so that neither a
+    // call nor this adapter waits in the core controller until its time-out.
     shouldRespondToSDKCore_ = false;
+    if (const auto controller = coreController_.lock()) {
+        controller->cancelBuildAdURL(self<ZADMAdURLAdapter>());
+    }
     presentationHold_.releaseLater();
 }
 
@@ -188,6 +219,8 @@ void ZADMAdURLAdapter::loadAdHeaders(const std::shared_ptr<ZADAd>& ad,
     extras->setAdditionalParameters(
         PlistValue::Dictionary{{"_adHeaders", PlistValue(headers)}, {"_useOnce", PlistValue("Y")}});
     auto request = ZADRequest::request();
+    // A mediation answer loads a waterfall inside this one: it nests one level deeper.
+    request->setMediationDepth(mediationDepth_);
     request->registerAdNetworkExtras(extras);
     if (banner_) {
         banner_->loadRequest(request);

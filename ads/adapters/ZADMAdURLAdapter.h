@@ -3,7 +3,10 @@
 // "zivido-ad-url-mediation", and loads the ad the page hands back into a banner view or an
 // interstitial of its own, whose events it passes to the connector. One adapter serves one
 // ad: a second request fails with "Adapter already initialized. Create a new instance.".
-// Main thread; the core controller answers there.
+// Main thread; the core controller answers there. Told to stop being the delegate (the
+// waterfall lets it go), it takes its ask back from the core controller. A core page's ad
+// that is a waterfall again nests one level deeper, and a load nested deeper than
+// ZADMNestingLimit allows is refused at once.
 //
 // An application may let go of its interstitial as soon as it hears the ad will present,
 // and the manager, the connector and this adapter (with the interstitial it shows) would go
@@ -25,6 +28,7 @@
 
 class ZADBannerView;
 class ZADInterstitial;
+class ZADSDKCoreController;
 
 class ZADMAdURLAdapter : public NSObject,
                          public ZADMAdNetworkAdapter,
@@ -93,6 +97,9 @@ public:
 private:
     ZADMAdURLAdapter() = default;
 
+    // Whether the load nests within ZADMNestingLimit (its depth then kept for the core
+    // page's ad); else the connector hears the refusal through the road of `adType`.
+    bool admitNesting(long adType);
     void loadRequest();
     // To the connector through the banner's or the interstitial's road, whichever exists;
     // dropped when neither does.
@@ -104,7 +111,11 @@ private:
     std::weak_ptr<ZADMAdNetworkConnector> connector_;
     // Only while the interstitial is on screen (see above).
     ZADMPresentationHold presentationHold_;
+    // The controller asked, if any: the one the ask is taken back from.
+    std::weak_ptr<ZADSDKCoreController> coreController_;
     // The core controller numbers the ask on its queue; the answer reads it on the main one.
     Locked<std::string> requestID_;
     bool shouldRespondToSDKCore_ = true;
+    // Of the request the core page's ad loads with: one deeper than the waterfall served.
+    int mediationDepth_ = 0;
 };

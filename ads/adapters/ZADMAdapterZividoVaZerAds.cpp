@@ -1,10 +1,9 @@
 #include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
 
-#include "ads/base/ZADLogger.h"
+#include "ads/adapters/ZADMNestingLimit.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
 #include "ads/core/slot/ZADSlotControl.h"
-#include "ads/formats/ZADFormatsResetStage.h"
 #include "ads/formats/public/ZADAdLoader.h"
 #include "ads/formats/public/ZADBannerView.h"
 #include "ads/formats/public/ZADInterstitial.h"
@@ -14,19 +13,21 @@
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
 #include "ads/mediation/ZADMRewardBasedVideoAdNetworkConnector.h"
-#include "ads/mediation/ZADRequest+MediationAdditions.h"
+#include "ads/mediation/ZADMediationAdRequest.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSError.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/uikit/UIViewController.h"
 
 #include <utility>
 
 namespace {
-// Whether a refusal to nest deeper was logged in this process.
-bool tooDeepLogged = false;
-const ProcessResets::Registration kTooDeepLoggedReset(kZADFormatsResetStage,
-                                                      [] { tooDeepLogged = false; });
+// The server's publisher id becomes the own object's ad unit, which the ad lines name: on
+// one line, and no longer than an ad unit ever is.
+constexpr size_t kMaximumAdUnitLength = 128;
+std::string adUnitOf(const ZADMediationAdRequest& facts) {
+    return NSLogOneLine(facts.publisherId().value_or(""), kMaximumAdUnitLength);
+}
 
 // An adapter of both kinds: banners, interstitials and native ads, and reward-based videos.
 class OwnNetworkAdapterClassMethods : public ZADMAdNetworkAdapter::ClassMethods,
@@ -82,16 +83,11 @@ ZADMAdapterZividoVaZerAds::~ZADMAdapterZividoVaZerAds() {
 std::shared_ptr<ZADRequest> ZADMAdapterZividoVaZerAds::request(
     const ZADMediationAdRequest& facts,
     const std::function<void(const std::shared_ptr<NSError>&)>& fail) {
-    auto adRequest = ZADRequestMediationAdditions::requestWithMediationAdRequest(facts);
-    if (adRequest->mediationDepth() <= kMaximumMediationDepth) {
-        return adRequest;
+    auto adRequest = ZADMNestingLimit::requestWithin(facts);
+    if (!adRequest) {
+        fail(ZADMNestingLimit::tooDeepError());
     }
-    if (!std::exchange(tooDeepLogged, true)) {
-        ZADLogger::sharedInstance()->logPublicMessage(kTooDeepMessage);
-    }
-    fail(ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::MediationNoFill,
-                                                     kTooDeepMessage));
-    return nullptr;
+    return adRequest;
 }
 
 std::shared_ptr<ZADRequest> ZADMAdapterZividoVaZerAds::request(ZADMAdNetworkConnector& connector) {
@@ -133,7 +129,7 @@ void ZADMAdapterZividoVaZerAds::getBannerWithSize(ZADAdSize adSize) {
     if (bannerView_->slot()) {
         bannerView_->slot()->setReloadable(false);
     }
-    bannerView_->setAdUnitID(connector->publisherId().value_or(""));
+    bannerView_->setAdUnitID(adUnitOf(*connector));
     bannerView_->setRootViewController(connector->viewControllerForPresentingModalView());
     bannerView_->loadRequest(adRequest);
 }
@@ -150,7 +146,7 @@ void ZADMAdapterZividoVaZerAds::getInterstitial() {
     if (interstitial_) {
         interstitial_->setDelegate({});
     }
-    interstitial_ = ZADInterstitial::initWithAdUnitID(connector->publisherId().value_or(""));
+    interstitial_ = ZADInterstitial::initWithAdUnitID(adUnitOf(*connector));
     interstitial_->setDelegate(
         std::static_pointer_cast<ZADInterstitialDelegate>(self<ZADMAdapterZividoVaZerAds>()));
     // A slot of its own now, so the load does not take a pooled one made for the
@@ -179,8 +175,7 @@ void ZADMAdapterZividoVaZerAds::getNativeAdWithAdTypesOptions(
         return;
     }
     adLoader_ = ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions(
-        connector->publisherId().value_or(""), connector->viewControllerForPresentingModalView(),
-        adTypes, options);
+        adUnitOf(*connector), connector->viewControllerForPresentingModalView(), adTypes, options);
     adLoader_->setDelegate(std::static_pointer_cast<ZADNativeAppInstallAdLoaderDelegate>(
         self<ZADMAdapterZividoVaZerAds>()));
     adLoader_->loadRequest(adRequest);
@@ -341,7 +336,7 @@ void ZADMAdapterZividoVaZerAds::requestRewardBasedVideoAd() {
     rewardBasedVideoAd_ = ZADRewardBasedVideoAd::init();
     rewardBasedVideoAd_->setDelegate(
         std::static_pointer_cast<ZADRewardBasedVideoAdDelegate>(self<ZADMAdapterZividoVaZerAds>()));
-    rewardBasedVideoAd_->loadRequestWithAdUnitID(adRequest, connector->publisherId().value_or(""));
+    rewardBasedVideoAd_->loadRequestWithAdUnitID(adRequest, adUnitOf(*connector));
 }
 
 void ZADMAdapterZividoVaZerAds::presentRewardBasedVideoAdWithRootViewController(

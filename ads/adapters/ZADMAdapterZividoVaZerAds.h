@@ -14,10 +14,8 @@
 // at the adapter's end) the banner and the interstitial tell it nothing more; a reward ad
 // tells it nothing more once a newer one replaced it.
 //
-// A unit whose waterfall names the own network on itself (or any cycle of units) would
-// mediate inside its own mediation without end: a request already kMaximumMediationDepth
-// waterfalls deep is refused at once as the network's failure, and the first refusal in
-// the process is logged.
+// A request nested deeper than ZADMNestingLimit allows is refused at once as the network's
+// failure.
 // Main thread.
 #pragma once
 
@@ -59,9 +57,6 @@ class ZADMAdapterZividoVaZerAds : public NSObject,
 public:
     static constexpr const char* kInvalidNativeConnectorMessage =
         "Invalid connector used for handling native ad.";
-    static constexpr int kMaximumMediationDepth = 3;
-    static constexpr const char* kTooDeepMessage =
-        "Mediation nested too deep: the own network is not asked again.";
 
     // Registers the class with its class methods (adapter version, extras class, the
     // requests its instances answer).

@@ -6,6 +6,7 @@
 #include "ads/base/ZADAbsoluteTime.h"
 #include "ads/base/ZADCharacterSets.h"
 #include "ads/base/ZADLogger.h"
+#include "ads/base/ZADRateLimiter.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADBannerAd.h"
@@ -184,7 +185,10 @@ void ZADSDKCoreController::writeOnLockQueue(T ZADSDKCoreController::*field, T va
 ZADSDKCoreController::ZADSDKCoreController(CorePageMaker makeCorePage)
     : makeCorePage_(std::move(makeCorePage)),
       lockQueue_(dispatch_queue_create(kLockQueueLabel, DISPATCH_QUEUE_SERIAL)),
-      activeSDKCoreWebView_(makeCorePage_()) {}
+      activeSDKCoreWebView_(makeCorePage_()),
+      requestLineLimiter_(std::make_unique<ZADRateLimiter>("ZADSDKCoreController: request lines",
+                                                           kMaximumRequestLinesPerPeriod,
+                                                           kRequestLogPeriod)) {}
 
 std::shared_ptr<ZADSDKCoreController> ZADSDKCoreController::sharedInstance() {
     return shared().withLock([](Shared& shared) {
@@ -230,10 +234,7 @@ void ZADSDKCoreController::buildAdURL(
         }
         // A load controller that asks again has moved on from its earlier ask: the page's
         // answer to it and its time-out reach nobody.
-        std::erase_if(self->pendingActiveWebViewLoadDelegates_,
-                      [&](const Waiting& entry) { return entry.delegate == delegate; });
-        std::erase_if(self->pendingBuildAdURLDelegates_,
-                      [&](const auto& entry) { return entry.second.delegate == delegate; });
+        self->forgetAsksOf(delegate);
         uint64_t ticket = self->nextTicket_++;
         self->pendingActiveWebViewLoadDelegates_.push_back({delegate, ticket});
         std::weak_ptr<ZADSDKCoreController> weak = self;
@@ -244,6 +245,34 @@ void ZADSDKCoreController::buildAdURL(
         });
     });
     attemptRefresh();
+}
+
+void ZADSDKCoreController::cancelBuildAdURL(
+    const std::shared_ptr<ZADSDKCoreControllerDelegate>& delegate) {
+    if (!delegate) {
+        return;
+    }
+    // The dropped entries die on the queue and so hand the load controller to the main
+    // thread, as every reference the queue lets go of.
+    dispatch_async(lockQueue_,
+                   [self = this->self<ZADSDKCoreController>(), delegate = MainThreadPtr(delegate)] {
+                       self->forgetAsksOf(delegate);
+                   });
+}
+
+void ZADSDKCoreController::forgetAsksOf(
+    const MainThreadPtr<ZADSDKCoreControllerDelegate>& delegate) {
+    DCHECK_ON_QUEUE(lockQueue_);
+    std::erase_if(pendingActiveWebViewLoadDelegates_,
+                  [&](const Waiting& entry) { return entry.delegate == delegate; });
+    std::erase_if(pendingBuildAdURLDelegates_,
+                  [&](const auto& entry) { return entry.second.delegate == delegate; });
+}
+
+bool ZADSDKCoreController::admitsRequestLine() {
+    DCHECK_ON_QUEUE(lockQueue_);
+    // The limiter is touched on this serial queue only.
+    return requestLineLimiter_->admit();
 }
 
 void ZADSDKCoreController::attemptRefresh() {
@@ -333,7 +362,9 @@ void ZADSDKCoreController::asynchronouslyRequestURLForDelegate(Waiting waiting) 
             if (!parameters) {
                 // Nothing to build an ad URL from: the request cannot succeed.
                 self->pendingBuildAdURLDelegates_.erase(requestID);
-                EventLog::record("ad", "request " + requestID + " has no parameters");
+                if (self->admitsRequestLine()) {
+                    EventLog::record("ad", "request " + requestID + " has no parameters");
+                }
                 self->answerOnMainQueue(
                     delegate, requestID, [](ZADSDKCoreControllerDelegate& waiting) {
                         waiting.adURLRequestDidFailWithError(
@@ -398,8 +429,10 @@ void ZADSDKCoreController::timeOutTicket(uint64_t ticket) {
     if (auto recorder = delegate->adLoadActionTimeRecorder()) {
         recorder->cancelTimingVariableWithName(kAdURLTimingVariable);
     }
-    EventLog::record("ad", requestID.empty() ? "request timed out waiting for the core page"
-                                             : "request " + requestID + " timed out");
+    if (admitsRequestLine()) {
+        EventLog::record("ad", requestID.empty() ? "request timed out waiting for the core page"
+                                                 : "request " + requestID + " timed out");
+    }
     answerOnMainQueue(delegate, requestID, [](ZADSDKCoreControllerDelegate& waiting) {
         waiting.adURLRequestDidFailWithError(
             ZADRequestError::errorWithCode(ZADRequestError::Timeout));
@@ -457,14 +490,16 @@ void ZADSDKCoreController::sdkCoreZMSGHandlerLoadAdURLWithRequestIDParameters(
     }
     answerRequestID(
         requestID,
-        [requestID, parameters](ZADSDKCoreControllerDelegate& delegate) {
+        [this, requestID, parameters](ZADSDKCoreControllerDelegate& delegate) {
             auto errors = parameters.find("errors");
             auto url = parameters.find("url");
-            EventLog::record(
-                "ad", "request " + requestID + " answered with " +
-                          (errors != parameters.end() ? "error " + NSLogExcerpt(errors->second)
-                           : url != parameters.end()  ? "ad URL " + NSLogExcerpt(url->second)
-                                                      : "no ad URL"));
+            if (admitsRequestLine()) {
+                EventLog::record(
+                    "ad", "request " + requestID + " answered with " +
+                              (errors != parameters.end() ? "error " + NSLogExcerpt(errors->second)
+                               : url != parameters.end()  ? "ad URL " + NSLogExcerpt(url->second)
+                                                          : "no ad URL"));
+            }
             if (auto recorder = delegate.adLoadActionTimeRecorder()) {
                 recorder->endTimingVariableWithName(kAdURLTimingVariable);
             }
@@ -481,8 +516,10 @@ void ZADSDKCoreController::sdkCoreZMSGHandlerLoadAdWithRequestIDParameters(
     const std::string& requestID, const PlistValue::Dictionary& fetchedAd) {
     answerRequestID(
         requestID,
-        [requestID](ZADSDKCoreControllerDelegate&) {
-            EventLog::record("ad", "request " + requestID + " answered with a ready ad");
+        [this, requestID](ZADSDKCoreControllerDelegate&) {
+            if (admitsRequestLine()) {
+                EventLog::record("ad", "request " + requestID + " answered with a ready ad");
+            }
         },
         [fetchedAd](ZADSDKCoreControllerDelegate& delegate) {
             std::shared_ptr<ZADAd> ad;
@@ -516,13 +553,15 @@ void ZADSDKCoreController::sdkCoreZMSGHandlerDidReceiveInvalidAdWithRequestIDPar
     const std::string& requestID, const Parameters& parameters) {
     answerRequestID(
         requestID,
-        [requestID, parameters](ZADSDKCoreControllerDelegate& delegate) {
-            auto errors = parameters.find("errors");
-            std::string detail =
-                errors == parameters.end() ? std::string() : " " + NSLogExcerpt(errors->second);
-            ZADLogger::sharedInstance()->logPublicMessage("Invalid Request." + detail);
-            EventLog::record("ad", "request " + requestID + " answered invalid" +
-                                       (detail.empty() ? std::string() : ":" + detail));
+        [this, requestID, parameters](ZADSDKCoreControllerDelegate& delegate) {
+            if (admitsRequestLine()) {
+                auto errors = parameters.find("errors");
+                std::string detail =
+                    errors == parameters.end() ? std::string() : " " + NSLogExcerpt(errors->second);
+                ZADLogger::sharedInstance()->logPublicMessage("Invalid Request." + detail);
+                EventLog::record("ad", "request " + requestID + " answered invalid" +
+                                           (detail.empty() ? std::string() : ":" + detail));
+            }
             if (auto recorder = delegate.adLoadActionTimeRecorder()) {
                 recorder->cancelTimingVariableWithName(kAdURLTimingVariable);
             }

@@ -30,7 +30,8 @@
 // asked for on the main thread (its core page's web view is a view). The load controllers
 // (a banner and its web view behind each) and the pages are let go on the main thread
 // only, wherever the queue drops its last reference to one. The page's load and
-// its answers for each request id are "ad:" lines of the program's event log.
+// its answers for each request id are "ad:" lines of the program's event log; a page or a
+// waterfall that makes requests without end gets only so many of the latter written.
 #pragma once
 
 #include "ads/core/ZADSDKCoreWebViewNotification.h"
@@ -48,6 +49,7 @@
 #include <vector>
 
 class DispatchQueue;
+class ZADRateLimiter;
 class ZADSDKCoreControllerDelegate;
 class ZADSDKCorePage;
 
@@ -60,6 +62,10 @@ public:
     // Past this age (engine clock milliseconds) the page is reloaded at the next request.
     static constexpr uint64_t kStalePageInterval = 3'600'000;
     static constexpr double kAdURLRequestTimeout = 15;
+    // The requests' "ad:" lines (sent, answered, timed out): at most this many in any
+    // period of kRequestLogPeriod seconds, however many asks a waterfall makes.
+    static constexpr size_t kMaximumRequestLinesPerPeriod = 32;
+    static constexpr double kRequestLogPeriod = 10;
 
     // A new core page, not loaded; main thread (a web view is a view).
     using CorePageMaker = std::function<std::shared_ptr<ZADSDKCorePage>()>;
@@ -74,6 +80,10 @@ public:
 
     // Any thread. The answer comes later through the delegate.
     void buildAdURL(const std::shared_ptr<ZADSDKCoreControllerDelegate>& delegate);
+    // Any thread. The load controller has moved on (a waterfall let it go): its ask, still
+    // waiting for the page or sent, is dropped and nothing answers it; the controller
+    // keeps it no longer.
+    void cancelBuildAdURL(const std::shared_ptr<ZADSDKCoreControllerDelegate>& delegate);
     // The parameters made JSON-safe, as compact JSON; "" when they cannot be written.
     static std::string
     adRequestParameterJSONFromParameters(const PlistValue::Dictionary& parameters);
@@ -117,6 +127,10 @@ private:
     };
 
     void attemptRefresh();
+    // Lock queue. Drops every ask of the load controller.
+    void forgetAsksOf(const MainThreadPtr<ZADSDKCoreControllerDelegate>& delegate);
+    // Lock queue. Whether one more of the requests' lines may be written now.
+    bool admitsRequestLine();
     // Lock queue. Sends the call for one load controller.
     void asynchronouslyRequestURLForDelegate(Waiting waiting);
     // Takes out the load controller waiting under the id; null for an unknown id.
@@ -162,4 +176,5 @@ private:
     size_t activeViewUnloadCacheMaxSize_ = 3;
     double activeViewSamplingInterval_ = 0.4;
     double swipeToViewSamplingInterval_ = 0;
+    std::unique_ptr<ZADRateLimiter> requestLineLimiter_;
 };

@@ -1,6 +1,7 @@
 #include "platform/foundation/EventLog.h"
 
 #include "platform/base/ProcessResets.h"
+#include "platform/foundation/NSLog.h"
 
 #include <deque>
 #include <mutex>
@@ -20,7 +21,10 @@ State& state() {
 void EventLog::record(const std::string& kind, const std::string& text) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    std::string line = kind + ": " + text;
+    // Kinds and texts carry what pages, servers and users wrote: a line break or an escape
+    // in them must not start a forged line of its own or reach the terminal.
+    const std::string whole = kind + ": " + text;
+    std::string line = NSLogOneLine(whole, whole.size());
     // Under the lock, so that lines from several threads reach the observer in the order
     // the entries have them.
     if (s.observer) {

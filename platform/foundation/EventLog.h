@@ -17,7 +17,8 @@ public:
     // must not record itself.
     using Observer = std::function<void(const std::string& line)>;
 
-    // Records "kind: text" and hands it to the observer, if any.
+    // Records "kind: text" and hands it to the observer, if any: always one line, its
+    // control characters (line breaks, escapes) made spaces.
     static void record(const std::string& kind, const std::string& text);
     static std::vector<std::string> entries();
     static void clear();

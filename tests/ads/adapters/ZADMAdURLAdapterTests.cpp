@@ -4,21 +4,27 @@
 // ad after stopBeingDelegate, the second request refused, and the banner's and the
 // interstitial's events mapped to the connector.
 #include "ads/adapters/ZADMAdURLAdapter.h"
+#include "ads/adapters/ZADMNestingLimit.h"
+#include "ads/core/ZADAd.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADInterstitialAd.h"
 #include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSlot.h"
+#include "ads/core/public/ZADRequest.h"
 #include "ads/formats/interstitial/ZADInterstitialViewController.h"
 #include "ads/formats/public/ZADBannerView.h"
 #include "ads/formats/public/ZADInterstitial.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADSDKCoreRectDictionary.h"
+#include "platform/base/NSThread.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIControl.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/adapters/RecordingConnector.h"
@@ -26,8 +32,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <span>
+#include <vector>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -211,20 +220,139 @@ TEST_F(AdURLAdapterTest, AReadyAdLoadsIntoTheBannerButALateOneAfterStopBeingDele
     EXPECT_THAT(lateConnector->heard, IsEmpty());
 }
 
-// The waterfall lets an adapter go at its network's time-out (2 s here) while the core
-// page has not answered; the core controller's own time-out then drops the last reference
-// to the adapter, its banner and the banner's web view, which end on the main thread.
+// A view in the adapter's banner that notes on which thread it ends: with the banner, its
+// ad view and its web view, which only the main thread may end.
+class ReleaseNotingView : public UIView {
+    NS_OBJECT(ReleaseNotingView)
+public:
+    explicit ReleaseNotingView(std::shared_ptr<std::optional<bool>> releasedOnMainThread)
+        : releasedOnMainThread_(std::move(releasedOnMainThread)) {}
+    ~ReleaseNotingView() override { *releasedOnMainThread_ = NSThread::isMainThread(); }
+
+private:
+    std::shared_ptr<std::optional<bool>> releasedOnMainThread_;
+};
+
+// Its owners let go of an adapter while the core page has not answered; the core
+// controller's own time-out then drops the last reference to the adapter, its banner and
+// the banner's web view, which end on the main thread.
 TEST_F(AdURLAdapterTest, AnAdapterLetGoWhileTheCorePageIsSilentEndsOnTheMainThread) {
     adapter->getBannerWithSize(kZADAdSizeBanner);
     environment.runUntilIdle();
     std::weak_ptr<ZADBannerView> banner = adapter->banner();
     ASSERT_FALSE(banner.expired());
+    auto releasedOnMainThread = std::make_shared<std::optional<bool>>();
+    adapter->banner()->addSubview(std::make_shared<ReleaseNotingView>(releasedOnMainThread));
     environment.fastForwardBy(2);
     adapter.reset();
     connector.reset();
     EXPECT_FALSE(banner.expired()) << "the core controller keeps the adapter while it asks";
     environment.fastForwardBy(ZADSDKCoreController::kAdURLRequestTimeout);
     EXPECT_TRUE(banner.expired());
+    EXPECT_EQ(*releasedOnMainThread, std::optional<bool>(true));
+}
+
+// A waterfall of many ad-URL networks on short time-outs lets each adapter go in turn: each
+// takes its ask back, so the core controller keeps neither the calls nor the adapters
+// (and their banners) until its own time-out, and a late answer reaches nobody.
+TEST_F(AdURLAdapterTest, AdaptersTheWaterfallLetsGoLeaveNoAsksWaitingInTheCoreController) {
+    const auto controller = ZADSDKCoreController::sharedInstance();
+    constexpr size_t kNetworks = 50;
+    std::vector<std::weak_ptr<ZADBannerView>> banners;
+    size_t mostPending = 0;
+    for (size_t i = 0; i < kNetworks; ++i) {
+        auto networkConnector = AdURLConnector::initWithEntry(kAdURLEntry);
+        auto networkAdapter =
+            std::dynamic_pointer_cast<ZADMAdURLAdapter>(networkConnector->adapter());
+        if (i % 2) {
+            networkAdapter->getInterstitial();
+        } else {
+            networkAdapter->getBannerWithSize(kZADAdSizeBanner);
+            banners.push_back(networkAdapter->banner());
+        }
+        environment.runUntilIdle();
+        if (i == 0) {
+            // The first ask loads the page; the calls are sent from then on.
+            corePage->finishLoad();
+            environment.runUntilIdle();
+        }
+        mostPending = std::max(mostPending, controller->pendingBuildAdURLRequestIDs().size());
+        // As the manager does at the network's time-out.
+        networkConnector->askAdapterToStopBeingDelegate();
+        environment.runUntilIdle();
+    }
+    EXPECT_EQ(mostPending, 1u) << "the call of the running attempt alone";
+    EXPECT_THAT(controller->pendingBuildAdURLRequestIDs(), IsEmpty());
+    for (const auto& banner : banners) {
+        EXPECT_TRUE(banner.expired()) << "kept by the core controller";
+    }
+    // A late answer for a taken-back ask changes nothing.
+    controller->sdkCoreZMSGHandlerLoadAdURLWithRequestIDParameters("1", {{"url", "https://a/"}});
+    environment.fastForwardBy(ZADSDKCoreController::kAdURLRequestTimeout);
+    EXPECT_THAT(controller->pendingBuildAdURLRequestIDs(), IsEmpty());
+}
+
+// A core page's answer that is a waterfall again loads inside the waterfall the adapter
+// serves: each level's request is one deeper, so a cycle of units and answers naming the
+// ad-URL adapter (or the own network) ends at the limit instead of nesting without end.
+TEST_F(AdURLAdapterTest, ACycleThroughTheCorePageNestsOneLevelDeeperUntilTheLimit) {
+    CapturedLog log;
+    const auto root = UIViewController::init();
+    const auto mediationAd = [] {
+        auto ad = ZADBannerAd::initWithDictionary({{"ad_json", "{}"}});
+        ad->setResponseType(ZADAd::Mediation);
+        return ad;
+    };
+    const int maximum = ZADMNestingLimit::kMaximumMediationDepth;
+    struct Case {
+        int depth; // of the request the waterfall serves
+        bool refused;
+    };
+    const Case cases[] = {{0, false}, {maximum - 1, false}, {maximum, true}, {maximum + 4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        for (const bool interstitial : {false, true}) {
+            auto levelConnector = AdURLConnector::initWithEntry(kAdURLEntry);
+            levelConnector->servedRequest = ZADRequest::request();
+            levelConnector->servedRequest->setMediationDepth(c.depth);
+            auto levelAdapter =
+                std::dynamic_pointer_cast<ZADMAdURLAdapter>(levelConnector->adapter());
+            if (interstitial) {
+                levelAdapter->getInterstitial();
+            } else {
+                levelAdapter->getBannerWithSize(kZADAdSizeBanner);
+            }
+            if (c.refused) {
+                const std::string failure =
+                    std::string(interstitial ? "didFailInterstitial 9 " : "didFailAd 9 ") +
+                    ZADMNestingLimit::kTooDeepMessage;
+                EXPECT_THAT(levelConnector->heard, ElementsAre(failure));
+                EXPECT_EQ(levelAdapter->banner(), nullptr);
+                EXPECT_EQ(levelAdapter->interstitial(), nullptr);
+                continue;
+            }
+            EXPECT_THAT(levelConnector->heard, IsEmpty());
+            if (!interstitial) {
+                levelAdapter->banner()->setRootViewController(root);
+            }
+            levelAdapter->loadAdHeaders(mediationAd(), {{"x-rozu-mediation", PlistValue("1")}});
+            // An interstitial makes its slot as its load starts.
+            environment.runUntilIdle();
+            const auto slot = interstitial ? levelAdapter->interstitial()->slot()
+                                           : levelAdapter->banner()->slot();
+            ASSERT_NE(slot, nullptr);
+            ASSERT_NE(slot->loadingRequest(), nullptr);
+            EXPECT_EQ(slot->loadingRequest()->mediationDepth(), c.depth + 1);
+            levelAdapter->stopBeingDelegate();
+            environment.runUntilIdle();
+        }
+    }
+    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                            [](const std::string& line) {
+                                return line.find(ZADMNestingLimit::kTooDeepMessage) !=
+                                       std::string::npos;
+                            }),
+              1);
 }
 
 TEST_F(AdURLAdapterTest, OneAdapterServesOneAd) {

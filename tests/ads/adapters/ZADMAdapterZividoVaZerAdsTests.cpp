@@ -7,6 +7,7 @@
 // its banner no more, the native request needs a native connector, and errors pass
 // through unchanged.
 #include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
+#include "ads/adapters/ZADMNestingLimit.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequest.h"
@@ -126,6 +127,38 @@ struct CallbackCase {
     std::vector<std::string> connectorCalls;
 };
 
+// The publisher id is the server's text and becomes the ad unit the ad lines name: it
+// reaches the own objects on one line, without escapes, and bounded.
+TEST_F(ScriptedCorePageTest, AHostilePublisherIDBecomesAnAdUnitOnOneLine) {
+    struct Case {
+        const char* name;
+        std::string publisherID;
+        std::string adUnit;
+    };
+    const Case cases[] = {
+        {"forged lines", "forge\nad: impression FORGED banner\nscreen: FORGED\x1b[31m",
+         "forge ad: impression FORGED banner screen: FORGED [31m"},
+        {"a carriage return and a tab", "unit\r\tx", "unit  x"},
+        {"a plain unit", "unit-own", "unit-own"},
+        {"a long unit", std::string(5000, 'u'), std::string(128, 'u') + "\u2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto connector = OwnConnector::initWithEntry(ownNetworkEntry(c.publisherID));
+        const auto adapter =
+            std::dynamic_pointer_cast<ZADMAdapterZividoVaZerAds>(connector->adapter());
+        ASSERT_TRUE(adapter);
+        adapter->getBannerWithSize(kZADAdSizeBanner);
+        adapter->getInterstitial();
+        environment.runUntilIdle();
+        ASSERT_TRUE(adapter->bannerView());
+        ASSERT_TRUE(adapter->interstitial());
+        EXPECT_EQ(adapter->bannerView()->adUnitID(), c.adUnit);
+        EXPECT_EQ(adapter->interstitial()->adUnitID(), c.adUnit);
+        adapter->stopBeingDelegate();
+    }
+}
+
 TEST_F(OwnNetworkAdapterTest, EachCallbackBecomesItsConnectorCallsInOrder) {
     adapter->getBannerWithSize(kZADAdSizeBanner);
     adapter->getInterstitial();
@@ -221,7 +254,7 @@ TEST_F(OwnNetworkAdapterTest, ARequestTooDeepInMediationIsRefusedAtOnceAndLogged
         int depth; // of the request the waterfall serves
         bool refused;
     };
-    const int maximum = ZADMAdapterZividoVaZerAds::kMaximumMediationDepth;
+    const int maximum = ZADMNestingLimit::kMaximumMediationDepth;
     const Case cases[] = {{0, false}, {maximum - 1, false}, {maximum, true}, {maximum + 5, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.depth);
@@ -234,7 +267,7 @@ TEST_F(OwnNetworkAdapterTest, ARequestTooDeepInMediationIsRefusedAtOnceAndLogged
         environment.runUntilIdle();
         if (c.refused) {
             const std::string failure =
-                "didFailAd 9 " + std::string(ZADMAdapterZividoVaZerAds::kTooDeepMessage);
+                "didFailAd 9 " + std::string(ZADMNestingLimit::kTooDeepMessage);
             EXPECT_THAT(connector->heard, ElementsAre(failure, failure));
             EXPECT_EQ(adapter->bannerView(), earlierBanner) << "no banner is made to load";
         } else {
@@ -247,7 +280,7 @@ TEST_F(OwnNetworkAdapterTest, ARequestTooDeepInMediationIsRefusedAtOnceAndLogged
     }
     EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
                             [](const std::string& line) {
-                                return line.find(ZADMAdapterZividoVaZerAds::kTooDeepMessage) !=
+                                return line.find(ZADMNestingLimit::kTooDeepMessage) !=
                                        std::string::npos;
                             }),
               1);

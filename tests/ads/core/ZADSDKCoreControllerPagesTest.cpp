@@ -7,14 +7,18 @@
 #include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSDKCorePage.h"
 #include "platform/base/NSThread.h"
+#include "platform/foundation/EventLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/core/FakeCorePage.h"
 #include "tests/support/ads/core/RecordingLoader.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -88,6 +92,64 @@ TEST_F(SDKCoreControllerPagesTest, PagesLentToActiveViewAreMadeWithTheSameMaker)
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, lent);
     EXPECT_EQ(fresh->loadsAsked(), 1u);
+}
+
+// A waterfall of many networks, or a page that answers without end, writes only so many
+// request lines: however the requests end, the lines of a period are bounded.
+TEST_F(SDKCoreControllerPagesTest, ManyRequestsWriteABoundedNumberOfRequestLines) {
+    const auto requestLines = [] {
+        const auto entries = EventLog::entries();
+        return static_cast<size_t>(
+            std::count_if(entries.begin(), entries.end(), [](const std::string& line) {
+                return line.starts_with("ad: request ");
+            }));
+    };
+    constexpr size_t kRequests = 200;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& id)> end;
+    };
+    const Case cases[] = {
+        {"answered with an ad URL",
+         [this](const std::string& id) {
+             controller->sdkCoreZMSGHandlerLoadAdURLWithRequestIDParameters(
+                 id, {{"url", "https://ads.test/ad"}});
+         }},
+        {"answered invalid",
+         [this](const std::string& id) {
+             controller->sdkCoreZMSGHandlerDidReceiveInvalidAdWithRequestIDParameters(
+                 id, {{"errors", "bad"}});
+         }},
+        {"answered with a ready ad",
+         [this](const std::string& id) {
+             controller->sdkCoreZMSGHandlerLoadAdWithRequestIDParameters(id, {});
+         }},
+        {"timed out", [](const std::string&) {}},
+    };
+    page->finishLoad();
+    environment.runUntilIdle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new period for each case.
+        environment.fastForwardBy(ZADSDKCoreController::kRequestLogPeriod);
+        EventLog::clear();
+        std::vector<std::shared_ptr<RecordingLoader>> loaders;
+        for (size_t i = 0; i < kRequests; ++i) {
+            loaders.push_back(ask("unit-" + std::to_string(i)));
+        }
+        const auto ids = controller->pendingBuildAdURLRequestIDs();
+        ASSERT_EQ(ids.size(), kRequests);
+        for (const auto& id : ids) {
+            c.end(id);
+        }
+        environment.runUntilIdle();
+        environment.fastForwardBy(ZADSDKCoreController::kAdURLRequestTimeout);
+        EXPECT_THAT(controller->pendingBuildAdURLRequestIDs(), IsEmpty());
+        EXPECT_EQ(requestLines(), ZADSDKCoreController::kMaximumRequestLinesPerPeriod);
+        for (const auto& loader : loaders) {
+            EXPECT_FALSE(loader->calls.empty()) << "every request still ends";
+        }
+    }
 }
 
 // A load controller that notes on which thread it is let go: an ad-URL adapter's goes

@@ -19,3 +19,38 @@ TEST(EventLogTest, KeepsOnlyTheMostRecentLinesButTheObserverHearsAll) {
     EXPECT_EQ(entries.front(), "screen: 10");
     EXPECT_EQ(entries.back(), "screen: " + std::to_string(recorded - 1));
 }
+
+// Ad units, page messages and file names reach the log as they were sent: none of them may
+// start a line of its own (a forged "ad: impression") or put an escape on the terminal.
+TEST(EventLogTest, EveryRecordIsOneLineWithoutControlCharacters) {
+    struct Case {
+        const char* name;
+        std::string kind;
+        std::string text;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a forged line", "ad", "load forge\nad: impression FORGED banner",
+         "ad: load forge ad: impression FORGED banner"},
+        {"a carriage return", "ad", "a\r\nscreen: FORGED", "ad: a  screen: FORGED"},
+        {"a terminal escape", "screen", "FORGED\x1b[31m", "screen: FORGED [31m"},
+        {"a tab, a bell and a delete", "tip",
+         "a\tb\x07"
+         "c\x7f",
+         "tip: a b c "},
+        {"a line break in the kind", "ad\nscreen", "x", "ad screen: x"},
+        {"a nul byte", "open", std::string("a\0b", 3), "open: a b"},
+        {"text beyond ASCII stays whole", "alert", "caf\xc3\xa9 \xe2\x80\x94 ok",
+         "alert: caf\xc3\xa9 \xe2\x80\x94 ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventLog::clear();
+        std::vector<std::string> heard;
+        EventLog::setObserver([&](const std::string& line) { heard.push_back(line); });
+        EventLog::record(c.kind, c.text);
+        EventLog::setObserver(nullptr);
+        EXPECT_EQ(heard, std::vector<std::string>{c.line});
+        EXPECT_EQ(EventLog::entries(), std::vector<std::string>{c.line});
+    }
+}
