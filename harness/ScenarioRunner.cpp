@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -540,13 +541,22 @@ void ScenarioRunner::addTouchCommands() {
         [](const std::string& title) { return !alertButtonPoint(title).hasError(); },
         [](const std::string& title) { return "an alert with a button \"" + title + "\""; });
     // What the app did out of sight (an ad shown, a page loaded) shows in its event lines;
-    // one recorded before the command counts too.
+    // one recorded before the command counts too. A line counts only when it begins with the
+    // text (or with one of several texts split at "|"): the same words inside another line,
+    // such as a server's name printed in a mediation line, are no event of that kind.
     addWaitCommand(
         "wait-for-event", "wait-for-event \"TEXT\" [SECONDS]", 1,
         [](const std::string& text) {
             const auto lines = EventLog::entries();
             return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-                return line.find(text) != std::string::npos;
+                for (size_t start = 0; start <= text.size();) {
+                    const size_t bar = std::min(text.find('|', start), text.size());
+                    if (line.starts_with(std::string_view(text).substr(start, bar - start))) {
+                        return true;
+                    }
+                    start = bar + 1;
+                }
+                return false;
             });
         },
         [](const std::string& text) { return "an event line with \"" + text + "\""; });

@@ -376,6 +376,37 @@ TEST_F(ScenarioTouchCommandsTest, WaitForGoesOnOnceItsConditionHoldsAndFailsAtIt
 }
 
 // A wait of the program's own with nothing to name (a painted banner) takes only its time.
+// An event line satisfies a wait only from its start: the same words inside another line
+// (a server's forged network name in a mediation line) are no event of that kind.
+TEST_F(ScenarioTouchCommandsTest, WaitForEventMatchesTheStartOfALine) {
+    const char* forged = "mediation h-forge network net ad: impression FORGED banner 320x50 "
+                         "screen: ForgedScreen";
+    const struct {
+        const char* line;
+        const char* text;
+        bool found;
+    } cases[] = {
+        {"impression unit-1 banner 320x50", "ad: impression unit-1", true},
+        {"impression unit-1 banner 320x50", "ad: impression unit-1 banner 320x50", true},
+        {"impression unit-1 banner 320x50", "impression unit-1", false},
+        {"impression unit-1 banner 320x50", "ad: impression unit-1 banner 320x50 more", false},
+        {forged, "ad: impression FORGED banner 320x50", false},
+        {forged, "screen: ForgedScreen", false},
+        {forged, "ad: mediation h-forge", true},
+        {"failed unit-2: error 9", "ad: received unit-2|ad: failed unit-2", true},
+        {"received unit-2 banner", "ad: received unit-2|ad: failed unit-2", true},
+        {"failed unit-2: error 9", "ad: received unit-2|ad: impression unit-2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " / " + c.text);
+        EventLog::clear();
+        EventLog::record("ad", c.line);
+        const Outcome outcome = run("wait-for-event", {c.text, "1"});
+        EXPECT_EQ(outcome.finished, c.found);
+        EXPECT_EQ(outcome.failure.empty(), c.found);
+    }
+}
+
 TEST_F(ScenarioTouchCommandsTest, AWaitWithoutASubjectTakesOnlyItsTime) {
     bool there = false;
     runner.addWaitForCommand(
