@@ -104,6 +104,8 @@ public:
     virtual void notifyOrientationToMRAIDCreative() = 0;
     // The ad page's MRAID script is ready.
     virtual void MRAIDAdDidLoad() = 0;
+    // The ad view entered or left a window.
+    virtual void adViewDidMoveToWindow() = 0;
 
     // The ad's swipe to a full-screen view controller, switched by its page; the owner's
     // view carries the gesture and its root controller presents what the swipe brings in.

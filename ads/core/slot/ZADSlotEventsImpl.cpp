@@ -240,6 +240,10 @@ void ZADSlotEventsImpl::MRAIDAdDidLoad() {
     context_.MRAIDBridge->MRAIDAdDidLoad();
 }
 
+void ZADSlotEventsImpl::adViewDidMoveToWindow() {
+    context_.MRAIDBridge->adViewDidMoveToWindow();
+}
+
 // The swipe.
 
 void ZADSlotEventsImpl::enableSwipeToViewController() {

@@ -82,6 +82,7 @@ public:
     bool monitoredViewVisible() const override;
     void notifyOrientationToMRAIDCreative() override;
     void MRAIDAdDidLoad() override;
+    void adViewDidMoveToWindow() override;
 
     // The swipe.
     void enableSwipeToViewController() override;

@@ -2,6 +2,7 @@
 
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADAd.h"
+#include "ads/core/ZADAdType.h"
 #include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADSlotAdView.h"
 #include "ads/core/ZADSlotDelegate.h"
@@ -12,6 +13,7 @@
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADRectForStatusBarOrientation.h"
 #include "ads/signals/ZADSDKCoreRectDictionary.h"
+#include "platform/dispatch/dispatch.h"
 #include "platform/eventkit/EKEventStore.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIApplication.h"
@@ -139,19 +141,45 @@ void ZADSlotMRAIDBridge::MRAIDAdDidLoad() {
     creativeAdFrame_ = CGRectZero;
     // A creative reads its screen, size and places in its ready listener: they go ahead of
     // readiness, at once, as the page may still be loading (the ad view holds engine events
-    // back until it has) and the active view samples the place only later.
-    if (context->adView) {
-        tellPlaceFromView(*context->adView->view(), Delivery::Now);
+    // back until it has) and the active view samples the place only later. A banner's page
+    // renders before its owner places it: its creative hears its place and readiness once
+    // the ad view stands in a window.
+    const auto view = context->adView ? context->adView->view() : nullptr;
+    readinessAwaitsPlace_ = view && !view->window() && !context->adType->isInterstitial();
+    if (view && !readinessAwaitsPlace_) {
+        tellPlaceFromView(*view, Delivery::Now);
     }
     context->activeView->startActiveViewReportingIfEnabled();
     notifyOrientationToMRAIDCreative();
     beginListeningToDeviceOrientationChangeEvent();
     notifyDeviceFeatures();
-    SDKDidBecomeReady();
+    if (!readinessAwaitsPlace_) {
+        SDKDidBecomeReady();
+    }
 }
 
 void ZADSlotMRAIDBridge::MRAIDAdDidUnload() {
+    readinessAwaitsPlace_ = false;
     endListeningToDeviceOrientationChangeEvent();
+}
+
+void ZADSlotMRAIDBridge::adViewDidMoveToWindow() {
+    if (!readinessAwaitsPlace_) {
+        return;
+    }
+    // The owner that just put the view in its window places it before it returns: the place
+    // is read on the next turn of the main queue.
+    dispatch_async(dispatch_get_main_queue(),
+                   weakCall(weakSelf<ZADSlotMRAIDBridge>(), [](ZADSlotMRAIDBridge& self) {
+                       auto context = ZADSlotContext::whileSlotLives(self.context_);
+                       const auto view =
+                           context && context->adView ? context->adView->view() : nullptr;
+                       if (self.readinessAwaitsPlace_ && view && view->window()) {
+                           self.readinessAwaitsPlace_ = false;
+                           self.tellPlaceFromView(*view, Delivery::Now);
+                           self.SDKDidBecomeReady();
+                       }
+                   }));
 }
 
 void ZADSlotMRAIDBridge::notifyOrientationToMRAIDCreative() {
@@ -161,6 +189,27 @@ void ZADSlotMRAIDBridge::notifyOrientationToMRAIDCreative() {
     }
     context->adView->postJSNotificationUserInfo("onScreenInfoChanged",
                                                 screenInfoForPage(*context->adView));
+    if (auto page = expandedPageWhileUp()) {
+        page->dispatchSDKEventParameters("onScreenInfoChanged", screenInfoForPage(*page));
+        tellExpandedPageItsSize(*page);
+    }
+}
+
+std::shared_ptr<ZADSlotAdView> ZADSlotMRAIDBridge::expandedPageWhileUp() const {
+    auto view = expandedPage_.lock();
+    return view && view->window() ? std::dynamic_pointer_cast<ZADSlotAdView>(view) : nullptr;
+}
+
+void ZADSlotMRAIDBridge::tellExpandedPageItsSize(ZADSlotAdView& page) {
+    const auto view = page.view();
+    if (!view || !view->window()) {
+        return;
+    }
+    const CGRect frame = ZADInterfaceRectOfView(*view);
+    if (!CGRectEqualToRect(frame, expandedPageFrame_)) {
+        expandedPageFrame_ = frame;
+        page.dispatchSDKEventParameters("onSizeChanged", positionDictionary(frame));
+    }
 }
 
 PlistValue::Dictionary ZADSlotMRAIDBridge::screenInfoForPage(const ZADSlotAdView& page) {
@@ -217,11 +266,10 @@ void ZADSlotMRAIDBridge::readyExpandedPage(ZADSlotAdView& page) {
     page.dispatchSDKEventParameters("onDeviceFeaturesReceived", deviceFeatures());
     page.dispatchSDKEventParameters("onStateChanged",
                                     PlistValue::Dictionary{{"state", PlistValue("expanded")}});
-    const auto view = page.view();
-    if (view && view->window()) {
-        page.dispatchSDKEventParameters("onSizeChanged",
-                                        positionDictionary(ZADInterfaceRectOfView(*view)));
-    }
+    // While it is up it hears the screen and its size change as the banner's page does.
+    expandedPage_ = page.view();
+    expandedPageFrame_ = CGRectZero;
+    tellExpandedPageItsSize(page);
     // The banner's place, as its own page was last told it.
     if (!CGRectEqualToRect(creativeAdFrame_, CGRectZero)) {
         page.dispatchSDKEventParameters("onDefaultPositionReceived",
@@ -259,6 +307,9 @@ void ZADSlotMRAIDBridge::tellPlaceFromView(UIView& view, Delivery delivery) {
             creativeWebViewFrame_ = frame;
             tellPage(*context->adView, "onSizeChanged", positionDictionary(frame), delivery);
         }
+    }
+    if (auto page = expandedPageWhileUp()) {
+        tellExpandedPageItsSize(*page);
     }
     auto delegate = context->slotDelegate.lock();
     const auto inInterface = delegate ? delegate->frameInInterface() : std::nullopt;

@@ -1,8 +1,10 @@
 // What the slot's ad page hears of its device and of its own life: an MRAID creative, once
-// its script is ready (while its page still renders, or later), is told its screen, size and
-// places, device features and then readiness; after that its place, visibility, the
+// its script is ready (while its page still renders, or later), is told its screen and
+// device features, then its size and places and readiness (a banner's once its ad view
+// stands in a window); after that its place, visibility, the
 // interface orientation and the errors of what it asked for. A second page of the creative
-// on a screen of its own is told as much before its own readiness. Every page hears the
+// on a screen of its own is told as much before its own readiness, and its screen and size
+// while it is up. Every page hears the
 // application's and the device's volume. It is the creative's event handler while the
 // creative has it. It also holds the slot's count on the MRAID interceptor, which lets an ad
 // page's MRAID script through only while a load is under way: one count per load, given
@@ -48,6 +50,9 @@ public:
     bool monitoredViewVisible() const { return monitoredViewVisible_; }
     // The page's "volume" event: the application's and the device's volume and route.
     void postVolumeNotification();
+    // The ad view entered or left a window: a banner's creative held back from readiness
+    // until its page is placed hears its place and readiness.
+    void adViewDidMoveToWindow();
 
     // The creative's events.
     void MRAIDAdDidLoad() override;
@@ -70,6 +75,10 @@ private:
                          PlistValue::Dictionary parameters, Delivery delivery);
     // The page's "onScreenInfoChanged": the screen and the usable frame (kept as told).
     PlistValue::Dictionary screenInfoForPage(const ZADSlotAdView& page);
+    // The second page of a two-part expand while its screen is up; null otherwise.
+    std::shared_ptr<ZADSlotAdView> expandedPageWhileUp() const;
+    // Its "onSizeChanged", when its size or place changed since it was last told.
+    void tellExpandedPageItsSize(ZADSlotAdView& page);
     static PlistValue::Dictionary deviceFeatures();
     static PlistValue::Dictionary readiness();
 
@@ -86,6 +95,11 @@ private:
     CGRect usableInterfaceFrame_{};
     CGRect creativeWebViewFrame_{};
     CGRect creativeAdFrame_{};
+    // The second page of a two-part expand and the frame it was last told.
+    std::weak_ptr<UIView> expandedPage_;
+    CGRect expandedPageFrame_{};
     bool isListeningToDeviceOrientationChangeEvent_ = false;
+    // The creative's script is ready and its page waits for a window to hear it.
+    bool readinessAwaitsPlace_ = false;
     ZADMRAIDInterceptionHold interception_;
 };

@@ -563,6 +563,15 @@ void ZADAdView::restoreState() {
 
 // The native video player.
 
+void ZADAdView::didMoveToWindow() {
+    UIView::didMoveToWindow();
+    const auto delegate = std::dynamic_pointer_cast<ZADBannerAdViewDelegate>(delegate_.lock());
+    const auto slot = delegate ? delegate->slot() : nullptr;
+    if (slot && slot->adView().get() == static_cast<ZADSlotAdView*>(this)) {
+        slot->adViewDidMoveToWindow();
+    }
+}
+
 void ZADAdView::layoutSubviews() {
     UIView::layoutSubviews();
     // The first frame is laid out before the host exists.

@@ -240,6 +240,8 @@ public:
     void setBounds(const CGRect& bounds) override;
     // Places the video's layer in the frame the page last gave.
     void layoutSubviews() override;
+    // The slot whose ad view this is hears it: its creative may wait for a place.
+    void didMoveToWindow() override;
 
     // The page's native video player.
     const std::shared_ptr<ZADAdViewVideoHost>& videoHost() const { return videoHost_; }

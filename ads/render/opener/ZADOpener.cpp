@@ -116,6 +116,11 @@ void ZADOpener::presentComposerController(const std::shared_ptr<UIViewController
 
 void ZADOpener::openWebAppWithResizeProperties(
     const std::shared_ptr<ZADMRAIDResizeProperties>& properties) {
+    // The banner's page of a two-part expand stays "expanded" while its second page is up.
+    if (webApp_->webAppIsUp()) {
+        context_->reportMRAIDErrorAction("An expanded ad does not resize.", "resize");
+        return;
+    }
     if (context_->mayOpen(Request().refusedAs(
             "resize", "Resizing an ad is not allowed until the user interacts with the ad."))) {
         resize_->resizeWithProperties(properties);

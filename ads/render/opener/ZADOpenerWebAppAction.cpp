@@ -10,7 +10,7 @@
 void ZADOpenerWebAppAction::openURLSupportedOrientationsUsingCustomClose(
     const std::shared_ptr<NSURL>& URL, unsigned supportedOrientations, bool useCustomClose) {
     auto from = context().presentingViewController();
-    if (!from || !context().canOpenContent(URL)) {
+    if (!from || !context().canOpenContent(URL) || refusedWhileWebAppIsUp()) {
         return;
     }
     context().disableAutoCollapseForResize();
@@ -22,7 +22,7 @@ void ZADOpenerWebAppAction::openURLSupportedOrientationsUsingCustomClose(
 void ZADOpenerWebAppAction::openHTMLSupportedOrientationsUsingCustomClose(
     const std::string& HTML, unsigned supportedOrientations, bool useCustomClose) {
     auto from = context().presentingViewController();
-    if (!from) {
+    if (!from || refusedWhileWebAppIsUp()) {
         return;
     }
     context().disableAutoCollapseForResize();
@@ -33,17 +33,33 @@ void ZADOpenerWebAppAction::openHTMLSupportedOrientationsUsingCustomClose(
 
 std::shared_ptr<ZADSupplementalAdAppViewController>
 ZADOpenerWebAppAction::webAppWithOrientationsUseCustomClose(unsigned supportedOrientations,
-                                                            bool useCustomClose) const {
+                                                            bool useCustomClose) {
     auto webApp = ZADSupplementalAdAppViewController::init();
     context().configureScreen(*webApp, supportedOrientations, useCustomClose);
+    webApp_ = webApp;
     return webApp;
+}
+
+bool ZADOpenerWebAppAction::webAppIsUp() const {
+    const auto webApp = webApp_.lock();
+    return webApp && webApp->ownsItself();
+}
+
+bool ZADOpenerWebAppAction::refusedWhileWebAppIsUp() const {
+    // A creative that expands twice before its first screen is up would stack a second one,
+    // which one close does not take down.
+    if (!webAppIsUp()) {
+        return false;
+    }
+    context().reportMRAIDErrorAction("The ad is already expanded.", "expand");
+    return true;
 }
 
 void ZADOpenerWebAppAction::expandWithSupportedOrientationsUsingCustomClose(
     unsigned supportedOrientations, bool useCustomClose) {
     auto from = context().presentingViewController();
     auto adView = context().adView();
-    if (!from || !context().canOpenContent(adView)) {
+    if (!from || !context().canOpenContent(adView) || refusedWhileWebAppIsUp()) {
         return;
     }
     // An ad already shown full screen does not expand; a resized one does, and its resize no

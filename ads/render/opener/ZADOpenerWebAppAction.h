@@ -4,7 +4,8 @@
 // app opened over a resized ad, or an expand of one, ends that resize's return to
 // "default". An ad already shown full screen does not expand; an expanded ad tells its
 // page "expanding", then "expanded", and "collapsed" and "default" when it comes back.
-// Main thread.
+// While a web app it opened is up, the ad neither opens another nor expands: its page hears
+// why. Main thread.
 #pragma once
 
 #include "ads/render/opener/ZADOpenerAction.h"
@@ -31,9 +32,16 @@ public:
                                                        bool useCustomClose);
     void expandWithSupportedOrientationsUsingCustomClose(unsigned supportedOrientations,
                                                          bool useCustomClose);
+    // Whether a web app this action opened is on screen (from its presentation until it is
+    // given up).
+    bool webAppIsUp() const;
 
 private:
     using ZADOpenerAction::ZADOpenerAction;
     std::shared_ptr<ZADSupplementalAdAppViewController>
-    webAppWithOrientationsUseCustomClose(unsigned supportedOrientations, bool useCustomClose) const;
+    webAppWithOrientationsUseCustomClose(unsigned supportedOrientations, bool useCustomClose);
+    // With a web app of this ad up, the page hears that it cannot put up another screen.
+    bool refusedWhileWebAppIsUp() const;
+
+    std::weak_ptr<ZADSupplementalAdAppViewController> webApp_;
 };

@@ -2,8 +2,9 @@
 // with the engine's scripts from our ad server: a creative of the inventory hears ready, a
 // tap expands it to the full screen (the state goes to "expanded"), and its own close brings
 // it back into its banner's place (the state goes to "default"); a creative's ready
-// listener reads its real screen, size and places, on its banner and on the second page of
-// a two-part expand.
+// listener reads its real screen, size and places, on its banner (placed before its page
+// renders or after) and on the second page of a two-part expand, which hears a rotation as
+// an expanded banner does; a second expand or a resize while it is up is refused.
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAdType.h"
@@ -96,6 +97,36 @@ protected:
         }));
         return nlohmann::json::parse(read.empty() ? "{}" : read);
     }
+    // The banner's creative opens its second page, with the expanded banner's script and
+    // `pageBody`, as a web app of HTML, as a creative's script may; the screen it is on.
+    std::shared_ptr<ZADSupplementalAdAppViewController>
+    openSecondPage(const std::string& pageBody) {
+        load("<!DOCTYPE html><html><head><script src=\"mraid.js\"></script></head>"
+             "<body style=\"margin: 0\"><p>banner</p></body></html>",
+             server.baseURL() + "/creatives/banner.html");
+        EXPECT_TRUE(turnMainContextUntil([&] {
+            environment.runUntilIdle();
+            return slot->state() == ZADSlot::ValidAd &&
+                   evaluate(*adView, "typeof mraid") == "object" &&
+                   evaluate(*adView, "mraid.getState()") == "default";
+        }));
+        const std::string secondPage = std::string("<!DOCTYPE html><html><head><script src=\"") +
+                                       server.baseURL() + AdServer::kMRAIDFolder +
+                                       "mraid_app_expanded_banner.js\"></script></head><body>" +
+                                       pageBody + "</body></html>";
+        evaluate(*adView, "var f = document.createElement('iframe'); f.style.display = 'none';"
+                          "f.src = 'zmsg://mraid/open?a=webapp&html=' + encodeURIComponent(" +
+                              ZADJSONAdditions::zad_JSONStringLiteral(secondPage) +
+                              "); document.body.appendChild(f);");
+        std::shared_ptr<ZADSupplementalAdAppViewController> webApp;
+        EXPECT_TRUE(turnMainContextUntil([&] {
+            environment.fastForwardBy(0.1);
+            webApp = std::dynamic_pointer_cast<ZADSupplementalAdAppViewController>(
+                root->presentedViewController());
+            return webApp != nullptr;
+        }));
+        return webApp;
+    }
     static nlohmann::json rect(double x, double y, double width, double height) {
         return {{"x", x}, {"y", y}, {"width", width}, {"height", height}};
     }
@@ -174,35 +205,33 @@ TEST_F(MRAIDCreativeOnAdServer, ABannersReadyListenerReadsItsRealSizesAndPlaces)
     EXPECT_EQ(read["currentPosition"], rect(0, 80, 320, 50)) << read;
 }
 
+// A banner's owner puts its ad view in a window only once the page has rendered, and moves it
+// into place just after: the ready listener reads the place, not zeros.
+TEST_F(MRAIDCreativeOnAdServer, ABannerPlacedAfterItsPageRendersIsReadyInItsPlace) {
+    adView->removeFromSuperview();
+    load(std::string("<!DOCTYPE html><html><head><script src=\"mraid.js\"></script></head>"
+                     "<body style=\"margin: 0\">") +
+             kReadInReadyListener + "</body></html>",
+         server.baseURL() + "/creatives/reader.html");
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        environment.runUntilIdle();
+        return slot->state() == ZADSlot::ValidAd && evaluate(*adView, "typeof mraid") == "object";
+    }));
+    root->view()->addSubview(adView);
+    adView->setFrame(CGRectMake(0, 300, 320, 50));
+    const nlohmann::json read = readOnReady(*adView);
+    EXPECT_EQ(read.value("state", ""), "default");
+    EXPECT_EQ(read["defaultPosition"], rect(0, 280, 320, 50)) << read;
+    EXPECT_EQ(read["currentPosition"], rect(0, 280, 320, 50)) << read;
+}
+
 // The second page of a two-part expand, on a screen of its own with the expanded banner's
 // script, reads in its ready listener what an expanded banner knows: the state "expanded",
 // what it may do, its screen, its full-screen size and place (and a size change to it) and
 // the banner's place.
 TEST_F(MRAIDCreativeOnAdServer, ATwoPartExpandsSecondPageIsReadyAsAnExpandedCreative) {
-    load("<!DOCTYPE html><html><head><script src=\"mraid.js\"></script></head>"
-         "<body style=\"margin: 0\"><p>banner</p></body></html>",
-         server.baseURL() + "/creatives/banner.html");
-    ASSERT_TRUE(turnMainContextUntil([&] {
-        environment.runUntilIdle();
-        return slot->state() == ZADSlot::ValidAd && evaluate(*adView, "typeof mraid") == "object" &&
-               evaluate(*adView, "mraid.getState()") == "default";
-    }));
-    const std::string secondPage = std::string("<!DOCTYPE html><html><head><script src=\"") +
-                                   server.baseURL() + AdServer::kMRAIDFolder +
-                                   "mraid_app_expanded_banner.js\"></script></head><body>" +
-                                   kReadInReadyListener + "</body></html>";
-    // The banner opens its second page as a web app of HTML, as a creative's script may.
-    evaluate(*adView, "var f = document.createElement('iframe'); f.style.display = 'none';"
-                      "f.src = 'zmsg://mraid/open?a=webapp&html=' + encodeURIComponent(" +
-                          ZADJSONAdditions::zad_JSONStringLiteral(secondPage) +
-                          "); document.body.appendChild(f);");
-    std::shared_ptr<ZADSupplementalAdAppViewController> webApp;
-    ASSERT_TRUE(turnMainContextUntil([&] {
-        environment.fastForwardBy(0.1);
-        webApp = std::dynamic_pointer_cast<ZADSupplementalAdAppViewController>(
-            root->presentedViewController());
-        return webApp != nullptr;
-    }));
+    const auto webApp = openSecondPage(kReadInReadyListener);
+    ASSERT_TRUE(webApp);
     const nlohmann::json read = readOnReady(*webApp->adView());
     const CGRect shown = webApp->adView()->convertRectToView(webApp->adView()->bounds(), nullptr);
     EXPECT_EQ(read.value("state", ""), "expanded") << read;
@@ -220,6 +249,76 @@ TEST_F(MRAIDCreativeOnAdServer, ATwoPartExpandsSecondPageIsReadyAsAnExpandedCrea
         << read;
     webApp->relinquishScreenWithCompletion(nullptr);
     environment.fastForwardBy(1);
+}
+
+// A rotation while the second page is up: it hears its turned screen and the size change of
+// its own screen, as an expanded banner's page does; the banner's page hears the screen too.
+TEST_F(MRAIDCreativeOnAdServer, ATwoPartExpandsSecondPageHearsARotation) {
+    const auto webApp = openSecondPage(kReadInReadyListener);
+    ASSERT_TRUE(webApp);
+    ZADAdView& page = *webApp->adView();
+    readOnReady(page);
+    UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+        UIInterfaceOrientation::LandscapeLeft);
+    EXPECT_TRUE(turnMainContextUntil([&] {
+        environment.fastForwardBy(0.1);
+        return evaluate(page, "sizeChanges.length") == "2";
+    })) << evaluate(page, "sizeChanges.join(' ')");
+    const CGRect shown = page.convertRectToView(page.bounds(), nullptr);
+    const std::string turned = std::to_string(static_cast<int>(shown.size.width)) + "x" +
+                               std::to_string(static_cast<int>(shown.size.height));
+    EXPECT_EQ(turned, "667x375");
+    const nlohmann::json read = nlohmann::json::parse(evaluate(page, "readAll(), read"));
+    EXPECT_EQ(read["screenSize"], size(667, 375)) << read;
+    EXPECT_EQ(read["sizeChanges"].back(), turned) << read;
+    EXPECT_EQ(read["currentPosition"].value("width", 0), 667) << read;
+    EXPECT_EQ(read["currentPosition"].value("height", 0), shown.size.height) << read;
+    EXPECT_EQ(evaluate(*adView, "JSON.stringify(mraid.getScreenSize())"),
+              R"({"width":667,"height":375})");
+    UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+        UIInterfaceOrientation::Portrait);
+    webApp->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+}
+
+// A careless creative expands to its second page twice and resizes before the first screen is
+// up: one screen goes up, the page hears both refusals and stays "expanded", and one close
+// brings it back to "default" with nothing left over the app.
+TEST_F(MRAIDCreativeOnAdServer, ATwoPartExpandRefusesASecondExpandAndAResize) {
+    load("<!DOCTYPE html><html><head><script src=\"mraid.js\"></script></head>"
+         "<body style=\"margin: 0\"><p>banner</p></body></html>",
+         server.baseURL() + "/creatives/banner.html");
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        environment.runUntilIdle();
+        return slot->state() == ZADSlot::ValidAd && evaluate(*adView, "typeof mraid") == "object" &&
+               evaluate(*adView, "mraid.getState()") == "default";
+    }));
+    evaluate(*adView,
+             "window.log = [];"
+             "mraid.addEventListener('stateChange', function (s) { log.push(s); });"
+             "mraid.addEventListener('error', function (m, a) { log.push('error:' + a); });"
+             "var second = location.origin + '/landing/second';"
+             "mraid.expand(second); mraid.expand(second);"
+             "mraid.setResizeProperties({width: 320, height: 250, offsetX: 0, offsetY: 0});"
+             "mraid.resize();");
+    const auto pageLog = [&] { return evaluate(*adView, "log.join(' ')"); };
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        environment.fastForwardBy(0.1);
+        return pageLog() == "error:expand error:resize expanded";
+    })) << pageLog();
+    environment.fastForwardBy(1);
+    const auto webApp = std::dynamic_pointer_cast<ZADSupplementalAdAppViewController>(
+        root->presentedViewController());
+    ASSERT_TRUE(webApp);
+    EXPECT_EQ(webApp->presentedViewController(), nullptr);
+    EXPECT_EQ(evaluate(*adView, "mraid.getState()"), "expanded");
+
+    webApp->relinquishScreenWithCompletion(nullptr);
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        environment.fastForwardBy(0.1);
+        return pageLog() == "error:expand error:resize expanded default";
+    })) << pageLog();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
 } // namespace

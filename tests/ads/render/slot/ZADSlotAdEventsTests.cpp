@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -585,6 +586,8 @@ TEST_F(SlotAdEventsTest, LeavingTheWindowStopsMonitoringAndIsAnnounced) {
 
 TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors) {
     show(trackedAd());
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
+    window->addSubview(ZADSlotRendering::adView(*slot->adViewEvents()));
     messagesToAdPage();
     EXPECT_FALSE(slot->adViewEvents()->isMRAIDEnabled());
     slot->activeView()->activeViewVisibilityChanged(true);
@@ -596,8 +599,9 @@ TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors
               std::static_pointer_cast<ZADMRAIDEventHandling>(slot->MRAIDBridge()));
     // The screen: for the first position, as told, and as the orientation is first read.
     EXPECT_THAT(messagesToAdPage(),
-                ElementsAre("onScreenInfoChanged", "onScreenInfoChanged", "onScreenInfoChanged",
-                            "onDeviceFeaturesReceived", "onReadyEventReceived"));
+                ElementsAre("onScreenInfoChanged", "onSizeChanged", "onScreenInfoChanged",
+                            "onScreenInfoChanged", "onDeviceFeaturesReceived",
+                            "onReadyEventReceived"));
     EXPECT_NE(lastScriptWith("onScreenInfoChanged").find("\"maxSizeHeight\":647"),
               std::string::npos)
         << lastScriptWith("onScreenInfoChanged");
@@ -627,6 +631,49 @@ TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors
     UIApplication::sharedApplication()->rotateToInterfaceOrientation(
         UIInterfaceOrientation::Portrait);
     EXPECT_THAT(messagesToAdPage(), IsEmpty());
+}
+
+// A loading banner's creative reads its size and place in its ready listener: they come
+// before readiness, whether its ad view already stands in a window (a refreshing banner) or
+// its owner places it only once the page has rendered.
+TEST_F(SlotAdEventsTest, ALoadingCreativeHearsItsSizeAndPlaceBeforeItIsReady) {
+    for (const bool placedBeforeLoad : {true, false}) {
+        SCOPED_TRACE(placedBeforeLoad ? "placed before its load" : "placed after its load");
+        auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
+        const auto adView = ZADSlotRendering::adView(*slot->adViewEvents());
+        adView->removeFromSuperview();
+        adView->setFrame(CGRectMake(0, 100, 320, 50));
+        owner->interfaceFrame = CGRectMake(0, 100, 320, 50);
+        if (placedBeforeLoad) {
+            window->addSubview(adView);
+        }
+        slot->loadRequest(ZADRequest::request());
+        environment.runUntilIdle();
+        slot->loadAdHeaders(trackedAd(), {});
+        environment.runUntilIdle();
+        ASSERT_TRUE(slot->loadingAd());
+        messagesToAdPage();
+
+        slot->MRAIDBridge()->MRAIDAdDidLoad();
+        std::vector<std::string> heard = messagesToAdPage();
+        if (!placedBeforeLoad) {
+            EXPECT_THAT(heard, testing::Not(testing::Contains("onReadyEventReceived")));
+            window->addSubview(adView);
+            const auto later = messagesToAdPage();
+            heard.insert(heard.end(), later.begin(), later.end());
+        }
+        const auto at = [&](const char* name) {
+            return std::find(heard.begin(), heard.end(), name) - heard.begin();
+        };
+        const auto ready = at("onReadyEventReceived");
+        ASSERT_LT(ready, std::ssize(heard)) << testing::PrintToString(heard);
+        EXPECT_LT(at("onSizeChanged"), ready) << testing::PrintToString(heard);
+        EXPECT_LT(at("onDefaultPositionReceived"), ready) << testing::PrintToString(heard);
+        EXPECT_NE(lastScriptWith("onDefaultPositionReceived").find("\"y\":80"), std::string::npos)
+            << lastScriptWith("onDefaultPositionReceived");
+        adPage->finishLoad();
+        environment.runUntilIdle();
+    }
 }
 
 // A creative may offer to add a calendar event only while the user has not refused the
@@ -756,13 +803,15 @@ TEST_F(SlotAdEventsTest, AnMRAIDReadinessAfterTheAdViewHasGoneTellsNoPage) {
 TEST_F(SlotAdEventsTest, TheCreativesPositionIsSentOnlyWhenItChanges) {
     show(trackedAd());
     slot->MRAIDBridge()->MRAIDAdDidLoad();
+    messagesToAdPage();
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
     ZADSlotRendering::adView(*slot->adViewEvents())->setFrame(CGRectMake(0, 100, 320, 50));
     window->addSubview(ZADSlotRendering::adView(*slot->adViewEvents()));
     owner->interfaceFrame = CGRectMake(0, 100, 320, 50);
-    messagesToAdPage();
     slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot->adViewEvents()));
-    EXPECT_THAT(messagesToAdPage(), ElementsAre("onSizeChanged", "onDefaultPositionReceived"));
+    // Placed, the banner's creative also hears it is ready.
+    EXPECT_THAT(messagesToAdPage(),
+                ElementsAre("onSizeChanged", "onDefaultPositionReceived", "onReadyEventReceived"));
     // Offset by the application frame's origin: below the status bar.
     EXPECT_NE(lastScriptWith("onSizeChanged").find("\"y\":80"), std::string::npos)
         << lastScriptWith("onSizeChanged");
@@ -782,12 +831,12 @@ TEST_F(SlotAdEventsTest, OnOlderSystemsTheCreativesPlaceIsTurnedWithTheStatusBar
     ZADDevice::resetForTesting();
     show(trackedAd());
     slot->MRAIDBridge()->MRAIDAdDidLoad();
+    messagesToAdPage();
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
     ZADSlotRendering::adView(*slot->adViewEvents())->setFrame(CGRectMake(0, 100, 320, 50));
     window->addSubview(ZADSlotRendering::adView(*slot->adViewEvents()));
     UIApplication::sharedApplication()->rotateToInterfaceOrientation(
         UIInterfaceOrientation::PortraitUpsideDown);
-    messagesToAdPage();
     slot->MRAIDBridge()->updatePositionFromView(*ZADSlotRendering::adView(*slot->adViewEvents()));
     ASSERT_THAT(messagesToAdPage(), testing::Contains("onSizeChanged"));
     // Upside down the status bar stands at the portrait screen's foot, so the usable frame
