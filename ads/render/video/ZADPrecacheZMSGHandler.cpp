@@ -52,25 +52,36 @@ void ZADPrecacheZMSGHandler::adViewDidReceivePrecacheNotification(
     const std::string* source = valueForKey(parameters, "src");
     auto url = source ? NSURL::URLWithString(*source) : nullptr;
     const bool webSource = url && zad_isWebURL(*url);
-    if (webSource) {
-        sourceURL_ = std::move(url);
-    }
     // Presence counts: "abort=0" aborts too.
     if (valueForKey(parameters, "abort")) {
+        if (webSource) {
+            sourceURL_ = std::move(url);
+        }
         abort();
     } else if (source && !webSource) {
-        refuseSource(*source);
+        refuseSource(*source, "a source that is no web address is not downloaded");
     } else if (source && completion_) {
-        postPageEvent(completion_->bytesLoaded, completion_->totalBytes, "precacheComplete",
-                      completion_->source, completion_->cachedSource);
+        // The page's one download is done: the same source hears its end again.
+        if (url->absoluteString() == completion_->source) {
+            postPageEvent(completion_->bytesLoaded, completion_->totalBytes, "precacheComplete",
+                          completion_->source, completion_->cachedSource);
+        } else {
+            refuseSource(*source, "a page downloads one source");
+        }
+    } else if (source && hasStartedPreloading_) {
+        // The running download ends naming its own source, which hears it then.
+        if (!sourceURL_ || url->absoluteString() != sourceURL_->absoluteString()) {
+            refuseSource(*source, "a page downloads one source");
+        }
     } else if (source) {
+        sourceURL_ = std::move(url);
         preload();
     }
 }
 
-void ZADPrecacheZMSGHandler::refuseSource(const std::string& source) {
+void ZADPrecacheZMSGHandler::refuseSource(const std::string& source, const char* why) {
     if (logLimiter().admit()) {
-        NSLog("ZADPrecacheZMSGHandler: a source that is no web address is not downloaded");
+        NSLog("ZADPrecacheZMSGHandler: %@", why);
     }
     postPageEvent(0, -1, "precacheCanceled", source, "");
 }

@@ -2,11 +2,12 @@
 // into a folder of its own under the engine's temporary folder, and hears of the download
 // as "onPrecacheEvent" messages ("precacheProgress", "precacheComplete",
 // "precacheCanceled", each with the bytes loaded, the announced total, the source and the
-// cached file's URL). "src" starts the one download of the page (a later "src" while it
-// runs only changes the source the events name; one after it completed hears that end
-// again); "abort", whatever its value, stops it, deletes the file and lets a new download
-// start. Every "src" ends in "precacheComplete" or "precacheCanceled": one that names no
-// web address (a relative path, "ftp:", "javascript:") is cancelled at once.
+// cached file's URL). "src" starts the one download of the page (the same source again
+// while it runs hears its end, once it completed hears that end again; any other source is
+// cancelled at once); "abort", whatever its value, stops it, deletes the file and lets a
+// new download start. Every "src" ends in "precacheComplete" or "precacheCanceled" naming
+// it: one that names no web address (a relative path, "ftp:", "javascript:") is cancelled
+// at once, and so a page that floods sources has one download at a time.
 //
 // The download and its file belong to the page that asked: a download that fails or is
 // stopped deletes its partial file at once (and a new "src" may start another), and the
@@ -103,8 +104,8 @@ private:
     void stopDownloadEvents();
     // Main thread: the ad view's page is replaced; its download ends without a word.
     void pageDidEnd();
-    // Tells the page that its "src" of `source` names nothing to download.
-    void refuseSource(const std::string& source);
+    // Tells the page that its "src" of `source` is not downloaded, and the log why.
+    void refuseSource(const std::string& source, const char* why);
     void postPageEvent(int64_t bytesLoaded, int64_t totalBytes, const std::string& event,
                        const std::string& source, const std::string& cachedSource);
     // Makes the cache file for the response's name; false when it cannot be made.

@@ -1,10 +1,11 @@
 // The page's precaching of a video against a loopback server: the download's progress
 // (no more often than its interval), its end with the file's bytes, an abort that deletes
-// the file (whatever "abort" says), a second source that starts nothing, every source
-// ending (those that are no web address at once), the download belonging to its page (the
-// ad view's next page starts afresh), and what a server cannot do to the disk (a name that
-// climbs out of the folder, a file larger than the limit, an answer that is no success, a
-// folder the file cannot be made in; a partial file is deleted at once).
+// the file (whatever "abort" says), other sources that start nothing and hear their own
+// cancel, every source ending (those that are no web address at once), the download
+// belonging to its page (the ad view's next page starts afresh), and what a server cannot
+// do to the disk (a name that climbs out of the folder, a file larger than the limit, an
+// answer that is no success, a folder the file cannot be made in; a partial file is deleted
+// at once).
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/adview/ZADAdViewVideoHost.h"
@@ -26,6 +27,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 using ::testing::ElementsAre;
 
@@ -172,15 +175,28 @@ TEST_F(PrecacheZMSGHandlerTest, ADownloadReportsGrowingProgressThenItsCompleteFi
     EXPECT_FALSE(
         page.adView->videoHost()->isPlayableVideoURL(*NSURL::fileURLWithPath(home.path())));
 
-    // Done, the handler starts nothing more: a page asking again hears the same end. The
-    // handler's end deletes the file.
-    send({{"src", server.url("/clip.mp4")}});
-    environment.runUntilIdle();
-    const auto again = pageEvents();
-    ASSERT_EQ(again.size(), 1u);
-    EXPECT_EQ(again[0].event, "precacheComplete");
-    EXPECT_EQ(again[0].cachedSrc, end.cachedSrc);
-    EXPECT_EQ(again[0].src, source) << "the end names what was downloaded";
+    // Done, the handler starts nothing more: a page asking again for the same source hears
+    // the same end, for another its own cancel. The handler's end deletes the file.
+    const struct {
+        std::string source;
+        PageEvent heard;
+    } afterwards[] = {
+        {source, {"precacheComplete", end.bytesLoaded, end.totalBytes, source, end.cachedSrc}},
+        {server.url("/clip.mp4"), {"precacheCanceled", 0, -1, server.url("/clip.mp4"), ""}},
+    };
+    for (const auto& [asked, heard] : afterwards) {
+        SCOPED_TRACE(asked);
+        send({{"src", asked}});
+        environment.runUntilIdle();
+        const auto again = pageEvents();
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(again[0].event, heard.event);
+        EXPECT_EQ(again[0].bytesLoaded, heard.bytesLoaded);
+        EXPECT_EQ(again[0].totalBytes, heard.totalBytes);
+        EXPECT_EQ(again[0].src, heard.src) << "the end names the source asked for";
+        EXPECT_EQ(again[0].cachedSrc, heard.cachedSrc);
+    }
+    EXPECT_TRUE(fileContents(cached) == video);
     handler.reset();
     EXPECT_FALSE(std::filesystem::exists(cached));
 }
@@ -269,24 +285,45 @@ TEST_F(PrecacheZMSGHandlerTest, AnAbortMidDownloadStopsItAndNothingOfItFollows) 
     EXPECT_TRUE(std::filesystem::is_empty(ZADDevice::temporaryPathWithCreation(true)));
 }
 
-TEST_F(PrecacheZMSGHandlerTest, ASecondSourceMidDownloadStartsNothingButIsTheOneNamed) {
+// A page that floods sources while its download runs: the download goes on as the only one
+// and ends naming its source (asked again, it hears that end once), and every other source
+// hears its own cancel at once.
+TEST_F(PrecacheZMSGHandlerTest, SourcesMidDownloadStartNothingAndEachHearsItsOwnEnd) {
     std::atomic<int> requests = 0;
     server.server().set_pre_routing_handler([&](const httplib::Request&, httplib::Response&) {
         ++requests;
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    send({{"src", server.url("/held.mp4")}});
+    const std::string first = server.url("/held.mp4");
+    send({{"src", first}});
     environment.runMainLoopUntilIdle();
-    const std::string second = server.url("/clip.mp4");
-    send({{"src", second}});
+    std::vector<std::string> others;
+    for (int i = 0; i < 40; ++i) {
+        others.push_back(server.url("/clip.mp4?n=" + std::to_string(i)));
+        send({{"src", others.back()}});
+    }
+    send({{"src", first}});
+    environment.runMainLoopUntilIdle();
+    std::vector<std::string> cancelled;
+    for (const PageEvent& event : pageEvents()) {
+        if (event.event != "precacheProgress") {
+            EXPECT_EQ(event.event, "precacheCanceled");
+            cancelled.push_back(event.src);
+        }
+    }
+    EXPECT_EQ(cancelled, others);
     server.release();
     environment.runUntilIdle();
     EXPECT_EQ(requests, 1);
     const auto events = pageEvents();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().event, "precacheComplete");
-    EXPECT_EQ(events.back().src, second);
+    EXPECT_EQ(events.back().src, first);
     EXPECT_EQ(events.back().bytesLoaded, static_cast<int64_t>(video.size()));
+    EXPECT_EQ(
+        std::count_if(events.begin(), events.end(),
+                      [](const PageEvent& event) { return event.event != "precacheProgress"; }),
+        1);
 }
 
 // A refreshing banner's next ad asks the same handler: its download starts afresh, and the
