@@ -753,13 +753,14 @@ TEST_F(AdProgramTest, TheDebugMenuDemoShowsAndReportsTheBannersDebugText) {
 // the expandable one goes to the full screen and back, the resizable one grows in place and
 // back, and the program ends cleanly after each creative was told it is ready. The shot of
 // the creative at its largest shows it where only it reaches (above the banner), where the
-// shots of the banner and after the close show the menu.
+// shots of the banner and after the close show the menu; a shot taken after one of the
+// resized creative still shows it at its size.
 TEST_F(AdProgramTest, TheMRAIDDemosExpandAndResizeTheBanner) {
     const struct {
         const char* scenario;
         const char* unit;
         const char* screen;             // shown while the creative is at its largest
-        std::vector<const char*> shots; // the banner, at its largest, closed
+        std::vector<const char*> shots; // the banner, at its largest, closed (, at it again)
         CGPoint onlyLargest;            // in points
     } demos[] = {
         {"mraid.scenario",
@@ -772,7 +773,7 @@ TEST_F(AdProgramTest, TheMRAIDDemosExpandAndResizeTheBanner) {
         {"mraid-resize.scenario",
          "mraid-resizable",
          "MainViewController",
-         {"mraid-resize-banner", "mraid-resized", "mraid-resize-closed"},
+         {"mraid-resize-banner", "mraid-resized", "mraid-resize-closed", "mraid-resized-again"},
          CGPointMake(160, 600)},
     };
     for (const auto& demo : demos) {
@@ -794,6 +795,9 @@ TEST_F(AdProgramTest, TheMRAIDDemosExpandAndResizeTheBanner) {
         }
         EXPECT_EQ(pixels[0], pixels[2]) << "the menu, before and after";
         EXPECT_NE(pixels[1], pixels[0]) << "the creative at its largest";
+        if (pixels.size() > 3) {
+            EXPECT_EQ(pixels[3], pixels[1]) << "the creative at its largest after a shot";
+        }
     }
 }
 
