@@ -1,4 +1,5 @@
 #include "ads/mediation/ZADMAdNetworkRequest.h"
+#include "ads/base/NSDictionary+ZADObjectValidation.h"
 
 #include "ads/base/ZADLogger.h"
 #include "ads/core/public/ZADRequest.h"
@@ -131,8 +132,15 @@ std::vector<PlistValue::Array> ZADMAdNetworkRequest::adapterNames() const {
     if (!mediationConfig_) {
         return names;
     }
+    // The server's names go back to it as the log shows them: one overlong name must not
+    // make every later network's request too long to be answered.
     for (const auto& entry : mediationConfig_->adNetworkConfigs()) {
-        names.push_back(entry->adapterList().value_or(PlistValue::Array{}));
+        PlistValue::Array list;
+        for (const auto& name : ZADObjectValidation::zad_stringsOf(
+                 entry->adapterList().value_or(PlistValue::Array{}))) {
+            list.emplace_back(ZADMAdNetworkConfig::textExcerpt(name));
+        }
+        names.push_back(std::move(list));
     }
     return names;
 }

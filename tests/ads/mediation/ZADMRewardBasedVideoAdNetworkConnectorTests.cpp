@@ -182,4 +182,24 @@ TEST_F(RewardConnectorTest, TheFactsFollowTheLoadsOwnRequest) {
                             PlistValue::Array{PlistValue(ScriptedRewardAdapter::kFill)}));
 }
 
+// A server's adapter names echoed in a network's request (every network's list) are the
+// log's excerpts: an overlong or forged name cannot make a later network's request too long.
+TEST_F(RewardConnectorTest, TheAdapterNamesARequestEchoesAreExcerpts) {
+    const std::string overlong(100000, 'A');
+    const auto config = configFrom(R"({"ad_type": "interstitial", "ad_networks": [
+        {"id": "n1", "adapters": ["Nope\nad: received FORGED)" +
+                                   overlong + R"(", 7, "Short"]},
+        {"id": "n2", "adapters": ["ZADMScriptedRewardFillAdapter"]}]})");
+    ASSERT_TRUE(config);
+    const auto names = connectorFor(config, 1)->adapterNames();
+    const PlistValue::Array first{
+        PlistValue(ZADMAdNetworkConfig::textExcerpt("Nope\nad: received FORGED" + overlong)),
+        PlistValue("Short")};
+    EXPECT_THAT(names,
+                ElementsAre(first, PlistValue::Array{PlistValue(ScriptedRewardAdapter::kFill)}));
+    // The excerpt and its ellipsis.
+    EXPECT_LE(first[0].string()->size(),
+              ZADMAdNetworkConfig::kMaximumTextExcerpt + std::string("…").size());
+}
+
 } // namespace
