@@ -1004,6 +1004,8 @@ TEST_F(SlotTest, EveryFailureEndsTheLoadWithItsRequestErrorOnTheMainThread) {
         std::function<void(SlotTest&)> play;
         ZADSlot::State state;
         std::string heard;
+        // The whole failure line, where its message matters.
+        std::string line = {};
     };
     const Case cases[] = {
         {"the core page failed to load", [](SlotTest& t) { t.slot->failedJavaScriptFile(); },
@@ -1038,7 +1040,9 @@ TEST_F(SlotTest, EveryFailureEndsTheLoadWithItsRequestErrorOnTheMainThread) {
              t.adPage->setResponsive(false);
              t.environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
          },
-         ZADSlot::Failed, errorWith(ZADRequestError::InternalError)},
+         ZADSlot::Failed, errorWith(ZADRequestError::InternalError),
+         "ad: failed unit-1: error 11 " +
+             std::string(ZADBannerAdViewDelegate::kPageStoppedAnsweringMessage)},
         {"a mediation answer with no mediation layer",
          [](SlotTest& t) {
              t.fetch(readyAd("{}"), {{"x-rozu-mediation", PlistValue("1")},
@@ -1062,6 +1066,9 @@ TEST_F(SlotTest, EveryFailureEndsTheLoadWithItsRequestErrorOnTheMainThread) {
         const auto lines = adLines();
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_TRUE(lines[1].starts_with("ad: failed unit-1: error ")) << lines[1];
+        if (!c.line.empty()) {
+            EXPECT_EQ(lines[1], c.line);
+        }
     }
 }
 
