@@ -49,9 +49,16 @@ DavuVovEditViewController::cardFramesForCanvasSizePhotoSizes(CGSize canvas,
         // A photo without width has no shape to keep: its card is square.
         double cardWidth = width;
         double height = photo.width > 0 ? width * photo.height / photo.width : width;
+        // A tall photo's card would run far past the canvas's bottom, where neither it nor
+        // its middle (about which a pinch scales it) could be reached: it shrinks,
+        // keeping its shape, to the canvas's height.
+        if (height > canvas.height && canvas.height > 0) {
+            cardWidth *= canvas.height / height;
+            height = canvas.height;
+        }
         // A card thinner than a fingertip cannot be grabbed: it grows, keeping its shape,
         // until its short side is a fingertip wide, and a side that would then pass the
-        // canvas stops at it (the photo keeps its shape inside the card).
+        // canvas less its insets stops there (the photo keeps its shape inside the card).
         const double shortSide = std::min(cardWidth, height);
         if (shortSide > 0 && shortSide < kCardMinimumSide) {
             const double grow = kCardMinimumSide / shortSide;

@@ -3,6 +3,7 @@
 // from the background chooser; the canvas is shared, or opened in the image editor.
 #pragma once
 
+#include "app/FreeEditMixView.h"
 #include "app/PassValueDelegate.h"
 #include "editor/PEImageEditorDelegate.h"
 #include "platform/graphics/CGGeometry.h"
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-class FreeEditMixView;
 class OVProgressHUD;
 class PHAsset;
 class UIImage;
@@ -39,7 +39,7 @@ public:
     // Cards start this far in from the canvas's left, right and top.
     static constexpr double kCardInset = 30;
     // A card's short side is never less than a fingertip, so that it can be grabbed.
-    static constexpr double kCardMinimumSide = 44;
+    static constexpr double kCardMinimumSide = FreeEditMixView::kMinimumSide;
 
     // The picker's own list of chosen photos, shared with it, not copied.
     std::shared_ptr<AssetList> selectedAssets() const { return selectedAssets_; }
@@ -62,8 +62,9 @@ public:
 
     // Where the cards of photos of these sizes start on a canvas of that size: stacked
     // down it at even steps, as wide as the canvas less the insets, each as high as its
-    // photo's shape asks (so cards may overlap); a card too thin to grab grows to
-    // kCardMinimumSide across, as far as the canvas lets its long side.
+    // photo's shape asks (so cards may overlap) but never higher than the canvas; a card
+    // too thin to grab grows to kCardMinimumSide across, as far as the canvas lets its
+    // long side.
     static std::vector<CGRect> cardFramesForCanvasSizePhotoSizes(CGSize canvas,
                                                                  const std::vector<CGSize>& photos);
 

@@ -87,6 +87,24 @@ void FreeEditMixView::touchesMovedWithEvent(const UITouchSet& touches, const UIE
     const CGPoint now = touch.locationInView(this), before = touch.previousLocationInView(this);
     const CGPoint centre = center();
     setCenter(CGPointMake(centre.x + now.x - before.x, centre.y + now.y - before.y));
+    keepOnCanvas();
+}
+
+void FreeEditMixView::keepOnCanvas() {
+    const auto canvas = superview();
+    if (!canvas) {
+        return;
+    }
+    const CGRect area = canvas->bounds();
+    // A canvas narrower than a fingertip holds the middle at its own.
+    const auto within = [](CGFloat value, CGFloat low, CGFloat high) {
+        low += kMinimumSide / 2;
+        high -= kMinimumSide / 2;
+        return low <= high ? std::clamp(value, low, high) : (low + high) / 2;
+    };
+    const CGPoint centre = center();
+    setCenter(CGPointMake(within(centre.x, CGRectGetMinX(area), CGRectGetMaxX(area)),
+                          within(centre.y, CGRectGetMinY(area), CGRectGetMaxY(area))));
 }
 
 void FreeEditMixView::followFingers(const UITouch& first, const UITouch& second) {
@@ -101,12 +119,23 @@ void FreeEditMixView::followFingers(const UITouch& first, const UITouch& second)
                        static_cast<float>(angleBetweenPoint1AndPoint2(p0, p1));
     showImageView_->setTransform(CGAffineTransformRotate(showImageView_->transform(), turn));
     showOverlayWithFrame(showImageView_->frame());
+    keepOnCanvas();
+}
+
+float FreeEditMixView::minimumPhotoScale() const {
+    const CGSize laidOut = showImageView_->bounds().size;
+    const double shortSide = std::min(laidOut.width, laidOut.height);
+    return shortSide > 0 ? std::max(kMinimumScale, static_cast<float>(kMinimumSide / shortSide))
+                         : kMinimumScale;
 }
 
 void FreeEditMixView::scalePhotoBy(float factor) {
     const float scale = photoScale();
     if (scale > 0) {
-        factor = std::clamp(factor, kMinimumScale / scale, kMaximumScale / scale);
+        // A photo already past a bound (laid out thinner than a fingertip) is not pushed
+        // back across it, only kept from going further.
+        factor = std::clamp(factor, std::min(minimumPhotoScale(), scale) / scale,
+                            std::max(kMaximumScale, scale) / scale);
     }
     showImageView_->setTransform(
         CGAffineTransformScale(showImageView_->transform(), factor, factor));
@@ -120,5 +149,6 @@ void FreeEditMixView::touchesEndedWithEvent(const UITouchSet& touches, const UIE
     if (touch.tapCount() == 2 && isOnPhoto(touch)) {
         scalePhotoBy(kDoubleTapScale);
         showOverlayWithFrame(showImageView_->frame());
+        keepOnCanvas();
     }
 }

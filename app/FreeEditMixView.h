@@ -14,10 +14,14 @@ class FreeEditMixView : public UIView {
     NS_OBJECT(FreeEditMixView)
 public:
     // The photo's scale against its laid-out size stays within these bounds, whatever the
-    // fingers do: at a quarter a card is still large enough to take two fingers again, and
-    // eight times is well past any canvas (powers of two, so double taps land on them).
+    // fingers do: eight times is well past any canvas (powers of two, so double taps land
+    // on them), and below a quarter a card is too small to take two fingers again.
     static constexpr float kMinimumScale = 0.25f;
     static constexpr float kMaximumScale = 8.0f;
+    // Nor does the photo's short side shrink below a fingertip, so that it can still be
+    // grabbed; and so much of it around its middle stays on the canvas, wherever it is
+    // dragged.
+    static constexpr double kMinimumSide = 44;
     // Fingers closer than this (in points) are too close to measure a spread by: the
     // scale is left alone for that move, and only the turn is taken.
     static constexpr float kMinimumFingerDistance = 1.0f;
@@ -41,6 +45,9 @@ public:
     static float distanceBetweenPoint1AndPoint2(const CGPoint& point1, const CGPoint& point2);
     // The photo's present scale against its laid-out size (a turn leaves it unchanged).
     float photoScale() const;
+    // The smallest scale the fingers may take the photo to: a quarter, or where its short
+    // side is a fingertip wide when that comes first.
+    float minimumPhotoScale() const;
 
     // The photo, or nothing: the card's own area lets touches through.
     std::shared_ptr<UIView> hitTestWithEvent(const CGPoint& point, const UIEvent* event) override;
@@ -59,6 +66,10 @@ private:
     void scalePhotoBy(float factor);
     // Scales and turns the photo by how two fingers moved.
     void followFingers(const UITouch& first, const UITouch& second);
+    // Brings the card's middle back within the canvas, kMinimumSide / 2 in from its
+    // edges: the photo's middle lies there, turned or not, and with its short side at
+    // least kMinimumSide a fingertip around it is photo too, in reach on the canvas.
+    void keepOnCanvas();
 
     std::shared_ptr<UIImageView> showImageView_;
 };

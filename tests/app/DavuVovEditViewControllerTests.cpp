@@ -128,6 +128,11 @@ TEST(FreeCollageCards, StackDownTheCanvasAtEvenStepsKeepingEachPhotosShape) {
         {CGSizeMake(355, 543), {CGSizeMake(20000, 100)}, {CGRectMake(30, 30, 295, 44)}},
         {CGSizeMake(90, 543), {CGSizeMake(100, 400)}, {CGRectMake(30, 30, 44, 176)}},
         {CGSizeMake(90, 100), {CGSizeMake(1, 400)}, {CGRectMake(30, 30, 44, 44)}},
+        // A tall photo's card shrinks to the canvas's height, keeping its shape; a tall
+        // panorama's then grows to a fingertip wide and stops at the canvas less its
+        // insets, as the wide one does.
+        {CGSizeMake(355, 543), {CGSizeMake(300, 1000)}, {CGRectMake(30, 30, 162.9, 543)}},
+        {CGSizeMake(355, 543), {CGSizeMake(100, 20000)}, {CGRectMake(30, 30, 44, 483)}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.photos.size());

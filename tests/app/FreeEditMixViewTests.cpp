@@ -78,10 +78,11 @@ TEST_F(FreeEditMixViewTest, TwoFingersScaleAndTurnThePhotoWithinItsBounds) {
         {"turned back by 0.3 rad", [](CGPoint c) { return TouchGesture::rotate(c, 50, -0.3, 0.3); },
          1.0f, -0.3},
         // Whole points would measure fingers 0.4 apart as 0 and scale the photo to
-        // nothing, for good: it stops at its smallest instead.
+        // nothing, for good: it stops at its smallest instead, its 120-point short side
+        // a fingertip wide.
         {"closed to 0.4 points apart",
          [](CGPoint c) { return TouchGesture::pinch(c, 100, 0.4, 0.3); },
-         FreeEditMixView::kMinimumScale, 0},
+         float(FreeEditMixView::kMinimumSide / 120), 0},
         {"spread far past the largest size",
          [](CGPoint c) { return TouchGesture::pinch(c, 20, 300, 0.3); },
          FreeEditMixView::kMaximumScale, 0},
@@ -101,6 +102,75 @@ TEST_F(FreeEditMixViewTest, TwoFingersScaleAndTurnThePhotoWithinItsBounds) {
         // The card's bounds follow the photo, so the whole photo takes touches.
         EXPECT_EQ(card->bounds(), card->showImageView()->frame());
         EXPECT_EQ(card->showImageView()->layer()->shadowOffset(), CGSizeMake(0, -1));
+    }
+}
+
+TEST_F(FreeEditMixViewTest, APinchStopsAtAQuarterOrWhereTheShortSideIsAFingertip) {
+    struct Case {
+        CGSize card;
+        float scale;
+    };
+    const Case cases[] = {
+        {CGSizeMake(200, 120), float(FreeEditMixView::kMinimumSide / 120)},
+        {CGSizeMake(100, 300), float(FreeEditMixView::kMinimumSide / 100)},
+        // A quarter comes first.
+        {CGSizeMake(240, 200), FreeEditMixView::kMinimumScale},
+        // Laid out thinner than a fingertip: it cannot shrink, nor does a pinch in grow it.
+        {CGSizeMake(300, 30), 1.0f},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.card.width << "x" << test.card.height);
+        auto card = addCard(CGRectMake(40, 40, test.card.width, test.card.height));
+        // Both fingers start on the photo, however narrow.
+        ASSERT_TRUE(TouchInjector::pinch(photoCentre(*card), 90, 2, 0.3));
+        pause();
+        EXPECT_NEAR(card->photoScale(), test.scale, 1e-4);
+        const CGSize now = card->bounds().size;
+        EXPECT_GE(
+            std::min(now.width, now.height) + 1e-4,
+            std::min(FreeEditMixView::kMinimumSide, std::min(test.card.width, test.card.height)));
+        card->removeFromSuperview();
+    }
+}
+
+// Past the canvas's edge a card would be out of reach for good (the canvas clips it):
+// its middle, a fingertip of photo around it, stays on the canvas whatever moves it.
+TEST_F(FreeEditMixViewTest, ACardDraggedOrPinchedPastTheCanvasKeepsAGrabbablePartOnIt) {
+    struct Case {
+        const char* name;
+        CGRect card;
+        TouchGesture (*gesture)(CGPoint photo);
+        CGPoint centre;
+    };
+    // The canvas is 355 x 543: the middle stays within 22 points of its edges.
+    const Case cases[] = {
+        {"dragged past the bottom right", CGRectMake(200, 400, 120, 80),
+         [](CGPoint p) { return TouchGesture::drag(p, CGPointMake(p.x + 100, p.y + 100), 0.3); },
+         CGPointMake(333, 521)},
+        {"dragged past the top left", CGRectMake(20, 20, 120, 80),
+         [](CGPoint p) { return TouchGesture::drag(p, CGPointMake(p.x - 90, p.y - 70), 0.3); },
+         CGPointMake(22, 22)},
+        {"dragged within the canvas", CGRectMake(20, 20, 120, 80),
+         [](CGPoint p) { return TouchGesture::drag(p, CGPointMake(p.x + 90, p.y + 70), 0.3); },
+         CGPointMake(170, 130)},
+        // Its middle below the canvas, the photo shrinks about it to nothing on the canvas,
+        // pinched by its top that shows.
+        {"pinched about a middle below the canvas", CGRectMake(100, 520, 200, 120),
+         [](CGPoint p) { return TouchGesture::pinch(CGPointMake(p.x, p.y - 48), 120, 10, 0.3); },
+         CGPointMake(200, 521)},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto card = addCard(test.card);
+        ASSERT_TRUE(TouchInjector::perform(test.gesture(photoCentre(*card))));
+        pause();
+        EXPECT_NEAR(card->center().x, test.centre.x, 1e-9);
+        EXPECT_NEAR(card->center().y, test.centre.y, 1e-9);
+        // The photo's middle is on the canvas and takes a finger there.
+        const CGPoint middle = photoCentre(*card);
+        EXPECT_TRUE(CGRectContainsPoint(canvas->frame(), middle));
+        EXPECT_EQ(window->hitTestWithEvent(middle, nullptr), card->showImageView());
+        card->removeFromSuperview();
     }
 }
 
