@@ -97,8 +97,6 @@ void ImagePickerViewController::viewDidLoad() {
     RZCommonConfig::shareInstance()->initAdvertise();
     selectedAssets_->clear();
     selectedPhotos_.clear();
-    indexPathArr_.clear();
-    haveChangedList_ = false;
     loadPhotosList();
 }
 
@@ -176,17 +174,12 @@ void ImagePickerViewController::addPhotosCollectionView() {
     layout->setSectionInset(UIEdgeInsetsMake(2, 0, 0, 0));
     layout->setMinimumInteritemSpacing(2);
     layout->setMinimumLineSpacing(2);
-    CGRect frame;
-    if (W < H) {
-        double side = (W - 6) * 0.25;
-        layout->setItemSize(CGSizeMake(side, side));
-        frame = CGRectMake(0, 64, W, H - 150 - 64);
-    } else {
-        double side = (H - 6) * 0.25;
-        layout->setItemSize(CGSizeMake(side, side));
-        frame = CGRectMake(0, 32, W, H - 150 - 32);
-    }
-    photosCollection_ = UICollectionView::initWithFrameCollectionViewLayout(frame, layout);
+    const double side = (std::min(W, H) - 6) * 0.25;
+    layout->setItemSize(CGSizeMake(side, side));
+    // Below the status and navigation bars, which stand at the top on every screen.
+    const double top = UINavigationBar::kStatusBarHeight + UINavigationBar::kHeight;
+    photosCollection_ = UICollectionView::initWithFrameCollectionViewLayout(
+        CGRectMake(0, top, W, H - 150 - top), layout);
     photosCollection_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
                                            UIViewAutoresizingFlexibleHeight |
                                            UIViewAutoresizingFlexibleTopMargin);
@@ -406,9 +399,6 @@ void ImagePickerViewController::tableViewDidSelectRowAtIndexPath(UITableView& ta
     }
     currentAlbumCollection_ = photoList_[index];
     switchTitleView_->setTitle(currentAlbumCollection_->localizedTitle());
-    if (!selectedAssets_->empty()) {
-        haveChangedList_ = true;
-    }
     double delay = dropdownView_ ? dropdownView_->animationDuration() : 0;
     dispatch_after(delay, dispatch_get_main_queue(),
                    weakAction(self<ImagePickerViewController>(),
@@ -428,14 +418,11 @@ ImagePickerViewController::collectionViewCellForItemAtIndexPath(UICollectionView
     auto cell = std::static_pointer_cast<PhotosPickerCollectionViewCell>(
         collectionView.dequeueReusableCellWithReuseIdentifierForIndexPath(kPickerCellIdentifier,
                                                                           indexPath));
-    if (haveChangedList_) {
-        cell->selectedImageView()->setHidden(true);
-    } else if (std::any_of(indexPathArr_.begin(), indexPathArr_.end(),
-                           [&](const NSIndexPath& p) { return p.row() == indexPath.row(); })) {
-        cell->selectedImageView()->setHidden(false);
-    }
     auto index = static_cast<size_t>(indexPath.row());
-    cell->displayCellForAsset(index < assetArray_.size() ? assetArray_[index] : nullptr);
+    const auto asset = index < assetArray_.size() ? assetArray_[index] : nullptr;
+    // A reused cell may come with another photo's tick.
+    cell->selectedImageView()->setHidden(!asset || !isChosen(*asset));
+    cell->displayCellForAsset(asset);
     return cell;
 }
 
@@ -495,16 +482,24 @@ void ImagePickerViewController::collectionViewDidSelectItemAtIndexPath(
             cell->imageView()->setImage(thumbnail);
         }
     }
-    if (!haveChangedList_ && cell) {
+    if (cell) {
         cell->selectedImageView()->setHidden(false);
     }
     selectedAssets_->push_back(assetArray_[index]);
     selectedPhotos_.push_back(thumbnail);
-    indexPathArr_.push_back(indexPath);
     if (selectedAssets_->size() >= 2) {
         setMakeEnabled(true, 1.0);
     }
     loadSelectedViewData();
+}
+
+bool ImagePickerViewController::isChosen(const PHAsset& asset) const {
+    // Albums fetch their own records of a photo: the same photo in another album is
+    // another object with the same identifier.
+    return std::any_of(selectedAssets_->begin(), selectedAssets_->end(),
+                       [&](const std::shared_ptr<PHAsset>& chosen) {
+                           return chosen->localIdentifier() == asset.localIdentifier();
+                       });
 }
 
 void ImagePickerViewController::setMakeEnabled(bool enabled, double disabledAlpha) {
@@ -556,7 +551,6 @@ void ImagePickerViewController::deleteSelectedImage(const UIButton& button) {
                                              static_cast<long>(index));
                 picker.selectedAssets_->erase(picker.selectedAssets_->begin() +
                                               static_cast<long>(index));
-                picker.indexPathArr_.erase(picker.indexPathArr_.begin() + static_cast<long>(index));
             }
             if (picker.selectedAssets_->size() < 2) {
                 picker.setMakeEnabled(false, 0.4);

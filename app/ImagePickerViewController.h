@@ -55,8 +55,6 @@ public:
     // Shared with the collage screen that "Make" opens.
     std::shared_ptr<AssetList> selectedAssets() const { return selectedAssets_; }
     const std::vector<std::shared_ptr<UIImage>>& selectedPhotos() const { return selectedPhotos_; }
-    const std::vector<NSIndexPath>& indexPathArr() const { return indexPathArr_; }
-    bool haveChangedList() const { return haveChangedList_; }
     std::shared_ptr<UICollectionView> photosCollection() const { return photosCollection_; }
     std::shared_ptr<UIScrollView> selectedScrView() const { return selectedScrView_; }
     std::shared_ptr<UILabel> countLabel() const { return countLabel_; }
@@ -111,6 +109,8 @@ private:
     void addBarButtonItem();
     void addEmptyLabel();
     void setMakeEnabled(bool enabled, double disabledAlpha);
+    // Whether the photo is among the chosen ones: its cell shows a tick, in every album.
+    bool isChosen(const PHAsset& asset) const;
     // Says on screen why the grid is empty, or hides the saying when it is not.
     void showEmptyReason();
     // Tells the user that the photo cannot be chosen, and why.
@@ -122,8 +122,6 @@ private:
     AssetList assetArray_;
     std::shared_ptr<AssetList> selectedAssets_ = std::make_shared<AssetList>();
     std::vector<std::shared_ptr<UIImage>> selectedPhotos_;
-    std::vector<NSIndexPath> indexPathArr_;
-    bool haveChangedList_ = false;
     std::shared_ptr<UICollectionView> photosCollection_;
     std::shared_ptr<UIScrollView> selectedScrView_;
     std::shared_ptr<UILabel> countLabel_;

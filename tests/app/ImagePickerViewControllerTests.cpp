@@ -18,7 +18,9 @@
 #include "platform/uikit/UICollectionViewLayoutAttributes.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
+#include "platform/uikit/UINavigationBar.h"
 #include "platform/uikit/UINavigationController.h"
+#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UITableView.h"
 #include "platform/uikit/UIViewAnimation.h"
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <pango/pango.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -114,6 +117,40 @@ TEST_F(PickerTest, LayoutOnTheDefaultScreen) {
     EXPECT_EQ(picker->mixEnterBtn()->alpha(), 0.5);
     EXPECT_FALSE(picker->mixEnterBtn()->isUserInteractionEnabled());
     EXPECT_EQ(picker->adViewBottomOffsetFromSuperViewBottom(), 150.0f);
+}
+
+// On every screen the grid starts where the navigation bar ends, its squares a quarter of
+// the screen's short side.
+TEST_F(PickerTest, TheGridStartsBelowTheNavigationBarOnEveryScreen) {
+    makeLibrary();
+    // The other tests of the program play on the default screen.
+    struct DefaultScreenAfter {
+        ~DefaultScreenAfter() { UIScreen::configureMainScreen(CGSizeMake(375, 667), 2); }
+    } defaultScreenAfter;
+    struct Case {
+        CGSize screen;
+        CGRect grid;
+        double side;
+    };
+    const Case cases[] = {
+        {CGSizeMake(375, 667), CGRectMake(0, 64, 375, 453), 92.25},
+        {CGSizeMake(1024, 768), CGRectMake(0, 64, 1024, 554), 190.5},
+        {CGSizeMake(667, 375), CGRectMake(0, 64, 667, 161), 92.25},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.screen.width << "x" << test.screen.height);
+        UIScreen::configureMainScreen(test.screen, 2);
+        window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
+        open();
+        const auto grid = picker->photosCollection();
+        EXPECT_EQ(grid->frame(), test.grid);
+        EXPECT_EQ(CGRectGetMaxY(navigation->navigationBar()->frame()), grid->frame().origin.y);
+        EXPECT_EQ(
+            grid->layoutAttributesForItemAtIndexPath(NSIndexPath::indexPathForItemInSection(0, 0))
+                ->frame()
+                .size,
+            CGSizeMake(test.side, test.side));
+    }
 }
 
 TEST_F(PickerTest, AlbumsInMenuOrderAndAssetsOldestFirstWithoutVideos) {
@@ -201,21 +238,44 @@ TEST_F(PickerTest, DeletingFromAFullStripLeavesNoBlankSpace) {
     EXPECT_EQ(strip->contentOffset(), CGPointMake(412 - 375, 0));
 }
 
-TEST_F(PickerTest, SwitchingAlbumsKeepsTheChoiceButHidesCheckMarks) {
+// The chosen photos keep their ticks through album switches, in every album that holds
+// them, and a photo deleted from the strip loses its tick.
+TEST_F(PickerTest, TicksFollowTheChosenPhotosInEveryAlbum) {
     makeLibrary();
     open();
+    const auto ticked = [&] {
+        std::vector<std::string> chosen;
+        for (long item = 0; item < long(picker->assetArray().size()); ++item) {
+            auto cell = cellAt(item);
+            if (cell && !cell->selectedImageView()->isHidden()) {
+                chosen.push_back(picker->assetArray()[size_t(item)]->localIdentifier());
+            }
+        }
+        std::sort(chosen.begin(), chosen.end());
+        return chosen;
+    };
+    using Names = std::vector<std::string>;
     showAlbum("Holidays");
     chooseItem(0);
-    auto cell = cellAt(0);
-    ASSERT_TRUE(cell);
-    EXPECT_FALSE(cell->selectedImageView()->isHidden());
+    chooseItem(2);
+    EXPECT_EQ(ticked(), (Names{"Holidays/photo3.jpg", "Holidays/photo5.jpg"}));
     showAlbum("Work");
-    EXPECT_TRUE(picker->haveChangedList());
-    EXPECT_EQ(picker->selectedAssets()->size(), 1u);
-    chooseItem(0);
-    cell = cellAt(0);
-    EXPECT_TRUE(cell->selectedImageView()->isHidden());
     EXPECT_EQ(picker->selectedAssets()->size(), 2u);
+    EXPECT_EQ(ticked(), Names{});
+    chooseItem(0);
+    EXPECT_EQ(ticked(), Names{"Work/plan.jpg"});
+    EXPECT_EQ(picker->selectedAssets()->size(), 3u);
+    showAlbum("Holidays");
+    EXPECT_EQ(ticked(), (Names{"Holidays/photo3.jpg", "Holidays/photo5.jpg"}));
+    showAlbum("All Photos");
+    EXPECT_EQ(ticked(), (Names{"Holidays/photo3.jpg", "Holidays/photo5.jpg", "Work/plan.jpg"}));
+
+    auto first =
+        std::dynamic_pointer_cast<PhotosSelectedView>(picker->selectedScrView()->subviews().at(0));
+    ASSERT_TRUE(first);
+    TouchInjector::tapAt(TouchInjector::tapPointOfView(*first->deleteBtn()));
+    environment_.fastForwardBy(0.5);
+    EXPECT_EQ(ticked(), (Names{"Holidays/photo3.jpg", "Work/plan.jpg"}));
 }
 
 TEST_F(PickerTest, MakeOpensTheEditorOfTheKindWithTheSharedList) {
