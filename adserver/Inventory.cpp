@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 namespace {
 constexpr const char* kInventoryErrorDomain = "AdServerErrorDomain";
@@ -25,19 +26,23 @@ ErrorOr<std::string> readFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-// "320x50" -> 320; 0 for anything else.
-int bannerWidth(const std::string& size) {
+// "320x50" -> 320 by 50; 0 by 0 for anything else.
+std::pair<int, int> bannerSides(const std::string& size) {
     int width = 0, height = 0;
     const auto x = size.find('x');
     if (x == std::string::npos) {
-        return 0;
+        return {0, 0};
     }
     const char* end = size.data() + size.size();
     auto [widthEnd, widthError] = std::from_chars(size.data(), size.data() + x, width);
     auto [heightEnd, heightError] = std::from_chars(size.data() + x + 1, end, height);
     const bool whole = widthError == std::errc() && heightError == std::errc() &&
                        widthEnd == size.data() + x && heightEnd == end;
-    return whole && width > 0 && height > 0 ? width : 0;
+    return whole && width > 0 && height > 0 ? std::pair{width, height} : std::pair{0, 0};
+}
+
+int bannerWidth(const std::string& size) {
+    return bannerSides(size).first;
 }
 
 const std::string* parameter(const Inventory::Parameters& parameters, const std::string& name) {
@@ -167,10 +172,19 @@ std::string Inventory::sizeFor(const Parameters& parameters) const {
         }
     }
     if (const auto width = frameSide(parameters, "w")) {
-        // The widest banner the frame holds; the smallest when none fits.
+        // The widest banner the frame holds, across and, when the frame gives its height,
+        // down: a wide screen's slot of a phone's height is no place for a taller banner,
+        // which it would cut. The smallest when none fits.
+        const auto height = frameSide(parameters, "h");
         const double clamped = std::clamp(*width, 0.0, double(std::numeric_limits<int>::max()));
-        auto fits = bannersByWidth_.upper_bound(static_cast<int>(clamped));
-        return fits == bannersByWidth_.begin() ? fits->second : std::prev(fits)->second;
+        for (auto fits = bannersByWidth_.upper_bound(static_cast<int>(clamped));
+             fits != bannersByWidth_.begin();) {
+            --fits;
+            if (!height || bannerSides(fits->second).second <= *height) {
+                return fits->second;
+            }
+        }
+        return bannersByWidth_.begin()->second;
     }
     return bannersByWidth_.begin()->second;
 }

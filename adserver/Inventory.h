@@ -52,8 +52,8 @@ public:
     // "native_express") for a request's size keys: the native express page for a native
     // express request ("ene" 1) when the inventory has one, "format" for interstitials,
     // rewarded videos and fluid banners, else the first of the "sz" list
-    // the inventory has, else for a smart banner the widest banner its "ad_frame" holds,
-    // else the smallest banner.
+    // the inventory has, else for a smart banner the widest banner its "ad_frame" holds
+    // (in width and, when given, height), else the smallest banner.
     std::string sizeFor(const Parameters& parameters) const;
     // A native express page's size: the request's "ad_frame" width and height, rounded and
     // held to 1..kNativeExpressMaxSide; the default size for a side the frame lacks.

@@ -450,6 +450,27 @@ protected:
     RunningAdServer server_;
 };
 
+// An ad network's own script in the banner container: its 320-point creative stands centred
+// across the 375-point screen, as the app's own banner does.
+TEST_F(AdProgramTest, TheBannerContainersAdStandsCentred) {
+    const fs::path shots = dir_ / "shots";
+    const fs::path script = writeScript("ad-container network-script bottom plain\n"
+                                        "wait-for-event \"ad: impression network-script\" 60\n"
+                                        "wait-for-painted-banner 60\nshot container\n");
+    ProgramRun result = run("--home '" + home_.string() + "' --ad-server " + server_.baseURL() +
+                            " --shots '" + shots.string() + "' --script '" + script.string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    auto shot = UIImage::imageWithContentsOfFile((shots / "container.png").string());
+    ASSERT_TRUE(shot);
+    // The banner's row, 25 points above the screen's foot, at 2x.
+    const auto pixel = [&](double x) {
+        return shot->cgImage()->pixelAt(static_cast<size_t>(x * 2), static_cast<size_t>(642 * 2));
+    };
+    EXPECT_EQ(pixel(10), pixel(365)) << "the same margin on either side";
+    EXPECT_NE(pixel(10), pixel(30)) << "the creative starts 27.5 points in";
+    EXPECT_NE(pixel(365), pixel(345)) << "and ends 27.5 points before the right edge";
+}
+
 // One ad load of a scenario through the real engine: the core page is fetched and loaded,
 // answers the ad URL for request id 1, and the load ends with the (empty) ad received.
 TEST_F(AdProgramTest, AnAdLoadLogsItsRoadToItsEnd) {

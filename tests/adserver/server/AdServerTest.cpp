@@ -62,6 +62,10 @@ TEST_F(AdServerTest, AnAdsCreativeFollowsTheRequestsSizeKeys) {
          "22%3A90%7D",
          "728x90"},
         {"smart_w=full&ad_frame=%7B%22w%22%3A375%7D", "320x50"},
+        // A wide screen's slot as high as a phone's: the leaderboard would be cut.
+        {"smart_w=full&smart_h=auto&ad_frame=%7B%22x%22%3A0%2C%22y%22%3A0%2C%22w%22%3A768%2C%22h%"
+         "22%3A50%7D",
+         "320x50"},
         {"ad_frame=%7B%22w%22%3A100%7D", "320x50"}, // nothing fits: the smallest
         {"ad_frame=not-json", "320x50"},
     };
