@@ -121,7 +121,8 @@ ErrorOr<std::vector<double>> numbers(const std::vector<std::string>& arguments,
         if (kinds[i] == Number::Distance && value <= 0) {
             return malformed("'" + word + "' is not a positive distance");
         }
-        if (kinds[i] == Number::Seconds && value < 0) {
+        // "-0" reads as a negative zero, which compares equal to zero: its sign says it.
+        if (kinds[i] == Number::Seconds && std::signbit(value)) {
             return malformed("'" + word + "' cannot be negative");
         }
         if (kinds[i] == Number::Seconds && value > ScenarioRunner::kMaxSeconds) {

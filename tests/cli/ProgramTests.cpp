@@ -189,6 +189,8 @@ TEST_F(ProgramTest, BadScenariosAndOptionsStopWithExitCodeTwo) {
          "line 2: '1x' is not a number"},
         {"--script '" + writeScript("wait -1\n", "c.txt").string() + "'",
          "line 1: '-1' cannot be negative"},
+        {"--script '" + writeScript("wait-for-painted-banner -0\n", "f.txt").string() + "'",
+         "line 1: '-0' cannot be negative (usage: wait-for-painted-banner [SECONDS])"},
         {"--script '" + (dir_ / "missing.txt").string() + "'", "cannot read the scenario"},
         {"--script '" + dir_.string() + "'", "cannot read the scenario"},
         {"--script '" + writeScript("wait 1e9\n", "d.txt").string() + "'",

@@ -1,0 +1,99 @@
+// What "wait-for-painted-banner" takes for a painted banner: a web view whose page has been
+// painted, inside a banner view that is shown and lies on the key window.
+#include "harness/ads/ScenarioPaintedBanner.h"
+
+#include "ads/core/public/ZADAdSize.h"
+#include "ads/formats/public/ZADBannerView.h"
+#include "platform/uikit/UIWindow.h"
+#include "platform/webkit/UIWebView.h"
+#include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/webkit/FakeWebViewEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScenarioPaintedBannerTest : public ::testing::Test {
+protected:
+    void SetUp() override { FakeWebViewEngine::install(); }
+
+    // A web view of the banner's size whose page has loaded, not yet on any window.
+    static std::shared_ptr<UIWebView> loadedPage() {
+        auto page = UIWebView::initWithFrame(CGRectMake(0, 0, 320, 50));
+        page->loadHTMLStringBaseURL("<body>", nullptr);
+        FakeWebViewEngine::latest()->finishLoad();
+        return page;
+    }
+
+    TaskEnvironment environment;
+    TestHome home;
+    std::shared_ptr<UIWindow> window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
+};
+
+TEST_F(ScenarioPaintedBannerTest, OnlyAShownBannerOnTheWindowWithAPaintedPageCounts) {
+    enum class Place { InBanner, DeepInBanner, BesideBanner };
+    struct Case {
+        const char* name;
+        Place place;
+        bool bannerHidden;
+        double bannerAlpha;
+        bool pageHidden;
+        double bannerTop;
+        bool painted;
+    };
+    const Case cases[] = {
+        {"in a banner on the window", Place::InBanner, false, 1, false, 617, true},
+        {"deep in a banner's own views", Place::DeepInBanner, false, 1, false, 617, true},
+        // Some other web view on the screen is no banner.
+        {"beside the banner", Place::BesideBanner, false, 1, false, 617, false},
+        {"in a hidden banner", Place::InBanner, true, 1, false, 617, false},
+        {"in a transparent banner", Place::InBanner, false, 0, false, 617, false},
+        {"in a hidden view of the banner", Place::InBanner, false, 1, true, 617, false},
+        // A scenario's own loads keep their banners below the screen's foot.
+        {"in a banner off the window", Place::InBanner, false, 1, false, 700, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
+        window->makeKeyAndVisible();
+        auto banner = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
+        banner->setFrame(CGRectMake(27.5, test.bannerTop, 320, 50));
+        banner->setHidden(test.bannerHidden);
+        banner->setAlpha(test.bannerAlpha);
+        auto page = loadedPage();
+        page->setHidden(test.pageHidden);
+        window->addSubview(banner);
+        switch (test.place) {
+        case Place::InBanner:
+            banner->addSubview(page);
+            break;
+        case Place::DeepInBanner: {
+            auto holder = UIView::initWithFrame(banner->bounds());
+            holder->addSubview(page);
+            banner->addSubview(holder);
+            break;
+        }
+        case Place::BesideBanner:
+            window->addSubview(page);
+            break;
+        }
+        environment.runUntilIdle();
+        EXPECT_EQ(ScenarioPaintedBanner::isOnScreen(), test.painted);
+    }
+}
+
+// The impression may come before the page's first picture: until it arrives, the banner is
+// not painted.
+TEST_F(ScenarioPaintedBannerTest, ABannerCountsOnceItsPagesPictureHasArrived) {
+    window->makeKeyAndVisible();
+    auto banner = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
+    banner->setFrame(CGRectMake(27.5, 617, 320, 50));
+    banner->addSubview(loadedPage());
+    window->addSubview(banner);
+    EXPECT_FALSE(ScenarioPaintedBanner::isOnScreen()) << "the picture is on its way";
+    environment.runUntilIdle();
+    EXPECT_TRUE(ScenarioPaintedBanner::isOnScreen());
+}
+
+} // namespace
