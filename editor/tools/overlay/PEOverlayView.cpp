@@ -2,6 +2,7 @@
 
 #include "editor/PEImageToolBase.h"
 #include "editor/widgets/PECircleView.h"
+#include "platform/foundation/EventLog.h"
 #include "platform/quartzcore/CALayer.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIColor.h"
@@ -137,6 +138,14 @@ void PEOverlayView::viewDidPan(UIGestureRecognizer& recognizer) {
         initialPoint_ = center();
     }
     setCenter(CGPointMake(initialPoint_.x + t.x, initialPoint_.y + t.y));
+    if (recognizer.state() == UIGestureRecognizerState::Ended) {
+        // Where the finger left it, in the window's points, as a scenario's drag names them.
+        const CGPoint shown =
+            superview() ? superview()->convertPointToView(center(), nullptr) : center();
+        EventLog::record("overlay", className() + " moved to " +
+                                        std::to_string(std::lround(shown.x)) + "," +
+                                        std::to_string(std::lround(shown.y)));
+    }
 }
 
 void PEOverlayView::circleViewDidPan(UIGestureRecognizer& recognizer) {

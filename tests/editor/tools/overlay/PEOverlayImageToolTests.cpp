@@ -8,6 +8,7 @@
 #include "editor/tools/overlay/_PEEmoticonView.h"
 #include "editor/widgets/PECircleView.h"
 #include "harness/TouchInjector.h"
+#include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSFileManager.h"
@@ -212,6 +213,12 @@ TEST_F(PEOverlayToolTest, OkBakesTheOverlaysAtTheirPlaceSizeAndAngleWithoutContr
     // Moved 100 left and up by a finger on the picture, then turned a quarter and doubled.
     TouchInjector::drag(inWindow(CGPointMake(160, 212)), inWindow(CGPointMake(60, 112)), 0.3);
     ASSERT_EQ(overlay->center(), CGPointMake(60, 112));
+    // A scenario checks the move by the line it ends with, in the window's points.
+    const CGPoint moved = inWindow(CGPointMake(60, 112));
+    ASSERT_FALSE(EventLog::entries().empty());
+    EXPECT_EQ(EventLog::entries().back(), "overlay: " + overlay->className() + " moved to " +
+                                              std::to_string(std::lround(moved.x)) + "," +
+                                              std::to_string(std::lround(moved.y)));
     const CGPoint h = handleOf(*overlay);
     const double dx = h.x - 60, dy = h.y - 112;
     TouchInjector::drag(inWindow(h), inWindow(CGPointMake(60 - 2 * dy, 112 + 2 * dx)), 0.3);
