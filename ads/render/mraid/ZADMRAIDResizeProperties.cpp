@@ -3,11 +3,11 @@
 #include "platform/foundation/NSString.h"
 #include "platform/uikit/UIView.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
-#include <map>
 #include <optional>
 
 namespace {
@@ -50,14 +50,21 @@ ZADMRAIDResizeProperties::MRAIDResizePropertiesWithDictionary(const Parameters& 
     return properties;
 }
 
+namespace {
+
+// The pages' names of the close positions, in the positions' order.
+constexpr const char* kClosePositionNames[] = {
+    "top-right", "top-center", "top-left", "center", "bottom-right", "bottom-center", "bottom-left",
+};
+
+} // namespace
+
 long ZADMRAIDResizeProperties::closePositionForString(const std::string& text) {
-    static const std::map<std::string, long> positions = {
-        {"top-right", TopRight},     {"top-center", TopCenter},     {"top-left", TopLeft},
-        {"center", Center},          {"bottom-right", BottomRight}, {"bottom-center", BottomCenter},
-        {"bottom-left", BottomLeft},
-    };
-    auto found = positions.find(text);
-    return found == positions.end() ? TopRight : found->second;
+    const auto found =
+        std::find(std::begin(kClosePositionNames), std::end(kClosePositionNames), text);
+    return found == std::end(kClosePositionNames)
+               ? TopRight
+               : std::distance(std::begin(kClosePositionNames), found);
 }
 
 namespace {
@@ -115,10 +122,14 @@ bool ZADMRAIDResizeProperties::isContentFrameValidForBoundsAllowOffscreenCloseBu
 
 std::string ZADMRAIDResizeProperties::description() const {
     char text[160];
+    // The position by the name the page gave, as the page reads the error it hears.
+    const bool named = customClosePosition_ >= 0 &&
+                       customClosePosition_ < static_cast<long>(std::size(kClosePositionNames));
     std::snprintf(text, sizeof text,
-                  "{width: %g, height: %g, offsetX: %g, offsetY: %g, customClosePosition: %ld, "
+                  "{width: %g, height: %g, offsetX: %g, offsetY: %g, customClosePosition: %s, "
                   "allowOffscreen: %s}",
-                  size_.width, size_.height, offset_.x, offset_.y, customClosePosition_,
+                  size_.width, size_.height, offset_.x, offset_.y,
+                  named ? kClosePositionNames[customClosePosition_] : "top-right",
                   allowOffscreen_ ? "YES" : "NO");
     return text;
 }

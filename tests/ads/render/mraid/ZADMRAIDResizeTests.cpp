@@ -104,6 +104,12 @@ TEST(MRAIDResizePropertiesTest, EachClosePositionHasItsRegionAndMask) {
         EXPECT_EQ(Properties::closeButtonRectForPositionContentFrame(c.position, content),
                   c.region);
         EXPECT_EQ(Properties::autoresizingMaskForClosePosition(c.position), c.mask);
+        // The error a page hears for properties it gave names the position as it gave it.
+        EXPECT_THAT(Properties::MRAIDResizePropertiesWithDictionary(
+                        resizeParameters(0, 0, 1e9, 50, c.text, "true"))
+                        ->description(),
+                    testing::EndsWith(std::string("customClosePosition: ") + c.text +
+                                      ", allowOffscreen: YES}"));
     }
     // Regions follow the content's origin; an unknown position sits at its top-left.
     EXPECT_EQ(Properties::closeButtonRectForPositionContentFrame(3, CGRectMake(10, 20, 300, 250)),

@@ -59,7 +59,8 @@ TEST_F(MRAIDZMSGHandlerTest, EachSubActionBecomesItsOpenerCall) {
           {"offsetY", "5"},
           {"customClosePosition", "bottom-left"},
           {"allowOffscreen", "true"}},
-         {"resize {width: 300, height: 250, offsetX: -10, offsetY: 5, customClosePosition: 6, "
+         {"resize {width: 300, height: 250, offsetX: -10, offsetY: 5, customClosePosition: "
+          "bottom-left, "
           "allowOffscreen: YES}"}},
         {{{"a", "resize"}, {"width", "300"}}, {"resize (null)"}},
         {{{"a", "storePicture"}, {"iurl", "https://ads.test/p.png"}},
