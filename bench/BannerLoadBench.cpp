@@ -3,17 +3,17 @@
 // load): from the banner view's loadRequest through the core page's answer, the ad fetch
 // and the ad page's load in the banner's web view, to the page's first picture drawn in a
 // render of the window the banner sits in. Side by side with the anchor, what an app would
-// do without the engine: fetch the same unit's creative with a plain GET and load it
-// straight into a web view of the platform in the same window, rendered the same way.
-// Wall-clock times, since the engine works in processes of its own; "vsWebView" is our
-// time over the anchor's.
+// do without the engine or our web view: a bare WebKitGTK view of the banner's pixels, in
+// the same process and loop, fetching and loading the same unit's creative by its URL and,
+// once the load has finished, painting one picture of it. Wall-clock times, since the
+// engine works in processes of its own; "vsWebView" is our time over the anchor's.
 //
 // Beside it, a native express view's load to its first pixels against a banner's of the
 // same size in the same loop: what the shell and the server's native express page cost
 // over an ordinary banner ("vsBanner").
 #include "AdBenchWindow.h"
 #include "AdEngineOnServer.h"
-#include "PlainCurlGet.h"
+#include "PlainWebKitView.h"
 #include "SideBySide.h"
 #include "ads/core/public/ZADAdSize.h"
 #include "ads/core/public/ZADRequest.h"
@@ -22,7 +22,6 @@
 #include "ads/formats/public/ZADNativeExpressAdView.h"
 #include "ads/formats/public/ZADNativeExpressAdViewDelegate.h"
 #include "ads/render/adview/ZADAdView.h"
-#include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
@@ -37,9 +36,7 @@
 
 namespace {
 
-class ArrivalCounter : public ZADBannerViewDelegate,
-                       public ZADNativeExpressAdViewDelegate,
-                       public UIWebViewDelegate {
+class ArrivalCounter : public ZADBannerViewDelegate, public ZADNativeExpressAdViewDelegate {
 public:
     void adViewDidReceiveAd(ZADBannerView&) override { arrived = received = true; }
     void adViewDidFailToReceiveAdWithError(ZADBannerView&,
@@ -51,10 +48,6 @@ public:
     }
     void nativeExpressAdViewDidFailToReceiveAdWithError(ZADNativeExpressAdView&,
                                                         const std::shared_ptr<NSError>&) override {
-        arrived = true;
-    }
-    void webViewDidFinishLoad(UIWebView&) override { arrived = received = true; }
-    void webViewDidFailLoadWithError(UIWebView&, const std::shared_ptr<NSError>&) override {
         arrived = true;
     }
     bool arrived = false;
@@ -93,14 +86,14 @@ bool loadToPixels(UIWindow& window, ArrivalCounter& counter, const ZADBannerView
            renderWhenPainted(window, *webView, before, probe, colour);
 }
 
-// The engine on our server, a window with one banner, and beside it the anchor's web
+// The engine on our server, a window with one banner, and beside it the anchor's bare
 // view, for the process.
 struct BannerRig {
     AdEngineOnServer engine;
     AdBenchWindow app;
     std::shared_ptr<ArrivalCounter> counter = std::make_shared<ArrivalCounter>();
     std::shared_ptr<ZADBannerView> banner;
-    std::shared_ptr<UIWebView> plain;
+    PlainWebKitView plain;
     // The address of the unit's creative on the server.
     std::string creativeURL;
     std::string failure;
@@ -115,9 +108,13 @@ struct BannerRig {
         banner->setDelegate(counter);
         banner->setFrame(CGRectMake(0, 0, 320, 50));
         app.window()->addSubview(banner);
-        plain = UIWebView::initWithFrame(CGRectMake(0, 100, 320, 50));
-        plain->setDelegate(std::static_pointer_cast<UIWebViewDelegate>(counter));
-        app.window()->addSubview(plain);
+        if (!plain.view()) {
+            failure = "no display for the bare web view";
+            return;
+        }
+        // The banner's size in pixels on the bench's screen.
+        const double scale = UIScreen::mainScreen()->scale();
+        plain.resize(static_cast<int>(320 * scale), static_cast<int>(50 * scale), scale);
         creativeURL = engine.server().baseURL() + "/ads?slotname=default&sz=320x50";
         // The first load starts the engine: the core page and its constants.
         if (!loadBanner() || !loadPlain()) {
@@ -131,17 +128,12 @@ struct BannerRig {
             CGPointMake(12, 25));
     }
 
+    // The creative's icon tile in the bare view's picture, as the banner's probe finds it.
     bool loadPlain() {
-        const auto before = plain->pageSnapshot();
-        counter->arrived = counter->received = false;
-        const std::string creative = plainCurlGet(creativeURL);
-        if (creative.empty()) {
-            return false;
-        }
-        plain->loadHTMLStringBaseURL(creative, NSURL::URLWithString(creativeURL));
-        AdBenchWindow::turnMainContextUntil([&] { return counter->arrived; });
-        return counter->received &&
-               renderWhenPainted(*app.window(), *plain, before, CGPointMake(12, 125));
+        plain.loadURI(creativeURL);
+        const double scale = UIScreen::mainScreen()->scale();
+        return plain.snapshotPixel(static_cast<int>(12 * scale), static_cast<int>(25 * scale)) ==
+               kBannerIconColour;
     }
 };
 

@@ -3,9 +3,10 @@
 // the ad screen going up and the ad page, loaded while off screen, painted into the window,
 // to a render of the window that shows the page. Each run loads a fresh interstitial (one
 // presents only once) and closes it afterwards, both untimed. Side by side with the anchor:
-// a plain screen whose platform web view already holds the same creative page, presented
-// without animation from the same root and rendered the same way. Wall-clock times, since
-// the engine works in processes of its own; "vsWebView" is our time over the anchor's.
+// a bare WebKitGTK view of the screen's pixels, in the same process and loop, that already
+// holds the same creative page (loaded untimed), painting one picture of it. Wall-clock
+// times, since the engine works in processes of its own; "vsWebView" is our time over the
+// anchor's.
 //
 // Then the interstitial pool's worth, as the application meets it: from asking for an
 // interstitial to the creative's pixels on screen, the interstitial taken ready from the
@@ -16,6 +17,7 @@
 #include "AdBenchWindow.h"
 #include "AdEngineOnServer.h"
 #include "PlainCurlGet.h"
+#include "PlainWebKitView.h"
 #include "SideBySide.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/slot/ZADSlotControl.h"
@@ -28,7 +30,6 @@
 #include "ads/formats/public/ZADInterstitialDelegate.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/render/adview/ZADAdView.h"
-#include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIScreen.h"
@@ -44,7 +45,7 @@
 
 namespace {
 
-class ScreenWatcher : public ZADInterstitialDelegate, public UIWebViewDelegate {
+class ScreenWatcher : public ZADInterstitialDelegate {
 public:
     void interstitialDidReceiveAd(ZADInterstitial&) override { arrived = received = true; }
     void interstitialDidFailToReceiveAdWithError(ZADInterstitial&,
@@ -53,10 +54,6 @@ public:
     }
     void interstitialDidFailToPresentScreen(ZADInterstitial&) override { gone = true; }
     void interstitialDidDismissScreen(ZADInterstitial&) override { gone = true; }
-    void webViewDidFinishLoad(UIWebView&) override { arrived = received = true; }
-    void webViewDidFailLoadWithError(UIWebView&, const std::shared_ptr<NSError>&) override {
-        arrived = true;
-    }
     bool arrived = false;
     bool received = false;
     bool gone = false;
@@ -74,21 +71,21 @@ bool windowShowsCreative(UIWindow& window) {
                                             static_cast<size_t>(kProbe.y * scale)) == kProbeColour;
 }
 
-// A page loaded off screen is first painted when it joins the window: waits for each new
-// picture of it and renders the window, until the render shows the creative. A page laid
-// out at another size than the screen's may first paint an empty frame; a few paints bound
-// the wait.
+// Renders the window until the render shows the creative, waiting for each new picture of
+// the page between renders: a page loaded off screen may have its picture ready, or be
+// painted only once it joins the window. A page laid out at another size than the screen's
+// may first paint an empty frame; a few paints bound the wait.
 bool renderWhenPainted(UIWindow& window, UIWebView& webView) {
     constexpr int kMostPaints = 10;
     for (int paint = 0; paint < kMostPaints; ++paint) {
         const auto before = webView.pageSnapshot();
-        AdBenchWindow::turnMainContextUntil(
-            [&] { return webView.pageSnapshot() != nullptr && webView.pageSnapshot() != before; });
         if (windowShowsCreative(window)) {
             return true;
         }
+        AdBenchWindow::turnMainContextUntil(
+            [&] { return webView.pageSnapshot() != nullptr && webView.pageSnapshot() != before; });
     }
-    return false;
+    return windowShowsCreative(window);
 }
 
 // The engine on our server, a window with a root screen to present from, the creative's
@@ -99,8 +96,7 @@ struct InterstitialRig {
     std::shared_ptr<ScreenWatcher> watcher = std::make_shared<ScreenWatcher>();
     std::shared_ptr<ZADInterstitial> interstitial;
     std::shared_ptr<ZADInterstitialViewController> interstitialScreen;
-    std::shared_ptr<UIViewController> plainScreen;
-    std::shared_ptr<UIWebView> plain;
+    PlainWebKitView plain;
     std::string creative;
     std::string failure;
 
@@ -108,18 +104,30 @@ struct InterstitialRig {
         if (!failure.empty()) {
             return;
         }
+        if (!plain.view()) {
+            failure = "no display for the bare web view";
+            return;
+        }
+        // The screen's size in pixels.
+        const double scale = UIScreen::mainScreen()->scale();
+        const CGSize screen = app.window()->bounds().size;
+        plain.resize(static_cast<int>(screen.width * scale),
+                     static_cast<int>(screen.height * scale), scale);
         creative = plainCurlGet(engine.server().baseURL() +
                                 "/ads?slotname=default&format=interstitial_mb");
         // The first round starts the engine: the core page and its constants.
-        if (creative.empty() || !loadInterstitial() || !presentInterstitial() || !loadPlain() ||
-            !presentPlain()) {
+        if (creative.empty() || !loadInterstitial() || !presentInterstitial()) {
+            failure = "the first interstitial showed nothing";
+            return;
+        }
+        loadPlain();
+        if (!presentPlain()) {
             failure = "the first interstitial or the creative's own page showed nothing";
         }
     }
 
-    // Takes down what the anchor left up and loads a fresh interstitial.
+    // Loads a fresh interstitial.
     bool loadInterstitial() {
-        takeDownPlain();
         interstitial = ZADInterstitial::initWithAdUnitID("default");
         interstitial->setDelegate(watcher);
         watcher->arrived = watcher->received = false;
@@ -150,26 +158,17 @@ struct InterstitialRig {
         interstitialScreen.reset();
     }
 
-    // Closes the interstitial and loads the anchor's page into a fresh screen.
-    bool loadPlain() {
+    // Closes the interstitial and loads the anchor's page afresh.
+    void loadPlain() {
         takeDownInterstitial();
-        plainScreen = UIViewController::init();
-        plain = UIWebView::initWithFrame(plainScreen->view()->bounds());
-        plain->setDelegate(std::static_pointer_cast<UIWebViewDelegate>(watcher));
-        plainScreen->view()->addSubview(plain);
-        watcher->arrived = watcher->received = false;
-        plain->loadHTMLStringBaseURL(creative,
-                                     NSURL::URLWithString(engine.server().baseURL() + "/ads"));
-        AdBenchWindow::turnMainContextUntil([&] { return watcher->arrived; });
-        return watcher->received;
+        plain.loadHTML(creative.c_str(), (engine.server().baseURL() + "/ads").c_str());
     }
 
+    // The creative's card in the bare view's picture, as the interstitial's probe finds it.
     bool presentPlain() {
-        if (!watcher->received) {
-            return false;
-        }
-        app.root()->presentViewControllerAnimatedCompletion(plainScreen, false, nullptr);
-        return renderWhenPainted(*app.window(), *plain);
+        const double scale = UIScreen::mainScreen()->scale();
+        return plain.snapshotPixel(static_cast<int>(kProbe.x * scale),
+                                   static_cast<int>(kProbe.y * scale)) == kProbeColour;
     }
 
     // The server's pool switch, as its constants set it.
@@ -200,14 +199,6 @@ struct InterstitialRig {
         return std::all_of(entries.begin(), entries.end(),
                            [](const auto& entry) { return entry->loaded(); });
     }
-
-    void takeDownPlain() {
-        if (app.root()->presentedViewController()) {
-            bool down = false;
-            app.root()->dismissViewControllerAnimatedCompletion(false, [&down] { down = true; });
-            AdBenchWindow::turnMainContextUntil([&] { return down; });
-        }
-    }
 };
 
 // Never destroyed: the engine's web views must not end after the main loop has.
@@ -226,8 +217,7 @@ void BM_InterstitialPresentToPixels(benchmark::State& state) {
     state.counters["vsWebView"] = timeSideBySide(
         state, [&] { allShown = rig->presentInterstitial() && allShown; },
         [&] { allShown = rig->presentPlain() && allShown; },
-        [&] { allShown = rig->loadInterstitial() && allShown; },
-        [&] { allShown = rig->loadPlain() && allShown; });
+        [&] { allShown = rig->loadInterstitial() && allShown; }, [&] { rig->loadPlain(); });
     if (!allShown) {
         state.SkipWithError("a presentation ended without the creative's pixels on screen");
     }
@@ -241,7 +231,6 @@ void BM_InterstitialFromPoolToPixels(benchmark::State& state) {
         state.SkipWithError(rig->failure.c_str());
         return;
     }
-    rig->takeDownPlain();
     bool allShown = true;
     const auto showOne = [&] {
         allShown = rig->loadInterstitial() && rig->presentInterstitial() && allShown;

@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstring>
+
 namespace {
 
 gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -54,6 +56,12 @@ PlainWebKitView::~PlainWebKitView() {
     }
 }
 
+void PlainWebKitView::resize(int pixelWidth, int pixelHeight, double zoom) {
+    webkit_web_view_set_zoom_level(view_, zoom);
+    gtk_widget_set_size_request(GTK_WIDGET(view_), pixelWidth, pixelHeight);
+    gtk_window_resize(GTK_WINDOW(window_), pixelWidth, pixelHeight);
+}
+
 void PlainWebKitView::loadHTML(const char* html, const char* baseURI) {
     finished_ = false;
     webkit_web_view_load_html(view_, html, baseURI);
@@ -96,4 +104,38 @@ void PlainWebKitView::evaluateUntilMessage(const char* script) {
     while (messages_ == before) {
         g_main_context_iteration(nullptr, TRUE);
     }
+}
+
+uint32_t PlainWebKitView::snapshotPixel(int x, int y) {
+    struct Picture {
+        bool arrived = false;
+        cairo_surface_t* surface = nullptr;
+    } picture;
+    webkit_web_view_get_snapshot(
+        view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* picture = static_cast<Picture*>(data);
+            picture->surface =
+                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+            picture->arrived = true;
+        },
+        &picture);
+    turnMainContextUntil(picture.arrived);
+    if (!picture.surface) {
+        return 0;
+    }
+    uint32_t pixel = 0;
+    if (cairo_surface_get_type(picture.surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_image_surface_get_format(picture.surface) == CAIRO_FORMAT_ARGB32 && x >= 0 &&
+        y >= 0 && x < cairo_image_surface_get_width(picture.surface) &&
+        y < cairo_image_surface_get_height(picture.surface)) {
+        cairo_surface_flush(picture.surface);
+        const unsigned char* row =
+            cairo_image_surface_get_data(picture.surface) +
+            static_cast<size_t>(y) *
+                static_cast<size_t>(cairo_image_surface_get_stride(picture.surface));
+        std::memcpy(&pixel, row + 4 * static_cast<size_t>(x), 4);
+    }
+    cairo_surface_destroy(picture.surface);
+    return pixel;
 }

@@ -3,6 +3,7 @@
 // "zmsg" scheme are ignored and counted, as a page's messages are by our web views.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 typedef struct _GtkWidget GtkWidget;
@@ -22,9 +23,16 @@ public:
     // `done`.
     static void turnMainContextUntil(const bool& done);
 
+    // The view's size in pixels, its page zoomed by `zoom` (as a web view of ours on a
+    // screen of that scale lays out in points and paints more pixels a point).
+    void resize(int pixelWidth, int pixelHeight, double zoom);
+
     // Each returns when the load has finished.
     void loadHTML(const char* html, const char* baseURI);
     void loadURI(const std::string& uri);
+    // Paints the visible page once and returns the picture's pixel at (x, y), premultiplied
+    // ARGB; 0 when there was no picture or the point lies outside it.
+    uint32_t snapshotPixel(int x, int y);
     // The script's result as text, once it has come.
     std::string evaluate(const char* script);
     // Runs the script and returns when the page has asked for one more zmsg navigation.

@@ -1,15 +1,16 @@
 // A dynamic-height search banner's load to its final height, on the real engine against our
 // ad server in-process on loopback: from the banner's loadRequest through the search-ads
 // page's load, its ads script and its layout, to the height the page reports and the
-// banner's ad. Side by side with the anchor, what an app would do without the banner: load
-// the same page URL into a web view of the platform and wait for the load to end. Between
-// runs each view goes back to a blank page (untimed), so that every run loads the page
-// afresh rather than moving to a fragment of the page already there. Wall-clock times,
-// since the engine works in processes of its own; "vsWebView" is our time over the
-// anchor's.
+// banner's ad. Side by side with the anchor, what an app would do without the banner or our
+// web view: load the same page URL into a bare WebKitGTK view, in the same process and
+// loop, and wait for the load to end. Between runs each view goes back to a blank page
+// (untimed), so that every run loads the page afresh rather than moving to a fragment of
+// the page already there. Wall-clock times, since the engine works in processes of its
+// own; "vsWebView" is our time over the anchor's.
 #include "AdBenchWindow.h"
 #include "AdEngineOnServer.h"
 #include "PageLoadEnd.h"
+#include "PlainWebKitView.h"
 #include "SideBySide.h"
 #include "ads/core/public/ZADDynamicHeightSearchRequest.h"
 #include "ads/formats/public/ZADAdSizeDelegate.h"
@@ -17,7 +18,7 @@
 #include "ads/formats/public/ZADDynamicHeightSearchBannerView.h"
 #include "ads/formats/public/ZADSearchBannerView.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/foundation/NSURLRequest.h"
+#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/webkit/UIWebView.h"
 
@@ -48,9 +49,8 @@ struct SearchRig {
     std::shared_ptr<SearchArrival> arrival = std::make_shared<SearchArrival>();
     std::shared_ptr<ZADSearchBannerView> banner;
     std::shared_ptr<ZADDynamicHeightSearchRequest> request;
-    std::shared_ptr<UIWebView> plain;
-    std::shared_ptr<PageLoadEnd> plainEnd = std::make_shared<PageLoadEnd>();
-    std::shared_ptr<NSURL> pageURL;
+    PlainWebKitView plain;
+    std::string pageURL;
     std::string failure;
 
     explicit SearchRig(benchmark::State& state) : engine(state), failure(engine.failure()) {
@@ -65,14 +65,21 @@ struct SearchRig {
         app.window()->addSubview(banner);
         request = ZADDynamicHeightSearchRequest::request();
         request->setQuery("photo frames");
-        pageURL = request->ZSADynamicHeightSearchRequestURLWithAdUnitID(kUnit);
-        plain = UIWebView::initWithFrame(CGRectMake(0, 300, 320, 200));
-        plain->setDelegate(plainEnd);
-        app.window()->addSubview(plain);
-        // The first loads start each view's web process.
-        if (!loadBanner() || !loadPlain()) {
-            failure = "the search banner got no ads, or the page did not load";
+        const auto url = request->ZSADynamicHeightSearchRequestURLWithAdUnitID(kUnit);
+        if (!url || !plain.view()) {
+            failure = "no search page URL, or no display for the bare web view";
+            return;
         }
+        pageURL = url->absoluteString();
+        // A page of 320 x 200 points at the screen's scale.
+        const double scale = UIScreen::mainScreen()->scale();
+        plain.resize(static_cast<int>(320 * scale), static_cast<int>(200 * scale), scale);
+        // The first loads start each view's web process.
+        if (!loadBanner()) {
+            failure = "the search banner got no ads";
+            return;
+        }
+        plain.loadURI(pageURL);
     }
 
     bool loadBanner() {
@@ -80,12 +87,6 @@ struct SearchRig {
         banner->loadRequest(request);
         AdBenchWindow::turnMainContextUntil([&] { return arrival->arrived; });
         return arrival->received && arrival->height > 0;
-    }
-    bool loadPlain() {
-        plainEnd->finished = false;
-        plain->loadRequest(NSURLRequest::requestWithURL(pageURL));
-        AdBenchWindow::turnMainContextUntil([&] { return plainEnd->finished; });
-        return true;
     }
     static void blank(UIWebView& webView, PageLoadEnd& end) {
         end.finished = false;
@@ -106,14 +107,15 @@ void BM_SearchBannerLoadToFinalHeight(benchmark::State& state) {
     const auto bannerBlank = std::make_shared<PageLoadEnd>();
     bool allGrown = true;
     state.counters["vsWebView"] = timeSideBySide(
-        state, [&] { allGrown = rig->loadBanner() && allGrown; }, [&] { rig->loadPlain(); },
+        state, [&] { allGrown = rig->loadBanner() && allGrown; },
+        [&] { rig->plain.loadURI(rig->pageURL); },
         [&] {
             const auto delegate = bannerWebView->delegate();
             bannerWebView->setDelegate(bannerBlank);
             SearchRig::blank(*bannerWebView, *bannerBlank);
             bannerWebView->setDelegate(delegate);
         },
-        [&] { SearchRig::blank(*rig->plain, *rig->plainEnd); });
+        [&] { rig->plain.loadHTML("", nullptr); });
     if (!allGrown) {
         state.SkipWithError("a search banner load ended without its ads");
     }
