@@ -223,9 +223,23 @@ void UIWebView::evaluateJavaScriptCompletionHandler(const std::string& script,
 }
 
 void UIWebView::setBounds(const CGRect& bounds) {
+    const CGSize before = this->bounds().size;
     UIView::setBounds(bounds);
     if (engine_) {
         engine_->setSize(bounds.size, UIScreen::mainScreen()->scale());
+        // The page reports its new layout, which paints it anew; until then the picture
+        // is of the old size.
+        if (!(bounds.size == before)) {
+            pictureOutdated();
+        }
+    }
+}
+
+void UIWebView::setKeepsPictureOutsideWindow(bool keeps) {
+    keepsPictureOutsideWindow_ = keeps;
+    // A view that never loaded a page has nothing to paint yet: its first load paints it.
+    if (keeps && !snapshotCurrent_ && request_) {
+        refreshSnapshot();
     }
 }
 
@@ -236,7 +250,10 @@ void UIWebView::drawRect(const CGRect& rect) {
 }
 
 void UIWebView::didMoveToWindow() {
-    refreshSnapshot();
+    // A picture kept current outside the window shows as it is: no paint is waited for.
+    if (!snapshotCurrent_ || snapshotOpaque_ != isOpaque()) {
+        refreshSnapshot();
+    }
 }
 
 void UIWebView::touchesBeganWithEvent(const UITouchSet& touches, const UIEvent*) {
@@ -313,6 +330,8 @@ void UIWebView::setRequestURL(const std::string& url) {
 void UIWebView::engineDidStartLoad(const std::string& url) {
     // A new page (a pooled view's next one, say) answers for itself, not for the last.
     pageStoppedAnswering_ = false;
+    // The picture is of the page that goes; the new one is painted when it has loaded.
+    pictureOutdated();
     cancelUnresponsivePageTimer();
     setRequestURL(url);
     if (auto delegate = delegate_.lock()) {
@@ -323,7 +342,7 @@ void UIWebView::engineDidStartLoad(const std::string& url) {
 
 void UIWebView::engineDidFinishLoad(const std::string& url) {
     setRequestURL(url);
-    refreshSnapshot();
+    pageDidChange();
     if (auto delegate = delegate_.lock()) {
         auto keepAlive = self<UIWebView>();
         delegate->webViewDidFinishLoad(*this);
@@ -339,13 +358,24 @@ void UIWebView::engineDidFailLoad(const std::shared_ptr<NSError>& error) {
 
 void UIWebView::engineContentDidChange(const CGSize& contentSize) {
     scrollView_->setContentSize(contentSize);
+    pageDidChange();
+}
+
+void UIWebView::pictureOutdated() {
+    snapshotCurrent_ = false;
+    ++pageChanges_;
+}
+
+void UIWebView::pageDidChange() {
+    pictureOutdated();
     refreshSnapshot();
 }
 
 void UIWebView::refreshSnapshot() {
     // Painting the page costs the engine more than loading it: a view outside any window
-    // (a hidden page's) is not painted until it joins one.
-    if (!engine_ || !window()) {
+    // (a hidden page's) is not painted until it joins one, unless it was told to keep its
+    // picture ready.
+    if (!engine_ || (!window() && !keepsPictureOutsideWindow_)) {
         return;
     }
     if (snapshotRequested_) {
@@ -354,7 +384,8 @@ void UIWebView::refreshSnapshot() {
     }
     snapshotRequested_ = true;
     // The engine paints at the screen's scale (see setBounds).
-    engine_->takeSnapshot(isOpaque(), [weak = weakSelf<UIWebView>(),
+    engine_->takeSnapshot(isOpaque(), [weak = weakSelf<UIWebView>(), opaque = isOpaque(),
+                                       changes = pageChanges_,
                                        scale = UIScreen::mainScreen()->scale()](CGImageRef image) {
         auto view = weak.lock();
         if (!view) {
@@ -364,6 +395,10 @@ void UIWebView::refreshSnapshot() {
         if (image) {
             view->snapshot_ = UIImage::imageWithCGImageScaleOrientation(std::move(image), scale,
                                                                         UIImageOrientation::Up);
+            view->snapshotOpaque_ = opaque;
+            // A change while it was painted (even one no paint was asked for, outside a
+            // window) is not in it.
+            view->snapshotCurrent_ = changes == view->pageChanges_;
             view->setNeedsDisplay();
         }
         if (view->snapshotStale_) {
@@ -404,6 +439,7 @@ void UIWebView::endUnresponsivePage() {
     pageStoppedAnswering_ = true;
     // Its last picture is of a page that is no more.
     snapshot_.reset();
+    pictureOutdated();
     setNeedsDisplay();
     engineDidFailLoad(NSURLErrorWithCode(NSURLErrorTimedOut, url));
 }

@@ -15,11 +15,14 @@
 //   yields "" at once. evaluateJavaScriptCompletionHandler never waits: it returns at
 //   once and its handler hears the answer later (from inside a decision too).
 // - The page is drawn from a picture the engine paints after each load and each change
-//   of the page's content while the view is in a window (and when it joins one), which
-//   arrives a moment later; until the first arrives, only the background shows. The
-//   picture has the main screen's scale: on a 2x screen the page is painted with four
-//   pixels a point, as crisp as the platform shows it, not enlarged from one. The scroll view's
-//   content size is the page's document size; moving the scroll view does not scroll the page.
+//   of the page's content while the view is in a window (and when it joins one without a
+//   current picture), which arrives a moment later; until the first arrives, only the
+//   background shows. A view told to keep its picture outside a window (a page loaded
+//   ahead of its showing) has it painted the same way there, so that it shows at once
+//   when it joins one. The picture has the main screen's scale: on a 2x screen the page
+//   is painted with four pixels a point, as crisp as the platform shows it, not enlarged
+//   from one. The scroll view's content size is the page's document size; moving the
+//   scroll view does not scroll the page.
 // - A finger's tap (one finger that lands and lifts without travelling) is a click of the
 //   page where it lifted: the element there gets mousedown, mouseup and click, as from a
 //   mouse, so links follow and handlers run. Other gestures do nothing to the page.
@@ -132,6 +135,10 @@ public:
 
     // The last picture of the page, or null before the first.
     std::shared_ptr<UIImage> pageSnapshot() const { return snapshot_; }
+    // Whether the page is painted while the view is in no window (see the header's note);
+    // off by default, since painting a page costs the engine more than loading it.
+    bool keepsPictureOutsideWindow() const { return keepsPictureOutsideWindow_; }
+    void setKeepsPictureOutsideWindow(bool keeps);
 
     void setBounds(const CGRect& bounds) override;
     void drawRect(const CGRect& rect) override;
@@ -169,6 +176,10 @@ private:
     // Asks the engine for a new picture of the page, one at a time: a change while one is
     // being painted asks again when it arrives.
     void refreshSnapshot();
+    // The page changed since its last picture: it is painted anew where it may be.
+    void pageDidChange();
+    // The last picture no longer shows the page as it is.
+    void pictureOutdated();
 
     static WebViewEngine::Factory& engineFactory();
     static inline double scriptTimeLimit_ = kDefaultScriptTimeLimit;
@@ -190,6 +201,13 @@ private:
     std::optional<CGPoint> tapStart_;
     bool snapshotRequested_ = false;
     bool snapshotStale_ = false;
+    // Whether `snapshot_` shows the page as it is now, painted as opaque or not; how many
+    // times the page has changed, so that a picture asked for before the last change is
+    // known to be old when it comes.
+    bool snapshotCurrent_ = false;
+    uint64_t pageChanges_ = 0;
+    bool snapshotOpaque_ = false;
+    bool keepsPictureOutsideWindow_ = false;
     bool scalesPageToFit_ = false;
     unsigned dataDetectorTypes_ = UIDataDetectorTypeNone;
     bool allowsInlineMediaPlayback_ = false;

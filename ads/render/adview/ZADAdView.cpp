@@ -218,6 +218,9 @@ void ZADAdView::configureAsInterstitialAdView() {
     useAutoLayoutForResizingAdView_ = false;
     webView_->scrollView()->setBounces(false);
     webView_->setScalesPageToFit(false);
+    // An interstitial's page loads before it is shown (a pooled one long before): its
+    // picture is painted meanwhile, so that the showing waits for no first paint.
+    webView_->setKeepsPictureOutsideWindow(true);
 }
 
 void ZADAdView::setBounds(const CGRect& bounds) {

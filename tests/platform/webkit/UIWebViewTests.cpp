@@ -252,6 +252,78 @@ TEST_F(UIWebViewTest, ThePagesPicturesAreDrawnAsTheViewsContent) {
     EXPECT_EQ(shot->cgImage()->pixelAt(12, 12), 0xff0000ffu);
 }
 
+// A picture shows the page as it is when the view joins a window: one kept current outside
+// any window (a page loaded ahead of its showing) shows at once, without another paint;
+// any other, or one the page changed since, is painted anew first.
+TEST_F(UIWebViewTest, AViewJoiningAWindowShowsThePageAsItIsNow) {
+    struct Case {
+        const char* name;
+        bool keepsPicture;
+        bool changedOutside;
+        // Paints asked for while outside, and after joining.
+        int paintsOutside;
+        int paintsAfterJoining;
+    };
+    const Case cases[] = {
+        {"kept", true, false, 1, 0},
+        {"kept, changed outside", true, true, 1, 0},
+        {"not kept", false, false, 0, 1},
+        {"not kept, changed outside", false, true, 0, 1},
+    };
+    const auto centre = [](UIWindow& window) {
+        return ViewRenderer::snapshotWindow(window, 1)->cgImage()->pixelAt(20, 15);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = UIWebView::initWithFrame(CGRectMake(0, 0, 40, 30));
+        FakeWebViewEngine& fake = *FakeWebViewEngine::latest();
+        auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 40, 30));
+        window->setBackgroundColor(UIColor::whiteColor());
+        view->setKeepsPictureOutsideWindow(c.keepsPicture);
+        view->loadHTMLStringBaseURL("<body>", nullptr);
+        fake.finishLoad();
+        environment.runUntilIdle();
+        if (c.changedOutside) {
+            // Shown once in red, taken out, then turned blue where no window shows it.
+            window->addSubview(view);
+            environment.runUntilIdle();
+            EXPECT_EQ(centre(*window), 0xffff0000u);
+            view->removeFromSuperview();
+            fake.snapshotRequests = 0;
+            fake.pageColor = CGColorMake(0, 0, 1, 1);
+            fake.changeContent(CGSizeMake(40, 30));
+            environment.runUntilIdle();
+        }
+        EXPECT_EQ(fake.snapshotRequests, c.paintsOutside);
+        window->addSubview(view);
+        const uint32_t now = c.changedOutside ? 0xff0000ffu : 0xffff0000u;
+        if (c.keepsPicture) {
+            EXPECT_EQ(centre(*window), now);
+        }
+        environment.runUntilIdle();
+        EXPECT_EQ(fake.snapshotRequests, c.paintsOutside + c.paintsAfterJoining);
+        EXPECT_EQ(centre(*window), now);
+    }
+}
+
+// A picture asked for before the page changed is old when it comes, even when the change
+// asked for no new one (the view had left its window): joining again paints the page anew.
+TEST_F(UIWebViewTest, APicturePaintedBeforeAChangeIsNotTakenAsCurrent) {
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 40, 30));
+    webView->loadHTMLStringBaseURL("<body>", nullptr);
+    engine().finishLoad();
+    window->addSubview(webView);
+    webView->removeFromSuperview();
+    engine().pageColor = CGColorMake(0, 0, 1, 1);
+    engine().changeContent(CGSizeMake(40, 30));
+    environment.runUntilIdle();
+    ASSERT_EQ(engine().snapshotRequests, 1);
+    window->addSubview(webView);
+    environment.runUntilIdle();
+    EXPECT_EQ(engine().snapshotRequests, 2);
+    EXPECT_EQ(ViewRenderer::snapshotWindow(*window, 1)->cgImage()->pixelAt(20, 15), 0xff0000ffu);
+}
+
 // A finger's tap clicks the page where it lifted, in the view's points; a finger that
 // travels, or two fingers, click nothing.
 TEST_F(UIWebViewTest, ATapClicksThePageWhereTheFingerLifted) {

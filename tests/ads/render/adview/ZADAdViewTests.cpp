@@ -344,6 +344,17 @@ TEST_F(AdViewTest, BannersHoldMediaBackOnlyWhenTheSettingIsTrue) {
     }
 }
 
+// An interstitial's page is painted before it shows; a banner's, shown where it loads, is
+// painted only in a window.
+TEST_F(AdViewTest, OnlyAnInterstitialsPageIsPaintedOutsideAWindow) {
+    auto interstitial = ZADAdView::initWithFrame(CGRectMake(0, 0, 320, 480));
+    interstitial->configureAsInterstitialAdView();
+    EXPECT_TRUE(interstitial->webView()->keepsPictureOutsideWindow());
+    auto banner = ZADAdView::initWithFrame(CGRectMake(0, 0, 320, 50));
+    banner->configureAsBannerAdView();
+    EXPECT_FALSE(banner->webView()->keepsPictureOutsideWindow());
+}
+
 TEST_F(AdViewTest, ThePageAddressIsRegisteredForTheViewWhileItLives) {
     auto first = NSURL::URLWithString("https://ads.test/first");
     auto second = NSURL::URLWithString("https://ads.test/second");
