@@ -1,5 +1,6 @@
 #include "platform/graphics/CGContext.h"
 
+#include "platform/base/NSThread.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/graphics/Compositor.h"
 #include "platform/graphics/GradientPainter.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -31,6 +33,56 @@ cairo_format_t cairoFormat(PixelLayout layout) {
         return CAIRO_FORMAT_A8;
     default:
         return CAIRO_FORMAT_RGB24;
+    }
+}
+
+// The pixels of image contexts that have ended, kept for the next image context of the same
+// size: a window rendered each frame would otherwise have a window's worth of pixels
+// freshly mapped, zeroed by the system, faulted in and handed back every time. Only large
+// buffers are kept (small ones come cheaply from the allocator's heap), a few of them of
+// bounded size together, the oldest let go first; and only on the main thread, where
+// windows render, so that they need no lock.
+constexpr size_t kLeastKeptPixelBytes = 256 * 1024;
+constexpr size_t kMostKeptPixelBuffers = 4;
+constexpr size_t kMostKeptPixelBytes = 48 * 1024 * 1024;
+
+std::vector<std::vector<uint8_t>>& keptPixels() {
+    // Never destroyed: contexts may end while the process does.
+    static auto* buffers = new std::vector<std::vector<uint8_t>>;
+    return *buffers;
+}
+
+// `bytes` zeroed bytes: the buffer of that size kept last, when there is one (its pages are
+// the likeliest still to be in the caches).
+std::vector<uint8_t> takePixels(size_t bytes) {
+    if (bytes >= kLeastKeptPixelBytes && NSThread::isMainThread()) {
+        auto& kept = keptPixels();
+        auto found = std::find_if(kept.rbegin(), kept.rend(),
+                                  [bytes](const auto& buffer) { return buffer.size() == bytes; });
+        if (found != kept.rend()) {
+            std::vector<uint8_t> pixels = std::move(*found);
+            kept.erase(std::next(found).base());
+            std::fill(pixels.begin(), pixels.end(), uint8_t(0));
+            return pixels;
+        }
+    }
+    return std::vector<uint8_t>(bytes, 0);
+}
+
+void keepPixels(std::vector<uint8_t> pixels) {
+    if (pixels.size() < kLeastKeptPixelBytes || pixels.size() > kMostKeptPixelBytes ||
+        !NSThread::isMainThread()) {
+        return;
+    }
+    auto& kept = keptPixels();
+    kept.push_back(std::move(pixels));
+    size_t total = 0;
+    for (const auto& buffer : kept) {
+        total += buffer.size();
+    }
+    while (kept.size() > kMostKeptPixelBuffers || total > kMostKeptPixelBytes) {
+        total -= kept.front().size();
+        kept.erase(kept.begin());
     }
 }
 
@@ -158,6 +210,8 @@ struct CGContext::State {
     size_t bytesPerRow = 0;
     uint8_t* data = nullptr; // the pixels the caller sees
     std::vector<uint8_t> ownedData;
+    // Whether `ownedData` is kept for a later image context when this one ends.
+    bool keepsPixels = false;
     // cairo's surface: over `data`, or (mirrored) its own pixels converted from and to
     // `data` around each drawing, when cairo cannot draw the caller's layout.
     CairoSurfacePtr surface;
@@ -409,7 +463,14 @@ struct CGContext::State {
 };
 
 CGContext::CGContext(std::unique_ptr<State> state) : state_(std::move(state)) {}
-CGContext::~CGContext() = default;
+CGContext::~CGContext() {
+    if (state_->keepsPixels) {
+        // Nothing of cairo's may draw into the pixels once they are kept.
+        state_->cr.reset();
+        state_->surface.reset();
+        keepPixels(std::move(state_->ownedData));
+    }
+}
 
 cairo_t* CGContext::cairo() const {
     return state_->cr.get();
@@ -438,7 +499,8 @@ void CGContext::fillShape(const std::function<void(cairo_t*)>& shape) {
 namespace {
 
 CGContextRef makeContext(PixelLayout layout, size_t width, size_t height, size_t bytesPerRow,
-                         void* data, double scale, bool yUp, const char* function) {
+                         void* data, double scale, bool yUp, const char* function,
+                         bool keepsPixels = false) {
     if (!CGContext::canHoldPixels(width, height)) {
         NSLog("%s: unsupported size %zu x %zu.", function, width, height);
         return nullptr;
@@ -461,8 +523,10 @@ CGContextRef makeContext(PixelLayout layout, size_t width, size_t height, size_t
     if (data) {
         state->data = static_cast<uint8_t*>(data);
     } else {
-        state->ownedData.assign(bytesPerRow * height, 0);
+        state->ownedData = keepsPixels ? takePixels(bytesPerRow * height)
+                                       : std::vector<uint8_t>(bytesPerRow * height, 0);
         state->data = state->ownedData.data();
+        state->keepsPixels = keepsPixels;
     }
     state->mirrored = layout == PixelLayout::Gray || bytesPerRow % 4 != 0 ||
                       bytesPerRow > size_t(INT32_MAX) ||
@@ -500,8 +564,9 @@ size_t CGContext::pixelsCovering(double points, double scale) {
 
 CGContextRef CGContext::createImageContext(size_t pixelWidth, size_t pixelHeight, double scale,
                                            bool opaque) {
+    // A window's render each frame makes one of the same size: its pixels are kept.
     return makeContext(opaque ? PixelLayout::RGB : PixelLayout::ARGB, pixelWidth, pixelHeight, 0,
-                       nullptr, scale, false, "UIGraphicsBeginImageContext");
+                       nullptr, scale, false, "UIGraphicsBeginImageContext", true);
 }
 
 // Bitmap contexts.

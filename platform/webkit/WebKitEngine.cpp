@@ -97,6 +97,29 @@ std::string textOf(JSCValue* value) {
 CGImageRef imageOfSurface(cairo_surface_t* surface) {
     int width = 0;
     int height = 0;
+    // WebKit's pictures are such pixels already: they are copied once, row by row, rather
+    // than painted into a surface of our own first.
+    if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+        cairo_surface_flush(surface);
+        width = cairo_image_surface_get_width(surface);
+        height = cairo_image_surface_get_height(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        if (width <= 0 || height <= 0 || !data) {
+            return nullptr;
+        }
+        const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+        const size_t rowBytes = static_cast<size_t>(width) * 4;
+        return CGImage::createFilled(
+            static_cast<size_t>(width), static_cast<size_t>(height),
+            CGImagePixelFormat::ARGB32Premultiplied, rowBytes, [&](uint8_t* pixels) {
+                for (int y = 0; y < height; ++y) {
+                    std::memcpy(pixels + static_cast<size_t>(y) * rowBytes,
+                                data + static_cast<size_t>(y) * stride, rowBytes);
+                }
+                return true;
+            });
+    }
     if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE) {
         width = cairo_image_surface_get_width(surface);
         height = cairo_image_surface_get_height(surface);

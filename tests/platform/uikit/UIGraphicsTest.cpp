@@ -112,6 +112,46 @@ TEST(UIGraphics, ImageContextsAreTopLeftAndScaled) {
     EXPECT_EQ(Argb{first->pixelAt(5, 5)}, kClear);
 }
 
+// A window-sized context's pixels are kept for the next of its size once it ends: that one
+// starts as any new one (cleared, default colours, transform and clip), and the images made
+// from the first keep their pixels. While a context lives, its pixels are its own.
+TEST(UIGraphics, KeptPixelsStartAfreshInTheNextContext) {
+    // Large enough to be kept.
+    const CGSize size = {400, 300};
+    for (const bool opaque : {false, true}) {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        const Argb start = opaque ? kBlack : kClear;
+        UIGraphicsBeginImageContextWithOptions(size, opaque, 1);
+        CGContextRef first = UIGraphicsGetCurrentContext();
+        const void* firstPixels = CGBitmapContextGetData(first);
+        CGContextSetFillColorWithColor(first, CGColorMake(1, 0, 0, 1));
+        CGContextFillRect(first, CGRectMake(0, 0, 400, 300));
+        CGContextTranslateCTM(first, 100, 100);
+        CGContextClipToRect(first, CGRectMake(0, 0, 10, 10));
+        CGImageRef before = UIGraphicsGetCGImageFromCurrentImageContext();
+        first.reset();
+        UIGraphicsEndImageContext();
+
+        UIGraphicsBeginImageContextWithOptions(size, opaque, 1);
+        CGContextRef again = UIGraphicsGetCurrentContext();
+        EXPECT_EQ(CGBitmapContextGetData(again), firstPixels);
+        EXPECT_EQ(pixelAt(again, 200, 150), start);
+        // The default black fill, from the origin, unclipped.
+        CGContextFillRect(again, CGRectMake(0, 0, 50, 50));
+        CGImageRef after = UIGraphicsGetCGImageFromCurrentImageContext();
+        EXPECT_EQ(Argb{after->pixelAt(40, 40)}, kBlack);
+        EXPECT_EQ(Argb{after->pixelAt(60, 60)}, start);
+        EXPECT_EQ(Argb{before->pixelAt(40, 40)}, kRed);
+        EXPECT_EQ(Argb{before->pixelAt(399, 299)}, kRed);
+
+        // A second context of the size while this one lives has pixels of its own.
+        UIGraphicsBeginImageContextWithOptions(size, opaque, 1);
+        EXPECT_NE(CGBitmapContextGetData(UIGraphicsGetCurrentContext()), firstPixels);
+        UIGraphicsEndImageContext();
+        UIGraphicsEndImageContext();
+    }
+}
+
 TEST(UIGraphics, EmptySizesLogAndStillBalance) {
     UIGraphicsBeginImageContext({2, 2});
     CGContextRef outer = UIGraphicsGetCurrentContext();

@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace {
 constexpr uint32_t kRed = 0xffff0000, kBlue = 0xff0000ff, kWhite = 0xffffffff, kBlack = 0xff000000,
@@ -51,6 +52,28 @@ TEST_F(ViewRendererTest, SubviewsPaintInOrderAtTheirPlaces) {
     EXPECT_EQ(pixel(shot, 15, 15), kRed);
     EXPECT_EQ(pixel(shot, 35, 35), kBlue); // the later view lies on top
     EXPECT_EQ(pixel(shot, 55, 55), kBlue);
+}
+
+// Renders of one window reuse their pixels: each shows the window as it is then, and a
+// picture already made keeps what it showed.
+TEST_F(ViewRendererTest, EachRenderShowsTheWindowAsItIsThen) {
+    auto large = UIWindow::initWithFrame(CGRectMake(0, 0, 400, 300));
+    large->setBackgroundColor(UIColor::whiteColor());
+    auto patch = colouredView(CGRectMake(10, 10, 50, 50), UIColor::redColor());
+    large->addSubview(patch);
+    const struct {
+        std::shared_ptr<UIColor> color;
+        uint32_t shown;
+    } steps[] = {{UIColor::redColor(), kRed}, {UIColor::blueColor(), kBlue}, {nullptr, kWhite}};
+    std::vector<std::shared_ptr<UIImage>> shots;
+    for (const auto& step : steps) {
+        patch->setBackgroundColor(step.color);
+        shots.push_back(ViewRenderer::snapshotWindow(*large, 1));
+        EXPECT_EQ(pixel(shots.back(), 30, 30), step.shown);
+    }
+    for (size_t i = 0; i < shots.size(); ++i) {
+        EXPECT_EQ(pixel(shots[i], 30, 30), steps[i].shown) << i;
+    }
 }
 
 TEST_F(ViewRendererTest, HiddenAndTranslucentViews) {
