@@ -42,6 +42,10 @@ CGRect ZADCGRectFromSDKCoreRectDictionary(const PlistValue::Dictionary& dictiona
     return CGRectZero;
 }
 
+PlistValue::Dictionary ZADMRAIDPositionDictionary(const CGRect& rect) {
+    return ZADSDKCoreRectDictionaryFromCGRect(CGRectStandardize(rect));
+}
+
 PlistValue::Dictionary ZADActiveViewRectDictionary(const CGRect& rect) {
     const CGRect standard = CGRectStandardize(rect);
     return {{"x", PlistValue(standard.origin.x)},

@@ -20,3 +20,6 @@ CGRect ZADCGRectFromSDKCoreRectDictionary(const PlistValue::Dictionary& dictiona
                                           std::shared_ptr<NSError>* error = nullptr);
 // Of the standardized rectangle (non-negative width and height).
 PlistValue::Dictionary ZADActiveViewRectDictionary(const CGRect& rect);
+// A rich-media (MRAID) creative's size and place as its page hears them ("onSizeChanged",
+// "onDefaultPositionReceived"): the core page's form of the standardized rectangle.
+PlistValue::Dictionary ZADMRAIDPositionDictionary(const CGRect& rect);

@@ -26,10 +26,6 @@ namespace {
 constexpr const char* kCreativeOrientationChanged = "zad_slot_creative_orientation_changed";
 
 // {"width", "height", "x", "y"} of the standardised rectangle.
-PlistValue::Dictionary positionDictionary(const CGRect& rect) {
-    return ZADSDKCoreRectDictionaryFromCGRect(CGRectStandardize(rect));
-}
-
 CGRect offsetBy(const CGRect& rect, const CGPoint& origin) {
     return CGRectOffset(rect, -origin.x, -origin.y);
 }
@@ -208,7 +204,7 @@ void ZADSlotMRAIDBridge::tellExpandedPageItsSize(ZADSlotAdView& page) {
     const CGRect frame = ZADInterfaceRectOfView(*view);
     if (!CGRectEqualToRect(frame, expandedPageFrame_)) {
         expandedPageFrame_ = frame;
-        page.dispatchSDKEventParameters("onSizeChanged", positionDictionary(frame));
+        page.dispatchSDKEventParameters("onSizeChanged", ZADMRAIDPositionDictionary(frame));
     }
 }
 
@@ -273,7 +269,7 @@ void ZADSlotMRAIDBridge::readyExpandedPage(ZADSlotAdView& page) {
     // The banner's place, as its own page was last told it.
     if (!CGRectEqualToRect(creativeAdFrame_, CGRectZero)) {
         page.dispatchSDKEventParameters("onDefaultPositionReceived",
-                                        positionDictionary(creativeAdFrame_));
+                                        ZADMRAIDPositionDictionary(creativeAdFrame_));
     }
     page.dispatchSDKEventParameters("onReadyEventReceived", readiness());
 }
@@ -305,7 +301,8 @@ void ZADSlotMRAIDBridge::tellPlaceFromView(UIView& view, Delivery delivery) {
         const CGRect frame = ZADInterfaceRectOfView(view);
         if (!CGRectEqualToRect(frame, creativeWebViewFrame_)) {
             creativeWebViewFrame_ = frame;
-            tellPage(*context->adView, "onSizeChanged", positionDictionary(frame), delivery);
+            tellPage(*context->adView, "onSizeChanged", ZADMRAIDPositionDictionary(frame),
+                     delivery);
         }
     }
     if (auto page = expandedPageWhileUp()) {
@@ -317,8 +314,8 @@ void ZADSlotMRAIDBridge::tellPlaceFromView(UIView& view, Delivery delivery) {
         const CGRect frame = offsetBy(*inInterface, applicationFrame.origin);
         if (!CGRectEqualToRect(frame, creativeAdFrame_)) {
             creativeAdFrame_ = frame;
-            tellPage(*context->adView, "onDefaultPositionReceived", positionDictionary(frame),
-                     delivery);
+            tellPage(*context->adView, "onDefaultPositionReceived",
+                     ZADMRAIDPositionDictionary(frame), delivery);
         }
     }
 }

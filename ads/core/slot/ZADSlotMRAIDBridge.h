@@ -32,6 +32,8 @@ public:
     // Posts the page's "volume" event when the application's volume changes.
     static std::shared_ptr<ZADSlotMRAIDBridge>
     initWithContext(const std::shared_ptr<ZADSlotContext>& context);
+    // What a page hears with its readiness ("onReadyEventReceived"): the engine's version.
+    static PlistValue::Dictionary readiness();
 
     // What a move of the slot's load state asks of the interceptor.
     void switchInterceptor(ZADSlotLoadStateMachine::InterceptorSwitch change);
@@ -80,7 +82,6 @@ private:
     // Its "onSizeChanged", when its size or place changed since it was last told.
     void tellExpandedPageItsSize(ZADSlotAdView& page);
     static PlistValue::Dictionary deviceFeatures();
-    static PlistValue::Dictionary readiness();
 
     void notifyDeviceFeatures();
     void SDKDidBecomeReady();

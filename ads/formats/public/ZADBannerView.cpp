@@ -23,6 +23,7 @@
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/uikit/WeakAction.h"
 
 #include <cmath>
 
@@ -118,17 +119,9 @@ void ZADBannerView::setRootViewController(const std::shared_ptr<UIViewController
 }
 
 void ZADBannerView::setAutoloadEnabled(bool enabled) {
-    if (enabled == autoloadEnabled_) {
-        return;
-    }
-    autoloadEnabled_ = enabled;
-    if (enabled) {
-        dispatch_async(dispatch_get_main_queue(), [weak = weakSelf<ZADBannerView>()] {
-            if (auto banner = weak.lock()) {
-                banner->loadRequest(nullptr);
-            }
-        });
-    }
+    autoload_.setEnabled(enabled, weakCall(weakSelf<ZADBannerView>(), [](ZADBannerView& banner) {
+                             banner.loadRequest(nullptr);
+                         }));
 }
 
 ZADAdSize ZADBannerView::adSize() const {

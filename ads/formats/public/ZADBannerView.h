@@ -23,6 +23,7 @@
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADViewSlotDelegate.h"
 #include "ads/core/public/ZADAdSize.h"
+#include "ads/formats/ZADFormatAutoload.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/uikit/UIView.h"
 
@@ -96,7 +97,7 @@ public:
     void setAdSizeDelegate(std::weak_ptr<ZADAdSizeDelegate> delegate) {
         adSizeDelegate_ = std::move(delegate);
     }
-    bool autoloadEnabled() const { return autoloadEnabled_; }
+    bool autoloadEnabled() const { return autoload_.enabled(); }
     // Turning it on queues one load (of no request) on the main queue.
     void setAutoloadEnabled(bool enabled);
 
@@ -198,7 +199,7 @@ private:
     // The last view-hierarchy record, read and written only on `lockQueue_`.
     std::shared_ptr<std::optional<PlistValue::Dictionary>> viewHierarchy_;
     dispatch_queue_t lockQueue_;
-    bool autoloadEnabled_ = false;
+    ZADFormatAutoload autoload_;
     std::weak_ptr<UIViewController> rootViewController_;
     std::weak_ptr<ZADBannerViewDelegate> delegate_;
     std::weak_ptr<ZADInAppPurchaseDelegate> inAppPurchaseDelegate_;

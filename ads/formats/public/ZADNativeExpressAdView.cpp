@@ -122,15 +122,9 @@ void ZADNativeExpressAdView::setAdSize(ZADAdSize adSize) {
 }
 
 void ZADNativeExpressAdView::setAutoloadEnabled(bool enabled) {
-    if (enabled == autoloadEnabled_) {
-        return;
-    }
-    autoloadEnabled_ = enabled;
-    if (enabled) {
-        dispatch_async(dispatch_get_main_queue(),
-                       weakCall(weakSelf<ZADNativeExpressAdView>(),
-                                [](ZADNativeExpressAdView& self) { self.loadRequest(nullptr); }));
-    }
+    autoload_.setEnabled(enabled,
+                         weakCall(weakSelf<ZADNativeExpressAdView>(),
+                                  [](ZADNativeExpressAdView& self) { self.loadRequest(nullptr); }));
 }
 
 std::shared_ptr<ZADVideoController> ZADNativeExpressAdView::videoController() const {

@@ -11,6 +11,7 @@
 #include "ads/core/ZADAdMediationDelegate.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/public/ZADAdSize.h"
+#include "ads/formats/ZADFormatAutoload.h"
 #include "ads/formats/public/ZADBannerViewDelegate.h"
 #include "platform/uikit/UIView.h"
 
@@ -59,7 +60,7 @@ public:
     void setAdSize(ZADAdSize adSize);
     // Autoload is the shell's, not the banner's: turning it on queues one load of the
     // shell's own (of no request), which is a native express request like any other.
-    bool autoloadEnabled() const { return autoloadEnabled_; }
+    bool autoloadEnabled() const { return autoload_.enabled(); }
     void setAutoloadEnabled(bool enabled);
     std::shared_ptr<ZADVideoController> videoController() const;
 
@@ -103,7 +104,7 @@ private:
     void processAdOptions();
 
     std::shared_ptr<ZADBannerView> bannerView_;
-    bool autoloadEnabled_ = false;
+    ZADFormatAutoload autoload_;
     std::shared_ptr<ZADAdConfiguration> adConfiguration_;
     std::weak_ptr<ZADNativeExpressAdViewDelegate> delegate_;
 };

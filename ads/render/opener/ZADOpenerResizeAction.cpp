@@ -19,8 +19,7 @@ void ZADOpenerResizeAction::tellResized(ZADAdView& adView,
     const CGRect place = adView.window()
                              ? ZADInterfaceRectOfView(adView)
                              : CGRectMake(0, 0, properties.size().width, properties.size().height);
-    adView.dispatchSDKEventParameters("onSizeChanged",
-                                      ZADSDKCoreRectDictionaryFromCGRect(CGRectStandardize(place)));
+    adView.dispatchSDKEventParameters("onSizeChanged", ZADMRAIDPositionDictionary(place));
 }
 
 void ZADOpenerResizeAction::resizeWithProperties(

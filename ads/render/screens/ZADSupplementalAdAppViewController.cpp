@@ -3,8 +3,8 @@
 
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADMRAIDEventHandling.h"
-#include "ads/core/public/ZADRequest.h"
 #include "ads/core/slot/ZADSlotAdViewEvents.h"
+#include "ads/core/slot/ZADSlotMRAIDBridge.h"
 #include "ads/render/adview/ZADAdView.h"
 
 #include <utility>
@@ -35,9 +35,8 @@ void ZADSupplementalAdAppViewController::finishAppearing() {
     if (handler) {
         handler->readyExpandedPage(*adView());
     } else {
-        adView()->dispatchSDKEventParameters(
-            "onReadyEventReceived",
-            PlistValue::Dictionary{{"js", PlistValue(ZADRequest::sdkVersion())}});
+        adView()->dispatchSDKEventParameters("onReadyEventReceived",
+                                             ZADSlotMRAIDBridge::readiness());
         tellState(adView(), "expanded");
     }
     tellState(bannerAdView(), "expanded");
