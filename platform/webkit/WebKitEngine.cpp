@@ -8,6 +8,7 @@
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/webkit/WebKitHomeContext.h"
+#include "platform/webkit/WebKitWebProcesses.h"
 #include "platform/webkit/WebViewEngineClient.h"
 #include "platform/webkit/XvfbServer.h"
 
@@ -156,6 +157,30 @@ std::map<std::string, std::vector<WebKitWebView*>>& sharedProcessViews() {
     return *views;
 }
 
+// The web processes of engines that have gone, which may still be starting (main thread
+// only): WebKit ends a process that has finished starting with its view, but one still
+// starting runs on through its start-up (seconds on a busy machine) before it sees that
+// and leaves.
+std::vector<WebKitWebProcesses::Process>& endingProcesses() {
+    static auto* processes = new std::vector<WebKitWebProcesses::Process>;
+    return *processes;
+}
+
+// Leaves in `processes` those that still run.
+void forgetEnded(std::vector<WebKitWebProcesses::Process>& processes,
+                 const std::vector<WebKitWebProcesses::Process>& running) {
+    std::erase_if(processes, [&running](const auto& process) {
+        return std::find(running.begin(), running.end(), process) == running.end();
+    });
+}
+
+// A request held by a load waiting to start.
+std::shared_ptr<WebKitURIRequest> heldRequest(WebKitURIRequest* request) {
+    g_object_ref(request);
+    return std::shared_ptr<WebKitURIRequest>(request,
+                                             [](WebKitURIRequest* held) { g_object_unref(held); });
+}
+
 // Every engine whose view is alive, oldest first (main thread only).
 std::vector<WebKitEngine*>& liveEngines() {
     static auto* engines = new std::vector<WebKitEngine*>;
@@ -256,13 +281,16 @@ void WebKitEngine::end() {
     g_cancellable_cancel(cancellable_);
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(contentManager_, this);
-    // WebKit would wait for a process that does not answer to end by itself, which a page
-    // spinning in its script never does: it is ended instead. A process other views share
-    // goes on serving them, and a page of theirs may merely be slow: their own watches
-    // end it if it stays silent past their limit.
+    // The page's process is ended with it. Left to WebKit, a process outlives its view for
+    // as long as its page takes to close, for ever when the page spins in its script, and
+    // through its whole start-up when it is new: views made and let go faster than a
+    // process starts (a mediation list of many pages with short time-outs) would pile
+    // processes up by the dozen. A process other views share goes on serving them, and a
+    // page of theirs may merely be slow: their own watches end it if it stays silent past
+    // their limit.
     stopProbing();
-    if (!sharesWebProcess() &&
-        (!responsive_ || !webkit_web_view_get_is_web_process_responsive(view_))) {
+    const bool ownProcess = !sharesWebProcess();
+    if (ownProcess) {
         webkit_web_view_terminate_web_process(view_);
     }
     if (!sharedProcess_.empty()) {
@@ -274,6 +302,14 @@ void WebKitEngine::end() {
     }
     // The window owns the web view.
     gtk_widget_destroy(window_);
+    // WebKit ends only a process that has finished starting: one still starting runs on
+    // through its start-up, and new views wait for such processes to go.
+    if (ownProcess) {
+        auto& ending = endingProcesses();
+        ending.insert(ending.end(), startedProcesses_.begin(), startedProcesses_.end());
+    }
+    startedProcesses_.clear();
+    stopWaitingLoad();
     g_object_unref(contentManager_);
     g_object_unref(cancellable_);
     window_ = nullptr;
@@ -287,7 +323,9 @@ void WebKitEngine::loadHTMLStringBaseURL(const std::string& html, const std::str
         return;
     }
     allowedNewWindowURL_.clear();
-    webkit_web_view_load_html(view_, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+    startLoad([this, html, baseURL] {
+        webkit_web_view_load_html(view_, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+    });
 }
 
 void WebKitEngine::loadRequest(const NSURLRequest& request) {
@@ -301,7 +339,9 @@ void WebKitEngine::loadRequest(const NSURLRequest& request) {
             soup_message_headers_replace(headers, name.c_str(), value.c_str());
         }
     }
-    webkit_web_view_load_request(view_, uriRequest);
+    startLoad([this, held = heldRequest(uriRequest)] {
+        webkit_web_view_load_request(view_, held.get());
+    });
     g_object_unref(uriRequest);
 }
 
@@ -310,6 +350,7 @@ void WebKitEngine::stopLoading() {
         return;
     }
     allowedNewWindowURL_.clear();
+    stopWaitingLoad();
     webkit_web_view_stop_loading(view_);
 }
 
@@ -318,7 +359,7 @@ void WebKitEngine::reload() {
         return;
     }
     allowedNewWindowURL_.clear();
-    webkit_web_view_reload(view_);
+    startLoad([this] { webkit_web_view_reload(view_); });
 }
 
 void WebKitEngine::goBack() {
@@ -326,7 +367,7 @@ void WebKitEngine::goBack() {
         return;
     }
     allowedNewWindowURL_.clear();
-    webkit_web_view_go_back(view_);
+    startLoad([this] { webkit_web_view_go_back(view_); });
 }
 
 void WebKitEngine::goForward() {
@@ -334,7 +375,7 @@ void WebKitEngine::goForward() {
         return;
     }
     allowedNewWindowURL_.clear();
-    webkit_web_view_go_forward(view_);
+    startLoad([this] { webkit_web_view_go_forward(view_); });
 }
 
 bool WebKitEngine::canGoBack() const {
@@ -346,7 +387,7 @@ bool WebKitEngine::canGoForward() const {
 }
 
 bool WebKitEngine::isLoading() const {
-    return view_ && webkit_web_view_is_loading(view_);
+    return view_ && (waitingLoad_ || webkit_web_view_is_loading(view_));
 }
 
 void WebKitEngine::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
@@ -435,6 +476,45 @@ void WebKitEngine::terminateWebProcess() {
     setResponsive(true);
 }
 
+void WebKitEngine::startLoad(std::function<void()> load) {
+    stopWaitingLoad();
+    // A shared process is not this engine's to count.
+    if (!sharedProcess_.empty()) {
+        load();
+        return;
+    }
+    const auto before = WebKitWebProcesses::running();
+    // Those that have ended meanwhile are forgotten.
+    forgetEnded(startedProcesses_, before);
+    forgetEnded(endingProcesses(), before);
+    // A load starts a process when the view has none running; while too many of gone views
+    // are still on their way out, it waits for them.
+    if (startedProcesses_.empty() && endingProcesses().size() >= kMaximumEndingWebProcesses) {
+        waitingLoad_ = std::move(load);
+        waitingLoadSource_ = g_timeout_add(
+            kWaitingLoadRetryMilliseconds,
+            [](gpointer data) -> gboolean {
+                auto* engine = static_cast<WebKitEngine*>(data);
+                engine->waitingLoadSource_ = 0;
+                engine->startLoad(std::exchange(engine->waitingLoad_, nullptr));
+                return G_SOURCE_REMOVE;
+            },
+            this);
+        return;
+    }
+    load();
+    const auto started = WebKitWebProcesses::startedBetween(before, WebKitWebProcesses::running());
+    startedProcesses_.insert(startedProcesses_.end(), started.begin(), started.end());
+}
+
+void WebKitEngine::stopWaitingLoad() {
+    waitingLoad_ = nullptr;
+    if (waitingLoadSource_ != 0) {
+        g_source_remove(waitingLoadSource_);
+        waitingLoadSource_ = 0;
+    }
+}
+
 bool WebKitEngine::sharesWebProcess() const {
     if (sharedProcess_.empty()) {
         return false;
@@ -486,7 +566,9 @@ void WebKitEngine::openHere(WebKitNavigationAction* action) {
     }
     WebKitURIRequest* uriRequest = webkit_navigation_action_get_request(action);
     allowedNewWindowURL_ = webkit_uri_request_get_uri(uriRequest);
-    webkit_web_view_load_request(view_, uriRequest);
+    startLoad([this, held = heldRequest(uriRequest)] {
+        webkit_web_view_load_request(view_, held.get());
+    });
 }
 
 bool WebKitEngine::takeAllowedNewWindowLoad(WebKitNavigationAction* action) {

@@ -24,18 +24,30 @@
 // Whether the page's process answers goes to the client, which may end the process: WebKit
 // tells when its own watch finds it not answering, and from the first load on the engine
 // also asks the page for a trivial script every couple of seconds of real time, since
-// WebKit watches only while it waits for certain answers. An engine whose page does not
-// answer when it goes ends the process rather than have WebKit wait for it, unless another
-// view shares it: ending it would end their pages too, and their own watches decide.
+// WebKit watches only while it waits for certain answers. An engine that goes ends its
+// page's process at once rather than wait for the page to close (or, silent, never close),
+// unless another view shares it: ending it would end their pages too, and their own
+// watches decide.
+//
+// WebKit cannot end a process that is still starting: let go of, it runs on through its
+// start-up (seconds on a busy machine) before it leaves. Views made and let go faster than
+// that (a mediation list of many pages with short time-outs) would pile such processes up
+// by the dozen; so while kMaximumEndingWebProcesses of gone views' processes still run, a
+// load that would start another process waits for them (checked every
+// kWaitingLoadRetryMilliseconds of real time), and a view that goes meanwhile never starts
+// one.
 // A process that ends unasked (it crashed, or a view sharing it ended it) fails the page:
 // the client hears a load failure whether the load had finished or not.
 #pragma once
 
 #include "platform/foundation/ThrottledLog.h"
+#include "platform/webkit/WebKitWebProcesses.h"
 #include "platform/webkit/WebViewEngine.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class NSError;
 
@@ -52,6 +64,8 @@ class WebKitEngine : public WebViewEngine {
 public:
     // Browsers take no longer URL either; a page that makes one means harm.
     static constexpr size_t kMaximumNavigationURLLength = 2 << 20;
+    static constexpr size_t kMaximumEndingWebProcesses = 2;
+    static constexpr unsigned kWaitingLoadRetryMilliseconds = 50;
 
     // Fails when GTK cannot start: no display and no Xvfb to make one. An engine of a
     // shared process makes its view related to a live view of that name, which WebKit
@@ -111,6 +125,10 @@ private:
     void stopProbing();
     // Whether a live view of another engine shares this view's web process.
     bool sharesWebProcess() const;
+    // Runs a load of ours (which replaces one waiting), noting the web process it starts,
+    // or has it wait (see above).
+    void startLoad(std::function<void()> load);
+    void stopWaitingLoad();
 
     // Asks the client about a navigation; false when it refuses (or its URL is unreadable).
     bool shouldStart(WebKitNavigationAction* action);
@@ -146,6 +164,11 @@ private:
     // question was answered.
     unsigned probeSource_ = 0;
     bool probeAnswered_ = true;
+    // The web processes this engine's own loads started that still ran at its last load.
+    std::vector<WebKitWebProcesses::Process> startedProcesses_;
+    // A load waiting for gone views' processes to end, and the timer that tries it again.
+    std::function<void()> waitingLoad_;
+    unsigned waitingLoadSource_ = 0;
     // Whether this engine is ending its page's process: an end it did not ask for (a crash, or a
     // view sharing the process ending it) is the page's failure, which the client hears of.
     bool endingWebProcess_ = false;

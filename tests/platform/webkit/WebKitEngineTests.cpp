@@ -16,6 +16,7 @@
 #include "platform/uikit/ViewRenderer.h"
 #include "platform/webkit/UIWebView.h"
 #include "platform/webkit/WebKitEngine.h"
+#include "platform/webkit/WebKitWebProcesses.h"
 #include "platform/webkit/WebViewEngineClient.h"
 #include "tests/platform/webkit/ScriptAnswerLog.h"
 #include "tests/support/CapturedLog.h"
@@ -31,6 +32,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <sstream>
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -548,6 +551,57 @@ TEST_F(SharedProcessEngineTest, AnEngineThatGoesLeavesAProcessItSharesRunning) {
     ASSERT_TRUE(turnMainContextUntil([&] { return answers.size() == 2; }));
     EXPECT_THAT(answers, ElementsAre("slow", "still here"));
     EXPECT_FALSE(clients[0].heard("fail -1"));
+}
+
+// This program's web processes that still run: neither ended and waiting to be reaped, nor
+// on their way out (killed: SIGKILL pending).
+size_t runningWebProcesses() {
+    const auto processes = WebKitWebProcesses::running();
+    return std::count_if(processes.begin(), processes.end(), [](const auto& process) {
+        gchar* status = nullptr;
+        const std::string path = "/proc/" + std::to_string(process.pid) + "/status";
+        if (!g_file_get_contents(path.c_str(), &status, nullptr, nullptr)) {
+            return false;
+        }
+        std::istringstream lines(status);
+        g_free(status);
+        std::string line;
+        bool killed = false;
+        while (std::getline(lines, line)) {
+            if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
+                killed = killed || (std::stoull(line.substr(7), nullptr, 16) >> (SIGKILL - 1)) & 1;
+            }
+        }
+        return !killed;
+    });
+}
+
+// Views made and let go faster than a web process starts (a mediation list of many pages
+// with short time-outs) leave a few processes on their way out at most: the next views'
+// loads wait for them.
+TEST(WebKitEngineProcessTest, EnginesLetGoAsTheirPagesStartLeaveFewProcessesRunning) {
+    TaskEnvironment environment;
+    RecordingEngineClient client;
+    const size_t before = runningWebProcesses();
+    size_t most = 0;
+    for (int i = 0; i < 12; ++i) {
+        auto made = WebKitEngine::make(client, "");
+        ASSERT_FALSE(made.hasError());
+        made.value()->loadHTMLStringBaseURL("<title>page</title>", kBase);
+        made.value().reset();
+        // What the main context has ready between two pages, as between two networks' turns.
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        most = std::max(most, runningWebProcesses() - std::min(before, runningWebProcesses()));
+    }
+    EXPECT_LE(most, WebKitEngine::kMaximumEndingWebProcesses);
+    // A page that stays loads once they have gone.
+    auto staying = WebKitEngine::make(client, "");
+    ASSERT_FALSE(staying.hasError());
+    staying.value()->loadHTMLStringBaseURL("<title>page</title>", kBase);
+    EXPECT_TRUE(turnMainContextUntil([&] { return client.heard("finish"); }));
+    staying.value().reset();
+    EXPECT_TRUE(turnMainContextUntil([&] { return runningWebProcesses() <= before; }));
 }
 
 TEST(WebKitEngineErrorTest, LoadErrorsReadAsURLErrors) {
