@@ -1,6 +1,7 @@
 #include "platform/avfoundation/AVPlayer.h"
 
 #include "platform/avfoundation/GStreamerPlayerEngine.h"
+#include "platform/base/Check.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -42,6 +43,8 @@ std::shared_ptr<AVPlayer> AVPlayer::playerWithPlayerItem(std::shared_ptr<AVPlaye
 }
 
 AVPlayer::~AVPlayer() {
+    // Its pipeline's messages come to the main run loop, which must not see it go meanwhile.
+    CHECK_ON_MAIN_THREAD();
     cancelTimeObserverTimers();
     engine_.reset();
 }

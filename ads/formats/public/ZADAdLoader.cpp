@@ -19,6 +19,7 @@
 #include "ads/mediation/ZADMediatedNativeAd.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "platform/base/Check.h"
+#include "platform/dispatch/MainThreadPtr.h"
 #include "platform/foundation/NSError.h"
 #include "platform/uikit/UIViewController.h"
 
@@ -85,7 +86,8 @@ PlistValue::Dictionary ZADAdLoader::adClassRequestParameters() const {
 }
 
 void ZADAdLoader::setAdClassRequestParameters(const PlistValue::Dictionary& parameters) {
-    dispatch_async(lockQueue_, [self = self<ZADAdLoader>(), parameters] {
+    // The loader holds its slot: the block may hold its last reference.
+    dispatch_async(lockQueue_, [self = MainThreadPtr(self<ZADAdLoader>()), parameters] {
         self->adClassRequestParameters_ = parameters;
     });
 }

@@ -19,6 +19,7 @@
 #include "ads/mediation/ZADMediatedNativeContentAd.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "platform/base/Check.h"
+#include "platform/dispatch/MainThreadPtr.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
@@ -198,12 +199,16 @@ bool ZADNativeAd::hasValidConfigurationForRequestParameters(
 // Asset loading.
 
 void ZADNativeAd::loadAssetsWithCompletionHandler(AssetsCompletionHandler handler) {
-    dispatch_async(lockQueue_, [self = self<ZADNativeAd>(), handler = std::move(handler)] {
-        self->assetsCompletionHandlers_.push_back(handler);
-    });
+    // The ad holds its slot and what the slot shows: a queue's block may hold its last
+    // reference.
+    dispatch_async(lockQueue_,
+                   [self = MainThreadPtr(self<ZADNativeAd>()), handler = std::move(handler)] {
+                       self->assetsCompletionHandlers_.push_back(handler);
+                   });
     // Behind the format's own registrations of this turn.
     dispatch_async(dispatch_get_main_queue(), [self = self<ZADNativeAd>()] {
-        dispatch_async(self->lockQueue_, [self] { self->assetLoadingStarted_ = true; });
+        dispatch_async(self->lockQueue_,
+                       [self = MainThreadPtr(self)] { self->assetLoadingStarted_ = true; });
         self->notifyLoadingDelegateIfAllRequestedAssetsHaveLoaded();
     });
 }

@@ -9,6 +9,7 @@
 #include "ads/formats/public/ZADNativeAdImage.h"
 #include "ads/formats/public/ZADNativeAdImageAdLoaderOptions.h"
 #include "platform/base/Check.h"
+#include "platform/dispatch/MainThreadPtr.h"
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSString.h"
@@ -246,7 +247,7 @@ void ZADNativeCustomTemplateAd::performClickOnAssetWithKeyCustomClickHandler(
         performClickOnViewAssetNameEnvironment(nullptr, key, std::nullopt);
         return;
     }
-    dispatch_async(lockQueue_, [self = self<ZADNativeCustomTemplateAd>(), key,
+    dispatch_async(lockQueue_, [self = MainThreadPtr(self<ZADNativeCustomTemplateAd>()), key,
                                 handler = std::move(customClickHandler)] {
         if (self->customClickHandler_) {
             ZADLogger::sharedInstance()->logPublicMessage(kPriorClickMessage);
@@ -259,7 +260,7 @@ void ZADNativeCustomTemplateAd::performClickOnAssetWithKeyCustomClickHandler(
 }
 
 void ZADNativeCustomTemplateAd::handleNativeAdCustomClick(const NSNotification&) {
-    dispatch_async(lockQueue_, [self = self<ZADNativeCustomTemplateAd>()] {
+    dispatch_async(lockQueue_, [self = MainThreadPtr(self<ZADNativeCustomTemplateAd>())] {
         if (auto handler = std::exchange(self->customClickHandler_, nullptr)) {
             dispatch_async(dispatch_get_main_queue(), handler);
         }

@@ -19,6 +19,7 @@
 #include "ads/render/zmsg/ZADUnavailableZMSGHandler.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADDevice.h"
+#include "platform/dispatch/MainThreadPtr.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -212,15 +213,19 @@ void ZADAdViewDelegate::handleZMSGURLAdView(const std::shared_ptr<NSURL>& URL, Z
     if (!admitMessageOfLength(bytes)) {
         return;
     }
-    dispatch_async(parseQueue_, [self = weakSelf<ZADAdViewDelegate>(), URL, bytes,
-                                 adView = adView.weakSelf<ZADAdView>(), handlers = zmsgHandlers_] {
-        auto notification = ZADNotification::initWithNotificationURL(URL);
-        dispatch_async(
-            dispatch_get_main_queue(),
-            weakCall(self, [notification, adView, handlers, bytes](ZADAdViewDelegate& delegate) {
-                delegate.deliverNotification(notification, adView.lock(), handlers, bytes);
-            }));
-    });
+    // The handlers (a video's among them, with its player) may outlive the delegate in the
+    // parse queue's block: they are let go on the main thread.
+    dispatch_async(
+        parseQueue_,
+        [self = weakSelf<ZADAdViewDelegate>(), URL, bytes, adView = adView.weakSelf<ZADAdView>(),
+         handlers = MainThreadPtr(std::make_shared<const Handlers>(zmsgHandlers_))] {
+            auto notification = ZADNotification::initWithNotificationURL(URL);
+            dispatch_async(
+                dispatch_get_main_queue(), weakCall(self, [notification, adView, handlers,
+                                                           bytes](ZADAdViewDelegate& delegate) {
+                    delegate.deliverNotification(notification, adView.lock(), *handlers, bytes);
+                }));
+        });
 }
 
 void ZADAdViewDelegate::deliverNotification(const std::shared_ptr<ZADNotification>& notification,

@@ -15,6 +15,7 @@
 #include "ads/signals/ZADCSIConfiguration.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
 #include "platform/base/NSRunLoop.h"
+#include "platform/dispatch/GlobalThreadPool.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/webkit/UIWebView.h"
@@ -24,6 +25,8 @@
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
+
+#include <thread>
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -448,6 +451,20 @@ TEST_F(SDKCoreWebViewTest, OnReleaseTheHiddenAdViewLeavesItsSuperviewAndDelegate
     environment.runUntilIdle();
     EXPECT_FALSE(adView->superview());
     EXPECT_FALSE(adView->delegate());
+}
+
+// The page's owner may let go while a call still waits on the page's queue, whose block then
+// holds the last reference: the page and its ad view still go on the main thread.
+TEST_F(SDKCoreWebViewTest, APageLetGoWhileItsQueueHoldsItGoesOnTheMainThread) {
+    std::weak_ptr<ZADAdView> adView = webView->adView();
+    GlobalThreadPool::shared().setManualStepping(true);
+    webView->enqueueJavaScriptCommand("late();");
+    webView.reset();
+    std::thread([] { GlobalThreadPool::shared().runAllTasks(); }).join();
+    GlobalThreadPool::shared().setManualStepping(false);
+    EXPECT_FALSE(adView.expired()) << "let go on the queue's thread";
+    environment.runUntilIdle();
+    EXPECT_TRUE(adView.expired());
 }
 
 TEST_F(SDKCoreWebViewTest, CommandsAndMessagesNeverWaitForThePage) {
