@@ -1,7 +1,9 @@
 #include "platform/avfoundation/GStreamerPlayerEngine.h"
 
 #include "platform/avfoundation/AVPlayerEngineClient.h"
+#include "platform/base/Check.h"
 #include "platform/base/NSRunLoop.h"
+#include "platform/base/ProcessEnd.h"
 
 #include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 namespace {
 // playbin's flags: video and audio, with its own volume for sinks that have none.
@@ -90,6 +93,15 @@ GstBusSyncReply forwardToMainThread(GstBus*, GstMessage* message, gpointer data)
     return GST_BUS_DROP;
 }
 
+// Every engine whose pipeline runs, oldest first (main thread only).
+std::vector<GStreamerPlayerEngine*>& liveEngines() {
+    static auto* engines = new std::vector<GStreamerPlayerEngine*>;
+    return *engines;
+}
+
+const ProcessEnd::Registration kGStreamerPlayerEngineEnd(ProcessEnd::Stage::MediaPipelines,
+                                                         &GStreamerPlayerEngine::endAll);
+
 // The size a picture of `caps` is shown at: its pixels stretched by their aspect ratio.
 CGSize displaySize(GstCaps* caps) {
     GstVideoInfo info;
@@ -143,22 +155,37 @@ GStreamerPlayerEngine::GStreamerPlayerEngine(AVPlayerEngineClient& client)
     gst_bus_set_sync_handler(bus, forwardToMainThread, new std::weak_ptr<Link>(link_),
                              [](gpointer data) { delete static_cast<std::weak_ptr<Link>*>(data); });
     gst_object_unref(bus);
+    liveEngines().push_back(this);
 }
 
 GStreamerPlayerEngine::~GStreamerPlayerEngine() {
-    link_->engine = nullptr;
-    stopReadDeadline();
-    if (pipeline_) {
-        gst_element_set_state(pipeline_, GST_STATE_NULL);
-        GstBus* bus = gst_element_get_bus(pipeline_);
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
-        gst_object_unref(videoSink_);
-        gst_object_unref(pipeline_);
-    }
+    end();
     if (frameBuffer_) {
         gst_buffer_unref(frameBuffer_);
     }
+}
+
+void GStreamerPlayerEngine::endAll() {
+    while (!liveEngines().empty()) {
+        liveEngines().back()->end();
+    }
+}
+
+void GStreamerPlayerEngine::end() {
+    CHECK_ON_MAIN_THREAD();
+    link_->engine = nullptr;
+    stopReadDeadline();
+    if (!pipeline_) {
+        return;
+    }
+    std::erase(liveEngines(), this);
+    gst_element_set_state(pipeline_, GST_STATE_NULL);
+    GstBus* bus = gst_element_get_bus(pipeline_);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(videoSink_);
+    gst_object_unref(pipeline_);
+    pipeline_ = videoSink_ = nullptr;
 }
 
 void GStreamerPlayerEngine::setUpSource(GstElement*, GstElement* source, void*) {

@@ -16,7 +16,8 @@
 //
 // The pipeline works on threads of its own; what it reports (read, failed, ended,
 // buffering) is carried to the main run loop as tasks, and none arrives once the engine
-// has gone: the destructor stops the pipeline and waits for its threads.
+// has gone: the destructor stops the pipeline and waits for its threads. The program's end
+// stops every pipeline still alive the same way (endAll), before the libraries' clean-up.
 #pragma once
 
 #include "platform/avfoundation/AVPlayerEngine.h"
@@ -39,6 +40,11 @@ public:
     static std::unique_ptr<AVPlayerEngine> create(AVPlayerEngineClient& client);
     ~GStreamerPlayerEngine() override;
 
+    // Stops every engine's pipeline and waits for its threads, as the program ends. An
+    // ended engine does nothing more (its calls are ignored, it reports nothing). Main
+    // thread.
+    static void endAll();
+
     void load(const std::string& URL) override;
     void play() override;
     void pause() override;
@@ -58,6 +64,8 @@ public:
 
 private:
     explicit GStreamerPlayerEngine(AVPlayerEngineClient& client);
+    // Stops the pipeline and lets go of it (once).
+    void end();
     void readMedia();
     void reachEnd();
     void fail(const std::string& message);

@@ -7,8 +7,10 @@
 // a generous limit. They are few and short: each plays at most half a second.
 #include "platform/avfoundation/AVPlayer.h"
 #include "platform/avfoundation/AVPlayerLayer.h"
+#include "platform/base/ProcessEnd.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/webkit/MainContextWait.h"
@@ -18,6 +20,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+
+#include <unistd.h>
 
 namespace {
 
@@ -107,6 +111,35 @@ TEST(AVPlayerPipelineTest, PlaysToTheEndInRealTimeWithTimeObserverAndEndNotifica
     ASSERT_GE(times.size(), 3u);
     EXPECT_TRUE(std::any_of(times.begin(), times.end(),
                             [](double t) { return std::abs(t - 2.75) < 0.05; }));
+}
+
+// The program's end (in a child of this program's own): a clip playing as it comes.
+void endTheProgramWhilePlaying(const std::vector<std::string>&, int writeFd) {
+    auto player = playerForFile(clipPath("clip.mp4"));
+    const bool read = waitUntilRead(player) && player->currentFrame();
+    player->play();
+    ProcessEnd::run();
+    std::string outcome = !read ? "unread" : player->currentFrame() ? "playing" : "ended";
+    // What an ended player is asked is ignored.
+    player->seekToTime(CMTimeMake(1, 1));
+    player->pause();
+    if (player->currentFrame()) {
+        outcome += ", then showing a picture";
+    }
+    player.reset();
+    const ssize_t written = write(writeFd, outcome.data(), outcome.size());
+    static_cast<void>(written);
+}
+const ChildProcess::Registration kEndTheProgramWhilePlaying("end-while-playing",
+                                                            &endTheProgramWhilePlaying);
+
+// The program's end stops the pipelines still playing before the libraries' clean-up at
+// exit would run under their threads.
+TEST(AVPlayerPipelineTest, TheProgramsEndStopsAPlayingPipeline) {
+    const auto result = ChildProcess::run("end-while-playing");
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.written, "ended");
 }
 
 TEST(AVPlayerPipelineTest, LayerPaintsTheDecodedPictureAspectFit) {
