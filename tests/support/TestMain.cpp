@@ -12,8 +12,23 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
+    // GStreamer's cache of its plugins, remade when missing, would go to the user's own
+    // folders (the program keeps it in its home): the test programs share one in the temp
+    // folder, kept between runs so that its plugins are scanned once. Set before any thread
+    // starts; the web processes inherit it.
+    const auto caches =
+        std::filesystem::temp_directory_path() / ("mixphotos-tests-" + std::to_string(getuid()));
+    std::error_code error;
+    std::filesystem::create_directories(caches, error);
+    setenv("GST_REGISTRY", (caches / "gstreamer-registry.bin").c_str(), 0);
     // Tests run on this thread; it is the main one also in a death test's child process,
     // which hears of no test starting.
     NSThread::markCurrentThreadAsMain();
