@@ -51,6 +51,9 @@ public:
     virtual std::optional<std::string> forcedAdOrientation() const = 0;
     // Pauses the ad's native video, if it has one (something else goes full screen).
     virtual void pauseVideo() = 0;
+    // Plays again the video the last pause stopped while it was playing (what went full
+    // screen has gone); a video that was not playing stays as it is.
+    virtual void resumeVideo() = 0;
     // The view lets go of its web delegate (the slot drops the view).
     virtual void clearDelegate() = 0;
     // The view reports to `delegate`, one the rendering layer made (held weakly).

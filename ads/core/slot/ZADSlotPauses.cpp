@@ -9,6 +9,8 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIView.h"
 
+#include <algorithm>
+
 void ZADSlotPauses::observeForContext(const std::shared_ptr<NSObject>& observer,
                                       const std::weak_ptr<ZADSlotContext>& context) {
     auto center = NSNotificationCenter::defaultCenter();
@@ -34,9 +36,21 @@ void ZADSlotPauses::observeForContext(const std::shared_ptr<NSObject>& observer,
         context.reloadTimer->stop();
         if (context.adView && context.adView->view()->window()) {
             context.adView->pauseVideo();
+            if (context.videoPausedAtDepth < 0) {
+                context.videoPausedAtDepth = context.fullScreenDepth;
+            }
         }
+        ++context.fullScreenDepth;
     });
     observe(kAdModalViewControllerDidDismissFullScreen, [](ZADSlotContext& context) {
         context.reloadTimer->scheduleIfAllowed(context.hasAttemptedALoad);
+        context.fullScreenDepth = std::max(0, context.fullScreenDepth - 1);
+        if (context.videoPausedAtDepth >= 0 &&
+            context.fullScreenDepth <= context.videoPausedAtDepth) {
+            context.videoPausedAtDepth = -1;
+            if (context.adView && context.adView->view()->window()) {
+                context.adView->resumeVideo();
+            }
+        }
     });
 }

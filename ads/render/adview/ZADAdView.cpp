@@ -586,3 +586,7 @@ void ZADAdView::layoutSubviews() {
 void ZADAdView::pauseVideo() {
     videoHost_->pauseVideo();
 }
+
+void ZADAdView::resumeVideo() {
+    videoHost_->resumeVideo();
+}

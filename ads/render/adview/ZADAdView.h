@@ -247,6 +247,7 @@ public:
     const std::shared_ptr<ZADAdViewVideoHost>& videoHost() const { return videoHost_; }
     // Pauses the video, if there is one (the ad goes full screen or out of sight).
     void pauseVideo() override;
+    void resumeVideo() override;
 
 protected:
     ZADAdView() = default;

@@ -2,6 +2,7 @@
 
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/video/ZADVideoPlayer.h"
+#include "platform/avfoundation/AVPlayer.h"
 #include "platform/avfoundation/AVPlayerLayer.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/quartzcore/CALayer.h"
@@ -86,8 +87,17 @@ void ZADAdViewVideoHost::showVideo() {
 
 void ZADAdViewVideoHost::pauseVideo() {
     if (videoPlayer_) {
+        const auto& player = videoPlayer_->player();
+        pausedWhilePlaying_ = pausedWhilePlaying_ || (player && player->rate() != 0);
         videoPlayer_->pauseNativePlayer();
     }
+}
+
+void ZADAdViewVideoHost::resumeVideo() {
+    if (videoPlayer_ && pausedWhilePlaying_) {
+        videoPlayer_->playNativePlayer();
+    }
+    pausedWhilePlaying_ = false;
 }
 
 void ZADAdViewVideoHost::rotateVideoToDegrees(double degrees) {

@@ -42,6 +42,8 @@ public:
     void showVideo();
     // Pauses the video, if there is one (the ad goes full screen or out of sight).
     void pauseVideo();
+    // Plays again a video that `pauseVideo` stopped while it played.
+    void resumeVideo();
     // Turns the video's layer about its centre.
     void rotateVideoToDegrees(double degrees);
     const std::shared_ptr<ZADVideoPlayer>& videoPlayer() const { return videoPlayer_; }
@@ -75,6 +77,8 @@ private:
     std::shared_ptr<AVPlayerLayer> videoPlayerLayer_;
     CGRect cachedVideoPlayerFrame_{};
     std::shared_ptr<ZADVideoPlayer> videoPlayer_;
+    // `pauseVideo` stopped the video while it played.
+    bool pausedWhilePlaying_ = false;
     // Resolved paths of the folders precache downloads went to.
     std::set<std::string> videoCacheFolders_;
     std::function<void()> precacheCleanUp_;

@@ -1239,6 +1239,39 @@ TEST_F(SlotTest, AFullScreenPresentationPausesTheVideoOfAnAdInAWindowOnly) {
     adView->removeFromSuperview();
 }
 
+// An ad whose video a full-screen presentation paused (another interstitial over a shown
+// one, or a browser over a banner) plays on once everything above it has gone; a video
+// that was not playing stays paused.
+TEST_F(SlotTest, AVideoPausedForAFullScreenPlaysOnOnceEverythingAboveItHasGone) {
+    FakeAVPlayerEngine::install();
+    auto adView = std::dynamic_pointer_cast<ZADAdView>(slot->adView()->view());
+    ASSERT_NE(adView, nullptr);
+    adView->videoHost()->setUpVideoPlayerWithURL(
+        NSURL::URLWithString("https://ads.example/clip.mp4"));
+    auto& media = *FakeAVPlayerEngine::latest();
+    auto window = UIWindow::alloc();
+    window->addSubview(adView);
+    const auto post = [](const char* name) {
+        NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+            name, std::make_shared<NSObject>());
+    };
+
+    adView->videoHost()->videoPlayer()->playNativePlayer();
+    post(kAdModalViewControllerWillPresentFullScreen); // another ad over this one
+    post(kAdModalViewControllerWillPresentFullScreen); // a browser over that one
+    EXPECT_FALSE(media.playing);
+    post(kAdModalViewControllerDidDismissFullScreen);
+    EXPECT_FALSE(media.playing) << "played again while another ad still covered it";
+    post(kAdModalViewControllerDidDismissFullScreen);
+    EXPECT_TRUE(media.playing);
+
+    adView->videoHost()->videoPlayer()->pauseNativePlayer(); // the page's own pause
+    post(kAdModalViewControllerWillPresentFullScreen);
+    post(kAdModalViewControllerDidDismissFullScreen);
+    EXPECT_FALSE(media.playing) << "a video the page had paused started by itself";
+    adView->removeFromSuperview();
+}
+
 TEST_F(SlotTest, AfterAFailedFetchTheTimerWaitsForTheApplicationToBecomeActiveAgain) {
     slot->setReloadable(true);
     owner->shouldReload = true;

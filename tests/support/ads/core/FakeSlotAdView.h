@@ -37,6 +37,7 @@ public:
     void setAdDebugDialogString(std::optional<std::string>) override {}
     std::optional<std::string> forcedAdOrientation() const override { return std::nullopt; }
     void pauseVideo() override {}
+    void resumeVideo() override {}
     void clearDelegate() override { delegate.reset(); }
     void setWebViewDelegate(const std::shared_ptr<ZADSlotWebViewDelegate>& d) override {
         delegate = d;
