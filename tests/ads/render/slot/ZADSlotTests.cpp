@@ -1216,12 +1216,20 @@ TEST_F(SlotTest, AFullScreenPresentationAnywherePausesTheTimerAndItsEndResumesIt
     EXPECT_EQ(slot->state(), ZADSlot::RequestingAdURL);
 }
 
-TEST_F(SlotTest, AFullScreenPresentationPausesTheVideoOfAnAdInAWindowOnly) {
+// The slot's ad view with a video set up on a fake media player (FakeAVPlayerEngine::latest()).
+static std::shared_ptr<ZADAdView> adViewWithVideo(ZADSlot& slot) {
     FakeAVPlayerEngine::install();
-    auto adView = std::dynamic_pointer_cast<ZADAdView>(slot->adView()->view());
+    auto adView = std::dynamic_pointer_cast<ZADAdView>(slot.adView()->view());
+    if (adView) {
+        adView->videoHost()->setUpVideoPlayerWithURL(
+            NSURL::URLWithString("https://ads.example/clip.mp4"));
+    }
+    return adView;
+}
+
+TEST_F(SlotTest, AFullScreenPresentationPausesTheVideoOfAnAdInAWindowOnly) {
+    auto adView = adViewWithVideo(*slot);
     ASSERT_NE(adView, nullptr);
-    adView->videoHost()->setUpVideoPlayerWithURL(
-        NSURL::URLWithString("https://ads.example/clip.mp4"));
     auto& media = *FakeAVPlayerEngine::latest();
     adView->videoHost()->videoPlayer()->playNativePlayer();
 
@@ -1243,11 +1251,8 @@ TEST_F(SlotTest, AFullScreenPresentationPausesTheVideoOfAnAdInAWindowOnly) {
 // one, or a browser over a banner) plays on once everything above it has gone; a video
 // that was not playing stays paused.
 TEST_F(SlotTest, AVideoPausedForAFullScreenPlaysOnOnceEverythingAboveItHasGone) {
-    FakeAVPlayerEngine::install();
-    auto adView = std::dynamic_pointer_cast<ZADAdView>(slot->adView()->view());
+    auto adView = adViewWithVideo(*slot);
     ASSERT_NE(adView, nullptr);
-    adView->videoHost()->setUpVideoPlayerWithURL(
-        NSURL::URLWithString("https://ads.example/clip.mp4"));
     auto& media = *FakeAVPlayerEngine::latest();
     auto window = UIWindow::alloc();
     window->addSubview(adView);
