@@ -347,6 +347,8 @@ TEST_F(AdURLAdapterTest, ACycleThroughTheCorePageNestsOneLevelDeeperUntilTheLimi
             environment.runUntilIdle();
         }
     }
+    // The logger writes on its own queue.
+    environment.runUntilIdle();
     EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
                             [](const std::string& line) {
                                 return line.find(ZADMNestingLimit::kTooDeepMessage) !=
