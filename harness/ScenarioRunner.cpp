@@ -539,7 +539,17 @@ void ScenarioRunner::addTouchCommands() {
         [](const std::string& className) { return "the screen " + className + " on top"; });
     addWaitCommand(
         "wait-for-alert", "wait-for-alert \"Button title\" [SECONDS]", 1,
-        [](const std::string& title) { return !alertButtonPoint(title).hasError(); },
+        [](const std::string& title) {
+            // A presented alert counts once its transition has ended: it logs its line then,
+            // and a tap before that would dismiss it unseen.
+            const auto window = UIApplication::sharedApplication()->keyWindow();
+            const auto top = UIViewController::topMostPresentedBy(
+                window ? window->rootViewController() : nullptr);
+            if (std::dynamic_pointer_cast<UIAlertController>(top) && !top->isAppeared()) {
+                return false;
+            }
+            return !alertButtonPoint(title).hasError();
+        },
         [](const std::string& title) { return "an alert with a button \"" + title + "\""; });
     // What the app did out of sight (an ad shown, a page loaded) shows in its event lines;
     // one recorded before the command counts too. A line counts only when it begins with the
