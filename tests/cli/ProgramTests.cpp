@@ -347,8 +347,9 @@ TEST_F(ProgramTest, TheSecondLaunchAsksForARatingFromTheStoreGiven) {
     ASSERT_TRUE(store.start());
     store.setAnswer({200, LoopbackStore::appAnswer("com.mixphotos.collage", "1.9")});
     // One use and one event on the first launch; the second use brings the alert.
-    fs::path script = writeScript("event\nrelaunch\nevent\nwait-for-alert \"No, Thanks\"\nalert \"No, Thanks\"\n"
-                                  "defaults\n");
+    fs::path script =
+        writeScript("event\nrelaunch\nevent\nwait-for-alert \"No, Thanks\"\nalert \"No, Thanks\"\n"
+                    "defaults\n");
     ProgramRun result = run("--home '" + home_.string() + "' --script '" + script.string() +
                                 "' --store-url " + store.baseURL(),
                             "LC_ALL=C LANGUAGE=");
@@ -377,7 +378,8 @@ TEST_F(ProgramTest, TheMainMenusAppearanceBringsTheRatingAlertOnTheSecondLaunch)
     ASSERT_TRUE(store.start());
     store.setAnswer({200, LoopbackStore::appAnswer("com.mixphotos.collage", "1.9")});
     // Only the app's own doings: the main menu's appearances log the events.
-    fs::path script = writeScript("wait 1\nrelaunch\nwait-for-alert \"Rate It Now\"\nalert \"Rate It Now\"\ndefaults\n");
+    fs::path script = writeScript(
+        "wait 1\nrelaunch\nwait-for-alert \"Rate It Now\"\nalert \"Rate It Now\"\ndefaults\n");
     ProgramRun result = run("--home '" + home_.string() + "' --script '" + script.string() +
                                 "' --store-url " + store.baseURL(),
                             "LC_ALL=C LANGUAGE=");
