@@ -194,9 +194,20 @@ void ZADRewardBasedVideoAd::pingNoFillURLs() {
 
 void ZADRewardBasedVideoAd::presentMediatedRewardBasedVideoAdFromViewController(
     const std::shared_ptr<UIViewController>& root) {
-    if (auto winner = receivedConnector_) {
-        winner->presentRewardBasedVideoAdFromRootViewController(root);
+    auto winner = std::exchange(receivedConnector_, nullptr);
+    if (!winner) {
+        return;
     }
+    // The shown network keeps its connector and its answer's rewards until its ad closes;
+    // the next load sets up a connector of its own rather than asking this one again.
+    if (const auto kept = connectors_.find(adapterClassNameOf(winner->adNetworkConfig().get()));
+        kept != connectors_.end() && kept->second == winner) {
+        connectors_.erase(kept);
+    }
+    shownConnector_ = winner;
+    shownMediationConfig_ = mediationConfig_;
+    shownConnectorRewarded_ = false;
+    winner->presentRewardBasedVideoAdFromRootViewController(root);
 }
 
 // The connectors' events.
@@ -255,12 +266,13 @@ void ZADRewardBasedVideoAd::connectorDidFailToReceiveRewardBasedVideoAdWithError
 
 void ZADRewardBasedVideoAd::connectorDidRewardUserWithReward(
     Connector& connector, const std::shared_ptr<ZADAdReward>& reward) {
-    if (!isReceived(connector)) {
+    // Only an ad on screen earns, and only once.
+    if (!isShown(connector) || shownConnectorRewarded_) {
         return;
     }
     // The response's reward is the one the publisher set; the adapter's only stands in.
     std::shared_ptr<ZADAdReward> granted;
-    const auto& rewards = mediationConfig_ ? mediationConfig_->rewards() : std::nullopt;
+    const auto& rewards = shownMediationConfig_ ? shownMediationConfig_->rewards() : std::nullopt;
     if (rewards && !rewards->empty()) {
         if (const auto* first = rewards->front().dictionary()) {
             granted = ZADAdReward::initWithRewardDictionary(*first);
@@ -272,6 +284,7 @@ void ZADRewardBasedVideoAd::connectorDidRewardUserWithReward(
     if (!granted) {
         return; // nothing anyone can count
     }
+    shownConnectorRewarded_ = true;
     tellDelegate([&granted](ZADRewardBasedVideoAdDelegate& delegate, ZADRewardBasedVideoAd& self) {
         delegate.rewardBasedVideoAdDidRewardUserWithReward(self, granted);
     });
@@ -280,7 +293,7 @@ void ZADRewardBasedVideoAd::connectorDidRewardUserWithReward(
 void ZADRewardBasedVideoAd::tellDelegateOfWinner(
     const Connector& connector,
     void (ZADRewardBasedVideoAdDelegate::*event)(ZADRewardBasedVideoAd&)) {
-    if (isReceived(connector)) {
+    if (isReceived(connector) || isShown(connector)) {
         tellDelegate([event](ZADRewardBasedVideoAdDelegate& delegate, ZADRewardBasedVideoAd& self) {
             (delegate.*event)(self);
         });
@@ -298,6 +311,11 @@ void ZADRewardBasedVideoAd::connectorDidStartPlayingRewardBasedVideoAd(Connector
 
 void ZADRewardBasedVideoAd::connectorDidCloseRewardBasedVideoAd(Connector& connector) {
     tellDelegateOfWinner(connector, &ZADRewardBasedVideoAdDelegate::rewardBasedVideoAdDidClose);
+    // The connector's own call holds it while it tells this; it goes when that ends.
+    if (isShown(connector)) {
+        shownConnector_.reset();
+        shownMediationConfig_.reset();
+    }
 }
 
 void ZADRewardBasedVideoAd::connectorWillLeaveApplication(Connector& connector) {

@@ -12,7 +12,9 @@
 // A mediation answer runs a waterfall of its own (ZADRewardBasedVideoAd+MediationAdditions):
 // every network's adapter is set up first, one connector per adapter class is kept across
 // loads, and each network gets the response's time from the moment its turn comes (a
-// network still setting up is asked once it is set up, within that time).
+// network still setting up is asked once it is set up, within that time). A presented
+// network's connector leaves that set: it is kept, with its answer's rewards, until its ad
+// closes, and the next load sets up a new one; its ad rewards once, and only while shown.
 //
 // Where it keeps the design, and where not:
 // - Entries that name the same adapter class share its connector, but each attempt hands it
@@ -147,6 +149,11 @@ public:
     const std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector>& receivedConnector() const {
         return receivedConnector_;
     }
+    // The presented network's connector, kept with its answer's rewards until its ad closes,
+    // even when the next load brings another.
+    const std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector>& shownConnector() const {
+        return shownConnector_;
+    }
 
     // The connectors' events; each acts only when the connector is the one it concerns.
     void connectorDidSetUpRewardBasedVideoAd(Connector& connector) override;
@@ -223,7 +230,9 @@ private:
     bool isReceived(const Connector& connector) const {
         return receivedConnector_.get() == &connector;
     }
-    // The application hears of what the user does with the winner's ad, only the winner's.
+    bool isShown(const Connector& connector) const { return shownConnector_.get() == &connector; }
+    // The application hears of what the user does with the winner's ad or the one on screen,
+    // only theirs.
     void tellDelegateOfWinner(const Connector& connector,
                               void (ZADRewardBasedVideoAdDelegate::*event)(ZADRewardBasedVideoAd&));
 
@@ -236,4 +245,7 @@ private:
     std::shared_ptr<ZADMAdNetworkConfig> requestingEntry_;
     uint64_t requestingAttemptNumber_ = 0;
     std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector> receivedConnector_;
+    std::shared_ptr<ZADMRewardBasedVideoAdNetworkConnector> shownConnector_;
+    std::shared_ptr<ZADMConfig> shownMediationConfig_;
+    bool shownConnectorRewarded_ = false;
 };

@@ -4,7 +4,8 @@
 // same connector; entries of one adapter class share a connector yet each is asked with its
 // own credentials; stale set-ups are let go; every way a network fails ends in the no-fill
 // ping and code 9; answers the waterfall cannot use fail with their codes; the response's
-// reward wins over the adapter's; and the winner's pings and events.
+// reward wins over the adapter's; the ad on screen keeps its network, callbacks and reward
+// through the next load; and the winner's pings and events.
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/public/ZADExtras.h"
@@ -340,9 +341,39 @@ TEST_F(RewardMediationTest, TheResponsesRewardWinsOverTheAdapters) {
         mediate(response(R"([{"id": "n1", "adapters": ["ZADMScriptedRewardFillAdapter"]}])",
                          c.settings));
         ASSERT_EQ(ScriptedRewardAdapter::made().size(), 1u);
+        ad->presentFromRootViewController(UIViewController::init());
         ScriptedRewardAdapter::made()[0]->reward(c.reported);
         EXPECT_EQ(delegate->heard, c.heard);
     }
+}
+
+TEST_F(RewardMediationTest, TheAdOnScreenKeepsItsCallbacksAndRewardWhenTheNextLoadArrives) {
+    const std::string fill = R"([{"id": "n1", "adapters": ["ZADMScriptedRewardFillAdapter"]}])";
+    mediate(response(fill, R"("rewards": [{"rb_type": "coins", "rb_amount": 5}])"));
+    const auto shown = ScriptedRewardAdapter::madeOf(ScriptedRewardAdapter::kFill);
+    ASSERT_TRUE(shown);
+    shown->reward(ZADAdReward::initWithRewardTypeRewardAmount("gems", 1));
+    EXPECT_THAT(delegate->heard, ElementsAre("received")) << "rewarded before it was shown";
+    ad->presentFromRootViewController(UIViewController::init());
+    shown->open();
+
+    mediate(response(fill, R"("rewards": [{"rb_type": "stars", "rb_amount": 9}])"));
+    ASSERT_EQ(ScriptedRewardAdapter::made().size(), 2u)
+        << "the next load asked the shown network's own connector again";
+    const auto next = ScriptedRewardAdapter::made()[1];
+    EXPECT_NE(next->connector(), shown->connector());
+    EXPECT_EQ(shown->askedWith().size(), 1u);
+    EXPECT_TRUE(ad->isReady());
+
+    next->reward(ZADAdReward::initWithRewardTypeRewardAmount("gems", 1));
+    shown->reward(ZADAdReward::initWithRewardTypeRewardAmount("gems", 1));
+    shown->reward(ZADAdReward::initWithRewardTypeRewardAmount("gems", 1));
+    shown->close();
+    shown->reward(ZADAdReward::initWithRewardTypeRewardAmount("gems", 1));
+    EXPECT_THAT(delegate->heard,
+                ElementsAre("received", "open", "received", "reward coins 5", "close"));
+    EXPECT_FALSE(ad->shownConnector()) << "closed, the shown network is let go";
+    EXPECT_TRUE(ad->isReady());
 }
 
 TEST_F(RewardMediationTest, TheWinnersPingsAndEventsReachTheServerAndTheApplication) {
