@@ -1,6 +1,7 @@
 #include "ads/mediation/ZADMAdManager.h"
 
 #include "ads/base/NSTimer+ZADWeakTargetAdditions.h"
+#include "ads/base/ZADAbsoluteTime.h"
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdMediationDelegate.h"
@@ -158,6 +159,8 @@ void ZADMAdManager::mediateForAdTypeConfig(std::shared_ptr<ZADAdType> adType,
     const double wanted = static_cast<double>(attempts) * config_->adNetworkTimeout();
     waterfallCapped_ = wanted > kMaximumWaterfallTime;
     const double deadline = std::min(wanted, kMaximumWaterfallTime) + kWaterfallMargin;
+    waterfallDeadlineAt_ =
+        ZADMonotonicTimeInMilliseconds() + static_cast<uint64_t>(deadline * 1000);
     waterfallDeadline_.startWithIntervalAction(deadline, [weak = weakSelf<ZADMAdManager>()] {
         if (auto self = weak.lock()) {
             self->waterfallDeadlineDidPass();
@@ -194,6 +197,13 @@ void ZADMAdManager::makeAdRequestNow() {
         reportNoFill();
         notifyDelegateOfFailureToReceiveWithError(
             ZADRequestError::errorWithCode(ZADRequestError::MediationAdapterError));
+        return;
+    }
+    // A network starts only with its whole time-out before the load's deadline; the first
+    // that does not fit ends the load there, as the deadline itself would, rather than be
+    // cut short.
+    if (!nextAttemptFitsBeforeTheDeadline()) {
+        waterfallDeadlineDidPass();
         return;
     }
     auto entry = dequeueAdNetworkConfig();
@@ -256,6 +266,13 @@ std::shared_ptr<ZADMAdNetworkConfig> ZADMAdManager::dequeueAdNetworkConfig() {
         recordFillStatus(*entry, FillNoAdapter);
     }
     return nullptr;
+}
+
+bool ZADMAdManager::nextAttemptFitsBeforeTheDeadline() const {
+    const bool attemptLeft = std::any_of(adNetworkConfigQueue_.begin(), adNetworkConfigQueue_.end(),
+                                         [](const auto& entry) { return entry->adapterClass(); });
+    const auto timeout = static_cast<uint64_t>(config_->adNetworkTimeout() * 1000);
+    return !attemptLeft || ZADMonotonicTimeInMilliseconds() + timeout <= waterfallDeadlineAt_;
 }
 
 void ZADMAdManager::adNetworkTimeoutHandler() {

@@ -13,9 +13,11 @@
 // kWaterfallMargin for the turns between them and for a native winner's assets, which load
 // after its attempt's time-out stopped; the time-outs together count for at most
 // kMaximumWaterfallTime (the longest a single network may take), so a long list loses the
-// networks past it, with one log line when they are skipped. When it passes, the running attempt
-// (or the native ad being loaded) ends as timed out, the networks not yet tried are skipped, and
-// the load fails as timed out after the no-fill ping. Main thread.
+// networks past it, with one log line when they are skipped. A network whose whole time-out
+// would not end by the deadline is not started: the load ends there instead, so no network
+// is ever cut short. When the deadline passes, the running attempt (or the native ad being
+// loaded) ends as timed out, the networks not yet tried are skipped, and the load fails as
+// timed out after the no-fill ping. Main thread.
 #pragma once
 
 #include "ads/base/ZADDeadline.h"
@@ -126,6 +128,8 @@ private:
     void notifyDelegateOfFailureToReceiveWithError(const std::shared_ptr<NSError>& error);
     void resetRequestingState();
     void adNetworkTimeoutHandler();
+    // Whether the next network, if any, has its whole time-out before the load's deadline.
+    bool nextAttemptFitsBeforeTheDeadline() const;
     // False when no attempt runs.
     bool endRequestingAttemptAsTimedOut();
     void waterfallDeadlineDidPass();
@@ -159,6 +163,8 @@ private:
     bool requestInProgress_ = false;
     std::shared_ptr<NSTimer> adNetworkTimeoutTimer_;
     ZADDeadline waterfallDeadline_;
+    // When that deadline passes, on the engine clock (milliseconds).
+    uint64_t waterfallDeadlineAt_ = 0;
     // The list is longer than the deadline lets run.
     bool waterfallCapped_ = false;
     int64_t pendingActionGroup_ = 0;

@@ -296,9 +296,9 @@ TEST_F(WaterfallTest, EveryNetworkHasItsWholeTimeOutHoweverManyComeBeforeIt) {
         int timeoutMillis;
         size_t silentNetworks;
     };
-    // A network of the longest time-out fills the load's ceiling alone: the next one fits
-    // only as the ceiling passes.
-    const Case cases[] = {{12000, 3}, {600000, 1}, {1, 5}};
+    // Two networks of half the longest time-out fill the load's ceiling together: the second
+    // still has its whole time-out.
+    const Case cases[] = {{12000, 3}, {300000, 1}, {1, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.timeoutMillis);
         slot->cancelLoad();
@@ -328,15 +328,16 @@ TEST_F(WaterfallTest, EveryNetworkHasItsWholeTimeOutHoweverManyComeBeforeIt) {
     }
 }
 
-// However long the list and its time-outs, the load ends at the ceiling (plus the margin),
-// as timed out; the networks that did not fit are skipped with one line.
+// However long the list and its time-outs, the load ends by the ceiling (plus the margin),
+// as timed out, at the first network whose whole time-out would not end by then; the
+// networks that did not fit are skipped with one line.
 TEST_F(WaterfallTest, AListLongerThanTheCeilingEndsTheLoadThere) {
     struct Case {
         int timeoutMillis;
         size_t networks;
         size_t asked;
     };
-    const Case cases[] = {{60000, 20, 11}, {600000, 1000, 2}};
+    const Case cases[] = {{60000, 20, 10}, {600000, 1000, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.timeoutMillis);
         slot->cancelLoad();
@@ -350,10 +351,11 @@ TEST_F(WaterfallTest, AListLongerThanTheCeilingEndsTheLoadThere) {
         CapturedLog log;
         mediate(R"({"settings": {"ad_network_timeout_millis": )" + std::to_string(c.timeoutMillis) +
                 R"(}, "ad_networks": [)" + networks + "]}");
-        const double ceiling =
-            ZADMAdManager::kMaximumWaterfallTime + ZADMAdManager::kWaterfallMargin;
-        environment.fastForwardBy(ceiling - 1);
+        // The last network asked has its whole time-out, up to the ceiling; the next is
+        // not started.
+        environment.fastForwardBy(ZADMAdManager::kMaximumWaterfallTime - 1);
         EXPECT_THAT(owner->heard, IsEmpty());
+        EXPECT_EQ(ScriptedAdapter::made().size(), c.asked);
 
         environment.fastForwardBy(1.0);
         ASSERT_EQ(owner->heard.size(), 1u);
