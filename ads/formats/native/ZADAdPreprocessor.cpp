@@ -33,7 +33,10 @@ std::string environmentJSON() {
 std::shared_ptr<ZADAdPreprocessor>
 ZADAdPreprocessor::initWithAdUnitID(const std::string& adUnitID) {
     auto preprocessor = make<ZADAdPreprocessor>();
-    auto pageView = ZADAdView::initWithFrame(CGRectZero);
+    // The native ads page is the engine's own, not a creative: it shares the engine pages'
+    // web process, where a process of its own cost each native ad a process start, most of
+    // its load.
+    auto pageView = ZADAdView::initEnginePageWithFrame(CGRectZero);
     preprocessor->slot_ = ZADFormatSlot::initWithAdView(pageView);
     preprocessor->adView_ = pageView;
     preprocessor->slot_->setAdLoadDelegate(preprocessor);

@@ -1,5 +1,6 @@
 // Turns a native answer's JSON into the configuration the native ad classes read, through
-// the native ads page: the page loads in a slot of its own, says "jsLoaded" when its
+// the native ads page: the page loads in a slot of its own (its web view in the engine
+// pages' web process, as the engine's own page), says "jsLoaded" when its
 // script is ready, is handed the JSON with the engine's environment, and answers
 // "nativeAdPreProcess" with the configuration as JSON text under "success". The
 // completion gets the decoded configuration with the slot (which then holds the page the

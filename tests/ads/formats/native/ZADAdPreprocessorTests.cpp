@@ -1,9 +1,9 @@
-// The ad preprocessor against a scripted native ads page: the answer's JSON and the
-// engine's environment handed to the page once its script is loaded, the page's
-// configuration returned with the slot; JSON that does not decode failing without a page;
-// an answer that does not decode, a page that does not load, and a page that never
-// answers (five seconds of the mock clock) each failing as they should; and messages after
-// the end changing nothing.
+// The ad preprocessor against a scripted native ads page: the page in the engine pages'
+// process, the answer's JSON and the engine's environment handed to the page once its
+// script is loaded, the page's configuration returned with the slot; JSON that does not
+// decode failing without a page; an answer that does not decode, a page that does not
+// load, and a page that never answers (five seconds of the mock clock) each failing as they
+// should; and messages after the end changing nothing.
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequestError.h"
@@ -96,6 +96,14 @@ TEST_F(AdPreprocessorTest, ThePageGetsTheJSONWithTheEnvironmentAndItsAnswerComes
     pageSends("nativeAdPreProcess?success=%7B%7D");
     environment.fastForwardBy(ZADAdPreprocessor::kTimeout + 1);
     EXPECT_EQ(calls, 1);
+}
+
+// The native ads page is the engine's own, not a creative: it loads in the web process the
+// engine's pages share, never one started for it (a process start cost each native ad most
+// of its load).
+TEST_F(AdPreprocessorTest, ThePageLoadsInTheEnginePagesProcess) {
+    start();
+    EXPECT_EQ(page->sharedProcess, ZADAdView::kEnginePagesWebProcess);
 }
 
 TEST_F(AdPreprocessorTest, JSONThatDoesNotDecodeFailsLaterWithoutAPage) {
