@@ -105,6 +105,7 @@ void ZADMAdapterHTML::getBannerWithSize(ZADAdSize adSize) {
     webView_->setMediaPlaybackRequiresUserAction(true);
     webView_->setDataDetectorTypes(UIDataDetectorTypeNone);
     webView_->setDelegate(self<ZADMAdapterHTML>());
+    pageLoaded_ = false;
     stage_ = UIWindow::initWithFrame(webView_->frame());
     stage_->addSubview(webView_);
     webView_->loadHTMLStringBaseURL(*html->string(), NSURL::URLWithString(kBaseURL));
@@ -187,6 +188,33 @@ bool ZADMAdapterHTML::webViewShouldStartLoadWithRequestNavigationType(
         return false;
     }
     return true;
+}
+
+void ZADMAdapterHTML::webViewDidFinishLoad(UIWebView& webView) {
+    if (&webView != webView_.get()) {
+        return;
+    }
+    pageLoaded_ = true;
+    // A picture painted while the page loaded shows it loaded only if none follows.
+    if (webView.pageSnapshot()) {
+        checkRenderingNow();
+    }
+}
+
+void ZADMAdapterHTML::webViewDidUpdatePageSnapshot(UIWebView& webView) {
+    // Each new picture of the loaded page is checked as it comes, so that a painted page
+    // goes out with its first picture instead of at the next timed check.
+    if (&webView == webView_.get() && pageLoaded_) {
+        checkRenderingNow();
+    }
+}
+
+void ZADMAdapterHTML::checkRenderingNow() {
+    // Both kept through the check, which may end the checking and the connector's hold.
+    if (auto checker = webViewRenderedChecker_) {
+        auto keep = self<ZADMAdapterHTML>();
+        checker->checkIsContentRenderedInWebView();
+    }
 }
 
 void ZADMAdapterHTML::webViewIsRendered(UIWebView& webView, bool rendered) {

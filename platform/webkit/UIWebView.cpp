@@ -392,7 +392,8 @@ void UIWebView::refreshSnapshot() {
             return;
         }
         view->snapshotRequested_ = false;
-        if (image) {
+        const bool painted = image != nullptr;
+        if (painted) {
             view->snapshot_ = UIImage::imageWithCGImageScaleOrientation(std::move(image), scale,
                                                                         UIImageOrientation::Up);
             view->snapshotOpaque_ = opaque;
@@ -404,6 +405,10 @@ void UIWebView::refreshSnapshot() {
         if (view->snapshotStale_) {
             view->snapshotStale_ = false;
             view->refreshSnapshot();
+        }
+        // Last: the delegate may move the view, which may ask for another picture.
+        if (auto delegate = painted ? view->delegate_.lock() : nullptr) {
+            delegate->webViewDidUpdatePageSnapshot(*view);
         }
     });
 }

@@ -36,4 +36,7 @@ public:
     // stopped answering and was ended, even after its load had finished.
     virtual void webViewDidFailLoadWithError(UIWebView& webView,
                                              const std::shared_ptr<NSError>& error) {}
+    // A new picture of the page has arrived (pageSnapshot): what a render of the view
+    // shows from now on.
+    virtual void webViewDidUpdatePageSnapshot(UIWebView& webView) {}
 };

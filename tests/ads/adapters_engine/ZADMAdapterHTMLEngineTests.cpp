@@ -1,6 +1,6 @@
-// The HTML adapter on the real engine, its checks on the mock clock, one every 0.2 s: a page
-// that paints a coloured block is delivered, a page that stays blank is given up silently
-// after its last check.
+// The HTML adapter on the real engine, its timed checks on the mock clock, one every 0.2 s:
+// a page that paints a coloured block is delivered, with its first picture before any timed
+// check; a page that stays blank is given up silently after its last check.
 #include "ads/adapters/ZADMAdapterHTML.h"
 
 #include "ads/core/public/ZADAdSize.h"
@@ -52,6 +52,17 @@ TEST_F(HTMLAdapterEngineTest, APagePaintingAColouredBlockIsDelivered) {
     // Handed over for the banner to place.
     EXPECT_EQ(connector->views[0]->superview(), nullptr);
     EXPECT_EQ(adapter->checkRenderingCount(), 1u);
+}
+
+// The first picture of a painted page is checked as it arrives: no timed check is due.
+TEST_F(HTMLAdapterEngineTest, APaintedPageIsDeliveredWithItsFirstPicture) {
+    auto adapter = askBanner(R"(<body style="margin:0">)"
+                             R"(<div style="width:320px;height:50px;background:#c03"></div>)");
+    ASSERT_TRUE(turnMainContextUntil([&] { return !connector->heard.empty(); }))
+        << "nothing was delivered before the next timed check";
+    EXPECT_THAT(connector->heard, ElementsAre("didReceiveAdView"));
+    EXPECT_EQ(adapter->checkRenderingCount(), 1u);
+    EXPECT_FALSE(adapter->isCheckingRendering());
 }
 
 TEST_F(HTMLAdapterEngineTest, AnAllBackgroundPageIsNeverDeliveredAndItsChecksEndSilently) {

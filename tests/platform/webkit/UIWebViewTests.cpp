@@ -1,6 +1,6 @@
 // The web view over a scripted engine: what reaches the delegate and when, how scripts
 // wait for their answers (and never wait forever), and how the page's pictures reach the
-// view's drawing.
+// view's drawing and its delegate.
 #include "platform/base/NSRunLoop.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLError.h"
@@ -227,12 +227,14 @@ TEST_F(UIWebViewTest, ThePagesPicturesAreDrawnAsTheViewsContent) {
     // Outside a window nothing shows the page: no picture is painted.
     EXPECT_EQ(engine().snapshotRequests, 0);
     EXPECT_EQ(webView->pageSnapshot(), nullptr);
+    EXPECT_EQ(delegate->pictures, 0);
 
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 60, 60));
     window->setBackgroundColor(UIColor::whiteColor());
     window->addSubview(webView);
     environment.runUntilIdle();
     ASSERT_NE(webView->pageSnapshot(), nullptr);
+    EXPECT_EQ(delegate->pictures, 1) << "the delegate hears of each picture as it arrives";
     auto shot = ViewRenderer::snapshotWindow(*window, 1);
     EXPECT_EQ(shot->cgImage()->pixelAt(5, 5), 0xffffffffu);
     EXPECT_EQ(shot->cgImage()->pixelAt(12, 12), 0xffff0000u);
@@ -248,6 +250,7 @@ TEST_F(UIWebViewTest, ThePagesPicturesAreDrawnAsTheViewsContent) {
     EXPECT_EQ(webView->scrollView()->contentSize(), CGSizeMake(40, 700));
     environment.runUntilIdle();
     EXPECT_EQ(engine().snapshotRequests, 3);
+    EXPECT_EQ(delegate->pictures, 3);
     shot = ViewRenderer::snapshotWindow(*window, 1);
     EXPECT_EQ(shot->cgImage()->pixelAt(12, 12), 0xff0000ffu);
 }

@@ -1,5 +1,6 @@
 // Logs what a web view tells its delegate, one line a call ("ask zmsg://a 5", "start",
-// "finish", "fail -999"), and refuses the navigations the test names.
+// "finish", "fail -999"), counts the pictures it hears of, and refuses the navigations the
+// test names.
 #pragma once
 
 #include "platform/foundation/NSError.h"
@@ -34,6 +35,7 @@ public:
         log.push_back("fail " + std::to_string(error->code()));
         lastError = error;
     }
+    void webViewDidUpdatePageSnapshot(UIWebView&) override { ++pictures; }
 
     // Whether to refuse a navigation to that URL; none is refused at first.
     std::function<bool(const std::string&)> refuse = [](const std::string&) { return false; };
@@ -41,4 +43,6 @@ public:
     std::function<void(UIWebView&)> onFinish;
     std::vector<std::string> log;
     std::shared_ptr<NSError> lastError;
+    // The new pictures of the page heard of (not logged: pictures come as painting goes).
+    int pictures = 0;
 };
