@@ -120,10 +120,14 @@ test: deps
 	scripts/check-format
 	$(MAKE) --no-print-directory -j 3 --output-sync=target test-release test-asan test-tsan
 
+# Each benchmark runs BENCH_REPETITIONS times: the console shows each one's median, and the
+# table at the end the median of each ratio and its range over the repetitions, since one
+# run of a pair on a busy machine can be far from the next.
+BENCH_REPETITIONS ?= 3
 bench: deps
 	cmake -S . -B build/bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/bench -j $(JOBS) --target mixphotos_bench
-	build/bench/bench/mixphotos_bench
+	build/bench/bench/mixphotos_bench --benchmark_repetitions=$(BENCH_REPETITIONS)
 
 # Each fuzz target (fuzz/<target>/) runs FUZZ_SECONDS under libFuzzer with the address and
 # undefined-behaviour checkers, in a clang build of its own. It starts from the target's

@@ -1,8 +1,9 @@
 // One active-view sample of a screen holding 1, 10 and 100 ad views, on the main thread:
 // each ad's monitor measures what of its view is seen and its owner builds the state and
-// the page call from it, as a slot does after every sample. Beside it, what a user would
-// write to find where each ad is seen: its bounds converted to the window and cut by the
-// window's (counter "vsConvertRect": our time over its time).
+// the page call from it, as a slot does after every sample. Beside it, the same work as a
+// user would write it: where each ad is seen (its bounds in the window, cut by every
+// clipping or hidden ancestor's and by the window's) and that state written as the page's
+// call by a common JSON library (counter "vsPlainSample": our time over its time).
 #include "AdBenchWindow.h"
 #include "ads/core/slot/ZADSlotActiveView.h"
 #include "ads/signals/ZADActiveViewMonitor.h"
@@ -16,8 +17,11 @@
 #include "platform/uikit/UIWindow.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,6 +58,40 @@ std::vector<std::shared_ptr<UIView>> placeAds(UIView& screen, int count) {
     return ads;
 }
 
+nlohmann::json box(const CGRect& rect) {
+    return {{"top", CGRectGetMinY(rect)},
+            {"bottom", CGRectGetMaxY(rect)},
+            {"left", CGRectGetMinX(rect)},
+            {"right", CGRectGetMaxX(rect)}};
+}
+
+// One ad's sample the plain way: the visible part of its bounds and the page's call.
+std::string plainSample(const UIView& ad, const UIWindow& window) {
+    const CGRect adBox = ad.convertRectToView(ad.bounds(), nullptr);
+    CGRect visible = ad.isHidden() || ad.alpha() <= 0 ? CGRectZero : adBox;
+    for (auto ancestor = ad.superview(); ancestor && !CGRectIsEmpty(visible);
+         ancestor = ancestor->superview()) {
+        if (ancestor->isHidden() || ancestor->alpha() <= 0) {
+            visible = CGRectZero;
+        } else if (ancestor->clipsToBounds()) {
+            visible = CGRectIntersection(visible,
+                                         ancestor->convertRectToView(ancestor->bounds(), nullptr));
+        }
+    }
+    visible = CGRectIntersection(visible, window.bounds());
+    const nlohmann::json unit = {
+        {"adBox", box(adBox)},
+        {"globalVisibleBox", box(visible)},
+        {"viewBox", box(window.bounds())},
+        {"isVisible", CGRectIsEmpty(visible) ? "0" : "1"},
+        {"adFormat", "banner_mb"},
+        {"hashCode", 7},
+        {"timestamp", std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count()}};
+    return "updateActiveView(" + nlohmann::json{{"units", {unit}}}.dump() + ")";
+}
+
 void BM_ActiveViewSample(benchmark::State& state) {
     static AdBenchWindow bench;
     static const bool launched = [] {
@@ -72,7 +110,7 @@ void BM_ActiveViewSample(benchmark::State& state) {
         monitors.back()->setDelegate(writer);
     }
     const UIWindow& window = *bench.window();
-    state.counters["vsConvertRect"] = timeSideBySide(
+    state.counters["vsPlainSample"] = timeSideBySide(
         state,
         [&] {
             for (const auto& monitor : monitors) {
@@ -81,8 +119,7 @@ void BM_ActiveViewSample(benchmark::State& state) {
         },
         [&] {
             for (const auto& ad : ads) {
-                benchmark::DoNotOptimize(CGRectIntersection(
-                    window.bounds(), ad->convertRectToView(ad->bounds(), nullptr)));
+                benchmark::DoNotOptimize(plainSample(*ad, window));
             }
         });
     monitors.clear();

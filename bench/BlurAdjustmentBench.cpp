@@ -82,11 +82,15 @@ VImage vipsGaussBlur(const Picture& picture) {
     }
     // libvips' mask ends before the first distance whose amplitude falls below the least
     // one: a value between the amplitudes at our last distance and the next ends it there.
+    // That value lies below the least gaussblur accepts (0.001, which it replaces by its
+    // default and so blurs with a shorter mask), so the mask is made as gaussblur makes it,
+    // by gaussmat, which accepts it, and applied the same way, row then column.
     const double leastAmplitude =
         std::exp(-(radius * radius + (radius + 1) * (radius + 1)) / 2 / (2 * sigma * sigma));
-    return picture.bands.gaussblur(sigma, VImage::option()
-                                              ->set("precision", VIPS_PRECISION_INTEGER)
-                                              ->set("min_ampl", leastAmplitude));
+    const VImage mask = VImage::gaussmat(
+        sigma, leastAmplitude,
+        VImage::option()->set("separable", true)->set("precision", VIPS_PRECISION_INTEGER));
+    return picture.bands.convsep(mask, VImage::option()->set("precision", VIPS_PRECISION_INTEGER));
 }
 
 void blurCircle(benchmark::State& state, bool preview) {

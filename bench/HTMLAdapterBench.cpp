@@ -1,7 +1,8 @@
 // Network HTML to a delivered ad through the HTML adapter, on the real engine: from the
 // adapter's banner request (the mediation entry's credentials holding the HTML) to the
 // adapter's delivery of its web view, which waits for the page's pixels to show the ad (its
-// checks run every 0.2 s). Side by side with the anchor, a plain banner load of the same
+// checks run as the page finishes loading and as each new picture of it arrives, and every
+// 0.2 s). Side by side with the anchor, a plain banner load of the same
 // HTML (a ready ad in the request, no server round trip) to its page's first picture in the
 // same window. Wall-clock times, since the engine works in processes of its own;
 // "vsBanner" is the adapter's time over the banner's.

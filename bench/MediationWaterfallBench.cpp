@@ -6,8 +6,10 @@
 // the anchor's (the goal: under 1 ms), "cpuUsPerEntry" the same in the main thread's CPU
 // time (the wall time also holds the waits for the statistics' and latency recorder's own
 // queues, which a loaded machine stretches); "vsPlainLoop" our time over the anchor's. The
-// configuration: a 1,000-network response read into its configuration (decoding and
-// parsing) beside the JSON library reading the same text ("vsJSONLibrary").
+// configuration: a 1,000-network response read into its configuration (decoding, and the
+// entries built with their adapter classes found) beside the JSON library reading the same
+// text into plain entries of the same fields, each with the first of its adapter names
+// that is known ("vsJSONLibrary").
 #include "AdEngineOnServer.h"
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/core/ZADAd.h"
@@ -32,7 +34,11 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <map>
+#include <set>
+#include <string>
 #include <time.h>
+#include <vector>
 
 namespace {
 
@@ -271,6 +277,49 @@ std::string thousandNetworks() {
            networks + "]}";
 }
 
+// A network entry as an application would keep it without the engine.
+struct PlainNetworkEntry {
+    std::string id;
+    std::string allocationID;
+    std::map<std::string, std::string> credentials;
+    std::vector<std::string> clickURLs;
+    std::vector<std::string> adapterNames;
+    std::string adapter;
+};
+
+struct PlainConfiguration {
+    double refresh = 0;
+    double networkTimeoutMillis = 0;
+    std::vector<PlainNetworkEntry> networks;
+};
+
+PlainConfiguration plainConfiguration(const std::string& text,
+                                      const std::set<std::string>& knownAdapters) {
+    const auto json = nlohmann::json::parse(text);
+    PlainConfiguration configuration;
+    const auto& settings = json.at("settings");
+    configuration.refresh = settings.value("refresh", 0.0);
+    configuration.networkTimeoutMillis = settings.value("ad_network_timeout_millis", 0.0);
+    for (const auto& network : json.at("ad_networks")) {
+        PlainNetworkEntry entry;
+        entry.id = network.at("id").dump();
+        entry.allocationID = network.value("allocation_id", "");
+        for (const auto& [key, value] : network.at("data").items()) {
+            entry.credentials[key] = value.get<std::string>();
+        }
+        entry.clickURLs = network.value("clickurl", std::vector<std::string>{});
+        entry.adapterNames = network.value("adapters", std::vector<std::string>{});
+        for (const auto& name : entry.adapterNames) {
+            if (knownAdapters.contains(name)) {
+                entry.adapter = name;
+                break;
+            }
+        }
+        configuration.networks.push_back(std::move(entry));
+    }
+    return configuration;
+}
+
 void BM_MediationConfigOfAThousandNetworks(benchmark::State& state) {
     static auto* rig = new WaterfallRig(state); // the adapters registered
     if (!rig->failure.empty()) {
@@ -278,6 +327,7 @@ void BM_MediationConfigOfAThousandNetworks(benchmark::State& state) {
         return;
     }
     const std::string text = thousandNetworks();
+    const std::set<std::string> knownAdapters = {"BenchFillAdapter", "BenchNoFillAdapter"};
     size_t entries = 0;
     size_t anchorEntries = 0;
     using Clock = std::chrono::steady_clock;
@@ -291,7 +341,8 @@ void BM_MediationConfigOfAThousandNetworks(benchmark::State& state) {
         ours += Clock::now() - start;
         state.PauseTiming();
         start = Clock::now();
-        anchorEntries = nlohmann::json::parse(text)["ad_networks"].size();
+        const auto plain = plainConfiguration(text, knownAdapters);
+        anchorEntries = plain.networks.back().adapter.empty() ? 0 : plain.networks.size();
         anchor += Clock::now() - start;
         state.ResumeTiming();
     }

@@ -2,17 +2,20 @@
 // server in-process on loopback, the engine already started: from the ad loader's
 // loadRequest through the core page's answer, the native answer's fetch, the native ads
 // page's load and preprocessing, to the icon, both images and the badge's icon downloaded
-// and decoded and the ad in the delegate's hands. Side by side with the anchor, what an
-// app would do without the engine: the same number of plain GETs of the same pictures.
-// Wall-clock times, since the engine works in processes of its own; "vsCurlImages" is our
-// time over the anchor's.
+// and decoded and the ad in the delegate's hands. Side by side with the anchor, the same
+// work as an app would do it without the engine: the native answer fetched by a plain GET,
+// the same native ads page loaded in a bare WebKitGTK view to the end of its load, and the
+// same pictures fetched by plain GETs, one after another. Wall-clock times, since the
+// engine works in processes of its own; "vsPlainLoad" is our time over the anchor's.
 #include "AdBenchWindow.h"
 #include "AdEngineOnServer.h"
 #include "PlainCurlGet.h"
+#include "PlainWebKitView.h"
 #include "SideBySide.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/formats/native/ZADNativeAdAttribution.h"
 #include "ads/formats/public/ZADAdLoader.h"
+#include "ads/formats/public/ZADNativeAd.h"
 #include "ads/formats/public/ZADNativeAdImage.h"
 #include "ads/formats/public/ZADNativeAdImageAdLoaderOptions.h"
 #include "ads/formats/public/ZADNativeAppInstallAd.h"
@@ -45,6 +48,9 @@ struct NativeRig {
     AdBenchWindow app;
     std::shared_ptr<NativeArrival> arrival = std::make_shared<NativeArrival>();
     std::shared_ptr<ZADAdLoader> loader;
+    PlainWebKitView plain;
+    std::string answerURL;
+    std::string pageURL;
     std::vector<std::string> pictureURLs;
     std::string failure;
 
@@ -70,6 +76,15 @@ struct NativeRig {
         for (const auto& icon : ad.attribution()->icons()) {
             pictureURLs.push_back(icon->imageURL()->absoluteString());
         }
+        if (!plain.view()) {
+            failure = "no display for the bare web view";
+            return;
+        }
+        answerURL = engine.server().baseURL() + "/ads?slotname=native";
+        pageURL = engine.server().baseURL() + ZADNativeAd::kSupportPagePath;
+        if (!loadPlain()) {
+            failure = "the plain load found no native answer or lost a picture";
+        }
     }
 
     bool loadNative() {
@@ -82,8 +97,9 @@ struct NativeRig {
                ad->attribution()->icons().size() == 1;
     }
 
-    bool loadPictures() {
-        bool all = true;
+    bool loadPlain() {
+        bool all = plainCurlGet(answerURL).find("\"ads\"") != std::string::npos;
+        plain.loadURI(pageURL);
         for (const auto& url : pictureURLs) {
             all = !plainCurlGet(url).empty() && all;
         }
@@ -99,9 +115,9 @@ void BM_NativeAdToAllAssets(benchmark::State& state) {
         return;
     }
     bool allLoaded = true;
-    state.counters["vsCurlImages"] = timeSideBySide(
+    state.counters["vsPlainLoad"] = timeSideBySide(
         state, [&] { allLoaded = rig->loadNative() && allLoaded; },
-        [&] { allLoaded = rig->loadPictures() && allLoaded; });
+        [&] { allLoaded = rig->loadPlain() && allLoaded; });
     if (!allLoaded) {
         state.SkipWithError("a load ended without every picture");
     }

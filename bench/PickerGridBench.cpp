@@ -3,10 +3,12 @@
 // them — the first screen of cells (20), and every cell of the album. "FirstPaint" waits
 // until each cell has a picture (the EXIF preview, degraded), "Final" for the decoded
 // thumbnails; Cold starts with empty caches, Memory with the thumbnails in memory, Disk
-// with them only on disk (a relaunch). The anchor: libjpeg-turbo's own scaled decode of
-// the same files at the same scale, one after another, and one of ours likewise
-// (a synchronous request), for the ratio of a single thumbnail.
+// with them only on disk (a relaunch). Beside each, in the same loop, the anchor:
+// libjpeg-turbo's own scaled decode of the first screen's files at the same scale, one
+// after another ("vsScaledDecode"); and ours likewise (synchronous requests, no cache)
+// beside it, for the ratio of a single thumbnail.
 #include "bench/LargeAlbum.h"
+#include "bench/SideBySide.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/dispatch/GlobalThreadPool.h"
 #include "platform/foundation/NSData.h"
@@ -73,17 +75,41 @@ void requestThumbnails(int count, bool final) {
     }
 }
 
+// The anchor: the first screen's files decoded by libjpeg-turbo at 1/8, the scale our
+// requests pick for this cell size, one after another.
+void scaledDecodeFirstScreen() {
+    const auto& assets = LargeAlbum::shared().assets();
+    for (int i = 0; i < kFirstScreen; ++i) {
+        const auto bytes = NSData::dataWithContentsOfFile(assets[size_t(i)]->filePath());
+        jpeg_decompress_struct info;
+        jpeg_error_mgr errors;
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, bytes->data(), static_cast<unsigned long>(bytes->size()));
+        jpeg_read_header(&info, TRUE);
+        info.scale_num = 1;
+        info.scale_denom = 8;
+        info.out_color_space = JCS_EXT_BGRX;
+        jpeg_start_decompress(&info);
+        std::vector<uint8_t> pixels(size_t(info.output_width) * info.output_height * 4);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = pixels.data() + size_t(info.output_scanline) * info.output_width * 4;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
 void GridFirstScreen(benchmark::State& state, Cache cache, bool final) {
     NSRunLoop::mainRunLoop();
     LargeAlbum::shared();
     prepareCache(Cache::Cold);
     requestThumbnails(kFirstScreen, true); // fills the caches for the warm cases
-    for (auto _ : state) {
-        state.PauseTiming();
-        prepareCache(cache);
-        state.ResumeTiming();
-        requestThumbnails(kFirstScreen, final);
-    }
+    state.counters["vsScaledDecode"] = timeSideBySide(
+        state, [&] { requestThumbnails(kFirstScreen, final); }, scaledDecodeFirstScreen,
+        [&] { prepareCache(cache); });
     state.counters["cells"] = kFirstScreen;
 }
 BENCHMARK_CAPTURE(GridFirstScreen, FirstPaintCold, Cache::Cold, false)
@@ -112,47 +138,13 @@ void GridWholeAlbum(benchmark::State& state) {
 }
 BENCHMARK(GridWholeAlbum)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The first screen's files decoded by libjpeg-turbo at 1/8, the scale our requests pick
-// for this cell size, one after another.
-void AnchorScaledDecode(benchmark::State& state) {
-    const auto& assets = LargeAlbum::shared().assets();
-    for (auto _ : state) {
-        for (int i = 0; i < kFirstScreen; ++i) {
-            const auto bytes = NSData::dataWithContentsOfFile(assets[size_t(i)]->filePath());
-            jpeg_decompress_struct info;
-            jpeg_error_mgr errors;
-            info.err = jpeg_std_error(&errors);
-            jpeg_create_decompress(&info);
-            jpeg_mem_src(&info, bytes->data(), static_cast<unsigned long>(bytes->size()));
-            jpeg_read_header(&info, TRUE);
-            info.scale_num = 1;
-            info.scale_denom = 8;
-            info.out_color_space = JCS_EXT_BGRX;
-            jpeg_start_decompress(&info);
-            std::vector<uint8_t> pixels(size_t(info.output_width) * info.output_height * 4);
-            while (info.output_scanline < info.output_height) {
-                JSAMPROW row = pixels.data() + size_t(info.output_scanline) * info.output_width * 4;
-                jpeg_read_scanlines(&info, &row, 1);
-            }
-            jpeg_finish_decompress(&info);
-            jpeg_destroy_decompress(&info);
-            benchmark::DoNotOptimize(pixels.data());
-        }
-    }
-    state.counters["cells"] = kFirstScreen;
-}
-BENCHMARK(AnchorScaledDecode)->Unit(benchmark::kMillisecond)->Iterations(5);
-
 // Ours the same way: the first screen's thumbnails as synchronous requests, no cache.
 void OursOneAfterAnother(benchmark::State& state) {
     const auto& assets = LargeAlbum::shared().assets();
     auto options = std::make_shared<PHImageRequestOptions>();
     options->setSynchronous(true);
     options->setResizeMode(PHImageRequestOptionsResizeMode::Exact);
-    for (auto _ : state) {
-        state.PauseTiming();
-        prepareCache(Cache::Cold);
-        state.ResumeTiming();
+    const auto ours = [&] {
         for (int i = 0; i < kFirstScreen; ++i) {
             PHImageManager::defaultManager()
                 ->requestImageForAssetTargetSizeContentModeOptionsResultHandler(
@@ -162,7 +154,9 @@ void OursOneAfterAnother(benchmark::State& state) {
                         benchmark::DoNotOptimize(image);
                     });
         }
-    }
+    };
+    state.counters["vsScaledDecode"] =
+        timeSideBySide(state, ours, scaledDecodeFirstScreen, [] { prepareCache(Cache::Cold); });
     state.counters["cells"] = kFirstScreen;
 }
 BENCHMARK(OursOneAfterAnother)->Unit(benchmark::kMillisecond)->Iterations(5);

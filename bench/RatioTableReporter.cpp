@@ -13,7 +13,16 @@ double median(std::vector<double> values) {
 } // namespace
 
 void RatioTableReporter::ReportRuns(const std::vector<Run>& runs) {
-    ConsoleReporter::ReportRuns(runs);
+    // A repeated benchmark reads as its median on the console; the table below keeps every
+    // repetition for the ratio's range.
+    std::vector<Run> shown;
+    for (const Run& run : runs) {
+        if (run.repetitions <= 1 || run.error_occurred ||
+            (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")) {
+            shown.push_back(run);
+        }
+    }
+    ConsoleReporter::ReportRuns(shown);
     for (const Run& run : runs) {
         // Aggregates (mean, median, deviation) are made from the repetitions kept here.
         if (run.run_type != Run::RT_Iteration || run.error_occurred) {

@@ -1,7 +1,8 @@
 // The console's report, and at the end a table of every side-by-side pair: each benchmark
 // that reports a "vs..." counter (our time over its anchor's, both timed in one loop), its
 // ratio and our time, so that one run of the program reads as the list of its gaps. With
-// repetitions the table shows the median ratio and the range.
+// repetitions the console shows each benchmark's median and the table the median ratio
+// and its range (least to greatest) over the repetitions.
 #pragma once
 
 #include <benchmark/benchmark.h>

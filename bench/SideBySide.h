@@ -2,7 +2,9 @@
 // the anchor runs beside it with the timer paused. The result is our time over its time,
 // the ratio a benchmark reports as its "vs..." counter. Where each run needs untimed work of
 // its own first (a fresh object to show, the last one taken down), `prepareOurs` and
-// `prepareAnchor` do it with the timer paused.
+// `prepareAnchor` do it with the timer paused. Before the timed loop both sides run once
+// untimed: one-off set-up (a library's first use, a cache's or a thread pool's start) is in
+// no row's time.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -20,6 +22,10 @@ double timeSideBySide(benchmark::State& state, Ours ours, Anchor anchor,
                       PrepareOurs prepareOurs = {}, PrepareAnchor prepareAnchor = {}) {
     using Clock = std::chrono::steady_clock;
     Clock::duration oursTime{}, anchorTime{};
+    prepareOurs();
+    ours();
+    prepareAnchor();
+    anchor();
     for (auto _ : state) {
         // Pausing costs the timer too; a side without preparation pays nothing for it.
         if constexpr (!std::is_same_v<PrepareOurs, Unprepared>) {

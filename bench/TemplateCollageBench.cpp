@@ -5,10 +5,12 @@
 // file shrunk on load to cover its cell at the screen's scale, cut to the cell and put in
 // place on a canvas of the finished picture's size ("vsVips", our time over its). The
 // collage must have that size (the background view's at the screen's scale), or the
-// benchmark fails.
+// benchmark fails. "peak_MB" and "vips_peak_MB" are the most each side holds at once in one
+// more run, beyond what was resident before it.
 #include "app/MixPhotosEditView.h"
 #include "app/MixPhotosEditViewController.h"
 #include "bench/LargeAlbum.h"
+#include "bench/ProcessMemory.h"
 #include "bench/SideBySide.h"
 #include "platform/base/NSRunLoop.h"
 #include "platform/coreimage/VipsRuntime.h"
@@ -24,8 +26,6 @@
 #include <vips/vips8>
 
 #include <cmath>
-
-#include <sys/resource.h>
 
 namespace {
 constexpr size_t kPhotoCount = 5;
@@ -115,10 +115,14 @@ void TemplateCollageFromFivePhotos(benchmark::State& state) {
     state.counters["photos"] = kPhotoCount;
     state.counters["width"] = width;
     state.counters["height"] = height;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    // The whole process's high-water mark, the album's making included.
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    collage.reset();
+    // One more run of each side, untimed: what it holds at once beyond what was resident
+    // before it (not the process's lifetime peak, which the album's making sets).
+    reportPeakMemory(state, "peak_MB", [&] {
+        auto open = openEditor();
+        benchmark::DoNotOptimize(open->editor->saveAndGetMixdImage());
+    });
+    reportPeakMemory(state, "vips_peak_MB", [&] { vipsCollage(cells, width, height); });
 }
 BENCHMARK(TemplateCollageFromFivePhotos)
     ->Unit(benchmark::kMillisecond)

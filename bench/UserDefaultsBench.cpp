@@ -1,14 +1,18 @@
-// User defaults of 200,000 and 2 million settings: the launch's load and its save of one
-// change, and the property-list reading and writing under them, each beside the parsing
-// library doing the same work on the same list (counter "vsLibplist": our time over its
-// time). "nsPerKey" staying level from 200k to 2M keys is what shows the work linear. The
-// library's writer is quadratic in keys (its hash table has a fixed size): at 2M keys it
-// would run for many minutes, so the write and the launch there have no anchor.
+// User defaults of 200,000 and 2 million settings: the property-list reading and writing
+// under them, and a launch's load and its save of one change, each beside a library doing
+// the same work on the same list, its time measured in the same loop. The reading's anchor
+// is libplist's reader ("vsLibplist"); the writing's is GLib's GVariant building and
+// serialising the same dictionary ("vsGVariant"), since libplist's writer is quadratic in
+// keys (its hash table has a fixed size: 2M keys would take it many minutes); the launch's
+// is both ("vsLibraries"). "nsPerKey" staying level from 200k to 2M keys is what shows the
+// work linear. A launch moves a file larger than it reads aside instead of loading it, so
+// the launch's largest list is the largest that fits under that bound.
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 #include "platform/foundation/NSUserDefaults.h"
 
 #include <benchmark/benchmark.h>
+#include <glib.h>
 #include <plist/plist.h>
 
 #include <cstdlib>
@@ -17,6 +21,7 @@
 #include <map>
 #include <string>
 #include <time.h>
+#include <vector>
 
 namespace {
 
@@ -29,8 +34,9 @@ double threadNanoseconds() {
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
-// Up to this many keys the library's writer runs beside ours.
-constexpr int64_t kMostKeysForTheLibraryWriter = 200000;
+// The most keys whose binary file a launch still reads (under NSUserDefaults'
+// kMaxFileLength), checked by the launch benchmark.
+constexpr int64_t kMostKeysALaunchReads = 500000;
 
 // The settings and their binary file, made once per size.
 struct Settings {
@@ -64,52 +70,48 @@ void libplistRead(const std::vector<uint8_t>& bytes) {
     plist_free(root);
 }
 
-// The library building the list's nodes and writing them.
-void libplistWrite(const PlistValue& value) {
-    plist_t root = plist_new_dict();
+// GLib building the same dictionary as a GVariant and serialising it.
+void gvariantWrite(const PlistValue& value) {
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sx}"));
     for (const auto& [key, member] : *value.dictionary()) {
-        plist_dict_set_item(root, key.c_str(),
-                            plist_new_uint(static_cast<uint64_t>(member.integerValue())));
+        g_variant_builder_add(&builder, "{sx}", key.c_str(),
+                              static_cast<gint64>(member.integerValue()));
     }
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bytes, &length);
-    benchmark::DoNotOptimize(bytes);
-    plist_to_bin_free(bytes);
-    plist_free(root);
+    GVariant* dictionary = g_variant_ref_sink(g_variant_builder_end(&builder));
+    std::vector<uint8_t> bytes(g_variant_get_size(dictionary));
+    g_variant_store(dictionary, bytes.data());
+    benchmark::DoNotOptimize(bytes.data());
+    g_variant_unref(dictionary);
 }
 
-// Runs `ours` as the timed work and `anchor` (when there is one) beside it, paused,
-// reporting the thread CPU time per key of both and the ratio.
+// Runs `ours` as the timed work and `anchor` beside it, paused, reporting the thread CPU
+// time per key of both and the ratio as the counter `versus`.
 template <class Ours, class Anchor>
-void sideBySide(benchmark::State& state, Ours ours, Anchor anchor, bool withAnchor = true) {
+void sideBySide(benchmark::State& state, const char* versus, Ours ours, Anchor anchor) {
     double oursTime = 0, anchorTime = 0;
     for (auto _ : state) {
         double start = threadNanoseconds();
         ours();
         oursTime += threadNanoseconds() - start;
-        if (withAnchor) {
-            state.PauseTiming();
-            start = threadNanoseconds();
-            anchor();
-            anchorTime += threadNanoseconds() - start;
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
+        start = threadNanoseconds();
+        anchor();
+        anchorTime += threadNanoseconds() - start;
+        state.ResumeTiming();
     }
     const double keys = double(state.range(0));
     const double runs = double(state.iterations());
     state.counters["keys"] = keys;
     state.counters["nsPerKey"] = oursTime / runs / keys;
-    if (withAnchor) {
-        state.counters["libplistNsPerKey"] = anchorTime / runs / keys;
-        state.counters["vsLibplist"] = oursTime / anchorTime;
-    }
+    state.counters["anchorNsPerKey"] = anchorTime / runs / keys;
+    state.counters[versus] = oursTime / anchorTime;
 }
 
 void ReadSettings(benchmark::State& state) {
     const auto& bytes = manySettings(state.range(0)).file;
     sideBySide(
-        state,
+        state, "vsLibplist",
         [&] {
             benchmark::DoNotOptimize(
                 NSPropertyListSerialization::propertyListWithData(bytes, nullptr));
@@ -121,17 +123,17 @@ BENCHMARK(ReadSettings)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond
 void WriteSettings(benchmark::State& state) {
     const auto& settings = manySettings(state.range(0));
     sideBySide(
-        state,
+        state, "vsGVariant",
         [&] {
             benchmark::DoNotOptimize(NSPropertyListSerialization::dataWithPropertyList(
                 settings.value, NSPropertyListFormat::Binary, nullptr));
         },
-        [&] { libplistWrite(settings.value); }, state.range(0) <= kMostKeysForTheLibraryWriter);
+        [&] { gvariantWrite(settings.value); });
 }
 BENCHMARK(WriteSettings)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A launch: the defaults load from the home's file, one setting changes, and they are
-// saved. Beside it the library reads the same file and writes it back.
+// saved. Beside it the libraries read the same file and write the dictionary back.
 void LaunchWithSettings(benchmark::State& state) {
     std::string pattern = (fs::temp_directory_path() / "mp-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
@@ -144,6 +146,11 @@ void LaunchWithSettings(benchmark::State& state) {
     NSSetHomeDirectory(home);
     const auto& settings = manySettings(state.range(0));
     const auto& bytes = settings.file;
+    if (bytes.size() > NSUserDefaults::kMaxFileLength) {
+        state.SkipWithError("a launch moves a file this large aside unread");
+        fs::remove_all(home);
+        return;
+    }
     auto writeFile = [&] {
         for (const auto& entry : fs::directory_iterator(preferences)) {
             std::ofstream(entry.path(), std::ios::binary)
@@ -157,7 +164,7 @@ void LaunchWithSettings(benchmark::State& state) {
     writeFile();
     int launches = 0;
     sideBySide(
-        state,
+        state, "vsLibraries",
         [&] {
             NSUserDefaults::resetForTesting();
             auto defaults = NSUserDefaults::standardUserDefaults();
@@ -167,15 +174,14 @@ void LaunchWithSettings(benchmark::State& state) {
         [&] {
             writeFile();
             libplistRead(bytes);
-            libplistWrite(settings.value);
-        },
-        state.range(0) <= kMostKeysForTheLibraryWriter);
+            gvariantWrite(settings.value);
+        });
     NSUserDefaults::resetForTesting();
     fs::remove_all(home);
 }
 BENCHMARK(LaunchWithSettings)
     ->Arg(200000)
-    ->Arg(2000000)
+    ->Arg(kMostKeysALaunchReads)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
