@@ -949,6 +949,41 @@ TEST_F(ProgramTest, TheNativeOverlayDemoShowsTheOverlayTheAdsPageSent) {
     }
 }
 
+// The mediation demo: the main menu's banner through a waterfall whose first network passes
+// back, and banners, a ZEZ banner and a native ad each filled by a network of its own list,
+// every network's fetch and impression reaching the server.
+TEST_F(ProgramTest, TheMediationDemoFillsEachWaterfallThroughItsNetwork) {
+    RunningAdServer server(RunningAdServer::bundled("inventory"),
+                           RunningAdServer::bundled("store"));
+    ASSERT_EQ(server.error(), "");
+    ProgramRun result = playDemo("mediation.scenario", 0,
+                                 " --ad-server " + server.baseURL() + " --store-url " +
+                                     server.baseURL() + " --banner-unit mediation-html-fill");
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    for (const char* line : {"ad: received mediation-html-fill banner",
+                             "ad: received mediation-own-network banner 320x50\n",
+                             "ad: received mediation-ad-url banner 320x50\n",
+                             "ad: received zez-sized banner 300x250\n",
+                             "ad: received mediation-native native app-install",
+                             "ad: received network-script banner"}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << " in:\n" << result.out;
+    }
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const auto& hit : server.hits()) {
+        seen.insert({hit["path"], hit["query"].value("slotname", hit["query"].value("unit", ""))});
+    }
+    for (const auto& [path, unit] : std::vector<std::pair<std::string, std::string>>{
+             {"/ads", "mediation-html-fill"},
+             {"/ads", "own-network-house"},
+             {"/zadpage/impression", "own-network-house"},
+             {"/ads", "mediation-ad-url"},
+             {"/zadpage/impression", "zez-sized"},
+             {"/ads", "mediation-native"},
+             {"/zadpage/impression", "network-script"}}) {
+        EXPECT_TRUE(seen.count({path, unit})) << path << " " << unit;
+    }
+}
+
 // The demo's second launch: the rating prompt comes and the app is rated, so the third
 // launch, as many uses on, asks nothing.
 TEST_F(ProgramTest, TheRatingDemoRatesTheAppAtTheSecondLaunch) {
