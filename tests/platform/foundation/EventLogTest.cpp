@@ -40,8 +40,23 @@ TEST(EventLogTest, EveryRecordIsOneLineWithoutControlCharacters) {
          "tip: a b c "},
         {"a line break in the kind", "ad\nscreen", "x", "ad screen: x"},
         {"a nul byte", "open", std::string("a\0b", 3), "open: a b"},
-        {"text beyond ASCII stays whole", "alert", "caf\xc3\xa9 \xe2\x80\x94 ok",
-         "alert: caf\xc3\xa9 \xe2\x80\x94 ok"},
+        {"Unicode's line and paragraph separators", "ad",
+         "load \xe2\x80\xa8"
+         "ad: received FORGED\xe2\x80\xa9x",
+         "ad: load  ad: received FORGED x"},
+        {"a next-line and another C1 control", "ad",
+         "a\xc2\x85"
+         "b\xc2\x9b"
+         "c",
+         "ad: a b c"},
+        {"direction overrides and isolates", "screen",
+         "a\xe2\x80\xae"
+         "b\xe2\x81\xa6"
+         "c\xe2\x80\x8f",
+         "screen: a b c "},
+        {"text beyond ASCII stays whole", "alert",
+         "caf\xc3\xa9 \xe2\x80\x94 \xc2\xa0\xe2\x80\xa6 ok",
+         "alert: caf\xc3\xa9 \xe2\x80\x94 \xc2\xa0\xe2\x80\xa6 ok"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
