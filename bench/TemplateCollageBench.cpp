@@ -26,6 +26,7 @@
 #include <vips/vips8>
 
 #include <cmath>
+#include <malloc.h>
 
 namespace {
 constexpr size_t kPhotoCount = 5;
@@ -117,11 +118,15 @@ void TemplateCollageFromFivePhotos(benchmark::State& state) {
     state.counters["height"] = height;
     collage.reset();
     // One more run of each side, untimed: what it holds at once beyond what was resident
-    // before it (not the process's lifetime peak, which the album's making sets).
+    // before it (not the process's lifetime peak, which the album's making sets). The
+    // allocator first gives back what the timed runs freed, or the run would reuse it
+    // unseen.
+    ::malloc_trim(0);
     reportPeakMemory(state, "peak_MB", [&] {
         auto open = openEditor();
         benchmark::DoNotOptimize(open->editor->saveAndGetMixdImage());
     });
+    ::malloc_trim(0);
     reportPeakMemory(state, "vips_peak_MB", [&] { vipsCollage(cells, width, height); });
 }
 BENCHMARK(TemplateCollageFromFivePhotos)

@@ -36,7 +36,7 @@ double threadNanoseconds() {
 }
 // The most keys whose binary file a launch still reads (under NSUserDefaults'
 // kMaxFileLength), checked by the launch benchmark.
-constexpr int64_t kMostKeysALaunchReads = 500000;
+constexpr int64_t kMostKeysALaunchReads = 250000;
 
 // The settings and their binary file, made once per size.
 struct Settings {
