@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -174,7 +175,7 @@ void GStreamerPlayerEngine::endAll() {
 void GStreamerPlayerEngine::end() {
     CHECK_ON_MAIN_THREAD();
     link_->engine = nullptr;
-    stopReadDeadline();
+    stopDeadline();
     if (!pipeline_) {
         return;
     }
@@ -208,7 +209,7 @@ void GStreamerPlayerEngine::load(const std::string& URL) {
     read_ = false;
     failed_ = false;
     pendingSeek_.reset();
-    stopReadDeadline();
+    stopDeadline();
     if (!pipeline_) {
         fail("The media framework's playback plugins are missing.");
         return;
@@ -219,11 +220,12 @@ void GStreamerPlayerEngine::load(const std::string& URL) {
     }
     g_object_set(pipeline_, "uri", URL.c_str(), nullptr);
     reading_ = true;
+    bufferingPercent_ = 100;
     if (gst_element_set_state(pipeline_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         fail("The media could not be opened.");
         return;
     }
-    startReadDeadline();
+    startDeadline("The media did not arrive in time.");
 }
 
 void GStreamerPlayerEngine::play() {
@@ -333,6 +335,7 @@ void GStreamerPlayerEngine::handleMessage(GstMessage* message) {
     }
     case GST_MESSAGE_EOS:
         if (read_) {
+            stopDeadline();
             reachEnd();
         }
         break;
@@ -345,6 +348,7 @@ void GStreamerPlayerEngine::handleMessage(GstMessage* message) {
     case GST_MESSAGE_BUFFERING: {
         gint percent = 0;
         gst_message_parse_buffering(message, &percent);
+        watchBuffering(percent);
         client_.engineBufferingDidChange(percent);
         break;
     }
@@ -363,7 +367,11 @@ void GStreamerPlayerEngine::handleMessage(GstMessage* message) {
 void GStreamerPlayerEngine::readMedia() {
     reading_ = false;
     read_ = true;
-    stopReadDeadline();
+    stopDeadline();
+    // The first picture may come while the rest is still short; it must then keep coming.
+    if (bufferingPercent_ < 100) {
+        startDeadline(kStalledMessage);
+    }
     gint64 nanoseconds = 0;
     double duration = gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &nanoseconds)
                           ? secondsFromClockTime(nanoseconds)
@@ -431,7 +439,7 @@ void GStreamerPlayerEngine::fail(const std::string& message) {
     failed_ = true;
     reading_ = false;
     read_ = false;
-    stopReadDeadline();
+    stopDeadline();
     if (pipeline_) {
         // A broken stream's threads stop now rather than retry or wait on it.
         gst_element_set_state(pipeline_, GST_STATE_NULL);
@@ -445,19 +453,33 @@ void GStreamerPlayerEngine::fail(const std::string& message) {
     });
 }
 
-void GStreamerPlayerEngine::startReadDeadline() {
+void GStreamerPlayerEngine::watchBuffering(int percent) {
+    const int before = std::exchange(bufferingPercent_, percent);
+    if (!read_) {
+        return; // the read deadline bounds the wait for the first picture
+    }
+    if (percent >= 100) {
+        stopDeadline();
+    } else if (!deadline_ || percent > before) {
+        // Each step forward earns the source a new deadline; a trickle makes none.
+        stopDeadline();
+        startDeadline(kStalledMessage);
+    }
+}
+
+void GStreamerPlayerEngine::startDeadline(const char* message) {
     std::weak_ptr<Link> weak = link_;
-    readDeadline_ = NSRunLoop::mainRunLoop().addTimer(kReadDeadline, [weak] {
-        if (auto link = weak.lock(); link && link->engine && link->engine->reading_) {
-            link->engine->readDeadline_ = 0;
-            link->engine->fail("The media did not arrive in time.");
+    deadline_ = NSRunLoop::mainRunLoop().addTimer(kReadDeadline, [weak, message] {
+        if (auto link = weak.lock(); link && link->engine && !link->engine->failed_) {
+            link->engine->deadline_ = 0;
+            link->engine->fail(message);
         }
     });
 }
 
-void GStreamerPlayerEngine::stopReadDeadline() {
-    if (readDeadline_) {
-        NSRunLoop::mainRunLoop().cancelTimer(readDeadline_);
-        readDeadline_ = 0;
+void GStreamerPlayerEngine::stopDeadline() {
+    if (deadline_) {
+        NSRunLoop::mainRunLoop().cancelTimer(deadline_);
+        deadline_ = 0;
     }
 }

@@ -10,9 +10,11 @@
 // The media comes from wherever the URL says, ad servers among them, so what it may cost is
 // bounded: the source reads at most kMaximumSourceBytes in one run (from the start or a
 // seek), since a demuxer may read on through a stream without end and hold what it read;
-// and a load whose media has not been read (its first picture in) within kReadDeadline
-// fails, since a source that trickles would otherwise keep the player waiting forever
-// without a word.
+// a load whose media has not been read (its first picture in) within kReadDeadline fails,
+// since a source that trickles would otherwise keep the player waiting forever without a
+// word; and so does one whose media, once read, stays short of a full buffer for
+// kReadDeadline without its buffer filling any further (a source that sends a clip's start
+// and then a byte now and then).
 //
 // The pipeline works on threads of its own; what it reports (read, failed, ended,
 // buffering) is carried to the main run loop as tasks, and none arrives once the engine
@@ -36,6 +38,7 @@ public:
     static constexpr uint64_t kMaximumSourceBytes = uint64_t{64} << 20;
     // Seconds of the run loop's clock.
     static constexpr double kReadDeadline = 20;
+    static constexpr const char* kStalledMessage = "The media stopped arriving.";
 
     static std::unique_ptr<AVPlayerEngine> create(AVPlayerEngineClient& client);
     ~GStreamerPlayerEngine() override;
@@ -71,8 +74,12 @@ private:
     void fail(const std::string& message);
     // The source of a load, as the pipeline makes it: its reads are counted and bounded.
     static void setUpSource(GstElement* pipeline, GstElement* source, void* data);
-    void startReadDeadline();
-    void stopReadDeadline();
+    // A buffering report: once the media is read, a buffer short of full starts the
+    // deadline, a buffer filling further starts it anew, and a full one stops it.
+    void watchBuffering(int percent);
+    // The one deadline at a time: to read the media, or for a short buffer to fill on.
+    void startDeadline(const char* message);
+    void stopDeadline();
 
     AVPlayerEngineClient& client_;
     std::shared_ptr<Link> link_;
@@ -82,7 +89,9 @@ private:
     bool reading_ = false;
     bool read_ = false;
     bool failed_ = false;
-    uint64_t readDeadline_ = 0;
+    uint64_t deadline_ = 0;
+    // The last buffering report's percentage (100 until one comes).
+    int bufferingPercent_ = 100;
     std::optional<double> pendingSeek_;
     // The last picture made, and the buffer it was made from (held, to know it again).
     GstBuffer* frameBuffer_ = nullptr;

@@ -1,7 +1,8 @@
 // The player on the real pipeline against sources an ad server may play it: one that sends
-// a real clip and then zeros without end, and one that sends a byte and then nothing. Each
-// fails, the first once its source has read the bound, the second by the deadline (on the
-// run loop's mock clock; the server holds its answer until the test ends).
+// a real clip and then zeros without end, one that sends a byte and then nothing, and one
+// that sends a clip's start and then nothing. Each fails, the first once its source has
+// read the bound, the others by the deadline (on the run loop's mock clock; the server
+// holds its answer until the test ends).
 #include "platform/avfoundation/AVPlayer.h"
 #include "platform/avfoundation/GStreamerPlayerEngine.h"
 #include "platform/foundation/NSURL.h"
@@ -79,6 +80,41 @@ TEST(AVPlayerHostileSourceTest, ASourceThatTricklesFailsByTheDeadline) {
     environment.fastForwardBy(1);
     EXPECT_EQ(player->status(), AVPlayerStatus::Failed);
     EXPECT_EQ(player->currentItem()->status(), AVPlayerItemStatus::Failed);
+    EXPECT_EQ(player->rate(), 0);
+}
+
+TEST(AVPlayerHostileSourceTest, AClipsStartAndThenATrickleFailsOnceItsBufferStopsFilling) {
+    TaskEnvironment environment;
+    const std::string clip = clipBytes("clip.webm");
+    ASSERT_FALSE(clip.empty());
+    // Enough for the first picture, short of the whole clip; then nothing more comes.
+    const std::string start = clip.substr(0, clip.size() / 2);
+    LoopbackServer server;
+    server.server().Get("/video.webm", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(
+            clip.size(), "video/webm", [&](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset < start.size()) {
+                    return sink.write(start.data() + offset, start.size() - offset);
+                }
+                server.hold();
+                return false;
+            });
+    });
+    ASSERT_TRUE(server.start());
+
+    auto player = AVPlayer::playerWithURL(NSURL::URLWithString(server.url("/video.webm")));
+    player->play();
+    // Read, its buffer reported short of full.
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        return player->status() == AVPlayerStatus::ReadyToPlay &&
+               !player->currentItem()->isPlaybackBufferFull();
+    }));
+    environment.fastForwardBy(GStreamerPlayerEngine::kReadDeadline - 1);
+    EXPECT_EQ(player->status(), AVPlayerStatus::ReadyToPlay);
+
+    environment.fastForwardBy(1);
+    EXPECT_EQ(player->status(), AVPlayerStatus::Failed);
+    EXPECT_EQ(player->currentItem()->errorMessage(), GStreamerPlayerEngine::kStalledMessage);
     EXPECT_EQ(player->rate(), 0);
 }
 
