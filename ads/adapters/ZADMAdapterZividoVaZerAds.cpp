@@ -4,6 +4,7 @@
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
 #include "ads/core/slot/ZADSlotControl.h"
+#include "ads/formats/native/ZADMAdNetworkConnectorNativeExpressAd.h"
 #include "ads/formats/public/ZADAdLoader.h"
 #include "ads/formats/public/ZADBannerView.h"
 #include "ads/formats/public/ZADInterstitial.h"
@@ -90,6 +91,11 @@ std::shared_ptr<ZADRequest> ZADMAdapterZividoVaZerAds::request(
     return adRequest;
 }
 
+bool ZADMAdapterZividoVaZerAds::asksForNativeAds(const ZADMAdNetworkConnector& connector) {
+    return dynamic_cast<const ZADMAdNetworkConnectorNativeAd*>(&connector) ||
+           dynamic_cast<const ZADMAdNetworkConnectorNativeExpressAd*>(&connector);
+}
+
 std::shared_ptr<ZADRequest> ZADMAdapterZividoVaZerAds::request(ZADMAdNetworkConnector& connector) {
     return request(connector, [this, &connector](const std::shared_ptr<NSError>& error) {
         connector.adapterDidFailAd(*this, error);
@@ -162,7 +168,7 @@ void ZADMAdapterZividoVaZerAds::getNativeAdWithAdTypesOptions(
     if (!connector) {
         return;
     }
-    if (!std::dynamic_pointer_cast<ZADMAdNetworkConnectorNativeAd>(connector)) {
+    if (!asksForNativeAds(*connector)) {
         connector->adapterDidFailAd(*this,
                                     ZADRequestError::errorWithCodeCustomMessage(
                                         ZADRequestError::InternalError,
@@ -296,7 +302,7 @@ void ZADMAdapterZividoVaZerAds::receiveNativeAd(ZADAdLoader& adLoader,
     if (!connector) {
         return;
     }
-    if (!std::dynamic_pointer_cast<ZADMAdNetworkConnectorNativeAd>(connector)) {
+    if (!asksForNativeAds(*connector)) {
         adLoaderDidFailToReceiveAdWithError(
             adLoader, ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::InternalError,
                                                                   kInvalidNativeConnectorMessage));

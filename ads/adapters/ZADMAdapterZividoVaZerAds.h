@@ -1,9 +1,9 @@
 // The engine's own network as a mediated network: for each request it makes one of the
-// engine's public ad objects (a banner, an interstitial, an ad loader, or for the reward
-// ad's waterfall a private reward-based video ad), loads it with a request rebuilt from the
-// connector's facts and the entry's publisher id as ad unit, listens as its delegate and
-// turns every callback into its connector's call. It does no ad work of its own, and its
-// objects' errors reach the connector unchanged.
+// engine's public ad objects (a banner, an interstitial, an ad loader for a native or a
+// native express ad, or for the reward ad's waterfall a private reward-based video ad),
+// loads it with a request rebuilt from the connector's facts and the entry's publisher id
+// as ad unit, listens as its delegate and turns every callback into its connector's call.
+// It does no ad work of its own, and its objects' errors reach the connector unchanged.
 //
 // A mediated banner never refreshes by itself: its slot is not reloadable, so the
 // waterfall alone decides when a new ad comes. A banner's full-screen and leave callbacks
@@ -70,7 +70,8 @@ public:
     // The adapter interface.
     void getBannerWithSize(ZADAdSize adSize) override;
     void getInterstitial() override;
-    // Only a native connector may ask; any other fails at once (code 11).
+    // Only a native connector, or a native express one (whose template shows the ad), may
+    // ask; any other fails at once (code 11).
     void
     getNativeAdWithAdTypesOptions(const std::vector<std::string>& adTypes,
                                   const std::vector<std::shared_ptr<NSObject>>& options) override;
@@ -149,6 +150,8 @@ private:
     request(const ZADMediationAdRequest& facts,
             const std::function<void(const std::shared_ptr<NSError>&)>& fail);
     std::shared_ptr<ZADRequest> request(ZADMAdNetworkConnector& connector);
+    // Whether the connector takes native ads: a native one, or a native express one.
+    static bool asksForNativeAds(const ZADMAdNetworkConnector& connector);
     void receiveNativeAd(ZADAdLoader& adLoader, const std::shared_ptr<NSObject>& nativeAd);
     // Runs `call` with the connector, if it is still there.
     void tellConnector(const std::function<void(ZADMAdNetworkConnector&)>& call);

@@ -147,8 +147,10 @@ void ZADSlot::loadNextRequestWithAutoRefresh(bool autoRefresh) {
     }
     context_->hasAutoRefreshed = autoRefresh;
     logTestDeviceHintOnce();
-    EventLog::record("ad", "load " + context_->adUnitID + " " + adTypeLogName() +
-                               (autoRefresh ? " (reload)" : ""));
+    if (context_->logsLoadStart()) {
+        EventLog::record("ad", "load " + context_->adUnitID + " " + adTypeLogName() +
+                                   (autoRefresh ? " (reload)" : ""));
+    }
     requestAdFromExtrasOrCore();
 }
 
@@ -624,9 +626,11 @@ void ZADSlot::adFailedToReceiveContentWithError(const std::shared_ptr<NSError>& 
     // No error given is the internal error, whichever road the failure came by.
     const auto reported =
         error ? error : ZADRequestError::errorWithCode(ZADRequestError::InternalError);
-    EventLog::record("ad", "failed " + context_->adUnitID + ": error " +
-                               std::to_string(reported->code()) + " " +
-                               reported->localizedDescription());
+    if (context_->logsLoadEnd()) {
+        EventLog::record("ad", "failed " + context_->adUnitID + ": error " +
+                                   std::to_string(reported->code()) + " " +
+                                   reported->localizedDescription());
+    }
     if (auto delegate = adLoadDelegate()) {
         delegate->slotDidFailToLoadAdContentWithError(*this, reported);
     }
@@ -639,7 +643,9 @@ void ZADSlot::didRefuseAdWithError(const std::shared_ptr<NSError>& error) {
 }
 
 void ZADSlot::recordReceived(const std::string& how) const {
-    EventLog::record("ad", "received " + context_->adUnitID + " " + adTypeLogName() + how);
+    if (context_->logsLoadEnd()) {
+        EventLog::record("ad", "received " + context_->adUnitID + " " + adTypeLogName() + how);
+    }
 }
 
 void ZADSlot::adFinishedLoadingContent() {

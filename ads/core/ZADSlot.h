@@ -321,6 +321,9 @@ public:
     bool hasAutoRefreshed() const override { return context_->hasAutoRefreshed; }
     bool reloadable() const override;
     void setReloadable(bool reloadable) override;
+    void setEventLines(ZADSlotEventLines lines) override {
+        context_->eventLines = std::move(lines);
+    }
     bool manualImpressionsEnabled() const override { return manualImpressionsEnabled_; }
     void setManualImpressionsEnabled(bool enabled) override { manualImpressionsEnabled_ = enabled; }
     // Shared with the other slots of one page view: its value goes with every request.

@@ -93,4 +93,7 @@ void ZADPushTransitionView::animate() {
     transition->setDuration(animationDuration_);
     transition->setTimingFunction(kCAMediaTimingFunctionEaseInEaseOut);
     clippingView_->layer()->addAnimationForKey(transition, kPushAnimationKey);
+    if (stepHandler_) {
+        stepHandler_(currentViewIndex_);
+    }
 }

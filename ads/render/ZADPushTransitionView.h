@@ -4,12 +4,14 @@
 // than two views it stays still. A change of the list or of either duration restarts the
 // rotation's clock: a generation counter makes every step scheduled before the change do
 // nothing, so exactly one step stays pending.
+// After each step its step handler hears which view it pushed in.
 // Main thread; a scheduled step holds the view weakly, so a view let go ends its rotation.
 #pragma once
 
 #include "platform/uikit/UIView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,11 @@ public:
     void setPresentationDuration(double seconds);
     double animationDuration() const { return animationDuration_; }
     void setAnimationDuration(double seconds);
+
+    // Called after each step with the index of the view pushed in.
+    void setStepHandler(std::function<void(size_t index)> handler) {
+        stepHandler_ = std::move(handler);
+    }
 
     const std::shared_ptr<UIView>& currentView() const { return currentView_; }
     // The old view leaves, the new one is centred in the clipping view.
@@ -58,4 +65,5 @@ private:
     double presentationDuration_ = kDefaultPresentationDuration;
     double animationDuration_ = kDefaultAnimationDuration;
     int64_t animationGroupIdentifier_ = 0;
+    std::function<void(size_t)> stepHandler_;
 };

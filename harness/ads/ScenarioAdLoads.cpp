@@ -9,6 +9,7 @@
 #include "ads/formats/public/ZADInterstitial.h"
 #include "ads/formats/public/ZADNativeAppInstallAd.h"
 #include "ads/formats/public/ZADNativeContentAd.h"
+#include "ads/formats/public/ZADNativeExpressAdView.h"
 #include "ads/formats/public/ZADRewardBasedVideoAd.h"
 #include "ads/formats/public/ZADSearchBannerView.h"
 #include "ads/render/public/ZADAdReward.h"
@@ -99,10 +100,10 @@ ErrorOr<std::vector<std::string>> nativeAdTypes(const std::vector<std::string>& 
     }
 }
 
-// A banner's, an interstitial's or a rewarded video ad's load: its format, the banner's
-// size and the ad unit.
+// A banner's, a native express ad's, an interstitial's or a rewarded video ad's load: its
+// format, the banner's or the native express ad's size and the ad unit.
 struct FormatLoad {
-    enum Format { Banner, Interstitial, Reward } format;
+    enum Format { Banner, NativeExpress, Interstitial, Reward } format;
     CGSize size;
     std::string adUnit;
 };
@@ -114,17 +115,20 @@ ErrorOr<FormatLoad> parse(const std::vector<std::string>& arguments) {
     if (arguments.size() == 2 && arguments[0] == "reward") {
         return FormatLoad{FormatLoad::Reward, CGSizeZero, arguments[1]};
     }
-    if (arguments.size() == 3 && arguments[0] == "banner") {
+    if (arguments.size() == 3 && (arguments[0] == "banner" || arguments[0] == "native-express")) {
+        const bool banner = arguments[0] == "banner";
         if (const auto size = bannerSize(arguments[1])) {
-            return FormatLoad{FormatLoad::Banner, *size, arguments[2]};
+            return FormatLoad{banner ? FormatLoad::Banner : FormatLoad::NativeExpress, *size,
+                              arguments[2]};
         }
-        return refused("'" + arguments[1] + "' is not a banner size WxH (sides of 1 to " +
+        return refused("'" + arguments[1] + "' is not a " +
+                       (banner ? "banner" : "native express ad") + " size WxH (sides of 1 to " +
                        std::to_string(kLongestSide) + " points)");
     }
     return refused(
-        "the format is \"banner WxH\", \"interstitial\" or \"reward\", then the ad "
-        "unit; or \"search WxH|fluid\", the ad unit and the query; or \"native\", the ad "
-        "unit and its ad types");
+        "the format is \"banner WxH\", \"native-express WxH\", \"interstitial\" or "
+        "\"reward\", then the ad unit; or \"search WxH|fluid\", the ad unit and the query; or "
+        "\"native\", the ad unit and its ad types");
 }
 
 struct SearchLoad {
@@ -244,6 +248,9 @@ ErrorOr<void> ScenarioAdLoads::startLoad(const std::vector<std::string>& argumen
         return parsed.error();
     }
     const auto& [format, size, adUnit] = parsed.value();
+    if (format == FormatLoad::NativeExpress) {
+        return startNativeExpressLoad(size, adUnit);
+    }
     const auto loads = self<ScenarioAdLoads>();
     if (format == FormatLoad::Reward) {
         auto ad = ZADRewardBasedVideoAd::init();
@@ -363,6 +370,37 @@ ErrorOr<void> ScenarioAdLoads::startSearchLoad(const std::vector<std::string>& a
         banner->loadRequest(request);
     }
     return {};
+}
+
+ErrorOr<void> ScenarioAdLoads::startNativeExpressLoad(CGSize size, const std::string& adUnit) {
+    const auto top = keyWindowTopScreen();
+    if (!top) {
+        return refused("there is no screen to place the native express ad on");
+    }
+    // Centred across the top of the screen, below the status bar, as an application places
+    // one in its content.
+    const CGFloat statusBar = UIApplication::sharedApplication()->statusBarFrame().size.height;
+    const CGFloat left = std::max<CGFloat>(0, (top->view()->bounds().size.width - size.width) / 2);
+    auto view = ZADNativeExpressAdView::initWithAdSizeOrigin(ZADAdSizeMakeFromSize(size),
+                                                             CGPointMake(left, statusBar));
+    view->setDelegate(
+        std::static_pointer_cast<ZADNativeExpressAdViewDelegate>(self<ScenarioAdLoads>()));
+    view->setRootViewController(top);
+    view->setAdUnitID(adUnit);
+    top->view()->addSubview(view);
+    started(view, adUnit + " (native express " + std::to_string(std::lround(size.width)) + "x" +
+                      std::to_string(std::lround(size.height)) + ")");
+    view->loadRequest(ZADRequest::request());
+    return {};
+}
+
+void ScenarioAdLoads::nativeExpressAdViewDidReceiveAd(ZADNativeExpressAdView& adView) {
+    loadEnded(adView);
+}
+
+void ScenarioAdLoads::nativeExpressAdViewDidFailToReceiveAdWithError(
+    ZADNativeExpressAdView& adView, const std::shared_ptr<NSError>&) {
+    loadEnded(adView);
 }
 
 void ScenarioAdLoads::adViewDidReceiveAd(ZADBannerView& bannerView) {

@@ -1,9 +1,12 @@
 // The ad loads a scenario starts ("ad-load banner 320x50 UNIT", "ad-load interstitial
 // UNIT", "ad-load reward UNIT", "ad-load search fluid UNIT QUERY", "ad-load native UNIT
-// 1,2", and "ad-load zez-banner 320x50,300x250 UNIT", which ScenarioZEZBannerLoads plays): a banner
-// or an interstitial loads through a banner view or an interstitial of its own, kept off screen,
-// and is followed until its delegate hears how it ended; a rewarded video ad loads through an ad of
-// its own, is shown over the key window's top screen once it arrives, and the start of its video
+// 1,2", "ad-load native-express 320x80 UNIT", and "ad-load zez-banner 320x50,300x250 UNIT",
+// which ScenarioZEZBannerLoads plays): a banner or an interstitial loads through a banner view
+// or an interstitial of its own, kept off screen, and is followed until its delegate hears how
+// it ended; a native express ad loads through a native express view of its own, placed
+// centred across the top of the top screen below the status bar, where it shows its ad; a rewarded
+// video ad loads through an ad of its own, is shown over the key window's top screen once it
+// arrives, and the start of its video
 // ("ad: started UNIT reward") and the reward its page grants are written to the program's account
 // ("ad: reward UNIT: AMOUNT TYPE"); a search banner (of a size, or fluid: growing with its ads) is
 // placed across the top of the top screen, as an application places one above its results, and asks
@@ -20,9 +23,11 @@
 #include "ads/formats/public/ZADInterstitialDelegate.h"
 #include "ads/formats/public/ZADNativeAppInstallAdLoaderDelegate.h"
 #include "ads/formats/public/ZADNativeContentAdLoaderDelegate.h"
+#include "ads/formats/public/ZADNativeExpressAdViewDelegate.h"
 #include "ads/formats/public/ZADRewardBasedVideoAdDelegate.h"
 #include "platform/base/NSObject.h"
 #include "platform/foundation/ErrorOr.h"
+#include "platform/graphics/CGGeometry.h"
 
 #include <map>
 #include <memory>
@@ -44,20 +49,22 @@ class ScenarioAdLoads : public NSObject,
                         public ZADAdSizeDelegate,
                         public ZADInterstitialDelegate,
                         public ZADNativeAppInstallAdLoaderDelegate,
-                        public ZADNativeContentAdLoaderDelegate {
+                        public ZADNativeContentAdLoaderDelegate,
+                        public ZADNativeExpressAdViewDelegate {
     NS_OBJECT(ScenarioAdLoads)
 public:
     static constexpr const char* kUsage =
         "ad-load banner WxH AD_UNIT|interstitial AD_UNIT|reward AD_UNIT|native AD_UNIT TYPES|"
-        "zez-banner WxH,WxH AD_UNIT, or ad-load search WxH|fluid AD_UNIT QUERY";
+        "native-express WxH AD_UNIT|zez-banner WxH,WxH AD_UNIT, or ad-load search WxH|fluid "
+        "AD_UNIT QUERY";
 
     static std::shared_ptr<ScenarioAdLoads> sharedInstance();
     static void resetForTesting();
 
-    // Whether the words are a format ("banner WxH", sides of 1 to 10000 points, or
-    // "interstitial" or "reward") followed by an ad unit, "search", a size (WxH or "fluid"),
-    // an ad unit and a query, or "native", an ad unit and its native ad types ("1,2"); the
-    // error says what is wrong.
+    // Whether the words are a format ("banner WxH" or "native-express WxH", sides of 1 to
+    // 10000 points, or "interstitial" or "reward") followed by an ad unit, "search", a size (WxH or
+    // "fluid"), an ad unit and a query, or "native", an ad unit and its native ad types ("1,2");
+    // the error says what is wrong.
     static ErrorOr<void> checkArguments(const std::vector<std::string>& arguments);
     // Starts one load with a new ad object; an error for words checkArguments refuses.
     ErrorOr<void> startLoad(const std::vector<std::string>& arguments);
@@ -85,6 +92,11 @@ public:
     void adViewDidFailToReceiveAdWithError(ZADBannerView& bannerView,
                                            const std::shared_ptr<NSError>& error) override;
     void adViewWillChangeAdSizeTo(ZADBannerView& bannerView, ZADAdSize size) override;
+    // A native express ad's load ends; the engine has logged how.
+    void nativeExpressAdViewDidReceiveAd(ZADNativeExpressAdView& adView) override;
+    void
+    nativeExpressAdViewDidFailToReceiveAdWithError(ZADNativeExpressAdView& adView,
+                                                   const std::shared_ptr<NSError>& error) override;
     void adLoaderDidFailToReceiveAdWithError(ZADAdLoader& adLoader,
                                              const std::shared_ptr<NSError>& error) override;
     void adLoaderDidReceiveNativeAppInstallAd(
@@ -103,6 +115,7 @@ private:
     const std::shared_ptr<ScenarioNativeAdScreen>& nativeAdScreen();
 
     ErrorOr<void> startSearchLoad(const std::vector<std::string>& arguments);
+    ErrorOr<void> startNativeExpressLoad(CGSize size, const std::string& adUnit);
     // Keeps `load` for the run, as a screen keeps its ad, and counts it running until its
     // delegate hears how it ended; `name` says which it is in the end check.
     void started(std::shared_ptr<NSObject> load, std::string name);

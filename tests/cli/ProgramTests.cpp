@@ -451,8 +451,30 @@ protected:
                    " --script '" + writeScript(script).string() + "'");
     }
 
+    // Whether the server answered a request for `path` whose query's `key` is `value`.
+    bool serverHad(const std::string& path, const std::string& key, const std::string& value) {
+        const auto hits = server_.hits();
+        return std::any_of(hits.begin(), hits.end(), [&](const auto& hit) {
+            return hit["path"] == path && hit["query"].value(key, "") == value;
+        });
+    }
+
     RunningAdServer server_;
 };
+
+// The program's "ad: load", "ad: received" and "ad: failed" lines that name `unit`, in order.
+std::vector<std::string> loadLinesOf(const std::string& out, const std::string& unit) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        for (const char* kind : {"ad: load ", "ad: received ", "ad: failed "}) {
+            if (line.starts_with(kind + unit + " ") || line.starts_with(kind + unit + ":")) {
+                lines.push_back(line);
+            }
+        }
+    }
+    return lines;
+}
 
 // An ad network's own script in the banner container: its 320-point creative stands centred
 // across the 375-point screen, as the app's own banner does.
@@ -506,6 +528,11 @@ TEST_F(AdProgramTest, NativeAdsArriveAndTheirImpressionsAndClicksReachTheServer)
         "wait-for-event \"ad: impression native-content native\" 60\n"
         "wait-for-screen ScenarioNativeAdScreen 60\ntap-at 260 170\nwait 3\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
+    // One start and one end for each load, not those of the slots inside it.
+    EXPECT_EQ(loadLinesOf(result.out, "native"),
+              (std::vector<std::string>{"ad: load native native",
+                                        "ad: received native native app-install: Tidepool Sketch"}))
+        << result.out;
     for (const char* line : {"ad: received native native app-install: Tidepool Sketch\n",
                              "ad: impression native native\n",
                              "ad: received native-content native content: Quillfern Journal\n",
@@ -527,12 +554,14 @@ TEST_F(AdProgramTest, NativeAdsArriveAndTheirImpressionsAndClicksReachTheServer)
     EXPECT_TRUE(clicked) << "the call to action's click never reached the server";
 }
 
-// A native ad whose badge has two icons: both reach the ad before it arrives, so that the
-// badge's push view takes them in turn on screen, where the ad is seen.
+// A native ad whose badge has two icons: both reach the ad before it arrives, and the
+// badge's push view takes them in turn on screen, where the ad is seen: the second icon is
+// pushed in.
 TEST_F(AdProgramTest, ANativeAdsBadgeOfTwoIconsArrivesWithBoth) {
     ProgramRun result =
         runScriptWithAds("ad-load native native-badges 2\n"
-                         "wait-for-event \"ad: impression native-badges native\" 60\n");
+                         "wait-for-event \"ad: impression native-badges native\" 60\n"
+                         "wait-for-event \"ad: badge icon 2 of 2 pushed in\" 60\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("ad: received native-badges native app-install: Tidepool Sketch\n"),
               std::string::npos)
@@ -545,6 +574,72 @@ TEST_F(AdProgramTest, ANativeAdsBadgeOfTwoIconsArrivesWithBoth) {
         }
     }
     EXPECT_EQ(badges, (std::set<std::string>{"badge-1", "badge-2"}));
+}
+
+// A native express ad served by mediation: the waterfall's one network, the engine's own,
+// loads the server's app-install ad on its unit, whose assets the entry's template shows; the
+// view placed across the top of the main menu receives it and counts its impression, and the
+// server sees the own network's ad asked for and the waterfall's fill and impression pings.
+TEST_F(AdProgramTest, ANativeExpressWaterfallIsFilledByTheOwnNetworksNativeAd) {
+    const fs::path shots = dir_ / "shots";
+    const fs::path script =
+        writeScript("wait-for-screen MainViewController 60\n"
+                    "ad-load native-express 320x80 mediation-native-express\n"
+                    "wait-for-event \"ad: impression mediation-native-express\" 60\n"
+                    "shot native-express\n");
+    ProgramRun result = run("--home '" + home_.string() + "' --ad-server " + server_.baseURL() +
+                            " --shots '" + shots.string() + "' --script '" + script.string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const char* line : {"ad: mediation mediation-native-express network own-native-express "
+                             "(ZADMAdapterZividoVaZerAds): exit code 0 filled\n",
+                             "ad: impression mediation-native-express banner 320x80\n"}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << " in:\n" << result.out;
+    }
+    EXPECT_EQ(loadLinesOf(result.out, "mediation-native-express"),
+              (std::vector<std::string>{"ad: load mediation-native-express banner 320x80",
+                                        "ad: received mediation-native-express banner 320x80"}));
+    EXPECT_TRUE(loadLinesOf(result.out, "native").empty())
+        << "the own network's load inside the waterfall told its own start or end";
+    EXPECT_TRUE(serverHad("/ads", "slotname", "mediation-native-express"));
+    EXPECT_TRUE(serverHad("/ads", "slotname", "native")) << "the own network never asked";
+    EXPECT_TRUE(serverHad("/fill", "net", "own-native-express"));
+    EXPECT_TRUE(serverHad("/imp", "unit", "mediation-native-express"));
+    EXPECT_TRUE(fs::exists(shots / "native-express.png"));
+}
+
+// Each load a scenario starts tells one start and one end: a rewarded video ad as the other
+// formats do, and a banner and a native ad served by the own network through a waterfall,
+// whose inner load is told by its attempt's line alone.
+TEST_F(AdProgramTest, EachLoadTellsOneStartAndOneEnd) {
+    ProgramRun result = runScriptWithAds(
+        "wait-for-screen MainViewController 60\n"
+        "ad-load banner 320x50 mediation-own-network\n"
+        "wait-for-event \"ad: received mediation-own-network|ad: failed mediation-own-network\" "
+        "60\n"
+        "ad-load native mediation-native 2\n"
+        "wait-for-event \"ad: received mediation-native|ad: failed mediation-native\" 60\n"
+        "ad-load reward reward-demo\n"
+        "wait-for-event \"ad: received reward-demo|ad: failed reward-demo\" 60\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::pair<const char*, std::vector<std::string>> loads[] = {
+        {"mediation-own-network",
+         {"ad: load mediation-own-network banner 320x50",
+          "ad: received mediation-own-network banner 320x50"}},
+        {"mediation-native",
+         {"ad: load mediation-native native",
+          "ad: received mediation-native native app-install: Tidepool Sketch"}},
+        {"reward-demo", {"ad: load reward-demo reward", "ad: received reward-demo reward"}},
+        // The own network's loads inside the waterfalls.
+        {"own-network-house", {}},
+        {"native", {}},
+    };
+    for (const auto& [unit, lines] : loads) {
+        EXPECT_EQ(loadLinesOf(result.out, unit), lines) << unit << " in:\n" << result.out;
+    }
+    EXPECT_NE(result.out.find("ad: mediation mediation-own-network network own-network "
+                              "(ZADMAdapterZividoVaZerAds): exit code 0 filled\n"),
+              std::string::npos)
+        << result.out;
 }
 
 // The ad URL is fetched for real: an empty answer ends the load with the no-fill error,

@@ -9,6 +9,7 @@
 
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADSlotParts.h"
+#include "ads/core/slot/ZADSlotEventLines.h"
 #include "ads/core/slot/ZADSlotLoadStateMachine.h"
 #include "platform/graphics/CGGeometry.h"
 
@@ -47,6 +48,8 @@ struct ZADSlotContext {
     std::shared_ptr<ZADSlotStatistics> slotStats;
     ZADSlotLoadStateMachine loadState;
     std::shared_ptr<ZADAdType> adType = ZADAdType::interstitialAdType();
+    // The "ad:" lines its owner wants of it.
+    ZADSlotEventLines eventLines;
     // The request of the load under way.
     std::shared_ptr<ZADRequest> loadingRequest;
     // The ad being loaded, then the one shown.
@@ -91,7 +94,11 @@ struct ZADSlotContext {
     // The context while its slot lives: a piece that outlives the slot does nothing.
     static std::shared_ptr<ZADSlotContext>
     whileSlotLives(const std::weak_ptr<ZADSlotContext>& weak);
-    // "banner 320x50" (the size resolved for this screen) or "interstitial", as the
-    // program's log names what a slot loads.
+    // The owner's name for its ads, else "banner 320x50" (the size resolved for this
+    // screen) or "interstitial", as the program's log names what a slot loads.
     std::string adTypeLogName() const;
+    // Whether the load under way writes its start and end lines: not a network's load
+    // inside a waterfall, whose attempt line tells how it went.
+    bool logsLoadStart() const;
+    bool logsLoadEnd() const;
 };

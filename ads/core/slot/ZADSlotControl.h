@@ -6,6 +6,7 @@
 // the core page's questions or the ad view's events. Main thread.
 #pragma once
 
+#include "ads/core/slot/ZADSlotEventLines.h"
 #include "ads/core/slot/ZADSlotLoadStateMachine.h"
 
 #include <memory>
@@ -61,6 +62,8 @@ public:
     virtual void setPlacement(const std::shared_ptr<NSObject>& placement) = 0;
     virtual bool reloadable() const = 0;
     virtual void setReloadable(bool reloadable) = 0;
+    // The "ad:" lines it writes and what they call its ads.
+    virtual void setEventLines(ZADSlotEventLines lines) = 0;
     // The reload timer starts again, when the slot may reload.
     virtual void scheduleAdReloadTimer() = 0;
 

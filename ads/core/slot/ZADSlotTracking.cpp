@@ -86,7 +86,8 @@ void ZADSlotTracking::impressionMonitorDidMonitorImpression(ZADImpressionMonitor
     auto done = std::exchange(impressionMonitor_, nullptr);
     done->setDelegate({});
     if (done->impressionDefinition() == ZADImpressionMonitor::kDisplayedDefinition) {
-        if (auto context = ZADSlotContext::whileSlotLives(context_)) {
+        if (auto context = ZADSlotContext::whileSlotLives(context_);
+            context && context->eventLines.impression) {
             EventLog::record("ad", "seen on screen " + context->adUnitID + " " +
                                        context->adTypeLogName());
         }
@@ -99,7 +100,9 @@ void ZADSlotTracking::didMakeAdImpression() {
     if (!context) {
         return;
     }
-    EventLog::record("ad", "impression " + context->adUnitID + " " + context->adTypeLogName());
+    if (context->eventLines.impression) {
+        EventLog::record("ad", "impression " + context->adUnitID + " " + context->adTypeLogName());
+    }
     ZADApplication::sharedInstance()->statistics()->incrementNumberForKeyShouldNotifyDelegate(
         "pimp", false);
     if (const auto& ad = context->ad) {

@@ -41,6 +41,9 @@ ZADAdPreprocessor::initWithAdUnitID(const std::string& adUnitID) {
     preprocessor->adView_ = pageView;
     preprocessor->slot_->setAdLoadDelegate(preprocessor);
     preprocessor->slot_->setAdUnitID(adUnitID);
+    // The native ads page is part of its loader's load, which tells it.
+    preprocessor->slot_->setEventLines(
+        {.kind = std::nullopt, .load = false, .end = false, .impression = false});
     auto adView = preprocessor->slot_->adView() ? preprocessor->slot_->adView()->view() : nullptr;
     auto center = NSNotificationCenter::defaultCenter();
     const auto observe = [&](const char* name,

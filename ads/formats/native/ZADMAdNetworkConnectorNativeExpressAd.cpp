@@ -6,9 +6,12 @@
 #include "ads/base/ZADStringFromDouble.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADMediationAdLoaderConfiguration.h"
+#include "ads/core/public/ZADAdSize.h"
 #include "ads/core/public/ZADRequestError.h"
 #include "ads/formats/native/ZADNativeExpressTemplateAdViewDelegate.h"
 #include "ads/formats/public/ZADNativeAdImage.h"
+#include "ads/formats/public/ZADNativeAppInstallAd.h"
+#include "ads/formats/public/ZADNativeContentAd.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/mediation/ZADMAdNetworkConnectorNativeAd.h"
 #include "ads/mediation/ZADMediatedNativeAdProtocol.h"
@@ -51,6 +54,56 @@ template <class Format> void addSharedAssets(PlistValue::Dictionary& assets, con
     if (!images.empty()) {
         assets["images"] = std::move(images);
     }
+}
+
+// A network's star rating when it gives one; the engine's own app-install ad says 0 for
+// none.
+std::optional<double> starRatingOf(const ZADMediatedNativeAppInstallAd& ad) {
+    return ad.starRating();
+}
+std::optional<double> starRatingOf(const ZADNativeAppInstallAd& ad) {
+    return ad.starRating() > 0 ? std::optional<double>(ad.starRating()) : std::nullopt;
+}
+
+std::optional<PlistValue::Dictionary> extrasOf(const ZADMediatedNativeAdProtocol& ad) {
+    return ad.extraAssets();
+}
+std::optional<PlistValue::Dictionary> extrasOf(const ZADNativeAd& ad) {
+    return ad.extraAssets();
+}
+
+// The assets of an ad of either format or both (a network's ad may be both), a network's
+// or the engine's own; nothing when it gives none of its format's own assets.
+template <class AppInstall, class Content>
+std::optional<PlistValue::Dictionary> formatAssets(const AppInstall* appInstall,
+                                                   const Content* content) {
+    PlistValue::Dictionary assets;
+    if (appInstall) {
+        setIfPresent(assets, "icon", imageURLText(appInstall->icon()));
+        if (const auto rating = starRatingOf(*appInstall)) {
+            assets["star_rating"] = ZADStringFromDouble(*rating);
+        }
+        setIfPresent(assets, "store", appInstall->store());
+        setIfPresent(assets, "price", appInstall->price());
+    }
+    if (content) {
+        setIfPresent(assets, "icon", imageURLText(content->logo()));
+        setIfPresent(assets, "advertiser", content->advertiser());
+    }
+    if (assets.empty()) {
+        return std::nullopt;
+    }
+    if (auto extras = appInstall ? extrasOf(*appInstall) : extrasOf(*content);
+        extras && !extras->empty()) {
+        assets["extras"] = std::move(*extras);
+    }
+    if (appInstall) {
+        addSharedAssets(assets, *appInstall);
+    }
+    if (content) {
+        addSharedAssets(assets, *content);
+    }
+    return assets;
 }
 
 } // namespace
@@ -126,36 +179,16 @@ void ZADMAdNetworkConnectorNativeExpressAd::adapterDidReceiveMediatedNativeAd(
 std::optional<PlistValue::Dictionary>
 ZADMAdNetworkConnectorNativeExpressAd::assetsDocumentFromMediatedNativeAd(
     const NSObject& ad) const {
-    PlistValue::Dictionary assets;
-    const auto* appInstall = dynamic_cast<const ZADMediatedNativeAppInstallAd*>(&ad);
-    const auto* content = dynamic_cast<const ZADMediatedNativeContentAd*>(&ad);
-    if (appInstall) {
-        setIfPresent(assets, "icon", imageURLText(appInstall->icon()));
-        if (const auto rating = appInstall->starRating()) {
-            assets["star_rating"] = ZADStringFromDouble(*rating);
-        }
-        setIfPresent(assets, "store", appInstall->store());
-        setIfPresent(assets, "price", appInstall->price());
-    }
-    if (content) {
-        setIfPresent(assets, "icon", imageURLText(content->logo()));
-        setIfPresent(assets, "advertiser", content->advertiser());
-    }
-    if (assets.empty()) {
+    const auto* ownAppInstall = dynamic_cast<const ZADNativeAppInstallAd*>(&ad);
+    const auto* ownContent = dynamic_cast<const ZADNativeContentAd*>(&ad);
+    auto assets = ownAppInstall || ownContent
+                      ? formatAssets(ownAppInstall, ownContent)
+                      : formatAssets(dynamic_cast<const ZADMediatedNativeAppInstallAd*>(&ad),
+                                     dynamic_cast<const ZADMediatedNativeContentAd*>(&ad));
+    if (!assets) {
         return std::nullopt;
     }
-    const auto* common = appInstall ? static_cast<const ZADMediatedNativeAdProtocol*>(appInstall)
-                                    : static_cast<const ZADMediatedNativeAdProtocol*>(content);
-    if (auto extras = common->extraAssets(); extras && !extras->empty()) {
-        assets["extras"] = *extras;
-    }
-    if (appInstall) {
-        addSharedAssets(assets, *appInstall);
-    }
-    if (content) {
-        addSharedAssets(assets, *content);
-    }
-    PlistValue::Dictionary document{{"assets", std::move(assets)}};
+    PlistValue::Dictionary document{{"assets", std::move(*assets)}};
     if (const auto& templateIDs =
             networkConfig() ? networkConfig()->nativeExpressTemplateIDs() : std::nullopt) {
         document["template_id"] = *templateIDs;
@@ -171,7 +204,9 @@ void ZADMAdNetworkConnectorNativeExpressAd::loadNativeExpressHTMLTemplateForMedi
         templateDelegate_ = ZADNativeExpressTemplateAdViewDelegate::initWithConnector(
             self<ZADMAdNetworkConnectorNativeExpressAd>());
     }
-    templateAdView_ = ZADAdView::initWithFrame(CGRectZero);
+    // At the ad's size from the start: the page lays out and paints at the size it is shown.
+    templateAdView_ = ZADAdView::initWithFrame(
+        adType_ ? CGRect{CGPointZero, ZADAdSizeGetCGSize(adType_->adSize())} : CGRectZero);
     templateAdView_->setDelegate(templateDelegate_);
     // The run loop owns the timer; it holds this connector weakly.
     templateLoadTimer_ =

@@ -8,10 +8,11 @@
 // adapter reports are pinged. It sits with the formats because it reads their native ad
 // images.
 //
-// An ad whose assets cannot be written, or whose assets' JSON is longer than
-// kMaximumAssetsLength, fails the attempt at once; so does a template that fails to load
-// or has not loaded kTemplateLoadTimeout seconds after its load began. The page's later
-// loads (its own navigations) are its own business.
+// The network's ad is a mediated native ad, or the engine's own native ad (which the own
+// network's adapter delivers as it is). An ad whose assets cannot be written, or whose assets' JSON
+// is longer than kMaximumAssetsLength, fails the attempt at once; so does a template that fails to
+// load or has not loaded kTemplateLoadTimeout seconds after its load began. The page's later loads
+// (its own navigations) are its own business.
 #pragma once
 
 #include "ads/mediation/ZADMAdNetworkConnector.h"

@@ -3,10 +3,12 @@
 #include "ads/formats/native/ZADNativeAdAttribution.h"
 #include "ads/formats/public/ZADNativeAdImage.h"
 #include "ads/render/ZADPushTransitionView.h"
+#include "platform/foundation/EventLog.h"
 #include "platform/quartzcore/CALayer.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
+#include "platform/uikit/WeakAction.h"
 
 #include <algorithm>
 
@@ -21,6 +23,9 @@ ZADNativeAdAttributionView::initWithFrame(const CGRect& frame) {
 void ZADNativeAdAttributionView::commonInit() {
     setClipsToBounds(true);
     iconView_ = ZADPushTransitionView::initWithFrame(CGRectZero);
+    iconView_->setStepHandler(
+        weakCall(weakSelf<ZADNativeAdAttributionView>(),
+                 [](ZADNativeAdAttributionView& self, size_t index) { self.iconStepped(index); }));
     textView_ = UILabel::initWithFrame(CGRectZero);
     textPaddingLeft_ = UIView::initWithFrame(CGRectZero);
     textPaddingRight_ = UIView::initWithFrame(CGRectZero);
@@ -30,6 +35,15 @@ void ZADNativeAdAttributionView::commonInit() {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         addSubview(view);
     }
+}
+
+void ZADNativeAdAttributionView::iconStepped(size_t index) {
+    if (!window() || loggedIconSteps_ >= kLoggedIconSteps) {
+        return;
+    }
+    ++loggedIconSteps_;
+    EventLog::record("ad", "badge icon " + std::to_string(index + 1) + " of " +
+                               std::to_string(iconView_->views().size()) + " pushed in");
 }
 
 void ZADNativeAdAttributionView::setAttribution(

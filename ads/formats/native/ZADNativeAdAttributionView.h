@@ -7,11 +7,15 @@
 // The badge lays itself out from these rules (what the platform's visual-format
 // constraints over the four views resolve to): sizeThatFits gives its natural size and
 // layoutSubviews places the four views. Setting another attribution replaces the icon
-// area's size, so a badge reused for another ad takes that ad's icons' size. Main thread.
+// area's size, so a badge reused for another ad takes that ad's icons' size.
+//
+// Each of its first kLoggedIconSteps icon steps while it is on screen is an event line
+// ("ad: badge icon 2 of 2 pushed in"), so a scenario sees the icons take turns. Main thread.
 #pragma once
 
 #include "platform/uikit/UIView.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -24,6 +28,7 @@ class ZADNativeAdAttributionView : public UIView {
 public:
     static constexpr double kTextPaddingRatio = 0.37;
     static constexpr double kCornerRadius = 3;
+    static constexpr int kLoggedIconSteps = 3;
 
     static std::shared_ptr<ZADNativeAdAttributionView> initWithFrame(const CGRect& frame);
     static std::shared_ptr<ZADNativeAdAttributionView> alloc() { return initWithFrame(CGRectZero); }
@@ -44,6 +49,8 @@ protected:
 
 private:
     void commonInit();
+    // The icon view pushed in its icon `index`.
+    void iconStepped(size_t index);
     CGSize textSize() const;
     CGSize iconSize() const { return iconSize_.value_or(CGSizeZero); }
 
@@ -53,4 +60,5 @@ private:
     std::shared_ptr<UIView> textPaddingRight_;
     // The icon area's fixed size, once an attribution with icons set it.
     std::optional<CGSize> iconSize_;
+    int loggedIconSteps_ = 0;
 };

@@ -46,6 +46,9 @@ std::shared_ptr<ZADAdLoader> ZADAdLoader::initWithAdUnitIDRootViewControllerAdTy
     slot->setAdResponseDelegate(loader->selfAs<ZADSlotAdResponseDelegate>());
     slot->setAdLoadDelegate(loader->selfAs<ZADSlotAdLoadDelegate>());
     slot->setAdUnitID(adUnitID);
+    // A load of native ads: their arrival goes to the loader's delegate, and each ad records
+    // its own impression.
+    slot->setEventLines({.kind = "native", .load = true, .end = false, .impression = false});
     if (loader->adLoaderConfiguration_) {
         if (auto correlatorOptions = loader->adLoaderConfiguration_->adConfiguration()
                                          ->optionOfClass<ZADCorrelatorAdLoaderOptions>()) {

@@ -97,7 +97,17 @@ void ZADInterstitial::createSlot() {
     slot_->setAdResponseDelegate(self->selfAs<ZADSlotAdResponseDelegate>());
     slot_->setPlacement(self);
     slot_->setAdUnitID(adUnitID_);
+    if (eventLines_) {
+        slot_->setEventLines(*eventLines_);
+    }
     viewController_ = ZADInterstitialViewController::initWithSlotAdView(slot_, adView);
+}
+
+void ZADInterstitial::setEventLines(ZADSlotEventLines lines) {
+    eventLines_ = std::move(lines);
+    if (slot_) {
+        slot_->setEventLines(*eventLines_);
+    }
 }
 
 void ZADInterstitial::loadSlotFromCacheEntry(ZADInterstitialCacheEntry& entry) {
@@ -112,6 +122,9 @@ void ZADInterstitial::loadSlotFromCacheEntry(ZADInterstitialCacheEntry& entry) {
     adView()->setRewardBasedVideoAdZMSGHandlerDelegate(
         self->selfAs<ZADRewardBasedVideoAdZMSGHandlerDelegate>());
     slot_->setPlacement(self);
+    if (eventLines_) {
+        slot_->setEventLines(*eventLines_);
+    }
     // The pool lets the entry go: a waterfall still running asks its next connector here.
     if (auto ad = slot_->ad(); ad && ad->mediationDelegate()) {
         ad->setMediationDelegate(self->selfAs<ZADAdMediationDelegate>());

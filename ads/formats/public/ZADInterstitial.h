@@ -39,12 +39,14 @@
 #include "ads/core/ZADSlotAdLoadDelegate.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/core/slot/ZADSlotEventLines.h"
 #include "ads/render/video/ZADRewardBasedVideoAdZMSGHandlerDelegate.h"
 #include "platform/base/NSObject.h"
 #include "platform/graphics/CGGeometry.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class UIViewController;
@@ -107,6 +109,9 @@ public:
     // Makes the slot this interstitial loads through now; a load then never takes a
     // pooled one.
     void createSlot();
+    // The "ad:" lines of the slot it loads through, whichever it is (its own or a pooled
+    // one): another format that shows its ads through this one tells its loads itself.
+    void setEventLines(ZADSlotEventLines lines);
 
 protected:
     // The slot's questions and events.
@@ -170,6 +175,7 @@ private:
     std::weak_ptr<ZADInAppPurchaseDelegate> inAppPurchaseDelegate_;
     std::shared_ptr<ZADInterstitialViewController> viewController_;
     std::shared_ptr<ZADSlotControl> slot_;
+    std::optional<ZADSlotEventLines> eventLines_;
     // The slot's ad view, which the slot owns.
     std::weak_ptr<ZADAdView> adView_;
     // While presentFromRootViewController asks the screen up: the slot's screen events wait

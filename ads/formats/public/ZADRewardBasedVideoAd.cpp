@@ -15,6 +15,7 @@
 #include "ads/formats/reward/ZADRewardBasedVideoAdClickDelegate.h"
 #include "platform/base/Check.h"
 #include "platform/base/ProcessResets.h"
+#include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIViewController.h"
 
@@ -57,6 +58,10 @@ void ZADRewardBasedVideoAd::loadRequestWithAdUnitID(const std::shared_ptr<ZADReq
     ad_.reset();
     requestInProgress_ = true;
     ready_ = false;
+    // A network's load inside a waterfall is told by its attempt's line.
+    if (!request || request->mediationDepth() == 0) {
+        EventLog::record("ad", "load " + adUnitID + " reward");
+    }
     fetchAdForRequestWithAdUnitID(request, adUnitID);
 }
 
@@ -253,6 +258,9 @@ void ZADRewardBasedVideoAd::loadInterstitialWithAdRequest(
     }
     interstitial_.reset();
     interstitial_ = ZADInterstitial::initWithAdUnitID(adUnitID_);
+    // Its page is this ad's: the load's start and end are this ad's to tell.
+    interstitial_->setEventLines(
+        {.kind = "reward", .load = false, .end = false, .impression = true});
     interstitial_->setDelegate(
         std::static_pointer_cast<ZADInterstitialDelegate>(self<ZADRewardBasedVideoAd>()));
     interstitial_->loadRequest(request);

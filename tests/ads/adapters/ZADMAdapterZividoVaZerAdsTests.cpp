@@ -8,15 +8,18 @@
 // through unchanged.
 #include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
 #include "ads/adapters/ZADMNestingLimit.h"
+#include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
+#include "ads/formats/native/ZADMAdNetworkConnectorNativeExpressAd.h"
 #include "ads/formats/public/ZADAdLoader.h"
 #include "ads/formats/public/ZADBannerView.h"
 #include "ads/formats/public/ZADInterstitial.h"
 #include "ads/formats/public/ZADNativeAppInstallAd.h"
 #include "ads/formats/public/ZADNativeContentAd.h"
+#include "ads/formats/public/ZADNativeExpressAdView.h"
 #include "ads/formats/public/ZADRewardBasedVideoAd.h"
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkConfig.h"
@@ -25,6 +28,8 @@
 #include "ads/mediation/ZADMRewardBasedVideoAdConnectorDelegate.h"
 #include "ads/mediation/ZADMRewardBasedVideoAdNetworkConnector.h"
 #include "ads/render/public/ZADAdReward.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIViewController.h"
@@ -32,6 +37,7 @@
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/adapters/RecordingConnector.h"
+#include "tests/support/ads/mediation/MediationAnswer.h"
 #include "tests/support/ads/render/ScriptedCorePage.h"
 
 #include <gmock/gmock.h>
@@ -386,6 +392,59 @@ TEST_F(OwnNetworkAdapterTest, ANativeConnectorGetsTheEnginesOwnNativeAdAsTheMedi
         EXPECT_EQ(native->nativeAds.front(), c.ad) << "the native ad itself, not a copy";
         EXPECT_THAT(native->errors, IsEmpty());
     }
+}
+
+// A native express view's waterfall on the own network: the adapter's ad loader asks the
+// entry's unit for the native ad types its templates take, and the engine's own ad it
+// delivers becomes the template's assets, as a network's mediated ad does.
+TEST_F(ScriptedCorePageTest, ANativeExpressWaterfallShowsTheEnginesOwnNativeAdInItsTemplate) {
+    ClassRegistry::shared().add<ZADMAdNetworkConnectorNativeExpressAd, ZADMAdNetworkConnector>();
+    const auto root = UIViewController::init();
+    auto view = ZADNativeExpressAdView::initWithAdSize(ZADAdSizeMakeFullWidth(80));
+    view->setAdUnitID("unit-express");
+    view->setRootViewController(root);
+    view->loadRequest(ZADRequest::request());
+    environment.runUntilIdle();
+    auto& slot = *view->bannerView()->slot()->wholeSlot();
+    answerSlotWithMediation(slot, R"({"ad_networks": [{"id": "own",
+        "adapters": ["ZADMAdapterZividoVaZerAds"], "data": {"pubid": "unit-native"},
+        "template_ids": ["2"], "html_template": "<p>template</p>",
+        "ad_base_url": "https://ads.test/"}]})");
+    environment.runUntilIdle();
+    const auto manager = std::dynamic_pointer_cast<ZADMAdManager>(slot.mediationManager());
+    ASSERT_TRUE(manager);
+    const auto connector = std::dynamic_pointer_cast<ZADMAdNetworkConnectorNativeExpressAd>(
+        manager->requestingConnector());
+    ASSERT_TRUE(connector) << "the own network's attempt ended before it asked for an ad: "
+                           << ::testing::PrintToString(EventLog::entries());
+    const auto adapter = std::dynamic_pointer_cast<ZADMAdapterZividoVaZerAds>(connector->adapter());
+    ASSERT_TRUE(adapter);
+    ASSERT_TRUE(adapter->adLoader());
+    EXPECT_EQ(adapter->adLoader()->adUnitID(), "unit-native");
+    EXPECT_EQ(adapter->adLoader()->rootViewController(), root);
+
+    auto appInstallAd = ZADNativeAppInstallAd::initWithDictionaryOptions(
+        {{"headline", PlistValue("Tidepool")},
+         {"call_to_action", PlistValue("Install")},
+         {"store", PlistValue("Store")},
+         {"app_icon",
+          PlistValue::Dictionary{{"url", PlistValue("http://icons.test/tidepool.png")}}}},
+        {});
+    ASSERT_TRUE(appInstallAd);
+    adapter->adLoaderDidReceiveNativeAppInstallAd(*adapter->adLoader(), appInstallAd);
+    environment.runUntilIdle();
+    ASSERT_TRUE(connector->templateAssets()) << "the engine's own ad gave the template nothing";
+    EXPECT_TRUE(connector->isLoadingTemplate());
+    const auto decoded = ZADJSONAdditions::zad_decodedJSONObject(*connector->templateAssets());
+    ASSERT_FALSE(decoded.hasError());
+    const PlistValue& document = decoded.value();
+    EXPECT_EQ(document["template_id"], PlistValue(PlistValue::Array{PlistValue("2")}));
+    const PlistValue& assets = document["assets"];
+    EXPECT_EQ(assets["headline"], PlistValue("Tidepool"));
+    EXPECT_EQ(assets["call_to_action"], PlistValue("Install"));
+    EXPECT_EQ(assets["store"], PlistValue("Store"));
+    EXPECT_EQ(assets["icon"], PlistValue("http://icons.test/tidepool.png"));
+    EXPECT_FALSE(assets.dictionary()->contains("star_rating")) << "0 is the ad's none";
 }
 
 // Writes down what a reward connector tells the reward ad, in order.

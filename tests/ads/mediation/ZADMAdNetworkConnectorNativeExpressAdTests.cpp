@@ -193,6 +193,8 @@ TEST_F(NativeExpressMediationTest, ALoadedTemplateGetsItsAssetsAndFillsTheViewWi
     FakeWebViewEngine* page = FakeWebViewEngine::latest();
     ASSERT_NE(page, nullptr);
     EXPECT_THAT(page->calls, Contains("html https://ads.test/"));
+    // Laid out at the size it is shown at: a page loaded at no size is never painted.
+    EXPECT_EQ(connector->templateAdView()->frame().size, view->bannerView()->frame().size);
     EXPECT_TRUE(connector->isLoadingTemplate());
     EXPECT_FALSE(showsTemplateOf(*connector)) << "shown before its page loaded";
     EXPECT_FALSE(assetsMessage(*page)) << "told its assets before its page loaded";

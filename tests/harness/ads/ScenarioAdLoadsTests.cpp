@@ -32,14 +32,16 @@ std::vector<std::string> loggedLinesStartingWith(const std::string& prefix) {
     return lines;
 }
 
-TEST(ScenarioAdLoadsTest, TheFormatIsABannerOfASizeAnInterstitialARewardOrNativeThenTheUnit) {
+TEST(ScenarioAdLoadsTest,
+     TheFormatIsABannerOrNativeExpressAdOfASizeAnInterstitialARewardOrNativeThenTheUnit) {
     struct Case {
         std::vector<std::string> words;
         std::string problem; // empty: taken
     };
-    const std::string badFormat = "the format is \"banner WxH\", \"interstitial\" or \"reward\", "
-                                  "then the ad unit; or \"search WxH|fluid\", the ad unit and "
-                                  "the query; or \"native\", the ad unit and its ad types";
+    const std::string badFormat =
+        "the format is \"banner WxH\", \"native-express WxH\", \"interstitial\" or "
+        "\"reward\", then the ad unit; or \"search WxH|fluid\", the ad unit and the query; or "
+        "\"native\", the ad unit and its ad types";
     const std::string badNative = "native takes the ad unit, then its ad types separated by "
                                   "commas (1 content, 2 app-install)";
     const auto badSize = [](const std::string& size) {
@@ -59,6 +61,10 @@ TEST(ScenarioAdLoadsTest, TheFormatIsABannerOfASizeAnInterstitialARewardOrNative
         {{"banner", "99999999999x50", "unit"}, badSize("99999999999x50")},
         {{"banner", "unit"}, badFormat},
         {{"interstitial", "320x50", "unit"}, badFormat},
+        {{"native-express", "320x80", "unit"}, ""},
+        {{"native-express", "320x0", "unit"},
+         "'320x0' is not a native express ad size WxH (sides of 1 to 10000 points)"},
+        {{"native-express", "unit"}, badFormat},
         {{"native", "unit", "2"}, ""},
         {{"native", "unit", "1,2"}, ""},
         {{"native", "unit"}, badNative},
@@ -147,7 +153,8 @@ TEST(ScenarioAdLoadsTest, AFluidSearchBannerSitsAcrossTheTopScreenAndGrowsWithIt
     ScenarioAdLoads::resetForTesting();
 }
 
-// A banner and an interstitial load through ad objects of their own, off screen: the end
+// A banner and an interstitial load through ad objects of their own, off screen, and a
+// native express ad through a view placed centred across the top of the top screen: the end
 // check names each by its unit and format (as the engine's own lines name them) until its
 // delegate hears how it ended, and a load that ends at once leaves no name behind.
 TEST(ScenarioAdLoadsTest, TheEndCheckNamesABannersAndAnInterstitialsLoadUntilTheyEnd) {
@@ -163,17 +170,26 @@ TEST(ScenarioAdLoadsTest, TheEndCheckNamesABannersAndAnInterstitialsLoadUntilThe
     const auto loads = ScenarioAdLoads::sharedInstance();
     ASSERT_FALSE(loads->startLoad({"banner", "320x50", "unit-b"}).hasError());
     ASSERT_FALSE(loads->startLoad({"interstitial", "unit-i"}).hasError());
+    ASSERT_FALSE(loads->startLoad({"native-express", "300x80", "unit-e"}).hasError());
     environment.runUntilIdle();
     ASSERT_TRUE(loads->checkEveryLoadEnded().hasError());
     EXPECT_EQ(loads->checkEveryLoadEnded().error()->localizedDescription(),
-              "ad loads that have not ended: unit-b (banner 320x50), unit-i (interstitial)");
-    EXPECT_TRUE(root->view()->subviews().empty()) << "the banner is kept off screen";
+              "ad loads that have not ended: unit-b (banner 320x50), unit-i (interstitial), "
+              "unit-e (native express 300x80)");
+    ASSERT_EQ(root->view()->subviews().size(), 1u) << "the banner is kept off screen";
+    const CGFloat statusBar = UIApplication::sharedApplication()->statusBarFrame().size.height;
+    EXPECT_EQ(root->view()->subviews()[0]->frame(),
+              CGRectMake((root->view()->bounds().size.width - 300) / 2, statusBar, 300, 80));
     ScenarioAdLoads::resetForTesting();
 
     // Without a screen to be shown on, a banner's load is refused at once, and ends.
     window->setRootViewController(nullptr);
     ASSERT_FALSE(
         ScenarioAdLoads::sharedInstance()->startLoad({"banner", "300x250", "unit-c"}).hasError());
+    EXPECT_TRUE(ScenarioAdLoads::sharedInstance()
+                    ->startLoad({"native-express", "300x80", "unit-f"})
+                    .hasError())
+        << "a native express ad has no screen to be placed on";
     environment.runUntilIdle();
     EXPECT_FALSE(ScenarioAdLoads::sharedInstance()->checkEveryLoadEnded().hasError());
     ScenarioAdLoads::resetForTesting();

@@ -6,10 +6,12 @@
 #include "ads/formats/native/ZADNativeAdAttribution.h"
 #include "ads/formats/public/ZADNativeAdImage.h"
 #include "ads/render/ZADPushTransitionView.h"
+#include "platform/foundation/EventLog.h"
 #include "platform/quartzcore/CALayer.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UILabel.h"
+#include "platform/uikit/UIWindow.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/formats/NativeAdIconServer.h"
 
@@ -104,6 +106,27 @@ TEST_F(NativeAdAttributionViewTest, ColoursAndDurationsReachTheViews) {
     EXPECT_EQ(badge->iconView()->currentViewIndex(), 0u);
     environment.fastForwardBy(3.0);
     EXPECT_EQ(badge->iconView()->currentViewIndex(), 1u);
+}
+
+// Each icon step of a badge on screen is an event line, for its first few steps only; a
+// badge off screen steps without a word.
+TEST_F(NativeAdAttributionViewTest, ItsFirstIconStepsOnScreenAreEventLines) {
+    badge->setAttribution(
+        attribution("Ad", {"10x10", "10x10"}, {{"animation_ms", 500}, {"presentation_ms", 500}}));
+    EventLog::clear();
+    environment.fastForwardBy(1.0);
+    EXPECT_EQ(badge->iconView()->currentViewIndex(), 1u);
+    EXPECT_TRUE(EventLog::entries().empty()) << "a step off screen was logged";
+
+    const auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
+    window->addSubview(badge);
+    environment.fastForwardBy(1.0);
+    EXPECT_EQ(EventLog::entries(), (std::vector<std::string>{"ad: badge icon 1 of 2 pushed in"}));
+    environment.fastForwardBy(10.0);
+    EXPECT_EQ(EventLog::entries(), (std::vector<std::string>{"ad: badge icon 1 of 2 pushed in",
+                                                             "ad: badge icon 2 of 2 pushed in",
+                                                             "ad: badge icon 1 of 2 pushed in"}));
+    EXPECT_EQ(badge->iconView()->currentViewIndex(), 0u) << "the icons go on taking turns";
 }
 
 } // namespace

@@ -73,6 +73,7 @@
 #include <utility>
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 namespace {
@@ -1780,6 +1781,53 @@ TEST_F(SlotTest, EveryLoadEndIsOneAdLine) {
         auto lines = adLines();
         std::erase(lines, "ad: impression unit-1 banner 320x50");
         EXPECT_THAT(lines, ElementsAre("ad: load unit-1 banner 320x50", end));
+    }
+}
+
+// The lines a slot's owner asks of it: its kind names the ads, each kind of line may be left
+// to the owner, and a network's load inside a waterfall writes neither start nor end (its
+// attempt's line tells how it went), whatever its owner asked.
+TEST_F(SlotTest, TheOwnersEventLinesNameItsAdsAndANetworksLoadTellsNoStartOrEnd) {
+    struct Case {
+        const char* name;
+        ZADSlotEventLines lines;
+        int mediationDepth;
+        std::vector<std::string> expected;
+    };
+    const ZADSlotEventLines all;
+    const Case cases[] = {
+        {"every line, the ad type's name",
+         all,
+         0,
+         {"ad: load unit-1 banner 320x50", "ad: received unit-1 banner 320x50",
+          "ad: impression unit-1 banner 320x50"}},
+        {"the start alone, named",
+         {.kind = "native", .load = true, .end = false, .impression = false},
+         0,
+         {"ad: load unit-1 native"}},
+        {"the impression alone, named",
+         {.kind = "reward", .load = false, .end = false, .impression = true},
+         0,
+         {"ad: impression unit-1 reward"}},
+        {"a network's load", all, 1, {"ad: impression unit-1 banner 320x50"}},
+        {"a network's load, named",
+         {.kind = "native", .load = true, .end = true, .impression = false},
+         2,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(freshSlot());
+        slot->setEventLines(c.lines);
+        EventLog::clear();
+        auto request = ZADRequest::request();
+        request->setMediationDepth(c.mediationDepth);
+        slot->loadRequest(request);
+        environment.runUntilIdle();
+        fetch(readyAd("<p>ad</p>"));
+        adPage->finishLoad();
+        environment.runUntilIdle();
+        EXPECT_THAT(adLines(), ElementsAreArray(c.expected));
     }
 }
 
