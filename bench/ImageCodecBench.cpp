@@ -45,6 +45,7 @@ VImage bandsOf(const CGImageRef& image) {
 // libvips decoding the file (to `width` pixels wide through its shrink-on-load thumbnail,
 // or whole) into memory.
 void vipsDecode(const std::vector<uint8_t>& bytes, int width = 0) {
+    VipsRuntime::start();
     VipsBlob* blob = vips_blob_new(nullptr, bytes.data(), bytes.size());
     const VImage image =
         width > 0

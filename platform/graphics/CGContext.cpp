@@ -4,6 +4,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/graphics/Compositor.h"
 #include "platform/graphics/GradientPainter.h"
+#include "platform/graphics/PixelBufferPool.h"
 
 #include <cairo.h>
 
@@ -629,7 +630,7 @@ CGImageRef CGBitmapContextCreateImage(const CGContextRef& c) {
     cairo_surface_flush(s.surface.get());
     const bool narrow = s.layout == PixelLayout::Gray;
     const size_t rowBytes = s.width * (narrow ? 1 : 4);
-    auto pixels = std::make_unique_for_overwrite<uint8_t[]>(rowBytes * s.height);
+    auto pixels = PixelBufferPool::take(rowBytes * s.height);
     for (size_t y = 0; y < s.height; ++y) {
         const uint8_t* row = s.data + y * s.bytesPerRow;
         uint8_t* target = pixels.get() + y * rowBytes;

@@ -26,7 +26,8 @@ CGImageRef CGImage::create(size_t width, size_t height, CGImagePixelFormat forma
 }
 
 CGImageRef CGImage::create(size_t width, size_t height, CGImagePixelFormat format,
-                           size_t bytesPerRow, std::unique_ptr<uint8_t[]> pixels, size_t size) {
+                           size_t bytesPerRow, std::shared_ptr<const uint8_t[]> pixels,
+                           size_t size) {
     const size_t held = pixels ? size : 0;
     return make(width, height, format, bytesPerRow, held, std::move(pixels));
 }

@@ -28,9 +28,10 @@ public:
     static CGImageRef create(size_t width, size_t height, CGImagePixelFormat format,
                              size_t bytesPerRow, std::vector<uint8_t> pixels);
     // The same over `size` bytes made by the caller, for pixels written whole into a
-    // buffer that was never zeroed.
+    // buffer that was never zeroed (one of its own, or one of PixelBufferPool's).
     static CGImageRef create(size_t width, size_t height, CGImagePixelFormat format,
-                             size_t bytesPerRow, std::unique_ptr<uint8_t[]> pixels, size_t size);
+                             size_t bytesPerRow, std::shared_ptr<const uint8_t[]> pixels,
+                             size_t size);
     // An image whose `bytesPerRow` x `height` bytes `fill` writes, every one, before the
     // image is handed out. Null when the size does not add up or `fill` returns false.
     static CGImageRef createFilled(size_t width, size_t height, CGImagePixelFormat format,

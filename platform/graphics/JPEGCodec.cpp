@@ -33,6 +33,9 @@ constexpr int alphaAt = littleEndian ? 3 : 0;
 // A progressive file can hold thousands of tiny scans, each making the decoder go over
 // the whole image again; real files have a dozen or so.
 constexpr int maxScans = 500;
+// The most rows asked of the library at once: a row group of a file with the largest
+// vertical sampling (4) at full scale is 32 rows.
+constexpr size_t kRowsPerRead = 32;
 
 struct ErrorManager {
     jpeg_error_mgr base; // first, so the library's err pointer is also ours
@@ -208,12 +211,17 @@ ErrorOr<void> decompress(const uint8_t* data, size_t size, const Target& target,
         jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(resampler->firstRow()));
     }
     while (info.output_scanline < resampler->rowEnd()) {
-        JSAMPROW row = resampler->nextRow();
-        jpeg_read_scanlines(&info, &row, 1);
+        // Rows that go straight into the result are asked for a batch at a time: the
+        // library then hands out a whole row group of its upsampler per call.
+        JSAMPROW rows[kRowsPerRead];
+        const size_t room = resampler->nextRows(rows, kRowsPerRead);
+        const JDIMENSION read = jpeg_read_scanlines(&info, rows, static_cast<JDIMENSION>(room));
         if (cmyk) {
-            cmykRowToNative(row, count, info.saw_Adobe_marker);
+            for (JDIMENSION i = 0; i < read; ++i) {
+                cmykRowToNative(rows[i], count, info.saw_Adobe_marker);
+            }
         }
-        resampler->addRow();
+        resampler->addRows(read);
     }
     // Rows past the part are left unread; a whole picture is read to its end, so that a
     // file cut short there is still refused.

@@ -1,5 +1,7 @@
 #include "platform/graphics/RowResampler.h"
 
+#include "platform/graphics/PixelBufferPool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -110,7 +112,7 @@ std::optional<RowResampler> RowResampler::create(size_t gridWidth, size_t gridHe
         resampler.runRows_.resize(resampler.rows_.length);
         resampler.runWeights_.resize(resampler.rows_.length);
     }
-    resampler.result_ = std::make_unique_for_overwrite<uint8_t[]>(width * height * 4);
+    resampler.result_ = PixelBufferPool::take(width * height * 4);
     return resampler;
 }
 
@@ -135,6 +137,28 @@ uint8_t* RowResampler::nextRow() {
         return result_.get() + rowsGiven_ * width_ * 4;
     }
     return scratch_.data();
+}
+
+size_t RowResampler::nextRows(uint8_t** rows, size_t most) {
+    if (!writesResultDirectly()) {
+        rows[0] = scratch_.data();
+        return 1;
+    }
+    const size_t count = std::min(most, rowEnd() - firstRow() - rowsGiven_);
+    for (size_t i = 0; i < count; ++i) {
+        rows[i] = result_.get() + (rowsGiven_ + i) * width_ * 4;
+    }
+    return count;
+}
+
+void RowResampler::addRows(size_t count) {
+    if (writesResultDirectly()) {
+        rowsGiven_ += count;
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        addRow();
+    }
 }
 
 void RowResampler::addRow() {

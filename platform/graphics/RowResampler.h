@@ -40,6 +40,12 @@ public:
     uint8_t* nextRow();
     // The row written at nextRow() is complete.
     void addRow();
+    // Up to `most` places for the next grid rows, in `rows`, and how many there are: as many
+    // as are left when the rows go straight into the result (so a decoder writes a batch at
+    // a time), else one, the scratch row.
+    size_t nextRows(uint8_t** rows, size_t most);
+    // The first `count` rows given by nextRows() are complete.
+    void addRows(size_t count);
     // Instead of whole rows: `count` pixels of grid row `y`, at columns first, first + step
     // and so on; pixels outside the source are passed over. Every grid pixel of the
     // source must come once before the image is taken.
@@ -99,7 +105,7 @@ private:
     size_t rowsGiven_ = 0;
     size_t rowsDone_ = 0;
     // Not zeroed: every byte is written before the image is taken.
-    std::unique_ptr<uint8_t[]> result_;
+    std::shared_ptr<uint8_t[]> result_;
     // For scattered pixels: each result channel's weighted sum, in 16-bit fixed point.
     Uses columnUses_;
     Uses rowUses_;
