@@ -8,13 +8,13 @@
 // "vsBanner" is the adapter's time over the banner's.
 #include "AdBenchWindow.h"
 #include "AdEngineOnServer.h"
+#include "BannerArrival.h"
 #include "SideBySide.h"
 #include "ads/adapters/ZADMAdapterHTML.h"
 #include "ads/core/public/ZADAdSize.h"
 #include "ads/core/public/ZADExtras.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/formats/public/ZADBannerView.h"
-#include "ads/formats/public/ZADBannerViewDelegate.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "platform/uikit/UIWindow.h"
@@ -45,17 +45,6 @@ public:
         PlistValue::Dictionary{{"adxtym_html", PlistValue(kCreative)}};
     bool arrived = false;
     bool delivered = false;
-};
-
-class BannerArrival : public ZADBannerViewDelegate {
-public:
-    void adViewDidReceiveAd(ZADBannerView&) override { arrived = received = true; }
-    void adViewDidFailToReceiveAdWithError(ZADBannerView&,
-                                           const std::shared_ptr<NSError>&) override {
-        arrived = true;
-    }
-    bool arrived = false;
-    bool received = false;
 };
 
 struct HTMLAdapterRig {

@@ -33,12 +33,22 @@ void PlainWebKitView::turnMainContextUntil(const bool& done) {
     }
 }
 
-PlainWebKitView::PlainWebKitView() {
+PlainWebKitView::PlainWebKitView(const std::string& dataFolder) {
     if (XvfbServer::ensureDisplay().hasError() || !gtk_init_check(nullptr, nullptr)) {
         return;
     }
     window_ = gtk_offscreen_window_new();
-    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    if (!dataFolder.empty()) {
+        WebKitWebsiteDataManager* data =
+            webkit_website_data_manager_new("base-data-directory", dataFolder.c_str(),
+                                            "base-cache-directory", dataFolder.c_str(), nullptr);
+        WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+        view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
+        g_object_unref(context);
+        g_object_unref(data);
+    } else {
+        view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    }
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_window_resize(GTK_WINDOW(window_), 320, 480);
     gtk_widget_show_all(window_);

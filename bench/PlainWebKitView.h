@@ -11,8 +11,10 @@ typedef struct _WebKitWebView WebKitWebView;
 
 class PlainWebKitView {
 public:
-    // `view()` is null when no display could be had.
-    PlainWebKitView();
+    // `view()` is null when no display could be had. With a `dataFolder`, the view has a web
+    // context of its own keeping its pages' data there (and a network process of its own)
+    // instead of the default one.
+    explicit PlainWebKitView(const std::string& dataFolder = {});
     ~PlainWebKitView();
     PlainWebKitView(const PlainWebKitView&) = delete;
     PlainWebKitView& operator=(const PlainWebKitView&) = delete;

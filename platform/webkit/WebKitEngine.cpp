@@ -243,6 +243,11 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client, const std::string& share
     // decides, and an allowed one loads in this view.
     webkit_settings_set_javascript_can_open_windows_automatically(
         webkit_web_view_get_settings(view_), TRUE);
+    // Pages are painted in software: there is no GPU under the display server, and GL
+    // compositing through its software rasteriser costs each web process about 16 MB of its
+    // own (a third of what a banner's process holds) and draws nothing an ad needs.
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitEngine::decidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(&WebKitEngine::createWebView), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitEngine::loadChanged), this);
