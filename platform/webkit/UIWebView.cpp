@@ -420,14 +420,24 @@ void UIWebView::engineResponsivenessDidChange(bool responsive) {
     }
     unresponsivePageTimer_ =
         NSRunLoop::mainRunLoop().addTimer(kUnresponsivePageLimit, [weak = weakSelf<UIWebView>()] {
-            if (auto view = weak.lock()) {
-                view->unresponsivePageTimer_.reset();
-                view->endUnresponsivePage();
+            auto view = weak.lock();
+            if (!view || !view->engine_) {
+                return;
             }
+            view->unresponsivePageTimer_.reset();
+            // The limit ran on our clock, which runs on while our own work keeps the page's
+            // answers waiting: the page is ended only when none of them came back meanwhile.
+            view->engine_->afterArrivedAnswers([weak, watch = view->silenceWatch_] {
+                auto view = weak.lock();
+                if (view && view->silenceWatch_ == watch) {
+                    view->endUnresponsivePage();
+                }
+            });
         });
 }
 
 void UIWebView::cancelUnresponsivePageTimer() {
+    ++silenceWatch_;
     if (unresponsivePageTimer_) {
         NSRunLoop::mainRunLoop().cancelTimer(*unresponsivePageTimer_);
         unresponsivePageTimer_.reset();

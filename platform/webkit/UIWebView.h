@@ -27,8 +27,9 @@
 //   page where it lifted: the element there gets mousedown, mouseup and click, as from a
 //   mouse, so links follow and handlers run. Other gestures do nothing to the page.
 // - A page whose process stops answering the engine (a script that never returns) for
-//   kUnresponsivePageLimit seconds of the run loop's clock after the engine said so has
-//   its process ended: the delegate hears of a failure (NSURLErrorTimedOut), whether the
+//   kUnresponsivePageLimit seconds of the run loop's clock after the engine said so, and
+//   whose answers that came back meanwhile (kept waiting by our own busy main thread) still
+//   tell of nothing, has its process ended: the delegate hears of a failure (NSURLErrorTimedOut), whether the
 //   load had finished or not, the view shows no page until the next load, and the log
 //   tells of it once. Each new load is watched afresh: a page is never ended for the
 //   silence of the one before it. A page whose process ended otherwise (it crashed, or a
@@ -194,6 +195,9 @@ private:
     int navigationDecisions_ = 0;
     // The run loop's timer that ends a page that stopped answering, while one runs.
     std::optional<uint64_t> unresponsivePageTimer_;
+    // Counts the watches of silence the view called off (the page answered, or a new load
+    // came): an ending the run loop's timer asked for goes ahead only if none came since.
+    uint64_t silenceWatch_ = 0;
     bool pageStoppedAnswering_ = false;
     std::shared_ptr<UIImage> snapshot_;
     // Where the finger of a possible tap landed, in this view's coordinates; none while

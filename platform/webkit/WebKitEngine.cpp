@@ -55,11 +55,11 @@ constexpr const char* kPageWatcher = R"JS((() => {
 constexpr double kDialogLogPeriod = 10;
 constexpr double kRefusedNavigationLogPeriod = 10;
 
-// How often a page's process is asked to run a trivial script, in milliseconds of real
-// time: one that has not answered by the next time does not answer. WebKit watches the
-// process only while it waits for certain answers of its own (a load being stopped, input),
-// not while a page's script spins with nothing asked of it.
-constexpr guint kProbeIntervalMilliseconds = 2000;
+// The page's answers reach us through WebKit's dispatch on the main context, below the
+// priority of our run loop's tasks: a page is judged silent only at a lower priority
+// still, once every answer that came back has been heard. Judged at the wall clock's
+// word, a page would be found dead for as long as our own work kept its answer waiting.
+constexpr int kListeningPriority = G_PRIORITY_LOW;
 
 // A document larger than this is reported at this size: pages choose what they report.
 constexpr double kMaximumContentExtent = 1e6;
@@ -481,6 +481,18 @@ void WebKitEngine::terminateWebProcess() {
     setResponsive(true);
 }
 
+void WebKitEngine::afterArrivedAnswers(std::function<void()> then) {
+    // Nothing of the engine is kept: `then` may outlive it.
+    using Then = std::function<void()>;
+    g_idle_add_full(
+        kListeningPriority,
+        [](gpointer data) -> gboolean {
+            (*static_cast<Then*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        new Then(std::move(then)), [](gpointer data) { delete static_cast<Then*>(data); });
+}
+
 void WebKitEngine::startLoad(std::function<void()> load) {
     stopWaitingLoad();
     // A shared process is not this engine's to count.
@@ -712,7 +724,28 @@ int WebKitEngine::answerScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog,
 }
 
 void WebKitEngine::responsivenessChanged(WebKitWebView* view, void*, WebKitEngine* engine) {
-    engine->setResponsive(webkit_web_view_get_is_web_process_responsive(view));
+    if (webkit_web_view_get_is_web_process_responsive(view)) {
+        engine->stopConfirmingSilence();
+        engine->setResponsive(true);
+        return;
+    }
+    // WebKit's watch runs on the wall clock, at a higher priority than the answers it waits
+    // for: while our own work keeps the main context busy, an answer that came back sits
+    // undelivered and WebKit finds the page silent. Its word is taken once everything more
+    // urgent has run, that answer included.
+    if (engine->silenceCheckSource_ == 0) {
+        engine->silenceCheckSource_ =
+            g_idle_add_full(kListeningPriority, &WebKitEngine::confirmSilence, engine, nullptr);
+    }
+}
+
+int WebKitEngine::confirmSilence(void* data) {
+    auto* engine = static_cast<WebKitEngine*>(data);
+    engine->silenceCheckSource_ = 0;
+    if (!webkit_web_view_get_is_web_process_responsive(engine->view_)) {
+        engine->setResponsive(false);
+    }
+    return G_SOURCE_REMOVE;
 }
 
 void WebKitEngine::setResponsive(bool responsive) {
@@ -725,7 +758,8 @@ void WebKitEngine::setResponsive(bool responsive) {
 void WebKitEngine::startProbing() {
     if (probeSource_ == 0) {
         probeAnswered_ = true;
-        probeSource_ = g_timeout_add(kProbeIntervalMilliseconds, &WebKitEngine::probe, this);
+        probeSource_ = g_timeout_add_full(kListeningPriority, kProbeIntervalMilliseconds,
+                                          &WebKitEngine::probe, this, nullptr);
     }
 }
 
@@ -733,6 +767,14 @@ void WebKitEngine::stopProbing() {
     if (probeSource_ != 0) {
         g_source_remove(probeSource_);
         probeSource_ = 0;
+    }
+    stopConfirmingSilence();
+}
+
+void WebKitEngine::stopConfirmingSilence() {
+    if (silenceCheckSource_ != 0) {
+        g_source_remove(silenceCheckSource_);
+        silenceCheckSource_ = 0;
     }
 }
 

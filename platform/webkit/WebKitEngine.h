@@ -66,6 +66,11 @@ public:
     static constexpr size_t kMaximumNavigationURLLength = 2 << 20;
     static constexpr size_t kMaximumEndingWebProcesses = 2;
     static constexpr unsigned kWaitingLoadRetryMilliseconds = 50;
+    // How often a page's process is asked to run a trivial script, in milliseconds of real
+    // time: one that has not answered by the next time does not answer. WebKit watches the
+    // process only while it waits for certain answers of its own (a load being stopped,
+    // input), not while a page's script spins with nothing asked of it.
+    static constexpr unsigned kProbeIntervalMilliseconds = 2000;
 
     // Fails when GTK cannot start: no display and no Xvfb to make one. An engine of a
     // shared process makes its view related to a live view of that name, which WebKit
@@ -92,6 +97,7 @@ public:
     void setSize(const CGSize& size, double scale) override;
     void takeSnapshot(bool opaque, SnapshotCompletion completion) override;
     void terminateWebProcess() override;
+    void afterArrivedAnswers(std::function<void()> then) override;
 
     // What a failed load of `url` tells the delegate: NSURLErrorDomain codes for WebKit's,
     // GIO's and the resolver's errors (a cancelled load is NSURLErrorCancelled); null for
@@ -116,6 +122,7 @@ private:
                                   WebKitEngine* engine);
     static void responsivenessChanged(WebKitWebView* view, void* property, WebKitEngine* engine);
     static int probe(void* engine);
+    static int confirmSilence(void* engine);
 
     // Lets go of the view, its window and its watches (once; main thread).
     void end();
@@ -123,6 +130,7 @@ private:
     void setResponsive(bool responsive);
     void startProbing();
     void stopProbing();
+    void stopConfirmingSilence();
     // Whether a live view of another engine shares this view's web process.
     bool sharesWebProcess() const;
     // Runs a load of ours (which replaces one waiting), noting the web process it starts,
@@ -164,6 +172,8 @@ private:
     // question was answered.
     unsigned probeSource_ = 0;
     bool probeAnswered_ = true;
+    // The check that takes WebKit's word that the page went silent, while one waits.
+    unsigned silenceCheckSource_ = 0;
     // The web processes this engine's own loads started that still ran at its last load.
     std::vector<WebKitWebProcesses::Process> startedProcesses_;
     // A load waiting for gone views' processes to end, and the timer that tries it again.

@@ -58,4 +58,8 @@ public:
     // fails, scripts waiting for the page hear an error, and the view shows no page until
     // the next load.
     virtual void terminateWebProcess() = 0;
+    // Runs `then` on the main thread once every answer of the page that has come back by
+    // now has been heard: our own work may keep answers waiting, and a page is not judged
+    // silent for the time they waited.
+    virtual void afterArrivedAnswers(std::function<void()> then) = 0;
 };

@@ -405,6 +405,31 @@ TEST_F(UIWebViewTest, APageThatStopsAnsweringIsEndedAfterTheLimit) {
     EXPECT_THAT(delegate->log, ElementsAre("fail -1001"));
 }
 
+// The limit runs on our clock, which runs on while our own busy main thread keeps the
+// page's answers waiting: a page whose answer came back meanwhile is not ended once it is
+// heard; one whose waiting answers tell of nothing is.
+TEST_F(UIWebViewTest, APageIsEndedOnlyOnceItsAnswersThatCameBackAreHeard) {
+    webView->loadHTMLStringBaseURL("<p>", NSURL::URLWithString("https://ads.test/page"));
+    engine().finishLoad();
+    delegate->log.clear();
+    engine().calls.clear();
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "the page answered meanwhile" : "the page stayed silent");
+        engine().setResponsive(false);
+        engine().holdAnswers = true;
+        environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
+        EXPECT_THAT(engine().calls, IsEmpty()) << "its answers are still to be heard";
+        if (answered) {
+            engine().setResponsive(true);
+        }
+        engine().holdAnswers = false;
+        engine().releaseAnswers();
+        environment.runUntilIdle();
+        EXPECT_EQ(engine().calls.empty(), answered);
+        EXPECT_EQ(delegate->log.empty(), answered);
+    }
+}
+
 // A view given a new page (a pooled view's next creative) forgets the last page's silence:
 // the new page is ended only for its own, after a limit of its own.
 TEST_F(UIWebViewTest, ANewPageIsNotEndedForTheLastPagesSilence) {

@@ -604,6 +604,48 @@ TEST(WebKitEngineProcessTest, EnginesLetGoAsTheirPagesStartLeaveFewProcessesRunn
     EXPECT_TRUE(turnMainContextUntil([&] { return runningWebProcesses() <= before; }));
 }
 
+// Our own work may keep the main context busy for seconds (a long mediation list making
+// and letting go of views): the page's answers wait meanwhile, and the page is not found
+// silent for it. Once the work is done, the page answers as before.
+TEST(WebKitEngineWatchTest, APageIsNotFoundSilentWhileOurOwnWorkHoldsUpItsAnswers) {
+    TaskEnvironment environment;
+    RecordingEngineClient client;
+    auto made = WebKitEngine::make(client, "");
+    ASSERT_FALSE(made.hasError());
+    auto engine = std::move(made).value();
+    engine->loadHTMLStringBaseURL("<title>page</title>", kBase);
+    ASSERT_TRUE(turnMainContextUntil([&] { return client.heard("finish"); }));
+    // A process slow to start on a loaded machine is silent for a while, and rightly found so.
+    client.log.clear();
+    // Work of the run loop's own priority, always ready, past two of the engine's questions.
+    struct Busy {
+        gint64 until;
+    } busy{g_get_monotonic_time() + (WebKitEngine::kProbeIntervalMilliseconds * 5 / 2) * 1000};
+    GSource* work = g_idle_source_new();
+    g_source_set_priority(work, G_PRIORITY_DEFAULT);
+    g_source_set_callback(
+        work,
+        [](gpointer data) -> gboolean {
+            return g_get_monotonic_time() < static_cast<Busy*>(data)->until ? G_SOURCE_CONTINUE
+                                                                              : G_SOURCE_REMOVE;
+        },
+        &busy, nullptr);
+    g_source_attach(work, nullptr);
+    while (!g_source_is_destroyed(work)) {
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    g_source_unref(work);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    EXPECT_FALSE(client.heard("silent")) << ::testing::PrintToString(client.log);
+    std::string answer;
+    engine->evaluateJavaScript("document.title", [&](ErrorOr<std::string> result) {
+        answer = result.hasError() ? "error" : result.value();
+    });
+    ASSERT_TRUE(turnMainContextUntil([&] { return !answer.empty(); }));
+    EXPECT_EQ(answer, "page");
+}
+
 TEST(WebKitEngineErrorTest, LoadErrorsReadAsURLErrors) {
     struct Case {
         GQuark domain;

@@ -93,6 +93,18 @@ void FakeWebViewEngine::releaseAnswers() {
                                            text = std::move(held.text)] { completion(text); });
     }
     heldAnswers_.clear();
+    for (auto& then : heldAfterAnswers_) {
+        NSRunLoop::mainRunLoop().postTask(std::move(then));
+    }
+    heldAfterAnswers_.clear();
+}
+
+void FakeWebViewEngine::afterArrivedAnswers(std::function<void()> then) {
+    if (holdAnswers) {
+        heldAfterAnswers_.push_back(std::move(then));
+    } else {
+        then();
+    }
 }
 
 void FakeWebViewEngine::takeSnapshot(bool, SnapshotCompletion completion) {

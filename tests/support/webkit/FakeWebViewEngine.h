@@ -71,11 +71,14 @@ public:
     }
     void takeSnapshot(bool opaque, SnapshotCompletion completion) override;
     void terminateWebProcess() override;
+    // While answers are held, `then` waits for them: it runs after them once released.
+    void afterArrivedAnswers(std::function<void()> then) override;
 
 private:
     explicit FakeWebViewEngine(WebViewEngineClient& client) : client_(client) {}
 
     WebViewEngineClient& client_;
+    std::vector<std::function<void()>> heldAfterAnswers_;
     bool loading_ = false;
     std::string url_;
     struct HeldAnswer {

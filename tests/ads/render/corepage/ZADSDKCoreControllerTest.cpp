@@ -18,6 +18,7 @@
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/webkit/UIWebView.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/core/RecordingLoader.h"
@@ -258,6 +259,23 @@ TEST_F(ZADSDKCoreControllerTest, AFailedPageFailsTheWaitingRequestsAndIsLoadedAg
     EXPECT_EQ(pageLoads(), 2u);
     finishLoad();
     EXPECT_EQ(retry->requestID(), "1") << "ids count sent calls only";
+}
+
+// A loaded page that stopped answering and was ended is gone: the next request loads it
+// again and is sent to the new page.
+TEST_F(ZADSDKCoreControllerTest, APageEndedForNotAnsweringIsLoadedAgainAtTheNextRequest) {
+    auto first = ask("a");
+    finishLoad();
+    pageSends("loadAdURL?request_id=" + first->requestID() + "&url=u");
+    engine->setResponsive(false);
+    environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
+    ASSERT_THAT(engine->calls, Contains("terminate"));
+
+    auto next = ask("b");
+    EXPECT_EQ(pageLoads(), 2u);
+    finishLoad();
+    EXPECT_EQ(next->requestID(), "2");
+    EXPECT_THAT(commandsRunIn(*engine).back(), StartsWith("ROZU_getAd("));
 }
 
 TEST_F(ZADSDKCoreControllerTest, ARequestThePageNeverAnswersEndsWithATimeOutError) {
