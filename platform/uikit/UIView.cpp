@@ -47,6 +47,13 @@ void resizeSpan(CGFloat& origin, CGFloat& length, CGFloat oldExtent, CGFloat new
 
 } // namespace
 
+UIView::~UIView() {
+    // Its tree, layers and pictures, and a subclass's web page or player, are the main
+    // thread's: taken apart on another thread, they would be torn down under the main
+    // thread's feet, and fail far from the release that did it.
+    CHECK_ON_MAIN_THREAD();
+}
+
 std::shared_ptr<UIView> UIView::initWithFrame(const CGRect& frame) {
     auto view = make<UIView>();
     view->setFrame(frame);

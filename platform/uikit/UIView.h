@@ -54,6 +54,8 @@ public:
     // What the class registry makes: its plain initialiser with a zero frame. Each view
     // class with a factory declares its own.
     static std::shared_ptr<UIView> alloc() { return initWithFrame(CGRectZero); }
+    // On the main thread only, as every other use of a view: the program stops otherwise.
+    ~UIView() override;
 
     // Geometry. The frame is derived from centre, bounds size and transform; setting it
     // sets centre and bounds size (as the platform does: under a scale transform, such as

@@ -589,4 +589,16 @@ TEST(UIViewThread, UseOffTheMainThreadStopsDebugBuilds) {
     EXPECT_EQ(view->alpha(), 0.5);
 }
 
+// In every build: a view's last reference let go on another thread stops the program there,
+// not later where the torn-down tree is next touched.
+TEST(UIViewThread, AViewReleasedOffTheMainThreadStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto view = UIView::initWithFrame(CGRectMake(0, 0, 10, 10));
+            std::thread([released = std::move(view)]() mutable { released.reset(); }).join();
+        },
+        "~UIView: called off the main thread");
+}
+
 } // namespace
