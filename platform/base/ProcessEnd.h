@@ -1,8 +1,8 @@
-// What the program ends before `main` returns, in order: the worker pools (so that no task
-// runs while the rest goes), the media pipelines (whose streaming threads would otherwise
-// still run through the libraries' clean-up at exit), the web views (whose toolkit's threads
-// and GL state must be gone before its libraries' own clean-up), and last the X server they
-// draw on.
+// What the program ends before `main` returns, in order: the web views (their pages and web
+// processes, whose toolkit's threads and GL state must be gone before its libraries' own
+// clean-up), the media pipelines (whose streaming threads would otherwise still run through
+// the libraries' clean-up at exit), the worker pools (whose tasks may still be handing work
+// to the views and pipelines until then), and last the X server they all draw on.
 // Each framework registers its step where its objects are defined; UIApplicationMain runs
 // them once its run loop has stopped, on the main thread. Left to static destructors, the
 // same work would race the libraries' exit handlers.
@@ -12,18 +12,32 @@
 //     }
 #pragma once
 
+#include "platform/base/StagedSteps.h"
+
+#include <atomic>
 #include <functional>
 
 class ProcessEnd {
 public:
-    enum class Stage { Pools, MediaPipelines, WebViews, Display };
+    enum class Stage { WebViews, MediaPipelines, Pools, Display };
+
+    // The program's end, which the registrations fill.
+    static ProcessEnd& shared();
+    // An empty list of one's own (tests).
+    ProcessEnd() = default;
 
     // Registers `step` at `stage`; steps of a stage run in the order they registered.
-    static void add(Stage stage, std::function<void()> step);
+    void add(Stage stage, std::function<void()> step);
     // Runs every registered step, stage by stage, once: later calls do nothing.
-    static void run();
+    void run();
 
     struct Registration {
-        Registration(Stage stage, std::function<void()> step) { add(stage, std::move(step)); }
+        Registration(Stage stage, std::function<void()> step) {
+            shared().add(stage, std::move(step));
+        }
     };
+
+private:
+    StagedSteps<Stage> steps_;
+    std::atomic<bool> ran_ = false;
 };

@@ -16,10 +16,9 @@
 // reset there. A shared object made on first use (a template's) registers when it is made.
 #pragma once
 
+#include "platform/base/StagedSteps.h"
+
 #include <functional>
-#include <mutex>
-#include <utility>
-#include <vector>
 
 class ProcessResets {
 public:
@@ -81,8 +80,7 @@ public:
     };
 
 private:
-    std::mutex mutex_;
-    std::vector<std::pair<Stage, std::function<void()>>> resets_;
+    StagedSteps<Stage> resets_;
 };
 
 inline constexpr ProcessResets::Stage ProcessResets::Stage::Frameworks{0};

@@ -17,7 +17,7 @@ GlobalThreadPool& GlobalThreadPool::shared() {
         auto* made = new GlobalThreadPool();
         // The program stops it before main returns; a process that does not (a test
         // program) at exit.
-        ProcessEnd::add(ProcessEnd::Stage::Pools, [made] { made->shutDown(); });
+        ProcessEnd::shared().add(ProcessEnd::Stage::Pools, [made] { made->shutDown(); });
         return made;
     }();
     struct ShutDownAtExit {

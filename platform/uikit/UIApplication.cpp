@@ -334,6 +334,6 @@ int UIApplicationMain(int argc, char** argv, const std::string& principalClassNa
     runLoop.run();
     // The pools, web views, media pipelines and display end here, on the main thread, not
     // in static destructors that race the libraries' own clean-up at exit.
-    ProcessEnd::run();
+    ProcessEnd::shared().run();
     return application->exitCode();
 }

@@ -146,7 +146,7 @@ private:
 
 // Creates the application and the delegate of the registered class of that name, launches
 // and runs the main run loop until the application terminates, then ends what the
-// process runs (ProcessEnd: pools, web views, media pipelines, the display); returns its
+// process runs (ProcessEnd: web views, media pipelines, pools, the display); returns its
 // exit code.
 int UIApplicationMain(int argc, char** argv, const std::string& principalClassName,
                       const std::string& delegateClassName);

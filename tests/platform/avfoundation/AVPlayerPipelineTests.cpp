@@ -118,7 +118,7 @@ void endTheProgramWhilePlaying(const std::vector<std::string>&, int writeFd) {
     auto player = playerForFile(clipPath("clip.mp4"));
     const bool read = waitUntilRead(player) && player->currentFrame();
     player->play();
-    ProcessEnd::run();
+    ProcessEnd::shared().run();
     std::string outcome = !read ? "unread" : player->currentFrame() ? "playing" : "ended";
     // What an ended player is asked is ignored.
     player->seekToTime(CMTimeMake(1, 1));

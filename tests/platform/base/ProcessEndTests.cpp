@@ -1,0 +1,29 @@
+#include "platform/base/ProcessEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The web views go first and the X server they draw on last; each stage's steps keep the
+// order they registered in, and the whole end runs once.
+TEST(ProcessEndTest, WebViewsThenMediaPipelinesThenPoolsAndTheDisplayLastOnce) {
+    ProcessEnd end;
+    std::vector<std::string> ran;
+    const auto note = [&](const char* name) { return [&ran, name] { ran.push_back(name); }; };
+    end.add(ProcessEnd::Stage::Display, note("X server"));
+    end.add(ProcessEnd::Stage::Pools, note("global pool"));
+    end.add(ProcessEnd::Stage::MediaPipelines, note("players"));
+    end.add(ProcessEnd::Stage::WebViews, note("web views"));
+    end.add(ProcessEnd::Stage::Pools, note("loader pool"));
+
+    end.run();
+    EXPECT_EQ(ran, (std::vector<std::string>{"web views", "players", "global pool", "loader pool",
+                                             "X server"}));
+    end.run();
+    EXPECT_EQ(ran.size(), 5u) << "the program ends once";
+}
+
+} // namespace
