@@ -83,20 +83,39 @@ bool GlobalThreadPool::isManualStepping() const {
 }
 
 bool GlobalThreadPool::runNextTask() {
-    Task task;
-    {
-        std::lock_guard lock(mutex_);
-        auto next = findRunnableLocked();
-        if (next == pending_.end()) {
-            return false;
-        }
-        task = takeLocked(next);
+    std::unique_lock lock(mutex_);
+    return runNextTaskLocked(lock);
+}
+
+bool GlobalThreadPool::runNextTaskLocked(std::unique_lock<std::mutex>& lock) {
+    auto next = findRunnableLocked();
+    if (next == pending_.end()) {
+        return false;
     }
-    task.work();
-    task.work = nullptr; // its captures are released outside the lock
-    std::lock_guard lock(mutex_);
-    finishLocked(task.serialKey);
+    runTakenLocked(lock, takeLocked(next), nullptr);
     return true;
+}
+
+void GlobalThreadPool::runTakenLocked(std::unique_lock<std::mutex>& lock, Task task,
+                                      const EarlierTaskRunner& run) {
+    lock.unlock();
+    // The captures go outside the lock; the key is given back however the task ends (which
+    // hands a waiting caller its turn when it is next), or its queue would stay held for good.
+    struct GiveBack {
+        GlobalThreadPool& pool;
+        Task& task;
+        std::unique_lock<std::mutex>& lock;
+        ~GiveBack() {
+            task.work = nullptr;
+            lock.lock();
+            pool.finishLocked(task.serialKey);
+        }
+    } giveBack{*this, task, lock};
+    if (run) {
+        run(task.work);
+    } else {
+        task.work();
+    }
 }
 
 void GlobalThreadPool::runAllTasks() {
@@ -136,10 +155,7 @@ GlobalThreadPool::TurnOutcome GlobalThreadPool::runInTurn(const void* serialKey,
                 turn.changed.wait(lock);
                 continue;
             }
-            lock.unlock();
-            const bool ran = runNextTask();
-            lock.lock();
-            if (!ran && turn.state == Turn::State::Waiting) {
+            if (!runNextTaskLocked(lock) && turn.state == Turn::State::Waiting) {
                 pending_.erase(
                     std::find_if(pending_.begin(), pending_.end(),
                                  [&turn](const Task& task) { return task.turn == &turn; }));
@@ -150,17 +166,7 @@ GlobalThreadPool::TurnOutcome GlobalThreadPool::runInTurn(const void* serialKey,
             return TurnOutcome::Dropped;
         }
     }
-    lock.unlock();
-    // The key is given back however the work ends, or the queue would stay held for good.
-    struct GiveBack {
-        GlobalThreadPool& pool;
-        const void* serialKey;
-        ~GiveBack() {
-            std::lock_guard relock(pool.mutex_);
-            pool.finishLocked(serialKey);
-        }
-    } giveBack{*this, serialKey};
-    work();
+    runTakenLocked(lock, Task{serialKey, [&work] { work(); }}, nullptr);
     return TurnOutcome::Ran;
 }
 
@@ -176,21 +182,7 @@ bool GlobalThreadPool::runEarlierTaskOfKeyLocked(std::unique_lock<std::mutex>& l
     if (next == pending_.end() || next->turn) {
         return false;
     }
-    Task task = takeLocked(next);
-    lock.unlock();
-    struct Finish {
-        GlobalThreadPool& pool;
-        Task& task;
-        std::unique_lock<std::mutex>& lock;
-        // The captures go outside the lock; the key is given back however the task ends
-        // (which hands the caller its turn when it is next).
-        ~Finish() {
-            task.work = nullptr;
-            lock.lock();
-            pool.finishLocked(task.serialKey);
-        }
-    } finish{*this, task, lock};
-    runEarlier(task.work);
+    runTakenLocked(lock, takeLocked(next), runEarlier);
     return true;
 }
 
@@ -225,10 +217,7 @@ void GlobalThreadPool::releaseBusyMark() {
 void GlobalThreadPool::waitUntilIdle() {
     std::unique_lock lock(mutex_);
     while (!isIdleLocked()) {
-        if (manual_ && findRunnableLocked() != pending_.end()) {
-            lock.unlock();
-            runNextTask();
-            lock.lock();
+        if (manual_ && runNextTaskLocked(lock)) {
             continue;
         }
         // Threads finishing tasks, or outside work ending (which may queue more).
@@ -330,12 +319,7 @@ void GlobalThreadPool::workerLoop(size_t index) {
         if (stopping_) {
             break;
         }
-        Task task = takeLocked(findRunnableLocked());
-        lock.unlock();
-        task.work();
-        task.work = nullptr;
-        lock.lock();
-        finishLocked(task.serialKey);
+        runTakenLocked(lock, takeLocked(findRunnableLocked()), nullptr);
     }
     workerExitedFlags_[index] = true;
     workerExited_.notify_all();

@@ -102,6 +102,14 @@ private:
     // turn, which is handed its key when the key's previous task finishes.
     std::deque<Task>::iterator findRunnableLocked();
     Task takeLocked(std::deque<Task>::iterator task);
+    // Runs a task taken off the queue (its key held) on the calling thread, outside the
+    // lock, through `run` when one is given; its captures go before the lock is taken
+    // again, and its key is given back however it ends. Called and returns with the lock
+    // held.
+    void runTakenLocked(std::unique_lock<std::mutex>& lock, Task task,
+                        const EarlierTaskRunner& run);
+    // runNextTask, with the lock held.
+    bool runNextTaskLocked(std::unique_lock<std::mutex>& lock);
     // Holds the key for a task or turn that starts running.
     void startLocked(const void* serialKey);
     void finishLocked(const void* serialKey);
