@@ -1,5 +1,6 @@
 #include "ads/base/ZADCacheSet.h"
 
+#include "platform/dispatch/MainThreadPtr.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIApplication.h"
 
@@ -35,10 +36,12 @@ void ZADCacheSet::addObject(std::shared_ptr<NSObject> object) {
         return;
     }
     std::weak_ptr<ZADCacheSet> weak = self<ZADCacheSet>();
-    dispatch_async(lockQueue_, [weak, object = std::move(object)] {
+    // An object the set has no room for goes with the block, on the queue's thread: what a
+    // set keeps may own a view (a web view pool's), which is let go on the main thread.
+    dispatch_async(lockQueue_, [weak, object = MainThreadPtr<NSObject>(std::move(object))] {
         auto self = weak.lock();
         if (self && self->set_.size() < self->maxCapacity_) {
-            self->set_.insert(object);
+            self->set_.insert(object.shared());
         }
     });
 }
