@@ -627,7 +627,7 @@ TEST(WebKitEngineWatchTest, APageIsNotFoundSilentWhileOurOwnWorkHoldsUpItsAnswer
         work,
         [](gpointer data) -> gboolean {
             return g_get_monotonic_time() < static_cast<Busy*>(data)->until ? G_SOURCE_CONTINUE
-                                                                              : G_SOURCE_REMOVE;
+                                                                            : G_SOURCE_REMOVE;
         },
         &busy, nullptr);
     g_source_attach(work, nullptr);
