@@ -284,6 +284,9 @@ TEST_F(NSURLSessionTest, ASilentServerTimesTheRequestOut) {
     Outcome outcome = load(request);
     ASSERT_NO_FATAL_FAILURE(expectURLError(outcome, NSURLErrorTimedOut, server_.url("/slow")));
     EXPECT_EQ(outcome.error->localizedDescription(), "The request timed out.");
+    // The request went out before its time ran out; on a busy machine the server's thread
+    // may take it up only after the client gave up.
+    slowRequests_.waitFor(1);
     EXPECT_EQ(slowRequests_.count(), 1) << "the server was reached, and then said nothing";
 }
 
