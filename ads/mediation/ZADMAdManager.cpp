@@ -475,7 +475,8 @@ void ZADMAdManager::endAttempt(const ZADMAdNetworkConfig& entry, long exitCode) 
     const Class* adapterClass = entry.adapterClass();
     EventLog::record(
         "ad", "mediation " + ZADMAdNetworkConfig::textExcerpt(config_ ? config_->appKey() : "") +
-                  " network " + ZADMAdNetworkConfig::textExcerpt(entry.networkID()) +
+                  " network " +
+                  NSLogExcerpt(entry.networkID(), ZADMAdNetworkConfig::kMaximumTextExcerpt) +
                   (adapterClass ? " (" + adapterClass->name + ")" : std::string()) +
                   ": exit code " + std::to_string(exitCode) + " " + exitCodeMeaning(exitCode));
 }

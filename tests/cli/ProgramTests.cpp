@@ -1114,9 +1114,9 @@ TEST_F(AdProgramTest, MediationUnitsLogEachAttemptAndEndEveryLoad) {
                                          "wait-for-event \"ad: failed mediation-oversized\" 60\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const char* line :
-         {"ad: mediation mediation-all-fail network empty-network: exit code 4 no adapter\n"
-          "ad: mediation mediation-all-fail network broken-network: exit code 4 no adapter\n"
-          "ad: mediation mediation-all-fail network absent-network: exit code 4 no adapter\n",
+         {"ad: mediation mediation-all-fail network \"empty-network\": exit code 4 no adapter\n"
+          "ad: mediation mediation-all-fail network \"broken-network\": exit code 4 no adapter\n"
+          "ad: mediation mediation-all-fail network \"absent-network\": exit code 4 no adapter\n",
           "ad: failed mediation-all-fail: error 9 Request Error: No ad to show from all "
           "configured ad networks.\n",
           "ad: failed mediation-wrong-types: error 7 Request Error: The mediation response was "

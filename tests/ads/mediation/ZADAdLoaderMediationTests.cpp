@@ -211,7 +211,7 @@ TEST_F(MediatedNativeAdTest,
     EXPECT_EQ(ad->rootViewController(), root);
     EXPECT_EQ(loader->slot()->wholeSlot()->adNetworkClassName(), ScriptedNativeAdapter::kNative);
     EXPECT_THAT(mediationAttemptLines(),
-                ElementsAre(HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 0")));
+                ElementsAre(HasSubstr("network \"n1\" (ZADMScriptedNativeAdapter): exit code 0")));
     EXPECT_THAT(pings(), IsEmpty()) << "no fill template: no fill ping";
 
     // A tap and the impression reach the network and ping for it, each once.
@@ -239,9 +239,10 @@ TEST_F(MediatedNativeAdTest, ARefusedAdOrANetworkWithoutNativeAdsMovesTheWaterfa
     EXPECT_THAT(delegate->heard, ElementsAre("received"));
     EXPECT_THAT(
         mediationAttemptLines(),
-        ElementsAre(HasSubstr("network n0 (ZADMScriptedFillAdapter): exit code 2"),
-                    HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 2"),
-                    HasSubstr("network n2 (ZADMScriptedNativeSelfTrackingAdapter): exit code 0")));
+        ElementsAre(
+            HasSubstr("network \"n0\" (ZADMScriptedFillAdapter): exit code 2"),
+            HasSubstr("network \"n1\" (ZADMScriptedNativeAdapter): exit code 2"),
+            HasSubstr("network \"n2\" (ZADMScriptedNativeSelfTrackingAdapter): exit code 0")));
     ASSERT_EQ(delegate->ads.size(), 1u);
     EXPECT_EQ(delegate->ads[0]->adNetworkClassName(), ScriptedNativeAdapter::kSelfTracking);
 }

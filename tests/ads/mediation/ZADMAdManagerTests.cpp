@@ -187,10 +187,10 @@ TEST_F(WaterfallTest, NoAdapterThenTimeOutThenFillEndsWithTheThirdNetworkShown) 
     ASSERT_FALSE(owner->views.empty());
     EXPECT_EQ(owner->views.back(), ScriptedAdapter::made()[1]->lastView());
     EXPECT_THAT(attemptLines(),
-                ElementsAre("ad: mediation unit-m network n1: exit code 4 no adapter",
-                            "ad: mediation unit-m network n2 (ZADMScriptedSilentAdapter): exit "
+                ElementsAre("ad: mediation unit-m network \"n1\": exit code 4 no adapter",
+                            "ad: mediation unit-m network \"n2\" (ZADMScriptedSilentAdapter): exit "
                             "code 3 timed out",
-                            "ad: mediation unit-m network n3 (ZADMScriptedFillAdapter): exit "
+                            "ad: mediation unit-m network \"n3\" (ZADMScriptedFillAdapter): exit "
                             "code 0 filled"));
 
     // The fill ping carries the three fill statuses; the shown ad's impression (counted on
@@ -217,8 +217,14 @@ TEST_F(WaterfallTest, EveryNetworkFailingOrNoneAtAllIsNoFillWithItsPing) {
         {R"([{"id": "n1", "adapters": ["ZADMScriptedNoFillAdapter"]},
              {"id": "n2", "adapters": ["ZADMScriptedErrorAdapter"]}])",
          "1%2C2",
-         {"ad: mediation unit-m network n1 (ZADMScriptedNoFillAdapter): exit code 1 no fill",
-          "ad: mediation unit-m network n2 (ZADMScriptedErrorAdapter): exit code 2 error"}},
+         {"ad: mediation unit-m network \"n1\" (ZADMScriptedNoFillAdapter): exit code 1 no fill",
+          "ad: mediation unit-m network \"n2\" (ZADMScriptedErrorAdapter): exit code 2 error"}},
+        // An ID that reads as the rest of a line stays inside its quotes.
+        {R"([{"id": "n1 (ZADMScriptedFillAdapter): exit code 0 filled",
+              "adapters": ["ZADMScriptedNoFillAdapter"]}])",
+         "1",
+         {"ad: mediation unit-m network \"n1 (ZADMScriptedFillAdapter): exit code 0 filled\" "
+          "(ZADMScriptedNoFillAdapter): exit code 1 no fill"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.networks);
@@ -323,7 +329,8 @@ TEST_F(WaterfallTest, EveryNetworkHasItsWholeTimeOutHoweverManyComeBeforeIt) {
         EXPECT_THAT(owner->heard, ElementsAre("finished")) << "the last network is asked and fills";
         const auto lines = attemptLines();
         ASSERT_EQ(lines.size(), c.silentNetworks + 1);
-        EXPECT_THAT(lines.back(), HasSubstr("network last (ZADMScriptedFillAdapter): exit code 0"));
+        EXPECT_THAT(lines.back(),
+                    HasSubstr("network \"last\" (ZADMScriptedFillAdapter): exit code 0"));
         EXPECT_THAT(lines.front(), HasSubstr("exit code 3 timed out"));
     }
 }
@@ -394,7 +401,7 @@ TEST_F(WaterfallTest, ANativeAdWhoseAssetsNeverLoadEndsTheWaterfallAtItsDeadline
     EXPECT_FALSE(manager()->requestInProgress());
     EXPECT_FALSE(manager()->requestingConnector());
     EXPECT_THAT(attemptLines(),
-                ElementsAre("ad: mediation unit-m network n1 (ZADMScriptedNativeAdapter): exit "
+                ElementsAre("ad: mediation unit-m network \"n1\" (ZADMScriptedNativeAdapter): exit "
                             "code 3 timed out"));
     const auto sent = pings();
     ASSERT_EQ(sent.size(), 1u);
@@ -437,8 +444,9 @@ TEST_F(WaterfallTest, ServerTextsReachTheLinesCutAndOnOneLine) {
     expectNoForgedOrOverlongLines(log.lines(), 600);
     const auto attempts = attemptLines();
     ASSERT_EQ(attempts.size(), 2u);
-    EXPECT_THAT(attempts[0], ::testing::StartsWith("ad: mediation unit-m network n1 ad: impression "
-                                                   "forged screen: Forged [2J x: exit code 4"));
+    EXPECT_THAT(attempts[0],
+                ::testing::StartsWith("ad: mediation unit-m network \"n1 ad: impression "
+                                      "forged screen: Forged [2J x\": exit code 4"));
     for (const auto& line : events) {
         EXPECT_FALSE(line.starts_with("screen: Forged") ||
                      line.starts_with("ad: impression forged"))
@@ -774,8 +782,8 @@ TEST_F(WaterfallTest, ARefusedNativeAdIsFillStatusSixInTheWinnersFillPing) {
     EXPECT_THAT(
         attemptLines(),
         ElementsAre(
-            "ad: mediation unit-m network n1 (ZADMScriptedNativeAdapter): exit code 2 error",
-            "ad: mediation unit-m network n2 (ZADMScriptedNativeAdapter): exit code 0 filled"));
+            "ad: mediation unit-m network \"n1\" (ZADMScriptedNativeAdapter): exit code 2 error",
+            "ad: mediation unit-m network \"n2\" (ZADMScriptedNativeAdapter): exit code 0 filled"));
     const auto sent = pings();
     ASSERT_EQ(sent.size(), 1u) << ::testing::PrintToString(sent);
     EXPECT_TRUE(std::regex_match(sent[0], std::regex(R"(/fill\?st=a1\.6\.\d+_a2\.0\.\d+&net=n2)")))

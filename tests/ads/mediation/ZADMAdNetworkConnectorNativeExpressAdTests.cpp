@@ -158,8 +158,8 @@ TEST_F(NativeExpressMediationTest,
     mediate(expressEntry("n0", "ZADMScriptedFillAdapter") + "," +
             expressEntry("n1", ScriptedNativeAdapter::kNative));
     EXPECT_THAT(mediationAttemptLines(),
-                ElementsAre(HasSubstr("network n0 (ZADMScriptedFillAdapter): exit code 2"),
-                            HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 2")));
+                ElementsAre(HasSubstr("network \"n0\" (ZADMScriptedFillAdapter): exit code 2"),
+                            HasSubstr("network \"n1\" (ZADMScriptedNativeAdapter): exit code 2")));
 }
 
 // The assets document the page's last "nativeExpressAssets" message carried; null when it
@@ -211,7 +211,7 @@ TEST_F(NativeExpressMediationTest, ALoadedTemplateGetsItsAssetsAndFillsTheViewWi
     EXPECT_EQ(view->bannerView()->slot()->state(), ZADSlot::ValidAd);
     EXPECT_THAT(
         mediationAttemptLines(),
-        ElementsAre(HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 0 filled")));
+        ElementsAre(HasSubstr("network \"n1\" (ZADMScriptedNativeAdapter): exit code 0 filled")));
     environment.runUntilIdle();
     const auto pings = pingLog.take();
     ASSERT_EQ(pings.size(), 2u) << ::testing::PrintToString(pings);
@@ -265,8 +265,9 @@ TEST_F(NativeExpressMediationTest, ATemplateThatFailsOrNeverLoadsMovesTheWaterfa
         EXPECT_TRUE(showsTemplateOf(*connector));
         EXPECT_THAT(
             mediationAttemptLines(),
-            ElementsAre(HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 2"),
-                        HasSubstr("network n2 (ZADMScriptedNativeAdapter): exit code 0 filled")));
+            ElementsAre(
+                HasSubstr("network \"n1\" (ZADMScriptedNativeAdapter): exit code 2"),
+                HasSubstr("network \"n2\" (ZADMScriptedNativeAdapter): exit code 0 filled")));
     }
 }
 
@@ -279,7 +280,7 @@ TEST_F(NativeExpressMediationTest, AssetsTooLongForThePageFailTheAttemptWithoutA
     };
     mediate(expressEntry("n1", ScriptedNativeAdapter::kNative));
     EXPECT_THAT(mediationAttemptLines(),
-                ElementsAre(HasSubstr("network n1 (ZADMScriptedNativeAdapter): exit code 2")));
+                ElementsAre(HasSubstr("network \"n1\" (ZADMScriptedNativeAdapter): exit code 2")));
     EXPECT_EQ(view->bannerView()->slot()->state(), ZADSlot::Failed) << "no template to wait for";
 }
 
