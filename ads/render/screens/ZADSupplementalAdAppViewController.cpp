@@ -35,9 +35,10 @@ void ZADSupplementalAdAppViewController::finishAppearing() {
     if (handler) {
         handler->readyExpandedPage(*adView());
     } else {
+        // Its state first: a ready listener reads the state, which must be "expanded" then.
+        tellState(adView(), "expanded");
         adView()->dispatchSDKEventParameters("onReadyEventReceived",
                                              ZADSlotMRAIDBridge::readiness());
-        tellState(adView(), "expanded");
     }
     tellState(bannerAdView(), "expanded");
     bannerToldExpanded_ = true;

@@ -288,8 +288,9 @@ TEST_F(OpenerTest, AWebAppTellsItsOwnPageAndTheBannersWhileItIsUp) {
     environment.fastForwardBy(1);
 
     EXPECT_THAT(events(*webAppPage),
-                ElementsAre("onAdVisibilityChanged \"visible\":\"1\"", "onReadyEventReceived",
-                            "onStateChanged expanded", "onAdVisibilityChanged \"visible\":\"0\""));
+                ElementsAre("onAdVisibilityChanged \"visible\":\"1\"", "onStateChanged expanded",
+                            "onReadyEventReceived", "onAdVisibilityChanged \"visible\":\"0\""))
+        << "a ready listener must read the state it is in";
     EXPECT_THAT(events(*stage->adPage),
                 ElementsAre("onStateChanged expanded", "onStateChanged default"));
 }
