@@ -590,9 +590,10 @@ TEST_F(AdProgramTest, ANativeExpressWaterfallIsFilledByTheOwnNetworksNativeAd) {
     ProgramRun result = run("--home '" + home_.string() + "' --ad-server " + server_.baseURL() +
                             " --shots '" + shots.string() + "' --script '" + script.string() + "'");
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    for (const char* line : {"ad: mediation mediation-native-express network own-native-express "
-                             "(ZADMAdapterZividoVaZerAds): exit code 0 filled\n",
-                             "ad: impression mediation-native-express banner 320x80\n"}) {
+    for (const char* line :
+         {"ad: mediation mediation-native-express network \"own-native-express\" "
+          "(ZADMAdapterZividoVaZerAds): exit code 0 filled\n",
+          "ad: impression mediation-native-express banner 320x80\n"}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << " in:\n" << result.out;
     }
     EXPECT_EQ(loadLinesOf(result.out, "mediation-native-express"),
@@ -636,7 +637,7 @@ TEST_F(AdProgramTest, EachLoadTellsOneStartAndOneEnd) {
     for (const auto& [unit, lines] : loads) {
         EXPECT_EQ(loadLinesOf(result.out, unit), lines) << unit << " in:\n" << result.out;
     }
-    EXPECT_NE(result.out.find("ad: mediation mediation-own-network network own-network "
+    EXPECT_NE(result.out.find("ad: mediation mediation-own-network network \"own-network\" "
                               "(ZADMAdapterZividoVaZerAds): exit code 0 filled\n"),
               std::string::npos)
         << result.out;
