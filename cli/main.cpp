@@ -11,6 +11,7 @@
 #include "harness/ads/ScenarioPurchases.h"
 #include "harness/ads/ScenarioZEZBannerLoads.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/NSRunLoop.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -154,6 +155,10 @@ void addAppCommands(ScenarioRunner& runner) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The main run loop is made here, before any other thread starts: the thread that makes
+    // it is the main one, and a worker posting to it first (the ad server's host looked up
+    // on the pool) would otherwise take that place.
+    NSRunLoop::mainRunLoop();
     // The app's bundle lies beside the program, under the name the build gave it.
     NSBundle::setDefaultMainBundlePath((programDirectory() / MP_BUNDLE_NAME).string());
     auto parsed = ProgramOptions::parse(argc, argv, bundleVersion());
