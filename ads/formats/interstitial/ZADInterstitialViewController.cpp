@@ -41,7 +41,6 @@ void ZADInterstitialViewController::finishAppearing() {
     ZADAdAppViewController::finishAppearing();
     if (adView()) {
         adView()->dispatchSDKEventParameters("onshow", std::nullopt);
-        adView()->setOnScreen(true);
     }
 }
 
@@ -49,7 +48,6 @@ void ZADInterstitialViewController::relinquishScreenWithCompletion(
     std::function<void()> completion) {
     if (adView()) {
         adView()->dispatchSDKEventParameters("onhide", std::nullopt);
-        adView()->setOnScreen(false);
     }
     ZADAdAppViewController::relinquishScreenWithCompletion(std::move(completion));
 }

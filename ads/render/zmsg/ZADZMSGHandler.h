@@ -75,8 +75,6 @@ public:
 protected:
     ZADZMSGHandler() = default;
 
-    // The message whose action runs now; null outside an action.
-    const ZADNotification* handledNotification() const { return handledNotification_; }
     // Whether a line a page's message makes this handler write may be written now.
     ZADRateLimiter& logLimiter() { return logLimiter_; }
 
@@ -92,7 +90,6 @@ protected:
 
 private:
     std::vector<BufferedNotification> bufferedNotifications_;
-    const ZADNotification* handledNotification_ = nullptr;
     ZADRateLimiter dropLogLimiter_{"ZADZMSGHandler: messages dropped from a full buffer",
                                    kMaximumDropLogLinesPerPeriod, kDropLogPeriod};
     ZADRateLimiter logLimiter_{"ZADZMSGHandler: log lines of the ad page",
