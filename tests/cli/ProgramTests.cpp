@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <strings.h>
@@ -883,19 +884,24 @@ TEST_F(AdProgramTest, TheMRAIDDemosExpandAndResizeTheBanner) {
         const char* screen;             // shown while the creative is at its largest
         std::vector<const char*> shots; // the banner, at its largest, closed (, at it again)
         CGPoint onlyLargest;            // in points
+        // Where only the banner reaches: the app shows there while the creative is at its
+        // largest (when that is not the whole screen).
+        std::optional<CGPoint> onlyBanner;
     } demos[] = {
         {"mraid.scenario",
          "mraid-expandable",
          "ZADExpandedAdAppViewController",
          {"mraid-banner", "mraid-expanded", "mraid-closed"},
-         CGPointMake(187, 300)},
+         CGPointMake(187, 300),
+         std::nullopt},
         // 320 x 250 from the banner's left edge, its foot on the screen's: above the banner's
-        // 50 points.
+        // 50 points, and not right of its first 320.
         {"mraid-resize.scenario",
          "mraid-resizable",
          "MainViewController",
          {"mraid-resize-banner", "mraid-resized", "mraid-resize-closed", "mraid-resized-again"},
-         CGPointMake(160, 600)},
+         CGPointMake(160, 600),
+         CGPointMake(350, 650)},
     };
     for (const auto& demo : demos) {
         SCOPED_TRACE(demo.scenario);
@@ -905,14 +911,25 @@ TEST_F(AdProgramTest, TheMRAIDDemosExpandAndResizeTheBanner) {
         EXPECT_NE(result.out.find("ad: impression " + std::string(demo.unit)), std::string::npos)
             << result.out;
         EXPECT_NE(result.out.find("screen: " + std::string(demo.screen)), std::string::npos);
+        const auto pixelAt = [](const UIImage& image, CGPoint point) {
+            return image.cgImage()->pixelAt(static_cast<size_t>(point.x * 2),
+                                            static_cast<size_t>(point.y * 2));
+        };
         std::vector<uint32_t> pixels;
+        std::vector<uint32_t> bannerOnly;
         for (const char* shot : demo.shots) {
             auto image = UIImage::imageWithContentsOfFile(
                 (dir_ / "shots" / (std::string(shot) + ".png")).string());
             ASSERT_TRUE(image) << shot;
-            pixels.push_back(
-                image->cgImage()->pixelAt(static_cast<size_t>(demo.onlyLargest.x * 2),
-                                          static_cast<size_t>(demo.onlyLargest.y * 2)));
+            pixels.push_back(pixelAt(*image, demo.onlyLargest));
+            if (demo.onlyBanner) {
+                bannerOnly.push_back(pixelAt(*image, *demo.onlyBanner));
+            }
+        }
+        if (demo.onlyBanner) {
+            EXPECT_EQ(bannerOnly[0], bannerOnly[2]) << "the banner, before and after";
+            EXPECT_NE(bannerOnly[1], bannerOnly[0])
+                << "no picture of the banner is left beside the creative at its largest";
         }
         EXPECT_EQ(pixels[0], pixels[2]) << "the menu, before and after";
         EXPECT_NE(pixels[1], pixels[0]) << "the creative at its largest";

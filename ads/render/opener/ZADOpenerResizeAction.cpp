@@ -52,6 +52,7 @@ void ZADOpenerResizeAction::resizeWithProperties(
         return;
     }
     auto expanded = ZADExpandedAdAppViewController::initWithAdView(adView);
+    expanded->setLeavesPictureInPlace(false);
     context().configureScreen(*expanded, UIInterfaceOrientationMaskAll, true);
     auto presenter = ZADMRAIDResizeOverlayPresenter::initWithReferenceView(superview);
     presenter->setMRAIDEventHandler(context().MRAIDEventHandler());

@@ -24,7 +24,7 @@ void ZADExpandedAdAppViewController::configureView() {
     const auto& banner = adView();
     banner->saveState();
     banner->setViewController(weakSelf<UIViewController>());
-    if (auto place = banner->superview()) {
+    if (auto place = banner->superview(); place && leavesPictureInPlace_) {
         renderedBanner_ = UIImageView::initWithFrame(banner->frame());
         renderedBanner_->setImage(ViewRenderer::snapshotView(*banner));
         place->addSubview(renderedBanner_);

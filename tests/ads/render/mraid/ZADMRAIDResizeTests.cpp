@@ -232,7 +232,10 @@ TEST_F(ResizeTest, TheAdTakesItsRectangleOverTheAppWithItsCloseRegion) {
     EXPECT_EQ(screen->view()->convertRectToView(screen->view()->bounds(), nullptr),
               CGRectMake(20, 100, 300, 250));
     EXPECT_TRUE(banner->isDescendantOfView(screen->view().get()));
-    EXPECT_EQ(screen->renderedBanner()->superview(), place);
+    // Nothing of the banner is left in its place: a picture of it at its old size would
+    // show around the resized ad.
+    EXPECT_FALSE(screen->renderedBanner());
+    EXPECT_THAT(place->subviews(), IsEmpty());
     EXPECT_EQ(screen->customClosePosition(), Properties::BottomLeft);
     EXPECT_EQ(screen->supportedInterfaceOrientations(), UIInterfaceOrientationMaskAll);
     EXPECT_TRUE(screen->useCustomClose());
