@@ -79,7 +79,7 @@ ZADAdViewDelegate::ZADAdViewDelegate(std::shared_ptr<ZADOpener> opener)
     zmsgHandlers_ = {
         ZADActiveViewZMSGHandler::init(),
         ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener_, appOpeningLimiter_),
-        ZADDefaultZMSGHandler::init(),
+        ZADDefaultZMSGHandler::initWithOpener(opener_),
         ZADMRAIDZMSGHandler::initWithOpenerAppOpeningLimiter(opener_, appOpeningLimiter_),
         ZADVideoPlayerZMSGHandler::init(),
         ZADPrecacheZMSGHandler::init(),

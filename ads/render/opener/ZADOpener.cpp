@@ -110,6 +110,10 @@ void ZADOpener::openSmsComposer(const std::shared_ptr<NSURL>& URL) {
     }
 }
 
+bool ZADOpener::closeWebApp() {
+    return webApp_->closeWebApp();
+}
+
 void ZADOpener::presentComposerController(const std::shared_ptr<UIViewController>& controller) {
     composer_->presentComposerController(controller);
 }

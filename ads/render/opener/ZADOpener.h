@@ -75,6 +75,8 @@ public:
     virtual void
     expandToWebAppWithSupportedOrientationsUsingCustomClose(unsigned supportedOrientations,
                                                             bool useCustomClose);
+    // Takes down the web app or second page this opener put up; false when none is up.
+    bool closeWebApp();
     virtual void openEmailComposer(const std::shared_ptr<NSURL>& URL);
     virtual void openSmsComposer(const std::shared_ptr<NSURL>& URL);
     // Presents a filled composer (ZADOpenerComposerAction), checking the click at each try.

@@ -45,6 +45,14 @@ bool ZADOpenerWebAppAction::webAppIsUp() const {
     return webApp && webApp->ownsItself();
 }
 
+bool ZADOpenerWebAppAction::closeWebApp() {
+    if (!webAppIsUp()) {
+        return false;
+    }
+    webApp_.lock()->relinquishScreenWithCompletion(nullptr);
+    return true;
+}
+
 bool ZADOpenerWebAppAction::refusedWhileWebAppIsUp() const {
     // A creative that expands twice before its first screen is up would stack a second one,
     // which one close does not take down.

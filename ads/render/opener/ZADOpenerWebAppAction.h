@@ -35,6 +35,9 @@ public:
     // Whether a web app this action opened is on screen (from its presentation until it is
     // given up).
     bool webAppIsUp() const;
+    // Takes down the web app this action put up (a two-part expand's second page, when the
+    // banner's page closes the ad); false when none is up.
+    bool closeWebApp();
 
 private:
     using ZADOpenerAction::ZADOpenerAction;

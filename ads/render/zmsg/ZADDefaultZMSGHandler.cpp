@@ -3,6 +3,7 @@
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/base/ZADLogger.h"
 #include "ads/render/adview/ZADAdView.h"
+#include "ads/render/opener/ZADOpener.h"
 #include "ads/render/screens/ZADViewController.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADDevice.h"
@@ -17,6 +18,11 @@
 #include <vector>
 
 using ZADNSURLUtilities::zad_isWebURL;
+
+std::shared_ptr<ZADDefaultZMSGHandler>
+ZADDefaultZMSGHandler::initWithOpener(std::shared_ptr<ZADOpener> opener) {
+    return make<ZADDefaultZMSGHandler>(std::move(opener));
+}
 
 const ZADZMSGHandler::ActionTable& ZADDefaultZMSGHandler::actionBlockDictionary() const {
     static const ActionTable table = {
@@ -167,5 +173,10 @@ void ZADDefaultZMSGHandler::adViewDidReceiveCloseNotification(
         adView ? std::dynamic_pointer_cast<ZADViewController>(adView->viewController()) : nullptr;
     if (screen && (screen->ownsItself() || screen->presentingViewController())) {
         screen->relinquishScreenWithCompletion(nullptr);
+        return;
+    }
+    // A banner's page that expanded into a second page closes it as that page would.
+    if (!screen && adView && opener_) {
+        opener_->closeWebApp();
     }
 }

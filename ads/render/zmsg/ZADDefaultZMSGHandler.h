@@ -4,8 +4,9 @@
 // beyond kMaximumLogLength is cut and followed by its whole length), "touch" ("tx", "ty",
 // "td"), "vibrate", "canOpenURLs" (the page hears, as "openableURLs", which of the
 // comma-separated "urls" an application can open; at most kMaximumOpenableURLQueries are
-// asked) and "close" (a full-screen ad's screen is taken down once it is up; a screen not
-// yet shown and a banner's page close nothing).
+// asked) and "close" (a full-screen ad's screen is taken down once it is up; a banner's
+// page takes down the web app its opener put up, a two-part expand's second page, and
+// otherwise closes nothing; a screen not yet shown is not taken down).
 //
 // A page cannot flood the engine through them: while kMaximumRunningClickTrackers click
 // trackers are running a new "httpTrack" is dropped, and of the log lines its messages
@@ -22,6 +23,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+
+class ZADOpener;
 
 class ZADDefaultZMSGHandler : public ZADZMSGHandler {
     NS_OBJECT(ZADDefaultZMSGHandler)
@@ -32,7 +36,9 @@ public:
     static constexpr size_t kMaximumOpenableURLQueries = 64;
     static constexpr size_t kMaximumRunningClickTrackers = 32;
 
-    static std::shared_ptr<ZADDefaultZMSGHandler> init() { return make<ZADDefaultZMSGHandler>(); }
+    static std::shared_ptr<ZADDefaultZMSGHandler> init() { return initWithOpener(nullptr); }
+    // `opener` is the one of the pages whose messages this handler hears.
+    static std::shared_ptr<ZADDefaultZMSGHandler> initWithOpener(std::shared_ptr<ZADOpener> opener);
 
     // The value's integer when it starts with one (after white space, an optional sign and
     // digits, as integerValue reads them); `defaultValue` when absent or not numeric.
@@ -46,7 +52,8 @@ public:
     const ActionTable& actionBlockDictionary() const override;
 
 private:
-    ZADDefaultZMSGHandler() = default;
+    explicit ZADDefaultZMSGHandler(std::shared_ptr<ZADOpener> opener)
+        : opener_(std::move(opener)) {}
 
     void adViewDidReceiveHTTPTrackNotification(const std::shared_ptr<ZADAdView>& adView,
                                                const Parameters& parameters);
@@ -60,4 +67,6 @@ private:
                                                  const Parameters& parameters);
     void adViewDidReceiveCloseNotification(const std::shared_ptr<ZADAdView>& adView,
                                            const Parameters& parameters);
+
+    std::shared_ptr<ZADOpener> opener_;
 };

@@ -4,7 +4,8 @@
 // it back into its banner's place (the state goes to "default"); a creative's ready
 // listener reads its real screen, size and places, on its banner (placed before its page
 // renders or after) and on the second page of a two-part expand, which hears a rotation as
-// an expanded banner does; a second expand or a resize while it is up is refused.
+// an expanded banner does; a second expand or a resize while it is up is refused, and the
+// banner's page closes it.
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAdType.h"
@@ -319,6 +320,24 @@ TEST_F(MRAIDCreativeOnAdServer, ATwoPartExpandRefusesASecondExpandAndAResize) {
         return pageLog() == "error:expand error:resize expanded default";
     })) << pageLog();
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// The banner's page of a two-part expand closes the ad while its second page is up, as the
+// second page's own close does: the second screen goes and the banner is back to "default".
+TEST_F(MRAIDCreativeOnAdServer, ATwoPartExpandsBannerPageClosesItsSecondPage) {
+    const auto webApp = openSecondPage("<p>second</p>");
+    ASSERT_TRUE(webApp);
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        environment.fastForwardBy(0.1);
+        return evaluate(*adView, "mraid.getState()") == "expanded";
+    }));
+    evaluate(*adView, "mraid.close()");
+    EXPECT_TRUE(turnMainContextUntil([&] {
+        environment.fastForwardBy(0.1);
+        return evaluate(*adView, "mraid.getState()") == "default";
+    })) << evaluate(*adView, "mraid.getState()");
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_FALSE(webApp->ownsItself());
 }
 
 } // namespace
