@@ -41,6 +41,11 @@ bool ZADOpenerContext::mayOpen(const Request& request) const {
     if (request.webPageFor_ && !zad_isWebURL(*request.URL_)) {
         NSLog("ZADOpener: %@ is no web page; the %@ does not open",
               NSLogExcerpt(request.URL_->absoluteString()), request.webPageFor_);
+        // A rich-media page waits on its expand: it hears that nothing will open.
+        if (request.refusedAction_) {
+            reportMRAIDErrorAction("Only a web page opens in a screen of its own.",
+                                   request.refusedAction_);
+        }
         return false;
     }
     return true;

@@ -68,6 +68,10 @@ void ZADAdAppAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,
     if (adView.webView() && adView.webView()->pageStoppedAnswering() && screen &&
         (screen->ownsItself() || screen->presentingViewController())) {
         screen->relinquishScreenWithCompletion(nullptr);
+        return;
+    }
+    if (screen && error) {
+        screen->pageDidFailLoadWithError(*error);
     }
 }
 

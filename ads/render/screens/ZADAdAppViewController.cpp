@@ -145,6 +145,8 @@ bool ZADAdAppViewController::isLoaded() const {
     return adViewDelegate_ && adViewDelegate_->hasLoadedAtLeastOnce();
 }
 
+void ZADAdAppViewController::pageDidFailLoadWithError(const NSError&) {}
+
 void ZADAdAppViewController::closeButtonPressed() {
     relinquishScreenWithCompletion(nullptr);
 }

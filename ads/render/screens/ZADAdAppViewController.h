@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+class NSError;
 class NSURL;
 class UIButton;
 class ZADAdAppAdViewDelegate;
@@ -73,6 +74,10 @@ public:
     const std::optional<std::string>& originalAudioSessionCategory() const {
         return originalAudioSessionCategory_;
     }
+
+    // The page's load failed (its web delegate says so); a screen that cannot show its page
+    // without it decides what follows. Nothing by default.
+    virtual void pageDidFailLoadWithError(const NSError& error);
 
     void closeButtonPressed();
     void relinquishScreenWithCompletion(std::function<void()> completion) override;

@@ -6,6 +6,10 @@
 #include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/core/slot/ZADSlotMRAIDBridge.h"
 #include "ads/render/adview/ZADAdView.h"
+#include "platform/dispatch/dispatch.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSURLError.h"
+#include "platform/uikit/WeakAction.h"
 
 #include <utility>
 
@@ -23,6 +27,41 @@ void tellState(const std::shared_ptr<ZADAdView>& adView, const char* state) {
 std::shared_ptr<ZADAdView> ZADSupplementalAdAppViewController::bannerAdView() const {
     auto slot = this->slot();
     return slot ? ZADSlotRendering::adView(*slot) : nullptr;
+}
+
+void ZADSupplementalAdAppViewController::configureView() {
+    ZADAdAppViewController::configureView();
+    // The page's load starts here; one that neither loads nor fails would leave the screen
+    // blank for good.
+    dispatch_after(kPageLoadDeadline, dispatch_get_main_queue(),
+                   weakCall(weakSelf<ZADSupplementalAdAppViewController>(),
+                            [](ZADSupplementalAdAppViewController& self) {
+                                if (!self.isLoaded()) {
+                                    self.failToShowPage("The expanded page did not load in time.");
+                                }
+                            }));
+}
+
+void ZADSupplementalAdAppViewController::pageDidFailLoadWithError(const NSError& error) {
+    // A load replaced by another (a redirect, the page's own navigation) is no failure; nor
+    // is a later page's, once the screen has shown one.
+    if (isLoaded() || error.code() == NSURLErrorCancelled) {
+        return;
+    }
+    failToShowPage("The expanded page failed to load.");
+}
+
+void ZADSupplementalAdAppViewController::failToShowPage(const std::string& reason) {
+    if (std::exchange(failedToShowPage_, true)) {
+        return;
+    }
+    auto slot = this->slot();
+    if (auto handler = slot && slot->ad() ? slot->ad()->MRAIDEventHandler() : nullptr) {
+        handler->handleErrorAction(reason, "expand");
+    }
+    if (ownsItself() || presentingViewController()) {
+        relinquishScreenWithCompletion(nullptr);
+    }
 }
 
 void ZADSupplementalAdAppViewController::finishAppearing() {

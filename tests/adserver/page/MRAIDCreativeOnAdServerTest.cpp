@@ -5,7 +5,8 @@
 // listener reads its real screen, size and places, on its banner (placed before its page
 // renders or after) and on the second page of a two-part expand, which hears a rotation as
 // an expanded banner does; a second expand or a resize while it is up is refused, and the
-// banner's page closes it.
+// banner's page closes it. An expand to a page that is no web page or cannot load tells the
+// banner's page and leaves it in "default".
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAdType.h"
@@ -98,19 +99,23 @@ protected:
         }));
         return nlohmann::json::parse(read.empty() ? "{}" : read);
     }
-    // The banner's creative opens its second page, with the expanded banner's script and
-    // `pageBody`, as a web app of HTML, as a creative's script may; the screen it is on.
-    std::shared_ptr<ZADSupplementalAdAppViewController>
-    openSecondPage(const std::string& pageBody) {
+    // A plain rich-media banner from the server, once it is ready in its default state.
+    bool loadBanner() {
         load("<!DOCTYPE html><html><head><script src=\"mraid.js\"></script></head>"
              "<body style=\"margin: 0\"><p>banner</p></body></html>",
              server.baseURL() + "/creatives/banner.html");
-        EXPECT_TRUE(turnMainContextUntil([&] {
+        return turnMainContextUntil([&] {
             environment.runUntilIdle();
             return slot->state() == ZADSlot::ValidAd &&
                    evaluate(*adView, "typeof mraid") == "object" &&
                    evaluate(*adView, "mraid.getState()") == "default";
-        }));
+        });
+    }
+    // The banner's creative opens its second page, with the expanded banner's script and
+    // `pageBody`, as a web app of HTML, as a creative's script may; the screen it is on.
+    std::shared_ptr<ZADSupplementalAdAppViewController>
+    openSecondPage(const std::string& pageBody) {
+        EXPECT_TRUE(loadBanner());
         const std::string secondPage = std::string("<!DOCTYPE html><html><head><script src=\"") +
                                        server.baseURL() + AdServer::kMRAIDFolder +
                                        "mraid_app_expanded_banner.js\"></script></head><body>" +
@@ -286,14 +291,7 @@ TEST_F(MRAIDCreativeOnAdServer, ATwoPartExpandsSecondPageHearsARotation) {
 // up: one screen goes up, the page hears both refusals and stays "expanded", and one close
 // brings it back to "default" with nothing left over the app.
 TEST_F(MRAIDCreativeOnAdServer, ATwoPartExpandRefusesASecondExpandAndAResize) {
-    load("<!DOCTYPE html><html><head><script src=\"mraid.js\"></script></head>"
-         "<body style=\"margin: 0\"><p>banner</p></body></html>",
-         server.baseURL() + "/creatives/banner.html");
-    ASSERT_TRUE(turnMainContextUntil([&] {
-        environment.runUntilIdle();
-        return slot->state() == ZADSlot::ValidAd && evaluate(*adView, "typeof mraid") == "object" &&
-               evaluate(*adView, "mraid.getState()") == "default";
-    }));
+    ASSERT_TRUE(loadBanner());
     evaluate(*adView,
              "window.log = [];"
              "mraid.addEventListener('stateChange', function (s) { log.push(s); });"
@@ -338,6 +336,43 @@ TEST_F(MRAIDCreativeOnAdServer, ATwoPartExpandsBannerPageClosesItsSecondPage) {
     })) << evaluate(*adView, "mraid.getState()");
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_FALSE(webApp->ownsItself());
+}
+
+// An expand to a second page that is no web page is refused, and one whose page cannot be
+// reached goes again: either way the banner's page hears an "expand" error and ends in
+// "default" with nothing over the app, never on a blank screen.
+TEST_F(MRAIDCreativeOnAdServer, AnExpandToAPageThatCannotShowTellsThePage) {
+    ASSERT_TRUE(loadBanner());
+    evaluate(*adView,
+             "window.log = [];"
+             "mraid.addEventListener('error', function (m, a) { log.push('error:' + a); });");
+    const auto pageLog = [&] { return evaluate(*adView, "log.join(' ')"); };
+    const struct {
+        const char* URL;
+        bool refused; // no screen ever goes up
+    } cases[] = {
+        {"file:///etc/hosts", true},
+        {"javascript:void(0)", true},
+        {"zmsg://mraid/close", true},
+        // Nothing listens on port 1: the load fails at once.
+        {"http://127.0.0.1:1/second", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.URL);
+        evaluate(*adView,
+                 "log = []; mraid.expand(" + ZADJSONAdditions::zad_JSONStringLiteral(c.URL) + ");");
+        bool screenWentUp = false;
+        EXPECT_TRUE(turnMainContextUntil([&] {
+            environment.fastForwardBy(0.1);
+            screenWentUp = screenWentUp || root->presentedViewController() != nullptr;
+            return pageLog() == "error:expand" && root->presentedViewController() == nullptr &&
+                   evaluate(*adView, "mraid.getState()") == "default";
+        })) << pageLog()
+            << " " << evaluate(*adView, "mraid.getState()");
+        if (c.refused) {
+            EXPECT_FALSE(screenWentUp);
+        }
+    }
 }
 
 } // namespace

@@ -18,7 +18,9 @@
 #include "ads/render/screens/ZADExpandedAdAppViewController.h"
 #include "ads/render/screens/ZADSupplementalAdAppViewController.h"
 #include "ads/render/screens/ZADViewController.h"
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/messageui/MFMailComposeViewController.h"
 #include "platform/messageui/MFMessageComposeViewController.h"
@@ -36,6 +38,7 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -293,6 +296,49 @@ TEST_F(OpenerTest, AWebAppTellsItsOwnPageAndTheBannersWhileItIsUp) {
         << "a ready listener must read the state it is in";
     EXPECT_THAT(events(*stage->adPage),
                 ElementsAre("onStateChanged expanded", "onStateChanged default"));
+}
+
+// A web app whose page fails its first load, or has not loaded by the deadline, goes: the
+// banner's page is back to "default" rather than left under a blank screen. A load replaced
+// by another (cancelled) is no failure.
+TEST_F(OpenerTest, AWebAppWhosePageNeverShowsGoes) {
+    const struct {
+        const char* name;
+        std::optional<long> failure; // the page's load fails with this code; none: silence
+    } cases[] = {
+        {"fails", NSURLErrorCannotConnectToHost},
+        {"never answers", std::nullopt},
+    };
+    ZADSlotRendering::adView(*stage->slot->adViewEvents())
+        ->loadHTMLStringBaseURL("<p>ad</p>", NSURL::URLWithString("https://ads.test/"));
+    environment.runUntilIdle();
+    stage->adPage->finishLoad();
+    environment.runUntilIdle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opener->openWebAppSupportedOrientationsUsingCustomClose(
+            NSURL::URLWithString("https://ads.test/second"), UIInterfaceOrientationMaskAll, false);
+        environment.fastForwardBy(1);
+        auto webApp = std::dynamic_pointer_cast<ZADSupplementalAdAppViewController>(
+            stage->root->presentedViewController());
+        ASSERT_TRUE(webApp);
+        auto* page = FakeWebViewEngine::latest();
+        page->failLoad(
+            NSError::errorWithDomainCodeUserInfo(NSURLErrorDomain, NSURLErrorCancelled, {}));
+        if (c.failure) {
+            page->failLoad(NSError::errorWithDomainCodeUserInfo(NSURLErrorDomain, *c.failure, {}));
+        }
+        if (!c.failure) {
+            environment.fastForwardBy(ZADSupplementalAdAppViewController::kPageLoadDeadline - 2);
+            EXPECT_EQ(stage->root->presentedViewController(), webApp) << "not before the deadline";
+        }
+        environment.fastForwardBy(3);
+        EXPECT_EQ(stage->root->presentedViewController(), nullptr);
+        EXPECT_FALSE(webApp->ownsItself());
+        EXPECT_THAT(events(*stage->adPage),
+                    ElementsAre("onStateChanged expanded", "onStateChanged default"));
+        stage->adPage->scripts.clear();
+    }
 }
 
 // A screen the platform refuses (nothing on show to present it from) is no click: the slot
