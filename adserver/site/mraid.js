@@ -68,6 +68,30 @@
 
   function fail(message, action) { fire("error", [message, action]); }
 
+  // The engine tells the new size as it sets it; the page's viewport follows a moment later.
+  // The listeners hear of it once the viewport has it (a resize of the window to that size),
+  // so that what they measure matches; a viewport that never gets there (a page scaled or
+  // zoomed) delays them by at most SIZE_WAIT_MS.
+  var SIZE_WAIT_MS = 500;
+  var sizeWait = null;
+
+  function fireSizeChangeOnceShown(width, height) {
+    if (sizeWait) { sizeWait(false); }
+    var shown = function () { return window.innerWidth === width && window.innerHeight === height; };
+    if (shown()) { fire("sizeChange", [width, height]); return; }
+    var timer = null;
+    var onResize = function () { if (shown()) { finish(true); } };
+    var finish = function (fireIt) {
+      window.removeEventListener("resize", onResize);
+      clearTimeout(timer);
+      sizeWait = null;
+      if (fireIt) { fire("sizeChange", [width, height]); }
+    };
+    sizeWait = finish;
+    window.addEventListener("resize", onResize);
+    timer = setTimeout(function () { finish(true); }, SIZE_WAIT_MS);
+  }
+
   function setState(next) {
     if (STATES.indexOf(next) < 0 || next === state) { return; }
     state = next;
@@ -103,7 +127,7 @@
       if (width === undefined || height === undefined) { return; }
       var changed = width !== currentPosition.width || height !== currentPosition.height;
       currentPosition = { x: number(data.x) || 0, y: number(data.y) || 0, width: width, height: height };
-      if (changed) { fire("sizeChange", [width, height]); }
+      if (changed) { fireSizeChangeOnceShown(width, height); }
     },
     onDefaultPositionReceived: function (data) {
       defaultPosition = { x: number(data.x) || 0, y: number(data.y) || 0,

@@ -52,7 +52,11 @@ constexpr const char* kReadInReadyListener = R"(
 <script>
 window.read = "";
 var sizeChanges = [];
-mraid.addEventListener("sizeChange", function (w, h) { sizeChanges.push(w + "x" + h); });
+var viewports = [];
+mraid.addEventListener("sizeChange", function (w, h) {
+  sizeChanges.push(w + "x" + h);
+  viewports.push(window.innerWidth + "x" + window.innerHeight);
+});
 function readAll() {
   read = JSON.stringify({
     state: mraid.getState(), maxSize: mraid.getMaxSize(), screenSize: mraid.getScreenSize(),
@@ -258,7 +262,8 @@ TEST_F(MRAIDCreativeOnAdServer, ATwoPartExpandsSecondPageIsReadyAsAnExpandedCrea
 }
 
 // A rotation while the second page is up: it hears its turned screen and the size change of
-// its own screen, as an expanded banner's page does; the banner's page hears the screen too.
+// its own screen (its viewport turned by then), as an expanded banner's page does; the
+// banner's page hears the screen too.
 TEST_F(MRAIDCreativeOnAdServer, ATwoPartExpandsSecondPageHearsARotation) {
     const auto webApp = openSecondPage(kReadInReadyListener);
     ASSERT_TRUE(webApp);
@@ -277,6 +282,8 @@ TEST_F(MRAIDCreativeOnAdServer, ATwoPartExpandsSecondPageHearsARotation) {
     const nlohmann::json read = nlohmann::json::parse(evaluate(page, "readAll(), read"));
     EXPECT_EQ(read["screenSize"], size(667, 375)) << read;
     EXPECT_EQ(read["sizeChanges"].back(), turned) << read;
+    // The page's own viewport has the size the event carries when its listener runs.
+    EXPECT_EQ(evaluate(page, "viewports[viewports.length - 1]"), turned);
     EXPECT_EQ(read["currentPosition"].value("width", 0), 667) << read;
     EXPECT_EQ(read["currentPosition"].value("height", 0), shown.size.height) << read;
     EXPECT_EQ(evaluate(*adView, "JSON.stringify(mraid.getScreenSize())"),
