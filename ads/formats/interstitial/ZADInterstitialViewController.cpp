@@ -41,6 +41,7 @@ void ZADInterstitialViewController::finishAppearing() {
     ZADAdAppViewController::finishAppearing();
     if (adView()) {
         adView()->dispatchSDKEventParameters("onshow", std::nullopt);
+        adView()->setOnScreen(true);
     }
 }
 
@@ -48,6 +49,7 @@ void ZADInterstitialViewController::relinquishScreenWithCompletion(
     std::function<void()> completion) {
     if (adView()) {
         adView()->dispatchSDKEventParameters("onhide", std::nullopt);
+        adView()->setOnScreen(false);
     }
     ZADAdAppViewController::relinquishScreenWithCompletion(std::move(completion));
 }

@@ -409,6 +409,9 @@ void ZADAdView::webViewDidFinishLoad(UIWebView&) {
     for (auto& script : eventQueue_.resume()) {
         runOnMainQueue(std::move(script));
     }
+    if (wantsOnScreen_ && !onScreen_) {
+        markOnScreenOnceThePageHasHeard();
+    }
     if (auto delegate = delegate_.lock()) {
         delegate->adViewDidFinishLoad(*this);
     }
@@ -486,6 +489,28 @@ void ZADAdView::postJSNotificationUserInfo(const std::string& name,
         return;
     }
     runOnMainQueue(std::move(script).value());
+}
+
+void ZADAdView::setOnScreen(bool onScreen) {
+    wantsOnScreen_ = onScreen;
+    if (!onScreen) {
+        onScreen_ = false;
+    } else if (!onScreen_ && !eventQueue_.isSuspended()) {
+        markOnScreenOnceThePageHasHeard();
+    }
+}
+
+void ZADAdView::markOnScreenOnceThePageHasHeard() {
+    // After the scripts already on the main queue, and answered only once the page has run
+    // them: the page's earlier messages reach the engine before the answer does.
+    dispatch_async(dispatch_get_main_queue(), weakCall(weakSelf<ZADAdView>(), [](ZADAdView& self) {
+                       self.webView_->evaluateJavaScriptCompletionHandler(
+                           "void 0", [weak = self.weakSelf<ZADAdView>()](auto&&...) {
+                               if (auto view = weak.lock()) {
+                                   view->onScreen_ = view->wantsOnScreen_;
+                               }
+                           });
+                   }));
 }
 
 void ZADAdView::runOnMainQueue(std::string script) {

@@ -196,6 +196,14 @@ public:
         std::weak_ptr<ZADRewardBasedVideoAdZMSGHandlerDelegate> delegate) {
         rewardBasedVideoAdZMSGHandlerDelegate_ = std::move(delegate);
     }
+    // Whether the page has heard that its ad is on screen for its viewer (a full-screen
+    // ad, from when it tells the page so until it goes): the page's messages are judged by
+    // it as it was when they arrived, for the page may have sent them long before they are
+    // handled. On screen counts from when the page has run the events sent it before
+    // (those waiting for its load too), so that a message it sent before hearing them is
+    // not taken for one sent after; off screen counts at once.
+    bool isOnScreen() const { return onScreen_; }
+    void setOnScreen(bool onScreen);
     std::shared_ptr<UIViewController> viewController() const { return viewController_.lock(); }
     // Kinds of ad view may accept only their own kind of controller.
     virtual void setViewController(std::weak_ptr<UIViewController> viewController) {
@@ -258,6 +266,8 @@ private:
     // Runs a script in the page from the main queue, while this view lives; the answer is
     // ignored.
     void runOnMainQueue(std::string script);
+    // Marks the view on screen once the page has run what it was sent until now.
+    void markOnScreenOnceThePageHasHeard();
     // The page's video and the video controller's video content belong to one page, and
     // so do the waiting events: a new page starts without them.
     void startNewPage();
@@ -289,6 +299,8 @@ private:
     bool useAutoLayoutForResizingAdView_ = false;
     std::shared_ptr<ZADDebugOptionsMenuSheet> debugOptionsMenuSheet_;
     bool touched_ = false;
+    bool onScreen_ = false;
+    bool wantsOnScreen_ = false;
     unsigned long touches_ = 0;
     bool showDebug_ = false;
     std::weak_ptr<UIViewController> viewController_;

@@ -215,17 +215,21 @@ void ZADAdViewDelegate::handleZMSGURLAdView(const std::shared_ptr<NSURL>& URL, Z
     }
     // The handlers (a video's among them, with its player) may outlive the delegate in the
     // parse queue's block: they are let go on the main thread.
-    dispatch_async(
-        parseQueue_,
-        [self = weakSelf<ZADAdViewDelegate>(), URL, bytes, adView = adView.weakSelf<ZADAdView>(),
-         handlers = MainThreadPtr(std::make_shared<const Handlers>(zmsgHandlers_))] {
-            auto notification = ZADNotification::initWithNotificationURL(URL);
-            dispatch_async(
-                dispatch_get_main_queue(), weakCall(self, [notification, adView, handlers,
-                                                           bytes](ZADAdViewDelegate& delegate) {
-                    delegate.deliverNotification(notification, adView.lock(), *handlers, bytes);
-                }));
-        });
+    dispatch_async(parseQueue_, [self = weakSelf<ZADAdViewDelegate>(), URL, bytes,
+                                 adView = adView.weakSelf<ZADAdView>(),
+                                 handlers =
+                                     MainThreadPtr(std::make_shared<const Handlers>(zmsgHandlers_)),
+                                 beforeOnScreen = !adView.isOnScreen()] {
+        auto notification = ZADNotification::initWithNotificationURL(URL);
+        if (notification) {
+            notification->setSentBeforeAdWasOnScreen(beforeOnScreen);
+        }
+        dispatch_async(
+            dispatch_get_main_queue(),
+            weakCall(self, [notification, adView, handlers, bytes](ZADAdViewDelegate& delegate) {
+                delegate.deliverNotification(notification, adView.lock(), *handlers, bytes);
+            }));
+    });
 }
 
 void ZADAdViewDelegate::deliverNotification(const std::shared_ptr<ZADNotification>& notification,

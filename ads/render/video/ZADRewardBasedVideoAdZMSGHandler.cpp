@@ -55,6 +55,14 @@ void ZADRewardBasedVideoAdZMSGHandler::grantRewardWithParameters(
         }
         return;
     }
+    if (handledNotification() && handledNotification()->sentBeforeAdWasOnScreen()) {
+        // Nobody has watched anything yet, however late the message is handled.
+        if (logLimiter().admit()) {
+            NSLog("ZADRewardBasedVideoAdZMSGHandler: a grant sent before the ad was on screen "
+                  "grants nothing");
+        }
+        return;
+    }
     delegate->rewardBasedVideoAdZMSGHandlerDidReceiveRewardNotificationWithRewardItem(
         *this, ZADAdReward::initWithRewardTypeRewardAmount(*type, *amount));
 }

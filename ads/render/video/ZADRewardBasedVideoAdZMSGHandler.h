@@ -2,7 +2,8 @@
 // delegate that the video started; "grant" gives it a reward of the kind "type" and the
 // decimal "amount". A grant without a kind, or whose amount is not a finite decimal
 // number of at least 0, grants nothing and is logged: a page cannot hand out a reward
-// nobody can count, nor take one back.
+// nobody can count, nor take one back. Nor can it grant before its ad is on screen: a
+// grant it sent before then grants nothing (logged), even when handled later.
 // Other actions do nothing. Main thread.
 #pragma once
 

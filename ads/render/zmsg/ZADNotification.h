@@ -32,6 +32,10 @@ public:
 
     const std::string& name() const { return name_; }
     const Parameters& parameters() const { return parameters_; }
+    // Whether the page sent it before its ad was on screen (the messages of a page wait
+    // for their turn, so the ad may be up by the time one is handled).
+    bool sentBeforeAdWasOnScreen() const { return sentBeforeAdWasOnScreen_; }
+    void setSentBeforeAdWasOnScreen(bool before) { sentBeforeAdWasOnScreen_ = before; }
 
     // "<ZADNotification: 0x...> name:<name> parameters:{ key = value; }"
     std::string description() const override;
@@ -42,4 +46,5 @@ private:
 
     std::string name_;
     Parameters parameters_;
+    bool sentBeforeAdWasOnScreen_ = false;
 };

@@ -23,7 +23,9 @@ bool ZADZMSGHandler::handleNotificationAdView(const std::shared_ptr<ZADNotificat
         return false;
     }
     if (!shouldBufferNotificationAdView(*notification, adView)) {
+        const auto* outer = std::exchange(handledNotification_, notification.get());
         found->second(*this, adView, notification->parameters());
+        handledNotification_ = outer;
     } else if (bufferedNotifications_.size() < kMaximumBufferedNotifications) {
         bufferedNotifications_.emplace_back(notification, adView);
     } else if (dropLogLimiter_.admit()) {

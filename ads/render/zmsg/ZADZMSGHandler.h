@@ -75,6 +75,8 @@ public:
 protected:
     ZADZMSGHandler() = default;
 
+    // The message whose action runs now; null outside an action.
+    const ZADNotification* handledNotification() const { return handledNotification_; }
     // Whether a line a page's message makes this handler write may be written now.
     ZADRateLimiter& logLimiter() { return logLimiter_; }
 
@@ -90,6 +92,7 @@ protected:
 
 private:
     std::vector<BufferedNotification> bufferedNotifications_;
+    const ZADNotification* handledNotification_ = nullptr;
     ZADRateLimiter dropLogLimiter_{"ZADZMSGHandler: messages dropped from a full buffer",
                                    kMaximumDropLogLinesPerPeriod, kDropLogPeriod};
     ZADRateLimiter logLimiter_{"ZADZMSGHandler: log lines of the ad page",

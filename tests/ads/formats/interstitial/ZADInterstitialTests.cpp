@@ -237,6 +237,32 @@ TEST_F(InterstitialTest, APageGrantsOneRewardAndOnlyWhileItsScreenIsUp) {
                                              "will dismiss", "did dismiss"));
 }
 
+// A page's messages wait their turn: a grant it sent while loading is judged by when it
+// was sent, not by when it is handled, and does not use up the viewer's reward.
+TEST_F(InterstitialTest, AGrantSentBeforeTheScreenIsUpCountsForNothingWhenHandledLater) {
+    const auto rewarded = std::make_shared<RecordingRewardInterstitialDelegate>();
+    interstitial->setDelegate(rewarded);
+    loadReadyAd();
+    page->navigate("zmsg://ad/reward?action=grant&type=early&amount=7",
+                   UIWebViewNavigationType::Other);
+    interstitial->presentFromRootViewController(stage->root);
+    environment.fastForwardBy(1);
+    EXPECT_THAT(rewarded->heard, ElementsAre("received", "will present"));
+
+    page->navigate("zmsg://ad/reward?action=grant&type=coins&amount=10",
+                   UIWebViewNavigationType::Other);
+    environment.runUntilIdle();
+    EXPECT_THAT(rewarded->heard, ElementsAre("received", "will present", "reward coins 10"));
+
+    // Taken down as a viewer would: a screen left up keeps itself and its ad alive.
+    auto screen = std::dynamic_pointer_cast<ZADInterstitialViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(screen);
+    screen->closeButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+}
+
 // The application's own handler of the purchases its ads offer.
 class RecordingPurchaseHandler : public ZADInAppPurchaseDelegate {
 public:
