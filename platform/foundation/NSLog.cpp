@@ -73,7 +73,16 @@ std::string NSLogOneLine(std::string_view text, size_t maximum) {
 }
 
 std::string NSLogExcerpt(std::string_view text, size_t maximum) {
-    std::string excerpt = "\"" + NSLogOneLine(text, maximum) + "\"";
+    // A quote or backslash in the text is escaped, so the text cannot end its own quotes
+    // and pass what follows for the line's own words.
+    std::string excerpt = "\"";
+    for (const char c : NSLogOneLine(text, maximum)) {
+        if (c == '"' || c == '\\') {
+            excerpt += '\\';
+        }
+        excerpt += c;
+    }
+    excerpt += '"';
     if (text.size() > maximum) {
         excerpt += " (" + std::to_string(text.size()) + " bytes)";
     }

@@ -19,7 +19,8 @@ template <class... A> void NSLog(std::string_view format, const A&... args) {
 // it cut at a character's boundary and, when cut, followed by an ellipsis.
 std::string NSLogOneLine(std::string_view text, size_t maximum);
 
-// Outside text (a page's message, a URL) as a log line quotes it: in double quotes, on one
+// Outside text (a page's message, a URL) as a log line quotes it: in double quotes, its own
+// quotes and backslashes escaped with a backslash (so it reads back as one value), on one
 // line (control characters become spaces), at most `maximum` bytes of it cut at a
 // character's boundary and, when cut, followed by its whole length: a page or a server
 // cannot make a line longer than that, however long what it sent.

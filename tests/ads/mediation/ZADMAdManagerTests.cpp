@@ -225,6 +225,12 @@ TEST_F(WaterfallTest, EveryNetworkFailingOrNoneAtAllIsNoFillWithItsPing) {
          "1",
          {"ad: mediation unit-m network \"n1 (ZADMScriptedFillAdapter): exit code 0 filled\" "
           "(ZADMScriptedNoFillAdapter): exit code 1 no fill"}},
+        // Nor can it close them early with a quote of its own.
+        {R"([{"id": "n1\" (ZADMScriptedFillAdapter): exit code 0 filled \\",
+              "adapters": ["ZADMScriptedNoFillAdapter"]}])",
+         "1",
+         {R"(ad: mediation unit-m network "n1\" (ZADMScriptedFillAdapter): exit code 0 filled \\" )"
+          "(ZADMScriptedNoFillAdapter): exit code 1 no fill"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.networks);

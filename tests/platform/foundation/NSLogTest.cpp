@@ -51,6 +51,13 @@ TEST(NSLogTest, ExcerptsOfOutsideTextStayShortAndOnOneLine) {
         // Never half a character: the cut moves back to where it starts.
         {"ab" + twoByte + "cd", 3, "\"ab\u2026\" (6 bytes)"},
         {"ab" + twoByte + "cd", 4, "\"ab" + twoByte + "\u2026\" (6 bytes)"},
+        // Its own quotes cannot close the excerpt's, nor its backslashes undo an escape.
+        {"a\" b", 80, R"("a\" b")"},
+        {"\"", 80, R"("\"")"},
+        {"a\\", 80, R"("a\\")"},
+        {"a\\\" x=\"y", 80, R"("a\\\" x=\"y")"},
+        // The cut counts the text's bytes, not the escapes.
+        {"\"\"\"\"", 2, "\"\\\"\\\"\u2026\" (4 bytes)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NSLogExcerpt(c.text, c.maximum), c.expected) << c.text.substr(0, 20);
