@@ -23,6 +23,10 @@ constexpr const char* kDefaultFolder = "/zmads/static/mad/sdk/native/mraid/v2/";
 constexpr long kNoScriptErrorCode = -1000;
 // Our scripts are a few kilobytes; a server that answers more is not serving one.
 constexpr size_t kMaximumScriptSize = size_t{1} << 20;
+// What the web engine offers for a page's script over http. A server that makes each answer
+// afresh spends tens of milliseconds on a few kilobytes at the strongest encodings, and the
+// page waits for its MRAID all that time.
+constexpr const char* kScriptEncodings = "gzip, deflate";
 
 struct InterceptorState {
     std::mutex lock;
@@ -226,6 +230,7 @@ void ZADMRAIDInterceptor::startLoading() {
     // session's thread; the page waits for it, the loading thread does not.
     auto request = NSMutableURLRequest::requestWithURL(scriptURL);
     request->setMaximumBodySize(kMaximumScriptSize);
+    request->setValueForHTTPHeaderField(std::string(kScriptEncodings), "Accept-Encoding");
     auto self = std::static_pointer_cast<ZADMRAIDInterceptor>(shared_from_this());
     NSURLSession::sharedSession()
         ->dataTaskWithRequestCompletionHandler(

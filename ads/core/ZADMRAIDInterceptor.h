@@ -4,7 +4,8 @@
 // is claimed only while interception is allowed, some ad load is under way (the counter)
 // and the page that asked is a stashed ad page (ZADAdURLStash), and never for one of the
 // three scripts' own URLs. A claimed request is answered with the script read from its URL
-// on the ad server; a read that fails fails the page's request.
+// on the ad server (offering the encodings the web engine offers over http, gzip and
+// deflate); a read that fails fails the page's request.
 //
 // The counter counts the loads that want interception; each caller takes at most one count
 // per load and gives it back once (ZADMRAIDInterceptionHold), and it never goes below 0.

@@ -177,6 +177,17 @@ TEST_F(MRAIDInterceptorOnAdServer, AnUnclaimedScriptKeepsTheEnginesReferrer) {
     EXPECT_EQ(hits[0]["headers"].value("Referer", ""), base + "/") << hits[0].dump();
 }
 
+// The script is read with the encodings the web engine offers over http: a server spends
+// tens of milliseconds making the strongest ones afresh, all of it the page's wait.
+TEST_F(MRAIDInterceptorOnAdServer, TheScriptIsReadWithTheWebEnginesEncodings) {
+    ZADMRAIDInterceptor::enableCanInitWithRequest();
+    auto adView = loadPage(PageKind::Banner, "mraid.js", "encodings");
+    EXPECT_EQ(resultOf(*adView), "inline");
+    const auto hits = hitsOf(kScriptFolder + std::string("mraid_app_banner.js"));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0]["headers"].value("Accept-Encoding", ""), "gzip, deflate") << hits[0].dump();
+}
+
 // A script the server fails to give fails the page's request: the page sees an error on
 // its script element, not an empty script that loaded.
 TEST_F(MRAIDInterceptorOnAdServer, AFailedScriptReadFailsThePagesRequest) {
