@@ -1,5 +1,6 @@
 #include "ads/adapters/ZADMAdapterHTML.h"
 
+#include "ads/adapters/ZADMHTMLWebProcessSpare.h"
 #include "ads/adapters/ZADMWebViewRenderedChecker.h"
 #include "ads/base/NSTimer+ZADWeakTargetAdditions.h"
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
@@ -94,7 +95,10 @@ void ZADMAdapterHTML::getBannerWithSize(ZADAdSize adSize) {
         return;
     }
     const CGSize size = ZADAdSizeGetCGSize(adSize);
-    webView_ = UIWebView::initWithFrame(CGRectMake(0, 0, size.width, size.height));
+    // Its page goes into the process the spare keeps running.
+    ZADMHTMLWebProcessSpare::prepare();
+    webView_ = UIWebView::initWithFrameSharedWebProcess(CGRectMake(0, 0, size.width, size.height),
+                                                        ZADMHTMLWebProcessSpare::kWebProcess);
     webView_->setScalesPageToFit(false);
     webView_->setClipsToBounds(true);
     webView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |

@@ -1,13 +1,13 @@
 // The built-in banner adapter for networks that send their ad as HTML in the mediation
 // entry's credentials ("adxtym_html"), with an optional passback URL
 // ("adxtym_passback_url") the page navigates to when it has no ad. It renders the HTML in a
-// plain web view of its own and delivers the view only once the page has painted: its
-// pixels are checked (ZADMWebViewRenderedChecker) every kCheckInterval, and, once the page
-// has loaded, as it finishes loading and as each new picture of it arrives; a page still
-// blank after kMaximumChecks checks (about 20 s of a still page; sooner for one that
-// repaints while blank) is given up silently, left to the network's time-out in the
-// waterfall. A navigation to the passback is the network's no fill. Interstitials are
-// refused.
+// plain web view of its own, in the web process its pages share (ZADMHTMLWebProcessSpare),
+// and delivers the view only once the page has painted: its pixels are checked
+// (ZADMWebViewRenderedChecker) every kCheckInterval, and, once the page has loaded, as it
+// finishes loading and as each new picture of it arrives; a page still blank after
+// kMaximumChecks checks (about 20 s of a still page; sooner for one that repaints while
+// blank) is given up silently, left to the network's time-out in the waterfall. A
+// navigation to the passback is the network's no fill. Interstitials are refused.
 //
 // The engine paints a page only in a window, so while its check runs the web view waits in
 // an off-screen window of the adapter's (never shown); the banner takes it from there.

@@ -250,8 +250,10 @@ void UIWebView::drawRect(const CGRect& rect) {
 }
 
 void UIWebView::didMoveToWindow() {
-    // A picture kept current outside the window shows as it is: no paint is waited for.
-    if (!snapshotCurrent_ || snapshotOpaque_ != isOpaque()) {
+    // A picture kept current outside the window shows as it is: no paint is waited for. A
+    // view that never loaded a page has nothing to paint yet (a picture of it, in a process
+    // already running, would show only the background): its first load paints it.
+    if (request_ && (!snapshotCurrent_ || snapshotOpaque_ != isOpaque())) {
         refreshSnapshot();
     }
 }

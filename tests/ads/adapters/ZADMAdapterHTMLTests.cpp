@@ -1,15 +1,18 @@
 // The HTML adapter on the scripted web-view engine: what the credentials must hold before
 // any web view is made, the web view it makes, the passback rule (path with or without a
-// trailing slash, host in any case) and a page's navigation to it, interstitials refused.
+// trailing slash, host in any case) and a page's navigation to it, the spare that keeps the
+// pages' web process, interstitials refused.
 // Its pages on the real engine are in the adapters' engine tests.
 #include "ads/adapters/ZADMAdapterHTML.h"
 
+#include "ads/adapters/ZADMHTMLWebProcessSpare.h"
 #include "ads/core/public/ZADAdSize.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
+#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIView.h"
 #include "platform/webkit/UIWebView.h"
@@ -171,6 +174,28 @@ TEST_F(HTMLAdapterTest, APageNavigatingToThePassbackIsTheNetworksNoFill) {
     connector->heard.clear();
     EXPECT_TRUE(page->navigate("https://p.test/none", UIWebViewNavigationType::Other));
     EXPECT_THAT(connector->heard, IsEmpty());
+}
+
+// Pages share one web process, kept running by one spare view made only once a network's
+// HTML came and let go on a memory warning (the next HTML makes it again).
+TEST_F(HTMLAdapterTest, OneSpareKeepsThePagesProcessFromTheFirstHTMLToAMemoryWarning) {
+    FakeWebViewEngine::install();
+    askBanner({{"adxtym_html", PlistValue("")}});
+    EXPECT_EQ(ZADMHTMLWebProcessSpare::spare(), nullptr) << "no HTML, no process";
+
+    auto first = askBanner({{"adxtym_html", PlistValue("<p>ad</p>")}});
+    const auto spare = ZADMHTMLWebProcessSpare::spare();
+    ASSERT_NE(spare, nullptr);
+    EXPECT_EQ(FakeWebViewEngine::latest()->sharedProcess, ZADMHTMLWebProcessSpare::kWebProcess);
+    auto second = askBanner({{"adxtym_html", PlistValue("<p>ad</p>")}});
+    EXPECT_EQ(ZADMHTMLWebProcessSpare::spare(), spare);
+    EXPECT_EQ(FakeWebViewEngine::latest()->sharedProcess, ZADMHTMLWebProcessSpare::kWebProcess);
+
+    UIApplication::sharedApplication()->receiveMemoryWarning();
+    environment.runUntilIdle();
+    EXPECT_EQ(ZADMHTMLWebProcessSpare::spare(), nullptr);
+    askBanner({{"adxtym_html", PlistValue("<p>ad</p>")}});
+    EXPECT_NE(ZADMHTMLWebProcessSpare::spare(), nullptr);
 }
 
 TEST_F(HTMLAdapterTest, InterstitialsAreRefused) {

@@ -1,11 +1,13 @@
 // The HTML adapter on the real engine, its timed checks on the mock clock, one every 0.2 s:
 // a page that paints a coloured block is delivered, with its first picture before any timed
-// check; a page that stays blank is given up silently after its last check.
+// check; the next ad's page goes into the running web process; a page that stays blank is
+// given up silently after its last check.
 #include "ads/adapters/ZADMAdapterHTML.h"
 
 #include "ads/core/public/ZADAdSize.h"
 #include "platform/uikit/UIView.h"
 #include "platform/webkit/UIWebView.h"
+#include "platform/webkit/WebKitWebProcesses.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/adapters/RecordingConnector.h"
 #include "tests/support/webkit/MainContextWait.h"
@@ -63,6 +65,21 @@ TEST_F(HTMLAdapterEngineTest, APaintedPageIsDeliveredWithItsFirstPicture) {
     EXPECT_THAT(connector->heard, ElementsAre("didReceiveAdView"));
     EXPECT_EQ(adapter->checkRenderingCount(), 1u);
     EXPECT_FALSE(adapter->isCheckingRendering());
+}
+
+// A waterfall asks again and again: the next ad's page goes into the running process
+// instead of waiting for a new one to start.
+TEST_F(HTMLAdapterEngineTest, TheNextAdsPageStartsNoWebProcess) {
+    const std::string page = R"(<body style="margin:0">)"
+                             R"(<div style="width:320px;height:50px;background:#c03"></div>)";
+    auto first = askBanner(page);
+    ASSERT_TRUE(turnMainContextUntil([&] { return !connector->heard.empty(); }));
+    const auto before = WebKitWebProcesses::running();
+    auto second = askBanner(page);
+    ASSERT_TRUE(turnMainContextUntil([&] { return !connector->heard.empty(); }));
+    EXPECT_THAT(connector->heard, ElementsAre("didReceiveAdView"));
+    EXPECT_THAT(WebKitWebProcesses::startedBetween(before, WebKitWebProcesses::running()),
+                IsEmpty());
 }
 
 TEST_F(HTMLAdapterEngineTest, AnAllBackgroundPageIsNeverDeliveredAndItsChecksEndSilently) {
