@@ -135,6 +135,12 @@ void ZADMAdNetworkConnector::reportClick() {
         ZADMUtilities::clickTemplate(), std::nullopt, std::nullopt, std::nullopt);
 }
 
+void ZADMAdNetworkConnector::fullScreenWillPresent() {
+    if (!fullScreen_.isUp()) {
+        fullScreen_ = ZADFullScreenPresentations::begin(nullptr);
+    }
+}
+
 void ZADMAdNetworkConnector::reportImpression() {
     std::optional<std::string> durations;
     std::optional<std::string> exitCodes;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "ads/core/public/ZADAdSize.h"
+#include "ads/core/slot/ZADFullScreenPresentations.h"
 #include "ads/mediation/ZADMAdNetworkRequest.h"
 #include "ads/signals/ZADImpressionMonitorDelegate.h"
 #include "platform/foundation/PlistValue.h"
@@ -135,6 +136,10 @@ protected:
     std::shared_ptr<ZADRequest> loadingRequest() const;
     std::shared_ptr<ZADRequest> factsRequest() const override { return loadingRequest(); }
     std::optional<std::string> networkExtrasClassName() const override;
+    // The network's full-screen screen came up (counted once however often it says so)
+    // or went; one still up when the connector goes ends with it.
+    void fullScreenWillPresent();
+    void fullScreenDidDismiss() { fullScreen_.end(); }
 
 private:
     std::shared_ptr<ZADMAdNetworkAdapter> adapter_;
@@ -142,6 +147,7 @@ private:
     bool didNetworkRefresh_ = false;
     bool clicked_ = false;
     std::shared_ptr<ZADImpressionMonitor> impressionMonitor_;
+    ZADFullScreenPresentations::Presentation fullScreen_;
 
     void stopImpressionMonitor();
 };

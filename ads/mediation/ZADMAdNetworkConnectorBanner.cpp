@@ -2,10 +2,8 @@
 
 #include "ads/core/ZADAdType.h"
 #include "ads/core/slot/ZADSlotMediationEvents.h"
-#include "ads/core/slot/ZADSlotNotifications.h"
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
-#include "platform/foundation/NSNotificationCenter.h"
 
 std::shared_ptr<ZADMAdNetworkConnectorBanner> ZADMAdNetworkConnectorBanner::alloc() {
     return make<ZADMAdNetworkConnectorBanner>();
@@ -51,8 +49,7 @@ void ZADMAdNetworkConnectorBanner::adapterClickDidOccurInBanner(ZADMAdNetworkAda
 }
 
 void ZADMAdNetworkConnectorBanner::adapterWillPresentFullScreenModal(ZADMAdNetworkAdapter&) {
-    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
-        kAdModalViewControllerWillPresentFullScreen, nullptr);
+    fullScreenWillPresent();
     if (auto owner = slot()) {
         owner->adWillPresentScreen();
     }
@@ -66,8 +63,7 @@ void ZADMAdNetworkConnectorBanner::adapterWillDismissFullScreenModal(ZADMAdNetwo
 }
 
 void ZADMAdNetworkConnectorBanner::adapterDidDismissFullScreenModal(ZADMAdNetworkAdapter&) {
-    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
-        kAdModalViewControllerDidDismissFullScreen, nullptr);
+    fullScreenDidDismiss();
     if (auto owner = slot()) {
         owner->adDidDismissScreen();
     }

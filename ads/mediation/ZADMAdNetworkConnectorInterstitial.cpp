@@ -2,10 +2,8 @@
 
 #include "ads/core/ZADAdType.h"
 #include "ads/core/slot/ZADSlotMediationEvents.h"
-#include "ads/core/slot/ZADSlotNotifications.h"
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkAdapter.h"
-#include "platform/foundation/NSNotificationCenter.h"
 
 std::shared_ptr<ZADMAdNetworkConnectorInterstitial> ZADMAdNetworkConnectorInterstitial::alloc() {
     return make<ZADMAdNetworkConnectorInterstitial>();
@@ -45,8 +43,7 @@ void ZADMAdNetworkConnectorInterstitial::adapterDidFailInterstitial(
 }
 
 void ZADMAdNetworkConnectorInterstitial::adapterWillPresentInterstitial(ZADMAdNetworkAdapter&) {
-    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
-        kAdModalViewControllerWillPresentFullScreen, nullptr);
+    fullScreenWillPresent();
     if (auto owner = slot()) {
         owner->adWillPresentScreen();
     }
@@ -65,8 +62,7 @@ void ZADMAdNetworkConnectorInterstitial::adapterDidDismissInterstitial(
     if (!calledWillDismissInterstitial_) {
         adapterWillDismissInterstitial(adapter);
     }
-    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
-        kAdModalViewControllerDidDismissFullScreen, nullptr);
+    fullScreenDidDismiss();
     if (auto owner = slot()) {
         owner->adDidDismissScreen();
     }

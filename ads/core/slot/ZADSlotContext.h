@@ -75,11 +75,9 @@ struct ZADSlotContext {
     ZADSlotParts::AdNetworkJavaScriptDelegateMaker makeAdNetworkJavaScriptDelegate;
     // The owner's swipe presenter (may be null: the swipe stays off).
     std::shared_ptr<ZADSlotSwipeToViewController> swipeToViewController;
-    // Full-screen presentations begun and not yet ended since the slot was made (its own
-    // included), and how many there were when one above the ad paused its video (-1: none
-    // did), so that the video plays again only once every presentation above it is gone.
-    int fullScreenDepth = 0;
-    int videoPausedAtDepth = -1;
+    // A full-screen presentation paused the ad's video: it plays again once none is up in
+    // the process, counting those begun before the slot was made.
+    bool videoPausedForFullScreen = false;
     // The full-screen presentation of the slot's ad under way, if any.
     std::shared_ptr<ZADIntermission> intermission;
 

@@ -1,6 +1,7 @@
 #include "ads/core/slot/ZADSlotPauses.h"
 
 #include "ads/core/ZADSlotAdView.h"
+#include "ads/core/slot/ZADFullScreenPresentations.h"
 #include "ads/core/slot/ZADSlotActiveView.h"
 #include "ads/core/slot/ZADSlotContext.h"
 #include "ads/core/slot/ZADSlotNotifications.h"
@@ -8,8 +9,6 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIView.h"
-
-#include <algorithm>
 
 void ZADSlotPauses::observeForContext(const std::shared_ptr<NSObject>& observer,
                                       const std::weak_ptr<ZADSlotContext>& context) {
@@ -36,18 +35,13 @@ void ZADSlotPauses::observeForContext(const std::shared_ptr<NSObject>& observer,
         context.reloadTimer->stop();
         if (context.adView && context.adView->view()->window()) {
             context.adView->pauseVideo();
-            if (context.videoPausedAtDepth < 0) {
-                context.videoPausedAtDepth = context.fullScreenDepth;
-            }
+            context.videoPausedForFullScreen = true;
         }
-        ++context.fullScreenDepth;
     });
     observe(kAdModalViewControllerDidDismissFullScreen, [](ZADSlotContext& context) {
         context.reloadTimer->scheduleIfAllowed(context.hasAttemptedALoad);
-        context.fullScreenDepth = std::max(0, context.fullScreenDepth - 1);
-        if (context.videoPausedAtDepth >= 0 &&
-            context.fullScreenDepth <= context.videoPausedAtDepth) {
-            context.videoPausedAtDepth = -1;
+        if (context.videoPausedForFullScreen && ZADFullScreenPresentations::count() == 0) {
+            context.videoPausedForFullScreen = false;
             if (context.adView && context.adView->view()->window()) {
                 context.adView->resumeVideo();
             }

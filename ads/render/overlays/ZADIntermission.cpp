@@ -43,7 +43,7 @@ ZADIntermission::~ZADIntermission() {
         willEnd();
     }
     if (active || !deactivatingParticipants_.empty()) {
-        announceEnd(nullptr);
+        announceEnd();
     }
 }
 
@@ -110,8 +110,7 @@ void ZADIntermission::cleanUpDeallocatedParticipants() {
 }
 
 void ZADIntermission::begin() {
-    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
-        kAdModalViewControllerWillPresentFullScreen, self<NSObject>());
+    presentation_ = ZADFullScreenPresentations::begin(self<NSObject>());
     auto slot = slot_.lock();
     if (slot) {
         slot->adWillPresentScreen();
@@ -141,12 +140,11 @@ void ZADIntermission::willEnd() {
 
 void ZADIntermission::didEnd() {
     NSNotificationCenter::defaultCenter()->removeObserver(self<NSObject>());
-    announceEnd(self<NSObject>());
+    announceEnd();
 }
 
-void ZADIntermission::announceEnd(const std::shared_ptr<NSObject>& object) {
-    NSNotificationCenter::defaultCenter()->postNotificationNameObject(
-        kAdModalViewControllerDidDismissFullScreen, object);
+void ZADIntermission::announceEnd() {
+    presentation_.end();
     auto slot = slot_.lock();
     if (slot) {
         slot->adDidDismissScreen();

@@ -1,11 +1,12 @@
 // The span of one interruption of the application by a slot's ad: from the first
 // full-screen participant that presents (an interstitial, an expanded ad, the in-app
-// browser, a store sheet) to the last that has given the screen back. Beginning posts
-// "kAdModalViewControllerWillPresentFullScreen" (which pauses every slot's reload), tells
-// the slot its screen is presented, keeps the device awake and hides the ad from its
-// rich-media page; ending gives back the idle timer and, when a participant changed it,
-// the status bar, tells the slot its screen is dismissed, posts
-// "kAdModalViewControllerDidDismissFullScreen" and tells the page whether the ad is seen.
+// browser, a store sheet) to the last that has given the screen back. Beginning counts a
+// full-screen presentation of the process (its "kAdModalViewControllerWillPresentFullScreen"
+// pauses every slot's reload and covered video), tells the slot its screen is presented,
+// keeps the device awake and hides the ad from its rich-media page; ending gives back the
+// idle timer and, when a participant changed it, the status bar, tells the slot its screen
+// is dismissed, ends the presentation ("kAdModalViewControllerDidDismissFullScreen") and
+// tells the page whether the ad is seen.
 //
 // Participants are held weakly: one that goes away without giving the screen back is
 // dropped at the next participant call, and the intermission ends when none is left, at
@@ -17,6 +18,7 @@
 #pragma once
 
 #include "ads/base/ZADWeakReference.h"
+#include "ads/core/slot/ZADFullScreenPresentations.h"
 #include "platform/base/NSObject.h"
 
 #include <deque>
@@ -56,8 +58,9 @@ private:
     void begin();
     void willEnd();
     void didEnd();
-    // The notification (with `object`), the slot and the page hear that the ad is back.
-    void announceEnd(const std::shared_ptr<NSObject>& object);
+    // The presentation ends (its notification carries the intermission while it lives),
+    // then the slot and the page hear that the ad is back.
+    void announceEnd();
     // The foreground-return dismissals, one at a time, each on a later turn of the main
     // queue, while no participant is leaving.
     void suspendDeactivationQueue() { deactivationSuspended_ = true; }
@@ -73,4 +76,6 @@ private:
     bool publisherIdleTimerDisabled_ = false;
     bool statusBarWasOriginallyHidden_ = false;
     bool statusBarOverridden_ = false;
+    // Up from `begin` to `announceEnd`.
+    ZADFullScreenPresentations::Presentation presentation_;
 };

@@ -1,7 +1,8 @@
 // Mediated interstitials over real slots, with scripted adapters: an interstitial whose
 // answer is a mediation configuration fills through its network, is presented by that
 // network (no screen of the engine's own), and the network's screens reach the
-// interstitial's delegate in order, after which it is used; a pool entry takes a mediation
+// interstitial's delegate in order, after which it is used; a network that never says its
+// screen went covers nothing once its interstitial is gone; a pool entry takes a mediation
 // answer, and its waterfall goes on for the interstitial that takes its slot.
 #include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequest.h"
@@ -11,12 +12,18 @@
 #include "ads/formats/pool/ZADInterstitialPool.h"
 #include "ads/formats/public/ZADInterstitial.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "ads/render/adview/ZADAdViewVideoHost.h"
+#include "ads/render/video/ZADVideoPlayer.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
 #include "tests/support/ads/formats/RecordingInterstitialDelegate.h"
 #include "tests/support/ads/mediation/ScriptedAdapter.h"
 #include "tests/support/ads/mediation/ScriptedMediationTest.h"
+#include "tests/support/ads/render/FakeAVPlayerEngine.h"
+#include "tests/support/ads/render/RenderedSlot.h"
+#include "tests/support/ads/render/SlotVideo.h"
 
 #include <gmock/gmock.h>
 
@@ -69,6 +76,49 @@ TEST_F(MediatedInterstitialTest, ItFillsThroughItsNetworkWhichPresentsItAndTells
     interstitial->presentFromRootViewController(UIViewController::init());
     environment.runUntilIdle();
     EXPECT_EQ(winner->presentations(), 1);
+}
+
+// A network that says its interstitial is up (twice) and never that it went leaves nothing
+// covered once its interstitial goes (the next mediated one to present lets it go): a
+// banner's video paused under both plays again when the next one is dismissed.
+TEST_F(MediatedInterstitialTest, ANetworkThatNeverTellsItsDismissLeavesNoVideoPausedOnceItGoes) {
+    auto banner = RenderedSlot::make();
+    auto adView = SlotVideo::setUp(*banner);
+    ASSERT_TRUE(adView);
+    auto window = UIWindow::alloc();
+    window->addSubview(adView);
+    auto& media = *FakeAVPlayerEngine::latest();
+    adView->videoHost()->videoPlayer()->playNativePlayer();
+
+    // The application lets go of each interstitial once it is presented.
+    const auto presentMediated = [&] {
+        auto interstitial = ZADInterstitial::initWithAdUnitID("unit-mi");
+        interstitial->loadRequest(ZADRequest::request());
+        environment.runUntilIdle();
+        answerWithMediation(*interstitial->slot()->wholeSlot(), kFillingInterstitialWaterfall);
+        EXPECT_TRUE(interstitial->isReady());
+        interstitial->presentFromRootViewController(UIViewController::init());
+        environment.runUntilIdle();
+        auto winner = ScriptedAdapter::made().back();
+        return std::make_pair(winner, winner->connector());
+    };
+    auto [silentNetwork, silentConnector] = presentMediated();
+    ASSERT_TRUE(silentConnector);
+    silentConnector->adapterWillPresentInterstitial(*silentNetwork);
+    silentConnector->adapterWillPresentInterstitial(*silentNetwork);
+    EXPECT_FALSE(media.playing);
+    const std::weak_ptr<ZADMAdNetworkConnector> silentGone = silentConnector;
+    silentConnector.reset();
+
+    auto [network, connector] = presentMediated();
+    ASSERT_TRUE(connector);
+    ASSERT_TRUE(silentGone.expired()) << "the silent network's interstitial was kept";
+    connector->adapterWillPresentInterstitial(*network);
+    EXPECT_FALSE(media.playing);
+    connector->adapterDidDismissInterstitial(*network);
+    environment.runUntilIdle();
+    EXPECT_TRUE(media.playing) << "paused for good by a screen that is gone";
+    adView->removeFromSuperview();
 }
 
 // A pooled slot's waterfall that is still running when an interstitial takes the slot

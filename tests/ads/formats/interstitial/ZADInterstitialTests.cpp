@@ -2,8 +2,9 @@
 // is ready, where its content stands on the screen, presenting it over the application's screen
 // (the page hears "onshow", then "onhide" as its close button takes it down, the delegate hears the
 // screen come and go in order; a page that asks to close before it is shown closes nothing),
-// staying up for a user back from the app the ad opened, presentations that fail (reported
-// as failures only), the split-screen fit rule and a window that shrinks under the ad.
+// staying up for a user back from the app the ad opened, a banner's video paused until
+// every interstitial over it has gone, presentations that fail (reported as failures
+// only), the split-screen fit rule and a window that shrinks under the ad.
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADInAppPurchaseDelegate.h"
@@ -14,10 +15,12 @@
 #include "ads/formats/public/ZADInterstitialDelegate.h"
 #include "ads/formats/reward/ZADInterstitialRewardBasedVideoAdDelegate.h"
 #include "ads/render/adview/ZADAdView.h"
+#include "ads/render/adview/ZADAdViewVideoHost.h"
 #include "ads/render/opener/ZADOpener.h"
 #include "ads/render/public/ZADAdReward.h"
 #include "ads/render/public/ZADInAppPurchase.h"
 #include "ads/render/screens/ZADAdAppAdViewDelegate.h"
+#include "ads/render/video/ZADVideoPlayer.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIButton.h"
@@ -28,7 +31,10 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/formats/PortraitScreen.h"
 #include "tests/support/ads/formats/RecordingRewardInterstitialDelegate.h"
+#include "tests/support/ads/render/FakeAVPlayerEngine.h"
 #include "tests/support/ads/render/FullScreenStage.h"
+#include "tests/support/ads/render/RenderedSlot.h"
+#include "tests/support/ads/render/SlotVideo.h"
 
 #include <gmock/gmock.h>
 
@@ -362,6 +368,48 @@ TEST_F(InterstitialTest, AnAdThatSentTheUserToAnotherAppIsStillUpWhenTheyComeBac
     EXPECT_TRUE(stage->stillUpAfterComingBack(environment, screen));
     EXPECT_FALSE(opener->didOpenAnotherApplication());
     EXPECT_FALSE(stage->stillUpAfterComingBack(environment, screen));
+}
+
+// A banner's video made while an interstitial is up waits for that one too: a second
+// interstitial shown over both and closed leaves it paused until the first has gone.
+TEST_F(InterstitialTest, AVideoMadeUnderAnInterstitialPlaysOnlyOnceEveryInterstitialHasGone) {
+    loadReadyAd();
+    interstitial->presentFromRootViewController(stage->root);
+    environment.fastForwardBy(1);
+    auto first = std::dynamic_pointer_cast<ZADInterstitialViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(first);
+
+    auto banner = RenderedSlot::make();
+    auto adView = SlotVideo::setUp(*banner);
+    ASSERT_TRUE(adView);
+    stage->window->addSubview(adView);
+    auto& media = *FakeAVPlayerEngine::latest();
+    adView->videoHost()->videoPlayer()->playNativePlayer();
+
+    auto second = ZADInterstitial::initWithAdUnitID("unit-2");
+    second->loadRequest(FullScreenStage::readyAdRequest());
+    environment.runUntilIdle();
+    FakeWebViewEngine::latest()->finishLoad();
+    environment.runUntilIdle();
+    ASSERT_TRUE(second->isReady());
+    second->presentFromRootViewController(first);
+    environment.fastForwardBy(1);
+    auto secondScreen =
+        std::dynamic_pointer_cast<ZADInterstitialViewController>(first->presentedViewController());
+    ASSERT_TRUE(secondScreen);
+    EXPECT_FALSE(media.playing);
+
+    secondScreen->closeButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    environment.fastForwardBy(1);
+    ASSERT_FALSE(first->presentedViewController());
+    EXPECT_FALSE(media.playing) << "played again while the first interstitial still covered it";
+
+    first->closeButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    environment.fastForwardBy(1);
+    ASSERT_FALSE(stage->root->presentedViewController());
+    EXPECT_TRUE(media.playing);
+    adView->removeFromSuperview();
 }
 
 TEST_F(InterstitialTest, APresentationThePlatformRefusesIsAFailureOnly) {

@@ -19,6 +19,7 @@
 #include "ads/core/public/ZADExtras.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
+#include "ads/core/slot/ZADFullScreenPresentations.h"
 #include "ads/core/slot/ZADSlotRenderDeadline.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/render/adview/ZADAdView.h"
@@ -61,6 +62,7 @@
 #include "tests/support/ads/render/FakeAVPlayerEngine.h"
 #include "tests/support/ads/render/RenderedSlot.h"
 #include "tests/support/ads/render/ScriptedCorePage.h"
+#include "tests/support/ads/render/SlotVideo.h"
 #include "tests/support/ads/signals/LocationSettings.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
@@ -1217,19 +1219,8 @@ TEST_F(SlotTest, AFullScreenPresentationAnywherePausesTheTimerAndItsEndResumesIt
     EXPECT_EQ(slot->state(), ZADSlot::RequestingAdURL);
 }
 
-// The slot's ad view with a video set up on a fake media player (FakeAVPlayerEngine::latest()).
-static std::shared_ptr<ZADAdView> adViewWithVideo(ZADSlot& slot) {
-    FakeAVPlayerEngine::install();
-    auto adView = std::dynamic_pointer_cast<ZADAdView>(slot.adView()->view());
-    if (adView) {
-        adView->videoHost()->setUpVideoPlayerWithURL(
-            NSURL::URLWithString("https://ads.example/clip.mp4"));
-    }
-    return adView;
-}
-
 TEST_F(SlotTest, AFullScreenPresentationPausesTheVideoOfAnAdInAWindowOnly) {
-    auto adView = adViewWithVideo(*slot);
+    auto adView = SlotVideo::setUp(*slot);
     ASSERT_NE(adView, nullptr);
     auto& media = *FakeAVPlayerEngine::latest();
     adView->videoHost()->videoPlayer()->playNativePlayer();
@@ -1252,28 +1243,23 @@ TEST_F(SlotTest, AFullScreenPresentationPausesTheVideoOfAnAdInAWindowOnly) {
 // one, or a browser over a banner) plays on once everything above it has gone; a video
 // that was not playing stays paused.
 TEST_F(SlotTest, AVideoPausedForAFullScreenPlaysOnOnceEverythingAboveItHasGone) {
-    auto adView = adViewWithVideo(*slot);
+    auto adView = SlotVideo::setUp(*slot);
     ASSERT_NE(adView, nullptr);
     auto& media = *FakeAVPlayerEngine::latest();
     auto window = UIWindow::alloc();
     window->addSubview(adView);
-    const auto post = [](const char* name) {
-        NSNotificationCenter::defaultCenter()->postNotificationNameObject(
-            name, std::make_shared<NSObject>());
-    };
 
     adView->videoHost()->videoPlayer()->playNativePlayer();
-    post(kAdModalViewControllerWillPresentFullScreen); // another ad over this one
-    post(kAdModalViewControllerWillPresentFullScreen); // a browser over that one
+    auto otherAd = ZADFullScreenPresentations::begin(nullptr); // another ad over this one
+    auto browser = ZADFullScreenPresentations::begin(nullptr); // a browser over that one
     EXPECT_FALSE(media.playing);
-    post(kAdModalViewControllerDidDismissFullScreen);
+    browser.end();
     EXPECT_FALSE(media.playing) << "played again while another ad still covered it";
-    post(kAdModalViewControllerDidDismissFullScreen);
+    otherAd.end();
     EXPECT_TRUE(media.playing);
 
     adView->videoHost()->videoPlayer()->pauseNativePlayer(); // the page's own pause
-    post(kAdModalViewControllerWillPresentFullScreen);
-    post(kAdModalViewControllerDidDismissFullScreen);
+    ZADFullScreenPresentations::begin(nullptr).end();
     EXPECT_FALSE(media.playing) << "a video the page had paused started by itself";
     adView->removeFromSuperview();
 }
