@@ -342,8 +342,9 @@ void UIWebView::engineDidStartLoad(const std::string& url) {
     }
 }
 
-void UIWebView::engineDidFinishLoad(const std::string& url) {
+void UIWebView::engineDidFinishLoad(const std::string& url, long statusCode) {
     setRequestURL(url);
+    pageStatusCode_ = statusCode;
     pageDidChange();
     if (auto delegate = delegate_.lock()) {
         auto keepAlive = self<UIWebView>();

@@ -93,6 +93,9 @@ public:
     void loadRequest(const std::shared_ptr<NSURLRequest>& request);
     // The page's request: the one last loaded, then where its navigations led.
     std::shared_ptr<NSURLRequest> request() const { return request_; }
+    // The HTTP status of the last loaded page's own answer; 0 for a page that came with none
+    // (HTML given to the view) and before the first load ends.
+    long pageStatusCode() const { return pageStatusCode_; }
     void stopLoading();
     void reload();
     void goBack();
@@ -162,7 +165,7 @@ private:
     bool engineShouldStartNavigation(const std::shared_ptr<NSURLRequest>& request,
                                      UIWebViewNavigationType type) override;
     void engineDidStartLoad(const std::string& url) override;
-    void engineDidFinishLoad(const std::string& url) override;
+    void engineDidFinishLoad(const std::string& url, long statusCode) override;
     void engineDidFailLoad(const std::shared_ptr<NSError>& error) override;
     void engineContentDidChange(const CGSize& contentSize) override;
     void engineResponsivenessDidChange(bool responsive) override;
@@ -190,6 +193,7 @@ private:
     std::shared_ptr<NSError> engineError_;
     std::weak_ptr<UIWebViewDelegate> delegate_;
     std::shared_ptr<NSURLRequest> request_;
+    long pageStatusCode_ = 0;
     std::shared_ptr<UIScrollView> scrollView_;
     // How many of the delegate's navigation decisions are under way.
     int navigationDecisions_ = 0;

@@ -20,8 +20,10 @@ public:
                                              UIWebViewNavigationType type) = 0;
     // The page's own load (not its frames') started, at `url`.
     virtual void engineDidStartLoad(const std::string& url) = 0;
-    // The page's load ended well; `url` is where it ended up after redirects.
-    virtual void engineDidFinishLoad(const std::string& url) = 0;
+    // The page's load ended well; `url` is where it ended up after redirects, and
+    // `statusCode` is the HTTP status of the page's own answer (0 for a page that came with
+    // none, such as HTML given to the view).
+    virtual void engineDidFinishLoad(const std::string& url, long statusCode) = 0;
     virtual void engineDidFailLoad(const std::shared_ptr<NSError>& error) = 0;
     // The page's content changed (or was first laid out); `contentSize` is its document's
     // size in points.

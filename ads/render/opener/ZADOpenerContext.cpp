@@ -18,7 +18,9 @@
 using namespace ZADNSURLUtilities;
 
 bool ZADOpenerContext::mayOpen(const Request& request) const {
-    if ((request.needsLink_ && !request.URL_) || (request.needsSlot_ && !slot())) {
+    // A screen's link that did not parse is refused below, where the page hears of it.
+    if ((request.needsLink_ && !request.URL_ && !request.webPageFor_) ||
+        (request.needsSlot_ && !slot())) {
         return false;
     }
     bool allowed = false;
@@ -38,9 +40,13 @@ bool ZADOpenerContext::mayOpen(const Request& request) const {
         }
         return false;
     }
-    if (request.webPageFor_ && !zad_isWebURL(*request.URL_)) {
-        NSLog("ZADOpener: %@ is no web page; the %@ does not open",
-              NSLogExcerpt(request.URL_->absoluteString()), request.webPageFor_);
+    if (request.webPageFor_ && (!request.URL_ || !zad_isWebURL(*request.URL_))) {
+        if (request.URL_) {
+            NSLog("ZADOpener: %@ is no web page; the %@ does not open",
+                  NSLogExcerpt(request.URL_->absoluteString()), request.webPageFor_);
+        } else {
+            NSLog("ZADOpener: a link that is no URL; the %@ does not open", request.webPageFor_);
+        }
         // A rich-media page waits on its expand: it hears that nothing will open.
         if (request.refusedAction_) {
             reportMRAIDErrorAction("Only a web page opens in a screen of its own.",

@@ -52,8 +52,9 @@ public:
             needsLink_ = true;
             return *this;
         }
-        // A link a screen loads: a web page only (`screen` names it in the log; a rich-media
-        // action named by refusedAs hears of the refusal too).
+        // A link a screen loads: a web page only, refused when null (a link that did not
+        // parse); `screen` names it in the log, and a rich-media action named by refusedAs
+        // hears of the refusal too.
         Request& withWebPage(const NSURL* URL, const char* screen) {
             withLink(URL);
             webPageFor_ = screen;

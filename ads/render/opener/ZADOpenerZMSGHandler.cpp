@@ -165,8 +165,11 @@ void ZADOpenerZMSGHandler::adViewActionOpenWebApp(const std::shared_ptr<ZADAdVie
                                                   const Parameters& parameters) {
     const unsigned orientations = orientationFromParams(parameters);
     const bool customClose = shouldUseCustomClose(parameters);
-    if (auto URL = URLFromParams(parameters)) {
-        opener_->openWebAppSupportedOrientationsUsingCustomClose(URL, orientations, customClose);
+    // A link that does not parse still goes to the opener, which refuses it: an expand
+    // waits on its answer.
+    if (valueForKey(parameters, "u")) {
+        opener_->openWebAppSupportedOrientationsUsingCustomClose(URLFromParams(parameters),
+                                                                 orientations, customClose);
     } else if (const auto* HTML = valueForKey(parameters, "html")) {
         opener_->openWebAppWithHTMLSupportedOrientationsUsingCustomClose(*HTML, orientations,
                                                                          customClose);

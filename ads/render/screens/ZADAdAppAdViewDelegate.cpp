@@ -9,11 +9,16 @@
 #include "ads/render/zmsg/ZADAppEventZMSGHandler.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSURLError.h"
+#include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/WeakAction.h"
 #include "platform/webkit/UIWebView.h"
 
 namespace {
+// The first HTTP status of a client's or a server's error.
+constexpr long kFirstHTTPErrorStatus = 400;
 constexpr const char* kDisableClickPingKey =
     "/zivido/ads/disable_interstitial_click_ping_on_click_navigation";
 } // namespace
@@ -55,6 +60,16 @@ void ZADAdAppAdViewDelegate::adViewDidStartLoad(ZADAdView& adView) {
 void ZADAdAppAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView) {
     setLandingPageTime("tlanding_page_load_end", true);
     interception_.release();
+    // An error status brings the server's own error page, not the page asked for: a screen
+    // that cannot show without its page hears of it as of a load that failed.
+    auto webView = adView.webView();
+    auto screen = adAppViewController();
+    if (screen && webView && webView->pageStatusCode() >= kFirstHTTPErrorStatus) {
+        const auto request = webView->request();
+        screen->pageDidFailLoadWithError(*NSURLErrorWithCode(
+            NSURLErrorBadServerResponse,
+            request && request->URL() ? request->URL()->absoluteString() : ""));
+    }
     ZADAdViewDelegate::adViewDidFinishLoad(adView);
 }
 

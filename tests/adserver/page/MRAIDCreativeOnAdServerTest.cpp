@@ -345,8 +345,8 @@ TEST_F(MRAIDCreativeOnAdServer, ATwoPartExpandsBannerPageClosesItsSecondPage) {
     EXPECT_FALSE(webApp->ownsItself());
 }
 
-// An expand to a second page that is no web page is refused, and one whose page cannot be
-// reached goes again: either way the banner's page hears an "expand" error and ends in
+// An expand to a second page that is no web page or no URL at all is refused, and one whose
+// page cannot be reached or is answered with an HTTP error goes again: either way the banner's page hears an "expand" error and ends in
 // "default" with nothing over the app, never on a blank screen.
 TEST_F(MRAIDCreativeOnAdServer, AnExpandToAPageThatCannotShowTellsThePage) {
     ASSERT_TRUE(loadBanner());
@@ -355,14 +355,18 @@ TEST_F(MRAIDCreativeOnAdServer, AnExpandToAPageThatCannotShowTellsThePage) {
              "mraid.addEventListener('error', function (m, a) { log.push('error:' + a); });");
     const auto pageLog = [&] { return evaluate(*adView, "log.join(' ')"); };
     const struct {
-        const char* URL;
+        std::string URL;
         bool refused; // no screen ever goes up
     } cases[] = {
         {"file:///etc/hosts", true},
         {"javascript:void(0)", true},
         {"zmsg://mraid/close", true},
+        {"data:text/html,<b>x</b>", true},
+        {"http://exa mple.com/x", true},
         // Nothing listens on port 1: the load fails at once.
         {"http://127.0.0.1:1/second", false},
+        // The server has no such page: its answer is an error page.
+        {server.baseURL() + "/creatives/no-such-page.html", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.URL);

@@ -491,7 +491,7 @@ public:
         return true;
     }
     void engineDidStartLoad(const std::string&) override { log.push_back("start"); }
-    void engineDidFinishLoad(const std::string&) override { log.push_back("finish"); }
+    void engineDidFinishLoad(const std::string&, long) override { log.push_back("finish"); }
     void engineDidFailLoad(const std::shared_ptr<NSError>& error) override {
         log.push_back("fail " + std::to_string(error->code()));
     }

@@ -40,9 +40,9 @@ bool FakeWebViewEngine::navigate(const std::string& url, UIWebViewNavigationType
     return true;
 }
 
-void FakeWebViewEngine::finishLoad() {
+void FakeWebViewEngine::finishLoad(long statusCode) {
     loading_ = false;
-    client_.engineDidFinishLoad(url_);
+    client_.engineDidFinishLoad(url_, statusCode);
 }
 
 void FakeWebViewEngine::failLoad(const std::shared_ptr<NSError>& error) {

@@ -22,7 +22,8 @@ public:
     // The page starts a navigation: the client decides; an allowed one of the main frame
     // starts loading. Whether it was allowed.
     bool navigate(const std::string& url, UIWebViewNavigationType type, bool mainFrame = true);
-    void finishLoad();
+    // The page's own answer had the HTTP status `statusCode` (0: none, as for HTML given).
+    void finishLoad(long statusCode = 0);
     void failLoad(const std::shared_ptr<NSError>& error);
     void changeContent(const CGSize& size) { client_.engineContentDidChange(size); }
     // The page's process stops answering, or answers again.

@@ -298,16 +298,20 @@ TEST_F(OpenerTest, AWebAppTellsItsOwnPageAndTheBannersWhileItIsUp) {
                 ElementsAre("onStateChanged expanded", "onStateChanged default"));
 }
 
-// A web app whose page fails its first load, or has not loaded by the deadline, goes: the
-// banner's page is back to "default" rather than left under a blank screen. A load replaced
-// by another (cancelled) is no failure.
+// A web app whose page fails its first load, is answered with an HTTP error (the server's
+// error page), or has not loaded by the deadline, goes: the banner's page is back to
+// "default" rather than left under a blank screen. A load replaced by another (cancelled) is
+// no failure.
 TEST_F(OpenerTest, AWebAppWhosePageNeverShowsGoes) {
     const struct {
         const char* name;
         std::optional<long> failure; // the page's load fails with this code; none: silence
+        long errorStatus;            // else the page loads with this HTTP status; 0: silence
     } cases[] = {
-        {"fails", NSURLErrorCannotConnectToHost},
-        {"never answers", std::nullopt},
+        {"fails", NSURLErrorCannotConnectToHost, 0},
+        {"not found", std::nullopt, 404},
+        {"server error", std::nullopt, 500},
+        {"never answers", std::nullopt, 0},
     };
     ZADSlotRendering::adView(*stage->slot->adViewEvents())
         ->loadHTMLStringBaseURL("<p>ad</p>", NSURL::URLWithString("https://ads.test/"));
@@ -328,7 +332,10 @@ TEST_F(OpenerTest, AWebAppWhosePageNeverShowsGoes) {
         if (c.failure) {
             page->failLoad(NSError::errorWithDomainCodeUserInfo(NSURLErrorDomain, *c.failure, {}));
         }
-        if (!c.failure) {
+        if (c.errorStatus) {
+            page->finishLoad(c.errorStatus);
+        }
+        if (!c.failure && !c.errorStatus) {
             environment.fastForwardBy(ZADSupplementalAdAppViewController::kPageLoadDeadline - 2);
             EXPECT_EQ(stage->root->presentedViewController(), webApp) << "not before the deadline";
         }
