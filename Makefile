@@ -6,12 +6,16 @@ JOBS ?= $(shell nproc)
 # side keep two cores busy without smaller batches.
 UNITY = -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0
 CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DMP_WERROR=ON $(UNITY)
+# The sanitizer trees (and the fuzz targets) are built with clang, which compiles their
+# unoptimised, instrumented code in about half GCC's time; the shipped build stays with GCC,
+# so the code is held to both compilers' warnings.
+CLANG = -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 # Two of ctest's slots a core: a test program takes two (PROCESSORS), each part of the
 # program tests, which mostly waits for the program it runs, one.
 CTEST = ctest --output-on-failure --no-tests=error -j $$(( $(JOBS) * 2 ))
 
 .PHONY: help run test deps deps-demo configure-release check-layers build-release build-asan \
-        build-tsan test-release test-asan test-tsan bench format deps-fuzz fuzz
+        build-tsan test-release test-asan test-tsan bench format fuzz
 
 # A plain `make` only says what there is: installing packages is for the two commands.
 help:
@@ -25,9 +29,6 @@ deps:
 
 deps-demo:
 	@scripts/install-deps --demo
-
-deps-fuzz:
-	@scripts/install-deps --fuzz
 
 # The build `make run` ships is the build the tests run first.
 configure-release: deps
@@ -103,13 +104,13 @@ test-release: check-layers
 	cd build/release && $(CTEST)
 
 test-asan: check-layers
-	cmake -S . -B build/asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DMP_SANITIZE=ON
+	cmake -S . -B build/asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DMP_SANITIZE=ON $(CLANG)
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && $(CTEST)
 
 # Only the test programs labelled "threaded" are built and run under ThreadSanitizer.
 test-tsan: check-layers
-	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DMP_TSAN=ON
+	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DMP_TSAN=ON $(CLANG)
 	cmake --build build/tsan -j $(JOBS) --target bundle \
 	    $$(cd build/tsan && ctest -N -L threaded | sed -n 's/^ *Test *#[0-9]*: \([a-z_]*\).*/\1/p' | sort -u)
 	cd build/tsan && $(CTEST) -L threaded
@@ -136,9 +137,9 @@ bench: deps
 # Mended, such an input joins the target's corpus, which `make test` replays in every build.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= zmsg plist json headers adserver scenario png jpeg photoheader headercache
-fuzz: deps deps-fuzz
+fuzz: deps
 	cmake -S . -B build/fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMP_SANITIZE=ON \
-	    -DMP_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+	    -DMP_FUZZ=ON $(CLANG)
 	cmake --build build/fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@failed=""; for target in $(FUZZ_TARGETS); do \
 	    mkdir -p build/fuzz/corpus/$$target build/fuzz/crashes/$$target; \

@@ -34,6 +34,9 @@ std::string adUnitOf(const ZADMediationAdRequest& facts) {
 class OwnNetworkAdapterClassMethods : public ZADMAdNetworkAdapter::ClassMethods,
                                       public ZADMRewardBasedVideoAdNetworkAdapter::ClassMethods {
 public:
+    // The rewarded side's overload, which makes a rewarded adapter from a plain connector,
+    // stays callable beside this one.
+    using ZADMRewardBasedVideoAdNetworkAdapter::ClassMethods::initWithZADMAdNetworkConnector;
     std::shared_ptr<ZADMAdNetworkAdapter> initWithZADMAdNetworkConnector(
         const Class&, const std::shared_ptr<ZADMAdNetworkConnector>& connector) const override {
         return ZADMAdapterZividoVaZerAds::initWithZADMAdNetworkConnector(connector);

@@ -24,7 +24,24 @@
 // The name the build asks the linker for, so that it takes this file: the sanitizers'
 // runtimes define the functions below weakly themselves, so asking for those takes nothing.
 extern "C" const int mpSanitizerSuppressions = 0;
+
+// GCC names the checker a build runs with in a macro; clang answers __has_feature instead.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MP_ADDRESS_CHECKED 1
+#endif
+#if __has_feature(thread_sanitizer)
+#define MP_THREAD_CHECKED 1
+#endif
+#endif
 #if defined(__SANITIZE_ADDRESS__)
+#define MP_ADDRESS_CHECKED 1
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define MP_THREAD_CHECKED 1
+#endif
+
+#if defined(MP_ADDRESS_CHECKED)
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
@@ -41,7 +58,7 @@ extern "C" const char* __ubsan_default_options() {
 }
 #endif
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(MP_THREAD_CHECKED)
 extern "C" const char* __tsan_default_suppressions() {
     return "race:libfontconfig.so\n"
            "race:libpangoft2-1.0.so\n"

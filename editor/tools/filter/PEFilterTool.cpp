@@ -83,18 +83,18 @@ void PEFilterTool::setFilterMenu() {
         return;
     }
     const double side = kThumbnailPoints * UIScreen::mainScreen()->scale();
-    dispatch_async(PECoreImageRender::backgroundQueue(),
-                   [image = originalImage_, side, waiting = std::move(waiting)] {
-                       // One small copy for every thumbnail: filtering fourteen full pictures would
-                       // take as long as fourteen previews.
-                       const std::shared_ptr<UIImage> thumbnailSource =
-                           Utility::aspectFill(image, CGSizeMake(side, side));
-                       if (!thumbnailSource) {
-                           return;
-                       }
-                       for (const auto& [weakItem, entry] : waiting) {
-                           dispatch_async(PECoreImageRender::backgroundQueue(), [thumbnailSource,
-                                                                                 entry, weakItem] {
+    dispatch_async(PECoreImageRender::backgroundQueue(), [image = originalImage_, side,
+                                                          waiting = std::move(waiting)] {
+        // One small copy for every thumbnail: filtering fourteen full pictures would
+        // take as long as fourteen previews.
+        const std::shared_ptr<UIImage> thumbnailSource =
+            Utility::aspectFill(image, CGSizeMake(side, side));
+        if (!thumbnailSource) {
+            return;
+        }
+        for (const auto& [waitingItem, waitingEntry] : waiting) {
+            dispatch_async(PECoreImageRender::backgroundQueue(),
+                           [thumbnailSource, entry = waitingEntry, weakItem = waitingItem] {
                                auto thumbnail = filteredImageWithToolInfo(thumbnailSource, entry);
                                if (!thumbnail) {
                                    return;
@@ -105,8 +105,8 @@ void PEFilterTool::setFilterMenu() {
                                    }
                                });
                            });
-                       }
-                   });
+        }
+    });
 }
 
 void PEFilterTool::tappedFilterPanel(UIGestureRecognizer& sender) {

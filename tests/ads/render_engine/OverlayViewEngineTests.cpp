@@ -80,9 +80,11 @@ TEST_F(OverlayViewEngineTest, ThePagesTalkThroughTheOverlay) {
         environment.runUntilIdle();
         return heard(*overlay->overlayView()) >= 1;
     }));
+    // The one message is wrapped in a PlistValue first: an array braced around a single
+    // array would be taken by clang as a copy of it, not a list of one.
     EXPECT_EQ(evaluate(*overlay->overlayView(), "received"),
-              PlistValue(PlistValue::Array{
-                  PlistValue::Array{"sendMessageToSdk", PlistValue::Dictionary{{"n", "2"}}}}));
+              PlistValue(PlistValue::Array{PlistValue(
+                  PlistValue::Array{"sendMessageToSdk", PlistValue::Dictionary{{"n", "2"}}})}));
 }
 
 } // namespace

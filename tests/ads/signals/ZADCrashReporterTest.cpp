@@ -75,7 +75,7 @@ const std::map<std::string, CrashSite>& crashSites() {
 
 // The crashing child, a fresh start of this program: on the parent's home and ad server,
 // with the previous handler installed before the reporter is made, it crashes at the named
-// site through a noexcept call, which no catch can take. Arguments: home, ad server base
+// site with no catch above it. Arguments: home, ad server base
 // URL, crash site, "1" when reporting is on. As in the parent's tests, background work is
 // held for manual stepping: the report is stored before the handler returns, and its ping
 // never leaves.
@@ -95,8 +95,8 @@ const ChildProcess::Registration
                        ZADDevice::sharedInstance();
                        ZADPinger::sharedInstance();
                        ZADCrashReporter::sharedInstance()->setReportingEnabled(arguments[3] == "1");
-                       const CrashSite crash = crashSites().at(arguments[2]);
-                       [crash]() noexcept { crash(); }();
+                       // The process ends at the throw, its site still on the stack.
+                       crashSites().at(arguments[2])();
                    });
 
 struct ChildCrash {

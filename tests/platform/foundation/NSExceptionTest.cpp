@@ -61,8 +61,9 @@ void reportingHandler(const NSException& exception) {
 }
 
 // The crashing child, a fresh start of this program (ChildProcess): the whole handler chain
-// is set up there alone, then it throws at the named site through a noexcept call, which no
-// catch can take.
+// is set up there alone, then it throws at the named site with no catch anywhere above it,
+// so the runtime ends the process with the throw site still on the stack. (A noexcept frame
+// in between would not do: clang unwinds to such a frame before it terminates.)
 const ChildProcess::Registration
     kCrashingChild("NSExceptionTest.crash",
                    [](const std::vector<std::string>& arguments, int writeFd) {
@@ -80,8 +81,7 @@ const ChildProcess::Registration
                        if (NSGetUncaughtExceptionHandler() != &reportingHandler) {
                            _exit(4);
                        }
-                       const auto crash = sites.at(arguments[0]);
-                       [crash]() noexcept { crash(); }();
+                       sites.at(arguments[0])();
                    });
 
 // An exception no catch takes reaches the handler, with the stack from its throw site,

@@ -96,7 +96,7 @@ TEST_F(RealWebViewTest, RefusedNavigationsReachTheDelegateAndNeverLoad) {
     };
     for (const auto& [script, asked] : cases) {
         webView->stringByEvaluatingJavaScriptFromString(script);
-        EXPECT_TRUE(turnMainContextUntil([&] { return logHas(asked); }))
+        EXPECT_TRUE(turnMainContextUntil([&, asked = asked] { return logHas(asked); }))
             << script << "\n"
             << ::testing::PrintToString(delegate->log);
     }

@@ -80,7 +80,7 @@ TEST_F(DefaultZMSGHandlerTest, APagesLogTextStaysOneLineOfBoundedLength) {
         {std::string(limit + 10, 'a'),
          std::string(limit, 'a') + "\u2026 (" + std::to_string(limit + 10) + " bytes)"},
         {std::string(limit, '\n'),
-         [limit] {
+         [] {
              std::string escaped;
              while (escaped.size() < limit) {
                  escaped += "\\n";
