@@ -46,6 +46,15 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
 
+// The address checker records a stack at every allocation and every free, and keeps freed
+// blocks from reuse for a while to catch a use after free. Ten frames reach our code's
+// culprit, where the default thirty cost the test programs a fifth of their time; a 64 MB
+// quarantine (against 256) still keeps many thousands of freed blocks from reuse, without
+// the page faults of memory that is always fresh.
+extern "C" const char* __asan_default_options() {
+    return "malloc_context_size=10:quarantine_size_mb=64";
+}
+
 // Quiet about the suppressions used, so that a program's error output stays its own.
 extern "C" const char* __lsan_default_options() {
     return "print_suppressions=0";
