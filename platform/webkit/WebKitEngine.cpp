@@ -645,8 +645,8 @@ void WebKitEngine::loadChanged(WebKitWebView* view, int event, WebKitEngine* eng
     } else if (event == WEBKIT_LOAD_FINISHED && !engine->loadFailed_) {
         WebKitWebResource* page = webkit_web_view_get_main_resource(view);
         WebKitURIResponse* answer = page ? webkit_web_resource_get_response(page) : nullptr;
-        const long status = answer ? static_cast<long>(webkit_uri_response_get_status_code(answer))
-                                   : 0;
+        const long status =
+            answer ? static_cast<long>(webkit_uri_response_get_status_code(answer)) : 0;
         engine->client_.engineDidFinishLoad(uri ? uri : "", status);
     }
 }

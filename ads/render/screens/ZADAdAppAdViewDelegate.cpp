@@ -66,9 +66,9 @@ void ZADAdAppAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView) {
     auto screen = adAppViewController();
     if (screen && webView && webView->pageStatusCode() >= kFirstHTTPErrorStatus) {
         const auto request = webView->request();
-        screen->pageDidFailLoadWithError(*NSURLErrorWithCode(
-            NSURLErrorBadServerResponse,
-            request && request->URL() ? request->URL()->absoluteString() : ""));
+        screen->pageDidFailLoadWithError(
+            *NSURLErrorWithCode(NSURLErrorBadServerResponse,
+                                request && request->URL() ? request->URL()->absoluteString() : ""));
     }
     ZADAdViewDelegate::adViewDidFinishLoad(adView);
 }

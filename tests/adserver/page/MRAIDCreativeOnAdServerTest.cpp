@@ -26,6 +26,7 @@
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 #include "tests/adserver/RunningAdServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/RenderedSlot.h"
@@ -346,8 +347,8 @@ TEST_F(MRAIDCreativeOnAdServer, ATwoPartExpandsBannerPageClosesItsSecondPage) {
 }
 
 // An expand to a second page that is no web page or no URL at all is refused, and one whose
-// page cannot be reached or is answered with an HTTP error goes again: either way the banner's page hears an "expand" error and ends in
-// "default" with nothing over the app, never on a blank screen.
+// page cannot be reached or is answered with an HTTP error goes again: either way the banner's page
+// hears an "expand" error and ends in "default" with nothing over the app, never on a blank screen.
 TEST_F(MRAIDCreativeOnAdServer, AnExpandToAPageThatCannotShowTellsThePage) {
     ASSERT_TRUE(loadBanner());
     evaluate(*adView,
@@ -363,8 +364,9 @@ TEST_F(MRAIDCreativeOnAdServer, AnExpandToAPageThatCannotShowTellsThePage) {
         {"zmsg://mraid/close", true},
         {"data:text/html,<b>x</b>", true},
         {"http://exa mple.com/x", true},
-        // Nothing listens on port 1: the load fails at once.
-        {"http://127.0.0.1:1/second", false},
+        // Nothing listens on the port: the load fails at once. (Not port 1, which the web
+        // engine blocks itself before any connection is tried.)
+        {"http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/second", false},
         // The server has no such page: its answer is an error page.
         {server.baseURL() + "/creatives/no-such-page.html", false},
     };
