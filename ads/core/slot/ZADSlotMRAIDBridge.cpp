@@ -146,7 +146,7 @@ void ZADSlotMRAIDBridge::MRAIDAdDidLoad() {
         tellPlaceFromView(*view, Delivery::Now);
     }
     context->activeView->startActiveViewReportingIfEnabled();
-    notifyOrientationToMRAIDCreative();
+    tellScreen();
     beginListeningToDeviceOrientationChangeEvent();
     notifyDeviceFeatures();
     if (!readinessAwaitsPlace_) {
@@ -179,6 +179,17 @@ void ZADSlotMRAIDBridge::adViewDidMoveToWindow() {
 }
 
 void ZADSlotMRAIDBridge::notifyOrientationToMRAIDCreative() {
+    tellScreen();
+    // A turned screen resizes an expanded ad's page with it: it hears its size and place
+    // now, not at the active view's next sample, which an expanded ad may never get.
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    const auto view = isMRAIDEnabled() && context->adView ? context->adView->view() : nullptr;
+    if (view && !readinessAwaitsPlace_) {
+        tellPlaceFromView(*view, Delivery::AsEngineEvent);
+    }
+}
+
+void ZADSlotMRAIDBridge::tellScreen() {
     auto context = ZADSlotContext::whileSlotLives(context_);
     if (!isMRAIDEnabled() || !context->adView) {
         return;
@@ -295,7 +306,7 @@ void ZADSlotMRAIDBridge::tellPlaceFromView(UIView& view, Delivery delivery) {
     const CGRect applicationFrame =
         ZADDevice::sharedInstance()->standardizedOrientedApplicationFrame();
     if (!CGRectEqualToRect(applicationFrame, usableInterfaceFrame_)) {
-        notifyOrientationToMRAIDCreative();
+        tellScreen();
     }
     if (view.window()) {
         const CGRect frame = ZADInterfaceRectOfView(view);

@@ -1,8 +1,8 @@
 // What the slot's ad page hears of its device and of its own life: an MRAID creative, once
 // its script is ready (while its page still renders, or later), is told its screen and
 // device features, then its size and places and readiness (a banner's once its ad view
-// stands in a window); after that its place, visibility, the
-// interface orientation and the errors of what it asked for. A second page of the creative
+// stands in a window); after that its place (at once when the screen turns), visibility,
+// the interface orientation and the errors of what it asked for. A second page of the creative
 // on a screen of its own is told as much before its own readiness, and its screen and size
 // while it is up. Every page hears the
 // application's and the device's volume. It is the creative's event handler while the
@@ -75,6 +75,9 @@ private:
     void tellPlaceFromView(UIView& view, Delivery delivery);
     static void tellPage(ZADSlotAdView& page, const std::string& name,
                          PlistValue::Dictionary parameters, Delivery delivery);
+    // The screen, to the banner's page and to an expanded page while it is up (with its
+    // size, when changed).
+    void tellScreen();
     // The page's "onScreenInfoChanged": the screen and the usable frame (kept as told).
     PlistValue::Dictionary screenInfoForPage(const ZADSlotAdView& page);
     // The second page of a two-part expand while its screen is up; null otherwise.

@@ -4,9 +4,9 @@
 // it back into its banner's place (the state goes to "default"); a creative's ready
 // listener reads its real screen, size and places, on its banner (placed before its page
 // renders or after) and on the second page of a two-part expand, which hears a rotation as
-// an expanded banner does; a second expand or a resize while it is up is refused, and the
-// banner's page closes it. An expand to a page that is no web page or cannot load tells the
-// banner's page and leaves it in "default".
+// an expanded banner does (and an expanded banner hears it at once); a second expand or a
+// resize while it is up is refused, and the banner's page closes it. An expand to a page
+// that is no web page or cannot load tells the banner's page and leaves it in "default".
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAdType.h"
@@ -293,6 +293,50 @@ TEST_F(MRAIDCreativeOnAdServer, ATwoPartExpandsSecondPageHearsARotation) {
         UIInterfaceOrientation::Portrait);
     webApp->relinquishScreenWithCompletion(nullptr);
     environment.fastForwardBy(1);
+}
+
+// A one-part expand turned while it is up: the banner's own page, now on the full screen,
+// hears the size change of its turned screen once its viewport has it, and reads its new
+// size and place and its new maximum size.
+TEST_F(MRAIDCreativeOnAdServer, AnExpandedBannerHearsARotation) {
+    load(std::string("<!DOCTYPE html><html><head><script src=\"mraid.js\"></script></head>"
+                     "<body style=\"margin: 0\">") +
+             kReadInReadyListener + "</body></html>",
+         server.baseURL() + "/creatives/reader.html");
+    readOnReady(*adView);
+    evaluate(*adView, "mraid.expand()");
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        environment.fastForwardBy(0.1);
+        return evaluate(*adView, "mraid.getState()") == "expanded" &&
+               evaluate(*adView, "sizeChanges[sizeChanges.length - 1]") == "375x667";
+    })) << evaluate(*adView, "sizeChanges.join(' ')");
+    const auto heard = evaluate(*adView, "sizeChanges.length");
+
+    // The rotation alone tells it: no time passes for the active view to sample the view.
+    UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+        UIInterfaceOrientation::LandscapeLeft);
+    EXPECT_TRUE(turnMainContextUntil([&] {
+        environment.runUntilIdle();
+        return evaluate(*adView, "sizeChanges.length") != heard;
+    })) << evaluate(*adView, "sizeChanges.join(' ')");
+    const CGRect shown = adView->convertRectToView(adView->bounds(), nullptr);
+    const std::string turned = std::to_string(static_cast<int>(shown.size.width)) + "x" +
+                               std::to_string(static_cast<int>(shown.size.height));
+    EXPECT_EQ(turned, "667x375");
+    const nlohmann::json read = nlohmann::json::parse(evaluate(*adView, "readAll(), read"));
+    EXPECT_EQ(read["screenSize"], size(667, 375)) << read;
+    EXPECT_EQ(read["maxSize"], size(667, 355)) << read;
+    EXPECT_EQ(read["currentPosition"], rect(0, -20, 667, 375)) << read;
+    EXPECT_EQ(read["sizeChanges"].size(), std::stoul(heard) + 1) << read;
+    EXPECT_EQ(read["sizeChanges"].back(), turned) << read;
+    EXPECT_EQ(evaluate(*adView, "viewports[viewports.length - 1]"), turned);
+    UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+        UIInterfaceOrientation::Portrait);
+    evaluate(*adView, "mraid.close()");
+    EXPECT_TRUE(turnMainContextUntil([&] {
+        environment.fastForwardBy(0.1);
+        return root->presentedViewController() == nullptr;
+    }));
 }
 
 // A careless creative expands to its second page twice and resizes before the first screen is
