@@ -2,6 +2,7 @@
 
 #include "ads/base/NSTimer+ZADWeakTargetAdditions.h"
 #include "ads/base/ZADInvalidateTimerOnMainThread.h"
+#include "ads/core/slot/ZADFullScreenPresentations.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/uikit/WeakAction.h"
 
@@ -19,7 +20,10 @@ ZADSlotReloadTimer::~ZADSlotReloadTimer() {
 
 void ZADSlotReloadTimer::scheduleIfAllowed(bool slotHasRequested) {
     stop();
-    if (!reloadable_ || !slotHasRequested || interval_ <= 0) {
+    // A reload under a full-screen ad, anyone's, would change the banner behind it unseen:
+    // the end of the last one starts the timer.
+    if (!reloadable_ || !slotHasRequested || interval_ <= 0 ||
+        ZADFullScreenPresentations::count() != 0) {
         return;
     }
     timer_ = ZADWeakTargetAdditions::zad_scheduledTimerWithTimeIntervalRepeatsToleranceBlock(

@@ -1,8 +1,9 @@
 // The slot's reload timer: one-shot, `interval` seconds (60 at creation), restarted by a
-// standard response, the application becoming active or a full-screen presentation
-// ending, and stopped while the application is inactive or a presentation is up. It runs
-// only for a reloadable slot that has asked for an ad, with an interval set; when it
-// fires, the slot decides whether to load again. Main thread, but for a stop and its end.
+// standard response, the application becoming active or the end of the last full-screen
+// presentation up in the process, and stopped while the application is inactive or any
+// presentation is up. It runs only for a reloadable slot that has asked for an ad, with an
+// interval set; when it fires, the slot decides whether to load again. Main thread, but for
+// a stop and its end.
 #pragma once
 
 #include "platform/base/NSObject.h"
@@ -29,7 +30,8 @@ public:
     bool isScheduled() const { return timer_ != nullptr; }
 
     // Restarts the timer when it may run: the slot is reloadable and has asked for an ad
-    // (`slotHasRequested`), and an interval is set. Otherwise it is only stopped.
+    // (`slotHasRequested`), an interval is set and no full-screen presentation is up.
+    // Otherwise it is only stopped.
     void scheduleIfAllowed(bool slotHasRequested);
     void stop();
 

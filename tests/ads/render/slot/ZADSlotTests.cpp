@@ -1219,6 +1219,39 @@ TEST_F(SlotTest, AFullScreenPresentationAnywherePausesTheTimerAndItsEndResumesIt
     EXPECT_EQ(slot->state(), ZADSlot::RequestingAdURL);
 }
 
+// Two presentations up: whatever would restart the timer while one of them is left (the
+// other's end, the application coming back) leaves it stopped; the last one's end starts it.
+TEST_F(SlotTest, TheReloadTimerWaitsForTheLastFullScreenPresentationToEnd) {
+    const struct {
+        const char* name;
+        void (*whileOneIsLeft)(ZADFullScreenPresentations::Presentation& other);
+    } cases[] = {
+        {"the other ends", [](ZADFullScreenPresentations::Presentation& other) { other.end(); }},
+        {"the application becomes active",
+         [](ZADFullScreenPresentations::Presentation&) {
+             NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+                 UIApplicationDidBecomeActiveNotification, nullptr);
+         }},
+    };
+    slot->setReloadable(true);
+    owner->shouldReload = true;
+    loadAd(30);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto interstitial = ZADFullScreenPresentations::begin(nullptr);
+        auto other = ZADFullScreenPresentations::begin(nullptr);
+        c.whileOneIsLeft(other);
+        EXPECT_FALSE(slot->isReloadTimerScheduled());
+        environment.fastForwardBy(120);
+        EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+
+        other.end();
+        interstitial.end();
+        EXPECT_TRUE(slot->isReloadTimerScheduled());
+        slot->deactivateReloadTimer();
+    }
+}
+
 TEST_F(SlotTest, AFullScreenPresentationPausesTheVideoOfAnAdInAWindowOnly) {
     auto adView = SlotVideo::setUp(*slot);
     ASSERT_NE(adView, nullptr);
