@@ -88,6 +88,9 @@ public:
     // The full-screen presentation of the slot's ad under way, if any.
     virtual const std::shared_ptr<ZADIntermission>& intermission() const = 0;
     virtual void setIntermission(std::shared_ptr<ZADIntermission> intermission) = 0;
+    // The page asks its video to play: whether it may now. Under a full-screen presentation
+    // other than the slot's own ad's it may not, and plays once the last one has ended.
+    virtual bool mayPlayVideo() = 0;
     // Whether the ad may change the application's audio session to the category (the owner
     // decides; without an answer it may).
     virtual bool shouldChangeAudioSessionCategoryTo(const std::string& category) = 0;

@@ -8,6 +8,7 @@
 #include "ads/core/slot/ZADSlotContext.h"
 #include "ads/core/slot/ZADSlotMRAIDBridge.h"
 #include "ads/core/slot/ZADSlotOwnerSize.h"
+#include "ads/core/slot/ZADSlotPauses.h"
 #include "ads/core/slot/ZADSlotReloadTimer.h"
 #include "ads/core/slot/ZADSlotTracking.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -190,6 +191,10 @@ const std::shared_ptr<ZADIntermission>& ZADSlotEventsImpl::intermission() const 
 
 void ZADSlotEventsImpl::setIntermission(std::shared_ptr<ZADIntermission> intermission) {
     context_.intermission = std::move(intermission);
+}
+
+bool ZADSlotEventsImpl::mayPlayVideo() {
+    return ZADSlotPauses::mayPlayVideo(context_);
 }
 
 bool ZADSlotEventsImpl::shouldChangeAudioSessionCategoryTo(const std::string& category) {

@@ -10,6 +10,14 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIView.h"
 
+bool ZADSlotPauses::mayPlayVideo(ZADSlotContext& context) {
+    if (ZADFullScreenPresentations::count() == 0 || context.intermission) {
+        return true;
+    }
+    context.videoPausedForFullScreen = true;
+    return false;
+}
+
 void ZADSlotPauses::observeForContext(const std::shared_ptr<NSObject>& observer,
                                       const std::weak_ptr<ZADSlotContext>& context) {
     auto center = NSNotificationCenter::defaultCenter();

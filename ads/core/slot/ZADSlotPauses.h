@@ -15,4 +15,8 @@ public:
     // Observes the notifications while `observer` (the slot) lives.
     static void observeForContext(const std::shared_ptr<NSObject>& observer,
                                   const std::weak_ptr<ZADSlotContext>& context);
+    // Whether the ad's page may start its video now: not while a full-screen presentation
+    // is up that is not the ad's own; then it is held as one paused for it, and plays once
+    // the last one has ended.
+    static bool mayPlayVideo(ZADSlotContext& context);
 };

@@ -591,11 +591,15 @@ void ZADAdView::restoreState() {
 
 // The native video player.
 
+std::shared_ptr<ZADSlotAdViewEvents> ZADAdView::slot() const {
+    const auto delegate = std::dynamic_pointer_cast<ZADBannerAdViewDelegate>(delegate_.lock());
+    auto slot = delegate ? delegate->slot() : nullptr;
+    return slot && slot->adView().get() == static_cast<const ZADSlotAdView*>(this) ? slot : nullptr;
+}
+
 void ZADAdView::didMoveToWindow() {
     UIView::didMoveToWindow();
-    const auto delegate = std::dynamic_pointer_cast<ZADBannerAdViewDelegate>(delegate_.lock());
-    const auto slot = delegate ? delegate->slot() : nullptr;
-    if (slot && slot->adView().get() == static_cast<ZADSlotAdView*>(this)) {
+    if (const auto slot = this->slot()) {
         slot->adViewDidMoveToWindow();
     }
 }

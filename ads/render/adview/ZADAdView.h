@@ -57,6 +57,7 @@ class ZADAdViewActiveViewReporter;
 class ZADAdViewVideoHost;
 class ZADAdViewDelegate;
 class ZADAdViewState;
+class ZADSlotAdViewEvents;
 class ZADAdViewTouchGestureRecognizer;
 class ZADRewardBasedVideoAdZMSGHandlerDelegate;
 class ZADDebugOptionsMenuSheet;
@@ -250,6 +251,9 @@ public:
     void layoutSubviews() override;
     // The slot whose ad view this is hears it: its creative may wait for a place.
     void didMoveToWindow() override;
+    // The slot whose ad view this is; null for a page no slot shows as its ad (the second
+    // page of a two-part expand).
+    std::shared_ptr<ZADSlotAdViewEvents> slot() const;
 
     // The page's native video player.
     const std::shared_ptr<ZADAdViewVideoHost>& videoHost() const { return videoHost_; }

@@ -1,5 +1,6 @@
 #include "ads/render/adview/ZADAdViewVideoHost.h"
 
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/video/ZADVideoPlayer.h"
 #include "platform/avfoundation/AVPlayer.h"
@@ -98,6 +99,26 @@ void ZADAdViewVideoHost::resumeVideo() {
         videoPlayer_->playNativePlayer();
     }
     pausedWhilePlaying_ = false;
+}
+
+void ZADAdViewVideoHost::playForPage() {
+    if (!videoPlayer_) {
+        return;
+    }
+    const auto adView = adView_.lock();
+    const auto slot = adView ? adView->slot() : nullptr;
+    if (slot && !slot->mayPlayVideo()) {
+        pausedWhilePlaying_ = true;
+        return;
+    }
+    videoPlayer_->playNativePlayer();
+}
+
+void ZADAdViewVideoHost::pauseForPage() {
+    pausedWhilePlaying_ = false;
+    if (videoPlayer_) {
+        videoPlayer_->pauseNativePlayer();
+    }
 }
 
 void ZADAdViewVideoHost::rotateVideoToDegrees(double degrees) {

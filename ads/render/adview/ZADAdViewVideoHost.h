@@ -44,6 +44,10 @@ public:
     void pauseVideo();
     // Plays again a video that `pauseVideo` stopped while it played.
     void resumeVideo();
+    // The page's own play and pause. A play its slot holds back (a full-screen ad is over
+    // it) waits for `resumeVideo`; a pause drops a play held back.
+    void playForPage();
+    void pauseForPage();
     // Turns the video's layer about its centre.
     void rotateVideoToDegrees(double degrees);
     const std::shared_ptr<ZADVideoPlayer>& videoPlayer() const { return videoPlayer_; }
@@ -77,7 +81,7 @@ private:
     std::shared_ptr<AVPlayerLayer> videoPlayerLayer_;
     CGRect cachedVideoPlayerFrame_{};
     std::shared_ptr<ZADVideoPlayer> videoPlayer_;
-    // `pauseVideo` stopped the video while it played.
+    // `pauseVideo` stopped the video while it played, or a play of the page's waits.
     bool pausedWhilePlaying_ = false;
     // Resolved paths of the folders precache downloads went to.
     std::set<std::string> videoCacheFolders_;

@@ -110,16 +110,12 @@ void ZADVideoPlayerZMSGHandler::adViewDidReceiveLoadVideoAction(
 
 void ZADVideoPlayerZMSGHandler::adViewDidReceivePlayVideoAction(
     const std::shared_ptr<ZADAdView>& adView, const Parameters&) {
-    if (auto player = adView->videoHost()->videoPlayer()) {
-        player->playNativePlayer();
-    }
+    adView->videoHost()->playForPage();
 }
 
 void ZADVideoPlayerZMSGHandler::adViewDidReceivePauseVideoAction(
     const std::shared_ptr<ZADAdView>& adView, const Parameters&) {
-    if (auto player = adView->videoHost()->videoPlayer()) {
-        player->pauseNativePlayer();
-    }
+    adView->videoHost()->pauseForPage();
 }
 
 void ZADVideoPlayerZMSGHandler::adViewDidReceiveSetVolumeAction(

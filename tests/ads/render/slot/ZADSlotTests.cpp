@@ -27,6 +27,8 @@
 #include "ads/render/adview/ZADBannerAdViewDelegate.h"
 #include "ads/render/corepage/ZADSDKCoreWebView.h"
 #include "ads/render/video/ZADVideoPlayer.h"
+#include "ads/render/video/ZADVideoPlayerZMSGHandler.h"
+#include "ads/render/zmsg/ZADNotification.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCSIConfiguration.h"
 #include "ads/signals/ZADCSITimeRecorder.h"
@@ -1294,6 +1296,43 @@ TEST_F(SlotTest, AVideoPausedForAFullScreenPlaysOnOnceEverythingAboveItHasGone) 
     adView->videoHost()->videoPlayer()->pauseNativePlayer(); // the page's own pause
     ZADFullScreenPresentations::begin(nullptr).end();
     EXPECT_FALSE(media.playing) << "a video the page had paused started by itself";
+    adView->removeFromSuperview();
+}
+
+// A slot made while another ad is up full screen: its page's play waits until the last
+// presentation has ended, and a pause of the page's in between drops it.
+TEST_F(SlotTest, APagesPlayUnderAnotherFullScreenAdWaitsForTheLastOneToEnd) {
+    const struct {
+        const char* name;
+        std::vector<const char*> pageActions;
+        bool playsAtTheEnd;
+    } cases[] = {
+        {"play", {"play"}, true},
+        {"play then pause", {"play", "pause"}, false},
+        {"pause then play", {"pause", "play"}, true},
+    };
+    auto adView = SlotVideo::setUp(*slot);
+    ASSERT_NE(adView, nullptr);
+    ASSERT_NE(adView->slot(), nullptr);
+    auto& media = *FakeAVPlayerEngine::latest();
+    auto window = UIWindow::alloc();
+    window->addSubview(adView);
+    const auto handler = ZADVideoPlayerZMSGHandler::init();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto interstitial = ZADFullScreenPresentations::begin(nullptr);
+        auto browser = ZADFullScreenPresentations::begin(nullptr);
+        for (const char* action : c.pageActions) {
+            handler->handleNotificationAdView(
+                ZADNotification::initWithNameParameters("video", {{"action", action}}), adView);
+        }
+        EXPECT_FALSE(media.playing);
+        browser.end();
+        EXPECT_FALSE(media.playing) << "played while an interstitial was still up";
+        interstitial.end();
+        EXPECT_EQ(media.playing, c.playsAtTheEnd);
+        adView->videoHost()->pauseForPage();
+    }
     adView->removeFromSuperview();
 }
 
