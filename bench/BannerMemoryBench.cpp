@@ -1,12 +1,14 @@
 // What showing one banner adds to the memory of the program and the processes it started,
 // beside what a bare WebKitGTK view showing the same creative adds ("vsBareView": ours over
-// the bare view's, for the proportional share and for the private pages). Each side is
-// measured in a process of its own, started from this program: its tree's figures once the
-// surroundings are set up (display, ad server, the engine's classes, the window: the app
-// without ads), and again once the side has shown the creative. In one process the side
-// measured second would find the libraries' pages already counted for the first. The
-// creative is the banner unit's, fetched from our ad server by its URL; each side ends once
-// the creative's pixels have been painted.
+// the bare view's, for the proportional share and for the private pages), and beside such a
+// view painting in software as ours do ("vsSoftwareBareView"), which leaves the engine's own
+// cost alone in the gap. Each side is measured in a process of its own, started from this
+// program: its tree's figures once the surroundings are set up (display, ad server, the
+// engine's classes, the window: the app without ads), and again once the side has shown the
+// creative. In one process the side measured second would find the libraries' pages already
+// counted for the first. The creative is the banner unit's, fetched from our ad server by its
+// URL; each side ends once the creative's pixels have been painted and the tree's figures
+// hold still.
 #include "AdBenchWindow.h"
 #include "AdEngineOnServer.h"
 #include "BannerArrival.h"
@@ -23,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <glib.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,10 +34,45 @@
 
 namespace {
 
-// Set in a measuring process: "engine" or "bare", a colon, and the file that takes its
-// figures.
+// Set in a measuring process: "engine", "bare" or "software-bare", a colon, and the file that
+// takes its figures.
 constexpr const char* kProbeVariable = "MP_BANNER_MEMORY_PROBE";
 constexpr const char* kProbeBenchmark = "BannerMemoryProbe";
+
+// The tree's figures once they hold still, the main loop turning meanwhile. A web process
+// goes on setting itself up after its first picture (a bare view's doubles, from about 40 MB
+// to 80 MB, within the next second as its window is composited), and a process started just
+// before may still be loading its libraries: figures read at once catch each side at its own
+// point of that, which made one run's ratio half the next one's. Still means two periods in a
+// row with every figure within kStillMB; after kMostPeriods the last figures stand.
+ProcessTreeMemory settledTree() {
+    constexpr double kStillMB = 0.5;
+    constexpr guint kPeriodMilliseconds = 500;
+    constexpr int kStillPeriods = 2;
+    constexpr int kMostPeriods = 30;
+    ProcessTreeMemory last = ProcessTreeMemory::now();
+    int still = 0;
+    for (int period = 0; period < kMostPeriods && still < kStillPeriods; ++period) {
+        bool due = false;
+        g_timeout_add(
+            kPeriodMilliseconds,
+            [](gpointer flag) {
+                *static_cast<bool*>(flag) = true;
+                return G_SOURCE_REMOVE;
+            },
+            &due);
+        AdBenchWindow::turnMainContextUntil([&] { return due; });
+        ProcessTreeMemory next = ProcessTreeMemory::now();
+        const auto was = last.total();
+        const auto is = next.total();
+        const bool unchanged = was.processes == is.processes &&
+                               std::abs(was.pssMB - is.pssMB) < kStillMB &&
+                               std::abs(was.privateMB - is.privateMB) < kStillMB;
+        still = unchanged ? still + 1 : 0;
+        last = std::move(next);
+    }
+    return last;
+}
 
 // The engine's banner loaded and its page painted.
 bool showBanner(AdBenchWindow& app) {
@@ -67,7 +105,7 @@ void BannerMemoryProbe(benchmark::State& state, std::string side, std::string ou
         return;
     }
     for (auto _ : state) {
-        const ProcessTreeMemory before = ProcessTreeMemory::now();
+        const ProcessTreeMemory before = settledTree();
         bool shown = false;
         if (side == "engine") {
             shown = showBanner(*app);
@@ -76,6 +114,9 @@ void BannerMemoryProbe(benchmark::State& state, std::string side, std::string ou
             // A context of its own: the engine's network process is its own too, and an
             // app without web views has none.
             bare = new PlainWebKitView(std::filesystem::path(out).parent_path() / "data");
+            if (side == "software-bare") {
+                bare->paintInSoftware();
+            }
             bare->resize(int(320 * scale), int(50 * scale), scale);
             bare->loadURI(engine->server().baseURL() + "/ads?slotname=default&sz=320x50");
             shown = bare->snapshotPixel(int(12 * scale), int(25 * scale)) != 0;
@@ -84,7 +125,7 @@ void BannerMemoryProbe(benchmark::State& state, std::string side, std::string ou
             state.SkipWithError("the creative was not shown");
             return;
         }
-        const auto added = ProcessTreeMemory::now().addedSince(before);
+        const auto added = settledTree().addedSince(before);
         std::ofstream(out) << added.pssMB << ' ' << added.privateMB << ' ' << added.processes
                            << '\n';
     }
@@ -122,12 +163,13 @@ std::optional<ProcessTreeMemory::Figures> measureInOwnProcess(const std::string&
 }
 
 void BM_BannerMemoryVsBareView(benchmark::State& state) {
-    std::optional<ProcessTreeMemory::Figures> engine, bare;
+    std::optional<ProcessTreeMemory::Figures> engine, bare, softwareBare;
     for (auto _ : state) {
         engine = measureInOwnProcess("engine");
         bare = measureInOwnProcess("bare");
+        softwareBare = measureInOwnProcess("software-bare");
     }
-    if (!engine || !bare) {
+    if (!engine || !bare || !softwareBare) {
         state.SkipWithError("a measuring process failed");
         return;
     }
@@ -139,6 +181,10 @@ void BM_BannerMemoryVsBareView(benchmark::State& state) {
     state.counters["bareProcesses"] = bare->processes;
     state.counters["vsBareViewPss"] = engine->pssMB / bare->pssMB;
     state.counters["vsBareViewPrivate"] = engine->privateMB / bare->privateMB;
+    state.counters["softwareBarePssMB"] = softwareBare->pssMB;
+    state.counters["softwareBarePrivateMB"] = softwareBare->privateMB;
+    state.counters["vsSoftwareBareViewPss"] = engine->pssMB / softwareBare->pssMB;
+    state.counters["vsSoftwareBareViewPrivate"] = engine->privateMB / softwareBare->privateMB;
 }
 
 // The measuring processes' benchmark exists only in them.

@@ -66,6 +66,11 @@ PlainWebKitView::~PlainWebKitView() {
     }
 }
 
+void PlainWebKitView::paintInSoftware() {
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
 void PlainWebKitView::resize(int pixelWidth, int pixelHeight, double zoom) {
     webkit_web_view_set_zoom_level(view_, zoom);
     gtk_widget_set_size_request(GTK_WIDGET(view_), pixelWidth, pixelHeight);

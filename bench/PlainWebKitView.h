@@ -25,6 +25,10 @@ public:
     // `done`.
     static void turnMainContextUntil(const bool& done);
 
+    // Paints the view's pages in software, as our web views do, instead of through WebKit's
+    // GL compositing. Before the first load.
+    void paintInSoftware();
+
     // The view's size in pixels, its page zoomed by `zoom` (as a web view of ours on a
     // screen of that scale lays out in points and paints more pixels a point).
     void resize(int pixelWidth, int pixelHeight, double zoom);
