@@ -25,6 +25,7 @@
 namespace {
 
 constexpr const char* kPageChangedHandler = "pageChanged";
+constexpr const char* kBlankPage = "about:blank";
 constexpr const char* kScriptErrorDomain = "WebKitJavascriptError";
 
 // Reports the document's size after the page first lays out and after each change of its
@@ -637,11 +638,19 @@ void WebKitEngine::loadChanged(WebKitWebView* view, int event, WebKitEngine* eng
     const char* uri = webkit_web_view_get_uri(view);
     if (event == WEBKIT_LOAD_STARTED) {
         engine->loadFailed_ = false;
+        engine->askedURL_ = uri ? uri : "";
         // The new page is watched afresh: the client forgets the last one's silence.
         engine->stopProbing();
         engine->responsive_ = true;
         engine->startProbing();
         engine->client_.engineDidStartLoad(uri ? uri : "");
+    } else if (event == WEBKIT_LOAD_FINISHED && !engine->loadFailed_ && uri &&
+               uri == std::string_view(kBlankPage) && engine->askedURL_ != kBlankPage) {
+        // The page asked for never committed (a port the engine will not connect to): the
+        // load failed, though WebKit finished it on a blank page and said nothing else.
+        engine->loadFailed_ = true;
+        engine->client_.engineDidFailLoad(
+            NSURLErrorWithCode(NSURLErrorCannotConnectToHost, engine->askedURL_));
     } else if (event == WEBKIT_LOAD_FINISHED && !engine->loadFailed_) {
         WebKitWebResource* page = webkit_web_view_get_main_resource(view);
         WebKitURIResponse* answer = page ? webkit_web_resource_get_response(page) : nullptr;

@@ -161,6 +161,9 @@ private:
     std::string allowedNewWindowURL_;
     // Whether the load under way failed (WebKit reports it finished all the same).
     bool loadFailed_ = false;
+    // The page the load under way asked for: WebKit refuses a port it blocks by finishing
+    // the load on "about:blank", with no failure.
+    std::string askedURL_;
     bool transparent_ = false;
     // A page may open dialogs in a loop: a line for the first, then one every so often.
     ThrottledLog dialogLog_;

@@ -66,6 +66,12 @@ void ZADSupplementalAdAppViewController::failToShowPage(const std::string& reaso
 
 void ZADSupplementalAdAppViewController::finishAppearing() {
     ZADAdAppViewController::finishAppearing();
+    // The page failed while the screen was on its way up: it goes now that it is up, and
+    // neither page hears of an expanded state that never showed.
+    if (failedToShowPage_) {
+        relinquishScreenWithCompletion(nullptr);
+        return;
+    }
     // The page is the creative's own expanded state: it knows all an expanded banner's page
     // knows before it hears it is ready. Without the creative's handler (the slot has gone
     // or its ad is no rich-media one) it hears its state and readiness only.

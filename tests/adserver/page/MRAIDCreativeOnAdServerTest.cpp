@@ -408,19 +408,32 @@ TEST_F(MRAIDCreativeOnAdServer, AnExpandToAPageThatCannotShowTellsThePage) {
         {"zmsg://mraid/close", true},
         {"data:text/html,<b>x</b>", true},
         {"http://exa mple.com/x", true},
-        // Nothing listens on the port: the load fails at once. (Not port 1, which the web
-        // engine blocks itself before any connection is tried.)
+        // A port the web engine blocks itself: no connection is tried, and the page asked
+        // for never commits.
+        {"http://127.0.0.1:1/second", false},
+        // Nothing listens on the port: the load fails at once.
         {"http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/second", false},
         // The server has no such page: its answer is an error page.
         {server.baseURL() + "/creatives/no-such-page.html", false},
     };
+    // Far below ZADSupplementalAdAppViewController::kPageLoadDeadline.
+    constexpr double kAnimationsTime = 3;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.URL);
         evaluate(*adView,
                  "log = []; mraid.expand(" + ZADJSONAdditions::zad_JSONStringLiteral(c.URL) + ");");
         bool screenWentUp = false;
+        // The mock clock moves for the screen's animations (in, and out once the page heard
+        // the error), never up to the second page's deadline while its load is under way:
+        // the load's own outcome must take the screen down.
+        double moved = 0;
         EXPECT_TRUE(turnMainContextUntil([&] {
-            environment.fastForwardBy(0.1);
+            if (moved < kAnimationsTime || !pageLog().empty()) {
+                environment.fastForwardBy(0.1);
+                moved += 0.1;
+            } else {
+                environment.runUntilIdle();
+            }
             screenWentUp = screenWentUp || root->presentedViewController() != nullptr;
             return pageLog() == "error:expand" && root->presentedViewController() == nullptr &&
                    evaluate(*adView, "mraid.getState()") == "default";

@@ -338,6 +338,15 @@ TEST_F(RealWebViewTest, AStoppedLoadFailsAsCancelled) {
     server.release();
 }
 
+// WebKit connects to no port it blocks (1, where the tests' pages claim to come from): it
+// finishes such a load on a blank page and reports no failure. The delegate hears one.
+TEST_F(RealWebViewTest, APageOnAPortTheEngineBlocksFailsToLoad) {
+    webView->loadRequest(
+        NSURLRequest::requestWithURL(NSURL::URLWithString("http://127.0.0.1:1/blocked")));
+    ASSERT_TRUE(turnMainContextUntil([&] { return logHas("finish") || logHas("fail -1004"); }));
+    EXPECT_THAT(delegate->log, Not(Contains("finish")));
+}
+
 // Nobody is there to answer a page's dialogs: each is answered at once without being
 // shown, alone or in a loop, and the page's load ends. The log tells of the first, quoting
 // only the start of its message; of the rest when the clock has moved on, and of what is
