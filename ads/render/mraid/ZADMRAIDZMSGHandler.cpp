@@ -8,13 +8,17 @@
 #include "ads/render/mraid/ZADMRAIDResizeProperties.h"
 #include "ads/render/opener/ZADOpener.h"
 #include "ads/render/screens/ZADAdAppViewController.h"
+#include "platform/base/Clock.h"
+#include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIInterfaceOrientation.h"
+#include "platform/uikit/WeakAction.h"
 
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace {
 constexpr unsigned kAllOrientations = UIInterfaceOrientationMaskAll;
@@ -47,10 +51,11 @@ void ZADMRAIDZMSGHandler::adViewDidReceiveMRAIDNotification(
         void (ZADMRAIDZMSGHandler::*)(const std::shared_ptr<ZADAdView>&, const Parameters&);
     struct SubAction {
         Member member;
-        bool opens; // puts a screen or a question over the app, or resizes the ad
+        bool opens; // puts a screen or a question over the app
     };
+    // A resize stays inside the ad: it has a bound of its own (adViewActionResize).
     static const std::map<std::string, SubAction> subActions = {
-        {"resize", {&ZADMRAIDZMSGHandler::adViewActionResize, true}},
+        {"resize", {&ZADMRAIDZMSGHandler::adViewActionResize, false}},
         {"storePicture", {&ZADMRAIDZMSGHandler::adViewActionStorePicture, true}},
         {"createCalendarEvent", {&ZADMRAIDZMSGHandler::adViewActionCreateCalendarEvent, true}},
         {"setOrientationProperties",
@@ -62,6 +67,8 @@ void ZADMRAIDZMSGHandler::adViewDidReceiveMRAIDNotification(
         return;
     }
     if (found->second.opens && !appOpeningLimiter_->admit()) {
+        // The page waits on its call: it hears that nothing happens.
+        opener_->reportMRAIDErrorAction(ZADOpener::kTooManyOpeningsMessage, found->first);
         return;
     }
     (this->*found->second.member)(adView, parameters);
@@ -69,8 +76,28 @@ void ZADMRAIDZMSGHandler::adViewDidReceiveMRAIDNotification(
 
 void ZADMRAIDZMSGHandler::adViewActionResize(const std::shared_ptr<ZADAdView>&,
                                              const Parameters& parameters) {
-    opener_->openWebAppWithResizeProperties(
-        ZADMRAIDResizeProperties::MRAIDResizePropertiesWithDictionary(parameters));
+    pendingResize_ = ZADMRAIDResizeProperties::MRAIDResizePropertiesWithDictionary(parameters);
+    if (resizeScheduled_) {
+        return; // the resize waiting takes these properties instead
+    }
+    const double wait = lastResizeTime_ ? *lastResizeTime_ + kMinimumResizeInterval -
+                                              Clock::current().monotonicNow()
+                                        : 0;
+    if (wait <= 0) {
+        applyPendingResize();
+        return;
+    }
+    resizeScheduled_ = true;
+    dispatch_after(wait, dispatch_get_main_queue(),
+                   weakCall(weakSelf<ZADMRAIDZMSGHandler>(), [](ZADMRAIDZMSGHandler& self) {
+                       self.resizeScheduled_ = false;
+                       self.applyPendingResize();
+                   }));
+}
+
+void ZADMRAIDZMSGHandler::applyPendingResize() {
+    lastResizeTime_ = Clock::current().monotonicNow();
+    opener_->openWebAppWithResizeProperties(std::exchange(pendingResize_, nullptr));
 }
 
 void ZADMRAIDZMSGHandler::adViewActionStorePicture(const std::shared_ptr<ZADAdView>&,

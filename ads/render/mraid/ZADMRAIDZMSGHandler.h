@@ -3,21 +3,30 @@
 // and "mraid" with its sub-action "a": "resize", "storePicture", "createCalendarEvent"
 // (carried out by the ad's opener, which refuses them until the user has touched the ad)
 // and "setOrientationProperties" (the orientations a full-screen ad may take). Any other
-// or no sub-action does nothing. A creative cannot loop through resizes, pictures and
-// events: they go under the ad-view delegate's cap on screens and openings. Main thread.
+// or no sub-action does nothing. A creative cannot loop through pictures and events: they go
+// under the ad-view delegate's cap on screens and openings, and the page hears an error for
+// each one refused. A resize stays inside the ad and is not counted there: the ad follows
+// at most one in each kMinimumResizeInterval, the last one asked for (a resize it replaced
+// is no refusal: the ad ends at the size the page last asked for). Main thread.
 #pragma once
 
 #include "ads/base/ZADRateLimiter.h"
 #include "ads/render/zmsg/ZADZMSGHandler.h"
 
 #include <memory>
+#include <optional>
 
 class ZADAdAppViewController;
+class ZADMRAIDResizeProperties;
 class ZADOpener;
 
 class ZADMRAIDZMSGHandler : public ZADZMSGHandler {
     NS_OBJECT(ZADMRAIDZMSGHandler)
 public:
+    // A page may resize on each frame of an animation of its own; the ad follows it at
+    // ten steps a second.
+    static constexpr double kMinimumResizeInterval = 0.1;
+
     // `appOpeningLimiter` is the ad-view delegate's, shared with its other openings.
     static std::shared_ptr<ZADMRAIDZMSGHandler>
     initWithOpenerAppOpeningLimiter(std::shared_ptr<ZADOpener> opener,
@@ -55,6 +64,14 @@ public:
 private:
     ZADMRAIDZMSGHandler() = default;
 
+    // The last resize asked for goes to the opener.
+    void applyPendingResize();
+
     std::shared_ptr<ZADOpener> opener_;
     std::shared_ptr<ZADRateLimiter> appOpeningLimiter_;
+    // The properties of the last resize asked for and not yet carried out (null when they
+    // were invalid: the opener tells the page).
+    std::shared_ptr<ZADMRAIDResizeProperties> pendingResize_;
+    bool resizeScheduled_ = false;
+    std::optional<double> lastResizeTime_;
 };

@@ -114,6 +114,11 @@ bool ZADOpener::closeWebApp() {
     return webApp_->closeWebApp();
 }
 
+void ZADOpener::reportMRAIDErrorAction(const std::string& message,
+                                       const std::string& action) const {
+    context_->reportMRAIDErrorAction(message, action);
+}
+
 void ZADOpener::presentComposerController(const std::shared_ptr<UIViewController>& controller) {
     composer_->presentComposerController(controller);
 }

@@ -51,6 +51,10 @@ class ZADSlotAdViewEvents;
 class ZADOpener : public NSObject {
     NS_OBJECT(ZADOpener)
 public:
+    // What a rich-media page hears of a call refused for coming too often.
+    static constexpr const char* kTooManyOpeningsMessage =
+        "Too many openings in a short time; this one was refused.";
+
     static std::shared_ptr<ZADOpener> init() { return make<ZADOpener>(); }
     ~ZADOpener() override;
 
@@ -77,6 +81,8 @@ public:
                                                             bool useCustomClose);
     // Takes down the web app or second page this opener put up; false when none is up.
     bool closeWebApp();
+    // Tells the ad's rich-media page that its `action` was refused, and why.
+    void reportMRAIDErrorAction(const std::string& message, const std::string& action) const;
     virtual void openEmailComposer(const std::shared_ptr<NSURL>& URL);
     virtual void openSmsComposer(const std::shared_ptr<NSURL>& URL);
     // Presents a filled composer (ZADOpenerComposerAction), checking the click at each try.

@@ -101,25 +101,34 @@ void ZADOpenerZMSGHandler::adViewDidReceiveOpenNotification(
     const std::shared_ptr<ZADAdView>& adView, const Parameters& parameters) {
     using Member =
         void (ZADOpenerZMSGHandler::*)(const std::shared_ptr<ZADAdView>&, const Parameters&);
-    static const std::map<std::string, Member> subActions = {
-        {"in_app_store", &ZADOpenerZMSGHandler::adViewActionOpenInAppStore},
-        {"in_app_purchase", &ZADOpenerZMSGHandler::adViewActionOpenInAppPurchase},
-        {"browser", &ZADOpenerZMSGHandler::adViewActionOpenBrowser},
-        {"webapp", &ZADOpenerZMSGHandler::adViewActionOpenWebApp},
-        {"expand", &ZADOpenerZMSGHandler::adViewActionExpand},
-        {"video", &ZADOpenerZMSGHandler::adViewActionOpenBrowser},
-        {"call", &ZADOpenerZMSGHandler::adViewActionOpenApp},
-        {"app", &ZADOpenerZMSGHandler::adViewActionOpenApp},
+    struct SubAction {
+        Member member;
+        bool expands;      // the ad's own screen over the app, not another application
+        const char* MRAID; // the rich-media call a page waits on, or null
     };
-    // Each leaves for another application or puts a screen over this one (an expanded ad
-    // too, which a creative could otherwise expand and close without end).
-    if (!appOpeningLimiter_->admit()) {
-        return;
-    }
+    static const std::map<std::string, SubAction> subActions = {
+        {"in_app_store", {&ZADOpenerZMSGHandler::adViewActionOpenInAppStore, false, nullptr}},
+        {"in_app_purchase", {&ZADOpenerZMSGHandler::adViewActionOpenInAppPurchase, false, nullptr}},
+        {"browser", {&ZADOpenerZMSGHandler::adViewActionOpenBrowser, false, "open"}},
+        {"webapp", {&ZADOpenerZMSGHandler::adViewActionOpenWebApp, true, "expand"}},
+        {"expand", {&ZADOpenerZMSGHandler::adViewActionExpand, true, "expand"}},
+        {"video", {&ZADOpenerZMSGHandler::adViewActionOpenBrowser, false, "playVideo"}},
+        {"call", {&ZADOpenerZMSGHandler::adViewActionOpenApp, false, nullptr}},
+        {"app", {&ZADOpenerZMSGHandler::adViewActionOpenApp, false, nullptr}},
+    };
+    static const SubAction otherApp{&ZADOpenerZMSGHandler::adViewActionOpenApp, false, nullptr};
     const auto* name = valueForKey(parameters, "a");
     auto found = name ? subActions.find(*name) : subActions.end();
-    (this->*(found == subActions.end() ? &ZADOpenerZMSGHandler::adViewActionOpenApp
-                                       : found->second))(adView, parameters);
+    const SubAction& subAction = found == subActions.end() ? otherApp : found->second;
+    // Each leaves for another application or puts a screen over this one; an expanded ad,
+    // which a creative could otherwise expand and close without end, has a cap of its own.
+    if (!(subAction.expands ? expandLimiter_ : *appOpeningLimiter_).admit()) {
+        if (subAction.MRAID) {
+            opener_->reportMRAIDErrorAction(ZADOpener::kTooManyOpeningsMessage, subAction.MRAID);
+        }
+        return;
+    }
+    (this->*subAction.member)(adView, parameters);
 }
 
 void ZADOpenerZMSGHandler::adViewActionOpenInAppStore(const std::shared_ptr<ZADAdView>&,

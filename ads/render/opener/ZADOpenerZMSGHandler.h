@@ -4,10 +4,11 @@
 // for "video"), a web-app overlay, the expanded ad, or, for "app", "call" and any other or
 // no sub-action, another application. An action without the parameter it needs does
 // nothing; whether an action may happen at all is the opener's decision. A page cannot
-// loop through them: the "open" messages (each leaves the app or puts a screen over it, an
-// expanded ad included) go under the shared cap on navigations into other applications,
-// and "click" pings and "fetchAppStore" store lookups under caps of their own; the rest
-// are refused and logged. Main thread.
+// loop through them: the "open" messages that leave the app or put another screen over it
+// go under the shared cap on navigations into other applications, the ad's own expanded
+// screens ("expand", "webapp") under a cap of their own, and "click" pings and
+// "fetchAppStore" store lookups under theirs; the rest are refused and logged, and a
+// rich-media page hears an error for a call of its own that was refused. Main thread.
 #pragma once
 
 #include "ads/base/ZADRateLimiter.h"
@@ -29,6 +30,10 @@ public:
     // as many as store sheets are kept ahead.
     static constexpr size_t kMaximumStoreFetchesPerPeriod = 4;
     static constexpr double kStoreFetchPeriod = 10;
+    // At most kMaximumExpandsPerPeriod expanded screens ("expand", "webapp") in any
+    // kExpandPeriod.
+    static constexpr size_t kMaximumExpandsPerPeriod = 8;
+    static constexpr double kExpandPeriod = 10;
 
     // `appOpeningLimiter` caps the "open" messages that leave for another application or
     // a screen over it; it is the ad-view delegate's, shared with its other navigations.
@@ -83,4 +88,6 @@ private:
                                      kMaximumClickPingsPerPeriod, kClickPingPeriod};
     ZADRateLimiter storeFetchLimiter_{"ZADOpenerZMSGHandler: store lookups ahead",
                                       kMaximumStoreFetchesPerPeriod, kStoreFetchPeriod};
+    ZADRateLimiter expandLimiter_{"ZADOpenerZMSGHandler: expanded screens",
+                                  kMaximumExpandsPerPeriod, kExpandPeriod};
 };

@@ -1,5 +1,6 @@
 // The page's rich-media messages: which opener call each "mraid" sub-action becomes, the
-// cap on a page that floods them, the orientations "setOrientationProperties" gives a
+// caps on a page that floods them (and the errors it hears), a resize flood followed to its
+// last size, the orientations "setOrientationProperties" gives a
 // full-screen ad (and its error), "mraidLoaded" heard only from the slot's own ad view, and
 // the fields a calendar event is read with.
 #include "ads/core/ZADAd.h"
@@ -8,14 +9,18 @@
 #include "ads/render/adview/ZADAdViewDelegate.h"
 #include "ads/render/mraid/ZADMRAIDCalendarProperties.h"
 #include "ads/render/mraid/ZADMRAIDZMSGHandler.h"
+#include "ads/render/opener/ZADOpener.h"
 #include "ads/render/screens/ZADAdAppViewController.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/uikit/UIInterfaceOrientation.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/MRAIDErrorRecorder.h"
 #include "tests/support/ads/render/RecordingOpener.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -78,21 +83,72 @@ TEST_F(MRAIDZMSGHandlerTest, EachSubActionBecomesItsOpenerCall) {
     }
 }
 
-// Resizes, pictures and events share the delegate's cap on openings: a page cannot loop.
-TEST_F(MRAIDZMSGHandlerTest, AFloodOfResizesPicturesAndEventsIsCapped) {
+// Pictures and events share the delegate's cap on openings: a page cannot loop, and it hears
+// of each call refused.
+TEST_F(MRAIDZMSGHandlerTest, AFloodOfPicturesAndEventsIsCappedAndEachRefusalHeard) {
+    auto recorder = std::make_shared<MRAIDErrorRecorder>();
+    stage->slot->ad()->setMRAIDEventHandler(recorder);
     const size_t cap = ZADAdViewDelegate::kMaximumAppOpeningsPerPeriod;
-    for (const char* action : {"resize", "storePicture", "createCalendarEvent"}) {
+    for (const std::string action : {"storePicture", "createCalendarEvent"}) {
         SCOPED_TRACE(action);
         environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+        recorder->errors.clear();
         size_t calls = 0;
         for (size_t i = 0; i < cap * 3; ++i) {
             calls += send("mraid", {{"a", action}}).size();
         }
         EXPECT_EQ(calls, cap);
+        EXPECT_EQ(
+            recorder->errors,
+            std::vector<std::string>(cap * 2, action + ": " + ZADOpener::kTooManyOpeningsMessage));
     }
     // Orientation properties open nothing and are not counted.
     EXPECT_FALSE(appOpeningLimiter->admit());
     send("mraid", {{"a", "setOrientationProperties"}});
+}
+
+// A resize stays inside the ad: a burst of 40, 25 ms apart, after the page used up its
+// openings, is followed step by step up to the last size asked for, with no error and no
+// opening counted.
+TEST_F(MRAIDZMSGHandlerTest, AResizeFloodEndsAtTheLastSizeAskedFor) {
+    auto recorder = std::make_shared<MRAIDErrorRecorder>();
+    stage->slot->ad()->setMRAIDEventHandler(recorder);
+    while (appOpeningLimiter->admit()) {
+    }
+    CapturedLog log;
+    std::vector<std::string> calls;
+    const auto resizeTo = [](int width) {
+        return ZADZMSGHandler::Parameters{
+            {"a", "resize"},           {"width", std::to_string(width)},
+            {"height", "250"},         {"offsetX", "0"},
+            {"offsetY", "0"},          {"customClosePosition", "top-right"},
+            {"allowOffscreen", "true"}};
+    };
+    constexpr int kResizes = 40;
+    constexpr double kGap = 0.025;
+    for (int i = 0; i < kResizes; ++i) {
+        const auto atOnce = send("mraid", resizeTo(100 + i));
+        calls.insert(calls.end(), atOnce.begin(), atOnce.end());
+        opener->calls.clear();
+        environment.fastForwardBy(kGap);
+        calls.insert(calls.end(), opener->calls.begin(), opener->calls.end());
+    }
+    opener->calls.clear();
+    environment.fastForwardBy(1);
+    calls.insert(calls.end(), opener->calls.begin(), opener->calls.end());
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().rfind("resize {width: 100,", 0), 0U) << calls.front();
+    EXPECT_EQ(calls.back().rfind("resize {width: " + std::to_string(100 + kResizes - 1) + ",", 0),
+              0U)
+        << calls.back();
+    // One step in each interval, the first at once.
+    EXPECT_LE(calls.size(),
+              static_cast<size_t>(kResizes * kGap / ZADMRAIDZMSGHandler::kMinimumResizeInterval) +
+                  2);
+    EXPECT_THAT(recorder->errors, IsEmpty());
+    EXPECT_FALSE(std::any_of(log.lines().begin(), log.lines().end(), [](const std::string& line) {
+        return line.find("app openings") != std::string::npos;
+    }));
 }
 
 TEST(MRAIDOrientationMaskTest, PropertiesGiveTheirMask) {

@@ -1,12 +1,15 @@
 // The page's click and open messages: which opener call each one becomes, with which
 // orientations, custom close, fallback and purchase details, and which do nothing; and the
-// caps on a page that floods them.
+// caps on a page that floods them, with the errors a rich-media page hears.
+#include "ads/core/ZADAd.h"
 #include "ads/render/adview/ZADAdViewDelegate.h"
 #include "ads/render/opener/ZADOpenerZMSGHandler.h"
 #include "platform/uikit/UIApplication.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/FullScreenStage.h"
+#include "tests/support/ads/render/MRAIDErrorRecorder.h"
 #include "tests/support/ads/render/RecordingOpener.h"
 
 #include <gmock/gmock.h>
@@ -146,6 +149,44 @@ TEST_F(OpenerZMSGHandlerTest, AFloodOfOpensIsCappedWithTheDelegatesOtherOpenings
     EXPECT_THAT(send("open", {{"a", "browser"}, {"u", u}}), IsEmpty());
     environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
     EXPECT_THAT(send("open", {{"a", "browser"}, {"u", u}}), ElementsAre("browser/30 " + u));
+}
+
+// The ad's own expanded screen is not a navigation into another application: a page that
+// used up those still expands, under a cap of its own. A rich-media call refused by either
+// cap is heard by the page; an opening of another kind is only logged.
+TEST_F(OpenerZMSGHandlerTest, AnExpandHasACapOfItsOwnAndARefusedCallIsHeard) {
+    UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
+    auto stage = std::make_shared<FullScreenStage>();
+    stage->loadReadyAd(environment);
+    opener->setSlot(stage->slot->adViewEvents());
+    auto recorder = std::make_shared<MRAIDErrorRecorder>();
+    stage->slot->ad()->setMRAIDEventHandler(recorder);
+    while (appOpeningLimiter->admit()) {
+    }
+    const std::string u = "https://land.test/p";
+    const std::string refused = std::string(": ") + ZADOpener::kTooManyOpeningsMessage;
+    const struct {
+        ZADZMSGHandler::Parameters parameters;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {{{"a", "browser"}, {"u", u}}, {"open" + refused}},
+        {{{"a", "video"}, {"u", u}}, {"playVideo" + refused}},
+        {{{"a", "app"}, {"u", u}}, {}},
+        {{{"a", "in_app_store"}, {"product_id", "42"}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parameters.begin()->second);
+        recorder->errors.clear();
+        EXPECT_THAT(send("open", c.parameters), IsEmpty());
+        EXPECT_EQ(recorder->errors, c.errors);
+    }
+    recorder->errors.clear();
+    size_t expands = 0;
+    for (size_t i = 0; i < ZADOpenerZMSGHandler::kMaximumExpandsPerPeriod + 2; ++i) {
+        expands += send("open", {{"a", i % 2 ? "expand" : "webapp"}, {"u", u}}).size();
+    }
+    EXPECT_EQ(expands, ZADOpenerZMSGHandler::kMaximumExpandsPerPeriod);
+    EXPECT_EQ(recorder->errors, std::vector<std::string>(2, "expand" + refused));
 }
 
 // A page asking for store lookups ahead without end, a new product every 10 ms for 30 s,
