@@ -12,14 +12,14 @@
 
 void ZADOpenerResizeAction::tellResized(ZADAdView& adView,
                                         const ZADMRAIDResizeProperties& properties) {
-    adView.dispatchSDKEventParameters("onStateChanged",
-                                      PlistValue::Dictionary{{"state", PlistValue("resized")}});
     // The place comes with the size: the page would otherwise read (0, 0) until the active
-    // view's next sample.
+    // view's next sample. Both come before the state, whose listeners read them.
     const CGRect place = adView.window()
                              ? ZADInterfaceRectOfView(adView)
                              : CGRectMake(0, 0, properties.size().width, properties.size().height);
     adView.dispatchSDKEventParameters("onSizeChanged", ZADMRAIDPositionDictionary(place));
+    adView.dispatchSDKEventParameters("onStateChanged",
+                                      PlistValue::Dictionary{{"state", PlistValue("resized")}});
 }
 
 void ZADOpenerResizeAction::resizeWithProperties(

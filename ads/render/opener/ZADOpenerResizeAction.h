@@ -1,8 +1,8 @@
 // An opener's action that resizes a rich-media ad in place over the app: a first resize
 // puts the ad on a screen of its own sized by the properties (and records the click); an
-// ad resized already takes the new properties. The page hears "resized" and its new size
-// with its place, and "default" again when the resize ends (unless an expand or a web app
-// took it over).
+// ad resized already takes the new properties. The page hears its new size with its place,
+// then "resized" (a state listener reads the new size), and "default" again when the resize
+// ends (unless an expand or a web app took it over).
 // Null properties are reported as invalid. Main thread.
 #pragma once
 

@@ -445,4 +445,39 @@ TEST_F(MRAIDCreativeOnAdServer, AnExpandToAPageThatCannotShowTellsThePage) {
     }
 }
 
+// A banner resizes, closes back to its place and resizes again: each time its state-change
+// listener reads the new size, which it hears before the state.
+TEST_F(MRAIDCreativeOnAdServer, AResizedBannersStateChangeListenerReadsItsNewSize) {
+    ASSERT_TRUE(loadBanner());
+    evaluate(*adView,
+             "window.log = [];"
+             "mraid.addEventListener('stateChange', function (s) {"
+             "  var p = mraid.getCurrentPosition();"
+             "  if (s === 'resized') { log.push(p.width + 'x' + p.height); } });"
+             "mraid.addEventListener('error', function (m, a) { log.push('error:' + a); });");
+    const auto pageLog = [&] { return evaluate(*adView, "log.join(' ')"); };
+    const auto resize = [&](int width, int height) {
+        evaluate(*adView, "mraid.setResizeProperties({width: " + std::to_string(width) +
+                              ", height: " + std::to_string(height) +
+                              ", offsetX: 0, offsetY: 100}); mraid.resize();");
+    };
+    const auto waitForLog = [&](const std::string& expected) {
+        return turnMainContextUntil([&] {
+            environment.fastForwardBy(0.1);
+            return pageLog() == expected;
+        });
+    };
+    resize(320, 250);
+    ASSERT_TRUE(waitForLog("320x250")) << pageLog();
+    evaluate(*adView, "mraid.close()");
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        environment.fastForwardBy(0.1);
+        return evaluate(*adView, "mraid.getState()") == "default";
+    }));
+    resize(300, 200);
+    EXPECT_TRUE(waitForLog("320x250 300x200")) << pageLog();
+    evaluate(*adView, "mraid.close()");
+    environment.fastForwardBy(1);
+}
+
 } // namespace

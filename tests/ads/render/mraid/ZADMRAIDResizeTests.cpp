@@ -240,7 +240,7 @@ TEST_F(ResizeTest, TheAdTakesItsRectangleOverTheAppWithItsCloseRegion) {
     EXPECT_EQ(screen->supportedInterfaceOrientations(), UIInterfaceOrientationMaskAll);
     EXPECT_TRUE(screen->useCustomClose());
     EXPECT_THAT(stage->heard, Contains("click"));
-    EXPECT_THAT(events(), ElementsAre("\"resized\"", "\"width\":300"));
+    EXPECT_THAT(events(), ElementsAre("\"width\":300", "\"resized\""));
     EXPECT_THAT(recorder->errors, IsEmpty());
     // Touches beside the resized ad reach the app.
     EXPECT_EQ(stage->window->hitTestWithEvent(CGPointMake(10, 500), nullptr), place);
@@ -249,7 +249,7 @@ TEST_F(ResizeTest, TheAdTakesItsRectangleOverTheAppWithItsCloseRegion) {
     environment.fastForwardBy(1);
     EXPECT_EQ(banner->superview(), place);
     EXPECT_EQ(banner->frame(), CGRectMake(20, 300, 320, 50));
-    EXPECT_THAT(events(), ElementsAre("\"resized\"", "\"width\":300", "\"default\""));
+    EXPECT_THAT(events(), ElementsAre("\"width\":300", "\"resized\"", "\"default\""));
 }
 
 TEST_F(ResizeTest, ASecondResizeMovesTheAdWithoutAnotherClick) {
@@ -264,7 +264,7 @@ TEST_F(ResizeTest, ASecondResizeMovesTheAdWithoutAnotherClick) {
     EXPECT_EQ(screen->customClosePosition(), Properties::Center);
     EXPECT_THAT(stage->heard, IsEmpty());
     EXPECT_THAT(events(),
-                ElementsAre("\"resized\"", "\"width\":300", "\"resized\"", "\"width\":300"));
+                ElementsAre("\"width\":300", "\"resized\"", "\"width\":300", "\"resized\""));
 
     // Properties that do not fit are refused and the ad stays where it was.
     resize(resizeParameters(0, 0, 400, 250));
@@ -351,7 +351,7 @@ TEST_F(ResizeTest, ATurnThatLeavesNoRoomClosesTheResizedAd) {
                 ElementsAre("resize: Resize properties became invalid after device rotation."));
     EXPECT_NE(banner->viewController(), screen);
     EXPECT_EQ(banner->superview(), place);
-    EXPECT_THAT(events(), ElementsAre("\"resized\"", "\"width\":300", "\"default\""));
+    EXPECT_THAT(events(), ElementsAre("\"width\":300", "\"resized\"", "\"default\""));
 }
 
 TEST_F(ResizeTest, ATurnWithRoomMovesTheAdIntoTheNewArea) {
