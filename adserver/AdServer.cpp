@@ -1,5 +1,6 @@
 #include "adserver/AdServer.h"
 
+#include "adserver/AnswerEncoding.h"
 #include "platform/foundation/NSString.h"
 
 #include <httplib.h>
@@ -296,7 +297,7 @@ void AdServer::addRoutes() {
     if (!configuration_.video.empty()) {
         server.set_mount_point(kVideoPath, configuration_.video.string());
     }
-    server.Get(kCorePagePath, [this](const httplib::Request&, httplib::Response& response) {
+    server.Get(kCorePagePath, [this](const httplib::Request& request, httplib::Response& response) {
         std::string page = site_.at("sdk-core-v40.html");
         // Each sits inside a script element: no "</" may end it early.
         const auto writeIn = [&page](std::string_view marker, const std::string& json) {
@@ -310,26 +311,30 @@ void AdServer::addRoutes() {
         // "{base}" in a unit's answer (a ready ad's URLs) is this server, as in its headers.
         writeIn(kUnitsMarker, replacedAll(text(inventory_->pageAnswers()), "{base}", baseURL()));
         writeIn(kConstantsMarker, text(nlohmann::json(configuration_.constants)));
-        response.set_content(page, kHTML);
+        AnswerEncoding::setContent(request, response, page, kHTML);
     });
-    server.Get(kSearchPagePath, [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content(
-            filled(site_.at("search-ads.html"), {{"ad_page_script", site_.at("ad-page.js")}}),
-            kHTML);
-    });
+    server.Get(kSearchPagePath,
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   AnswerEncoding::setContent(request, response,
+                                              filled(site_.at("search-ads.html"),
+                                                     {{"ad_page_script", site_.at("ad-page.js")}}),
+                                              kHTML);
+               });
     server.Get(kSearchAdsPath,
                [this](const httplib::Request& request, httplib::Response& response) {
                    answerSearchAds(request, response);
                });
-    server.Get(kNativeAdsPagePath, [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content(site_.at("native_ads.html"), kHTML);
-    });
+    server.Get(
+        kNativeAdsPagePath, [this](const httplib::Request& request, httplib::Response& response) {
+            AnswerEncoding::setContent(request, response, site_.at("native_ads.html"), kHTML);
+        });
     for (const auto& [name, placement] : kMRAIDScripts) {
         server.Get(std::string(kMRAIDFolder) + name, [this, placement = std::string(placement)](
-                                                         const httplib::Request&,
+                                                         const httplib::Request& request,
                                                          httplib::Response& response) {
-            response.set_content(filled(site_.at("mraid.js"), {{"placement", placement}}),
-                                 "application/javascript");
+            AnswerEncoding::setContent(request, response,
+                                       filled(site_.at("mraid.js"), {{"placement", placement}}),
+                                       "application/javascript");
         });
     }
     // Dated as of the server's start: a client that has it since then is told 304.
@@ -426,8 +431,9 @@ void AdServer::addRoutes() {
                                        {"query", queryOf(request.params)},
                                        {"headers", headers},
                                        {"body", request.body}};
-        response.set_content(answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                             kJSON);
+        AnswerEncoding::setContent(
+            request, response,
+            answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJSON);
     };
     server.Get("/echo", echo);
     server.Post("/echo", echo);
@@ -519,7 +525,7 @@ void AdServer::answerAd(const httplib::Request& request, httplib::Response& resp
             });
         return;
     }
-    response.set_content(body, unit.contentType().c_str());
+    AnswerEncoding::setContent(request, response, body, unit.contentType());
 }
 
 void AdServer::answerPing(const httplib::Request& request, httplib::Response& response) {
@@ -588,7 +594,8 @@ void AdServer::answerLanding(const httplib::Request& request, httplib::Response&
     }
     // Each landing page links to the next app's, so a visitor can go forward and back.
     const auto& next = apps[(static_cast<size_t>(app - apps.data()) + 1) % apps.size()];
-    response.set_content(
+    AnswerEncoding::setContent(
+        request, response,
         filled(
             site_.at("landing.html"),
             {{"name", app->name},
@@ -623,8 +630,9 @@ void AdServer::answerSearchAds(const httplib::Request& request, httplib::Respons
         }
     }
     // Inside a script: no "</" may end it early, and the texts are JSON.
-    response.set_content("searchAdsLoaded(" + replacedAll(ads.dump(), "</", "<\\/") + ");\n",
-                         "application/javascript");
+    AnswerEncoding::setContent(request, response,
+                               "searchAdsLoaded(" + replacedAll(ads.dump(), "</", "<\\/") + ");\n",
+                               "application/javascript");
 }
 
 void AdServer::addStoreRoutes() {
@@ -633,19 +641,22 @@ void AdServer::addStoreRoutes() {
     // banner do.
     server.Get(R"((/[A-Za-z]{2,3})?/lookup)", [this](const httplib::Request& request,
                                                      httplib::Response& response) {
-        response.set_content(store_->lookup(request.get_param_value("id"),
-                                            request.get_param_value("bundleId"), baseURL()),
-                             "application/json");
+        AnswerEncoding::setContent(request, response,
+                                   store_->lookup(request.get_param_value("id"),
+                                                  request.get_param_value("bundleId"), baseURL()),
+                                   "application/json");
     });
     // The app's own products, as its payments ask the store about them.
     server.Get("/inapp/products",
                [this](const httplib::Request& request, httplib::Response& response) {
-                   response.set_content(store_->inAppProducts(request.get_param_value("ids")),
-                                        "application/json");
+                   AnswerEncoding::setContent(request, response,
+                                              store_->inAppProducts(request.get_param_value("ids")),
+                                              "application/json");
                });
     server.Get("/search", [this](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(store_->search(request.get_param_value("term"), baseURL()),
-                             "application/json");
+        AnswerEncoding::setContent(request, response,
+                                   store_->search(request.get_param_value("term"), baseURL()),
+                                   "application/json");
     });
     server.Get(std::string(StoreCatalog::kIconsPath) + "([A-Za-z0-9@._-]+)",
                [this](const httplib::Request& request, httplib::Response& response) {

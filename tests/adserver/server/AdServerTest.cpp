@@ -415,6 +415,37 @@ TEST_F(AdServerTest, TheEchoAnswersWhatItWasSent) {
     EXPECT_EQ(echo["body"], "hello");
 }
 
+TEST_F(AdServerTest, TextAnswersAreEncodedAsTheClientOffersAndDecodeToTheSameBody) {
+    // Gzip before brotli; a coding offered with weight 0 is refused; names in any case.
+    const struct {
+        const char* offered;
+        const char* coding;
+    } cases[] = {
+        {"", ""},
+        {"gzip, deflate", "gzip"},
+        {"deflate, gzip, br, zstd", "gzip"},
+        {"br, zstd", "br"},
+        {"gzip;q=0, br", "br"},
+        {"gzip;q=0", ""},
+        {"GZIP;Q=0.5", "gzip"},
+        {"identity", ""},
+    };
+    for (const char* path : {"/ads?slotname=default&sz=320x50", AdServer::kCorePagePath,
+                             "/landing/tidepool-sketch", "/static/picture.png"}) {
+        auto plain = get(path, {{"Accept-Encoding", "identity"}});
+        ASSERT_TRUE(plain) << path;
+        ASSERT_EQ(plain->status, 200) << path;
+        const bool text = plain->get_header_value("Content-Type").rfind("image/", 0) != 0;
+        for (const auto& each : cases) {
+            auto result = get(path, {{"Accept-Encoding", each.offered}});
+            ASSERT_TRUE(result) << path << " " << each.offered;
+            EXPECT_EQ(result->get_header_value("Content-Encoding"), text ? each.coding : "")
+                << path << " " << each.offered;
+            EXPECT_EQ(result->body, plain->body) << path << " " << each.offered;
+        }
+    }
+}
+
 TEST_F(AdServerTest, ABodyOverAMegabyteIsRefusedUnread) {
     auto result = server_.client().Post("/echo", std::string(2 * 1024 * 1024, 'x'), "text/plain");
     ASSERT_TRUE(result);
