@@ -4,6 +4,7 @@
 #include "ads/render/mraid/ZADMRAIDResizeOverlayPresenter.h"
 #include "ads/render/screens/ZADExpandedAdAppViewController.h"
 #include "ads/render/screens/ZADSupplementalAdAppViewController.h"
+#include "ads/render/screens/ZADViewController.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIViewController.h"
 
@@ -72,16 +73,25 @@ void ZADOpenerWebAppAction::expandWithSupportedOrientationsUsingCustomClose(
     }
     // An ad already shown full screen does not expand; a resized one does, and its resize no
     // longer returns it to "default" when it ends.
-    if (std::dynamic_pointer_cast<ZADViewController>(context().viewController())) {
+    auto resized = std::dynamic_pointer_cast<ZADViewController>(context().viewController());
+    if (resized) {
         if (!context().resizePresenter()) {
             return;
         }
         context().disableAutoCollapseForResize();
     }
     auto expanded = ZADExpandedAdAppViewController::initWithAdView(adView);
+    // A resized ad stands in its resize screen, not in the banner's place: a picture of it
+    // there would only be a stale copy of the ad, and the close of the expanded ad, which
+    // brings the banner back into its place, takes that empty screen down with it.
+    expanded->setLeavesPictureInPlace(!resized);
     context().configureScreen(*expanded, supportedOrientations, useCustomClose);
     std::weak_ptr<ZADAdView> weakAdView = adView;
-    expanded->setDismissalCompletion([weakAdView] {
+    std::weak_ptr<ZADViewController> weakResized = resized;
+    expanded->setDismissalCompletion([weakAdView, weakResized] {
+        if (auto resized = weakResized.lock()) {
+            resized->relinquishScreenWithCompletion(nullptr);
+        }
         if (auto adView = weakAdView.lock()) {
             adView->dispatchSDKEventParameters("collapsed", std::nullopt);
             adView->dispatchSDKEventParameters(

@@ -6,7 +6,8 @@
 // renders or after) and on the second page of a two-part expand, which hears a rotation as
 // an expanded banner does (and an expanded banner hears it at once); a second expand or a
 // resize while it is up is refused, and the banner's page closes it. An expand to a page
-// that is no web page or cannot load tells the banner's page and leaves it in "default".
+// that is no web page or cannot load tells the banner's page and leaves it in "default". A
+// resized banner that expands leaves no picture of itself, nor its resize screen, behind.
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAdType.h"
@@ -20,11 +21,15 @@
 #include "ads/render/screens/ZADExpandedAdAppViewController.h"
 #include "ads/render/screens/ZADSupplementalAdAppViewController.h"
 #include "adserver/AdServer.h"
+#include "platform/graphics/CGImage.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIImage.h"
+#include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewRenderer.h"
 #include "tests/adserver/RunningAdServer.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
@@ -337,6 +342,67 @@ TEST_F(MRAIDCreativeOnAdServer, AnExpandedBannerHearsARotation) {
         environment.fastForwardBy(0.1);
         return root->presentedViewController() == nullptr;
     }));
+}
+
+// A resized banner that then expands: only the expanded ad shows, never a picture of it
+// at its resized size, and its close brings the banner back into its place with nothing
+// of the resize left over the app. The page paints each state in a colour of its own.
+TEST_F(MRAIDCreativeOnAdServer, AResizedBannerThatExpandsLeavesNothingOfItsResizeBehind) {
+    ASSERT_TRUE(loadBanner());
+    evaluate(*adView, "var colours = {default: '#0000ff', resized: '#ff0000', expanded: '#00ff00'};"
+                      "function paint(s) { document.body.style.background = colours[s]; }"
+                      "paint(mraid.getState()); mraid.addEventListener('stateChange', paint);"
+                      "window.errs = []; mraid.addEventListener('error', function (m, a) { "
+                      "errs.push(a + ':' + m); });");
+    const auto pixel = [&](double x, double y) {
+        return ViewRenderer::snapshotWindow(*window, 1)
+            ->cgImage()
+            ->pixelAt(static_cast<size_t>(x), static_cast<size_t>(y));
+    };
+    constexpr uint32_t kBlue = 0xff0000ffu, kRed = 0xffff0000u, kGreen = 0xff00ff00u;
+    // Inside the resized rectangle (0, 100, 300, 250), below the banner's 50 points.
+    constexpr double kX = 150, kY = 250;
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        environment.runUntilIdle();
+        return pixel(10, 120) == kBlue;
+    }));
+    const uint32_t app = pixel(kX, kY);
+
+    evaluate(*adView, "mraid.setResizeProperties({width: 300, height: 250, offsetX: 0, "
+                      "offsetY: 100}); mraid.resize();");
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        environment.fastForwardBy(0.1);
+        return pixel(kX, kY) == kRed;
+    })) << evaluate(*adView, "mraid.getState() + ' ' + errs.join(' ')");
+    const auto resized =
+        std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(adView->viewController());
+    ASSERT_TRUE(resized);
+    evaluate(*adView, "mraid.expand()");
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        environment.fastForwardBy(0.1);
+        return pixel(360, 600) == kGreen;
+    })) << evaluate(*adView, "mraid.getState()");
+    environment.fastForwardBy(1);
+    const auto expanded =
+        std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(adView->viewController());
+    ASSERT_TRUE(expanded);
+    EXPECT_FALSE(expanded->renderedBanner());
+    for (const auto& left : resized->view()->subviews()) {
+        EXPECT_FALSE(std::dynamic_pointer_cast<UIImageView>(left))
+            << "a picture in the resize screen";
+    }
+    EXPECT_EQ(pixel(kX, kY), kGreen) << "a picture of the resized ad shows over the expanded one";
+
+    evaluate(*adView, "mraid.close()");
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        environment.fastForwardBy(0.1);
+        return evaluate(*adView, "mraid.getState()") == "default" && pixel(10, 120) == kBlue;
+    })) << evaluate(*adView, "mraid.getState()");
+    environment.fastForwardBy(1);
+    EXPECT_EQ(adView->superview(), root->view());
+    EXPECT_FALSE(resized->isViewLoaded() && resized->view()->window()) << "the resize screen";
+    EXPECT_EQ(pixel(kX, kY), app) << "something of the resize is left over the app";
+    EXPECT_EQ(pixel(360, 600), app);
 }
 
 // A careless creative expands to its second page twice and resizes before the first screen is
