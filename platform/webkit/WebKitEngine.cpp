@@ -167,12 +167,24 @@ std::vector<WebKitWebProcesses::Process>& endingProcesses() {
     return *processes;
 }
 
-// Leaves in `processes` those that still run.
-void forgetEnded(std::vector<WebKitWebProcesses::Process>& processes,
-                 const std::vector<WebKitWebProcesses::Process>& running) {
-    std::erase_if(processes, [&running](const auto& process) {
-        return std::find(running.begin(), running.end(), process) == running.end();
-    });
+// Leaves in `processes` those that still run, each read by itself.
+void forgetEnded(std::vector<WebKitWebProcesses::Process>& processes) {
+    std::erase_if(processes,
+                  [](const auto& process) { return !WebKitWebProcesses::isRunning(process); });
+}
+
+// Our web processes as the last load that looked saw them after it started (main thread
+// only): what the next load compares with to tell the process it starts, without reading
+// them all again first. Not current once a load of a shared process (which may start one
+// and does not look) has come between.
+struct SeenWebProcesses {
+    std::vector<WebKitWebProcesses::Process> processes;
+    bool current = false;
+};
+
+SeenWebProcesses& seenWebProcesses() {
+    static auto* seen = new SeenWebProcesses;
+    return *seen;
 }
 
 // A request held by a load waiting to start.
@@ -498,16 +510,21 @@ void WebKitEngine::startLoad(std::function<void()> load) {
     stopWaitingLoad();
     // A shared process is not this engine's to count.
     if (!sharedProcess_.empty()) {
+        seenWebProcesses().current = false;
         load();
         return;
     }
-    const auto before = WebKitWebProcesses::running();
     // Those that have ended meanwhile are forgotten.
-    forgetEnded(startedProcesses_, before);
-    forgetEnded(endingProcesses(), before);
+    forgetEnded(startedProcesses_);
+    forgetEnded(endingProcesses());
+    // A view whose process still runs loads into it: no process starts.
+    if (!startedProcesses_.empty()) {
+        load();
+        return;
+    }
     // A load starts a process when the view has none running; while too many of gone views
     // are still on their way out, it waits for them.
-    if (startedProcesses_.empty() && endingProcesses().size() >= kMaximumEndingWebProcesses) {
+    if (endingProcesses().size() >= kMaximumEndingWebProcesses) {
         waitingLoad_ = std::move(load);
         waitingLoadSource_ = g_timeout_add(
             kWaitingLoadRetryMilliseconds,
@@ -520,9 +537,15 @@ void WebKitEngine::startLoad(std::function<void()> load) {
             this);
         return;
     }
+    auto& seen = seenWebProcesses();
+    if (!seen.current) {
+        seen.processes = WebKitWebProcesses::running();
+        seen.current = true;
+    }
     load();
-    const auto started = WebKitWebProcesses::startedBetween(before, WebKitWebProcesses::running());
-    startedProcesses_.insert(startedProcesses_.end(), started.begin(), started.end());
+    auto after = WebKitWebProcesses::running();
+    startedProcesses_ = WebKitWebProcesses::startedBetween(seen.processes, after);
+    seen.processes = std::move(after);
 }
 
 void WebKitEngine::stopWaitingLoad() {

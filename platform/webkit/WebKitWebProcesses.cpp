@@ -1,57 +1,94 @@
 #include "platform/webkit/WebKitWebProcesses.h"
 
-#include <glib.h>
-
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 // How the kernel names WebKit's web processes (their command, cut to 15 bytes).
-constexpr const char* kWebProcessCommand = "WebKitWebProces";
+constexpr std::string_view kWebProcessCommand = "WebKitWebProces";
 
-std::optional<std::string> contentsOf(const std::string& path) {
-    gchar* contents = nullptr;
-    if (!g_file_get_contents(path.c_str(), &contents, nullptr, nullptr)) {
+// The whole of a file under /proc into `text` (cleared first); false when it cannot be
+// opened. Read by plain calls into a reused buffer: a scan reads one file for each thread
+// of this process, on the main thread, as each load starts.
+bool readInto(const char* path, std::string& text) {
+    text.clear();
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    char chunk[1024];
+    for (;;) {
+        const ssize_t got = read(file, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        text.append(chunk, static_cast<size_t>(got));
+    }
+    close(file);
+    return true;
+}
+
+// The next blank-separated field of `text` from `at`, which it moves past it.
+std::string_view nextField(std::string_view text, size_t& at) {
+    const size_t start = text.find_first_not_of(' ', at);
+    if (start == std::string_view::npos) {
+        at = text.size();
+        return {};
+    }
+    const size_t end = std::min(text.find_first_of(" \n", start), text.size());
+    at = end;
+    return text.substr(start, end - start);
+}
+
+template <class Number> std::optional<Number> numberIn(std::string_view field) {
+    Number number{};
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), number);
+    if (error != std::errc() || end != field.data() + field.size()) {
         return std::nullopt;
     }
-    std::string text = contents;
-    g_free(contents);
-    return text;
+    return number;
 }
 
 // The child `pid` as a running web process of ours, read from its stat line: "PID (COMMAND)
 // STATE PPID ..." with the start time its 22nd field (the command may hold blanks and
 // brackets, so the fields are counted from its closing bracket).
-std::optional<WebKitWebProcesses::Process> runningWebProcess(pid_t pid) {
-    const auto stat = contentsOf("/proc/" + std::to_string(pid) + "/stat");
-    if (!stat) {
+std::optional<WebKitWebProcesses::Process> runningWebProcess(pid_t pid, std::string& buffer) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    if (!readInto(path.c_str(), buffer)) {
         return std::nullopt;
     }
-    const size_t open = stat->find('(');
-    const size_t close = stat->rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open ||
-        stat->substr(open + 1, close - open - 1) != kWebProcessCommand) {
+    const std::string_view stat = buffer;
+    const size_t open = stat.find('(');
+    const size_t close = stat.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open ||
+        stat.substr(open + 1, close - open - 1) != kWebProcessCommand) {
         return std::nullopt;
     }
-    std::istringstream fields(stat->substr(close + 1));
-    std::string state;
-    pid_t parent = 0;
-    fields >> state >> parent;
+    size_t at = close + 1;
+    const std::string_view state = nextField(stat, at);
+    const auto parent = numberIn<pid_t>(nextField(stat, at));
     // Fields 5 to 21 lie between the parent and the start time.
-    std::string skipped;
     for (int field = 5; field <= 21; ++field) {
-        fields >> skipped;
+        nextField(stat, at);
     }
-    unsigned long long startTime = 0;
-    if (!(fields >> startTime) || parent != getpid() || state == "Z" || state == "X") {
+    const auto startTime = numberIn<unsigned long long>(nextField(stat, at));
+    if (!startTime || !parent || *parent != getpid() || state == "Z" || state == "X") {
         return std::nullopt;
     }
-    return WebKitWebProcesses::Process{pid, startTime};
+    return WebKitWebProcesses::Process{pid, *startTime};
 }
 
 } // namespace
@@ -59,23 +96,42 @@ std::optional<WebKitWebProcesses::Process> runningWebProcess(pid_t pid) {
 std::vector<WebKitWebProcesses::Process> WebKitWebProcesses::running() {
     // Each thread lists the children it started.
     std::vector<Process> processes;
-    const std::string tasks = "/proc/" + std::to_string(getpid()) + "/task";
-    GDir* threads = g_dir_open(tasks.c_str(), 0, nullptr);
+    const std::string tasks = "/proc/" + std::to_string(getpid()) + "/task/";
+    DIR* threads = opendir(tasks.c_str());
     if (!threads) {
         return processes;
     }
-    while (const char* thread = g_dir_read_name(threads)) {
-        const auto children = contentsOf(tasks + "/" + thread + "/children");
-        std::istringstream pids(children.value_or(""));
-        pid_t pid = 0;
-        while (pids >> pid) {
-            if (auto process = runningWebProcess(pid)) {
+    std::string path;
+    std::string children;
+    std::string stat;
+    while (const dirent* thread = readdir(threads)) {
+        if (thread->d_name[0] == '.') {
+            continue;
+        }
+        path.assign(tasks).append(thread->d_name).append("/children");
+        if (!readInto(path.c_str(), children)) {
+            continue;
+        }
+        size_t at = 0;
+        for (auto field = nextField(children, at); !field.empty();
+             field = nextField(children, at)) {
+            const auto pid = numberIn<pid_t>(field);
+            if (!pid) {
+                continue;
+            }
+            if (auto process = runningWebProcess(*pid, stat)) {
                 processes.push_back(*process);
             }
         }
     }
-    g_dir_close(threads);
+    closedir(threads);
     return processes;
+}
+
+bool WebKitWebProcesses::isRunning(const Process& process) {
+    std::string stat;
+    const auto now = runningWebProcess(process.pid, stat);
+    return now && *now == process;
 }
 
 std::vector<WebKitWebProcesses::Process>

@@ -20,6 +20,9 @@ public:
     // The web processes among this process's children that run (ended ones waiting to be
     // reaped left out).
     static std::vector<Process> running();
+    // Whether `process` still runs as one of them: a single read, where running() reads a
+    // file for every thread of this process.
+    static bool isRunning(const Process& process);
     // Those of `after` not in `before`.
     static std::vector<Process> startedBetween(const std::vector<Process>& before,
                                                const std::vector<Process>& after);

@@ -462,9 +462,10 @@ void ZADAdView::executeJavaScriptAsynchronouslyFromString(const std::string& scr
 
 std::string ZADAdView::JSCommandForAsynchronousScript(const std::string& script) {
     // The page's timer returns at once; the script itself runs after the call that hands it
-    // over. The line break keeps a command that ends in a line comment from swallowing the
-    // wrapper's end.
-    return "setTimeout(function(){" + script + "\n}, 1);";
+    // over, as one of the page's next tasks (with no delay asked: every command waited out
+    // the delay). The line break keeps a command that ends in a line comment from swallowing
+    // the wrapper's end.
+    return "setTimeout(function(){" + script + "\n}, 0);";
 }
 
 ErrorOr<std::string> ZADAdView::JSCommandForNotificationNameUserInfo(

@@ -613,6 +613,36 @@ TEST(WebKitEngineProcessTest, EnginesLetGoAsTheirPagesStartLeaveFewProcessesRunn
     EXPECT_TRUE(turnMainContextUntil([&] { return runningWebProcesses() <= before; }));
 }
 
+// The processes shared views' loads start are theirs: a view loaded after them and let go
+// leaves only its own process on its way out, and a later view's load does not wait for
+// processes that run on with their shared pages.
+TEST(WebKitEngineProcessTest, ProcessesOfSharedViewsAreNotCountedWithAnotherViewsWhenItGoes) {
+    TaskEnvironment environment;
+    RecordingEngineClient client;
+    const auto loaded = [&](WebViewEngine& engine) {
+        client.log.clear();
+        engine.loadHTMLStringBaseURL("<title>page</title>", kBase);
+        return turnMainContextUntil([&] { return client.heard("finish"); });
+    };
+    auto first = WebKitEngine::make(client, "");
+    ASSERT_FALSE(first.hasError());
+    ASSERT_TRUE(loaded(*first.value()));
+    std::vector<std::unique_ptr<WebViewEngine>> shared;
+    for (size_t i = 0; i < WebKitEngine::kMaximumEndingWebProcesses; ++i) {
+        auto made = WebKitEngine::make(client, "shared " + std::to_string(i));
+        ASSERT_FALSE(made.hasError());
+        shared.push_back(std::move(made).value());
+        ASSERT_TRUE(loaded(*shared.back()));
+    }
+    auto going = WebKitEngine::make(client, "");
+    ASSERT_FALSE(going.hasError());
+    ASSERT_TRUE(loaded(*going.value()));
+    going.value().reset();
+    auto next = WebKitEngine::make(client, "");
+    ASSERT_FALSE(next.hasError());
+    EXPECT_TRUE(loaded(*next.value()));
+}
+
 // Our own work may keep the main context busy for seconds (a long mediation list making
 // and letting go of views): the page's answers wait meanwhile, and the page is not found
 // silent for it. Once the work is done, the page answers as before.
