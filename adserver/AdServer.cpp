@@ -278,14 +278,16 @@ void AdServer::addRoutes() {
             hits_->record(hit);
         });
     server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
-        // An ad unit's refusal is answered as the inventory has it, also when empty.
-        if (response.body.empty() && request.path != kAdPath) {
+        // A handler's refusal (an ad unit's as the inventory has it) stands, also when empty;
+        // the library's own get a line saying why.
+        if (!response.has_header("Content-Type")) {
             response.set_content(response.status == 404
                                      ? "nothing here: " + request.path + "\n"
                                      : "the request was refused (" +
                                            std::to_string(response.status) + ")\n",
                                  kText);
         }
+        AnswerEncoding::encodeBody(request, response);
     });
     server.set_exception_handler(
         [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
@@ -296,6 +298,8 @@ void AdServer::addRoutes() {
     // ranges, as a player asks for them.
     if (!configuration_.video.empty()) {
         server.set_mount_point(kVideoPath, configuration_.video.string());
+        // A served file's body is encoded as every other answer, not by the library.
+        server.set_file_request_handler(AnswerEncoding::encodeBody);
     }
     server.Get(kCorePagePath, [this](const httplib::Request& request, httplib::Response& response) {
         std::string page = site_.at("sdk-core-v40.html");
@@ -338,16 +342,16 @@ void AdServer::addRoutes() {
         });
     }
     // Dated as of the server's start: a client that has it since then is told 304.
-    server.Get("/static/picture.png",
-               [this](const httplib::Request& request, httplib::Response& response) {
-                   response.set_header("Last-Modified", httpDate(startedAt_));
-                   const auto since = parsedHTTPDate(request.get_header_value("If-Modified-Since"));
-                   if (since && *since >= startedAt_) {
-                       response.status = 304;
-                       return;
-                   }
-                   response.set_content(site_.at("picture.png"), "image/png");
-               });
+    server.Get("/static/picture.png", [this](const httplib::Request& request,
+                                             httplib::Response& response) {
+        response.set_header("Last-Modified", httpDate(startedAt_));
+        const auto since = parsedHTTPDate(request.get_header_value("If-Modified-Since"));
+        if (since && *since >= startedAt_) {
+            response.status = 304;
+            return;
+        }
+        AnswerEncoding::setContent(request, response, site_.at("picture.png"), "image/png");
+    });
     server.Get(kAdPath, [this](const httplib::Request& request, httplib::Response& response) {
         answerAd(request, response);
     });
@@ -471,10 +475,10 @@ void AdServer::answerAd(const httplib::Request& request, httplib::Response& resp
         values["width"] = std::to_string(page.width);
         values["height"] = std::to_string(page.height);
     }
-    std::string body =
-        filled(unit.bodyFile() ? inventory_->file(*unit.bodyFile()) : inventory_->creative(size),
-               values) +
-        std::string(static_cast<size_t>(unit.paddingBytes()), unit.paddingCharacter());
+    // Padded in place: the padding can be megabytes, and each copy of it costs as much again.
+    std::string body = filled(
+        unit.bodyFile() ? inventory_->file(*unit.bodyFile()) : inventory_->creative(size), values);
+    body.append(static_cast<size_t>(unit.paddingBytes()), unit.paddingCharacter());
     if (unit.streaming() != AdUnit::Streaming::Whole) {
         // A trickle: a client learns its size from its length, or only as it arrives.
         // One body however often the library copies the provider (it can be megabytes).
@@ -525,7 +529,7 @@ void AdServer::answerAd(const httplib::Request& request, httplib::Response& resp
             });
         return;
     }
-    AnswerEncoding::setContent(request, response, body, unit.contentType());
+    AnswerEncoding::setContent(request, response, std::move(body), unit.contentType());
 }
 
 void AdServer::answerPing(const httplib::Request& request, httplib::Response& response) {
@@ -566,7 +570,8 @@ void AdServer::answerToken(const httplib::Request& request, httplib::Response& r
     response.status = 400;
     for (const char* name : {"client_id", "grant_type", "refresh_token", "scope"}) {
         if (field(name).empty()) {
-            response.set_content(
+            AnswerEncoding::setContent(
+                request, response,
                 nlohmann::json{{"error", "invalid_request"},
                                {"error_description", std::string("missing ") + name}}
                     .dump(),
@@ -575,14 +580,16 @@ void AdServer::answerToken(const httplib::Request& request, httplib::Response& r
         }
     }
     if (field("grant_type") != "refresh_token") {
-        response.set_content(R"({"error":"unsupported_grant_type"})", kJSON);
+        AnswerEncoding::setContent(request, response, R"({"error":"unsupported_grant_type"})",
+                                   kJSON);
         return;
     }
     response.status = 200;
     // A token that says which refresh token it came from, so tests can tell tokens apart.
     const auto token = "token-" + std::to_string(std::hash<std::string>()(field("refresh_token")));
-    response.set_content(nlohmann::json{{"access_token", token}, {"expires_in", 3600}}.dump(),
-                         kJSON);
+    AnswerEncoding::setContent(request, response,
+                               nlohmann::json{{"access_token", token}, {"expires_in", 3600}}.dump(),
+                               kJSON);
 }
 
 void AdServer::answerLanding(const httplib::Request& request, httplib::Response& response) {
@@ -665,6 +672,6 @@ void AdServer::addStoreRoutes() {
                        response.status = 404;
                        return;
                    }
-                   response.set_content(*icon, "image/png");
+                   AnswerEncoding::setContent(request, response, *icon, "image/png");
                });
 }

@@ -8,15 +8,21 @@
 #include <cctype>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace {
 // Zlib's default level and brotli's quality 5: a fraction of a millisecond for an ad page,
-// most of the strongest levels' saving.
+// most of the strongest levels' saving. A large answer takes zlib's fastest level.
 constexpr int kBrotliQuality = 5;
 constexpr int kGzipLevel = Z_DEFAULT_COMPRESSION;
+constexpr int kLargeGzipLevel = Z_BEST_SPEED;
 // zlib's window bits plus 16: a gzip header and trailer around the deflate stream.
 constexpr int kGzipWindowBits = 15 + 16;
 constexpr int kZlibMemoryLevel = 8;
+// Gzip's output grows by this much at most at a time, so a large answer that shrinks to
+// little never holds a buffer of its own size.
+constexpr size_t kGzipOutputStep = 64 * 1024;
+constexpr int kFullWeight = 1000;
 
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -33,31 +39,70 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-// Whether the list offers `coding` with a weight above 0 ("br", "gzip;q=0.5"; "br;q=0" is a
-// refusal).
-bool offers(std::string_view list, std::string_view coding) {
-    while (!list.empty()) {
-        const auto comma = list.find(',');
-        const auto item = list.substr(0, comma);
-        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
-        const auto semicolon = item.find(';');
-        if (!equalsIgnoringCase(trimmed(item.substr(0, semicolon)), coding)) {
-            continue;
-        }
-        if (semicolon == std::string_view::npos) {
-            return true;
-        }
-        const auto parameter = trimmed(item.substr(semicolon + 1));
-        if (parameter.size() < 2 || std::tolower(static_cast<unsigned char>(parameter[0])) != 'q' ||
-            parameter[1] != '=') {
-            return true;
-        }
-        // A weight is "0" to "1" with up to three decimals: above 0 when any digit is not 0.
-        const auto weight = trimmed(parameter.substr(2));
-        return weight.find_first_not_of("0.") != std::string_view::npos;
-    }
-    return false;
+// The part of `text` before `separator`, which is taken off `text` with it.
+std::string_view nextPart(std::string_view& text, char separator) {
+    const auto at = text.find(separator);
+    const auto part = text.substr(0, at);
+    text = at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
+    return part;
 }
+
+// A weight in thousandths: "0" to "1" with up to three decimals ("1", "0.5", "1.000"); none
+// for anything else ("-1", "2", "0.0001", "high").
+std::optional<int> weightOf(std::string_view text) {
+    if (text.empty() || (text[0] != '0' && text[0] != '1') ||
+        (text.size() > 1 && (text[1] != '.' || text.size() > 5))) {
+        return std::nullopt;
+    }
+    int thousandths = 0;
+    int scale = 100;
+    for (const char digit : text.substr(std::min<size_t>(text.size(), 2))) {
+        if (digit < '0' || digit > '9') {
+            return std::nullopt;
+        }
+        thousandths += (digit - '0') * scale;
+        scale /= 10;
+    }
+    if (text[0] == '1' && thousandths > 0) {
+        return std::nullopt;
+    }
+    return (text[0] - '0') * kFullWeight + thousandths;
+}
+
+// The weights an Accept-Encoding list gives the codings we have, in thousandths; unset for a
+// coding it does not name. An item whose weight is not one is no offer; of two items for one
+// coding the lower weight holds.
+struct Offer {
+    std::optional<int> gzip;
+    std::optional<int> brotli;
+    std::optional<int> identity;
+    std::optional<int> any;
+
+    explicit Offer(std::string_view list) {
+        while (!list.empty()) {
+            auto item = nextPart(list, ',');
+            const auto coding = trimmed(nextPart(item, ';'));
+            std::optional<int> weight = kFullWeight;
+            while (!item.empty() && weight) {
+                auto parameter = nextPart(item, ';');
+                if (equalsIgnoringCase(trimmed(nextPart(parameter, '=')), "q")) {
+                    weight = weightOf(trimmed(parameter));
+                }
+            }
+            std::optional<int>* slot = equalsIgnoringCase(coding, "gzip")       ? &gzip
+                                       : equalsIgnoringCase(coding, "br")       ? &brotli
+                                       : equalsIgnoringCase(coding, "identity") ? &identity
+                                       : coding == "*"                          ? &any
+                                                                                : nullptr;
+            if (slot && weight) {
+                *slot = std::min(slot->value_or(kFullWeight), *weight);
+            }
+        }
+    }
+
+    // A coding's weight: its own, else that of "*", else 0.
+    int weight(const std::optional<int>& named) const { return named.value_or(any.value_or(0)); }
+};
 
 // The types worth encoding: text, scripts, JSON, XML and SVG.
 bool isText(std::string_view type) {
@@ -81,32 +126,56 @@ std::string brotli(std::string_view body) {
 }
 
 std::string gzip(std::string_view body) {
+    const int level =
+        body.size() > AnswerEncoding::kLargeAnswerBytes ? kLargeGzipLevel : kGzipLevel;
     z_stream stream{};
-    if (deflateInit2(&stream, kGzipLevel, Z_DEFLATED, kGzipWindowBits, kZlibMemoryLevel,
+    if (deflateInit2(&stream, level, Z_DEFLATED, kGzipWindowBits, kZlibMemoryLevel,
                      Z_DEFAULT_STRATEGY) != Z_OK) {
         return {};
     }
-    std::string out(deflateBound(&stream, static_cast<uLong>(body.size())), '\0');
+    const size_t step =
+        std::min<size_t>(deflateBound(&stream, static_cast<uLong>(body.size())), kGzipOutputStep);
+    std::string out;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
     stream.avail_in = static_cast<uInt>(body.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
-    out.resize(stream.total_out);
+    int result = Z_OK;
+    while (result == Z_OK) {
+        const size_t written = out.size();
+        out.resize(written + step);
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + written);
+        stream.avail_out = static_cast<uInt>(step);
+        result = deflate(&stream, Z_FINISH);
+        out.resize(written + step - stream.avail_out);
+    }
     deflateEnd(&stream);
-    return done ? out : std::string();
+    return result == Z_STREAM_END ? out : std::string();
+}
+
+// Every Accept-Encoding header the request has, as one list.
+std::string acceptEncodingOf(const httplib::Request& request) {
+    std::string list;
+    for (size_t index = 0; index < request.get_header_value_count("Accept-Encoding"); ++index) {
+        list += (index == 0 ? "" : ",") + request.get_header_value("Accept-Encoding", index);
+    }
+    return list;
 }
 } // namespace
 
 AnswerEncoding::Coding AnswerEncoding::chooseCoding(std::string_view acceptEncoding,
-                                                    std::string_view type) {
+                                                    std::string_view type, size_t size) {
     if (!isText(type)) {
         return Coding::Identity;
     }
-    if (offers(acceptEncoding, "gzip")) {
+    const Offer offer(acceptEncoding);
+    const int gzip = offer.weight(offer.gzip);
+    const int brotli = size > kLargeAnswerBytes ? 0 : offer.weight(offer.brotli);
+    // Identity ranks only when the client weighs it; unweighed, it is what is left.
+    const int identity = offer.identity || offer.any ? offer.weight(offer.identity) : 0;
+    const int best = std::max({gzip, brotli, identity});
+    if (best > 0 && gzip == best) {
         return Coding::Gzip;
     }
-    return offers(acceptEncoding, "br") ? Coding::Brotli : Coding::Identity;
+    return best > 0 && brotli == best ? Coding::Brotli : Coding::Identity;
 }
 
 std::string AnswerEncoding::encoded(std::string_view body, Coding coding) {
@@ -118,7 +187,7 @@ std::string AnswerEncoding::encoded(std::string_view body, Coding coding) {
     case Coding::Identity:
         break;
     }
-    return std::string(body);
+    return {};
 }
 
 void AnswerEncoding::setContent(const httplib::Request& request, httplib::Response& response,
@@ -127,8 +196,12 @@ void AnswerEncoding::setContent(const httplib::Request& request, httplib::Respon
         response.set_content(body, type.c_str());
         return;
     }
-    Coding coding = chooseCoding(request.get_header_value("Accept-Encoding"), type);
-    std::string bytes = encoded(body, coding);
+    // A HEAD is answered with the headers of the answer as it is, without the encoder's work;
+    // a range asks for bytes of the answer as it is.
+    Coding coding = request.method == "HEAD" || request.has_header("Range")
+                        ? Coding::Identity
+                        : chooseCoding(acceptEncodingOf(request), type, body.size());
+    std::string bytes = coding == Coding::Identity ? std::string() : encoded(body, coding);
     if (bytes.empty()) {
         coding = Coding::Identity;
         bytes = std::move(body);
@@ -145,4 +218,16 @@ void AnswerEncoding::setContent(const httplib::Request& request, httplib::Respon
                                              sink.write(shared->data() + offset,
                                                         std::min(length, shared->size() - offset));
                                   });
+}
+
+void AnswerEncoding::encodeBody(const httplib::Request& request, httplib::Response& response) {
+    if (response.body.empty()) {
+        return;
+    }
+    std::string body;
+    body.swap(response.body);
+    const std::string type = response.get_header_value("Content-Type");
+    // Set anew with the provider; two would confuse a client.
+    response.headers.erase("Content-Type");
+    setContent(request, response, std::move(body), type);
 }

@@ -416,7 +416,8 @@ TEST_F(AdServerTest, TheEchoAnswersWhatItWasSent) {
 }
 
 TEST_F(AdServerTest, TextAnswersAreEncodedAsTheClientOffersAndDecodeToTheSameBody) {
-    // Gzip before brotli; a coding offered with weight 0 is refused; names in any case.
+    // The highest weight, gzip before brotli on a tie; a coding offered with weight 0 or with
+    // a weight that is none is refused; "*" stands for what is not named; names in any case.
     const struct {
         const char* offered;
         const char* coding;
@@ -427,21 +428,76 @@ TEST_F(AdServerTest, TextAnswersAreEncodedAsTheClientOffersAndDecodeToTheSameBod
         {"br, zstd", "br"},
         {"gzip;q=0, br", "br"},
         {"gzip;q=0", ""},
+        {"gzip;q=0, br;q=0", ""},
         {"GZIP;Q=0.5", "gzip"},
         {"identity", ""},
+        {"gzip;level=1;q=0", ""},
+        {"gzip;q=-1", ""},
+        {"gzip;q=2, br;q=0.1", "br"},
+        {"gzip;q=high", ""},
+        {"gzip;q=0.0001", ""},
+        {"gzip;q=0.5, br;q=1", "br"},
+        {"br;q=0.5, gzip;q=0.50", "gzip"},
+        {"*", "gzip"},
+        {"gzip;q=0, *", "br"},
+        {"*;q=0, br", "br"},
+        {"gzip;q=0.4, identity;q=0.5", ""},
+        // Nothing acceptable at all: the answer as it is rather than none.
+        {"identity;q=0", ""},
+        {"*;q=0", ""},
     };
-    for (const char* path : {"/ads?slotname=default&sz=320x50", AdServer::kCorePagePath,
-                             "/landing/tidepool-sketch", "/static/picture.png"}) {
+    // Pages, an ad, a picture, and the refusals of handlers and of the library alike.
+    for (const char* path :
+         {"/ads?slotname=default&sz=320x50", AdServer::kCorePagePath, "/landing/tidepool-sketch",
+          "/static/picture.png", "/nothing", "/zadpage/ping", "/zadpage/click",
+          "/zadpage/redirect?n=abc", "/landing/nope", "/video/nothing.mp4", "/store/icons/nope"}) {
         auto plain = get(path, {{"Accept-Encoding", "identity"}});
         ASSERT_TRUE(plain) << path;
-        ASSERT_EQ(plain->status, 200) << path;
+        ASSERT_FALSE(plain->body.empty()) << path;
         const bool text = plain->get_header_value("Content-Type").rfind("image/", 0) != 0;
         for (const auto& each : cases) {
             auto result = get(path, {{"Accept-Encoding", each.offered}});
             ASSERT_TRUE(result) << path << " " << each.offered;
+            EXPECT_EQ(result->status, plain->status) << path << " " << each.offered;
             EXPECT_EQ(result->get_header_value("Content-Encoding"), text ? each.coding : "")
                 << path << " " << each.offered;
+            EXPECT_EQ(result->get_header_value_count("Content-Type"), 1u) << path;
             EXPECT_EQ(result->body, plain->body) << path << " " << each.offered;
+        }
+    }
+}
+
+// A large answer is never brotli (gzip at its fastest level, or as it is), and a HEAD is
+// answered with the plain answer's headers without encoding anything.
+TEST_F(AdServerTest, LargeAnswersAndHeadsSpareTheEncoder) {
+    const struct {
+        const char* method;
+        const char* path;
+        const char* offered;
+        const char* coding;
+    } cases[] = {
+        {"GET", "/ads?slotname=mediation-oversized", "br", ""},
+        {"GET", "/ads?slotname=mediation-oversized", "gzip, br", "gzip"},
+        {"HEAD", "/ads?slotname=mediation-oversized", "gzip, br", ""},
+        {"HEAD", AdServer::kCorePagePath, "gzip, br", ""},
+        {"HEAD", "/nothing", "br", ""},
+    };
+    for (const auto& c : cases) {
+        auto plain = get(c.path, {{"Accept-Encoding", "identity"}});
+        ASSERT_TRUE(plain) << c.path;
+        const httplib::Headers offer{{"Accept-Encoding", c.offered}};
+        auto result = std::string(c.method) == "HEAD" ? server_.client().Head(c.path, offer)
+                                                      : get(c.path, offer);
+        ASSERT_TRUE(result) << c.method << " " << c.path << " " << c.offered;
+        EXPECT_EQ(result->status, plain->status) << c.method << " " << c.path;
+        EXPECT_EQ(result->get_header_value("Content-Encoding"), c.coding)
+            << c.method << " " << c.path << " " << c.offered;
+        if (std::string(c.method) == "HEAD") {
+            EXPECT_EQ(result->get_header_value("Content-Length"),
+                      std::to_string(plain->body.size()))
+                << c.path;
+        } else {
+            EXPECT_TRUE(result->body == plain->body) << c.path << " " << c.offered;
         }
     }
 }
