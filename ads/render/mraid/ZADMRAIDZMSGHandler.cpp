@@ -74,9 +74,11 @@ void ZADMRAIDZMSGHandler::adViewDidReceiveMRAIDNotification(
     (this->*found->second.member)(adView, parameters);
 }
 
-void ZADMRAIDZMSGHandler::adViewActionResize(const std::shared_ptr<ZADAdView>&,
+void ZADMRAIDZMSGHandler::adViewActionResize(const std::shared_ptr<ZADAdView>& adView,
                                              const Parameters& parameters) {
     pendingResize_ = ZADMRAIDResizeProperties::MRAIDResizePropertiesWithDictionary(parameters);
+    pendingResizeAdView_ = adView;
+    pendingResizeStateChanges_ = opener_->stateChangesAsked();
     if (resizeScheduled_) {
         return; // the resize waiting takes these properties instead
     }
@@ -96,8 +98,22 @@ void ZADMRAIDZMSGHandler::adViewActionResize(const std::shared_ptr<ZADAdView>&,
 }
 
 void ZADMRAIDZMSGHandler::applyPendingResize() {
+    auto properties = std::exchange(pendingResize_, nullptr);
+    auto adView = std::exchange(pendingResizeAdView_, {}).lock();
+    // A close, expand or web app the page asked for since leaves it in a state this resize
+    // was not asked from: carried out now it would move an ad that is no longer there.
+    if (pendingResizeStateChanges_ != opener_->stateChangesAsked()) {
+        return;
+    }
     lastResizeTime_ = Clock::current().monotonicNow();
-    opener_->openWebAppWithResizeProperties(std::exchange(pendingResize_, nullptr));
+    // The opener still acts where the page's last message found the ad, which a resize
+    // carried out since may have moved onto a screen of its own: it resizes the ad where it
+    // is now, as the ad-view delegate would tell it for a new message.
+    if (adView) {
+        opener_->setViewController(adView->viewController());
+        opener_->setAdView(adView);
+    }
+    opener_->openWebAppWithResizeProperties(properties);
 }
 
 void ZADMRAIDZMSGHandler::adViewActionStorePicture(const std::shared_ptr<ZADAdView>&,

@@ -7,7 +7,8 @@
 // under the ad-view delegate's cap on screens and openings, and the page hears an error for
 // each one refused. A resize stays inside the ad and is not counted there: the ad follows
 // at most one in each kMinimumResizeInterval, the last one asked for (a resize it replaced
-// is no refusal: the ad ends at the size the page last asked for). Main thread.
+// is no refusal: the ad ends at the size the page last asked for); a close, expand or web
+// app the page asks for drops the resize still waiting. Main thread.
 #pragma once
 
 #include "ads/base/ZADRateLimiter.h"
@@ -64,7 +65,8 @@ public:
 private:
     ZADMRAIDZMSGHandler() = default;
 
-    // The last resize asked for goes to the opener.
+    // The last resize asked for goes to the opener, unless the page asked to leave its
+    // state since.
     void applyPendingResize();
 
     std::shared_ptr<ZADOpener> opener_;
@@ -72,6 +74,9 @@ private:
     // The properties of the last resize asked for and not yet carried out (null when they
     // were invalid: the opener tells the page).
     std::shared_ptr<ZADMRAIDResizeProperties> pendingResize_;
+    // The ad view it was asked from, and the opener's count of state changes asked then.
+    std::weak_ptr<ZADAdView> pendingResizeAdView_;
+    unsigned long pendingResizeStateChanges_ = 0;
     bool resizeScheduled_ = false;
     std::optional<double> lastResizeTime_;
 };

@@ -76,6 +76,7 @@ void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSUR
 void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::shared_ptr<NSURL>& URL,
                                                                 unsigned supportedOrientations,
                                                                 bool useCustomClose) {
+    noteStateChangeAsked();
     if (context_->mayOpen(screenRequest(supportedOrientations).withWebPage(URL.get(), "web app"))) {
         webApp_->openURLSupportedOrientationsUsingCustomClose(URL, supportedOrientations,
                                                               useCustomClose);
@@ -84,6 +85,7 @@ void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::share
 
 void ZADOpener::openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
     const std::string& HTML, unsigned supportedOrientations, bool useCustomClose) {
+    noteStateChangeAsked();
     if (context_->mayOpen(screenRequest(supportedOrientations))) {
         webApp_->openHTMLSupportedOrientationsUsingCustomClose(HTML, supportedOrientations,
                                                                useCustomClose);
@@ -92,6 +94,7 @@ void ZADOpener::openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
 
 void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(
     unsigned supportedOrientations, bool useCustomClose) {
+    noteStateChangeAsked();
     if (context_->mayOpen(screenRequest(supportedOrientations))) {
         webApp_->expandWithSupportedOrientationsUsingCustomClose(supportedOrientations,
                                                                  useCustomClose);

@@ -81,6 +81,10 @@ public:
                                                             bool useCustomClose);
     // Takes down the web app or second page this opener put up; false when none is up.
     bool closeWebApp();
+    // How many times the page asked to leave its state (an expand, a web app, a close): a
+    // resize it asked for before then is no longer what it wants.
+    unsigned long stateChangesAsked() const { return stateChangesAsked_; }
+    void noteStateChangeAsked() { ++stateChangesAsked_; }
     // Tells the ad's rich-media page that its `action` was refused, and why.
     void reportMRAIDErrorAction(const std::string& message, const std::string& action) const;
     virtual void openEmailComposer(const std::shared_ptr<NSURL>& URL);
@@ -128,4 +132,5 @@ private:
     std::shared_ptr<ZADOpenerResizeAction> resize_;
     std::shared_ptr<ZADOpenerPictureAction> picture_;
     std::shared_ptr<ZADOpenerCalendarAction> calendar_;
+    unsigned long stateChangesAsked_ = 0;
 };

@@ -63,11 +63,15 @@ void ZADOpenerResizeAction::resizeWithProperties(
     }
     std::weak_ptr<ZADAdView> weakAdView = adView;
     std::weak_ptr<ZADMRAIDResizeOverlayPresenter> weakPresenter = presenter;
-    const bool presented =
-        expanded->presentFromViewControllerCompletion(from, [weakAdView, weakPresenter] {
+    std::weak_ptr<UIViewController> weakScreen = expanded;
+    const bool presented = expanded->presentFromViewControllerCompletion(
+        from, [weakAdView, weakPresenter, weakScreen] {
             auto presenter = weakPresenter.lock();
             auto adView = weakAdView.lock();
-            if (presenter && adView && presenter->resizeProperties()) {
+            // A close or an expand while the screen came up took the ad off it: the page is
+            // in the state those told it.
+            if (presenter && adView && presenter->resizeProperties() &&
+                adView->viewController() == weakScreen.lock()) {
                 tellResized(*adView, *presenter->resizeProperties());
             }
         });

@@ -166,6 +166,9 @@ void ZADDefaultZMSGHandler::adViewDidReceiveCanOpenURLsNotification(
 
 void ZADDefaultZMSGHandler::adViewDidReceiveCloseNotification(
     const std::shared_ptr<ZADAdView>& adView, const Parameters&) {
+    if (opener_) {
+        opener_->noteStateChangeAsked();
+    }
     // Only a full-screen ad gives up its screen; a banner's page closes nothing. A screen
     // made but not yet up (its page still loading) has nothing to give up: taking it down
     // then would leave its later presentation empty.

@@ -1,12 +1,17 @@
 // A rich-media ad resized in place: the properties' close regions and their masks, the
 // rules that accept, shift or refuse a rectangle against the visible area, and the opener
 // putting the resized ad over the app, moving it on a second resize and closing it when a
-// turn of the interface leaves it no room.
+// turn of the interface leaves it no room; the page's own resize floods among its closes and
+// expands.
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/adview/ZADUnclickableView.h"
 #include "ads/render/mraid/ZADMRAIDResizeOverlayPresenter.h"
 #include "ads/render/mraid/ZADMRAIDResizeProperties.h"
+#include "ads/render/mraid/ZADMRAIDZMSGHandler.h"
+#include "ads/render/opener/ZADOpenerZMSGHandler.h"
+#include "ads/render/zmsg/ZADDefaultZMSGHandler.h"
+#include "ads/render/zmsg/ZADNotification.h"
 #include "ads/render/screens/ZADExpandedAdAppViewController.h"
 #include "ads/render/screens/ZADViewController.h"
 #include "platform/foundation/NSURL.h"
@@ -397,6 +402,115 @@ TEST_F(ResizeTest, ExpandingAResizedAdKeepsItsResizeFromReportingDefault) {
         EXPECT_THAT(events(), IsEmpty());
         opener->setViewController(stage->root);
     }
+}
+
+// The page's messages reach the opener through its handlers, each with the opener told where
+// the ad is as the ad-view delegate tells it when it lets the message's navigation through.
+class PageResizeTest : public ResizeTest {
+protected:
+    void page(ZADZMSGHandler& handler, const std::string& message,
+              const ZADZMSGHandler::Parameters& parameters) {
+        opener->setViewController(banner->viewController());
+        deliver(handler, message, parameters);
+    }
+    // A message whose navigation was let through earlier: the delegate parses messages
+    // apart, so a burst may be let through before the first of it is handled.
+    void deliver(ZADZMSGHandler& handler, const std::string& message,
+                 const ZADZMSGHandler::Parameters& parameters) {
+        EXPECT_TRUE(handler.handleNotificationAdView(
+            ZADNotification::initWithNameParameters(message, parameters), banner));
+    }
+    static ZADZMSGHandler::Parameters resizeMessage(double x, double y) {
+        auto parameters = resizeParameters(x, y, 300, 200);
+        parameters.emplace("a", "resize");
+        return parameters;
+    }
+    void resizeTo(double x, double y) { page(*mraid, "mraid", resizeMessage(x, y)); }
+    // The state events the page was sent, in order.
+    std::vector<std::string> states() const {
+        auto sent = events();
+        std::erase(sent, "\"width\":300");
+        return sent;
+    }
+
+    std::shared_ptr<ZADRateLimiter> limiter =
+        std::make_shared<ZADRateLimiter>("app openings", 100, 10);
+    std::shared_ptr<ZADMRAIDZMSGHandler> mraid =
+        ZADMRAIDZMSGHandler::initWithOpenerAppOpeningLimiter(opener, limiter);
+    std::shared_ptr<ZADOpenerZMSGHandler> opens =
+        ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener, limiter);
+    std::shared_ptr<ZADDefaultZMSGHandler> general = ZADDefaultZMSGHandler::initWithOpener(opener);
+};
+
+// A resize still waiting for its turn when the page closes or expands is dropped, whether
+// the resize screen is still coming up or up already: the page ends in the state it asked
+// for last, and hears no state its screen does not show.
+TEST_F(PageResizeTest, AWaitingResizeIsDroppedByACloseOrExpand) {
+    const struct {
+        const char* name;
+        bool resizedFirst;
+        bool expands;
+        std::vector<std::string> states;
+    } cases[] = {
+        {"close while the screen comes up", false, false, {"\"default\""}},
+        {"expand while the screen comes up", false, true, {"\"expanded\""}},
+        {"close once resized", true, false, {"\"resized\"", "\"resized\"", "\"default\""}},
+        {"expand once resized", true, true, {"\"resized\"", "\"resized\"", "\"expanded\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resizeTo(0, 100);
+        if (c.resizedFirst) {
+            environment.fastForwardBy(1);
+            resizeTo(0, 150);
+        }
+        environment.fastForwardBy(0.02);
+        ASSERT_TRUE(shown());
+        resizeTo(0, 200);
+        if (c.expands) {
+            page(*opens, "open", {{"a", "expand"}});
+        } else {
+            page(*general, "close", {});
+        }
+        environment.fastForwardBy(1);
+        EXPECT_EQ(states(), c.states);
+        if (c.expands) {
+            auto over = std::dynamic_pointer_cast<ZADViewController>(
+                stage->root->presentedViewController());
+            ASSERT_TRUE(over);
+            EXPECT_EQ(banner->viewController(), over);
+            over->relinquishScreenWithCompletion(nullptr);
+            environment.fastForwardBy(1);
+        }
+        EXPECT_EQ(banner->superview(), place);
+        EXPECT_EQ(banner->frame(), CGRectMake(20, 300, 320, 50));
+        stage->adPage->scripts.clear();
+        environment.fastForwardBy(1);
+        EXPECT_THAT(states(), IsEmpty());
+        EXPECT_THAT(recorder->errors, IsEmpty());
+    }
+}
+
+// A burst of resizes faster than the ad follows them, let through before the first put the
+// ad on its screen, moves that one resized ad up to the last one asked for, at its offset in
+// the banner's own place; none is refused.
+TEST_F(PageResizeTest, AResizeFloodMovesOneResizedAdToTheLastPlaceAskedFor) {
+    const size_t overApp = stage->window->subviews().size();
+    opener->setViewController(banner->viewController());
+    for (int i = 0; i < 30; ++i) {
+        deliver(*mraid, "mraid", resizeMessage(0, 100 + (i % 7) * 10));
+    }
+    deliver(*mraid, "mraid", resizeMessage(10, 150));
+    environment.fastForwardBy(1);
+    auto screen = shown();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->view()->convertRectToView(screen->view()->bounds(), nullptr),
+              CGRectMake(10, 150, 300, 200));
+    EXPECT_THAT(recorder->errors, IsEmpty());
+    screen->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_EQ(banner->superview(), place);
+    EXPECT_EQ(stage->window->subviews().size(), overApp) << "a second resize screen stayed up";
 }
 
 } // namespace
