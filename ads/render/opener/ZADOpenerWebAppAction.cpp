@@ -98,12 +98,17 @@ void ZADOpenerWebAppAction::expandWithSupportedOrientationsUsingCustomClose(
                 "onStateChanged", PlistValue::Dictionary{{"state", PlistValue("default")}});
         }
     });
-    const bool presented = expanded->presentFromViewControllerCompletion(from, [weakAdView] {
-        if (auto adView = weakAdView.lock()) {
-            adView->dispatchSDKEventParameters(
-                "onStateChanged", PlistValue::Dictionary{{"state", PlistValue("expanded")}});
-        }
-    });
+    std::weak_ptr<UIViewController> weakExpanded = expanded;
+    const bool presented =
+        expanded->presentFromViewControllerCompletion(from, [weakAdView, weakExpanded] {
+            // A close while the screen came up gave the ad back (the page heard "default"):
+            // it is not expanded.
+            auto adView = weakAdView.lock();
+            if (adView && adView->viewController() == weakExpanded.lock()) {
+                adView->dispatchSDKEventParameters(
+                    "onStateChanged", PlistValue::Dictionary{{"state", PlistValue("expanded")}});
+            }
+        });
     // A screen the platform refused never showed: no click.
     if (presented) {
         adView->dispatchSDKEventParameters("expanding", std::nullopt);

@@ -2,7 +2,7 @@
 // rules that accept, shift or refuse a rectangle against the visible area, and the opener
 // putting the resized ad over the app, moving it on a second resize and closing it when a
 // turn of the interface leaves it no room; the page's own resize floods among its closes and
-// expands.
+// expands, and its floods of expands and closes.
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/adview/ZADUnclickableView.h"
@@ -406,7 +406,7 @@ TEST_F(ResizeTest, ExpandingAResizedAdKeepsItsResizeFromReportingDefault) {
 
 // The page's messages reach the opener through its handlers, each with the opener told where
 // the ad is as the ad-view delegate tells it when it lets the message's navigation through.
-class PageResizeTest : public ResizeTest {
+class PageMessagesTest : public ResizeTest {
 protected:
     void page(ZADZMSGHandler& handler, const std::string& message,
               const ZADZMSGHandler::Parameters& parameters) {
@@ -445,7 +445,7 @@ protected:
 // A resize still waiting for its turn when the page closes or expands is dropped, whether
 // the resize screen is still coming up or up already: the page ends in the state it asked
 // for last, and hears no state its screen does not show.
-TEST_F(PageResizeTest, AWaitingResizeIsDroppedByACloseOrExpand) {
+TEST_F(PageMessagesTest, AWaitingResizeIsDroppedByACloseOrExpand) {
     const struct {
         const char* name;
         bool resizedFirst;
@@ -494,7 +494,7 @@ TEST_F(PageResizeTest, AWaitingResizeIsDroppedByACloseOrExpand) {
 // A burst of resizes faster than the ad follows them, let through before the first put the
 // ad on its screen, moves that one resized ad up to the last one asked for, at its offset in
 // the banner's own place; none is refused.
-TEST_F(PageResizeTest, AResizeFloodMovesOneResizedAdToTheLastPlaceAskedFor) {
+TEST_F(PageMessagesTest, AResizeFloodMovesOneResizedAdToTheLastPlaceAskedFor) {
     const size_t overApp = stage->window->subviews().size();
     opener->setViewController(banner->viewController());
     for (int i = 0; i < 30; ++i) {
@@ -511,6 +511,41 @@ TEST_F(PageResizeTest, AResizeFloodMovesOneResizedAdToTheLastPlaceAskedFor) {
     environment.fastForwardBy(1);
     EXPECT_EQ(banner->superview(), place);
     EXPECT_EQ(stage->window->subviews().size(), overApp) << "a second resize screen stayed up";
+}
+
+// Expands and closes alternating faster than a screen comes up, some refused by the cap: the
+// page ends in the state its screen shows, and the ad expands again afterwards.
+TEST_F(PageMessagesTest, AnExpandAndCloseFloodEndsInTheStateTheScreenShows) {
+    for (int i = 0; i < 10; ++i) {
+        page(*opens, "open", {{"a", "expand"}});
+        environment.fastForwardBy(0.007);
+        page(*general, "close", {});
+        environment.fastForwardBy(0.007);
+    }
+    environment.fastForwardBy(2);
+    auto heard = states();
+    ASSERT_FALSE(heard.empty());
+    auto over =
+        std::dynamic_pointer_cast<ZADViewController>(stage->root->presentedViewController());
+    EXPECT_EQ(heard.back(), over ? "\"expanded\"" : "\"default\"");
+    if (over) {
+        over->relinquishScreenWithCompletion(nullptr);
+        environment.fastForwardBy(1);
+    }
+    EXPECT_EQ(banner->superview(), place);
+
+    environment.fastForwardBy(ZADOpenerZMSGHandler::kExpandPeriod);
+    stage->adPage->scripts.clear();
+    page(*opens, "open", {{"a", "expand"}});
+    environment.fastForwardBy(1);
+    over = std::dynamic_pointer_cast<ZADViewController>(stage->root->presentedViewController());
+    ASSERT_TRUE(over);
+    EXPECT_EQ(banner->viewController(), over);
+    EXPECT_EQ(states(), std::vector<std::string>{"\"expanded\""});
+    page(*general, "close", {});
+    environment.fastForwardBy(1);
+    EXPECT_EQ(banner->superview(), place);
+    EXPECT_EQ(states(), (std::vector<std::string>{"\"expanded\"", "\"default\""}));
 }
 
 } // namespace
