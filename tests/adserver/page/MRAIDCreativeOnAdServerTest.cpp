@@ -8,10 +8,13 @@
 // resize while it is up is refused, and the banner's page closes it. An expand to a page
 // that is no web page or cannot load tells the banner's page and leaves it in "default". A
 // resized banner that expands leaves no picture of itself, nor its resize screen, behind.
+// When the screen turns while an expand is up, the banner's page knows its turned screen
+// and its new place by the time it hears "default".
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADMRAIDInterceptor.h"
+#include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/core/public/ZADAdSize.h"
@@ -342,6 +345,83 @@ TEST_F(MRAIDCreativeOnAdServer, AnExpandedBannerHearsARotation) {
         environment.fastForwardBy(0.1);
         return root->presentedViewController() == nullptr;
     }));
+}
+
+// The screen turns while the banner's expand is up, one-part or two-part, and the banner,
+// kept at the bottom of its screen, stands elsewhere when the expand closes: the banner's
+// state-change listener reads its turned screen and its new place when it hears "default",
+// and an expanded banner's page has heard its own size back first.
+TEST_F(MRAIDCreativeOnAdServer, ABannersCloseAfterARotationTellsItsTurnedScreenAndPlace) {
+    const struct {
+        const char* name;
+        const char* expand;
+    } cases[] = {
+        {"one-part", "mraid.expand()"},
+        {"two-part", "mraid.expand(location.origin + '/landing/second')"},
+    };
+    // The active view samples the banner's place seldom, as a server may have it do: the page
+    // must not wait for a sample to hear where its banner stands.
+    struct SeldomSampling {
+        SeldomSampling() { controller->setActiveViewSamplingInterval(60); }
+        ~SeldomSampling() { controller->setActiveViewSamplingInterval(interval); }
+        std::shared_ptr<ZADSDKCoreController> controller = ZADSDKCoreController::sharedInstance();
+        double interval = controller->activeViewSamplingInterval();
+    } seldomSampling;
+    // The app's banner view, which fills its width and stays at the bottom of its screen.
+    const auto bannerView = UIView::initWithFrame(CGRectMake(0, 617, 320, 50));
+    bannerView->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin);
+    root->view()->addSubview(bannerView);
+    adView->setFrame(bannerView->bounds());
+    bannerView->addSubview(adView);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(std::string("<!DOCTYPE html><html><head><script src=\"mraid.js\"></script></head>"
+                         "<body style=\"margin: 0\">") +
+                 kReadInReadyListener +
+                 "<script>window.onDefault = '';"
+                 "mraid.addEventListener('stateChange', function (s) {"
+                 "  if (s === 'default') { readAll(); onDefault = read; } });</script>"
+                 "</body></html>",
+             server.baseURL() + "/creatives/" + c.name + ".html");
+        ASSERT_TRUE(turnMainContextUntil([&] {
+            environment.runUntilIdle();
+            return evaluate(*adView, "location.pathname") ==
+                   std::string("/creatives/") + c.name + ".html";
+        }));
+        const nlohmann::json ready = readOnReady(*adView);
+        ASSERT_EQ(ready["currentPosition"], rect(0, 597, 320, 50)) << ready;
+        evaluate(*adView, c.expand);
+        ASSERT_TRUE(turnMainContextUntil([&] {
+            environment.fastForwardBy(0.1);
+            return root->presentedViewController() != nullptr &&
+                   evaluate(*adView, "mraid.getState()") == "expanded";
+        }));
+        environment.fastForwardBy(1);
+        UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+            UIInterfaceOrientation::LandscapeLeft);
+        environment.fastForwardBy(1);
+
+        evaluate(*adView, "mraid.close()");
+        std::string heard;
+        EXPECT_TRUE(turnMainContextUntil([&] {
+            environment.fastForwardBy(0.1); // the screen goes once its animation is over
+            heard = evaluate(*adView, "onDefault");
+            return !heard.empty();
+        }));
+        const nlohmann::json read = nlohmann::json::parse(heard.empty() ? "{}" : heard);
+        EXPECT_EQ(root->presentedViewController(), nullptr);
+        EXPECT_EQ(read["screenSize"], size(667, 375)) << read;
+        EXPECT_EQ(read["maxSize"], size(667, 355)) << read;
+        EXPECT_EQ(read["currentPosition"], rect(0, 305, 320, 50)) << read;
+        EXPECT_EQ(read["defaultPosition"], rect(0, 305, 320, 50)) << read;
+        const auto sizeChanges = read.value("sizeChanges", nlohmann::json::array());
+        if (!sizeChanges.empty()) {
+            EXPECT_EQ(sizeChanges.back(), "320x50") << read;
+        }
+        UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+            UIInterfaceOrientation::Portrait);
+        environment.fastForwardBy(1);
+    }
 }
 
 // A resized banner that then expands: only the expanded ad shows, never a picture of it
