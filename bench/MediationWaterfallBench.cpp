@@ -1,11 +1,13 @@
-// Mediation on the real engine and run loop. The waterfall: ten networks whose first nine
-// adapters answer "no fill" at once and whose tenth fills, mediated by a real slot's manager
-// until the slot has its ad; beside it the anchor an application would write instead, the
-// same ten adapters called one after the other, each on its own turn of the main loop as
-// the engine's steps are. "overheadUsPerEntry" is the engine's own time per attempt beyond
-// the anchor's (the goal: under 1 ms), "cpuUsPerEntry" the same in the main thread's CPU
-// time (the wall time also holds the waits for the statistics' and latency recorder's own
-// queues, which a loaded machine stretches); "vsPlainLoop" our time over the anchor's. The
+// Mediation on the real engine and run loop. The waterfall: 10, 100 or 1,000 networks whose
+// adapters answer "no fill" at once but the last, which fills, mediated by a real slot's
+// manager until the slot has its ad; beside it the anchor an application would write
+// instead, the same adapters called one after the other, each on its own turn of the main
+// loop as the engine's steps are. "overheadUsPerEntry" is the engine's own time per attempt
+// beyond the anchor's (the goal: under 1 ms, and the same at every length: each attempt's
+// statistics are kept and written without going over the earlier ones), "cpuUsPerEntry" the
+// same in the main thread's CPU time (the wall time also holds the waits for the
+// statistics' and latency recorder's own queues, which a loaded machine stretches);
+// "vsPlainLoop" our time over the anchor's. The
 // configuration: a 1,000-network response read into its configuration (decoding, and the
 // entries built with their adapter classes found) beside the JSON library reading the same
 // text into plain entries of the same fields, each with the first of its adapter names
@@ -41,8 +43,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kNetworks = 10;
 
 // This thread's CPU time in microseconds.
 double threadMicroseconds() {
@@ -117,12 +117,12 @@ public:
     bool failed = false;
 };
 
-std::string waterfallJSON() {
+std::string waterfallJSON(int count) {
     std::string networks;
-    for (int i = 0; i < kNetworks; ++i) {
+    for (int i = 0; i < count; ++i) {
         networks += std::string(i ? "," : "") + R"({"id": "n)" + std::to_string(i) +
                     R"(", "allocation_id": "a)" + std::to_string(i) + R"(", "adapters": [")" +
-                    (i + 1 < kNetworks ? "BenchNoFillAdapter" : "BenchFillAdapter") + R"("]})";
+                    (i + 1 < count ? "BenchNoFillAdapter" : "BenchFillAdapter") + R"("]})";
     }
     return R"({"ad_networks": [)" + networks + "]}";
 }
@@ -157,19 +157,23 @@ struct WaterfallRig {
         slot->setSlotDelegate(owner);
         slot->setAdLoadDelegate(owner);
         manager = std::dynamic_pointer_cast<ZADMAdManager>(slot->mediationManager());
-        auto decoded = ZADJSONAdditions::zad_decodedJSONObject(waterfallJSON());
-        config = ZADMConfig::initWithAppKeyConfigDictError("bench-waterfall",
-                                                           decoded.value().dictionary(), nullptr);
         // The slot shows a mediation answer whose format mediates.
         auto ad = ZADBannerAd::init();
         ad->setResponseType(ZADAd::Mediation);
         ad->setMediationDelegate(owner);
         slot->finishedLoadingAdResponse(ad);
-        if (!manager || !config) {
+        if (!manager) {
             failure = "the engine made no mediation manager";
-        } else if (!mediate() || owner->failed) {
-            failure = "the waterfall did not end with the tenth network's ad";
         }
+    }
+
+    // A waterfall of `count` networks from now on; false when it does not end with the last
+    // network's ad.
+    bool useNetworks(int count) {
+        auto decoded = ZADJSONAdditions::zad_decodedJSONObject(waterfallJSON(count));
+        config = ZADMConfig::initWithAppKeyConfigDictError("bench-waterfall",
+                                                           decoded.value().dictionary(), nullptr);
+        return config && mediate();
     }
 
     bool mediate() {
@@ -181,9 +185,17 @@ struct WaterfallRig {
     }
 };
 
+// One for the process: the engine's web views must not end after the main loop has.
+WaterfallRig& sharedRig(benchmark::State& state) {
+    static auto* rig = new WaterfallRig(state);
+    return *rig;
+}
+
 // The anchor: the same adapters tried in order, one main-loop turn each, until one fills.
 class PlainWaterfall : public ZADMAdNetworkConnector {
 public:
+    explicit PlainWaterfall(int count) : count_(count) {}
+
     bool run() {
         done_ = false;
         next_ = 0;
@@ -195,7 +207,7 @@ public:
 private:
     void step() {
         dispatch_async(dispatch_get_main_queue(), [this] {
-            adapter_ = std::make_shared<InstantAdapter>(next_ + 1 == kNetworks,
+            adapter_ = std::make_shared<InstantAdapter>(next_ + 1 == count_,
                                                         weakSelf<ZADMAdNetworkConnector>());
             ++next_;
             adapter_->getBannerWithSize(kZADAdSizeBanner);
@@ -204,7 +216,7 @@ private:
 
 public:
     void adapterDidFailAd(ZADMAdNetworkAdapter&, const std::shared_ptr<NSError>&) override {
-        if (next_ < kNetworks) {
+        if (next_ < count_) {
             step();
         } else {
             filled_ = false;
@@ -219,20 +231,25 @@ public:
     }
 
 private:
+    const int count_;
     std::shared_ptr<InstantAdapter> adapter_;
     int next_ = 0;
     bool done_ = false;
     bool filled_ = false;
 };
 
-void BM_MediationWaterfallOfTen(benchmark::State& state) {
-    // Never destroyed: the engine's web views must not end after the main loop has.
-    static auto* rig = new WaterfallRig(state);
-    if (!rig->failure.empty()) {
-        state.SkipWithError(rig->failure.c_str());
+void BM_MediationWaterfall(benchmark::State& state) {
+    auto& rig = sharedRig(state);
+    if (!rig.failure.empty()) {
+        state.SkipWithError(rig.failure.c_str());
         return;
     }
-    static auto* plain = new std::shared_ptr<PlainWaterfall>(new PlainWaterfall());
+    const int networks = int(state.range(0));
+    if (!rig.useNetworks(networks)) {
+        state.SkipWithError("the waterfall did not end with the last network's ad");
+        return;
+    }
+    auto plain = std::make_shared<PlainWaterfall>(networks);
     using Clock = std::chrono::steady_clock;
     Clock::duration ours{}, anchor{};
     double oursCPU = 0, anchorCPU = 0;
@@ -240,13 +257,13 @@ void BM_MediationWaterfallOfTen(benchmark::State& state) {
     for (auto _ : state) {
         auto start = Clock::now();
         double cpu = threadMicroseconds();
-        allFilled = rig->mediate() && allFilled;
+        allFilled = rig.mediate() && allFilled;
         oursCPU += threadMicroseconds() - cpu;
         ours += Clock::now() - start;
         state.PauseTiming();
         start = Clock::now();
         cpu = threadMicroseconds();
-        allFilled = (*plain)->run() && allFilled;
+        allFilled = plain->run() && allFilled;
         anchorCPU += threadMicroseconds() - cpu;
         anchor += Clock::now() - start;
         state.ResumeTiming();
@@ -258,11 +275,17 @@ void BM_MediationWaterfallOfTen(benchmark::State& state) {
     const double iterations = double(state.iterations());
     state.counters["vsPlainLoop"] = double(ours.count()) / double(anchor.count());
     state.counters["overheadUsPerEntry"] =
-        std::chrono::duration<double, std::micro>(ours - anchor).count() / iterations / kNetworks;
-    state.counters["cpuUsPerEntry"] = (oursCPU - anchorCPU) / iterations / kNetworks;
-    state.SetItemsProcessed(state.iterations() * kNetworks);
+        std::chrono::duration<double, std::micro>(ours - anchor).count() / iterations / networks;
+    state.counters["cpuUsPerEntry"] = (oursCPU - anchorCPU) / iterations / networks;
+    state.SetItemsProcessed(state.iterations() * networks);
 }
-BENCHMARK(BM_MediationWaterfallOfTen)->Unit(benchmark::kMicrosecond)->MinTime(1)->UseRealTime();
+BENCHMARK(BM_MediationWaterfall)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1)
+    ->UseRealTime();
 
 std::string thousandNetworks() {
     std::string networks;
@@ -321,9 +344,9 @@ PlainConfiguration plainConfiguration(const std::string& text,
 }
 
 void BM_MediationConfigOfAThousandNetworks(benchmark::State& state) {
-    static auto* rig = new WaterfallRig(state); // the adapters registered
-    if (!rig->failure.empty()) {
-        state.SkipWithError(rig->failure.c_str());
+    const auto& rig = sharedRig(state); // the adapters registered
+    if (!rig.failure.empty()) {
+        state.SkipWithError(rig.failure.c_str());
         return;
     }
     const std::string text = thousandNetworks();
