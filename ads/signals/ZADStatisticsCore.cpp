@@ -27,6 +27,8 @@ void ZADStatisticsCore::setIdentifier(const std::string& identifier) {
         if (key == self->userDefaultsKey_) {
             return;
         }
+        // What changed under the old key is written there, not under the new one.
+        self->writeScheduledChanges();
         self->userDefaultsKey_ = key;
         if (!key) {
             return;
@@ -43,19 +45,19 @@ void ZADStatisticsCore::setIdentifier(const std::string& identifier) {
                     damaged = true;
                     continue;
                 }
-                self->statistics_[name] = value;
+                self->statistics_[name] = *value.array();
             }
         }
         if (damaged) {
             NSLog("Ignoring what is not a list of statistics under %@", *key);
-            self->savePersistentStatistics();
+            self->scheduleWrite();
         }
     });
 }
 
 PlistValue::Dictionary ZADStatisticsCore::statistics() const {
     PlistValue::Dictionary copy;
-    dispatch_sync(lockQueue_, [&] { copy = statistics_; });
+    dispatch_sync(lockQueue_, [&] { copy = record(); });
     return copy;
 }
 
@@ -63,7 +65,7 @@ PlistValue ZADStatisticsCore::arrayForKey(const std::string& key) const {
     PlistValue value;
     dispatch_sync(lockQueue_, [&] {
         if (auto found = statistics_.find(key); found != statistics_.end()) {
-            value = found->second;
+            value = PlistValue(found->second);
         }
     });
     return value;
@@ -79,35 +81,60 @@ void ZADStatisticsCore::appendDictionaryToArrayForKey(const PlistValue::Dictiona
 }
 
 void ZADStatisticsCore::append(PlistValue value, const std::string& key) {
-    dispatch_async(lockQueue_, [self = self<ZADStatisticsCore>(), value = std::move(value), key] {
-        auto& slot = self->statistics_[key];
-        PlistValue::Array list = slot.array() ? *slot.array() : PlistValue::Array{};
-        list.push_back(value);
-        slot = PlistValue(std::move(list));
-        self->savePersistentStatistics();
-    });
+    dispatch_async(lockQueue_,
+                   [self = self<ZADStatisticsCore>(), value = std::move(value), key]() mutable {
+                       self->statistics_[key].push_back(std::move(value));
+                       self->scheduleWrite();
+                   });
 }
 
 void ZADStatisticsCore::removeObjectForKey(const std::string& key) {
     dispatch_async(lockQueue_, [self = self<ZADStatisticsCore>(), key] {
         self->statistics_.erase(key);
-        self->savePersistentStatistics();
+        self->scheduleWrite();
     });
 }
 
-void ZADStatisticsCore::savePersistentStatistics() {
+void ZADStatisticsCore::scheduleWrite() {
     DCHECK_ON_QUEUE(lockQueue_);
-    if (!userDefaultsKey_) {
+    if (!userDefaultsKey_ || writeScheduled_) {
         return;
     }
-    // The write to disk leaves the queue: readers waiting on it must not wait for the disk,
-    // and the changes of a burst share one write.
-    auto defaults = NSUserDefaults::standardUserDefaults();
-    defaults->setObjectForKey(PlistValue(statistics_), *userDefaultsKey_);
-    defaults->synchronizeInBackground();
+    writeScheduled_ = true;
+    // The write holds the core: a change made just before its owner goes is still written.
+    dispatch_after(kWriteDelay, lockQueue_,
+                   [self = self<ZADStatisticsCore>()] { self->writeScheduledChanges(); });
+}
+
+bool ZADStatisticsCore::putScheduledWriteInDefaults() {
+    DCHECK_ON_QUEUE(lockQueue_);
+    if (!writeScheduled_) {
+        return false;
+    }
+    writeScheduled_ = false;
+    NSUserDefaults::standardUserDefaults()->setObjectForKey(PlistValue(record()),
+                                                            *userDefaultsKey_);
+    return true;
+}
+
+void ZADStatisticsCore::writeScheduledChanges() {
+    // The write to disk leaves the queue: readers waiting on it must not wait for the disk.
+    if (putScheduledWriteInDefaults()) {
+        NSUserDefaults::standardUserDefaults()->synchronizeInBackground();
+    }
+}
+
+PlistValue::Dictionary ZADStatisticsCore::record() const {
+    DCHECK_ON_QUEUE(lockQueue_);
+    PlistValue::Dictionary lists;
+    for (const auto& [name, list] : statistics_) {
+        lists.emplace(name, PlistValue(list));
+    }
+    return lists;
 }
 
 void ZADStatisticsCore::applicationWillTerminate() {
-    dispatch_sync(lockQueue_, [] {});
+    // Scheduled writes would wait for timers that no longer fire once the run loop stops.
+    dispatch_sync(lockQueue_, [this] { putScheduledWriteInDefaults(); });
     NSUserDefaults::standardUserDefaults()->synchronize();
 }

@@ -1,5 +1,6 @@
 #include "ads/signals/ZADTiming.h"
 #include "ads/signals/ZADSlotStatistics.h"
+#include "ads/signals/ZADStatisticsCore.h"
 #include "ads/signals/ZADTimingManager.h"
 
 #include "platform/foundation/NSUserDefaults.h"
@@ -103,7 +104,7 @@ TEST(ZADTimingTest, RecordsOfAnotherShapeAreIgnoredAndRewritten) {
         // The next change writes records of the right shape.
         statistics->startTimingAdapter();
         statistics->endTimingAdapterWithExitCode(2);
-        statistics->statistics();
+        environment.fastForwardBy(ZADStatisticsCore::kWriteDelay);
         statistics->timingManager()->applicationWillTerminate();
         defaults = NSUserDefaults::standardUserDefaults();
         const PlistValue timings = defaults->objectForKey("zivido_timing_broken");
@@ -135,8 +136,9 @@ TEST(ZADSlotStatisticsTest, AdapterResultsBecomePingParametersAndSurviveARelaunc
             environment.fastForwardBy(milliseconds);
             statistics->endTimingAdapterWithFillStatusAllocationID(1, allocation);
         }
-        // The statistics reach the disk in the background, once the app idles.
-        environment.runUntilIdle();
+        // The statistics reach the disk in the background, once their write's delay has
+        // passed.
+        environment.fastForwardBy(ZADStatisticsCore::kWriteDelay);
     }
     home.relaunchDefaults();
     auto statistics = ZADSlotStatistics::init();
