@@ -15,31 +15,33 @@ void ZADOpenerPurchaseAction::openProductIDQuantityReportingURLStringFormats(
     if (!slot) {
         return;
     }
-    if (touchesAtCancel_) {
-        auto adView = context().adView();
-        if (!adView || adView->touches() == *touchesAtCancel_) {
-            if (!std::exchange(cancelRefusalLogged_, true)) {
-                NSLog("ZADOpenerPurchaseAction: purchases refused until the user taps the ad "
-                      "after a cancel");
-            }
-            return;
-        }
-        touchesAtCancel_.reset();
-    }
     if (auto running = runningPurchase_.lock(); running && !running->hasEnded()) {
         if (!std::exchange(refusalLogged_, true)) {
             NSLog("ZADOpenerPurchaseAction: purchases refused while one runs");
         }
         return;
     }
+    // A touch made once the user was done with the last purchase, while the application
+    // still finished it, counts for the next one.
+    if (touchesAtLastEnd_) {
+        auto adView = context().adView();
+        if (!adView || adView->touches() == *touchesAtLastEnd_) {
+            if (!std::exchange(tapRefusalLogged_, true)) {
+                NSLog("ZADOpenerPurchaseAction: purchases refused until the user taps the ad "
+                      "again");
+            }
+            return;
+        }
+        touchesAtLastEnd_.reset();
+    }
     auto purchase = ZADInAppPurchase::initWithViewController(
         std::dynamic_pointer_cast<ZADViewController>(context().viewController()));
     purchase->setProductID(productID);
     purchase->setQuantity(quantity);
     purchase->setReportingURLStringFormats(reportingURLStringFormats);
-    purchase->setEndHandler([weak = weakSelf<ZADOpenerPurchaseAction>()](long status) {
+    purchase->setEndHandler([weak = weakSelf<ZADOpenerPurchaseAction>()] {
         if (auto self = weak.lock()) {
-            self->purchaseDidEndWithStatus(status);
+            self->purchaseDidEnd();
         }
     });
     runningPurchase_ = purchase;
@@ -48,11 +50,8 @@ void ZADOpenerPurchaseAction::openProductIDQuantityReportingURLStringFormats(
     context().didOpenInApp();
 }
 
-void ZADOpenerPurchaseAction::purchaseDidEndWithStatus(long status) {
-    if (status != ZADInAppPurchase::Cancel) {
-        return;
-    }
+void ZADOpenerPurchaseAction::purchaseDidEnd() {
     auto adView = context().adView();
-    touchesAtCancel_ = adView ? adView->touches() : 0;
-    cancelRefusalLogged_ = false;
+    touchesAtLastEnd_ = adView ? adView->touches() : 0;
+    tapRefusalLogged_ = false;
 }

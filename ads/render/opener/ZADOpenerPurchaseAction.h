@@ -3,10 +3,13 @@
 // that opened inside the app. One purchase at a time: while the last one runs (its
 // confirmation up, its payment going on, until its handler reports how it ended or lets it
 // go) a page's further purchases are refused, with one log line for each purchase they
-// wait on, so that a page cannot stack confirmation sheets over the application. Once the
-// user has cancelled one, the ad's further purchases are refused (one log line) until the
-// user touches the ad again: a page must not answer every cancel with the next sheet. Main
-// thread.
+// wait on, so that a page cannot stack confirmation sheets over the application. And each
+// purchase after the first needs a touch of the ad of its own: once the user is done with
+// one (bought, as soon as its sheet is gone and before the application finishes it;
+// cancelled; failed; an invalid product), the ad's further purchases are refused (one log
+// line) until the user touches the ad again, so that a page cannot answer every purchase
+// with the next sheet. The first needs no touch when the ad's auto-click protection is
+// off. Main thread.
 #pragma once
 
 #include "ads/render/opener/ZADOpenerAction.h"
@@ -33,11 +36,11 @@ public:
 private:
     using ZADOpenerAction::ZADOpenerAction;
 
-    // The purchase ended: after a cancel, the touches the ad had then.
-    void purchaseDidEndWithStatus(long status);
+    // The user is done with the running purchase: the touches the ad has now.
+    void purchaseDidEnd();
 
     std::weak_ptr<ZADInAppPurchase> runningPurchase_;
     bool refusalLogged_ = false;
-    std::optional<unsigned long> touchesAtCancel_;
-    bool cancelRefusalLogged_ = false;
+    std::optional<unsigned long> touchesAtLastEnd_;
+    bool tapRefusalLogged_ = false;
 };

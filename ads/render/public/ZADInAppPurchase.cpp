@@ -83,9 +83,7 @@ void ZADInAppPurchase::reportPurchaseStatus(long status) {
     }
     purchaseStatus_ = status;
     ended_ = true;
-    if (auto handler = std::exchange(endHandler_, nullptr)) {
-        handler(status);
-    }
+    tellEndHandler();
     std::vector<ZADClickTrackerCollection::URLOrText> URLs;
     for (const auto& format : formats_) {
         const std::string expanded = expandedURLStringForURLStringFormat(format);
@@ -100,6 +98,16 @@ void ZADInAppPurchase::reportPurchaseStatus(long status) {
     }
     if (!URLs.empty()) {
         ZADClickTrackerCollection::sharedInstance()->trackURLsCacheEnabled(URLs, false);
+    }
+}
+
+void ZADInAppPurchase::reportPaid() {
+    tellEndHandler();
+}
+
+void ZADInAppPurchase::tellEndHandler() {
+    if (auto handler = std::exchange(endHandler_, nullptr)) {
+        handler();
     }
 }
 

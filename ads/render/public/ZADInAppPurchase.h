@@ -48,24 +48,28 @@ public:
     const std::vector<std::string>& reportingURLStringFormats() const { return formats_; }
     void setReportingURLStringFormats(std::vector<std::string> formats);
     long purchaseStatus() const { return purchaseStatus_; }
-    // Whether its handler has reported how it ended.
+    // Whether its handler has reported how it ended (a paid one: once the application has
+    // finished it).
     bool hasEnded() const { return ended_; }
     std::shared_ptr<ZADViewController> adViewController() const { return adViewController_.lock(); }
 
     // The expansion of one template for the current status.
     std::string expandedURLStringForURLStringFormat(const std::string& format) const;
     void reportPurchaseStatus(long status);
-    // The engine's own watcher of how the purchase ends (the opener that made it), told
-    // once, with the status.
-    void setEndHandler(std::function<void(long status)> handler) {
-        endHandler_ = std::move(handler);
-    }
+    // The store took the user's payment: the confirmation sheet is gone, and the purchase
+    // ends when the application has delivered the product and finished it.
+    void reportPaid();
+    // The engine's own watcher of the purchase (the opener that made it), told once, as soon
+    // as the user is done with it: when it is paid or reports how it ended, whichever comes
+    // first.
+    void setEndHandler(std::function<void()> handler) { endHandler_ = std::move(handler); }
 
     std::string description() const override;
 
 private:
     explicit ZADInAppPurchase(std::weak_ptr<ZADViewController> viewController)
         : adViewController_(std::move(viewController)) {}
+    void tellEndHandler();
 
     std::string productID_;
     long quantity_ = 1;
@@ -73,5 +77,5 @@ private:
     long purchaseStatus_ = Error;
     bool ended_ = false;
     std::weak_ptr<ZADViewController> adViewController_;
-    std::function<void(long status)> endHandler_;
+    std::function<void()> endHandler_;
 };

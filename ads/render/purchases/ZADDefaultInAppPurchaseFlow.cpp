@@ -154,6 +154,7 @@ void ZADDefaultInAppPurchaseFlow::paymentQueueUpdatedTransactions(
 void ZADDefaultInAppPurchaseFlow::completeTransaction(
     const std::shared_ptr<SKPaymentTransaction>& transaction) {
     auto purchase = dequeueInAppPurchaseForTransaction(*transaction);
+    purchase->reportPaid();
     const auto& payment = *transaction->payment();
     auto paid = ZADDefaultInAppPurchase::initWithProductIDQuantityTransactionInAppPurchase(
         payment.productIdentifier(), payment.quantity(), transaction, purchase);

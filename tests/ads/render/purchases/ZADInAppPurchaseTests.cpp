@@ -6,6 +6,7 @@
 #include "ads/core/ZADSlot+InAppPurchase.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/render/ZADSlotRendering.h"
+#include "ads/render/adview/ZADAdView.h"
 #include "ads/render/opener/ZADOpener.h"
 #include "ads/render/public/ZADDefaultInAppPurchase.h"
 #include "ads/render/public/ZADDefaultInAppPurchaseDelegate.h"
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -158,6 +160,30 @@ protected:
         return std::count_if(entries.begin(), entries.end(), [&](const std::string& entry) {
             return entry.rfind("alert: ", 0) == 0 && entry.find(title) != std::string::npos;
         });
+    }
+
+    // An opener on the slot's ad view, as the ad page's "open" messages reach it.
+    std::shared_ptr<ZADOpener> openerOn(const std::shared_ptr<ZADAdView>& adView) {
+        auto opener = ZADOpener::init();
+        opener->setSlot(stage->slot->adViewEvents());
+        opener->setViewController(stage->root);
+        opener->setAdView(adView);
+        return opener;
+    }
+
+    // A page that asks for purchases without end.
+    void floodWithPurchases(ZADOpener& opener, const std::string& productID) {
+        for (int i = 0; i < 100; ++i) {
+            opener.openInAppPurchaseQuantityReportingURLStringFormats(productID, 1, {});
+            environment.runUntilIdle();
+        }
+    }
+
+    // The user buys on the sheet, and the application delivers and finishes the purchase.
+    void buyAndFinish() {
+        tapStoreSheet(SKPaymentQueue::kBuyTitle);
+        ASSERT_FALSE(delegate->paid.empty());
+        delegate->paid.back()->finishTransaction();
     }
 
     void enableFlow() {
@@ -397,18 +423,10 @@ TEST_F(InAppPurchaseTest, ARefusedPurchaseReportsErrorAndShowsTheAlert) {
 // once the user has cancelled, none comes until the user taps the ad again.
 TEST_F(InAppPurchaseTest, APageGetsOnePurchaseAtATime) {
     enableFlow();
-    auto opener = ZADOpener::init();
-    opener->setSlot(stage->slot->adViewEvents());
-    opener->setViewController(stage->root);
     auto adView = ZADSlotRendering::adView(*stage->slot->adViewEvents());
-    opener->setAdView(adView);
+    auto opener = openerOn(adView);
     const auto sheetsShown = [] { return alertsTitled(SKPaymentQueue::kConfirmTitle); };
-    const auto flood = [&] {
-        for (int i = 0; i < 100; ++i) {
-            opener->openInAppPurchaseQuantityReportingURLStringFormats("coins", 1, {});
-            environment.runUntilIdle();
-        }
-    };
+    const auto flood = [&] { floodWithPurchases(*opener, "coins"); };
     CapturedLog log;
     flood();
     EXPECT_EQ(sheetsShown(), 1);
@@ -431,6 +449,66 @@ TEST_F(InAppPurchaseTest, APageGetsOnePurchaseAtATime) {
     const auto whileOneRuns = HasSubstr("purchases refused while one runs");
     const auto untilATap = HasSubstr("purchases refused until the user taps the ad");
     EXPECT_THAT(log.lines(), ElementsAre(whileOneRuns, untilATap, whileOneRuns, untilATap));
+}
+
+// However a purchase ended, the page's next one waits for a tap on the ad: a page whose
+// purchases queue up must not put up one sheet after another. The first needs no tap (the
+// ad's auto-click protection is off).
+TEST_F(InAppPurchaseTest, AfterAnyPurchaseTheNextWaitsForATap) {
+    struct Case {
+        const char* name;
+        const char* productID;
+        bool refused; // the application's delegate declines to start it
+        std::function<void()> end;
+    };
+    const auto nothing = [] {}; // a purchase that could not start has ended already
+    const Case cases[] = {
+        {"bought and finished", "coins", false, [this] { buyAndFinish(); }},
+        {"cancelled", "coins", false, [this] { tapStoreSheet(SKPaymentQueue::kCancelTitle); }},
+        {"failed", "coins", true, nothing},
+        {"invalid product", "nope", false, nothing},
+    };
+    enableFlow();
+    auto adView = ZADSlotRendering::adView(*stage->slot->adViewEvents());
+    // A confirmation sheet or, for a purchase that cannot start, the "unavailable" alert.
+    const auto shown = [] {
+        return alertsTitled(SKPaymentQueue::kConfirmTitle) +
+               alertsTitled(ZADDefaultInAppPurchaseFlow::kUnavailableTitle);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->shouldStart = !c.refused;
+        auto opener = openerOn(adView);
+        const auto flood = [&] { floodWithPurchases(*opener, c.productID); };
+        const long before = shown();
+        flood();
+        EXPECT_EQ(shown(), before + 1);
+        c.end();
+        flood();
+        EXPECT_EQ(shown(), before + 1) << "a purchase came after the last one without a tap";
+        adView->setTouched(true);
+        flood();
+        EXPECT_EQ(shown(), before + 2);
+        c.end();
+    }
+}
+
+// The user is done with a bought purchase once its sheet has gone, not when the
+// application finishes it: a tap made in between lets the next sheet come.
+TEST_F(InAppPurchaseTest, ATapWhileTheApplicationFinishesABoughtPurchaseCountsForTheNext) {
+    enableFlow();
+    auto adView = ZADSlotRendering::adView(*stage->slot->adViewEvents());
+    auto opener = openerOn(adView);
+    const auto sheetsShown = [] { return alertsTitled(SKPaymentQueue::kConfirmTitle); };
+    floodWithPurchases(*opener, "coins");
+    tapStoreSheet(SKPaymentQueue::kBuyTitle);
+    ASSERT_EQ(delegate->paid.size(), 1u);
+    adView->setTouched(true);
+    floodWithPurchases(*opener, "coins");
+    EXPECT_EQ(sheetsShown(), 1) << "a purchase came while the application had not finished";
+    delegate->paid[0]->finishTransaction();
+    floodWithPurchases(*opener, "coins");
+    EXPECT_EQ(sheetsShown(), 2);
 }
 
 // Each transaction takes one of two equal purchases, never both.
