@@ -36,6 +36,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <strings.h>
 #include <utility>
 
 namespace {
@@ -47,6 +48,41 @@ constexpr const char* kTooLargeMessage = "Request Error: Received invalid respon
 const std::string* textFor(const Dictionary& headers, const char* name) {
     const auto found = headers.find(name);
     return found == headers.end() ? nullptr : found->second.string();
+}
+
+// The headers that list URLs at white space. A response may repeat each, and a URL may
+// hold a comma, so a repeated one's values reach the fetcher apart (an array of texts)
+// rather than joined with commas.
+bool isURLListHeader(const std::string& name) {
+    for (const char* listHeader :
+         {"x-rozu-click-tracking-urls", "x-rozu-tracking-urls", "x-rozu-manual-tracking-urls"}) {
+        if (strcasecmp(name.c_str(), listHeader) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The URLs a list header names: its text, or each text of an array, split at white space;
+// nothing when absent or of another type.
+std::vector<std::shared_ptr<NSURL>> URLsFor(const Dictionary& headers, const char* name) {
+    const auto found = headers.find(name);
+    if (found == headers.end()) {
+        return {};
+    }
+    if (const auto* text = found->second.string()) {
+        return ZADAdFetcher::ZADURLsFromWhitespaceSeparatedString(*text);
+    }
+    std::vector<std::shared_ptr<NSURL>> urls;
+    if (const auto* values = found->second.array()) {
+        for (const auto& value : *values) {
+            if (const auto* text = value.string()) {
+                auto more = ZADAdFetcher::ZADURLsFromWhitespaceSeparatedString(*text);
+                urls.insert(urls.end(), more.begin(), more.end());
+            }
+        }
+    }
+    return urls;
 }
 
 // The platform's reading of a value as a bool (text: Y, y, T, t or 1-9 first).
@@ -249,7 +285,12 @@ void ZADAdFetcher::processResponse(const std::shared_ptr<NSURLResponse>& respons
     }
     Dictionary headers;
     for (const auto& [name, value] : http->allHeaderFields()) {
-        headers[name] = value;
+        const auto values = http->valuesForHTTPHeaderField(name);
+        if (values.size() > 1 && isURLListHeader(name)) {
+            headers[name] = PlistValue::Array(values.begin(), values.end());
+        } else {
+            headers[name] = value;
+        }
     }
     processHTTPHeaders(headers);
 }
@@ -453,15 +494,9 @@ void ZADAdFetcher::processHTTPHeaders(const Dictionary& given) {
         resourceFailedToLoadWithErrorResponseCode(classificationError, 0);
     }
 
-    if (const auto* urls = textFor(headers, "x-rozu-click-tracking-urls")) {
-        ad_->addClickURLsFromArray(ZADURLsFromWhitespaceSeparatedString(*urls));
-    }
-    if (const auto* urls = textFor(headers, "x-rozu-tracking-urls")) {
-        ad_->addImpressionURLsFromArray(ZADURLsFromWhitespaceSeparatedString(*urls));
-    }
-    if (const auto* urls = textFor(headers, "x-rozu-manual-tracking-urls")) {
-        ad_->addManualImpressionURLsFromArray(ZADURLsFromWhitespaceSeparatedString(*urls));
-    }
+    ad_->addClickURLsFromArray(URLsFor(headers, "x-rozu-click-tracking-urls"));
+    ad_->addImpressionURLsFromArray(URLsFor(headers, "x-rozu-tracking-urls"));
+    ad_->addManualImpressionURLsFromArray(URLsFor(headers, "x-rozu-manual-tracking-urls"));
     auto defaults = NSUserDefaults::standardUserDefaults();
     const auto* optedOut = textFor(headers, "x-rozu-content-url-opted-out");
     if (optedOut && *optedOut == "false") {

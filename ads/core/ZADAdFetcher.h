@@ -106,7 +106,8 @@ public:
     void setRequest(std::shared_ptr<ZADRequest> request) { request_ = std::move(request); }
 
     // Applies one set of response headers to the record and the settings (names in any
-    // case); a set that classifies as a failure fails the fetch.
+    // case); a set that classifies as a failure fails the fetch. A header listing URLs may
+    // be an array of texts (the values of a header the response repeated).
     void processHTTPHeaders(const PlistValue::Dictionary& headers);
     // The response type for lowercased headers; a mediation answer that is not JSON is type
     // 0 with a server error.

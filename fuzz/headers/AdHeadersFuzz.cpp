@@ -22,9 +22,10 @@
 
 namespace {
 
-// The header fields of the lines before the first blank one, and what follows it.
-std::pair<NSHTTPHeaderFields, std::string> headersAndBody(const std::string& text) {
-    NSHTTPHeaderFields fields;
+// The header fields of the lines before the first blank one (a repeated name keeps each
+// value), and what follows it.
+std::pair<NSHTTPHeaderValues, std::string> headersAndBody(const std::string& text) {
+    NSHTTPHeaderValues fields;
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
@@ -44,7 +45,8 @@ std::pair<NSHTTPHeaderFields, std::string> headersAndBody(const std::string& tex
             continue;
         }
         const size_t value = line.find_first_not_of(' ', colon + 1);
-        fields[line.substr(0, colon)] = value == std::string::npos ? "" : line.substr(value);
+        fields[line.substr(0, colon)].push_back(value == std::string::npos ? ""
+                                                                           : line.substr(value));
     }
     return {std::move(fields), at < text.size() ? text.substr(at) : std::string()};
 }
@@ -71,14 +73,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto [fields, body] =
         headersAndBody(std::string(reinterpret_cast<const char*>(data), size));
-    const auto response = NSHTTPURLResponse::initWithURLStatusCodeHTTPVersionHeaderFields(
+    const auto response = NSHTTPURLResponse::initWithURLStatusCodeHTTPVersionHeaderValues(
         NSURL::URLWithString("https://ads.example/ads"), 200, "HTTP/1.1", fields);
     (void)ZADHeaderParser::zad_expirationDate(*response);
 
+    // A repeated header as the array of its values, as the fetcher reads a response's
+    // repeated URL lists (and as given headers may hold any).
     PlistValue::Dictionary headers;
-    for (const auto& [name, value] : fields) {
+    for (const auto& [name, value] : response->allHeaderFields()) {
         (void)ZADHeaderParser::zad_dateFromHttpDateString(value);
-        headers[name] = value;
+        const auto values = response->valuesForHTTPHeaderField(name);
+        headers[name] = values.size() > 1
+                            ? PlistValue(PlistValue::Array(values.begin(), values.end()))
+                            : PlistValue(value);
     }
     auto decoded = ZADJSONAdditions::zad_decodedJSONObject(body);
     const auto* dictionary = decoded.hasError() ? nullptr : decoded.value().dictionary();

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 struct NSHTTPHeaderNameLess {
     bool operator()(const std::string& a, const std::string& b) const {
@@ -13,3 +14,7 @@ struct NSHTTPHeaderNameLess {
 };
 
 using NSHTTPHeaderFields = std::map<std::string, std::string, NSHTTPHeaderNameLess>;
+
+// Every value of each field, in the order they came: a field a response repeats keeps each
+// of its values apart.
+using NSHTTPHeaderValues = std::map<std::string, std::vector<std::string>, NSHTTPHeaderNameLess>;

@@ -48,10 +48,31 @@ long long parseContentLength(const std::string& value) {
 
 } // namespace
 
+std::shared_ptr<NSHTTPURLResponse> NSHTTPURLResponse::initWithURLStatusCodeHTTPVersionHeaderFields(
+    std::shared_ptr<NSURL> url, long statusCode, const std::string& HTTPVersion,
+    NSHTTPHeaderFields headerFields) {
+    NSHTTPHeaderValues values;
+    for (auto& [name, value] : headerFields) {
+        values[name].push_back(std::move(value));
+    }
+    return initWithURLStatusCodeHTTPVersionHeaderValues(std::move(url), statusCode, HTTPVersion,
+                                                        std::move(values));
+}
+
 std::shared_ptr<NSHTTPURLResponse>
-NSHTTPURLResponse::initWithURLStatusCodeHTTPVersionHeaderFields(std::shared_ptr<NSURL> url,
+NSHTTPURLResponse::initWithURLStatusCodeHTTPVersionHeaderValues(std::shared_ptr<NSURL> url,
                                                                 long statusCode, const std::string&,
-                                                                NSHTTPHeaderFields headerFields) {
+                                                                NSHTTPHeaderValues headerValues) {
+    NSHTTPHeaderFields headerFields;
+    for (const auto& [name, values] : headerValues) {
+        std::string& joined = headerFields[name];
+        for (const auto& value : values) {
+            if (&value != &values.front()) {
+                joined += ", ";
+            }
+            joined += value;
+        }
+    }
     std::string mimeType;
     std::string charset;
     if (auto type = headerFields.find("Content-Type"); type != headerFields.end()) {
@@ -61,9 +82,9 @@ NSHTTPURLResponse::initWithURLStatusCodeHTTPVersionHeaderFields(std::shared_ptr<
     if (auto found = headerFields.find("Content-Length"); found != headerFields.end()) {
         length = parseContentLength(found->second);
     }
-    return std::shared_ptr<NSHTTPURLResponse>(
-        new NSHTTPURLResponse(std::move(url), statusCode, std::move(mimeType), length,
-                              std::move(charset), std::move(headerFields)));
+    return std::shared_ptr<NSHTTPURLResponse>(new NSHTTPURLResponse(
+        std::move(url), statusCode, std::move(mimeType), length, std::move(charset),
+        std::move(headerFields), std::move(headerValues)));
 }
 
 std::optional<std::string>
@@ -73,6 +94,12 @@ NSHTTPURLResponse::valueForHTTPHeaderField(const std::string& field) const {
         return std::nullopt;
     }
     return found->second;
+}
+
+std::vector<std::string>
+NSHTTPURLResponse::valuesForHTTPHeaderField(const std::string& field) const {
+    auto found = headerValues_.find(field);
+    return found == headerValues_.end() ? std::vector<std::string>() : found->second;
 }
 
 std::string NSHTTPURLResponse::suggestedFilename() const {

@@ -142,7 +142,7 @@ struct URLLoader::Transfer {
     // Every byte of body received, kept in `body` or taken by `dataArrival`.
     size_t receivedBodyBytes = 0;
     // Those of the last response: a redirect's are dropped when the next one starts.
-    NSHTTPHeaderFields responseHeaders;
+    NSHTTPHeaderValues responseHeaders;
     std::string lastHeaderName;
     // Whether `arrival` heard of the current response: trailers after a body end in a
     // blank line too.
@@ -301,7 +301,7 @@ size_t URLLoader::Transfer::receiveHeader(char* data, size_t size, size_t count,
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
         line.pop_back();
     }
-    NSHTTPHeaderFields& fields = transfer->responseHeaders;
+    NSHTTPHeaderValues& fields = transfer->responseHeaders;
     if (line.rfind("HTTP/", 0) == 0) {
         // The status line of a new response (after a redirect or a "100 Continue").
         fields.clear();
@@ -314,16 +314,16 @@ size_t URLLoader::Transfer::receiveHeader(char* data, size_t size, size_t count,
             transfer->arrival(transfer->response());
         }
     } else if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+        // A folded line goes on with the field's last value.
         if (!transfer->lastHeaderName.empty()) {
-            fields[transfer->lastHeaderName] +=
+            fields[transfer->lastHeaderName].back() +=
                 " " + NSString::stringByTrimmingWhitespaceAndNewlines(line);
         }
     } else if (size_t colon = line.find(':'); colon != std::string::npos && colon > 0) {
-        std::string value = NSString::stringByTrimmingWhitespaceAndNewlines(line.substr(colon + 1));
-        auto [field, inserted] = fields.try_emplace(line.substr(0, colon), value);
-        if (!inserted) {
-            field->second += ", " + value;
-        }
+        // A repeated field keeps each value: one may hold a comma of its own.
+        auto field = fields.try_emplace(line.substr(0, colon)).first;
+        field->second.push_back(
+            NSString::stringByTrimmingWhitespaceAndNewlines(line.substr(colon + 1)));
         transfer->lastHeaderName = field->first;
     }
     return length;
@@ -417,7 +417,7 @@ std::shared_ptr<NSHTTPURLResponse> URLLoader::Transfer::response() const {
     // Where the redirects led; the request's URL when curl's text is not one we accept.
     std::shared_ptr<NSURL> responseURL =
         effectiveURL ? NSURL::URLWithString(effectiveURL) : nullptr;
-    return NSHTTPURLResponse::initWithURLStatusCodeHTTPVersionHeaderFields(
+    return NSHTTPURLResponse::initWithURLStatusCodeHTTPVersionHeaderValues(
         responseURL ? responseURL : url, status, httpVersionName(version), responseHeaders);
 }
 

@@ -130,6 +130,13 @@ protected:
             response.set_header("X-Injected", request.has_header("X-Injected") ? "yes" : "no");
             response.set_content("hello", "text/plain; charset=utf-8");
         });
+        // A field given twice, a comma inside its first value.
+        routes.Get("/repeated", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("X-Listed", "http://t.test/a?n=1,2 http://t.test/b");
+            response.set_header("X-Listed", "http://t.test/c");
+            response.set_header("X-Once", "one");
+            response.set_content("", "text/plain");
+        });
         auto echo = [](const httplib::Request& request, httplib::Response& response) {
             response.set_header("X-Method", request.method);
             response.set_header("X-Content-Type", request.get_header_value("Content-Type"));
@@ -222,6 +229,22 @@ TEST_F(NSURLSessionTest, GetSendsHeaderFieldsAndReportsTheResponseOnTheDelegateQ
     EXPECT_TRUE(outcome.onDelegateQueue);
     EXPECT_EQ(task->state(), NSURLSessionTaskState::Completed);
     EXPECT_EQ(completions.calls(), 1);
+}
+
+// Each value of a repeated field stays apart, in order; the joined view reads as before.
+TEST_F(NSURLSessionTest, ARepeatedHeaderFieldKeepsEachValue) {
+    const Outcome outcome = load(server_.url("/repeated"));
+    ASSERT_TRUE(outcome.response);
+    EXPECT_EQ(
+        outcome.response->valuesForHTTPHeaderField("x-listed"),
+        (std::vector<std::string>{"http://t.test/a?n=1,2 http://t.test/b", "http://t.test/c"}));
+    EXPECT_EQ(outcome.response->valueForHTTPHeaderField("X-Listed"),
+              "http://t.test/a?n=1,2 http://t.test/b, http://t.test/c");
+    EXPECT_EQ(outcome.response->allHeaderFields().at("x-listed"),
+              "http://t.test/a?n=1,2 http://t.test/b, http://t.test/c");
+    EXPECT_EQ(outcome.response->valuesForHTTPHeaderField("X-Once"),
+              std::vector<std::string>{"one"});
+    EXPECT_TRUE(outcome.response->valuesForHTTPHeaderField("X-Absent").empty());
 }
 
 TEST_F(NSURLSessionTest, SendsTheBodyWithTheMethod) {
