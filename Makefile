@@ -50,17 +50,19 @@ build-release: configure-release
 # when the app ends: the template collage's road (the default scenario), then on the same
 # home and server the rating prompt of the second launch, answered by rating the app, the
 # free collage's road (its interstitial a video one), the image editor's tools (its
-# interstitial a web page in the in-app browser, through mediation), a tap on the
-# banner and the banner's debug menu (a wiggle on it, its Copy and Report); then three
-# launches whose banner is one of the inventory's rich-media (MRAID) creatives: the
-# expandable one expanded and closed, the resizable one resized in place and closed, and
-# the one that keeps its picture in the album and its event in the calendar; then a swipe
-# of another banner up to its store sheet, a rewarded video played to its reward, an
-# app-install and a content ad laid out in the engine's native ad views with a tap on a call
-# to action, a banner that sells one of the app's products, a dynamic-height search banner
-# growing to its ads over the menu, then the publisher-ad-server banners (an app event, a
-# custom-rendered ad) and a banner container swiped away; last the settings' road, two launches on a
-# home of its own, the second with a banner unit that has no ad to give.
+# interstitial a web page in the in-app browser, through mediation), its crop, resize,
+# text, drawing and overlay tools used as a person would, a tap on the banner and the
+# banner's debug menu (a wiggle on it, its Copy and Report); then three launches whose
+# banner is one of the inventory's rich-media (MRAID) creatives: the expandable one
+# expanded and closed, the resizable one resized in place and closed, and the one that
+# keeps its picture in the album and its event in the calendar; then a swipe of another
+# banner up to its store sheet, a rewarded video played to its reward, an app-install and
+# a content ad laid out in the engine's native ad views with a tap on a call to action, a
+# content ad's HTML overlay, a banner that sells one of the app's products, a
+# dynamic-height search banner growing to its ads over the menu, then the
+# publisher-ad-server banners (an app event, a custom-rendered ad) and a banner container
+# swiped away, and banners and native ads served by mediation; last the settings' road,
+# two launches on a home of its own, the second with a banner unit that has no ad to give.
 # Both homes are the demo's own and start fresh, so that every run plays the same.
 # The server turns the engine's interstitial pool on: once the first launch has its
 # settings, each interstitial shown is replaced by a ready one taken from the pool (the log
