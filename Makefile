@@ -103,25 +103,30 @@ run: deps-demo build-release
 
 test-release: check-layers
 	cmake --build build/release -j $(JOBS)
-	cd build/release && $(CTEST)
+	cd build/release && ../../scripts/ctest-progress release $(CTEST)
 
 test-asan: check-layers
 	cmake -S . -B build/asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DMP_SANITIZE=ON $(CLANG)
 	cmake --build build/asan -j $(JOBS)
-	cd build/asan && $(CTEST)
+	cd build/asan && ../../scripts/ctest-progress asan $(CTEST)
 
 # Only the test programs labelled "threaded" are built and run under ThreadSanitizer.
 test-tsan: check-layers
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DMP_TSAN=ON $(CLANG)
 	cmake --build build/tsan -j $(JOBS) --target bundle \
 	    $$(cd build/tsan && ctest -N -L threaded | sed -n 's/^ *Test *#[0-9]*: \([a-z_]*\).*/\1/p' | sort -u)
-	cd build/tsan && $(CTEST) -L threaded
+	cd build/tsan && ../../scripts/ctest-progress tsan $(CTEST) -L threaded
 
 # The three builds run side by side: each one's slow tests overlap the others' compiling.
 # The sources' formatting is checked first: a difference fails at once, naming the files.
+# Each tree's output is held back until the tree ends, so that the three logs never mix;
+# meanwhile each test that ends shows at once as one line named by its tree ("asan: 3/52
+# Test #7: graphics_tests ... Passed"), written by scripts/ctest-progress to descriptor 9,
+# opened here on this make's own output, which the trees' holding back does not capture.
 test: deps
 	scripts/check-format
-	$(MAKE) --no-print-directory -j 3 --output-sync=target test-release test-asan test-tsan
+	CTEST_PROGRESS_FD=9 $(MAKE) --no-print-directory -j 3 --output-sync=target \
+	    test-release test-asan test-tsan 9>&1
 
 # Each benchmark runs BENCH_REPETITIONS times: the console shows each one's median, and the
 # table at the end the median of each ratio and its range over the repetitions, since one
