@@ -52,6 +52,8 @@ constexpr const char* kPickerCellIdentifier = "imagePickerCell";
 constexpr const char* kAlbumCellIdentifier = "MyReuseIdentifier";
 constexpr const char* kCounterKey = "gallery.select.%d Photos Selected";
 constexpr double kStripStep = 103;
+// The space before the strip's first pick, and after its last.
+constexpr double kStripMargin = 3;
 
 } // namespace
 
@@ -512,16 +514,24 @@ void ImagePickerViewController::loadSelectedViewData() {
     countLabel_->setText(counterText(count));
     UIViewx::clearSubviews(*selectedScrView_);
     const auto picker = self<ImagePickerViewController>();
+    // Each delete badge stands out of its thumbnail's corner: the strip ends a margin past
+    // the last badge, not at the last thumbnail, or scrolled to its end it cuts that badge.
+    double picksEnd = 0;
     for (size_t i = 0; i < selectedPhotos_.size(); ++i) {
         auto thumbnail = PhotosSelectedView::initWithFrame(
-            CGRectMake(3 + kStripStep * static_cast<double>(i), 3, 100, 100));
+            CGRectMake(kStripMargin + kStripStep * static_cast<double>(i), 3, 100, 100));
         thumbnail->imageView()->setImage(selectedPhotos_[i]);
         thumbnail->deleteBtn()->setTag(static_cast<long>(i));
         thumbnail->deleteBtn()->addTargetActionForControlEvents(
             picker, &ImagePickerViewController::deleteSelectedImage, UIControlEventTouchUpInside);
         selectedScrView_->addSubview(thumbnail);
+        picksEnd = std::max(
+            picksEnd,
+            CGRectGetMaxX(CGRectUnion(thumbnail->frame(),
+                                      thumbnail->convertRectToView(thumbnail->deleteBtn()->frame(),
+                                                                   selectedScrView_.get()))));
     }
-    const double contentWidth = static_cast<double>(count) * kStripStep;
+    const double contentWidth = picksEnd > 0 ? picksEnd + kStripMargin : 0;
     selectedScrView_->setContentSize(CGSizeMake(contentWidth, 0));
     // The strip never scrolls past its picks: a full strip shows its last pick whole, and
     // one that lost a pick leaves no blank space after its last.

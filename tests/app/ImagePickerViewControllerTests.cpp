@@ -186,9 +186,10 @@ TEST_F(PickerTest, ChoosingUpToFivePhotos) {
     for (const auto& photo : picker->selectedPhotos()) {
         EXPECT_TRUE(photo); // never a missing picture
     }
-    // Five picks are wider than the 375-point strip: it shows its end, the fifth whole.
-    EXPECT_EQ(picker->selectedScrView()->contentOffset(), CGPointMake(140, 0));
-    EXPECT_EQ(picker->selectedScrView()->contentSize(), CGSizeMake(515, 0));
+    // Five picks are wider than the 375-point strip: it shows its end, the fifth whole with
+    // its delete badge.
+    EXPECT_EQ(picker->selectedScrView()->contentOffset(), CGPointMake(146, 0));
+    EXPECT_EQ(picker->selectedScrView()->contentSize(), CGSizeMake(521, 0));
     EXPECT_EQ(picker->selectedScrView()->subviews().size(), 5u);
 
     // A sixth is refused with the reminder; the count stays 5.
@@ -234,8 +235,29 @@ TEST_F(PickerTest, DeletingFromAFullStripLeavesNoBlankSpace) {
     TouchInjector::tapAt(TouchInjector::tapPointOfView(*last->deleteBtn()));
     environment_.fastForwardBy(0.5);
     ASSERT_EQ(picker->selectedAssets()->size(), 4u);
-    EXPECT_EQ(strip->contentSize(), CGSizeMake(412, 0));
-    EXPECT_EQ(strip->contentOffset(), CGPointMake(412 - 375, 0));
+    EXPECT_EQ(strip->contentSize(), CGSizeMake(418, 0));
+    EXPECT_EQ(strip->contentOffset(), CGPointMake(418 - 375, 0));
+}
+
+// Each delete badge stands out of its thumbnail's top right corner; a strip scrolled to its
+// end shows the last one whole, a margin inside the screen's edge, as the first has one
+// before it.
+TEST_F(PickerTest, AFullStripShowsItsLastDeleteBadgeWhole) {
+    makeLibrary();
+    open();
+    showAlbum("Holidays");
+    for (int item = 0; item < 5; ++item) {
+        chooseItem(item);
+    }
+    environment_.fastForwardBy(0.5);
+    auto strip = picker->selectedScrView();
+    auto last = std::dynamic_pointer_cast<PhotosSelectedView>(strip->subviews().at(4));
+    ASSERT_TRUE(last);
+    const CGRect badge = last->deleteBtn()->convertRectToView(last->deleteBtn()->bounds(), nullptr);
+    const CGRect screen = window->bounds();
+    EXPECT_TRUE(CGRectContainsRect(screen, badge))
+        << badge.origin.x << "+" << badge.size.width << " in " << screen.size.width;
+    EXPECT_EQ(CGRectGetMaxX(screen) - CGRectGetMaxX(badge), 3);
 }
 
 // The chosen photos keep their ticks through album switches, in every album that holds
