@@ -51,6 +51,7 @@ long sharedCurrentStyleNumber = 1;
 
 // The style strip or a panel (100) above the mode buttons and their labels (50).
 constexpr double kBottomControlsHeight = 150;
+constexpr double kModeLabelFontSize = 15;
 
 CGSize editScreenSize() {
     return UIScreen::mainScreen()->bounds().size;
@@ -184,6 +185,10 @@ void MixPhotosEditViewController::addModeLabels() {
         auto label = UILabel::initWithFrame(CGRectMake(third * i, screen.height - 20, third, 20));
         label->setAutoresizingMask(modeResizing(i));
         label->setText(NSLocalizedString(keys[i], ""));
+        // The label ends at the screen's foot: a line of the usual 17 points fills all of
+        // its 20, the descenders on the screen's last row of pixels, where a bottom edge
+        // of the screen cuts them; one of 15 leaves them a point and more.
+        label->setFont(UIFont::systemFontOfSize(kModeLabelFontSize));
         label->setTextColor(UIColor::whiteColor());
         label->setTextAlignment(NSTextAlignment::Center);
         view()->addSubview(label);

@@ -23,6 +23,7 @@
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UINavigationBar.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
@@ -30,6 +31,7 @@
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UISlider.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewRenderer.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/app/ShownTips.h"
 
@@ -129,6 +131,44 @@ TEST_F(TemplateEditorTest, PhotosLoadIntoStyleOneAndTheStripMarksRowZero) {
     EXPECT_EQ(title.font->pointSize(), 18);
     EXPECT_EQ(pango_font_description_get_weight(title.font->pangoFontDescription()), 443);
     EXPECT_TRUE(CGColorEqualToColor(title.foregroundColor->cgColor(), CGColorMake(1, 1, 1, 1)));
+}
+
+// The mode labels stand at the screen's foot: each one's line fits its frame, and no ink
+// of theirs (the descender of "Background"'s g) reaches the screen's last point, upright
+// or turned.
+TEST_F(TemplateEditorTest, TheModeLabelsKeepTheirDescendersInsideTheScreen) {
+    open(2);
+    for (auto orientation :
+         {UIInterfaceOrientation::Portrait, UIInterfaceOrientation::LandscapeLeft}) {
+        UIApplication::sharedApplication()->rotateToInterfaceOrientation(orientation);
+        window->layoutIfNeeded();
+        std::vector<std::shared_ptr<UILabel>> labels;
+        for (const auto& view : editor->view()->subviews()) {
+            if (auto label = std::dynamic_pointer_cast<UILabel>(view)) {
+                labels.push_back(label);
+            }
+        }
+        ASSERT_EQ(labels.size(), 3u);
+        const auto shot = ViewRenderer::snapshotWindow(*window, 2);
+        const auto& image = *shot->cgImage();
+        for (const auto& label : labels) {
+            SCOPED_TRACE(label->text());
+            const CGRect frame = label->convertRectToView(label->bounds(), nullptr);
+            EXPECT_LE(label->font()->lineHeight(), frame.size.height);
+            EXPECT_EQ(CGRectGetMaxY(frame), window->bounds().size.height);
+            // The screen's grey under white text: a light pixel is the text's.
+            size_t lowestInk = 0;
+            for (auto y = size_t(2 * frame.origin.y); y < image.height(); ++y) {
+                for (auto x = size_t(2 * frame.origin.x); x < size_t(2 * CGRectGetMaxX(frame));
+                     ++x) {
+                    if ((image.pixelAt(x, y) >> 8 & 0xff) > 0xa0) {
+                        lowestInk = y;
+                    }
+                }
+            }
+            EXPECT_LT(lowestInk, image.height() - 2) << "the ink's lowest pixel row";
+        }
+    }
 }
 
 TEST_F(TemplateEditorTest, ChoosingAStyleRebuildsTheCellsAndUndoesSwapsAndBorder) {
