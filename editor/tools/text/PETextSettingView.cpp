@@ -18,6 +18,11 @@
 
 namespace {
 constexpr double kSwatchSide = 40;
+constexpr double kPathSliderHeight = 34;
+// The colour picker's distance from the panel's top, and its bottom's from the outline
+// width slider's middle.
+constexpr double kPickerTop = 5;
+constexpr double kPickerToSlider = 5;
 } // namespace
 
 std::shared_ptr<PETextSettingView> PETextSettingView::initWithFrame(const CGRect& frame) {
@@ -70,15 +75,19 @@ void PETextSettingView::customInit() {
 void PETextSettingView::setColorPanel() {
     const double width = colorPanel_->bounds().size.width;
     const double height = colorPanel_->bounds().size.height;
-    colorPickerView_ = PEColorPickerView::initWithFrame(CGRectMake(0, 0, 0, 160));
+    // The outline width slider lies along the panel's foot, its thumb whole above the edge
+    // (the editor's tool strip begins there and would cover what passes it), and the
+    // picker takes the height above.
+    const double sliderMiddle = height - kPathSliderHeight / 2;
+    const double pickerHeight = std::max(0.0, sliderMiddle - kPickerToSlider - kPickerTop);
+    colorPickerView_ = PEColorPickerView::initWithFrame(CGRectMake(0, 0, 0, pickerHeight));
     colorPickerView_->setDelegate(self<PETextSettingView>());
-    colorPickerView_->setCenter(CGPointMake(width * 0.5 - 10, height * 0.5 - 5));
+    colorPickerView_->setCenter(CGPointMake(width * 0.5 - 10, kPickerTop + pickerHeight / 2));
     colorPanel_->addSubview(colorPickerView_);
 
-    pathSlider_ =
-        UISlider::initWithFrame(CGRectMake(0, 0, UIViewx::width(*colorPickerView_) * 0.8, 34));
-    pathSlider_->setCenter(
-        CGPointMake(colorPickerView_->center().x, UIViewx::bottom(*colorPickerView_) + 5));
+    pathSlider_ = UISlider::initWithFrame(
+        CGRectMake(0, 0, UIViewx::width(*colorPickerView_) * 0.8, kPathSliderHeight));
+    pathSlider_->setCenter(CGPointMake(colorPickerView_->center().x, sliderMiddle));
     pathSlider_->setMinimumValue(0);
     pathSlider_->setMaximumValue(1);
     pathSlider_->setValue(0);

@@ -392,6 +392,33 @@ TEST_F(TextSettingViewTest, TheSwatchesChooseWhichColourThePickerEdits) {
     EXPECT_EQ(log, (std::vector<std::string>{"width 0.500000"}));
 }
 
+// Below the panel the editor's tool strip begins: the colour page's picker, swatches and
+// outline width slider, its thumb at either end, all lie within the panel.
+TEST_F(TextSettingViewTest, TheColourPagesControlsStayAboveThePanelsFoot) {
+    const CGRect shown = panel->bounds();
+    const auto inPanel = [&](const UIView& view, const CGRect& rect) {
+        return view.convertRectToView(rect, panel.get());
+    };
+    const auto picker = panel->colorPickerView();
+    // The page's own place beside the text page is left out: only its height matters.
+    const auto vertically = [&](const CGRect& rect) {
+        return rect.origin.y >= shown.origin.y - 1e-9 &&
+               CGRectGetMaxY(rect) <= CGRectGetMaxY(shown);
+    };
+    EXPECT_TRUE(vertically(inPanel(*picker, picker->bounds())));
+    EXPECT_TRUE(vertically(inPanel(*panel->pathCircle(), panel->pathCircle()->bounds())));
+    EXPECT_TRUE(vertically(inPanel(*panel->fillCircle(), panel->fillCircle()->bounds())));
+    const auto slider = panel->pathSlider();
+    for (float value : {0.0f, 1.0f}) {
+        const CGRect thumb = inPanel(
+            *slider, slider->thumbRectForBoundsTrackRectValue(
+                         slider->bounds(), slider->trackRectForBounds(slider->bounds()), value));
+        EXPECT_TRUE(vertically(thumb)) << value << ": the thumb's foot at " << CGRectGetMaxY(thumb)
+                                       << " of " << CGRectGetMaxY(shown);
+    }
+    EXPECT_TRUE(vertically(inPanel(*slider, slider->bounds())));
+}
+
 TEST_F(TextSettingViewTest, ThePanelRisesJustAboveTheKeyboardAndComesBack) {
     ASSERT_TRUE(panel->becomeFirstResponder());
     const double keyboardTop = UIKeyboard::shared().frame().origin.y;
