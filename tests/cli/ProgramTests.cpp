@@ -438,6 +438,19 @@ TEST_F(ProgramTest, TheBundledDemoRunsWithoutAScript) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->cgImage()->width(), 750u);
     EXPECT_EQ(saved->cgImage()->height(), 906u);
+    // Turned after the "saved" tip has gone: left of the collage, the screen's plain grey,
+    // with no trace of the tip fading out over it.
+    auto turned = UIImage::imageWithContentsOfFile((shots / "template-landscape.png").string());
+    ASSERT_TRUE(turned);
+    const CGImage& landscape = *turned->cgImage();
+    ASSERT_EQ(landscape.width(), 1334u);
+    size_t marked = 0;
+    for (size_t y = 2 * 65; y < 2 * 222; ++y) {
+        for (size_t x = 0; x < 2 * 265; ++x) {
+            marked += landscape.pixelAt(x, y) != landscape.pixelAt(0, 2 * 65);
+        }
+    }
+    EXPECT_EQ(marked, 0u);
 }
 
 // The program against our ad server, running in this process.
