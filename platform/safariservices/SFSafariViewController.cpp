@@ -1,5 +1,6 @@
 #include "platform/safariservices/SFSafariViewController.h"
 
+#include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
@@ -81,10 +82,24 @@ void SFSafariViewController::webViewDidFailLoadWithError(UIWebView&,
     initialLoadEnded(false);
 }
 
+void SFSafariViewController::webViewDidUpdatePageSnapshot(UIWebView& webView) {
+    // The first picture after the load may have been asked for before it ended (of the blank
+    // page the view starts with, or of the page half loaded): only one of the page as it
+    // is counts as shown.
+    if (!initialLoadSucceeded_ || pageShownReported_ || !webView.pageSnapshotIsCurrent()) {
+        return;
+    }
+    pageShownReported_ = true;
+    constexpr size_t kLoggedPathLength = 200;
+    EventLog::record("page", "shown " + std::string(NSString::prefixOfAtMostBytes(
+                                            URL_->path(), kLoggedPathLength)));
+}
+
 void SFSafariViewController::initialLoadEnded(bool loaded) {
     if (std::exchange(initialLoadReported_, true)) {
         return;
     }
+    initialLoadSucceeded_ = loaded;
     if (auto listener = delegate()) {
         listener->safariViewControllerDidCompleteInitialLoad(*this, loaded);
     }

@@ -5,9 +5,11 @@
 // - Only an http or https URL can be shown: the platform refuses any other outright, so
 //   here initWithURL gives no controller for one.
 // - The page loads when the controller's view is first shown; the delegate hears once that
-//   the first load has ended, loaded or not. The page may go on to other http and https
-//   pages (links, forms, back and forward); navigations to any other scheme are refused,
-//   so a page cannot open anything outside the controller.
+//   the first load has ended, loaded or not. Once the first page has loaded and a picture
+//   of it is what the screen shows, a `page: shown PATH` event line says so (once). The
+//   page may go on to other http and https pages (links, forms, back and forward);
+//   navigations to any other scheme are refused, so a page cannot open anything outside
+//   the controller.
 // - Reader mode, sharing, the address's editing and the bar's other buttons are left out.
 #pragma once
 
@@ -52,6 +54,7 @@ public:
     void webViewDidFinishLoad(UIWebView& webView) override;
     void webViewDidFailLoadWithError(UIWebView& webView,
                                      const std::shared_ptr<NSError>& error) override;
+    void webViewDidUpdatePageSnapshot(UIWebView& webView) override;
 
 private:
     SFSafariViewController() = default;
@@ -64,4 +67,6 @@ private:
     std::shared_ptr<UINavigationBar> bar_;
     std::shared_ptr<UIWebView> webView_;
     bool initialLoadReported_ = false;
+    bool initialLoadSucceeded_ = false;
+    bool pageShownReported_ = false;
 };

@@ -139,6 +139,9 @@ public:
 
     // The last picture of the page, or null before the first.
     std::shared_ptr<UIImage> pageSnapshot() const { return snapshot_; }
+    // Whether there is a picture and the page has not changed since it was painted (a
+    // load, a new layout, a new size).
+    bool pageSnapshotIsCurrent() const { return snapshot_ && snapshotCurrent_; }
     // Whether the page is painted while the view is in no window (see the header's note);
     // off by default, since painting a page costs the engine more than loading it.
     bool keepsPictureOutsideWindow() const { return keepsPictureOutsideWindow_; }

@@ -987,6 +987,14 @@ TEST_F(AdProgramTest, TheToolsDemoSavesThePictureEveryToolChanged) {
                              "web-page-interstitial", "web-page-interstitial-closed"}) {
         EXPECT_TRUE(fs::exists(shots / (std::string(shot) + ".png"))) << shot;
     }
+    // The interstitial's shot waits for its page: the landing page's blue header, not the
+    // blank page it starts as, under the bar.
+    EXPECT_NE(result.out.find("page: shown /landing/quillfern-journal\n"), std::string::npos)
+        << result.out;
+    auto page = UIImage::imageWithContentsOfFile((shots / "web-page-interstitial.png").string());
+    ASSERT_TRUE(page);
+    const uint32_t header = page->cgImage()->pixelAt(2 * 20, 2 * 100);
+    EXPECT_GT(int(header & 0xff) - int(header >> 16 & 0xff), 60) << std::hex << header;
     auto saved = UIImage::imageWithContentsOfFile((home_ / "Album" / "IMG_0001.png").string());
     ASSERT_TRUE(saved);
     EXPECT_GT(saved->cgImage()->width(), 710u);

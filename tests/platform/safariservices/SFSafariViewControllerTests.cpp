@@ -1,12 +1,16 @@
 // The in-app web page controller: which addresses it takes, the page loaded full screen
 // under its bar when shown (on the real engine, from a loopback server, and a port that
 // refuses), the first load told once whatever follows, navigations away from the web
-// refused, and "Done" telling the delegate once the controller is off the screen.
+// refused, the first page said shown once a picture of it loaded is on the screen, and
+// "Done" telling the delegate once the controller is off the screen.
+#include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLError.h"
+#include "platform/graphics/CGImage.h"
 #include "platform/safariservices/SFSafariViewController.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
@@ -89,6 +93,55 @@ TEST_F(SFSafariViewControllerTest, TheFirstLoadIsToldOnceAndOnlyWebNavigationsGo
         page->navigate("itms-apps://store.test/app", UIWebViewNavigationType::LinkClicked));
     EXPECT_FALSE(page->navigate("mailto:someone@ads.test", UIWebViewNavigationType::Other));
     EXPECT_THAT(heard->lines, ElementsAre("initial load"));
+}
+
+// Once its first page has loaded, the controller says so when a picture of that page is
+// what the screen shows, once: not at the load's end, not for a picture asked for before
+// the load ended (the page half loaded), not for later pages, and never for a first load
+// that failed.
+TEST_F(SFSafariViewControllerTest, ThePageIsSaidShownOnceAPictureOfItLoadedArrives) {
+    FakeWebViewEngine::install();
+    const auto shownLines = [] {
+        std::vector<std::string> lines;
+        for (const auto& line : EventLog::entries()) {
+            if (line.rfind("page:", 0) == 0) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    auto browser = shown("https://ads.test/landing/page?x=1");
+    auto* page = FakeWebViewEngine::latest();
+    ASSERT_NE(page, nullptr);
+    // The page half loaded is painted red; what it shows once loaded, green.
+    page->changeContent(CGSizeMake(375, 900));
+    page->pageColor = CGColorMake(0, 1, 0, 1);
+    page->finishLoad();
+    EXPECT_THAT(shownLines(), IsEmpty());
+    uint32_t shownPixel = 0;
+    EventLog::setObserver([&](const std::string& line) {
+        if (line.rfind("page:", 0) == 0) {
+            shownPixel = browser->webView()->pageSnapshot()->cgImage()->pixelAt(0, 0);
+        }
+    });
+    environment.runUntilIdle();
+    EXPECT_THAT(shownLines(), ElementsAre("page: shown /landing/page"));
+    EXPECT_EQ(shownPixel, 0xff00ff00u) << std::hex << shownPixel;
+
+    ASSERT_TRUE(page->navigate("https://ads.test/next", UIWebViewNavigationType::LinkClicked));
+    page->finishLoad();
+    environment.runUntilIdle();
+    EXPECT_THAT(shownLines(), ElementsAre("page: shown /landing/page"));
+    browser->done();
+    environment.fastForwardBy(UIViewController::kTransitionDuration);
+
+    EventLog::clear();
+    auto refused = shown("https://ads.test/refused");
+    page = FakeWebViewEngine::latest();
+    page->failLoad(NSURLErrorWithCode(NSURLErrorCannotConnectToHost, "https://ads.test/refused"));
+    page->changeContent(CGSizeMake(375, 600));
+    environment.runUntilIdle();
+    EXPECT_THAT(shownLines(), IsEmpty());
 }
 
 TEST_F(SFSafariViewControllerTest, DoneTellsTheDelegateOnceTheControllerIsOffTheScreen) {
