@@ -1056,6 +1056,33 @@ TEST_F(ProgramTest, TheSettingsDemoShowsTheHouseBannerTheOtherAppsAndSendsASugge
     }
 }
 
+// The ZEZ demo: a banner's page tells the app its theme, another's ad is rendered by the
+// app, and the banner container's banner shows its creative whole, its journal icon drawn
+// (dark green on the icon's pale ground) before the swipe and after the banner is back.
+TEST_F(ProgramTest, TheZEZDemoShowsTheContainersBannerBeforeAndAfterTheSwipe) {
+    RunningAdServer server(RunningAdServer::bundled("inventory"),
+                           RunningAdServer::bundled("store"));
+    ASSERT_EQ(server.error(), "");
+    ProgramRun result = playDemo("zez.scenario", 0, " --ad-server " + server.baseURL());
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    for (const char* line : {"ad: app event zez-app-event: theme spring-walks\n",
+                             "ad: custom-rendered zez-custom: "}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << " in:\n" << result.out;
+    }
+    for (const char* name : {"zez-container.png", "zez-container-back.png"}) {
+        auto shot = UIImage::imageWithContentsOfFile((dir_ / "shots" / name).string());
+        ASSERT_TRUE(shot) << name;
+        for (const auto& [x, y, colour] :
+             {std::tuple{48.5, 634.0, 0x1f6f5cu}, {54.0, 642.0, 0xe6f6f1u}}) {
+            const uint32_t shown = shot->cgImage()->pixelAt(size_t(2 * x), size_t(2 * y));
+            for (int shift : {16, 8, 0}) {
+                EXPECT_NEAR(int((shown >> shift) & 0xff), int((colour >> shift) & 0xff), 6)
+                    << name << " " << x << "," << y << " " << std::hex << shown;
+            }
+        }
+    }
+}
+
 // The native overlay demo: the content ad's page, told of its impression, fills the ad's
 // overlay and shows it; the shot has the overlay's dark green where the ad's grey margin is.
 TEST_F(ProgramTest, TheNativeOverlayDemoShowsTheOverlayTheAdsPageSent) {
