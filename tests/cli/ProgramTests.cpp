@@ -1143,6 +1143,15 @@ TEST_F(ProgramTest, TheMediationDemoFillsEachWaterfallThroughItsNetwork) {
              {"/zadpage/impression", "network-script"}}) {
         EXPECT_TRUE(seen.count({path, unit})) << path << " " << unit;
     }
+    // The native express ad is shot across the top of the main menu: below it, the menu's
+    // dusk, not the light screen of the native ad loaded after it.
+    auto express = UIImage::imageWithContentsOfFile(
+        (dir_ / "shots" / "mediation-native-express.png").string());
+    ASSERT_TRUE(express);
+    for (const auto& [x, y] : {std::pair{40, 150}, {187, 250}, {350, 150}}) {
+        const uint32_t shown = express->cgImage()->pixelAt(2 * x, 2 * y);
+        EXPECT_LT(int(shown >> 8 & 0xff), 160) << x << "," << y << " " << std::hex << shown;
+    }
 }
 
 // The demo's second launch: the rating prompt comes and the app is rated, so the third
