@@ -85,9 +85,12 @@ public:
     virtual void adWillPresentScreen() = 0;
     virtual void adWillDismissScreen() = 0;
     virtual void adDidDismissScreen() = 0;
-    // The full-screen presentation of the slot's ad under way, if any.
+    // The full-screen presentation of the slot's ad: made by its first full-screen screen
+    // and kept for the next ones. It says when it begins and when it ends: a slot that has
+    // one is covered by it only in between.
     virtual const std::shared_ptr<ZADIntermission>& intermission() const = 0;
     virtual void setIntermission(std::shared_ptr<ZADIntermission> intermission) = 0;
+    virtual void setIntermissionUnderWay(bool underWay) = 0;
     // The page asks its video to play: whether it may now. Under a full-screen presentation
     // other than the slot's own ad's it may not, and plays once the last one has ended.
     virtual bool mayPlayVideo() = 0;

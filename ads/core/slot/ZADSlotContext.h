@@ -78,8 +78,12 @@ struct ZADSlotContext {
     // A full-screen presentation paused the ad's video: it plays again once none is up in
     // the process, counting those begun before the slot was made.
     bool videoPausedForFullScreen = false;
-    // The full-screen presentation of the slot's ad under way, if any.
+    // The full-screen presentation of the slot's ad: made by its first full-screen screen
+    // and kept for the next ones.
     std::shared_ptr<ZADIntermission> intermission;
+    // From the intermission's begin (its first screen went up) until its end (its last one
+    // went): only then do the ad's own screens cover the application.
+    bool intermissionUnderWay = false;
 
     // Made with the slot (null without a mediation layer).
     std::shared_ptr<ZADMSlotDelegate> mediationManager;

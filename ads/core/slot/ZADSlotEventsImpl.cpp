@@ -193,6 +193,10 @@ void ZADSlotEventsImpl::setIntermission(std::shared_ptr<ZADIntermission> intermi
     context_.intermission = std::move(intermission);
 }
 
+void ZADSlotEventsImpl::setIntermissionUnderWay(bool underWay) {
+    context_.intermissionUnderWay = underWay;
+}
+
 bool ZADSlotEventsImpl::mayPlayVideo() {
     return ZADSlotPauses::mayPlayVideo(context_);
 }

@@ -69,6 +69,7 @@ public:
     void adDidDismissScreen() override;
     const std::shared_ptr<ZADIntermission>& intermission() const override;
     void setIntermission(std::shared_ptr<ZADIntermission> intermission) override;
+    void setIntermissionUnderWay(bool underWay) override;
     bool mayPlayVideo() override;
     bool shouldChangeAudioSessionCategoryTo(const std::string& category) override;
     std::shared_ptr<UIViewController> rootViewController() const override;

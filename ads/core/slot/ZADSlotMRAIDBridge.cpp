@@ -74,9 +74,10 @@ void ZADSlotMRAIDBridge::monitoredViewVisibilityChanged(bool visible) {
         return;
     }
     monitoredViewVisible_ = visible;
-    // A full-screen presentation of the ad tells the creative itself.
+    // While the ad's own screens are up, their intermission tells the creative itself, and
+    // tells it again once they have gone.
     auto context = ZADSlotContext::whileSlotLives(context_);
-    if (!context->intermission) {
+    if (!context->intermissionUnderWay) {
         pageAd(*context)->MRAIDEventHandler()->updateVisibility(visible);
     }
 }

@@ -46,8 +46,8 @@ public:
     // Whether the creative of the ad on the ad view (the shown one, else the one rendering)
     // has this bridge as its event handler.
     bool isMRAIDEnabled() const;
-    // The monitored ad view was seen or hidden: an MRAID creative hears it, unless a
-    // full-screen presentation of the ad tells it itself.
+    // The monitored ad view was seen or hidden: an MRAID creative hears it, unless the ad's
+    // own full-screen presentation is under way, which tells it itself.
     void monitoredViewVisibilityChanged(bool visible);
     bool monitoredViewVisible() const { return monitoredViewVisible_; }
     // The page's "volume" event: the application's and the device's volume and route.

@@ -11,7 +11,7 @@
 #include "platform/uikit/UIView.h"
 
 bool ZADSlotPauses::mayPlayVideo(ZADSlotContext& context) {
-    if (ZADFullScreenPresentations::count() == 0 || context.intermission) {
+    if (ZADFullScreenPresentations::count() == 0 || context.intermissionUnderWay) {
         return true;
     }
     context.videoPausedForFullScreen = true;

@@ -110,8 +110,11 @@ void ZADIntermission::cleanUpDeallocatedParticipants() {
 }
 
 void ZADIntermission::begin() {
-    presentation_ = ZADFullScreenPresentations::begin(self<NSObject>());
     auto slot = slot_.lock();
+    if (slot) {
+        slot->setIntermissionUnderWay(true);
+    }
+    presentation_ = ZADFullScreenPresentations::begin(self<NSObject>());
     if (slot) {
         slot->adWillPresentScreen();
     }
@@ -144,8 +147,11 @@ void ZADIntermission::didEnd() {
 }
 
 void ZADIntermission::announceEnd() {
-    presentation_.end();
     auto slot = slot_.lock();
+    if (slot) {
+        slot->setIntermissionUnderWay(false);
+    }
+    presentation_.end();
     if (slot) {
         slot->adDidDismissScreen();
         tellMRAIDVisibility(slot, slot->monitoredViewVisible());

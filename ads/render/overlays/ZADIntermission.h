@@ -1,12 +1,13 @@
 // The span of one interruption of the application by a slot's ad: from the first
 // full-screen participant that presents (an interstitial, an expanded ad, the in-app
-// browser, a store sheet) to the last that has given the screen back. Beginning counts a
-// full-screen presentation of the process (its "kAdModalViewControllerWillPresentFullScreen"
-// pauses every slot's reload and covered video), tells the slot its screen is presented,
-// keeps the device awake and hides the ad from its rich-media page; ending gives back the
-// idle timer and, when a participant changed it, the status bar, tells the slot its screen
-// is dismissed, ends the presentation ("kAdModalViewControllerDidDismissFullScreen") and
-// tells the page whether the ad is seen.
+// browser, a store sheet) to the last that has given the screen back. The slot keeps it for
+// its next screens; it hears when it is under way. Beginning counts a full-screen
+// presentation of the process (its "kAdModalViewControllerWillPresentFullScreen" pauses
+// every slot's reload and covered video), tells the slot its screen is presented, keeps the
+// device awake and hides the ad from its rich-media page; ending gives back the idle timer
+// and, when a participant changed it, the status bar, tells the slot its screen is
+// dismissed, ends the presentation ("kAdModalViewControllerDidDismissFullScreen") and tells
+// the page whether the ad is seen, as the slot tells it again from then on.
 //
 // Participants are held weakly: one that goes away without giving the screen back is
 // dropped at the next participant call, and the intermission ends when none is left, at

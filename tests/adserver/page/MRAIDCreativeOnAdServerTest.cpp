@@ -9,7 +9,8 @@
 // that is no web page or cannot load tells the banner's page and leaves it in "default". A
 // resized banner that expands leaves no picture of itself, nor its resize screen, behind.
 // When the screen turns while an expand is up, the banner's page knows its turned screen
-// and its new place by the time it hears "default".
+// and its new place by the time it hears "default". After any screen of the ad's own has
+// gone, the creative still hears when the app covers its banner and uncovers it.
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAdType.h"
@@ -25,6 +26,8 @@
 #include "ads/render/screens/ZADSupplementalAdAppViewController.h"
 #include "adserver/AdServer.h"
 #include "platform/graphics/CGImage.h"
+#include "platform/messageui/MFMailComposeViewController.h"
+#include "platform/messageui/MFMailComposeViewControllerDelegate.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIImage.h"
@@ -624,6 +627,92 @@ TEST_F(MRAIDCreativeOnAdServer, AResizedBannersStateChangeListenerReadsItsNewSiz
     EXPECT_TRUE(waitForLog("320x250 300x200")) << pageLog();
     evaluate(*adView, "mraid.close()");
     environment.fastForwardBy(1);
+}
+
+// The app's banner view, as the formats' one: it tells its slot when it enters or leaves a
+// window, which the active view samples.
+class BannerHost : public UIView {
+    NS_OBJECT(BannerHost)
+public:
+    explicit BannerHost(std::shared_ptr<ZADSlot> slot) : slot_(std::move(slot)) {}
+    void didMoveToWindow() override {
+        UIView::didMoveToWindow();
+        slot_->adViewEvents()->bannerDidMoveToWindow(window());
+    }
+
+private:
+    std::shared_ptr<ZADSlot> slot_;
+};
+
+// An app's screen over the banner hides it from its creative, and the screen's going shows
+// it again, whichever screen of the ad's own came and went before: the creative reads it with
+// isViewable() and hears each change. The engine's active view finds the banner covered.
+TEST_F(MRAIDCreativeOnAdServer, TheAppCoveringTheBannerHidesItAfterTheAdsOwnScreensHaveGone) {
+    const struct {
+        const char* name;
+        const char* open; // the creative's script that puts its screen up
+        bool composer;    // the screen is a mail composer, which the user cancels
+    } cases[] = {
+        {"no screen of its own", nullptr, false},
+        {"an expand", "mraid.expand()", false},
+        {"a resize",
+         "mraid.setResizeProperties({width: 320, height: 250, offsetX: 0, offsetY: 0});"
+         "mraid.resize()",
+         false},
+        {"a mail composer", "location.href = 'mailto:someone@example.test'", true},
+    };
+    const auto host = std::make_shared<BannerHost>(slot);
+    host->setFrame(adView->frame());
+    adView->setFrame(host->bounds());
+    root->view()->addSubview(host);
+    host->addSubview(adView);
+    const auto heard = [&] { return evaluate(*adView, "heard.join(' ')"); };
+    const auto state = [&] { return evaluate(*adView, "mraid.getState()"); };
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        return turnMainContextUntil([&] {
+            environment.fastForwardBy(0.1);
+            return done();
+        });
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(loadBanner());
+        evaluate(*adView, "window.heard = []; mraid.addEventListener('viewableChange', "
+                          "function (v) { heard.push(v); });");
+        ASSERT_TRUE(waitFor([&] { return evaluate(*adView, "mraid.isViewable()") == "true"; }));
+        if (c.open) {
+            evaluate(*adView, c.open);
+            std::shared_ptr<MFMailComposeViewController> composer;
+            ASSERT_TRUE(waitFor([&] {
+                composer = std::dynamic_pointer_cast<MFMailComposeViewController>(
+                    root->presentedViewController());
+                return c.composer ? composer != nullptr : state() != "default";
+            })) << state();
+            environment.fastForwardBy(1);
+            if (composer) {
+                // The user takes the time the active view needs to find the banner covered.
+                ASSERT_TRUE(waitFor([&] { return !slot->adViewEvents()->monitoredViewVisible(); }));
+                ASSERT_TRUE(composer->mailComposeDelegate());
+                composer->mailComposeDelegate()->mailComposeControllerDidFinishWithResultError(
+                    *composer, MFMailComposeResult::Cancelled, nullptr);
+            } else {
+                evaluate(*adView, "mraid.close()");
+            }
+            ASSERT_TRUE(waitFor([&] {
+                return root->presentedViewController() == nullptr && state() == "default" &&
+                       adView->superview() == host &&
+                       evaluate(*adView, "mraid.isViewable()") == "true";
+            })) << state();
+        }
+        evaluate(*adView, "heard = []");
+
+        root->presentViewControllerAnimatedCompletion(UIViewController::init(), false, nullptr);
+        EXPECT_TRUE(waitFor([&] { return heard() == "false"; })) << heard();
+        EXPECT_EQ(evaluate(*adView, "mraid.isViewable()"), "false");
+        root->dismissViewControllerAnimatedCompletion(false, nullptr);
+        EXPECT_TRUE(waitFor([&] { return heard() == "false true"; })) << heard();
+        EXPECT_EQ(evaluate(*adView, "mraid.isViewable()"), "true");
+    }
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "ads/render/adview/ZADAdViewVideoHost.h"
 #include "ads/render/adview/ZADBannerAdViewDelegate.h"
 #include "ads/render/corepage/ZADSDKCoreWebView.h"
+#include "ads/render/overlays/ZADIntermission.h"
 #include "ads/render/video/ZADVideoPlayer.h"
 #include "ads/render/video/ZADVideoPlayerZMSGHandler.h"
 #include "ads/render/zmsg/ZADNotification.h"
@@ -1333,6 +1334,37 @@ TEST_F(SlotTest, APagesPlayUnderAnotherFullScreenAdWaitsForTheLastOneToEnd) {
         EXPECT_EQ(media.playing, c.playsAtTheEnd);
         adView->videoHost()->pauseForPage();
     }
+    adView->removeFromSuperview();
+}
+
+// The ad's own full-screen screen lets its page's video play; once that screen has gone, a
+// play waits for another ad's screen still up, as under any other, and starts when it goes.
+TEST_F(SlotTest, APagesPlayAfterItsOwnScreenHasGoneWaitsForAnotherAdsScreen) {
+    auto adView = SlotVideo::setUp(*slot);
+    ASSERT_NE(adView, nullptr);
+    auto& media = *FakeAVPlayerEngine::latest();
+    auto window = UIWindow::alloc();
+    window->addSubview(adView);
+    const auto handler = ZADVideoPlayerZMSGHandler::init();
+    const auto play = [&] {
+        handler->handleNotificationAdView(
+            ZADNotification::initWithNameParameters("video", {{"action", "play"}}), adView);
+    };
+    const auto events = slot->adViewEvents();
+    events->setIntermission(ZADIntermission::initWithSlot(events));
+    const auto ownScreen = std::make_shared<NSObject>();
+    events->intermission()->addParticipant(ownScreen);
+    play();
+    EXPECT_TRUE(media.playing) << "held under the ad's own screen";
+    adView->videoHost()->pauseForPage();
+
+    auto otherAd = ZADFullScreenPresentations::begin(nullptr);
+    events->intermission()->participantDidRelinquishScreen(ownScreen);
+    play();
+    EXPECT_FALSE(media.playing) << "played under another ad's screen";
+    otherAd.end();
+    EXPECT_TRUE(media.playing);
+    adView->videoHost()->pauseForPage();
     adView->removeFromSuperview();
 }
 
