@@ -1,12 +1,10 @@
 #include "harness/ScenarioScript.h"
 
 #include "harness/ScenarioError.h"
+#include "platform/foundation/NSData.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
@@ -86,18 +84,15 @@ ErrorOr<ScenarioScript> ScenarioScript::parse(const std::string& text) {
 }
 
 ErrorOr<ScenarioScript> ScenarioScript::load(const std::string& path) {
-    std::error_code ec;
-    std::ifstream file(path, std::ios::binary);
-    std::string text;
-    if (std::filesystem::is_regular_file(path, ec) && file) {
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    if (!std::filesystem::is_regular_file(path, ec) || !file || file.bad()) {
+    // A regular file only, refused without waiting when it is not (a named pipe would hold
+    // the launch until someone wrote to it).
+    const auto bytes = NSData::dataWithContentsOfFile(path);
+    if (!bytes) {
         return makeError(ScenarioErrorDomain, ScenarioErrorUnreadableFile,
                          "cannot read the scenario " + path);
     }
     // Said with the file's name, as the checks of its commands are.
-    auto script = parse(text);
+    auto script = parse(std::string(bytes->begin(), bytes->end()));
     if (script.hasError()) {
         return makeError(ScenarioErrorDomain, script.error()->code(),
                          path + ": " + script.error()->localizedDescription());

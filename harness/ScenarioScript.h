@@ -17,7 +17,8 @@ class ScenarioScript {
 public:
     // An error naming the line when a line cannot be split into words.
     static ErrorOr<ScenarioScript> parse(const std::string& text);
-    // Reads and parses a file; an unreadable file is an error too.
+    // Reads and parses a file; an unreadable file, or one that is not a regular file (a
+    // named pipe), is an error too.
     static ErrorOr<ScenarioScript> load(const std::string& path);
 
     const std::vector<ScenarioCommand>& commands() const { return commands_; }

@@ -30,12 +30,15 @@ bool writeAll(int fd, const std::vector<uint8_t>& data) {
 
 std::optional<ByteBuffer> NSData::dataWithContentsOfFile(const std::string& path,
                                                          size_t maximumLength) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting and taken only when it is a regular file: a named pipe (or a
+    // link to one, or to a device) left where a file belongs would hold its reader, and
+    // any lock it holds, until someone writes to it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return std::nullopt;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return std::nullopt;
     }

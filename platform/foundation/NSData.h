@@ -10,10 +10,10 @@
 #include <vector>
 
 struct NSData {
-    // The file's bytes; nothing when it cannot be read (missing, a folder, no permission).
+    // The file's bytes; nothing when it cannot be read (missing, no permission) or is not a
+    // regular file (a folder, a named pipe, a device), which is refused without waiting.
     // Reading stops after `maximumLength` + 1 bytes: more than `maximumLength` says the file
-    // is longer, and one from outside cannot make its reader take all of it (nor wait for
-    // the end of a device that has none).
+    // is longer, and one from outside cannot make its reader take all of it.
     static std::optional<ByteBuffer>
     dataWithContentsOfFile(const std::string& path,
                            size_t maximumLength = std::numeric_limits<size_t>::max());

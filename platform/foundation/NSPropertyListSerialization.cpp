@@ -312,6 +312,12 @@ std::optional<PlistValue> NSPropertyListSerialization::propertyListWithContentsO
     if (!data) {
         struct stat info {};
         bool exists = ::stat(path.c_str(), &info) == 0;
+        if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+            // A named pipe or a device where a list belongs holds none: damaged.
+            fail(error, NSPropertyListReadCorruptError,
+                 "The file \u201c" + path + "\u201d is not a regular file.");
+            return std::nullopt;
+        }
         fail(error, exists ? NSFileReadUnknownError : NSFileReadNoSuchFileError,
              "The file \u201c" + path + "\u201d couldn\u2019t be " +
                  (exists ? "read." : "opened because there is no such file."));

@@ -27,10 +27,11 @@ struct NSPropertyListSerialization {
     dataWithPropertyList(const PlistValue& value, NSPropertyListFormat format,
                          std::shared_ptr<NSError>* error);
     // Reads the file at `path`; a missing file is NSFileReadNoSuchFileError. A file longer
-    // than `maximumLength` bytes is neither read whole nor parsed, and is
-    // NSPropertyListReadCorruptError like damaged data: whoever reads a file that comes from
-    // outside gives a length none of its own files reach, and then deals with a huge one as
-    // with a damaged one, at once.
+    // than `maximumLength` bytes is neither read whole nor parsed, and one that is neither a
+    // regular file nor a folder (a named pipe, a device) is refused without waiting: both
+    // are NSPropertyListReadCorruptError like damaged data. Whoever reads a file that comes
+    // from outside gives a length none of its own files reach, and then deals with a huge
+    // one as with a damaged one, at once.
     static std::optional<PlistValue>
     propertyListWithContentsOfFile(const std::string& path, std::shared_ptr<NSError>* error,
                                    size_t maximumLength = PlistStructureCheck::kMaxLength);

@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <strings.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
@@ -169,6 +170,44 @@ TEST_F(ProgramTest, CorruptPreferencesAreMovedAsideNotLost) {
               "<?xml version=\"1.0\"?><plist><dict><key>trunc");
 }
 
+TEST_F(ProgramTest, NamedPipesInPlaceOfTheHomesFilesHoldNothingUp) {
+    // Files read as the app starts and on the way to the picker's albums, each a pipe no one
+    // writes to, which would hold its reader for ever. Each is taken for a damaged file:
+    // the preferences are kept aside, the settings written anew; the photo headers' cache
+    // is written anew in the background, so only its refusal is told for sure.
+    const fs::path preferences = home_ / "Library/Preferences/com.mixphotos.collage.plist";
+    const fs::path headers = home_ / "Library/Caches/PhotoHeaders.plist";
+    const fs::path settings[] = {
+        preferences,
+        home_ / "Library/Preferences/AdvertisingIdentifier.plist",
+        home_ / "Library/PhotosAccess.plist",
+    };
+    for (const auto& pipe : {settings[0], settings[1], settings[2], headers}) {
+        fs::create_directories(pipe.parent_path());
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << pipe;
+    }
+    const fs::path library = dir_ / "library";
+    writeBytes((library / "nature" / "photo.jpg").string(), photoJpeg(64, 48));
+    ProgramRun result =
+        run("--home '" + home_.string() + "' --library '" + library.string() + "' --script '" +
+            writeScript("expect-screen MainViewController\ntap \"ZevaraDer\"\n"
+                        "wait-for-screen ImagePickerViewController\nwait-for \"Recently Added\"\n"
+                        "tap \"Recently Added\"\nwait-for \"nature\"\n")
+                .string() +
+            "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::is_fifo(preferences.string() + ".corrupt")) << result.err;
+    for (const auto& file : settings) {
+        EXPECT_TRUE(fs::is_regular_file(file)) << file;
+    }
+    for (const auto& refused : {preferences, headers}) {
+        EXPECT_NE(
+            result.err.find("The file \u201c" + refused.string() + "\u201d is not a regular file."),
+            std::string::npos)
+            << result.err;
+    }
+}
+
 TEST_F(ProgramTest, BadScenariosAndOptionsStopWithExitCodeTwo) {
     struct Case {
         std::string arguments;
@@ -180,6 +219,9 @@ TEST_F(ProgramTest, BadScenariosAndOptionsStopWithExitCodeTwo) {
     std::ofstream(malformed) << "wait\n";
     fs::path quote = dir_ / "quote.txt";
     std::ofstream(quote) << "tree \"open\n";
+    // A named pipe no one writes to.
+    fs::path pipe = dir_ / "pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const Case cases[] = {
         {"--script '" + unknown.string() + "'", "line 3: unknown command 'fly'"},
         {"--script '" + malformed.string() + "'", "line 1: usage: wait SECONDS"},
@@ -194,6 +236,7 @@ TEST_F(ProgramTest, BadScenariosAndOptionsStopWithExitCodeTwo) {
          "line 1: '-0' cannot be negative (usage: wait-for-painted-banner [SECONDS])"},
         {"--script '" + (dir_ / "missing.txt").string() + "'", "cannot read the scenario"},
         {"--script '" + dir_.string() + "'", "cannot read the scenario"},
+        {"--script '" + pipe.string() + "'", "cannot read the scenario"},
         {"--script '" + writeScript("wait 1e9\n", "d.txt").string() + "'",
          "line 1: '1e9' is longer than 60 seconds"},
         {"--script '" + writeScript("shot ok\nshot \"a/b\"\n", "e.txt").string() + "'",

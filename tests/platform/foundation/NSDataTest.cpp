@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +51,29 @@ TEST(NSDataTest, UnreadablePlacesGiveNothing) {
     EXPECT_FALSE(NSData::dataWithContentsOfFile(folder.file("missing")).has_value());
     EXPECT_FALSE(NSData::dataWithContentsOfFile(folder.path()).has_value());
     EXPECT_FALSE(NSData::dataWithContentsOfFile("").has_value());
+}
+
+TEST(NSDataTest, WhatIsNotARegularFileIsRefusedWithoutBeingRead) {
+    TempFolder folder;
+    const std::string pipe = folder.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // A writer keeps the pipe open with bytes in it: a reader that took the pipe for a file
+    // would get some of them, where without a writer it would wait for one for ever.
+    const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const std::string bytes(64, 'p');
+    ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    const std::string link = folder.file("link");
+    std::filesystem::create_symlink(pipe, link);
+    for (const std::string& path :
+         {pipe, link, std::string("/dev/null"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(NSData::dataWithContentsOfFile(path, 2).has_value());
+    }
+    char left[128];
+    EXPECT_EQ(::read(writer, left, sizeof left), ssize_t(bytes.size()))
+        << "nothing was taken from the pipe";
+    ::close(writer);
 }
 
 TEST(NSDataTest, FailedWriteLeavesTheOldFileAndNoLeftovers) {

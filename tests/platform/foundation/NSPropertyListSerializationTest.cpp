@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -344,6 +347,20 @@ TEST(NSPropertyListSerializationTest, ReadsFiles) {
         NSPropertyListSerialization::propertyListWithContentsOfFile("/dev/zero", &error, 1000));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), NSPropertyListReadCorruptError);
+
+    // A named pipe holds no list, and is refused as damaged without being read (a writer
+    // keeps bytes in it, so that a reader taking it for a file would not wait for ever).
+    const std::string pipe = folder.file("pipe.plist");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "<plist/>", 8), 8);
+    EXPECT_FALSE(NSPropertyListSerialization::propertyListWithContentsOfFile(pipe, &error, 4));
+    ::close(writer);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), NSPropertyListReadCorruptError);
+    EXPECT_NE(error->localizedDescription().find("is not a regular file"), std::string::npos)
+        << error->localizedDescription();
 }
 
 } // namespace
