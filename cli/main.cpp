@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
 
     std::error_code ec;
     std::filesystem::create_directories(options->home, ec);
-    if (!std::filesystem::is_directory(options->home)) {
+    if (!std::filesystem::is_directory(options->home, ec)) {
         return badInvocation("cannot use " + options->home + " as the home folder");
     }
     NSSetHomeDirectory(options->home);

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -19,16 +20,28 @@ std::shared_ptr<NSError> saveError(const std::string& message) {
                                                 {{NSLocalizedDescriptionKey, message}});
 }
 
-// The first "IMG_nnnn" of the album folder taken by no picture of either kind.
-std::string freeFileName(const std::filesystem::path& album, const char* extension) {
+// The first "IMG_nnnn" of the album folder taken by no picture of either kind, nor by
+// anything else there (a link, even one to itself, is never written over); nothing when
+// a name cannot be looked up.
+std::optional<std::string> freeFileName(const std::filesystem::path& album, const char* extension) {
+    namespace fs = std::filesystem;
     char stem[32];
-    for (unsigned number = 1;; ++number) {
+    for (unsigned number = 1; number != 0; ++number) {
         std::snprintf(stem, sizeof stem, "IMG_%04u", number);
-        if (!std::filesystem::exists(album / (std::string(stem) + ".png")) &&
-            !std::filesystem::exists(album / (std::string(stem) + ".jpg"))) {
+        bool taken = false;
+        for (const char* kind : {".png", ".jpg"}) {
+            std::error_code error;
+            const auto status = fs::symlink_status(album / (std::string(stem) + kind), error);
+            if (error && status.type() != fs::file_type::not_found) {
+                return std::nullopt;
+            }
+            taken = taken || status.type() != fs::file_type::not_found;
+        }
+        if (!taken) {
             return std::string(stem) + extension;
         }
     }
+    return std::nullopt;
 }
 
 // Writes the picture; the error when it was not written. Runs on the album's serial queue,
@@ -40,7 +53,7 @@ std::shared_ptr<NSError> writeIntoAlbum(const std::shared_ptr<UIImage>& image,
     }
     std::error_code error;
     std::filesystem::create_directories(album, error);
-    if (error || !std::filesystem::is_directory(album)) {
+    if (error || !std::filesystem::is_directory(album, error)) {
         return saveError("the album folder " + album.string() + " cannot be made");
     }
     const char* extension = ".png";
@@ -52,7 +65,11 @@ std::shared_ptr<NSError> writeIntoAlbum(const std::shared_ptr<UIImage>& image,
     if (!data || data->empty()) {
         return saveError("the image cannot be encoded");
     }
-    const std::string path = (album / freeFileName(album, extension)).string();
+    const auto name = freeFileName(album, extension);
+    if (!name) {
+        return saveError("the album folder " + album.string() + " cannot be read");
+    }
+    const std::string path = (album / *name).string();
     if (!NSData::writeToFileAtomically(*data, path)) {
         return saveError("cannot write " + path);
     }

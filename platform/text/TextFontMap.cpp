@@ -18,11 +18,13 @@ namespace {
 // The bundle's font files, in name order so that the font set is the same on every run.
 std::vector<std::string> bundledFontFiles(const std::string& folder) {
     std::vector<std::string> files;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const auto extension = entry.path().extension().string();
-        if (entry.is_regular_file(ec) && (extension == ".ttf" || extension == ".otf")) {
-            files.push_back(entry.path().string());
+    std::error_code listing;
+    for (std::filesystem::directory_iterator entry(folder, listing), end; !listing && entry != end;
+         entry.increment(listing)) {
+        std::error_code ec;
+        const auto extension = entry->path().extension().string();
+        if (entry->is_regular_file(ec) && (extension == ".ttf" || extension == ".otf")) {
+            files.push_back(entry->path().string());
         }
     }
     std::sort(files.begin(), files.end());

@@ -29,7 +29,8 @@ std::string refusal(const UIActivityItem& item) {
         if (!*url) {
             return "a null URL";
         }
-        if ((*url)->isFileURL() && !std::filesystem::is_regular_file((*url)->path())) {
+        std::error_code error;
+        if ((*url)->isFileURL() && !std::filesystem::is_regular_file((*url)->path(), error)) {
             return "the file " + (*url)->path() + " does not exist";
         }
     } else if (const auto* image = std::get_if<std::shared_ptr<UIImage>>(&item); image && !*image) {

@@ -39,7 +39,9 @@ std::shared_ptr<UIPasteboard> UIPasteboard::generalPasteboard() {
     std::lock_guard lock(mutex);
     if (!general || general->imagePath_ != path) {
         general = make<UIPasteboard>(path);
-        if (std::filesystem::exists(path)) {
+        // Whatever is there is read, or said to be unreadable: a link to nowhere too.
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
             general->image_ = UIImage::imageWithContentsOfFile(path);
             if (!general->image_) {
                 NSLog("UIPasteboard: ignoring unreadable %@", path);

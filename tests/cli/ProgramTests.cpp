@@ -219,9 +219,11 @@ TEST_F(ProgramTest, BadScenariosAndOptionsStopWithExitCodeTwo) {
     std::ofstream(malformed) << "wait\n";
     fs::path quote = dir_ / "quote.txt";
     std::ofstream(quote) << "tree \"open\n";
-    // A named pipe no one writes to.
+    // A named pipe no one writes to, and a home that is a link to itself.
     fs::path pipe = dir_ / "pipe.txt";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::path loop = dir_ / "loop";
+    fs::create_symlink(loop.filename(), loop);
     const Case cases[] = {
         {"--script '" + unknown.string() + "'", "line 3: unknown command 'fly'"},
         {"--script '" + malformed.string() + "'", "line 1: usage: wait SECONDS"},
@@ -237,6 +239,7 @@ TEST_F(ProgramTest, BadScenariosAndOptionsStopWithExitCodeTwo) {
         {"--script '" + (dir_ / "missing.txt").string() + "'", "cannot read the scenario"},
         {"--script '" + dir_.string() + "'", "cannot read the scenario"},
         {"--script '" + pipe.string() + "'", "cannot read the scenario"},
+        {"--home '" + loop.string() + "'", "cannot use " + loop.string() + " as the home folder"},
         {"--script '" + writeScript("wait 1e9\n", "d.txt").string() + "'",
          "line 1: '1e9' is longer than 60 seconds"},
         {"--script '" + writeScript("shot ok\nshot \"a/b\"\n", "e.txt").string() + "'",

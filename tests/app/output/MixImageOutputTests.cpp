@@ -191,6 +191,33 @@ TEST_F(MixImageOutputTest, AFailedWriteIsReportedAndRaisesNothing) {
     }
 }
 
+TEST_F(MixImageOutputTest, ALinkToItselfWhereAnActionWritesIsNoHindrance) {
+    struct Case {
+        const char* title;
+        const char* link;    // a link to itself, left in the home
+        const char* written; // where the picture lands
+        std::vector<std::string> tips;
+    };
+    const Case cases[] = {
+        // The pasteboard's own file is replaced, an album picture's name never.
+        {"Copy", "Pasteboard.png", "Pasteboard.png", {"Done"}},
+        {"Save", "Album/IMG_0001.png", "Album/IMG_0002.png", {"Saved to the album"}},
+        {"Share", "Library/MixdImage.png", "Library/MixdImage.png", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EventLog::clear();
+        const std::string link = homeFile(c.link);
+        fs::create_directories(fs::path(link).parent_path());
+        fs::create_symlink(fs::path(link).filename(), link);
+        ASSERT_NO_FATAL_FAILURE(choose(c.title));
+        ASSERT_NO_FATAL_FAILURE(expectSamePixels(homeFile(c.written), image));
+        EXPECT_EQ(shownTips(), c.tips);
+        EXPECT_EQ(fs::is_symlink(link), c.link != std::string(c.written));
+    }
+    EXPECT_NE(shareSheet(), nullptr);
+}
+
 TEST_F(MixImageOutputTest, ABlankPictureIsRefusedOnScreenAndNothingIsOffered) {
     // A collage whose photos are not in yet renders as its bare background.
     collage->subviews().front()->removeFromSuperview();

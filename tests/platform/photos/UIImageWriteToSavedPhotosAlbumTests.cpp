@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,6 +87,28 @@ TEST_F(UIImageWriteToSavedPhotosAlbumTest, SavesNumberedPicturesAndReportsAfterT
         }
     }
     EXPECT_EQ(shown, 3u);
+}
+
+TEST_F(UIImageWriteToSavedPhotosAlbumTest, WhateverStandsUnderANameIsLeftAndTheNextFreeTaken) {
+    namespace fs = std::filesystem;
+    fs::create_directories(album());
+    // A link to itself (a name that cannot be followed), a link to nowhere, a named pipe
+    // and a folder each take their number.
+    fs::create_symlink("IMG_0001.png", albumPicture("IMG_0001.png"));
+    fs::create_symlink("nowhere.png", albumPicture("IMG_0002.jpg"));
+    ASSERT_EQ(::mkfifo(albumPicture("IMG_0003.png").c_str(), 0600), 0);
+    fs::create_directory(albumPicture("IMG_0004.png"));
+    Outcome outcome;
+    UIImageWriteToSavedPhotosAlbum(solidImage(0xff208040), recordInto(outcome));
+    environment_.runUntilIdle();
+    ASSERT_TRUE(outcome.reported);
+    EXPECT_FALSE(outcome.error);
+    EXPECT_EQ(EventLog::entries(),
+              std::vector<std::string>{"saved: " + albumPicture("IMG_0005.png")});
+    EXPECT_EQ(fs::read_symlink(albumPicture("IMG_0001.png")), "IMG_0001.png");
+    EXPECT_EQ(fs::read_symlink(albumPicture("IMG_0002.jpg")), "nowhere.png");
+    EXPECT_TRUE(fs::is_fifo(albumPicture("IMG_0003.png")));
+    EXPECT_TRUE(fs::is_directory(albumPicture("IMG_0004.png")));
 }
 
 TEST_F(UIImageWriteToSavedPhotosAlbumTest, FailuresAreReportedAndWriteNothing) {
