@@ -6,6 +6,7 @@
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 #include "platform/foundation/NSString.h"
+#include "platform/photos/AlbumSaveLeftovers.h"
 #include "platform/photos/PHImageManager.h"
 #include "platform/photos/PhotoLibraryContents.h"
 
@@ -191,6 +192,7 @@ std::shared_ptr<const PhotoLibraryContents> PHPhotoLibrary::contents() {
         s.scannedAlbumFolder != albumFolder) {
         const auto caches =
             NSSearchPathForDirectoriesInDomains(NSCachesDirectory, NSUserDomainMask, true);
+        AlbumSaveLeftovers::removeUnlessSaving(albumFolder);
         s.contents = PhotoLibraryContents::scan(
             s.libraryFolder, albumFolder,
             PhotoHeaderCache::loadFromFile(

@@ -5,6 +5,7 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/photos/AlbumSaveLeftovers.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/uikit/UIImage.h"
 
@@ -65,13 +66,21 @@ std::shared_ptr<NSError> writeIntoAlbum(const std::shared_ptr<UIImage>& image,
     if (!data || data->empty()) {
         return saveError("the image cannot be encoded");
     }
-    const auto name = freeFileName(album, extension);
-    if (!name) {
-        return saveError("the album folder " + album.string() + " cannot be read");
-    }
-    const std::string path = (album / *name).string();
-    if (!NSData::writeToFileAtomically(*data, path)) {
-        return saveError("cannot write " + path);
+    std::shared_ptr<NSError> failure;
+    std::string path;
+    AlbumSaveLeftovers::whileSaving(album.string(), [&] {
+        const auto name = freeFileName(album, extension);
+        if (!name) {
+            failure = saveError("the album folder " + album.string() + " cannot be read");
+            return;
+        }
+        path = (album / *name).string();
+        if (!NSData::writeToFileAtomically(*data, path)) {
+            failure = saveError("cannot write " + path);
+        }
+    });
+    if (failure) {
+        return failure;
     }
     EventLog::record("saved", path);
     PHPhotoLibrary::reloadLibrary();

@@ -1,0 +1,92 @@
+#include "platform/photos/AlbumSaveLeftovers.h"
+
+#include "platform/foundation/NSLog.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <string_view>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// The album folder opened with its lock taken (`operation`, flock's); not held when the
+// folder cannot be opened or the lock not taken. Closing the folder lets the lock go.
+class FolderLock {
+public:
+    FolderLock(const std::string& album, int operation)
+        : fd_(::open(album.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        int result = -1;
+        while (fd_ >= 0 && (result = ::flock(fd_, operation)) != 0 && errno == EINTR) {
+        }
+        if (fd_ >= 0 && result != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isLetterOrDigit(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// "." + "IMG_nnnn.png" (or ".jpg", four digits or more) + "." + mkstemp's six letters or
+// digits.
+bool isLeftoverName(std::string_view name) {
+    constexpr size_t kSuffix = 7; // ".a1B2c3"
+    if (name.size() < 1 + 4 + 4 + 4 + kSuffix || name.front() != '.') {
+        return false;
+    }
+    const std::string_view suffix = name.substr(name.size() - kSuffix);
+    const std::string_view picture = name.substr(1, name.size() - 1 - kSuffix);
+    const std::string_view digits = picture.substr(4, picture.size() - 8);
+    return suffix.front() == '.' && std::ranges::all_of(suffix.substr(1), isLetterOrDigit) &&
+           picture.starts_with("IMG_") &&
+           (picture.ends_with(".png") || picture.ends_with(".jpg")) && digits.size() >= 4 &&
+           std::ranges::all_of(digits, isDigit);
+}
+
+} // namespace
+
+void AlbumSaveLeftovers::whileSaving(const std::string& album, const std::function<void()>& write) {
+    // A save that cannot have the lock goes on without it: what keeps it from the lock (no
+    // folder, no locks on this file system) keeps the removal from it as well.
+    const FolderLock lock(album, LOCK_SH);
+    write();
+}
+
+void AlbumSaveLeftovers::removeUnlessSaving(const std::string& album) {
+    namespace fs = std::filesystem;
+    const FolderLock lock(album, LOCK_EX | LOCK_NB);
+    if (!lock.held()) {
+        return;
+    }
+    std::error_code listing;
+    for (fs::directory_iterator it(album, listing), end; !listing && it != end;
+         it.increment(listing)) {
+        std::error_code ec;
+        if (isLeftoverName(it->path().filename().string()) &&
+            it->symlink_status(ec).type() == fs::file_type::regular && fs::remove(it->path(), ec)) {
+            NSLog("Removed %@, left by a save into the album that was cut off",
+                  it->path().string());
+        }
+    }
+}
