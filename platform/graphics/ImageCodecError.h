@@ -17,4 +17,6 @@ enum : long {
     ImageCodecErrorTooLarge = 4,
     // The encoder gave up.
     ImageCodecErrorEncodeFailed = 5,
+    // The decode was asked to stop before its end: its result was no longer wanted.
+    ImageCodecErrorStopped = 6,
 };

@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <optional>
+#include <stop_token>
 // In this order: jpeglib.h needs <cstdio>, jerror.h needs jpeglib.h's configuration.
 #include <jpeglib.h>
 
@@ -42,6 +43,8 @@ struct ErrorManager {
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
     long code; // of ImageCodecErrorDomain
+    // A decode's (or null): asked to stop, it ends at the library's next progress report.
+    const std::stop_token* stop;
 };
 
 [[noreturn]] void jumpOut(j_common_ptr info) {
@@ -70,10 +73,17 @@ void onMessage(j_common_ptr info, int level) {
     }
 }
 
-void limitScans(j_common_ptr info) {
+// The library reports its progress once a call for rows, and once a row of blocks while it
+// takes in a progressive file's scans (the long part of such a file's decode).
+void watchProgress(j_common_ptr info) {
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    if (errors->stop && errors->stop->stop_requested()) {
+        std::snprintf(errors->message, sizeof errors->message, "the decode was stopped");
+        errors->code = ImageCodecErrorStopped;
+        std::longjmp(errors->jump, 1);
+    }
     if (info->is_decompressor &&
         reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > maxScans) {
-        auto* errors = reinterpret_cast<ErrorManager*>(info->err);
         std::snprintf(errors->message, sizeof errors->message,
                       "progressive JPEG with more than %d scans", maxScans);
         errors->code = ImageCodecErrorTooLarge;
@@ -88,6 +98,7 @@ void installErrorHandling(j_common_ptr info, ErrorManager& errors, long code) {
     errors.base.emit_message = onMessage;
     errors.message[0] = '\0';
     errors.code = code;
+    errors.stop = nullptr;
 }
 
 std::shared_ptr<NSError> errorOf(const ErrorManager& errors) {
@@ -102,6 +113,7 @@ struct Target {
     CGRect source;
     size_t width = 0;
     size_t height = 0;
+    std::stop_token stop;
 };
 
 // CMYK as 1 - ink (Adobe's files store it inverted, so no flip is needed for them) times
@@ -153,12 +165,13 @@ ErrorOr<void> decompress(const uint8_t* data, size_t size, const Target& target,
     ErrorManager errors;
     jpeg_progress_mgr progress{};
     installErrorHandling(reinterpret_cast<j_common_ptr>(&info), errors, ImageCodecErrorDamagedFile);
+    errors.stop = &target.stop;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         return errorOf(errors);
     }
     jpeg_create_decompress(&info);
-    progress.progress_monitor = limitScans;
+    progress.progress_monitor = watchProgress;
     info.progress = &progress;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
@@ -314,13 +327,16 @@ ErrorOr<CGImageRef> JPEGCodec::decode(const uint8_t* data, size_t size) {
 }
 
 ErrorOr<CGImageRef> JPEGCodec::decodeScaled(const uint8_t* data, size_t size, size_t minWidth,
-                                            size_t minHeight) {
-    return decodeWith(data, size, {Target::Kind::AtLeast, {}, minWidth, minHeight}, nullptr);
+                                            size_t minHeight, std::stop_token stop) {
+    return decodeWith(data, size, {Target::Kind::AtLeast, {}, minWidth, minHeight, std::move(stop)},
+                      nullptr);
 }
 
 ErrorOr<CGImageRef> JPEGCodec::decodeToSize(const uint8_t* data, size_t size, const CGRect& source,
-                                            size_t width, size_t height, size_t* workingBytes) {
-    return decodeWith(data, size, {Target::Kind::Part, source, width, height}, workingBytes);
+                                            size_t width, size_t height, std::stop_token stop,
+                                            size_t* workingBytes) {
+    return decodeWith(data, size, {Target::Kind::Part, source, width, height, std::move(stop)},
+                      workingBytes);
 }
 
 ErrorOr<std::vector<uint8_t>> JPEGCodec::encode(const CGImageRef& image, double quality) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <png.h>
+#include <stop_token>
 
 // Both directions use libpng's classic API: reading for its rows one at a time (so that a
 // picture is scaled while it is read, never held whole), writing for its compression
@@ -75,6 +76,7 @@ struct Target {
     CGRect source;
     size_t width = 0;
     size_t height = 0;
+    std::stop_token stop;
 };
 
 struct ReadJob {
@@ -109,6 +111,13 @@ void takeBytes(png_structp png, png_bytep data, size_t size) {
     job.code = code;
     std::snprintf(job.message, sizeof job.message, "%s", message);
     png_longjmp(png, 1);
+}
+
+// Ends the decode when its result is no longer wanted; asked before each row.
+void stopWhenAsked(png_structp png, ReadJob& job, const Target& target) {
+    if (target.stop.stop_requested()) {
+        refuse(png, job, ImageCodecErrorStopped, "the decode was stopped");
+    }
 }
 
 // The length of all IDAT chunks, read from the chunk headers (a damaged list ends the sum;
@@ -188,6 +197,7 @@ void readRows(png_structp png, png_infop info, ReadJob& job, const Target& targe
                 continue; // a pass without pixels is not in the file
             }
             for (size_t r = 0; r < rows; ++r) {
+                stopWhenAsked(png, job, target);
                 png_read_row(png, job.row.data(), nullptr);
                 premultiply(job.row.data(), columns);
                 resampler.addPixels(PNG_ROW_FROM_PASS_ROW(r, pass), PNG_PASS_START_COL(pass),
@@ -201,6 +211,7 @@ void readRows(png_structp png, png_infop info, ReadJob& job, const Target& targe
     const size_t count = resampler.columnEnd() - first;
     resampler.deliverColumns(0, width);
     for (size_t y = 0; y < resampler.rowEnd(); ++y) {
+        stopWhenAsked(png, job, target);
         uint8_t* row = resampler.nextRow();
         png_read_row(png, row, nullptr);
         if (y >= resampler.firstRow()) {
@@ -296,8 +307,9 @@ ErrorOr<CGImageRef> PNGCodec::decode(const uint8_t* data, size_t size) {
 }
 
 ErrorOr<CGImageRef> PNGCodec::decodeToSize(const uint8_t* data, size_t size, const CGRect& source,
-                                           size_t width, size_t height, size_t* workingBytes) {
-    return decodeWith(data, size, {false, source, width, height}, workingBytes);
+                                           size_t width, size_t height, std::stop_token stop,
+                                           size_t* workingBytes) {
+    return decodeWith(data, size, {false, source, width, height, std::move(stop)}, workingBytes);
 }
 
 ErrorOr<std::vector<uint8_t>> PNGCodec::encode(const CGImageRef& source) {

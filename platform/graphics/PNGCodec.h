@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stop_token>
 #include <vector>
 
 struct PNGCodec {
@@ -19,9 +20,11 @@ struct PNGCodec {
     // rows, never the whole picture; an interlaced file, whose rows are only complete after
     // its last pass, is added up pass by pass in sums four times the result's size (none at
     // the picture's own size). `workingBytes`, when given, receives what this code held
-    // besides the result. An ImageCodecErrorNoImage error for an empty size or part.
+    // besides the result. An ImageCodecErrorNoImage error for an empty size or part. Once
+    // `stop` is asked, the decode ends before its next row with an ImageCodecErrorStopped
+    // error.
     static ErrorOr<CGImageRef> decodeToSize(const uint8_t* data, size_t size, const CGRect& source,
-                                            size_t width, size_t height,
+                                            size_t width, size_t height, std::stop_token stop = {},
                                             size_t* workingBytes = nullptr);
     // RGBA for ARGB32 (colours un-premultiplied), RGB for RGB24, grey for Gray8; 8 bits
     // a sample.

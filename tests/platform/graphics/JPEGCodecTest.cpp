@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stop_token>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -266,12 +268,46 @@ TEST(JPEGCodec, DecodesAPartToTheAskedSize) {
 TEST(JPEGCodec, DecodingToSizeHoldsRowsNotThePicture) {
     const auto jpeg = JPEGCodec::encode(jpegGradient(2048, 2048), 0.8).value();
     size_t working = 0;
-    const auto small = JPEGCodec::decodeToSize(jpeg.data(), jpeg.size(),
-                                               CGRectMake(0, 0, 2048, 2048), 100, 100, &working);
+    const auto small = JPEGCodec::decodeToSize(
+        jpeg.data(), jpeg.size(), CGRectMake(0, 0, 2048, 2048), 100, 100, {}, &working);
     ASSERT_FALSE(small.hasError()) << small.error()->description();
     // The picture is 16 MB; even at the 1/8 scale the codec decodes at, it is 256 KB.
     EXPECT_LT(working, 64u * 1024);
     EXPECT_GT(working, 0u);
+}
+
+// A decode whose result is no longer wanted (a thumbnail for a screen that is gone, a
+// process that is ending) ends when asked, also while it takes in a progressive file's
+// scans; one still wanted gives its picture.
+TEST(JPEGCodec, DecodingEndsWhenAskedToStop) {
+    const std::vector<uint8_t> grey(64 * 48, 100);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> jpeg;
+    } files[] = {
+        {"baseline", JPEGCodec::encode(jpegGradient(64, 48), 0.8).value()},
+        {"progressive", writeJpeg(64, 48, JCS_GRAYSCALE, 1, JCS_GRAYSCALE, false, grey,
+                                  {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}})},
+    };
+    std::stop_source wanted, gone;
+    gone.request_stop();
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const uint8_t* data = file.jpeg.data();
+        const size_t size = file.jpeg.size();
+        const CGRect whole = CGRectMake(0, 0, 64, 48);
+        for (const auto& [kept, stopped] :
+             {std::pair{JPEGCodec::decodeToSize(data, size, whole, 20, 15, wanted.get_token()),
+                        JPEGCodec::decodeToSize(data, size, whole, 20, 15, gone.get_token())},
+              std::pair{JPEGCodec::decodeScaled(data, size, 20, 15, wanted.get_token()),
+                        JPEGCodec::decodeScaled(data, size, 20, 15, gone.get_token())}}) {
+            ASSERT_FALSE(kept.hasError()) << kept.error()->description();
+            EXPECT_GE(kept.value()->width(), 20u);
+            ASSERT_TRUE(stopped.hasError());
+            EXPECT_EQ(stopped.error()->code(), ImageCodecErrorStopped)
+                << stopped.error()->description();
+        }
+    }
 }
 
 TEST(JPEGCodec, NothingToDecodeToIsAnError) {

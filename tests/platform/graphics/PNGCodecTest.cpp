@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <stop_token>
+
 namespace {
 
 // The colour type our encoder wrote (byte 25 of a PNG: 0 grey, 2 RGB, 6 RGBA).
@@ -205,11 +207,39 @@ TEST(PNGCodec, DecodingToSizeHoldsRowsNotThePicture) {
             SCOPED_TRACE(side);
             size_t working = 0;
             const auto image = PNGCodec::decodeToSize(
-                png.data(), png.size(), CGRectMake(0, 0, 2000, 2000), side, side, &working);
+                png.data(), png.size(), CGRectMake(0, 0, 2000, 2000), side, side, {}, &working);
             ASSERT_FALSE(image.hasError()) << image.error()->description();
             EXPECT_EQ(image.value()->width(), side);
             EXPECT_LT(working, 320u * 1024);
         }
+    }
+}
+
+// A decode whose result is no longer wanted (a thumbnail for a screen that is gone, a
+// process that is ending) ends when asked, plain or interlaced; one still wanted gives its
+// picture.
+TEST(PNGCodec, DecodingToSizeEndsWhenAskedToStop) {
+    std::vector<uint8_t> rows;
+    for (uint32_t y = 0; y < 30; ++y) {
+        for (uint32_t x = 0; x < 40; ++x) {
+            rows.insert(rows.end(), {uint8_t(x * 6), uint8_t(y * 8), 90});
+        }
+    }
+    std::stop_source wanted, gone;
+    gone.request_stop();
+    for (bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        const auto png = writePng(40, 30, PNG_COLOR_TYPE_RGB, 8, interlaced, rows);
+        const CGRect whole = CGRectMake(0, 0, 40, 30);
+        const auto kept =
+            PNGCodec::decodeToSize(png.data(), png.size(), whole, 20, 15, wanted.get_token());
+        ASSERT_FALSE(kept.hasError()) << kept.error()->description();
+        EXPECT_EQ(kept.value()->width(), 20u);
+        const auto stopped =
+            PNGCodec::decodeToSize(png.data(), png.size(), whole, 20, 15, gone.get_token());
+        ASSERT_TRUE(stopped.hasError());
+        EXPECT_EQ(stopped.error()->code(), ImageCodecErrorStopped)
+            << stopped.error()->description();
     }
 }
 
