@@ -35,6 +35,10 @@ void GlobalThreadPool::shutDown() {
     stopping_ = true;
     std::deque<Task> dropped = dropPendingLocked();
     workAvailable_.notify_all();
+    lock.unlock();
+    // Outside the lock: the running tasks' stop callbacks run here.
+    stopSource_.request_stop();
+    lock.lock();
     workerExited_.wait_for(lock, shutdownGrace_, [this] {
         return std::all_of(workerExitedFlags_.begin(), workerExitedFlags_.end(),
                            [](bool exited) { return exited; });

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -69,6 +70,9 @@ public:
     // How long process exit waits for running tasks before leaving their workers behind
     // (2 s unless set; a test of exit sets a short one).
     void setShutdownGrace(std::chrono::milliseconds grace);
+    // Asked when the pool stops at the process's end, before it waits for the running tasks:
+    // a long task whose result would no longer be delivered (a picture's decode) ends early.
+    std::stop_token stopToken() const { return stopSource_.get_token(); }
 
     // Waits for the running tasks and the busy marks to end, drops every queued task
     // (those they queued included) and goes back to threads (between tests).
@@ -138,4 +142,5 @@ private:
     bool manual_ = false;
     std::chrono::milliseconds shutdownGrace_{2000};
     bool stopping_ = false;
+    std::stop_source stopSource_;
 };

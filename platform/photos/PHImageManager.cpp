@@ -1,6 +1,7 @@
 #include "platform/photos/PHImageManager.h"
 
 #include "platform/base/ProcessResets.h"
+#include "platform/dispatch/GlobalThreadPool.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/ErrorOr.h"
 #include "platform/foundation/NSData.h"
@@ -60,9 +61,11 @@ ErrorOr<TypedImageFile> readTypedImageFile(const std::shared_ptr<PHAsset>& asset
 // The upright result, decoded straight to its size: the codecs scale the rows as they
 // arrive, so memory follows the result, not the photo. Unless the size must be exact, a
 // JPEG is the codec's own scaled decode, a little larger at most, with no second pass.
+// Asked to stop, the decode ends between rows with an ImageCodecErrorStopped error.
 ErrorOr<CGImageRef> makeImage(const std::shared_ptr<PHAsset>& asset, CGSize targetSize,
                               PHImageContentMode contentMode,
-                              PHImageRequestOptionsResizeMode resizeMode) {
+                              PHImageRequestOptionsResizeMode resizeMode,
+                              const std::stop_token& stop) {
     const auto data = TRY(readImageFile(asset));
     const auto header = PhotoFileHeader::readData(data.data(), data.size());
     if (!header) {
@@ -78,11 +81,11 @@ ErrorOr<CGImageRef> makeImage(const std::shared_ptr<PHAsset>& asset, CGSize targ
     auto pixels =
         TRY(jpeg && resizeMode != PHImageRequestOptionsResizeMode::Exact
                 ? JPEGCodec::decodeScaled(data.data(), data.size(), geometry.minimumDecodeWidth,
-                                          geometry.minimumDecodeHeight)
+                                          geometry.minimumDecodeHeight, stop)
             : jpeg ? JPEGCodec::decodeToSize(data.data(), data.size(), geometry.storedSource, width,
-                                             height)
+                                             height, stop)
                    : PNGCodec::decodeToSize(data.data(), data.size(), geometry.storedSource, width,
-                                            height));
+                                            height, stop));
     return CGImageCreateOriented(std::move(pixels),
                                  ImageOrientationFromExif(header->exifOrientation));
 }
@@ -134,59 +137,71 @@ PHImageRequestID PHImageManager::requestImageForAssetTargetSizeContentModeOption
             }
         };
     };
-    return submit(synchronous, [=](const std::function<void(Answer)>& earlyAnswer) -> Answer {
-        const auto key =
-            asset && asset->mediaType() == PHAssetMediaType::Image
-                ? ThumbnailCache::keyFor(asset->filePath(), targetSize, contentMode, resizeMode)
-                : std::nullopt;
-        if (key) {
-            if (auto cached = ThumbnailCache::shared().imageForKey(*key)) {
-                return answer(std::move(cached), {});
+    return submit(
+        synchronous,
+        [=](const std::function<void(Answer)>& earlyAnswer, const std::stop_token& stop) -> Answer {
+            const auto key =
+                asset && asset->mediaType() == PHAssetMediaType::Image
+                    ? ThumbnailCache::keyFor(asset->filePath(), targetSize, contentMode, resizeMode)
+                    : std::nullopt;
+            if (key) {
+                if (auto cached = ThumbnailCache::shared().imageForKey(*key)) {
+                    return answer(std::move(cached), {});
+                }
             }
-        }
-        if (opportunistic && asset) {
-            if (auto preview =
-                    ExifThumbnail::imageForAsset(*asset, targetSize, contentMode, resizeMode)) {
-                earlyAnswer(answer(std::move(preview), {{PHImageResultIsDegradedKey, true}}));
+            if (opportunistic && asset) {
+                if (auto preview =
+                        ExifThumbnail::imageForAsset(*asset, targetSize, contentMode, resizeMode)) {
+                    earlyAnswer(answer(std::move(preview), {{PHImageResultIsDegradedKey, true}}));
+                }
             }
-        }
-        auto pixels = makeImage(asset, targetSize, contentMode, resizeMode);
-        if (pixels.hasError()) {
-            return answer(nullptr, failureInfo(asset, *pixels.error()));
-        }
-        if (key) {
-            ThumbnailCache::shared().storeImageForKey(pixels.value(), *key);
-        }
-        return answer(std::move(pixels).value(), {});
-    });
+            auto pixels = makeImage(asset, targetSize, contentMode, resizeMode, stop);
+            if (pixels.hasError() && pixels.error()->domain() == ImageCodecErrorDomain &&
+                pixels.error()->code() == ImageCodecErrorStopped) {
+                return [] {}; // no longer wanted: nobody hears of it
+            }
+            if (pixels.hasError()) {
+                return answer(nullptr, failureInfo(asset, *pixels.error()));
+            }
+            if (key) {
+                ThumbnailCache::shared().storeImageForKey(pixels.value(), *key);
+            }
+            return answer(std::move(pixels).value(), {});
+        });
 }
 
 PHImageRequestID PHImageManager::requestImageDataForAssetOptionsResultHandler(
     const std::shared_ptr<PHAsset>& asset, const std::shared_ptr<PHImageRequestOptions>& options,
     ImageDataResultHandler resultHandler) {
-    return submit(options && options->synchronous(),
-                  [asset, handler = std::move(resultHandler)](
-                      const std::function<void(Answer)>&) mutable -> Answer {
-                      auto file = readTypedImageFile(asset);
-                      auto info = file.hasError() ? failureInfo(asset, *file.error())
-                                                  : PlistValue::Dictionary{};
-                      return [handler = std::move(handler), file = std::move(file),
-                              info = std::move(info)]() mutable {
-                          if (!handler) {
-                              return;
-                          }
-                          if (file.hasError()) {
-                              handler(std::nullopt, "", UIImageOrientation::Up, info);
-                              return;
-                          }
-                          auto& typed = file.value();
-                          handler(std::move(typed.bytes), typed.type, typed.orientation, info);
-                      };
-                  });
+    return submit(
+        options && options->synchronous(),
+        [asset, handler = std::move(resultHandler)](const std::function<void(Answer)>&,
+                                                    const std::stop_token&) mutable -> Answer {
+            auto file = readTypedImageFile(asset);
+            auto info =
+                file.hasError() ? failureInfo(asset, *file.error()) : PlistValue::Dictionary{};
+            return [handler = std::move(handler), file = std::move(file),
+                    info = std::move(info)]() mutable {
+                if (!handler) {
+                    return;
+                }
+                if (file.hasError()) {
+                    handler(std::nullopt, "", UIImageOrientation::Up, info);
+                    return;
+                }
+                auto& typed = file.value();
+                handler(std::move(typed.bytes), typed.type, typed.orientation, info);
+            };
+        });
 }
 
 void PHImageManager::cancelImageRequest(PHImageRequestID requestID) {
-    finish(requestID);
+    std::lock_guard lock(mutex_);
+    if (auto request = pending_.find(requestID); request != pending_.end()) {
+        // Its work, if running, ends at its next check.
+        request->second.request_stop();
+        pending_.erase(request);
+    }
 }
 
 bool PHImageManager::finish(PHImageRequestID requestID) {
@@ -199,21 +214,22 @@ bool PHImageManager::isPending(PHImageRequestID requestID) {
     return pending_.contains(requestID);
 }
 
-PHImageRequestID
-PHImageManager::submit(bool synchronous,
-                       std::function<Answer(const std::function<void(Answer)>& earlyAnswer)> work) {
+PHImageRequestID PHImageManager::submit(bool synchronous, Work work) {
     PHImageRequestID requestID;
+    std::stop_source stop;
     {
         std::lock_guard lock(mutex_);
         requestID = lastRequestID_ = lastRequestID_ == INT32_MAX ? 1 : lastRequestID_ + 1;
-        pending_.insert(requestID);
+        pending_.insert_or_assign(requestID, stop);
     }
     if (synchronous) {
-        auto answer = work([&](const Answer& early) {
-            if (isPending(requestID)) {
-                early();
-            }
-        });
+        auto answer = work(
+            [&](const Answer& early) {
+                if (isPending(requestID)) {
+                    early();
+                }
+            },
+            stop.get_token());
         if (finish(requestID)) {
             answer();
         }
@@ -221,10 +237,13 @@ PHImageManager::submit(bool synchronous,
     }
     auto self = this->self<PHImageManager>();
     dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
-                   [self, requestID, work = std::move(work)] {
+                   [self, requestID, stop, work = std::move(work)]() mutable {
                        if (!self->isPending(requestID)) {
                            return; // cancelled before it started
                        }
+                       // Nobody would hear the answer once the process is ending.
+                       const std::stop_callback processEnds(GlobalThreadPool::shared().stopToken(),
+                                                            [&stop] { stop.request_stop(); });
                        auto early = [&](Answer answer) {
                            dispatch_async(dispatch_get_main_queue(),
                                           [self, requestID, answer = std::move(answer)] {
@@ -234,7 +253,7 @@ PHImageManager::submit(bool synchronous,
                                           });
                        };
                        dispatch_async(dispatch_get_main_queue(),
-                                      [self, requestID, answer = work(early)] {
+                                      [self, requestID, answer = work(early, stop.get_token())] {
                                           if (self->finish(requestID)) {
                                               answer();
                                           }

@@ -11,10 +11,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,9 @@ public:
         const std::shared_ptr<PHAsset>& asset,
         const std::shared_ptr<PHImageRequestOptions>& options,
         ImageDataResultHandler resultHandler);
-    // A cancelled request does not answer. Unknown or finished requests are ignored.
+    // A cancelled request does not answer, and its decode, if running, ends between rows.
+    // Unknown or finished requests are ignored. A decode also ends when the process does
+    // (GlobalThreadPool::stopToken).
     void cancelImageRequest(PHImageRequestID requestID);
 
 protected:
@@ -76,18 +79,20 @@ protected:
 
 private:
     using Answer = std::function<void()>;
+    using Work = std::function<Answer(const std::function<void(Answer)>& earlyAnswer,
+                                      const std::stop_token& stop)>;
     // Runs `work` (on a global queue, or here when synchronous); what it returns is the
     // last answer, run on the main queue (or here) unless the request was cancelled
     // meanwhile. Answers it hands to `earlyAnswer` before run the same way, in order,
-    // and leave the request pending.
-    PHImageRequestID
-    submit(bool synchronous,
-           std::function<Answer(const std::function<void(Answer)>& earlyAnswer)> work);
+    // and leave the request pending. `stop` is asked when the request is cancelled or the
+    // process ends: the work may then give up.
+    PHImageRequestID submit(bool synchronous, Work work);
     bool isPending(PHImageRequestID requestID);
     // Whether the request was still pending; it no longer is.
     bool finish(PHImageRequestID requestID);
 
     std::mutex mutex_;
-    std::set<PHImageRequestID> pending_;
+    // Each pending request's stop.
+    std::map<PHImageRequestID, std::stop_source> pending_;
     PHImageRequestID lastRequestID_ = PHInvalidImageRequestID;
 };
