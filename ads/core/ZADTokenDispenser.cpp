@@ -13,6 +13,7 @@
 #include "ads/signals/ZADSignedInUser.h"
 #include "ads/signals/ZADStubsForGID.h"
 #include "platform/base/Check.h"
+#include "platform/base/FileWriteScope.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -58,6 +59,7 @@ std::string lowercased(std::string text) {
 
 // Writes the bytes to a file only the user may read or write, replacing the old one whole.
 void writePrivateFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const FileWriteScope writing;
     const std::string temporary = path + ".new";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {

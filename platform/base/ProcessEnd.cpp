@@ -1,5 +1,24 @@
 #include "platform/base/ProcessEnd.h"
 
+#include "platform/base/FileWriteScope.h"
+
+#include <cstdio>
+#include <iostream>
+#include <unistd.h>
+
+// GCC names the leak checker's presence in a macro; clang answers __has_feature instead.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define MP_LEAKS_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define MP_LEAKS_CHECKED 1
+#endif
+#if defined(MP_LEAKS_CHECKED)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 ProcessEnd& ProcessEnd::shared() {
     // Never freed: registrations run during static initialisation, in any order.
     static auto* end = new ProcessEnd;
@@ -15,4 +34,28 @@ void ProcessEnd::run() {
         return;
     }
     steps_.runAll();
+}
+
+void ProcessEnd::noteThreadLeftRunning() {
+    threadLeftRunning_ = true;
+}
+
+void ProcessEnd::endIfThreadLeftRunning(int status) {
+    if (!threadLeftRunning_) {
+        return;
+    }
+    FileWriteScope::closeAndWait();
+    // What the program printed is what its callers read (a scenario's lines).
+    std::cout.flush();
+    std::cerr.flush();
+    std::clog.flush();
+    std::fflush(nullptr);
+#if defined(MP_LEAKS_CHECKED)
+    // The check a normal exit runs from its exit handlers, which _exit skips. What the
+    // static objects hold is still theirs, and what the left thread holds is on its stack:
+    // neither counts as a leak.
+    __lsan_do_leak_check();
+#endif
+    // The thread checker ends its own way (its reports, its exit code) inside _exit.
+    ::_exit(status);
 }

@@ -7,6 +7,11 @@
 // them once its run loop has stopped, on the main thread. Left to static destructors, the
 // same work would race the libraries' exit handlers.
 //
+// A step may have to leave a thread of ours running (a pool task that neither ended nor
+// stopped within its grace). The static destructors must not then run beside it: the
+// process ends at once instead, with its status, once every file write under way has
+// ended and the output is flushed (endIfThreadLeftRunning).
+//
 //     namespace {
 //     const ProcessEnd::Registration kWebViewsEnd(ProcessEnd::Stage::WebViews, &endAll);
 //     }
@@ -31,6 +36,14 @@ public:
     // Runs every registered step, stage by stage, once: later calls do nothing.
     void run();
 
+    // Called by a step that leaves a thread of ours running.
+    void noteThreadLeftRunning();
+    // When a step left a thread running, ends the process here with `status`: once the
+    // file writes under way have ended (FileWriteScope: none begins after) and the C and C++
+    // output streams are flushed, skipping the static destructors and exit handlers (under
+    // the leak checker, after the leak check a normal exit runs). Otherwise returns.
+    void endIfThreadLeftRunning(int status);
+
     struct Registration {
         Registration(Stage stage, std::function<void()> step) {
             shared().add(stage, std::move(step));
@@ -40,4 +53,5 @@ public:
 private:
     StagedSteps<Stage> steps_;
     std::atomic<bool> ran_ = false;
+    std::atomic<bool> threadLeftRunning_ = false;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 void GlobalThreadPool::setShutdownGrace(std::chrono::milliseconds grace) {
     std::lock_guard lock(mutex_);
@@ -16,14 +17,17 @@ GlobalThreadPool& GlobalThreadPool::shared() {
     static GlobalThreadPool* pool = [] {
         auto* made = new GlobalThreadPool();
         // The program stops it before main returns; a process that does not (a test
-        // program) at exit.
+        // program) at exit, which then ends at once when a worker had to be left running,
+        // with the status it exits with.
         ProcessEnd::shared().add(ProcessEnd::Stage::Pools, [made] { made->shutDown(); });
+        on_exit(
+            [](int status, void* stopped) {
+                static_cast<GlobalThreadPool*>(stopped)->shutDown();
+                ProcessEnd::shared().endIfThreadLeftRunning(status);
+            },
+            made);
         return made;
     }();
-    struct ShutDownAtExit {
-        ~ShutDownAtExit() { pool->shutDown(); }
-    };
-    static ShutDownAtExit shutDownAtExit;
     return *pool;
 }
 
@@ -49,6 +53,7 @@ void GlobalThreadPool::shutDown() {
         } else {
             std::fprintf(stderr, "GlobalThreadPool: a task is still running at exit\n");
             workers_[i].detach();
+            ProcessEnd::shared().noteThreadLeftRunning();
         }
     }
     lock.unlock();

@@ -99,8 +99,10 @@ private:
     // returns with the lock held.
     bool runEarlierTaskOfKeyLocked(std::unique_lock<std::mutex>& lock, const void* serialKey,
                                    const EarlierTaskRunner& runEarlier);
-    // Queued tasks are dropped, running ones are given a moment to finish, and a worker
-    // stuck in its task is left behind rather than hung on. Once: later calls do nothing.
+    // Queued tasks are dropped, running ones are asked to stop (stopToken) and given a
+    // moment to end, and a worker stuck in its task is left behind rather than hung on,
+    // which ProcessEnd hears of: the process then ends without its static destructors.
+    // Once: later calls do nothing.
     void shutDown();
     // The oldest task whose serial queue is not busy, or pending_.end(); never a waiting
     // turn, which is handed its key when the key's previous task finishes.

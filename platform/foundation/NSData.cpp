@@ -1,5 +1,7 @@
 #include "platform/foundation/NSData.h"
 
+#include "platform/base/FileWriteScope.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -75,6 +77,7 @@ std::optional<ByteBuffer> NSData::dataWithContentsOfFile(const std::string& path
 }
 
 bool NSData::writeToFileAtomically(const std::vector<uint8_t>& data, const std::string& path) {
+    const FileWriteScope writing;
     std::filesystem::path target(path);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) {

@@ -18,6 +18,7 @@ struct NSData {
     dataWithContentsOfFile(const std::string& path,
                            size_t maximumLength = std::numeric_limits<size_t>::max());
     // Writes beside the target and renames over it, so a reader sees the old file or the
-    // new one, never half of one. On failure the old file is untouched.
+    // new one, never half of one. On failure the old file is untouched. A process that
+    // ends with a thread left running waits for the write (FileWriteScope).
     static bool writeToFileAtomically(const std::vector<uint8_t>& data, const std::string& path);
 };

@@ -335,5 +335,7 @@ int UIApplicationMain(int argc, char** argv, const std::string& principalClassNa
     // The pools, web views, media pipelines and display end here, on the main thread, not
     // in static destructors that race the libraries' own clean-up at exit.
     ProcessEnd::shared().run();
+    // A task that could not be stopped must not meet the static destructors.
+    ProcessEnd::shared().endIfThreadLeftRunning(application->exitCode());
     return application->exitCode();
 }

@@ -147,6 +147,6 @@ private:
 // Creates the application and the delegate of the registered class of that name, launches
 // and runs the main run loop until the application terminates, then ends what the
 // process runs (ProcessEnd: web views, media pipelines, pools, the display); returns its
-// exit code.
+// exit code, or ends the process with it when a thread of ours had to be left running.
 int UIApplicationMain(int argc, char** argv, const std::string& principalClassName,
                       const std::string& delegateClassName);

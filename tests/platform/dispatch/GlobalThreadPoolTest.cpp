@@ -1,17 +1,29 @@
 #include "platform/dispatch/GlobalThreadPool.h"
 
+#include "platform/base/FileWriteScope.h"
 #include "platform/base/NSRunLoop.h"
+#include "platform/base/ProcessEnd.h"
 #include "platform/dispatch/dispatch.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <iostream>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -192,6 +204,110 @@ TEST(GlobalThreadPoolExitTest, ProcessExitDoesNotHangOnABusyWorker) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "still running at exit");
+}
+
+// The program's end with a task still running, in a child of this program's own that ends
+// as the program does: the end's stages, then exit with the status. Its arguments: whether
+// the task stops when asked, the status, and the file an unstoppable task writes.
+void endWithATaskRunning(const std::vector<std::string>& arguments, int writeFd) {
+    const bool stoppable = arguments.at(0) == "stoppable";
+    const int status = std::stoi(arguments.at(1));
+    const std::string file = arguments.at(2);
+    // For the task that stops, the grace only bounds a failure.
+    GlobalThreadPool::shared().setShutdownGrace(stoppable ? std::chrono::milliseconds(30000)
+                                                          : std::chrono::milliseconds(10));
+    // Lines as the program prints its scenario's, left in the C and C++ streams' buffers.
+    std::ios::sync_with_stdio(false);
+    if (dup2(writeFd, STDOUT_FILENO) < 0) {
+        _exit(5);
+    }
+    std::printf("printed\n");
+    std::cout << "streamed\n";
+    // Says so when the static objects are destroyed.
+    struct Witness {
+        ~Witness() {
+            const std::string line = "statics destroyed\n";
+            const ssize_t written = write(STDOUT_FILENO, line.data(), line.size());
+            static_cast<void>(written);
+        }
+    };
+    static const Witness witness;
+    const dispatch_queue_t global = dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0);
+    auto started = std::make_shared<std::promise<void>>();
+    if (stoppable) {
+        dispatch_async(global, [started] {
+            std::mutex mutex;
+            std::condition_variable_any never;
+            std::unique_lock lock(mutex);
+            started->set_value();
+            never.wait(lock, GlobalThreadPool::shared().stopToken(), [] { return false; });
+        });
+    } else {
+        // Past the grace and the pools' stage it writes its file in parts, a temporary
+        // renamed at the end, as a save does.
+        auto displayEnds = std::make_shared<std::promise<void>>();
+        ProcessEnd::shared().add(ProcessEnd::Stage::Display,
+                                 [displayEnds] { displayEnds->set_value(); });
+        dispatch_async(global, [started, displayEnds, file] {
+            const FileWriteScope writing;
+            started->set_value();
+            displayEnds->get_future().wait();
+            {
+                std::ofstream part(file + ".part", std::ios::binary);
+                const std::string chunk(64 * 1024, 'x');
+                for (int i = 0; i < 128; ++i) {
+                    part << chunk;
+                }
+            }
+            std::rename((file + ".part").c_str(), file.c_str());
+        });
+        // And one that never ends, as a decode that does not stop.
+        dispatch_async(global, [] { std::promise<void>().get_future().wait(); });
+    }
+    started->get_future().wait();
+    ProcessEnd::shared().run();
+    ProcessEnd::shared().endIfThreadLeftRunning(status);
+    std::cout << "returned\n";
+    std::exit(status);
+}
+const ChildProcess::Registration kEndWithATaskRunning("end-with-a-task-running",
+                                                      &endWithATaskRunning);
+
+// A task that stops when the pool asks lets the program end as usual. One that cannot be
+// stopped makes it end at once without its static destructors, which the task may still
+// be using, but only once a file it writes is whole, with the output flushed and the
+// program's status.
+TEST(GlobalThreadPoolExitTest, ATaskOutlivingItsGraceEndsTheProcessAfterItsWrites) {
+    const struct {
+        const char* task;
+        int status;
+        bool returns;
+    } cases[] = {
+        {"stoppable", 0, true},
+        {"unstoppable", 0, false},
+        {"unstoppable", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.task << ", status " << c.status);
+        const TempFolder folder;
+        const std::string file = folder.file("written");
+        const auto result =
+            ChildProcess::run("end-with-a-task-running", {c.task, std::to_string(c.status), file});
+        ASSERT_TRUE(result.ended);
+        ASSERT_TRUE(WIFEXITED(result.status)) << result.status;
+        EXPECT_EQ(WEXITSTATUS(result.status), c.status);
+        EXPECT_NE(result.written.find("printed\n"), std::string::npos) << result.written;
+        EXPECT_NE(result.written.find("streamed\n"), std::string::npos) << result.written;
+        for (const char* line : {"returned\n", "statics destroyed\n"}) {
+            EXPECT_EQ(result.written.find(line) != std::string::npos, c.returns)
+                << line << " in " << result.written;
+        }
+        if (!c.returns) {
+            std::error_code error;
+            EXPECT_EQ(std::filesystem::file_size(file, error), 128u * 64 * 1024) << error.message();
+            EXPECT_FALSE(std::filesystem::exists(file + ".part"));
+        }
+    }
 }
 
 } // namespace
