@@ -9,6 +9,7 @@ struct Writes {
     std::mutex mutex;
     // Signalled when a write ends.
     std::condition_variable ended;
+    // Threads holding a scope.
     size_t underWay = 0;
     bool closed = false;
 };
@@ -18,9 +19,15 @@ Writes& writes() {
     static auto* shared = new Writes;
     return *shared;
 }
+
+// The scopes this thread holds.
+thread_local size_t heldHere = 0;
 } // namespace
 
 FileWriteScope::FileWriteScope() {
+    if (heldHere++ > 0) {
+        return; // part of the write under way, which the end waits for
+    }
     Writes& state = writes();
     std::unique_lock lock(state.mutex);
     // Closed for good: the process ends while the thread waits.
@@ -29,6 +36,9 @@ FileWriteScope::FileWriteScope() {
 }
 
 FileWriteScope::~FileWriteScope() {
+    if (--heldHere > 0) {
+        return;
+    }
     Writes& state = writes();
     std::lock_guard lock(state.mutex);
     --state.underWay;

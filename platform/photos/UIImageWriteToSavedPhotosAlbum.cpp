@@ -1,5 +1,6 @@
 #include "platform/photos/UIImageWriteToSavedPhotosAlbum.h"
 
+#include "platform/base/FileWriteScope.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSData.h"
@@ -49,6 +50,9 @@ std::optional<std::string> freeFileName(const std::filesystem::path& album, cons
 // so two saves never choose the same name.
 std::shared_ptr<NSError> writeIntoAlbum(const std::shared_ptr<UIImage>& image,
                                         const std::filesystem::path& album) {
+    // A save begun is finished, its "saved" line included, even by a program that ends
+    // meanwhile.
+    const FileWriteScope saving;
     if (!image) {
         return saveError("no image to save");
     }

@@ -244,7 +244,8 @@ void endWithATaskRunning(const std::vector<std::string>& arguments, int writeFd)
         });
     } else {
         // Past the grace and the pools' stage it writes its file in parts, a temporary
-        // renamed at the end, as a save does.
+        // renamed at the end, as a save does: the whole task holds a scope, and its last
+        // step another inside it, taken once the end is under way.
         auto displayEnds = std::make_shared<std::promise<void>>();
         ProcessEnd::shared().add(ProcessEnd::Stage::Display,
                                  [displayEnds] { displayEnds->set_value(); });
@@ -259,6 +260,7 @@ void endWithATaskRunning(const std::vector<std::string>& arguments, int writeFd)
                     part << chunk;
                 }
             }
+            const FileWriteScope renaming;
             std::rename((file + ".part").c_str(), file.c_str());
         });
         // And one that never ends, as a decode that does not stop.
