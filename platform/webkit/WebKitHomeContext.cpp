@@ -5,13 +5,54 @@
 
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <sys/statvfs.h>
+
 namespace {
+
+// WebKit multiplies a storage ratio by the size of the volume that holds its data, rounded
+// up to whole GiB.
+constexpr uint64_t kVolumeSizeUnit = uint64_t{1} << 30;
+
 std::string homeFolder(NSSearchPathDirectory directory) {
     return stringByAppendingPathComponent(
         NSSearchPathForDirectoriesInDomains(directory, NSUserDomainMask, true).front(),
         WebKitHomeContext::kFolderName);
 }
+
+// The size of the volume that holds `folder`, or will once it is made (that of its nearest
+// folder that exists); none if it cannot be told.
+std::optional<uint64_t> volumeSize(const std::string& folder) {
+    for (std::filesystem::path path = folder; !path.empty(); path = path.parent_path()) {
+        struct statvfs volume {};
+        if (statvfs(path.c_str(), &volume) == 0) {
+            return uint64_t{volume.f_blocks} * volume.f_frsize;
+        }
+        if (errno != ENOENT || path == path.parent_path()) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+WebKitHomeContext::StorageRatios
+WebKitHomeContext::storageRatiosForVolume(std::optional<uint64_t> volumeBytes) {
+    if (!volumeBytes) {
+        return {};
+    }
+    const uint64_t total = std::min(kTotalStorageBytes, *volumeBytes / 8);
+    const uint64_t origin = total / (kTotalStorageBytes / kOriginStorageBytes);
+    // The volume as WebKit measures it, counted in units so that no size overflows; never
+    // below one unit, so that neither ratio exceeds 1/8.
+    const uint64_t units = std::max<uint64_t>(1, *volumeBytes / kVolumeSizeUnit +
+                                                     (*volumeBytes % kVolumeSizeUnit != 0));
+    const double measured = static_cast<double>(units) * static_cast<double>(kVolumeSizeUnit);
+    return {static_cast<double>(origin) / measured, static_cast<double>(total) / measured};
+}
 
 WebKitWebContext* WebKitHomeContext::current() {
     // A process lives in one home, but tests move from home to home: the context of a home
@@ -26,9 +67,12 @@ WebKitWebContext* WebKitHomeContext::current() {
         g_object_unref(context);
     }
     home = NSHomeDirectory();
+    const std::string data = homeFolder(NSLibraryDirectory);
+    const StorageRatios ratios = storageRatiosForVolume(volumeSize(data));
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-        "base-data-directory", homeFolder(NSLibraryDirectory).c_str(), "base-cache-directory",
-        homeFolder(NSCachesDirectory).c_str(), nullptr);
+        "base-data-directory", data.c_str(), "base-cache-directory",
+        homeFolder(NSCachesDirectory).c_str(), "origin-storage-ratio", ratios.origin,
+        "total-storage-ratio", ratios.total, nullptr);
     context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
     WebKitSubresourceRouter::installOn(context);

@@ -1,10 +1,16 @@
 // The web context our web views share: one per home, whose website data manager keeps what
-// pages store (local storage, databases, cookies' and HTTP caches, the HSTS store, service
-// workers) in the home's Library and Library/Caches, so nothing of a page's lies outside
-// the home and no home reads another's. WebKit's default context would keep it in the
-// user's own folders, shared by every home. Main thread.
+// pages store (local storage, databases, the HTTP cache, the HSTS store, service workers)
+// in the home's Library and Library/Caches, so nothing of a page's lies outside the home
+// and no home reads another's. WebKit's default context would keep it in the user's own
+// folders, shared by every home. What pages store is bounded: one origin may keep
+// kOriginStorageBytes (less on a small volume), and a page that asks for more gets a quota
+// error. All origins together are given kTotalStorageBytes, past which WebKit is to delete
+// the data of the origins used longest ago; 2.50 was not seen doing it, so the bound that
+// holds is one origin's for each origin the views stored for. Main thread.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 typedef struct _WebKitWebContext WebKitWebContext;
@@ -18,4 +24,21 @@ public:
     // at its first use; a later home gets a context of its own, while views made for the
     // former keep theirs. Not owned by the caller.
     static WebKitWebContext* current();
+
+    // What the pages of one origin, and of all origins together, may keep on a volume of
+    // at least 1 GiB. On a smaller volume all together get an eighth of it, one origin a
+    // quarter of that.
+    static constexpr uint64_t kOriginStorageBytes = uint64_t{32} << 20;
+    static constexpr uint64_t kTotalStorageBytes = 4 * kOriginStorageBytes;
+
+    // The data manager's "origin-storage-ratio" and "total-storage-ratio": shares of the
+    // size of the volume that holds the home's data folder (doubles in [0, 1]).
+    struct StorageRatios {
+        double origin = 0;
+        double total = 0;
+    };
+    // The ratios that hold the pages to the allowances above on a volume of `volumeBytes`,
+    // worked out once as the home's context is made; both 0 (the pages may keep nothing)
+    // when the volume's size could not be read.
+    static StorageRatios storageRatiosForVolume(std::optional<uint64_t> volumeBytes);
 };

@@ -1,6 +1,7 @@
 // What a page stores lies in the home the web view was made in: under the home's Library,
 // and out of reach of a page in another home (each home's views share a context of their
-// own; WebKit's default one would keep it all in the user's folders, for every home).
+// own; WebKit's default one would keep it all in the user's folders, for every home). And
+// it is bounded: a page that stores without end leaves the home small.
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/webkit/UIWebView.h"
@@ -12,7 +13,15 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <set>
+#include <sys/stat.h>
+
+using ::testing::StartsWith;
 
 namespace {
 
@@ -21,14 +30,30 @@ constexpr const char* kStoringPageURL = "http://127.0.0.1:1/page/";
 
 class HomePage {
 public:
-    HomePage() {
+    explicit HomePage(const std::string& html = "<p>page</p>",
+                      const std::string& baseURL = kStoringPageURL) {
         webView_->setDelegate(delegate_);
         window_->addSubview(webView_);
-        webView_->loadHTMLStringBaseURL("<p>page</p>", NSURL::URLWithString(kStoringPageURL));
+        webView_->loadHTMLStringBaseURL(html, NSURL::URLWithString(baseURL));
     }
     bool waitUntilLoaded() {
         return turnMainContextUntil([&] { return logHas("finish") || logHas("fail -1"); }) &&
                logHas("finish");
+    }
+    // The first navigation the page asked for whose URL begins with `prefix` (the page's
+    // messages), once it came; empty if none came in time.
+    std::string waitUntilAsked(const std::string& prefix) {
+        std::string asked;
+        turnMainContextUntil([&] {
+            for (const std::string& line : delegate_->log) {
+                if (line.starts_with("ask " + prefix)) {
+                    asked = line.substr(4, line.rfind(' ') - 4);
+                    return true;
+                }
+            }
+            return false;
+        });
+        return asked;
     }
     std::string run(const std::string& script) {
         return webView_->stringByEvaluatingJavaScriptFromString(script);
@@ -41,10 +66,30 @@ private:
     }
 
     std::shared_ptr<UIWindow> window_ = UIWindow::initWithFrame(CGRectMake(0, 0, 200, 100));
-    std::shared_ptr<RecordingWebViewDelegate> delegate_ =
-        std::make_shared<RecordingWebViewDelegate>();
+    std::shared_ptr<RecordingWebViewDelegate> delegate_ = [] {
+        auto delegate = std::make_shared<RecordingWebViewDelegate>();
+        delegate->refuse = [](const std::string& url) { return url.starts_with("zmsg:"); };
+        return delegate;
+    }();
     std::shared_ptr<UIWebView> webView_ = UIWebView::initWithFrame(CGRectMake(0, 0, 200, 100));
 };
+
+// The bytes of the regular files under `folder`, a file of several names counted once (the
+// engine's HTTP cache links each body into its entry).
+uintmax_t bytesUnder(const std::filesystem::path& folder) {
+    uintmax_t bytes = 0;
+    std::set<std::pair<dev_t, ino_t>> counted;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        struct stat file {};
+        if (lstat(it->path().c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
+            counted.emplace(file.st_dev, file.st_ino).second) {
+            bytes += static_cast<uintmax_t>(file.st_size);
+        }
+    }
+    return bytes;
+}
 
 // Whether a file whose path names the page's local storage lies under `folder`.
 bool holdsLocalStorage(const std::filesystem::path& folder) {
@@ -76,6 +121,85 @@ TEST(WebKitHomeContextTest, APagesLocalStorageLiesInItsHomeAndStaysThere) {
     HomePage page;
     ASSERT_TRUE(page.waitUntilLoaded());
     EXPECT_EQ(page.run("String(localStorage.getItem('id'))"), "null");
+}
+
+// The engine multiplies each ratio by the volume's size rounded up to whole GiB: what it
+// allows a page then is the allowance asked, on volumes tiny and huge.
+TEST(WebKitHomeContextTest, StorageRatiosGiveEachVolumeItsAllowance) {
+    constexpr uint64_t MiB = uint64_t{1} << 20;
+    constexpr uint64_t GiB = uint64_t{1} << 30;
+    struct Case {
+        const char* volume;
+        std::optional<uint64_t> bytes;
+        uint64_t originBytes;
+        uint64_t totalBytes;
+    };
+    const Case cases[] = {
+        {"not measured", std::nullopt, 0, 0},
+        {"empty", 0, 0, 0},
+        // An eighth of the volume for all pages, a quarter of that for one origin.
+        {"100 MiB", 100 * MiB, 100 * MiB / 32, 100 * MiB / 8},
+        {"1 GiB", GiB, 32 * MiB, 128 * MiB},
+        {"80 GB", 80'000'000'000, 32 * MiB, 128 * MiB},
+        {"1 PB", 1'000'000'000'000'000, 32 * MiB, 128 * MiB},
+        {"the largest a volume can tell", UINT64_MAX, 32 * MiB, 128 * MiB},
+    };
+    for (const Case& c : cases) {
+        const auto ratios = WebKitHomeContext::storageRatiosForVolume(c.bytes);
+        const double units = std::ceil(static_cast<double>(c.bytes.value_or(0)) / GiB);
+        const double measured = std::max(1.0, units) * GiB;
+        EXPECT_GE(ratios.origin, 0) << c.volume;
+        EXPECT_LE(ratios.total, 1) << c.volume;
+        EXPECT_NEAR(ratios.origin * measured, static_cast<double>(c.originBytes), 1) << c.volume;
+        EXPECT_NEAR(ratios.total * measured, static_cast<double>(c.totalBytes), 1) << c.volume;
+    }
+}
+
+// A page that keeps 8 MB records in IndexedDB, one a transaction, until a write fails or it
+// has written kRecordsAtMost of them (96 MB), then tells how it ended and how much it wrote.
+constexpr int kRecordsAtMost = 12;
+constexpr const char* kFillingPage = R"(<script>
+    const record = new Uint8Array(8 << 20);
+    let written = 0;
+    const report = (outcome) => {
+        location = 'zmsg://stored?outcome=' + outcome + '&written=' + written;
+    };
+    const opening = indexedDB.open('fill', 1);
+    opening.onupgradeneeded = () => opening.result.createObjectStore('records');
+    opening.onerror = () => report('open-' + opening.error.name);
+    opening.onsuccess = () => {
+        const next = () => {
+            if (written >= record.length * RECORDS) {
+                return report('done');
+            }
+            const write = opening.result.transaction('records', 'readwrite');
+            write.objectStore('records').put(record, written);
+            write.oncomplete = () => { written += record.length; next(); };
+            write.onabort = () => report(write.error ? write.error.name : 'abort');
+        };
+        next();
+    };
+</script>)";
+
+TEST(WebKitHomeContextTest, APageFillingIndexedDBMeetsTheQuotaAndTheHomeStaysSmall) {
+    TaskEnvironment environment;
+    TestHome home;
+    std::string html = kFillingPage;
+    html.replace(html.find("RECORDS"), 7, std::to_string(kRecordsAtMost));
+    std::string outcome;
+    {
+        HomePage page(html);
+        ASSERT_TRUE(page.waitUntilLoaded());
+        outcome = page.waitUntilAsked("zmsg://stored");
+    }
+    const uintmax_t homeBytes = bytesUnder(home.path());
+    const std::string refused = "zmsg://stored?outcome=QuotaExceededError&written=";
+    ASSERT_THAT(outcome, StartsWith(refused)) << "home " << homeBytes << " bytes";
+    // A few records fit in one origin's allowance, and no more.
+    const uint64_t written = std::stoull(outcome.substr(refused.size()));
+    EXPECT_GE(written, uint64_t{8} << 20);
+    EXPECT_LE(written, WebKitHomeContext::kOriginStorageBytes);
+    EXPECT_LT(homeBytes, uintmax_t{50} << 20) << "written " << written;
 }
 
 } // namespace
