@@ -75,6 +75,9 @@ WebKitWebContext* WebKitHomeContext::current() {
         "total-storage-ratio", ratios.total, nullptr);
     context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
+    // An ad page's answers may not pile up in the home. Keeping no cache at all would cost
+    // the in-app browser its pages kept for Back.
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
     WebKitSubresourceRouter::installOn(context);
     return context;
 }

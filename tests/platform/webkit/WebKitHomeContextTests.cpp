@@ -1,11 +1,12 @@
 // What a page stores lies in the home the web view was made in: under the home's Library,
 // and out of reach of a page in another home (each home's views share a context of their
 // own; WebKit's default one would keep it all in the user's folders, for every home). And
-// it is bounded: a page that stores without end leaves the home small.
+// it is bounded: a page that stores or fetches without end leaves the home small.
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/webkit/UIWebView.h"
 #include "platform/webkit/WebKitHomeContext.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/webkit/MainContextWait.h"
@@ -200,6 +201,45 @@ TEST(WebKitHomeContextTest, APageFillingIndexedDBMeetsTheQuotaAndTheHomeStaysSma
     EXPECT_GE(written, uint64_t{8} << 20);
     EXPECT_LE(written, WebKitHomeContext::kOriginStorageBytes);
     EXPECT_LT(homeBytes, uintmax_t{50} << 20) << "written " << written;
+}
+
+// A page that fetches kPiecesFetched different answers of 8 MB each (192 MB), each one a
+// cache may keep for a day, then tells it is done.
+constexpr int kPiecesFetched = 24;
+constexpr const char* kFetchingPage = R"(<script>
+    (async () => {
+        for (let i = 0; i < PIECES; ++i) {
+            await (await fetch('/piece?i=' + i)).arrayBuffer();
+        }
+        location = 'zmsg://fetched';
+    })();
+</script>)";
+
+TEST(WebKitHomeContextTest, APageFetchingMuchLeavesAModerateHTTPCache) {
+    TaskEnvironment environment;
+    TestHome home;
+    LoopbackServer server;
+    server.server().Get("/piece", [](const httplib::Request& request, httplib::Response& response) {
+        // Answers that differ, as a page's would.
+        std::string body(8 << 20, '.');
+        const std::string piece = request.get_param_value("i");
+        body.replace(0, piece.size(), piece);
+        response.set_header("Cache-Control", "max-age=86400");
+        response.set_content(body, "application/octet-stream");
+    });
+    ASSERT_TRUE(server.start());
+    std::string html = kFetchingPage;
+    html.replace(html.find("PIECES"), 6, std::to_string(kPiecesFetched));
+    HomePage page(html, server.url("/page/"));
+    ASSERT_TRUE(page.waitUntilLoaded());
+    ASSERT_EQ(page.waitUntilAsked("zmsg://fetched"), "zmsg://fetched");
+    // The engine trims its cache once it is past its size (75 MiB at most), a share of its
+    // entries at a time and in the background, so it may rest somewhat past it (up to 100 MB
+    // was seen). A browser's cache keeps every answer.
+    const auto cache =
+        std::filesystem::path(home.path()) / "Library" / "Caches" / WebKitHomeContext::kFolderName;
+    EXPECT_TRUE(turnMainContextUntil([&] { return bytesUnder(cache) < uintmax_t{128} << 20; }))
+        << bytesUnder(cache) << " bytes";
 }
 
 } // namespace
