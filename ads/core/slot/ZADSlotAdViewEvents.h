@@ -21,6 +21,7 @@ class UIView;
 class UIViewController;
 class UIWindow;
 class ZADAd;
+struct ZADAdPurchases;
 class ZADInAppPurchase;
 class ZADIntermission;
 class ZADRequest;
@@ -77,6 +78,8 @@ public:
     virtual std::shared_ptr<NSURL> gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL) = 0;
     // The ad offers a purchase: it goes to whoever handles the owner's purchases.
     virtual void didReceiveInAppPurchase(const std::shared_ptr<ZADInAppPurchase>& purchase) = 0;
+    // What the screens of the ad whose page is in the ad view share of its purchases.
+    virtual const std::shared_ptr<ZADAdPurchases>& adPurchases() const = 0;
     // The ad's page sent the application an event, with its text when it has one.
     virtual void didReceiveAppEventWithInfo(const std::string& name,
                                             const std::optional<std::string>& info) = 0;

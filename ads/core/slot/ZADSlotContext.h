@@ -9,6 +9,7 @@
 
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADSlotParts.h"
+#include "ads/core/slot/ZADAdPurchases.h"
 #include "ads/core/slot/ZADSlotEventLines.h"
 #include "ads/core/slot/ZADSlotLoadStateMachine.h"
 #include "platform/graphics/CGGeometry.h"
@@ -55,6 +56,8 @@ struct ZADSlotContext {
     // The ad being loaded, then the one shown.
     std::shared_ptr<ZADAd> loadingAd;
     std::shared_ptr<ZADAd> ad;
+    // What the screens of the ad whose page is in the ad view share of its purchases.
+    std::shared_ptr<ZADAdPurchases> adPurchases = std::make_shared<ZADAdPurchases>();
     // When the shown ad's page finished loading (monotonic milliseconds; 0 before any).
     uint64_t timeLastLoaded = 0;
     // The slot has started a load (its reload timer runs only then).

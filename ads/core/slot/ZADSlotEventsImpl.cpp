@@ -163,6 +163,10 @@ void ZADSlotEventsImpl::didReceiveInAppPurchase(const std::shared_ptr<ZADInAppPu
     ZADSlotInAppPurchase::didReceiveInAppPurchase(context_.slotDelegate.lock(), purchase);
 }
 
+const std::shared_ptr<ZADAdPurchases>& ZADSlotEventsImpl::adPurchases() const {
+    return context_.adPurchases;
+}
+
 void ZADSlotEventsImpl::didReceiveAppEventWithInfo(const std::string& name,
                                                    const std::optional<std::string>& info) {
     auto slot = context_.slot.lock();

@@ -52,6 +52,10 @@ ResettableSingleton<ZADWebViewCacheSet>& webViewPool() {
 // Set once the first User-Agent has been taken for the engine's own requests.
 std::atomic<bool> userAgentCaptured{false};
 
+// The number of the latest touch of any ad view (main thread). Never reset: a mark taken
+// before must stay behind every later touch.
+unsigned long latestTouch = 0;
+
 // The pool's capacity: the setting when it is a number from 0 to the maximum, else 0 (no
 // pooling).
 size_t webViewCacheCapacity() {
@@ -275,6 +279,17 @@ bool ZADAdView::gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecogni
     // Two debug menus must never open for one wiggle.
     return !(&recognizer == debugGestureRecognizer_.get() &&
              dynamic_cast<ZADWiggleGestureRecognizer*>(&other));
+}
+
+void ZADAdView::setTouched(bool touched) {
+    touched_ = touched;
+    if (touched) {
+        lastTouch_ = ++latestTouch;
+    }
+}
+
+unsigned long ZADAdView::latestTouchOfAnyAdView() {
+    return latestTouch;
 }
 
 bool ZADAdView::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch&) {

@@ -213,12 +213,12 @@ public:
     // Whether the user has touched the ad since it was last reset (clicks from touches
     // against automatic ones).
     bool isTouched() const { return touched_; }
-    void setTouched(bool touched) override {
-        touched_ = touched;
-        touches_ += touched ? 1 : 0;
-    }
-    // The user's touches of the ad so far (never reset): whether one came after a moment.
-    unsigned long touches() const { return touches_; }
+    void setTouched(bool touched) override;
+    // The user's touches of all ad views are numbered as they come, from 1, so that whether
+    // a touch came after a moment holds across the ad's screens: the number of this view's
+    // latest touch (0 before any), and the number of the latest touch of any.
+    unsigned long lastTouch() const { return lastTouch_; }
+    static unsigned long latestTouchOfAnyAdView();
     bool showDebug() const { return showDebug_; }
     void setShowDebug(bool showDebug) { showDebug_ = showDebug; }
     const std::optional<std::string>& adDebugDialogString() const { return adDebugDialogString_; }
@@ -305,7 +305,7 @@ private:
     bool touched_ = false;
     bool onScreen_ = false;
     bool wantsOnScreen_ = false;
-    unsigned long touches_ = 0;
+    unsigned long lastTouch_ = 0;
     bool showDebug_ = false;
     std::weak_ptr<UIViewController> viewController_;
     std::optional<std::string> adDebugDialogString_;

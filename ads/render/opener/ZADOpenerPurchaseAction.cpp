@@ -1,5 +1,6 @@
 #include "ads/render/opener/ZADOpenerPurchaseAction.h"
 
+#include "ads/core/slot/ZADAdPurchases.h"
 #include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/public/ZADInAppPurchase.h"
@@ -15,43 +16,41 @@ void ZADOpenerPurchaseAction::openProductIDQuantityReportingURLStringFormats(
     if (!slot) {
         return;
     }
-    if (auto running = runningPurchase_.lock(); running && !running->hasEnded()) {
-        if (!std::exchange(refusalLogged_, true)) {
+    // Kept by the slot for its ad, whichever of the ad's screens this opener acts for.
+    const auto& purchases = slot->adPurchases();
+    if (auto running = purchases->running.lock(); running && !running->hasEnded()) {
+        if (!std::exchange(purchases->runningRefusalLogged, true)) {
             NSLog("ZADOpenerPurchaseAction: purchases refused while one runs");
         }
         return;
     }
     // A touch made once the user was done with the last purchase, while the application
     // still finished it, counts for the next one.
-    if (touchesAtLastEnd_) {
+    if (purchases->touchAtLastEnd) {
         auto adView = context().adView();
-        if (!adView || adView->touches() == *touchesAtLastEnd_) {
-            if (!std::exchange(tapRefusalLogged_, true)) {
+        if (!adView || adView->lastTouch() <= *purchases->touchAtLastEnd) {
+            if (!std::exchange(purchases->tapRefusalLogged, true)) {
                 NSLog("ZADOpenerPurchaseAction: purchases refused until the user taps the ad "
                       "again");
             }
             return;
         }
-        touchesAtLastEnd_.reset();
+        purchases->touchAtLastEnd.reset();
     }
     auto purchase = ZADInAppPurchase::initWithViewController(
         std::dynamic_pointer_cast<ZADViewController>(context().viewController()));
     purchase->setProductID(productID);
     purchase->setQuantity(quantity);
     purchase->setReportingURLStringFormats(reportingURLStringFormats);
-    purchase->setEndHandler([weak = weakSelf<ZADOpenerPurchaseAction>()] {
-        if (auto self = weak.lock()) {
-            self->purchaseDidEnd();
+    // It marks the ad it was made for, even when a new ad has come since.
+    purchase->setEndHandler([weak = std::weak_ptr(purchases)] {
+        if (auto ended = weak.lock()) {
+            ended->touchAtLastEnd = ZADAdView::latestTouchOfAnyAdView();
+            ended->tapRefusalLogged = false;
         }
     });
-    runningPurchase_ = purchase;
-    refusalLogged_ = false;
+    purchases->running = purchase;
+    purchases->runningRefusalLogged = false;
     slot->didReceiveInAppPurchase(purchase);
     context().didOpenInApp();
-}
-
-void ZADOpenerPurchaseAction::purchaseDidEnd() {
-    auto adView = context().adView();
-    touchesAtLastEnd_ = adView ? adView->touches() : 0;
-    tapRefusalLogged_ = false;
 }

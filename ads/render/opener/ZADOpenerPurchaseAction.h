@@ -6,20 +6,19 @@
 // wait on, so that a page cannot stack confirmation sheets over the application. And each
 // purchase after the first needs a touch of the ad of its own: once the user is done with
 // one (bought, as soon as its sheet is gone and before the application finishes it;
-// cancelled; failed; an invalid product), the ad's further purchases are refused (one log
-// line) until the user touches the ad again, so that a page cannot answer every purchase
-// with the next sheet. The first needs no touch when the ad's auto-click protection is
-// off. Main thread.
+// cancelled; failed; an invalid product; let go by its handler without an outcome), the
+// ad's further purchases are refused (one log line) until the user touches the ad again,
+// so that a page cannot answer every purchase with the next sheet. Both rules hold for the
+// ad, not for one opener: its page cannot start over from the screen it expands or resizes
+// into, and a new ad in the same view starts afresh (ZADAdPurchases). The first needs no
+// touch when the ad's auto-click protection is off. Main thread.
 #pragma once
 
 #include "ads/render/opener/ZADOpenerAction.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
-
-class ZADInAppPurchase;
 
 class ZADOpenerPurchaseAction : public ZADOpenerAction {
     NS_OBJECT(ZADOpenerPurchaseAction)
@@ -35,12 +34,4 @@ public:
 
 private:
     using ZADOpenerAction::ZADOpenerAction;
-
-    // The user is done with the running purchase: the touches the ad has now.
-    void purchaseDidEnd();
-
-    std::weak_ptr<ZADInAppPurchase> runningPurchase_;
-    bool refusalLogged_ = false;
-    std::optional<unsigned long> touchesAtLastEnd_;
-    bool tapRefusalLogged_ = false;
 };

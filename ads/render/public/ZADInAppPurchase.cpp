@@ -101,6 +101,12 @@ void ZADInAppPurchase::reportPurchaseStatus(long status) {
     }
 }
 
+ZADInAppPurchase::~ZADInAppPurchase() {
+    // Let go without an outcome (an application's handler that does not keep it): the user
+    // is done with it all the same. The handler is the engine's own and only marks the ad.
+    tellEndHandler();
+}
+
 void ZADInAppPurchase::reportPaid() {
     tellEndHandler();
 }

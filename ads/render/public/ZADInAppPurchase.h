@@ -61,10 +61,11 @@ public:
     void reportPaid();
     // The engine's own watcher of the purchase (the opener that made it), told once, as soon
     // as the user is done with it: when it is paid or reports how it ended, whichever comes
-    // first.
+    // first, or when its handler lets it go without either.
     void setEndHandler(std::function<void()> handler) { endHandler_ = std::move(handler); }
 
     std::string description() const override;
+    ~ZADInAppPurchase() override;
 
 private:
     explicit ZADInAppPurchase(std::weak_ptr<ZADViewController> viewController)

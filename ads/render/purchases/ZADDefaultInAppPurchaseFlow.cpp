@@ -76,6 +76,9 @@ void ZADDefaultInAppPurchaseFlow::disableDefaultPurchaseFlow() {
         return;
     }
     delegate_.reset();
+    // No transaction will end the purchases under way now: let them go (each ends as one
+    // without an outcome), lest their ads refuse purchases for ever.
+    activeInAppPurchases_.clear();
     SKPaymentQueue::defaultQueue()->removeTransactionObserver(self<ZADDefaultInAppPurchaseFlow>());
     ZADSlotInAppPurchase::setDefaultPurchaseFlow(nullptr);
 }

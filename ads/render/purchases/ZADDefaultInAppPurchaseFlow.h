@@ -38,6 +38,7 @@ public:
     // Refused when it is the current delegate or does not adopt
     // ZADDefaultInAppPurchaseDelegate.
     void enableDefaultPurchaseFlowWithDelegate(const std::shared_ptr<NSObject>& delegate);
+    // It lets go of the purchases under way: it will hear of their transactions no more.
     void disableDefaultPurchaseFlow();
 
     void didReceiveInAppPurchase(const std::shared_ptr<ZADInAppPurchase>& purchase) override;

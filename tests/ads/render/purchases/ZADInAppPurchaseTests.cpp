@@ -14,6 +14,8 @@
 #include "ads/render/purchases/ZADDefaultInAppPurchaseFlow.h"
 #include "ads/render/purchases/ZADInAppPurchaseProductCache.h"
 #include "ads/render/purchases/ZADInAppPurchaseTransactionReporter.h"
+#include "ads/render/screens/ZADAdAppAdViewDelegate.h"
+#include "ads/render/screens/ZADExpandedAdAppViewController.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/EventLog.h"
@@ -26,6 +28,7 @@
 #include "platform/storekit/SKProduct.h"
 #include "platform/storekit/SKProductsRequest.h"
 #include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIInterfaceOrientation.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestHome.h"
@@ -66,12 +69,18 @@ class NotAPurchaseDelegate : public NSObject {
     NS_OBJECT(NotAPurchaseDelegate)
 };
 
+// The application's own handler of purchases, which may let them go at once.
 class ApplicationPurchaseHandler : public ZADInAppPurchaseDelegate {
 public:
     void didReceiveInAppPurchase(const std::shared_ptr<ZADInAppPurchase>& purchase) override {
-        received.push_back(purchase);
+        ++handedOver;
+        if (keepsPurchases) {
+            received.push_back(purchase);
+        }
     }
     std::vector<std::shared_ptr<ZADInAppPurchase>> received;
+    int handedOver = 0;
+    bool keepsPurchases = true;
 };
 
 // A slot owner that names the application's purchase handler.
@@ -478,6 +487,9 @@ TEST_F(InAppPurchaseTest, AfterAnyPurchaseTheNextWaitsForATap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         delegate->shouldStart = !c.refused;
+        if (&c != cases) {
+            adView->setTouched(true); // the last case left the ad waiting for a tap
+        }
         auto opener = openerOn(adView);
         const auto flood = [&] { floodWithPurchases(*opener, c.productID); };
         const long before = shown();
@@ -509,6 +521,132 @@ TEST_F(InAppPurchaseTest, ATapWhileTheApplicationFinishesABoughtPurchaseCountsFo
     delegate->paid[0]->finishTransaction();
     floodWithPurchases(*opener, "coins");
     EXPECT_EQ(sheetsShown(), 2);
+}
+
+// The rules hold for the ad, not for one opener: the screen a banner expands into has an
+// opener of its own, and its page's purchase from there still waits for a tap, whether the
+// last one was cancelled or bought and finished. A tap on the expanded ad lets it come.
+TEST_F(InAppPurchaseTest, AnExpandedAdsPurchaseStillWaitsForATap) {
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"cancelled", [this] { tapStoreSheet(SKPaymentQueue::kCancelTitle); }},
+        {"bought and finished", [this] { buyAndFinish(); }},
+    };
+    enableFlow();
+    const auto sheetsShown = [] { return alertsTitled(SKPaymentQueue::kConfirmTitle); };
+    auto banner = ZADSlotRendering::adView(*stage->slot->adViewEvents());
+    auto place = UIView::initWithFrame(stage->window->bounds());
+    banner->setFrame(CGRectMake(20, 600, 320, 50));
+    place->addSubview(banner);
+    stage->root->view()->addSubview(place);
+    banner->loadHTMLStringBaseURL("<p>ad</p>", NSURL::URLWithString("https://ads.test/"));
+    environment.runUntilIdle();
+    stage->adPage->finishLoad();
+    environment.runUntilIdle();
+    banner->setViewController(stage->root);
+    for (const auto& [name, end] : cases) {
+        SCOPED_TRACE(name);
+        banner->setTouched(true);
+        auto bannerOpener = openerOn(banner);
+        const long before = sheetsShown();
+        floodWithPurchases(*bannerOpener, "coins");
+        EXPECT_EQ(sheetsShown(), before + 1);
+        end();
+        bannerOpener->expandToWebAppWithSupportedOrientationsUsingCustomClose(
+            UIInterfaceOrientationMaskAll, false);
+        auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
+            stage->root->presentedViewController());
+        environment.fastForwardBy(1);
+        ASSERT_TRUE(expanded);
+        // As the expanded screen's delegate tells its opener before it routes a message.
+        auto expandedOpener = expanded->adViewDelegate()->opener();
+        expandedOpener->setViewController(expanded);
+        expandedOpener->setAdView(banner);
+        floodWithPurchases(*expandedOpener, "coins");
+        EXPECT_EQ(sheetsShown(), before + 1) << "the expanded page's purchase came without a tap";
+        banner->setTouched(true);
+        floodWithPurchases(*expandedOpener, "coins");
+        EXPECT_EQ(sheetsShown(), before + 2);
+        tapStoreSheet(SKPaymentQueue::kCancelTitle);
+        expanded->relinquishScreenWithCompletion(nullptr);
+        environment.fastForwardBy(1);
+    }
+}
+
+// A new ad in the slot's view owes nothing to the last one: its first purchase goes with
+// no tap (auto-click protection off), whether the last ad's purchase ended or still runs.
+TEST_F(InAppPurchaseTest, ANewAdsFirstPurchaseNeedsNoTap) {
+    const std::pair<const char*, bool> cases[] = {{"the last one cancelled", true},
+                                                  {"the last one still up", false}};
+    enableFlow();
+    auto adView = ZADSlotRendering::adView(*stage->slot->adViewEvents());
+    const auto sheetsShown = [] { return alertsTitled(SKPaymentQueue::kConfirmTitle); };
+    for (const auto& [name, cancel] : cases) {
+        SCOPED_TRACE(name);
+        stage->loadReadyAd(environment);
+        auto opener = openerOn(adView);
+        const long before = sheetsShown();
+        floodWithPurchases(*opener, "coins");
+        if (cancel) {
+            tapStoreSheet(SKPaymentQueue::kCancelTitle);
+        }
+        stage->loadReadyAd(environment);
+        floodWithPurchases(*opener, "coins");
+        if (!cancel) {
+            tapStoreSheet(SKPaymentQueue::kCancelTitle); // the last ad's sheet
+        }
+        EXPECT_EQ(sheetsShown(), before + 2) << "the new ad's first purchase was refused";
+        tapStoreSheet(SKPaymentQueue::kCancelTitle);
+    }
+}
+
+// An application's handler that does not keep the purchases it is handed: one let go
+// without an outcome ends all the same, and the page's next one waits for a tap.
+TEST_F(InAppPurchaseTest, APurchaseLetGoWithoutAnOutcomeEndsIt) {
+    stage->handler = std::make_shared<ApplicationPurchaseHandler>();
+    stage->handler->keepsPurchases = false;
+    auto adView = ZADSlotRendering::adView(*stage->slot->adViewEvents());
+    auto opener = openerOn(adView);
+    floodWithPurchases(*opener, "coins");
+    EXPECT_EQ(stage->handler->handedOver, 1);
+    adView->setTouched(true);
+    floodWithPurchases(*opener, "coins");
+    EXPECT_EQ(stage->handler->handedOver, 2);
+}
+
+// The default flow turned off while a purchase runs lets it go: the ad's next purchase,
+// after a tap, reaches the application's own handler.
+TEST_F(InAppPurchaseTest, TurningTheFlowOffLetsGoOfThePurchaseUnderWay) {
+    enableFlow();
+    auto adView = ZADSlotRendering::adView(*stage->slot->adViewEvents());
+    auto opener = openerOn(adView);
+    floodWithPurchases(*opener, "coins");
+    ASSERT_EQ(ZADDefaultInAppPurchaseFlow::sharedInstance()->activeInAppPurchases().size(), 1u);
+    ZADDefaultInAppPurchase::disableDefaultPurchaseFlow();
+    EXPECT_TRUE(ZADDefaultInAppPurchaseFlow::sharedInstance()->activeInAppPurchases().empty());
+    stage->handler = std::make_shared<ApplicationPurchaseHandler>();
+    adView->setTouched(true);
+    floodWithPurchases(*opener, "coins");
+    EXPECT_EQ(stage->handler->received.size(), 1u);
+}
+
+// The tap is measured against all the ad views' touches, not against the view its opener
+// has when the purchase ends: one that has none then (its screen went) still makes the
+// next purchase wait, though the ad was touched before.
+TEST_F(InAppPurchaseTest, APurchaseEndingWithoutAnAdViewStillWaitsForATap) {
+    enableFlow();
+    auto adView = ZADSlotRendering::adView(*stage->slot->adViewEvents());
+    adView->setTouched(true);
+    auto opener = openerOn(adView);
+    floodWithPurchases(*opener, "coins");
+    opener->setAdView({});
+    tapStoreSheet(SKPaymentQueue::kCancelTitle);
+    opener->setAdView(adView);
+    floodWithPurchases(*opener, "coins");
+    EXPECT_EQ(alertsTitled(SKPaymentQueue::kConfirmTitle), 1)
+        << "the touch before the purchase counted for the next";
+    adView->setTouched(true);
+    floodWithPurchases(*opener, "coins");
+    EXPECT_EQ(alertsTitled(SKPaymentQueue::kConfirmTitle), 2);
 }
 
 // Each transaction takes one of two equal purchases, never both.
