@@ -3,6 +3,7 @@
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/opener/ZADOpener.h"
+#include "ads/render/public/ZADInAppPurchase.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURL.h"
@@ -13,14 +14,6 @@
 #include <sstream>
 
 using namespace ZADNSURLUtilities;
-
-namespace {
-
-// The quantities a purchase may ask for.
-constexpr long kMinimumQuantity = 1;
-constexpr long kMaximumQuantity = 10;
-
-} // namespace
 
 const ZADZMSGHandler::ActionTable& ZADOpenerZMSGHandler::actionBlockDictionary() const {
     static const ActionTable table{
@@ -150,7 +143,7 @@ void ZADOpenerZMSGHandler::adViewActionOpenInAppPurchase(const std::shared_ptr<Z
     }
     const auto* quantityText = valueForKey(parameters, "quantity");
     const long quantity = quantityText ? std::strtol(quantityText->c_str(), nullptr, 10) : 0;
-    if (quantity < kMinimumQuantity || quantity > kMaximumQuantity) {
+    if (!ZADInAppPurchase::quantityIsValid(quantity)) {
         return;
     }
     std::vector<std::string> reportURLs;
