@@ -11,7 +11,9 @@
 #include "platform/uikit/UIView.h"
 
 bool ZADSlotPauses::mayPlayVideo(ZADSlotContext& context) {
-    if (ZADFullScreenPresentations::count() == 0 || context.intermissionUnderWay) {
+    // The ad's own presentation, while under way, counts as one of those up: any other
+    // still holds the video.
+    if (ZADFullScreenPresentations::count() <= (context.intermissionUnderWay ? 1u : 0u)) {
         return true;
     }
     context.videoPausedForFullScreen = true;

@@ -1337,8 +1337,9 @@ TEST_F(SlotTest, APagesPlayUnderAnotherFullScreenAdWaitsForTheLastOneToEnd) {
     adView->removeFromSuperview();
 }
 
-// The ad's own full-screen screen lets its page's video play; once that screen has gone, a
-// play waits for another ad's screen still up, as under any other, and starts when it goes.
+// The ad's own full-screen screen lets its page's video play, unless another ad's screen is
+// up as well; once its own screen has gone, a play waits for another ad's screen still up,
+// as under any other, and starts when it goes.
 TEST_F(SlotTest, APagesPlayAfterItsOwnScreenHasGoneWaitsForAnotherAdsScreen) {
     auto adView = SlotVideo::setUp(*slot);
     ASSERT_NE(adView, nullptr);
@@ -1359,6 +1360,8 @@ TEST_F(SlotTest, APagesPlayAfterItsOwnScreenHasGoneWaitsForAnotherAdsScreen) {
     adView->videoHost()->pauseForPage();
 
     auto otherAd = ZADFullScreenPresentations::begin(nullptr);
+    play();
+    EXPECT_FALSE(media.playing) << "played under another ad's screen over its own";
     events->intermission()->participantDidRelinquishScreen(ownScreen);
     play();
     EXPECT_FALSE(media.playing) << "played under another ad's screen";
