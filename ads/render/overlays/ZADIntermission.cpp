@@ -9,6 +9,8 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/WeakAction.h"
 
+#include <vector>
+
 namespace {
 // Drops the references whose participant has gone; whether any was dropped.
 bool dropDeallocated(ZADWeakReference::Set& set) {
@@ -96,6 +98,17 @@ void ZADIntermission::participantDidRelinquishScreen(const std::shared_ptr<NSObj
 }
 
 void ZADIntermission::cleanUpDeallocatedParticipants() {
+    // Participants taken down unheard leave first (each one's leaving cleans up again).
+    std::vector<std::shared_ptr<ZADIntermitting>> participants;
+    for (const auto& reference : activeParticipants_) {
+        if (auto participant =
+                std::dynamic_pointer_cast<ZADIntermitting>(reference->weakObject())) {
+            participants.push_back(std::move(participant));
+        }
+    }
+    for (const auto& participant : participants) {
+        participant->leaveIfTakenDown();
+    }
     const bool droppedActive = dropDeallocated(activeParticipants_);
     const bool droppedDeactivating = dropDeallocated(deactivatingParticipants_);
     if (droppedActive && activeParticipants_.empty()) {

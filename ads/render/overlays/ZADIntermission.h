@@ -10,10 +10,12 @@
 // the page whether the ad is seen, as the slot tells it again from then on.
 //
 // Participants are held weakly: one that goes away without giving the screen back is
-// dropped at the next participant call, and the intermission ends when none is left, at
-// the latest when the intermission itself goes, so a begun intermission always ends.
-// When the application returns to the foreground, participants that ask for it give up
-// the screen one after another: each one's turn waits until the one before has left.
+// dropped at the next participant call, as is one whose screen the platform took down
+// unheard (a sheet going with the ad's screen beneath it), and the intermission ends when
+// none is left, at the latest when the intermission itself goes, so a begun intermission
+// always ends. When the application returns to the foreground, participants that ask for
+// it give up the screen one after another: each one's turn waits until the one before has
+// left.
 //
 // Main thread.
 #pragma once

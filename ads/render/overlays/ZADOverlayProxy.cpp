@@ -67,6 +67,13 @@ void ZADOverlayProxy::relinquishScreenWithCompletion(std::function<void()> compl
     }
 }
 
+void ZADOverlayProxy::leaveIfTakenDown() {
+    auto controller = viewController();
+    if (intermission_ && (!controller || !controller->presentingViewController())) {
+        leaveIntermission();
+    }
+}
+
 void ZADOverlayProxy::leaveIntermission() {
     if (auto intermission = std::move(intermission_)) {
         intermission_.reset();

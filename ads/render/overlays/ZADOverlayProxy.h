@@ -3,7 +3,9 @@
 // in the slot's intermission, so the slot and the other slots know an ad covers the
 // screen, and it takes the screen down again when asked. The screen keeps its proxy alive
 // (attached to it); the proxy keeps the opener's action that put the screen up alive. A
-// presentation the platform refuses leaves the intermission at once. Main thread.
+// presentation the platform refuses leaves the intermission at once, and a screen the
+// platform took down with the ad's screen beneath it leaves it when the intermission asks.
+// Main thread.
 #pragma once
 
 #include "ads/render/overlays/ZADIntermitting.h"
@@ -31,6 +33,8 @@ public:
                                              std::function<void()> completion);
     void relinquishScreenWithCompletion(std::function<void()> completion) override;
     bool shouldDismissOnApplicationEnteringForeground() override { return false; }
+    // The platform takes the screen down with the one it was presented from, unheard.
+    void leaveIfTakenDown() override;
 
     std::shared_ptr<ZADIntermission> intermission() const override { return intermission_; }
     std::shared_ptr<UIViewController> viewController() const { return viewController_.lock(); }

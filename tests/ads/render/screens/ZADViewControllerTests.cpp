@@ -5,8 +5,10 @@
 // status bar (again on the application's return), and the screen's destruction records
 // the landing page's end.
 #include "ads/core/ZADAd.h"
+#include "ads/core/slot/ZADFullScreenPresentations.h"
 #include "ads/render/overlays/ZADIntermission.h"
 #include "ads/render/overlays/ZADModalOverlayPresenter.h"
+#include "ads/render/overlays/ZADOverlayProxy.h"
 #include "ads/render/screens/ZADViewController.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -114,6 +116,56 @@ TEST_F(ViewControllerTest, APlainPlatformDismissalIsAccountedForOnce) {
     environment.fastForwardBy(1);
     EXPECT_EQ(stage->heard.size(), 3u);
     EXPECT_EQ(dismissed, 1);
+}
+
+// A sheet the ad put over its own screen (a store sheet, a composer) goes down with the
+// screen, however the screen goes: the user's return to the application, the ad's own
+// close, the application taking it down. The platform does not tell the sheet's proxy, and
+// the sheet may live on (a store sheet's product load holds it until it answers), yet the
+// intermission ends with the screen and nothing holds the application's slots back.
+TEST_F(ViewControllerTest, ASheetOverTheScreenGoesWithItAndTheIntermissionEnds) {
+    const struct {
+        const char* name;
+        std::function<void(ZADViewController&)> takeDown;
+    } cases[] = {
+        {"back in the foreground",
+         [&](ZADViewController&) {
+             NSNotificationCenter::defaultCenter()->postNotificationNameObject(
+                 UIApplicationWillEnterForegroundNotification, nullptr);
+         }},
+        {"closed by the ad",
+         [](ZADViewController& up) { up.relinquishScreenWithCompletion(nullptr); }},
+        {"dismissed by the application",
+         [&](ZADViewController&) {
+             stage->root->dismissViewControllerAnimatedCompletion(false, nullptr);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen = ZADViewController::init();
+        screen->setSlot(stage->slot->adViewEvents());
+        ASSERT_TRUE(screen->presentFromViewControllerCompletion(stage->root, nullptr));
+        environment.fastForwardBy(1);
+        const auto sheet = UIViewController::init();
+        const auto proxy = ZADOverlayProxy::initWithViewController(sheet);
+        proxy->setSlot(stage->slot->adViewEvents());
+        proxy->presentFromViewControllerCompletion(screen, nullptr);
+        environment.fastForwardBy(1);
+        ASSERT_EQ(screen->presentedViewController(), sheet);
+        stage->heard.clear();
+
+        c.takeDown(*screen);
+        environment.fastForwardBy(1);
+        EXPECT_FALSE(stage->root->presentedViewController());
+        EXPECT_THAT(stage->heard,
+                    ElementsAre("will dismiss", "kAdModalViewControllerDidDismissFullScreen",
+                                "did dismiss"));
+        EXPECT_EQ(ZADFullScreenPresentations::count(), 0u);
+        EXPECT_TRUE(stage->slot->adViewEvents()->intermission()->activeParticipants().empty());
+        EXPECT_TRUE(
+            stage->slot->adViewEvents()->intermission()->deactivatingParticipants().empty());
+        EXPECT_FALSE(proxy->intermission());
+    }
 }
 
 TEST_F(ViewControllerTest, ARefusedPresentationNeverLeavesTheIntermissionOpen) {
