@@ -135,6 +135,8 @@ void ZADIntermission::begin() {
     publisherIdleTimerDisabled_ = application->isIdleTimerDisabled();
     application->setIdleTimerDisabled(true);
     statusBarWasOriginallyHidden_ = application->isStatusBarHidden();
+    // Only a participant of this round changes it: a change of an earlier one is undone.
+    statusBarOverridden_ = false;
     tellMRAIDVisibility(slot, false);
     NSNotificationCenter::defaultCenter()->addObserverSelectorNameObject(
         self<NSObject>(),

@@ -155,20 +155,27 @@ TEST_F(IntermissionTest, AParticipantThatGoesAwayEndsItAtTheNextCallOrWithTheInt
                             "slot did dismiss"));
 }
 
+// Rounds of the same intermission, one after another: each round's end puts the status bar
+// back only when a participant of that round changed it.
 TEST_F(IntermissionTest, TheStatusBarComesBackOnlyWhenAParticipantChangedIt) {
     auto application = UIApplication::sharedApplication();
-    for (bool overridden : {false, true}) {
-        SCOPED_TRACE(overridden);
-        application->setStatusBarHidden(false);
-        auto screen = Participant::make(intermission);
-        intermission->addParticipant(screen);
-        if (overridden) {
-            intermission->participantWillOverrideStatusBarVisibility(screen);
+    const std::vector<std::vector<bool>> orders = {{false, true}, {true, false}};
+    for (const auto& rounds : orders) {
+        auto rounded = ZADIntermission::initWithSlot(slot->adViewEvents());
+        for (bool overridden : rounds) {
+            SCOPED_TRACE(testing::Message()
+                         << "order " << rounds[0] << rounds[1] << ", overridden " << overridden);
+            application->setStatusBarHidden(false);
+            auto screen = Participant::make(rounded);
+            rounded->addParticipant(screen);
+            if (overridden) {
+                rounded->participantWillOverrideStatusBarVisibility(screen);
+            }
+            // A participant hides it (or the application itself does, during the ad).
+            application->setStatusBarHidden(true);
+            screen->finishLeaving();
+            EXPECT_EQ(application->isStatusBarHidden(), !overridden);
         }
-        // A participant hides it (or the application itself does, during the ad).
-        application->setStatusBarHidden(true);
-        screen->finishLeaving();
-        EXPECT_EQ(application->isStatusBarHidden(), !overridden);
     }
 }
 
