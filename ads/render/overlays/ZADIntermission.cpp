@@ -169,7 +169,11 @@ void ZADIntermission::announceEnd() {
     presentation_.end();
     if (slot) {
         slot->adDidDismissScreen();
-        tellMRAIDVisibility(slot, slot->monitoredViewVisible());
+        // A participant that joined while the end was told began the next round, which has
+        // told the page that the ad is hidden.
+        if (!presentation_.isUp()) {
+            tellMRAIDVisibility(slot, slot->monitoredViewVisible());
+        }
     }
 }
 

@@ -14,10 +14,12 @@
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/slot/ZADSlotActiveView.h"
 #include "ads/core/slot/ZADSlotMRAIDBridge.h"
+#include "ads/core/slot/ZADSlotNotifications.h"
 #include "ads/core/slot/ZADSlotTracking.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/corepage/ZADSDKCoreWebView.h"
+#include "ads/render/overlays/ZADIntermission.h"
 #include "ads/render/screens/ZADAdAppViewController.h"
 #include "ads/render/zmsg/ZADActiveViewZMSGHandler.h"
 #include "ads/render/zmsg/ZADNotification.h"
@@ -50,6 +52,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -71,11 +74,17 @@ public:
     std::optional<CGRect> frameInInterface() override { return interfaceFrame; }
     void slotWillPresentScreen(ZADSlotControl&) override { heard.push_back("will present"); }
     void slotWillDismissScreen(ZADSlotControl&) override { heard.push_back("will dismiss"); }
-    void slotDidDismissScreen(ZADSlotControl&) override { heard.push_back("did dismiss"); }
+    void slotDidDismissScreen(ZADSlotControl&) override {
+        heard.push_back("did dismiss");
+        if (onDidDismissScreen) {
+            onDidDismissScreen();
+        }
+    }
     void slotWillLeaveApplication(ZADSlotControl&) override { heard.push_back("will leave"); }
 
     std::optional<bool> allowsAudioChange;
     std::optional<CGRect> interfaceFrame;
+    std::function<void()> onDidDismissScreen;
     std::vector<std::string> heard;
 };
 
@@ -701,6 +710,53 @@ TEST_F(SlotAdEventsTest, AnMRAIDCreativeIsToldWhetherTheCalendarCanTakeAnEvent) 
         messagesToAdPage();
         const std::string features = lastScriptWith("onDeviceFeaturesReceived");
         EXPECT_NE(features.find(c.calendar), std::string::npos) << features;
+    }
+}
+
+// A screen of the ad's own put up while the end of the one before is told (by the process's
+// notice or to the slot's owner) begins the next round: the creative, told its ad is hidden,
+// hears nothing after that says it is seen while the new screen covers it.
+TEST_F(SlotAdEventsTest, AScreenPutUpAsTheLastOneEndsLeavesTheCreativeToldItIsHidden) {
+    show(trackedAd());
+    slot->MRAIDBridge()->MRAIDAdDidLoad();
+    slot->activeView()->activeViewVisibilityChanged(true);
+    ASSERT_TRUE(slot->adViewEvents()->monitoredViewVisible());
+    const auto events = slot->adViewEvents();
+    events->setIntermission(ZADIntermission::initWithSlot(events));
+    const auto intermission = events->intermission();
+    for (bool byNotice : {true, false}) {
+        SCOPED_TRACE(byNotice ? "on the process's notice" : "to the slot's owner");
+        const auto first = std::make_shared<NSObject>();
+        const auto next = std::make_shared<NSObject>();
+        intermission->addParticipant(first);
+        const auto putUpNext = [&] {
+            if (intermission->activeParticipants().empty()) {
+                intermission->addParticipant(next);
+            }
+        };
+        std::shared_ptr<NSObject> token;
+        if (byNotice) {
+            token = NSNotificationCenter::defaultCenter()->addObserverForNameObjectQueueUsingBlock(
+                kAdModalViewControllerDidDismissFullScreen, nullptr, nullptr,
+                [&](const NSNotification&) { putUpNext(); });
+        } else {
+            owner->onDidDismissScreen = putUpNext;
+        }
+        messagesToAdPage();
+        intermission->participantDidRelinquishScreen(first);
+        if (token) {
+            NSNotificationCenter::defaultCenter()->removeObserver(token);
+        }
+        owner->onDidDismissScreen = nullptr;
+        ASSERT_EQ(intermission->activeParticipants().size(), 1u);
+        EXPECT_THAT(messagesToAdPage(), testing::Contains("onAdVisibilityChanged"));
+        EXPECT_NE(lastScriptWith("onAdVisibilityChanged").find("\"visible\":\"0\""),
+                  std::string::npos)
+            << lastScriptWith("onAdVisibilityChanged");
+        intermission->participantDidRelinquishScreen(next);
+        EXPECT_THAT(messagesToAdPage(), testing::Contains("onAdVisibilityChanged"));
+        EXPECT_NE(lastScriptWith("onAdVisibilityChanged").find("\"visible\":\"1\""),
+                  std::string::npos);
     }
 }
 
