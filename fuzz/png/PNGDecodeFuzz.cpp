@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)PNGCodec::decodeToSize(data, size,
                                  CGRectMake(width / 4, height / 4, width / 2, height / 2),
                                  std::clamp<size_t>(size_t(width / 3), 1, 9),
-                                 std::clamp<size_t>(size_t(height / 3), 1, 7), &workingBytes);
+                                 std::clamp<size_t>(size_t(height / 3), 1, 7), {}, &workingBytes);
     return 0;
 }
