@@ -36,12 +36,18 @@ void syncTaskOnMainAfter(Block block, double seconds) {
 }
 
 void asyncTaskReturnOnMain(Block task, Block completion) {
-    dispatch_async(globalQueue(), [task = std::move(task), completion = std::move(completion)] {
-        task();
-        if (completion) {
-            dispatch_async(dispatch_get_main_queue(), completion);
-        }
-    });
+    // Either block may hold the last reference to an object that owns a view: the worker
+    // hands both on to the main queue, which lets go of them, rather than dropping its own.
+    dispatch_async(globalQueue(),
+                   [task = std::move(task), completion = std::move(completion)]() mutable {
+                       task();
+                       dispatch_async(dispatch_get_main_queue(),
+                                      [task = std::move(task), completion = std::move(completion)] {
+                                          if (completion) {
+                                              completion();
+                                          }
+                                      });
+                   });
 }
 
 void execOnceOnKeyBlock(const std::string& key, const Block& block) {

@@ -98,11 +98,15 @@ void UIImageWriteToSavedPhotosAlbum(const std::shared_ptr<UIImage>& image,
     static const auto queue =
         dispatch_queue_create("UIImageWriteToSavedPhotosAlbum", DISPATCH_QUEUE_SERIAL);
     const std::filesystem::path album = stringByAppendingPathComponent(NSHomeDirectory(), "Album");
-    dispatch_async(queue, [image, album, completion = std::move(completion)] {
+    // The completion may hold the last reference to an object that owns a view: the worker
+    // hands its own on to the main queue, so whichever thread ends first, the main thread
+    // is the one that lets go of it.
+    dispatch_async(queue, [image, album, completion = std::move(completion)]() mutable {
         auto error = writeIntoAlbum(image, album);
         if (completion) {
-            dispatch_async(dispatch_get_main_queue(), [image, error = std::move(error),
-                                                       completion] { completion(image, error); });
+            dispatch_async(dispatch_get_main_queue(),
+                           [image = std::move(image), error = std::move(error),
+                            completion = std::move(completion)] { completion(image, error); });
         }
     });
 }

@@ -2,10 +2,13 @@
 #include "platform/base/NSThread.h"
 #include "platform/dispatch/GlobalThreadPool.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "tests/support/MainThreadReleaseWitness.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 TEST(NSObjectx, ExecOnceOnKeyRunsOncePerKeyAcrossRelaunches) {
@@ -44,6 +47,30 @@ TEST(NSObjectx, ReturnOnMainRunsTheCompletionOnTheMainThreadAfterTheTask) {
     EXPECT_TRUE(GlobalThreadPool::shared().runNextTask());
     environment.runUntilIdle();
     EXPECT_EQ(order, (std::vector<std::string>{"task", "completion"}));
+}
+
+TEST(NSObjectx, ReturnOnMainLetsGoOfBothBlocksOnTheMainThread) {
+    // Either block may hold the last reference to an object owning a view: the worker that
+    // ran the task hands both on to the main queue, with or without a completion.
+    TaskEnvironment environment(TaskEnvironment::GlobalQueues::Manual);
+    for (const bool withCompletion : {true, false}) {
+        SCOPED_TRACE(withCompletion ? "with a completion" : "without one");
+        std::atomic<int> offMainReleases = 0;
+        int completions = 0;
+        x::Block completion;
+        if (withCompletion) {
+            completion = [&completions, witness = MainThreadReleaseWitness(offMainReleases)] {
+                ++completions;
+            };
+        }
+        x::asyncTaskReturnOnMain([witness = MainThreadReleaseWitness(offMainReleases)] {},
+                                 std::move(completion));
+        // The task runs on a thread of its own, as in the app.
+        std::thread([] { GlobalThreadPool::shared().runAllTasks(); }).join();
+        environment.runUntilIdle();
+        EXPECT_EQ(completions, withCompletion ? 1 : 0);
+        EXPECT_EQ(offMainReleases, 0);
+    }
 }
 
 TEST(NSObjectx, DelayedTasksWaitForTheirTime) {

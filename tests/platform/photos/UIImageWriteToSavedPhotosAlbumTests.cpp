@@ -9,6 +9,7 @@
 #include "platform/photos/UIImageWriteToSavedPhotosAlbum.h"
 #include "platform/uikit/UIImage.h"
 #include "tests/support/ImageFixtures.h"
+#include "tests/support/MainThreadReleaseWitness.h"
 #include "tests/support/PhotoFixtures.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -137,6 +139,32 @@ TEST_F(UIImageWriteToSavedPhotosAlbumTest, FailuresAreReportedAndWriteNothing) {
     UIImageWriteToSavedPhotosAlbum(nullptr, nullptr);
     environment_.runUntilIdle();
     EXPECT_FALSE(log_.empty());
+}
+
+TEST_F(UIImageWriteToSavedPhotosAlbumTest, TheCompletionIsLetGoOnlyOnTheMainThread) {
+    // The completion may hold the last reference to an object owning a view: the album's
+    // worker must hand it on, never keep a copy it lets go itself, saved or not.
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed save" : "save");
+        std::filesystem::remove_all(album());
+        if (fails) {
+            NSData::writeToFileAtomically({'x'}, album());
+        }
+        std::atomic<int> offMainReleases = 0;
+        Outcome outcome;
+        UIImageWriteToSavedPhotosAlbum(
+            solidImage(0xff208040),
+            [record = recordInto(outcome), witness = MainThreadReleaseWitness(offMainReleases)](
+                const std::shared_ptr<UIImage>& image, std::shared_ptr<NSError> error) {
+                record(image, std::move(error));
+            });
+        // The worker runs on a thread of its own, as in the app.
+        std::thread([] { GlobalThreadPool::shared().runAllTasks(); }).join();
+        environment_.runUntilIdle();
+        ASSERT_TRUE(outcome.reported);
+        EXPECT_EQ(static_cast<bool>(outcome.error), fails);
+        EXPECT_EQ(offMainReleases, 0);
+    }
 }
 
 TEST(UIImageWriteToSavedPhotosAlbumThreads, ConcurrentSavesGetDistinctFiles) {
