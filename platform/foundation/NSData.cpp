@@ -88,9 +88,13 @@ bool NSData::writeToFileAtomically(const std::vector<uint8_t>& data, const std::
     if (fd < 0) {
         return false;
     }
-    // Keep the permissions of the file being replaced; a new file is readable by all.
+    // A regular file being replaced keeps its permission bits, never set-uid, set-gid or
+    // sticky ones; anything else (a link whose target's mode is not the user's, a device)
+    // gives way to a new file readable by all.
     struct stat existing {};
-    mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    const mode_t mode = ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
+                            ? (existing.st_mode & 0777)
+                            : 0644;
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok) {

@@ -19,6 +19,8 @@ struct NSData {
                            size_t maximumLength = std::numeric_limits<size_t>::max());
     // Writes beside the target and renames over it, so a reader sees the old file or the
     // new one, never half of one. On failure the old file is untouched. A process that
-    // ends with a thread left running waits for the write (FileWriteScope).
+    // ends with a thread left running waits for the write (FileWriteScope). A regular file
+    // replaced passes on its permission bits (never set-uid, set-gid or sticky); in place
+    // of anything else, a link included, the file is new: 0644.
     static bool writeToFileAtomically(const std::vector<uint8_t>& data, const std::string& path);
 };
