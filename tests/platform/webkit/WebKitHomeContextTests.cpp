@@ -42,18 +42,20 @@ public:
                logHas("finish");
     }
     // The first navigation the page asked for whose URL begins with `prefix` (the page's
-    // messages), once it came; empty if none came in time.
-    std::string waitUntilAsked(const std::string& prefix) {
+    // messages), once it came; empty if none came within `seconds`.
+    std::string waitUntilAsked(const std::string& prefix, double seconds = 30) {
         std::string asked;
-        turnMainContextUntil([&] {
-            for (const std::string& line : delegate_->log) {
-                if (line.starts_with("ask " + prefix)) {
-                    asked = line.substr(4, line.rfind(' ') - 4);
-                    return true;
+        turnMainContextUntil(
+            [&] {
+                for (const std::string& line : delegate_->log) {
+                    if (line.starts_with("ask " + prefix)) {
+                        asked = line.substr(4, line.rfind(' ') - 4);
+                        return true;
+                    }
                 }
-            }
-            return false;
-        });
+                return false;
+            },
+            seconds);
         return asked;
     }
     std::string run(const std::string& script) {
@@ -232,13 +234,15 @@ TEST(WebKitHomeContextTest, APageFetchingMuchLeavesAModerateHTTPCache) {
     html.replace(html.find("PIECES"), 6, std::to_string(kPiecesFetched));
     HomePage page(html, server.url("/page/"));
     ASSERT_TRUE(page.waitUntilLoaded());
-    ASSERT_EQ(page.waitUntilAsked("zmsg://fetched"), "zmsg://fetched");
+    // 192 MB through loopback: under a sanitizer on a loaded machine that takes longer than
+    // a page's usual message.
+    ASSERT_EQ(page.waitUntilAsked("zmsg://fetched", 180), "zmsg://fetched");
     // The engine trims its cache once it is past its size (75 MiB at most), a share of its
     // entries at a time and in the background, so it may rest somewhat past it (up to 100 MB
     // was seen). A browser's cache keeps every answer.
     const auto cache =
         std::filesystem::path(home.path()) / "Library" / "Caches" / WebKitHomeContext::kFolderName;
-    EXPECT_TRUE(turnMainContextUntil([&] { return bytesUnder(cache) < uintmax_t{128} << 20; }))
+    EXPECT_TRUE(turnMainContextUntil([&] { return bytesUnder(cache) < uintmax_t{128} << 20; }, 120))
         << bytesUnder(cache) << " bytes";
 }
 
