@@ -40,8 +40,8 @@ void ZADCacheSet::addObject(std::shared_ptr<NSObject> object) {
     // set keeps may own a view (a web view pool's), which is let go on the main thread.
     dispatch_async(lockQueue_, [weak, object = MainThreadPtr<NSObject>(std::move(object))] {
         auto self = weak.lock();
-        if (self && self->set_.size() < self->maxCapacity_) {
-            self->set_.insert(object.shared());
+        if (self && self->set_->size() < self->maxCapacity_) {
+            self->set_->insert(object.shared());
         }
     });
 }
@@ -49,8 +49,8 @@ void ZADCacheSet::addObject(std::shared_ptr<NSObject> object) {
 std::shared_ptr<NSObject> ZADCacheSet::anyObject() {
     std::shared_ptr<NSObject> taken;
     dispatch_sync(lockQueue_, [&] {
-        if (!set_.empty()) {
-            taken = set_.extract(set_.begin()).value();
+        if (!set_->empty()) {
+            taken = set_->extract(set_->begin()).value();
         }
     });
     return taken;
@@ -58,5 +58,5 @@ std::shared_ptr<NSObject> ZADCacheSet::anyObject() {
 
 void ZADCacheSet::removeAllObjects() {
     std::set<std::shared_ptr<NSObject>> dropped;
-    dispatch_sync(lockQueue_, [&] { dropped.swap(set_); });
+    dispatch_sync(lockQueue_, [&] { dropped.swap(*set_); });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/NSObject.h"
+#include "platform/dispatch/QueueBound.h"
 #include "platform/dispatch/dispatch.h"
 
 #include <cstddef>
@@ -30,7 +31,6 @@ protected:
 private:
     std::shared_ptr<NSObject> observer_;
     dispatch_queue_t lockQueue_;
-    // On the lock queue only.
-    std::set<std::shared_ptr<NSObject>> set_;
+    QueueBound<std::set<std::shared_ptr<NSObject>>> set_{lockQueue_};
     size_t maxCapacity_;
 };

@@ -79,13 +79,13 @@ ZADCharacterSets::ZADCharacterSets()
 
 std::shared_ptr<const ZADCharacterSets::Set> ZADCharacterSets::characterDelimitedSet() const {
     std::shared_ptr<const Set> set;
-    dispatch_sync(lockQueue_, [&] { set = characterDelimitedSet_; });
+    dispatch_sync(lockQueue_, [&] { set = sets_->characterDelimited; });
     return set;
 }
 
 std::shared_ptr<const ZADCharacterSets::Set> ZADCharacterSets::spaceDelimitedSet() const {
     std::shared_ptr<const Set> set;
-    dispatch_sync(lockQueue_, [&] { set = spaceDelimitedSet_; });
+    dispatch_sync(lockQueue_, [&] { set = sets_->spaceDelimited; });
     return set;
 }
 
@@ -101,7 +101,7 @@ void ZADCharacterSets::updateCharacterSets() {
 void ZADCharacterSets::readSettings() {
     struct Reading {
         const char* key;
-        std::shared_ptr<const Set> ZADCharacterSets::*stored;
+        std::shared_ptr<const Set> Sets::*stored;
         const Set& (*builtIn)();
         PlistValue value;
         // Null when the value is not valid.
@@ -110,12 +110,12 @@ void ZADCharacterSets::readSettings() {
     };
     Reading readings[] = {
         {kCharacterDelimitedRangeKey,
-         &ZADCharacterSets::characterDelimitedSet_,
+         &Sets::characterDelimited,
          &ZADCharacterSets::defaultCharacterDelimitedSet,
          {},
          nullptr},
         {kSpaceDelimitedRangeKey,
-         &ZADCharacterSets::spaceDelimitedSet_,
+         &Sets::spaceDelimited,
          &ZADCharacterSets::defaultSpaceDelimitedSet,
          {},
          nullptr},
@@ -129,14 +129,15 @@ void ZADCharacterSets::readSettings() {
         }
     }
     dispatch_sync(lockQueue_, [&] {
+        Sets& sets = *sets_;
         for (auto& reading : readings) {
-            std::shared_ptr<const Set>& stored = this->*reading.stored;
+            std::shared_ptr<const Set>& stored = sets.*reading.stored;
             // A setting that is present replaces the set, with nothing when it is not
             // valid; the built-in set then fills in. An absent setting leaves the set as it
             // was.
             if (!reading.value.isNull()) {
                 stored = reading.set;
-                PlistValue& logged = loggedInvalidValues_[reading.key];
+                PlistValue& logged = sets.loggedInvalidValues[reading.key];
                 if (reading.set) {
                     logged = PlistValue();
                 } else if (logged != reading.value) {

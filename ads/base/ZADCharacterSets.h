@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/base/NSObject.h"
+#include "platform/dispatch/QueueBound.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/PlistValue.h"
 
@@ -54,10 +55,12 @@ private:
     static std::shared_ptr<ZADCharacterSets> sharedInstanceMadeHere(bool* made);
     void readSettings();
 
+    struct Sets {
+        std::shared_ptr<const Set> characterDelimited;
+        std::shared_ptr<const Set> spaceDelimited;
+        // Setting key to the invalid value last logged for it.
+        std::map<std::string, PlistValue> loggedInvalidValues;
+    };
     dispatch_queue_t lockQueue_;
-    // On the lock queue only.
-    std::shared_ptr<const Set> characterDelimitedSet_;
-    std::shared_ptr<const Set> spaceDelimitedSet_;
-    // Setting key to the invalid value last logged for it.
-    std::map<std::string, PlistValue> loggedInvalidValues_;
+    QueueBound<Sets> sets_{lockQueue_};
 };

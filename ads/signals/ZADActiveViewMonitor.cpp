@@ -49,7 +49,7 @@ ZADActiveViewMonitor::initWithViewAdFormatActiveViewConfiguration(
 
 ZADActiveViewMonitor::~ZADActiveViewMonitor() {
     // Nothing else can reach the fields any more; the scheduler is the main thread's.
-    if (auto scheduler = std::exchange(updateViewBoundsScheduler_, nullptr)) {
+    if (auto scheduler = std::exchange(updateViewBoundsScheduler_.inDestructor(), nullptr)) {
         ZADRunOnMainThread([scheduler] { scheduler->stop(); });
     }
 }
@@ -59,9 +59,9 @@ void ZADActiveViewMonitor::startMonitoring() {
     const double interval = samplingInterval_();
     std::shared_ptr<ZADScheduler> created;
     dispatch_sync(lockQueue_, [&] {
-        if (!updateViewBoundsScheduler_) {
-            updateViewBoundsScheduler_ = ZADScheduler::initWithInterval(interval);
-            created = updateViewBoundsScheduler_;
+        if (!*updateViewBoundsScheduler_) {
+            *updateViewBoundsScheduler_ = ZADScheduler::initWithInterval(interval);
+            created = *updateViewBoundsScheduler_;
         }
     });
     if (!created) {
@@ -80,7 +80,7 @@ void ZADActiveViewMonitor::startMonitoring() {
 
 void ZADActiveViewMonitor::stopMonitoring() {
     std::shared_ptr<ZADScheduler> scheduler;
-    dispatch_sync(lockQueue_, [&] { scheduler = std::exchange(updateViewBoundsScheduler_, {}); });
+    dispatch_sync(lockQueue_, [&] { scheduler = std::exchange(*updateViewBoundsScheduler_, {}); });
     if (scheduler) {
         ZADRunOnMainThread([scheduler] { scheduler->stop(); });
     }
@@ -88,7 +88,7 @@ void ZADActiveViewMonitor::stopMonitoring() {
 
 bool ZADActiveViewMonitor::isMonitoring() const {
     bool monitoring = false;
-    dispatch_sync(lockQueue_, [&] { monitoring = updateViewBoundsScheduler_ != nullptr; });
+    dispatch_sync(lockQueue_, [&] { monitoring = *updateViewBoundsScheduler_ != nullptr; });
     return monitoring;
 }
 
@@ -104,8 +104,8 @@ void ZADActiveViewMonitor::updateViewBounds() {
     const CGRect visibleBounds = view ? ZADViewUtilities::visibleBoundsOfView(*view) : CGRectZero;
     const bool visible = !CGRectEqualToRect(visibleBounds, CGRectZero);
     dispatch_async(lockQueue_, [keep, visibleBounds, visible] {
-        keep->monitoredViewVisibleBounds_ = visibleBounds;
-        keep->monitoredViewVisible_ = visible;
+        *keep->monitoredViewVisibleBounds_ = visibleBounds;
+        *keep->monitoredViewVisible_ = visible;
     });
     if (!view) {
         stopMonitoring();
@@ -120,31 +120,31 @@ bool ZADActiveViewMonitor::monitoredViewVisible() const {
         return false;
     }
     bool visible = false;
-    dispatch_sync(lockQueue_, [&] { visible = monitoredViewVisible_; });
+    dispatch_sync(lockQueue_, [&] { visible = *monitoredViewVisible_; });
     return visible;
 }
 
 CGRect ZADActiveViewMonitor::monitoredViewVisibleBounds() const {
     CGRect bounds = CGRectZero;
-    dispatch_sync(lockQueue_, [&] { bounds = monitoredViewVisibleBounds_; });
+    dispatch_sync(lockQueue_, [&] { bounds = *monitoredViewVisibleBounds_; });
     return bounds;
 }
 
 void ZADActiveViewMonitor::setMonitoredViewVisibleBounds(const CGRect& bounds) {
     auto keep = self<ZADActiveViewMonitor>();
-    dispatch_async(lockQueue_, [keep, bounds] { keep->monitoredViewVisibleBounds_ = bounds; });
+    dispatch_async(lockQueue_, [keep, bounds] { *keep->monitoredViewVisibleBounds_ = bounds; });
 }
 
 std::shared_ptr<ZADActiveViewMonitorDelegate> ZADActiveViewMonitor::delegate() const {
     std::shared_ptr<ZADActiveViewMonitorDelegate> delegate;
-    dispatch_sync(lockQueue_, [&] { delegate = delegate_.lock(); });
+    dispatch_sync(lockQueue_, [&] { delegate = delegate_->lock(); });
     return delegate;
 }
 
 void ZADActiveViewMonitor::setDelegate(std::weak_ptr<ZADActiveViewMonitorDelegate> delegate) {
     auto keep = self<ZADActiveViewMonitor>();
     dispatch_async(lockQueue_,
-                   [keep, delegate = std::move(delegate)] { keep->delegate_ = delegate; });
+                   [keep, delegate = std::move(delegate)] { *keep->delegate_ = delegate; });
 }
 
 PlistValue::Dictionary ZADActiveViewMonitor::activeViewStateWithUnloadedFlag(bool unloaded) {
@@ -153,9 +153,9 @@ PlistValue::Dictionary ZADActiveViewMonitor::activeViewStateWithUnloadedFlag(boo
     bool visible = false;
     std::shared_ptr<ZADActiveViewMonitorDelegate> delegate;
     dispatch_sync(lockQueue_, [&] {
-        visibleBounds = monitoredViewVisibleBounds_;
-        visible = monitoredViewVisible_;
-        delegate = delegate_.lock();
+        visibleBounds = *monitoredViewVisibleBounds_;
+        visible = *monitoredViewVisible_;
+        delegate = delegate_->lock();
     });
 
     const auto view = monitoredView_.lock();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/base/NSObject.h"
+#include "platform/dispatch/QueueBound.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/PlistValue.h"
 #include "platform/graphics/CGGeometry.h"
@@ -69,9 +70,8 @@ private:
     std::optional<PlistValue::Dictionary> activeViewConfiguration_;
     const SamplingInterval samplingInterval_;
     dispatch_queue_t lockQueue_;
-    // On the lock queue only.
-    std::shared_ptr<ZADScheduler> updateViewBoundsScheduler_;
-    std::weak_ptr<ZADActiveViewMonitorDelegate> delegate_;
-    CGRect monitoredViewVisibleBounds_ = CGRectZero;
-    bool monitoredViewVisible_ = false;
+    QueueBound<std::shared_ptr<ZADScheduler>> updateViewBoundsScheduler_{lockQueue_};
+    QueueBound<std::weak_ptr<ZADActiveViewMonitorDelegate>> delegate_{lockQueue_};
+    QueueBound<CGRect> monitoredViewVisibleBounds_{lockQueue_, CGRectZero};
+    QueueBound<bool> monitoredViewVisible_{lockQueue_, false};
 };

@@ -147,13 +147,13 @@ void ZADApplication::observeApplication() {
 
 void ZADApplication::willLeaveApplicationDueToClickOnAd(
     const std::shared_ptr<ZADStatisticDictionary>& adStatistics) {
-    dispatch_sync(statisticsSerialQueue_, [&] { backgroundingAdStatistics_ = adStatistics; });
+    dispatch_sync(statisticsSerialQueue_, [&] { *backgroundingAdStatistics_ = adStatistics; });
 }
 
 void ZADApplication::didBecomeActive() {
     std::shared_ptr<ZADStatisticDictionary> adStatistics;
     dispatch_sync(statisticsSerialQueue_,
-                  [&] { adStatistics = std::exchange(backgroundingAdStatistics_, nullptr); });
+                  [&] { adStatistics = std::exchange(*backgroundingAdStatistics_, nullptr); });
     if (!adStatistics) {
         return;
     }
@@ -268,7 +268,7 @@ std::shared_ptr<UIWindow> ZADApplication::placeholderWindow() {
 
 uint64_t ZADApplication::nextActiveViewID() {
     uint64_t next = 0;
-    dispatch_sync(lockQueue_, [&] { next = ++activeViewID_; });
+    dispatch_sync(lockQueue_, [&] { next = ++*activeViewID_; });
     return next;
 }
 
@@ -286,12 +286,12 @@ PlistValue::Dictionary ZADApplication::parameters() const {
 
 std::optional<std::vector<std::string>> ZADApplication::availableAdapterNames() const {
     std::optional<std::vector<std::string>> names;
-    dispatch_sync(lockQueue_, [&] { names = availableAdapterNames_; });
+    dispatch_sync(lockQueue_, [&] { names = *availableAdapterNames_; });
     return names;
 }
 
 void ZADApplication::setAvailableAdapterNames(std::vector<std::string> names) {
-    dispatch_sync(lockQueue_, [&] { availableAdapterNames_ = std::move(names); });
+    dispatch_sync(lockQueue_, [&] { *availableAdapterNames_ = std::move(names); });
 }
 
 namespace {
@@ -333,19 +333,18 @@ void ZADApplication::updateAvailableAdapterNamesWithPotentialAdapterNames(
 
 void ZADApplication::didUpdateStatisticDictionary(
     const std::shared_ptr<ZADStatisticDictionary>& dictionary) {
-    DCHECK_ON_QUEUE(notificationSerialQueue_);
-    adStatistics_.insert(dictionary);
+    adStatistics_->insert(dictionary);
 }
 
 ZADApplication::AdStatistics ZADApplication::pendingAdStatistics() {
     AdStatistics taken;
-    dispatch_sync(notificationSerialQueue_, [&] { taken.swap(adStatistics_); });
+    dispatch_sync(notificationSerialQueue_, [&] { taken.swap(*adStatistics_); });
     return taken;
 }
 
 void ZADApplication::didNotSendAdStatistics(const AdStatistics& statistics) {
     dispatch_sync(notificationSerialQueue_,
-                  [&] { adStatistics_.insert(statistics.begin(), statistics.end()); });
+                  [&] { adStatistics_->insert(statistics.begin(), statistics.end()); });
 }
 
 void ZADApplication::incrementTotalAdRequestCount() {

@@ -14,6 +14,7 @@
 
 #include "ads/signals/ZADStatisticDictionaryDelegate.h"
 #include "platform/base/NSObject.h"
+#include "platform/dispatch/QueueBound.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/PlistValue.h"
 
@@ -173,13 +174,11 @@ private:
     std::shared_ptr<ZADContentHashing> contentHashing_;
     // Main thread only.
     std::shared_ptr<UIWindow> placeholderWindow_;
-    // On the lock queue only.
-    std::optional<std::vector<std::string>> availableAdapterNames_;
-    uint64_t activeViewID_ = 0;
-    // On the statistics queue only.
-    std::shared_ptr<ZADStatisticDictionary> backgroundingAdStatistics_;
-    // On the notification queue only.
-    AdStatistics adStatistics_;
+    QueueBound<std::optional<std::vector<std::string>>> availableAdapterNames_{lockQueue_};
+    QueueBound<uint64_t> activeViewID_{lockQueue_, 0};
+    QueueBound<std::shared_ptr<ZADStatisticDictionary>> backgroundingAdStatistics_{
+        statisticsSerialQueue_};
+    QueueBound<AdStatistics> adStatistics_{notificationSerialQueue_};
     // Read once, on first use.
     mutable std::once_flag iTunesMetadataOnce_;
     mutable PlistValue::Dictionary iTunesMetadata_;

@@ -28,14 +28,14 @@ std::shared_ptr<ZADBluetoothMonitor> ZADBluetoothMonitor::init() {
 
 long ZADBluetoothMonitor::bluetoothState() const {
     long state = 0;
-    dispatch_sync(lockQueue_, [&] { state = bluetoothState_; });
+    dispatch_sync(lockQueue_, [&] { state = *bluetoothState_; });
     return state;
 }
 
 void ZADBluetoothMonitor::centralManagerDidUpdateState(CBCentralManager& manager) {
     dispatch_async(lockQueue_, [weak = weakSelf<ZADBluetoothMonitor>(), state = manager.state()] {
         if (auto monitor = weak.lock()) {
-            monitor->bluetoothState_ = state;
+            *monitor->bluetoothState_ = state;
         }
     });
 }

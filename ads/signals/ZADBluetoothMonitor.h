@@ -10,6 +10,7 @@
 #include "platform/avfoundation/AVAudioSessionRouteDescription.h"
 #include "platform/base/NSObject.h"
 #include "platform/corebluetooth/CBCentralManagerDelegate.h"
+#include "platform/dispatch/QueueBound.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/PlistValue.h"
 
@@ -39,5 +40,5 @@ private:
 
     dispatch_queue_t lockQueue_;
     std::shared_ptr<CBCentralManager> bluetoothManager_;
-    long bluetoothState_ = 0;
+    QueueBound<long> bluetoothState_{lockQueue_, 0};
 };

@@ -48,10 +48,10 @@ std::shared_ptr<ZADCSITimeRecorder> ZADCSI::timeRecorderForAction(const std::str
     }
     std::shared_ptr<ZADCSITimeRecorder> recorder;
     dispatch_sync(lockQueue_, [&] {
-        auto& stored = timeRecorders_[action];
+        auto& stored = (*timeRecorders_)[action];
         if (stored) {
-            if (!ZWSQueryID_.empty()) {
-                stored->setCustomizedParameterValueForKey(ZWSQueryID_, "gqi");
+            if (!ZWSQueryID_->empty()) {
+                stored->setCustomizedParameterValueForKey(*ZWSQueryID_, "gqi");
             }
         } else {
             stored = ZADCSITimeRecorder::initWithAction(action);
@@ -75,8 +75,9 @@ void ZADCSI::setTimestampForLabel(int64_t timestamp, const std::string& label) {
         return;
     }
     dispatch_async(lockQueue_, [self = this->self<ZADCSI>(), timestamp, label] {
-        if (self->timestamps_.size() < kMaximumTimestamps || self->timestamps_.contains(label)) {
-            self->timestamps_[label] = timestamp;
+        auto& timestamps = *self->timestamps_;
+        if (timestamps.size() < kMaximumTimestamps || timestamps.contains(label)) {
+            timestamps[label] = timestamp;
         }
     });
 }
@@ -85,8 +86,8 @@ int64_t ZADCSI::timestampForLabel(const std::string& label) {
     int64_t timestamp = 0;
     if (!label.empty()) {
         dispatch_sync(lockQueue_, [&] {
-            auto found = timestamps_.find(label);
-            timestamp = found == timestamps_.end() ? 0 : found->second;
+            auto found = timestamps_->find(label);
+            timestamp = found == timestamps_->end() ? 0 : found->second;
         });
     }
     return timestamp;
@@ -95,19 +96,19 @@ int64_t ZADCSI::timestampForLabel(const std::string& label) {
 void ZADCSI::sendReport() {
     dispatch_async(lockQueue_, [self = this->self<ZADCSI>()] {
         auto reporter = ZADCSIReporter::initWithConfiguration(self->configuration_);
-        for (const auto& [action, recorder] : self->timeRecorders_) {
+        for (const auto& [action, recorder] : *self->timeRecorders_) {
             reporter->reportTimeRecorderCompletionBlock(*recorder, nullptr);
         }
-        self->timestamps_.clear();
+        self->timestamps_->clear();
     });
 }
 
 void ZADCSI::setZWSQueryID(std::string queryID) {
-    dispatch_sync(lockQueue_, [&] { ZWSQueryID_ = std::move(queryID); });
+    dispatch_sync(lockQueue_, [&] { *ZWSQueryID_ = std::move(queryID); });
 }
 
 std::string ZADCSI::ZWSQueryID() {
     std::string queryID;
-    dispatch_sync(lockQueue_, [&] { queryID = ZWSQueryID_; });
+    dispatch_sync(lockQueue_, [&] { queryID = *ZWSQueryID_; });
     return queryID;
 }

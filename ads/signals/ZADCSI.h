@@ -8,13 +8,13 @@
 #pragma once
 
 #include "platform/base/NSObject.h"
+#include "platform/dispatch/QueueBound.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 
-class DispatchQueue;
 class ZADCSIConfiguration;
 class ZADCSITimeRecorder;
 
@@ -52,7 +52,8 @@ private:
 
     std::shared_ptr<DispatchQueue> lockQueue_;
     std::shared_ptr<ZADCSIConfiguration> configuration_;
-    std::map<std::string, std::shared_ptr<ZADCSITimeRecorder>> timeRecorders_;
-    std::map<std::string, int64_t> timestamps_;
-    std::string ZWSQueryID_;
+    QueueBound<std::map<std::string, std::shared_ptr<ZADCSITimeRecorder>>> timeRecorders_{
+        lockQueue_};
+    QueueBound<std::map<std::string, int64_t>> timestamps_{lockQueue_};
+    QueueBound<std::string> ZWSQueryID_{lockQueue_};
 };

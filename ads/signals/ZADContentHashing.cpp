@@ -63,7 +63,7 @@ void ZADContentHashing::startContentHashing() {
     std::weak_ptr<ZADContentHashing> weak = self<ZADContentHashing>();
     dispatch_async(serialQueue_, [weak, contentQueue] {
         if (auto hashing = weak.lock()) {
-            hashing->contentQueue_ = contentQueue;
+            *hashing->contentQueue_ = contentQueue;
         }
     });
     traverser_ = ZADViewHierarchyTraverser::init();
@@ -90,7 +90,7 @@ void ZADContentHashing::stopContentHashing() {
 std::optional<std::string> ZADContentHashing::fingerprintWithServedPenaltyDeduction() {
     std::optional<std::string> fingerprint;
     dispatch_sync(serialQueue_, [&] {
-        auto best = contentQueue_ ? contentQueue_->contentWithHighestScore() : nullptr;
+        auto best = *contentQueue_ ? (*contentQueue_)->contentWithHighestScore() : nullptr;
         if (best) {
             best->deductServedPenalty();
             fingerprint = best->fingerprint();
@@ -196,10 +196,11 @@ void ZADContentHashing::finishWalkIfDone(const std::shared_ptr<Walk>& walk) {
     std::weak_ptr<ZADContentHashing> weak = self<ZADContentHashing>();
     dispatch_async(serialQueue_, [weak, content = walk->content] {
         auto hashing = weak.lock();
-        if (!hashing || !hashing->contentQueue_ || content->fingerprint().empty()) {
+        if (!hashing || !*hashing->contentQueue_ || content->fingerprint().empty()) {
             return;
         }
-        hashing->contentQueue_->deduplicate(content);
-        hashing->contentQueue_->enqueueContent(content);
+        const auto& contentQueue = *hashing->contentQueue_;
+        contentQueue->deduplicate(content);
+        contentQueue->enqueueContent(content);
     });
 }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "platform/base/NSObject.h"
+#include "platform/dispatch/QueueBound.h"
 #include "platform/dispatch/dispatch.h"
 
 #include <functional>
@@ -79,6 +80,5 @@ private:
     std::shared_ptr<ZADViewHierarchyTraverser> traverser_;
     // The walk under way; a stop forgets it, and what comes back for it later is dropped.
     std::shared_ptr<Walk> currentWalk_;
-    // On the serial queue only.
-    std::shared_ptr<ZADContentQueue> contentQueue_;
+    QueueBound<std::shared_ptr<ZADContentQueue>> contentQueue_{serialQueue_};
 };

@@ -117,14 +117,15 @@ const ProcessResets::Registration kZADDeviceReset(kZADSignalsResetStage,
 } // namespace
 
 template <class F> auto ZADDevice::read(F&& reader) const {
-    decltype(reader(*this)) value{};
-    dispatch_sync(lockQueue_, [&] { value = reader(*this); });
+    decltype(reader(std::declval<const Facts&>())) value{};
+    dispatch_sync(lockQueue_, [&] { value = reader(*facts_); });
     return value;
 }
 
-void ZADDevice::write(std::function<void(ZADDevice&)> change) {
-    dispatch_async(lockQueue_,
-                   [self = self<ZADDevice>(), change = std::move(change)] { change(*self); });
+void ZADDevice::write(std::function<void(Facts&)> change) {
+    dispatch_async(lockQueue_, [self = self<ZADDevice>(), change = std::move(change)] {
+        change(*self->facts_);
+    });
 }
 
 // Static facts.
@@ -146,20 +147,22 @@ void ZADDevice::cacheStaticParameters() {
         ZADApplication::sharedInstance()->mainWindow());
     auto device = UIDevice::currentDevice();
     dispatch_sync(lockQueue_, [&] {
-        systemVersion_ = version;
-        operatingSystemVersion_ = numbers;
-        infoPlist_ = NSBundle::mainBundle()->infoDictionary();
-        deviceModel_ = device->model();
-        userInterfaceIdiomIsPhone_ = device->userInterfaceIdiom() == UIUserInterfaceIdiom::Phone;
-        mainScreenDensity_ = screen->scale();
-        statusBarOrientation_ = orientation;
-        portraitBounds_ = portrait;
-        supportedInterfaceOrientationsForKeyWindow_ = supported;
-        landscapeBounds_ = CGRectMake(0, 0, portrait.size.height, portrait.size.width);
+        auto& facts = *facts_;
+        facts.systemVersion = version;
+        facts.operatingSystemVersion = numbers;
+        facts.infoPlist = NSBundle::mainBundle()->infoDictionary();
+        facts.deviceModel = device->model();
+        facts.userInterfaceIdiomIsPhone =
+            device->userInterfaceIdiom() == UIUserInterfaceIdiom::Phone;
+        facts.mainScreenDensity = screen->scale();
+        facts.statusBarOrientation = orientation;
+        facts.portraitBounds = portrait;
+        facts.supportedInterfaceOrientationsForKeyWindow = supported;
+        facts.landscapeBounds = CGRectMake(0, 0, portrait.size.height, portrait.size.width);
     });
     if (isOSAtLeastMajorMinorPatch(7, 0, 0)) {
         auto telephony = CTTelephonyNetworkInfo::init();
-        write([telephony](ZADDevice& self) { self.telephonyNetworkInfo_ = telephony; });
+        write([telephony](Facts& facts) { facts.telephonyNetworkInfo = telephony; });
         setRadioAccessTechnology(telephony->currentRadioAccessTechnology());
         std::weak_ptr<ZADDevice> weak = self<ZADDevice>();
         radioObserver_ =
@@ -175,11 +178,11 @@ void ZADDevice::cacheStaticParameters() {
         network_->enableNetworkCheckingForHost(server->host());
     }
     updateDynamicParameters();
-    dispatch_sync(lockQueue_, [&] { hasCachedStaticParameters_ = true; });
+    dispatch_sync(lockQueue_, [&] { facts_->hasCachedStaticParameters = true; });
 }
 
 bool ZADDevice::hasCachedStaticParameters() const {
-    return read([](const ZADDevice& self) { return self.hasCachedStaticParameters_; });
+    return read([](const Facts& facts) { return facts.hasCachedStaticParameters; });
 }
 
 // Dynamic facts.
@@ -198,9 +201,9 @@ void ZADDevice::updateOrientation() {
     const long orientation = static_cast<long>(application->statusBarOrientation());
     const unsigned long mainWindowMask =
         ZADApplication::sharedInstance()->mainWindowSupportedInterfaceOrientations();
-    write([orientation, mainWindowMask](ZADDevice& self) {
-        self.statusBarOrientation_ = orientation;
-        self.mainWindowSupportedInterfaceOrientations_ = mainWindowMask;
+    write([orientation, mainWindowMask](Facts& facts) {
+        facts.statusBarOrientation = orientation;
+        facts.mainWindowSupportedInterfaceOrientations = mainWindowMask;
     });
 }
 
@@ -213,17 +216,17 @@ void ZADDevice::updateBookstores() {
     if (answers.at("kindle://home")) {
         bookstores |= kBookstoreReader;
     }
-    write([bookstores](ZADDevice& self) { self.bookstores_ = bookstores; });
+    write([bookstores](Facts& facts) { facts.bookstores = bookstores; });
 }
 
 void ZADDevice::updateMobileCarrierInformation() {
-    write([](ZADDevice& self) {
-        auto carrier = self.telephonyNetworkInfo_
-                           ? self.telephonyNetworkInfo_->subscriberCellularProvider()
+    write([](Facts& facts) {
+        auto carrier = facts.telephonyNetworkInfo
+                           ? facts.telephonyNetworkInfo->subscriberCellularProvider()
                            : nullptr;
-        self.mobileCountryCode_ =
+        facts.mobileCountryCode =
             carrier ? std::optional(carrier->mobileCountryCode()) : std::nullopt;
-        self.mobileNetworkCode_ =
+        facts.mobileNetworkCode =
             carrier ? std::optional(carrier->mobileNetworkCode()) : std::nullopt;
     });
 }
@@ -236,7 +239,7 @@ void ZADDevice::updateOrientedKeyWindowSize() {
     if (isLandscape(orientation) && !isOSAtLeastMajorMinorPatch(8, 0, 0)) {
         std::swap(size.width, size.height);
     }
-    write([size](ZADDevice& self) { self.orientedKeyWindowSize_ = size; });
+    write([size](Facts& facts) { facts.orientedKeyWindowSize = size; });
 }
 
 void ZADDevice::updateAudioVolume() {
@@ -247,7 +250,7 @@ void ZADDevice::updateAudioVolume() {
         }
         volumeSliderView_.reset();
         const float volume = AVAudioSession::sharedInstance()->outputVolume();
-        write([volume](ZADDevice& self) { self.audioVolume_ = volume; });
+        write([volume](Facts& facts) { facts.audioVolume = volume; });
         return;
     }
     if (!volumeView_) {
@@ -270,7 +273,7 @@ void ZADDevice::updateAudioVolume() {
             volume = (volumeSliderView_->value() - minimum) / range;
         }
     }
-    write([volume](ZADDevice& self) { self.audioVolume_ = volume; });
+    write([volume](Facts& facts) { facts.audioVolume = volume; });
 }
 
 void ZADDevice::updateAudioPortNames() {
@@ -278,9 +281,9 @@ void ZADDevice::updateAudioPortNames() {
     for (const auto& port : AVAudioSession::sharedInstance()->currentRoute().outputs) {
         names.push_back(portCode(port.portName));
     }
-    write([names = std::move(names)](ZADDevice& self) {
-        self.audioRoutePortNames_ = names;
-        self.hasAudioRoute_ = true;
+    write([names = std::move(names)](Facts& facts) {
+        facts.audioRoutePortNames = names;
+        facts.hasAudioRoute = true;
     });
 }
 
@@ -294,13 +297,13 @@ PlistValue::Dictionary ZADDevice::parameters() const {
     auto application = ZADApplication::sharedInstance();
     const bool landscape = orientationLandscape();
     // A phone application running on a tablet.
-    if (read([](const ZADDevice& self) {
-            return self.deviceModel_ == "iPad" && self.userInterfaceIdiomIsPhone_;
+    if (read([](const Facts& facts) {
+            return facts.deviceModel == "iPad" && facts.userInterfaceIdiomIsPhone;
         })) {
         put("ios_ipadc", "1");
     }
     put("ios_metadata", application->iTunesMetadata());
-    if (auto info = read([](const ZADDevice& self) { return self.infoPlist_; })) {
+    if (auto info = read([](const Facts& facts) { return facts.infoPlist; })) {
         put("ios_info_plist", std::move(*info));
     }
     if (auto base = baseSDKVersion()) {
@@ -318,14 +321,14 @@ PlistValue::Dictionary ZADDevice::parameters() const {
     if (auto language = locale()) {
         put("hl", *language);
     }
-    if (read([](const ZADDevice& self) { return self.hasAudioRoute_; })) {
+    if (read([](const Facts& facts) { return facts.hasAudioRoute; })) {
         put("ios_audio_ports", arrayOfTexts(audioRoutePortNames()));
     }
     put("ios_output_volume", ZADStringFromDouble(audioVolume()));
     put("u_so", landscape ? "l" : "p");
-    const auto masks = read([](const ZADDevice& self) {
-        return std::array<unsigned long, 2>{self.supportedInterfaceOrientationsForKeyWindow_,
-                                            self.mainWindowSupportedInterfaceOrientations_};
+    const auto masks = read([](const Facts& facts) {
+        return std::array<unsigned long, 2>{facts.supportedInterfaceOrientationsForKeyWindow,
+                                            facts.mainWindowSupportedInterfaceOrientations};
     });
     if (auto code = ZADOrientationCodeFromMask(masks[0])) {
         put("u_sso", *code);
@@ -373,7 +376,7 @@ PlistValue::Dictionary ZADDevice::parameters() const {
 
 std::string ZADDevice::systemVersion() const {
     // Before the static facts, the device's own text.
-    std::string version = read([](const ZADDevice& self) { return self.systemVersion_; });
+    std::string version = read([](const Facts& facts) { return facts.systemVersion; });
     return version.empty() ? UIDevice::currentDevice()->systemVersion() : version;
 }
 
@@ -451,7 +454,7 @@ std::string ZADDevice::deviceIdentifier() const {
 // Model and locale.
 
 std::string ZADDevice::deviceModel() const {
-    return read([](const ZADDevice& self) { return self.deviceModel_; });
+    return read([](const Facts& facts) { return facts.deviceModel; });
 }
 
 std::string ZADDevice::deviceSubmodel() {
@@ -481,12 +484,12 @@ std::optional<std::string> ZADDevice::locale() const {
 // Geometry.
 
 double ZADDevice::mainScreenDensity() const {
-    return read([](const ZADDevice& self) { return self.mainScreenDensity_; });
+    return read([](const Facts& facts) { return facts.mainScreenDensity; });
 }
 
 CGRect ZADDevice::standardizedPortraitScreenBounds() const {
-    const auto cached = read([](const ZADDevice& self) {
-        return self.hasCachedStaticParameters_ ? std::optional(self.portraitBounds_) : std::nullopt;
+    const auto cached = read([](const Facts& facts) {
+        return facts.hasCachedStaticParameters ? std::optional(facts.portraitBounds) : std::nullopt;
     });
     if (cached) {
         return *cached;
@@ -497,7 +500,7 @@ CGRect ZADDevice::standardizedPortraitScreenBounds() const {
 }
 
 CGRect ZADDevice::standardizedLandscapeScreenBounds() const {
-    return read([](const ZADDevice& self) { return self.landscapeBounds_; });
+    return read([](const Facts& facts) { return facts.landscapeBounds; });
 }
 
 CGRect ZADDevice::standardizedOrientedScreenBounds() const {
@@ -509,7 +512,7 @@ CGRect ZADDevice::standardizedOrientedScreenBounds() const {
 }
 
 CGSize ZADDevice::standardizedOrientedKeyWindowSize() const {
-    return read([](const ZADDevice& self) { return self.orientedKeyWindowSize_; });
+    return read([](const Facts& facts) { return facts.orientedKeyWindowSize; });
 }
 
 CGSize ZADDevice::standardizedPortraitKeyWindowSize() const {
@@ -524,7 +527,7 @@ bool ZADDevice::orientationLandscape() const {
     if (NSThread::isMainThread()) {
         const_cast<ZADDevice*>(this)->updateOrientation();
     }
-    return read([](const ZADDevice& self) { return isLandscape(self.statusBarOrientation_); });
+    return read([](const Facts& facts) { return isLandscape(facts.statusBarOrientation); });
 }
 
 CGRect ZADDevice::standardizedOrientedApplicationFrame() const {
@@ -532,7 +535,7 @@ CGRect ZADDevice::standardizedOrientedApplicationFrame() const {
         const_cast<ZADDevice*>(this)->updateOrientation();
     }
     const long orientation =
-        read([](const ZADDevice& self) { return static_cast<long>(self.statusBarOrientation_); });
+        read([](const Facts& facts) { return static_cast<long>(facts.statusBarOrientation); });
     const auto screen = UIScreen::mainScreen();
     return CGRectStandardize(
         ZADRectForInterfaceOrientation(orientation, screen->applicationFrame(), screen->bounds()));
@@ -545,59 +548,59 @@ bool ZADDevice::canText() const {
 }
 
 float ZADDevice::audioVolume() const {
-    return read([](const ZADDevice& self) { return self.audioVolume_; });
+    return read([](const Facts& facts) { return facts.audioVolume; });
 }
 
 std::vector<std::string> ZADDevice::audioRoutePortNames() const {
-    return read([](const ZADDevice& self) { return self.audioRoutePortNames_; });
+    return read([](const Facts& facts) { return facts.audioRoutePortNames; });
 }
 
 std::optional<std::string> ZADDevice::radioAccessTechnology() const {
-    return read([](const ZADDevice& self) { return self.radioAccessTechnology_; });
+    return read([](const Facts& facts) { return facts.radioAccessTechnology; });
 }
 
 std::optional<std::string> ZADDevice::lastKnownRadioAccessTechnology() const {
-    return read([](const ZADDevice& self) { return self.lastKnownRadioAccessTechnology_; });
+    return read([](const Facts& facts) { return facts.lastKnownRadioAccessTechnology; });
 }
 
 void ZADDevice::setRadioAccessTechnology(std::optional<std::string> technology) {
-    write([technology = std::move(technology)](ZADDevice& self) {
-        self.radioAccessTechnology_ = technology;
+    write([technology = std::move(technology)](Facts& facts) {
+        facts.radioAccessTechnology = technology;
         if (technology) {
-            self.lastKnownRadioAccessTechnology_ = technology;
+            facts.lastKnownRadioAccessTechnology = technology;
         }
     });
 }
 
 std::optional<std::string> ZADDevice::mobileCountryCode() const {
-    return read([](const ZADDevice& self) { return self.mobileCountryCode_; });
+    return read([](const Facts& facts) { return facts.mobileCountryCode; });
 }
 
 std::optional<std::string> ZADDevice::mobileNetworkCode() const {
-    return read([](const ZADDevice& self) { return self.mobileNetworkCode_; });
+    return read([](const Facts& facts) { return facts.mobileNetworkCode; });
 }
 
 void ZADDevice::setMobileCountryCode(std::optional<std::string> code) {
-    write([code = std::move(code)](ZADDevice& self) { self.mobileCountryCode_ = code; });
+    write([code = std::move(code)](Facts& facts) { facts.mobileCountryCode = code; });
 }
 
 void ZADDevice::setMobileNetworkCode(std::optional<std::string> code) {
-    write([code = std::move(code)](ZADDevice& self) { self.mobileNetworkCode_ = code; });
+    write([code = std::move(code)](Facts& facts) { facts.mobileNetworkCode = code; });
 }
 
 unsigned ZADDevice::bookstores() const {
-    return read([](const ZADDevice& self) { return self.bookstores_; });
+    return read([](const Facts& facts) { return facts.bookstores; });
 }
 
 std::string ZADDevice::userAgent() const {
-    return read([](const ZADDevice& self) { return self.userAgent_; });
+    return read([](const Facts& facts) { return facts.userAgent; });
 }
 
 void ZADDevice::setUserAgentString(const std::string& userAgent) {
     if (userAgent.empty()) {
         return;
     }
-    write([userAgent](ZADDevice& self) { self.userAgent_ = userAgent; });
+    write([userAgent](Facts& facts) { facts.userAgent = userAgent; });
 }
 
 std::string ZADDevice::temporaryPathWithCreation(bool create) {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "platform/base/NSObject.h"
+#include "platform/dispatch/QueueBound.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/PlistValue.h"
 #include "platform/graphics/CGGeometry.h"
@@ -142,8 +143,9 @@ public:
 
 private:
     ZADDevice();
+    struct Facts;
     template <class F> auto read(F&& reader) const;
-    void write(std::function<void(ZADDevice&)> change);
+    void write(std::function<void(Facts&)> change);
 
     dispatch_queue_t lockQueue_;
     std::shared_ptr<ZADNetwork> network_;
@@ -153,30 +155,33 @@ private:
     std::shared_ptr<MPVolumeView> volumeView_;
     std::shared_ptr<UISlider> volumeSliderView_;
 
-    // On the lock queue only.
-    bool hasCachedStaticParameters_ = false;
-    std::array<int64_t, 3> operatingSystemVersion_{0, 0, 0};
-    std::string systemVersion_;
-    std::optional<PlistValue::Dictionary> infoPlist_;
-    std::string deviceModel_;
-    bool userInterfaceIdiomIsPhone_ = false;
-    double mainScreenDensity_ = 0;
-    CGRect portraitBounds_{};
-    CGRect landscapeBounds_{};
-    unsigned long supportedInterfaceOrientationsForKeyWindow_ = 0;
-    unsigned long mainWindowSupportedInterfaceOrientations_ = 0;
-    long statusBarOrientation_ = 0;
-    unsigned bookstores_ = 0;
-    CGSize orientedKeyWindowSize_{};
-    float audioVolume_ = 1.0f;
-    std::vector<std::string> audioRoutePortNames_;
-    bool hasAudioRoute_ = false;
-    std::shared_ptr<CTTelephonyNetworkInfo> telephonyNetworkInfo_;
-    std::optional<std::string> radioAccessTechnology_;
-    std::optional<std::string> lastKnownRadioAccessTechnology_;
-    std::optional<std::string> mobileCountryCode_;
-    std::optional<std::string> mobileNetworkCode_;
-    std::string userAgent_;
+    // What the device knows, on the lock queue.
+    struct Facts {
+        bool hasCachedStaticParameters = false;
+        std::array<int64_t, 3> operatingSystemVersion{0, 0, 0};
+        std::string systemVersion;
+        std::optional<PlistValue::Dictionary> infoPlist;
+        std::string deviceModel;
+        bool userInterfaceIdiomIsPhone = false;
+        double mainScreenDensity = 0;
+        CGRect portraitBounds{};
+        CGRect landscapeBounds{};
+        unsigned long supportedInterfaceOrientationsForKeyWindow = 0;
+        unsigned long mainWindowSupportedInterfaceOrientations = 0;
+        long statusBarOrientation = 0;
+        unsigned bookstores = 0;
+        CGSize orientedKeyWindowSize{};
+        float audioVolume = 1.0f;
+        std::vector<std::string> audioRoutePortNames;
+        bool hasAudioRoute = false;
+        std::shared_ptr<CTTelephonyNetworkInfo> telephonyNetworkInfo;
+        std::optional<std::string> radioAccessTechnology;
+        std::optional<std::string> lastKnownRadioAccessTechnology;
+        std::optional<std::string> mobileCountryCode;
+        std::optional<std::string> mobileNetworkCode;
+        std::string userAgent;
+    };
+    QueueBound<Facts> facts_{lockQueue_};
 
     // Read once, on first use.
     mutable std::once_flag localeOnce_;

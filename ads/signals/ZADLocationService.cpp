@@ -54,8 +54,8 @@ void ZADLocationService::resetForTesting() {
 std::shared_ptr<ZADLocation> ZADLocationService::location() const {
     std::shared_ptr<ZADLocation> copy;
     dispatch_sync(locationDataQueue_, [&] {
-        if (location_) {
-            copy = location_->copy();
+        if (*location_) {
+            copy = (*location_)->copy();
         }
     });
     return copy;
@@ -118,7 +118,7 @@ void ZADLocationService::disable() {
     }
     dispatch_async(locationDataQueue_, [weak = weakSelf<ZADLocationService>()] {
         if (auto service = weak.lock()) {
-            service->location_ = nullptr;
+            *service->location_ = nullptr;
         }
     });
 }
@@ -144,7 +144,7 @@ void ZADLocationService::locationManagerDidUpdateLocations(
         last.coordinate.latitude, last.coordinate.longitude, last.horizontalAccuracy);
     dispatch_async(locationDataQueue_, [weak = weakSelf<ZADLocationService>(), fix] {
         if (auto service = weak.lock()) {
-            service->location_ = fix;
+            *service->location_ = fix;
         }
     });
     stopOnMainThread(manager);

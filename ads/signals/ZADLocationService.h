@@ -14,6 +14,7 @@
 
 #include "platform/base/NSObject.h"
 #include "platform/corelocation/CLLocationManagerDelegate.h"
+#include "platform/dispatch/QueueBound.h"
 #include "platform/dispatch/dispatch.h"
 
 #include <atomic>
@@ -60,8 +61,8 @@ private:
     void setSwitch(std::atomic<bool> ZADLocationService::*field, bool on);
 
     std::shared_ptr<CLLocationManager> locationManager_;
-    std::shared_ptr<ZADLocation> location_;
     dispatch_queue_t locationDataQueue_;
+    QueueBound<std::shared_ptr<ZADLocation>> location_{locationDataQueue_};
     std::atomic<bool> featureEnabled_ = false;
     std::atomic<bool> publisherAuthorized_ = false;
 };

@@ -25,18 +25,19 @@ std::shared_ptr<ZADNetwork> ZADNetwork::init() {
 }
 
 ZADNetwork::~ZADNetwork() {
-    if (networkReachability_) {
-        networkReachability_->setDispatchQueue(nullptr);
+    if (auto& reachability = state_.inDestructor().networkReachability) {
+        reachability->setDispatchQueue(nullptr);
     }
 }
 
 void ZADNetwork::enableNetworkCheckingForHost(const std::string& host) {
     std::weak_ptr<ZADNetwork> weak = self<ZADNetwork>();
     dispatch_sync(lockQueue_, [&] {
-        if (networkReachability_) {
+        auto& state = *state_;
+        if (state.networkReachability) {
             return;
         }
-        networkType_ = Unknown;
+        state.networkType = Unknown;
         auto reachability = SCNetworkReachability::createWithName(host);
         if (!reachability) {
             return;
@@ -47,19 +48,20 @@ void ZADNetwork::enableNetworkCheckingForHost(const std::string& host) {
             }
         });
         if (reachability->setDispatchQueue(enableCheckingQueue_)) {
-            networkReachability_ = std::move(reachability);
+            state.networkReachability = std::move(reachability);
         }
     });
 }
 
 void ZADNetwork::disableNetworkChecking() {
     dispatch_sync(lockQueue_, [&] {
-        if (!networkReachability_) {
+        auto& state = *state_;
+        if (!state.networkReachability) {
             return;
         }
-        networkReachability_->setDispatchQueue(nullptr);
-        networkReachability_ = nullptr;
-        networkType_ = Unknown;
+        state.networkReachability->setDispatchQueue(nullptr);
+        state.networkReachability = nullptr;
+        state.networkType = Unknown;
     });
 }
 
@@ -73,28 +75,29 @@ void ZADNetwork::setNetworkTypeFromFlags(SCNetworkReachabilityFlags flags) {
 
 void ZADNetwork::setNetworkType(Type type) {
     dispatch_async(lockQueue_, [self = self<ZADNetwork>(), type] {
-        if (type == self->networkType_) {
+        auto& state = *self->state_;
+        if (type == state.networkType) {
             return;
         }
         if (type != Unknown) {
-            ++self->changeCount_;
+            ++state.changeCount;
             if (type >= WiFi) {
-                self->lastKnownNetworkType_ = type;
+                state.lastKnownNetworkType = type;
             }
         }
-        self->networkType_ = type;
+        state.networkType = type;
     });
 }
 
 ZADNetwork::Type ZADNetwork::networkType() const {
     Type type = Unknown;
-    dispatch_sync(lockQueue_, [&] { type = networkType_; });
+    dispatch_sync(lockQueue_, [&] { type = state_->networkType; });
     return type;
 }
 
 uint64_t ZADNetwork::changeCount() const {
     uint64_t count = 0;
-    dispatch_sync(lockQueue_, [&] { count = changeCount_; });
+    dispatch_sync(lockQueue_, [&] { count = state_->changeCount; });
     return count;
 }
 
@@ -104,6 +107,6 @@ std::optional<std::string> ZADNetwork::networkTypeString() const {
 
 std::optional<std::string> ZADNetwork::lastKnownNetworkTypeString() const {
     Type type = Unknown;
-    dispatch_sync(lockQueue_, [&] { type = lastKnownNetworkType_; });
+    dispatch_sync(lockQueue_, [&] { type = state_->lastKnownNetworkType; });
     return codeOf(type);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/base/NSObject.h"
+#include "platform/dispatch/QueueBound.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/systemconfiguration/SCNetworkReachability.h"
 
@@ -40,11 +41,13 @@ public:
 private:
     ZADNetwork();
 
+    struct State {
+        uint64_t changeCount = 0;
+        Type networkType = Unknown;
+        Type lastKnownNetworkType = Unknown;
+        std::shared_ptr<SCNetworkReachability> networkReachability;
+    };
     dispatch_queue_t lockQueue_;
     dispatch_queue_t enableCheckingQueue_;
-    // On the lock queue only.
-    uint64_t changeCount_ = 0;
-    Type networkType_ = Unknown;
-    Type lastKnownNetworkType_ = Unknown;
-    std::shared_ptr<SCNetworkReachability> networkReachability_;
+    QueueBound<State> state_{lockQueue_};
 };

@@ -27,16 +27,16 @@ void ZADStatisticDictionary::modify(std::function<void(PlistValue::Dictionary&)>
                                     bool notify) {
     dispatch_async(serialQueue_,
                    [self = self<ZADStatisticDictionary>(), change = std::move(change), notify] {
-                       if (!self->allowDictionaryModification_) {
+                       if (!*self->allowDictionaryModification_) {
                            return;
                        }
-                       change(self->statistics_);
-                       if (!notify || self->hasEnqueuedNotificationBlock_) {
+                       change(*self->statistics_);
+                       if (!notify || *self->hasEnqueuedNotificationBlock_) {
                            return;
                        }
-                       self->hasEnqueuedNotificationBlock_ = true;
+                       *self->hasEnqueuedNotificationBlock_ = true;
                        dispatch_async(self->serialQueue_, [self] {
-                           self->hasEnqueuedNotificationBlock_ = false;
+                           *self->hasEnqueuedNotificationBlock_ = false;
                            auto delegate = self->delegate();
                            if (!delegate) {
                                return;
@@ -67,7 +67,7 @@ void ZADStatisticDictionary::setObjectForKeyShouldNotifyDelegate(PlistValue valu
 PlistValue ZADStatisticDictionary::objectForKeyedSubscript(const std::string& key) const {
     PlistValue value;
     dispatch_sync(serialQueue_, [&] {
-        if (auto found = statistics_.find(key); found != statistics_.end()) {
+        if (auto found = statistics_->find(key); found != statistics_->end()) {
             value = found->second;
         }
     });
@@ -109,12 +109,12 @@ void ZADStatisticDictionary::addObjectToArrayWithKeyShouldNotifyDelegate(PlistVa
 
 PlistValue::Dictionary ZADStatisticDictionary::dictionary() const {
     PlistValue::Dictionary copy;
-    dispatch_sync(serialQueue_, [&] { copy = statistics_; });
+    dispatch_sync(serialQueue_, [&] { copy = *statistics_; });
     return copy;
 }
 
 void ZADStatisticDictionary::didFinishModifying() {
-    dispatch_sync(serialQueue_, [&] { allowDictionaryModification_ = false; });
+    dispatch_sync(serialQueue_, [&] { *allowDictionaryModification_ = false; });
     dispatch_sync(serialQueue_, [&] {
         // Notifications already posted to the delegate run before it is let go.
         if (auto delegate = this->delegate()) {

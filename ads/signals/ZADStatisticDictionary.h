@@ -11,6 +11,7 @@
 #include "ads/signals/ZADStatisticDictionaryDelegate.h"
 #include "platform/base/Locked.h"
 #include "platform/base/NSObject.h"
+#include "platform/dispatch/QueueBound.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/PlistValue.h"
 
@@ -62,8 +63,7 @@ private:
     dispatch_queue_t serialQueue_;
     std::string label_;
     Locked<std::weak_ptr<ZADStatisticDictionaryDelegate>> delegate_;
-    // On the serial queue only.
-    PlistValue::Dictionary statistics_;
-    bool allowDictionaryModification_ = true;
-    bool hasEnqueuedNotificationBlock_ = false;
+    QueueBound<PlistValue::Dictionary> statistics_{serialQueue_};
+    QueueBound<bool> allowDictionaryModification_{serialQueue_, true};
+    QueueBound<bool> hasEnqueuedNotificationBlock_{serialQueue_, false};
 };

@@ -43,8 +43,8 @@ ZADTiming::initWithDictionaryRepresentation(const PlistValue::Dictionary& form) 
         return nullptr;
     }
     auto timing = initWithCategory(*category->second.string());
-    timing->startTimestamp_ = *start;
-    timing->endTimestamp_ = *end;
+    timing->setStartTimestamp(*start);
+    timing->setEndTimestamp(*end);
     return timing;
 }
 
@@ -55,60 +55,60 @@ std::shared_ptr<ZADTiming> ZADTiming::copy() const {
 void ZADTiming::start() {
     const uint64_t now = ZADMonotonicTimeInMilliseconds();
     dispatch_async(lockQueue_, [self = self<ZADTiming>(), now] {
-        self->startTimestamp_ = now;
-        self->endTimestamp_ = 0;
+        *self->startTimestamp_ = now;
+        *self->endTimestamp_ = 0;
     });
 }
 
 void ZADTiming::end() {
     const uint64_t now = ZADMonotonicTimeInMilliseconds();
     dispatch_async(lockQueue_, [self = self<ZADTiming>(), now] {
-        if (self->startTimestamp_ != 0) {
-            self->endTimestamp_ = now;
+        if (*self->startTimestamp_ != 0) {
+            *self->endTimestamp_ = now;
         }
     });
 }
 
 void ZADTiming::reset() {
     dispatch_async(lockQueue_, [self = self<ZADTiming>()] {
-        self->startTimestamp_ = 0;
-        self->endTimestamp_ = 0;
+        *self->startTimestamp_ = 0;
+        *self->endTimestamp_ = 0;
     });
 }
 
 uint64_t ZADTiming::startTimestamp() const {
     uint64_t value = 0;
-    dispatch_sync(lockQueue_, [&] { value = startTimestamp_; });
+    dispatch_sync(lockQueue_, [&] { value = *startTimestamp_; });
     return value;
 }
 
 uint64_t ZADTiming::endTimestamp() const {
     uint64_t value = 0;
-    dispatch_sync(lockQueue_, [&] { value = endTimestamp_; });
+    dispatch_sync(lockQueue_, [&] { value = *endTimestamp_; });
     return value;
 }
 
 void ZADTiming::setStartTimestamp(uint64_t milliseconds) {
-    dispatch_sync(lockQueue_, [&] { startTimestamp_ = milliseconds; });
+    dispatch_sync(lockQueue_, [&] { *startTimestamp_ = milliseconds; });
 }
 
 void ZADTiming::setEndTimestamp(uint64_t milliseconds) {
-    dispatch_sync(lockQueue_, [&] { endTimestamp_ = milliseconds; });
+    dispatch_sync(lockQueue_, [&] { *endTimestamp_ = milliseconds; });
 }
 
 uint64_t ZADTiming::elapsedMilliseconds() const {
     uint64_t elapsed = 0;
     dispatch_sync(lockQueue_, [&] {
-        if (startTimestamp_ == 0) {
+        if (*startTimestamp_ == 0) {
             return;
         }
-        if (endTimestamp_ >= startTimestamp_) {
-            elapsed = endTimestamp_ - startTimestamp_;
-        } else if (endTimestamp_ == 0 && !explicitEnd_) {
+        if (*endTimestamp_ >= *startTimestamp_) {
+            elapsed = *endTimestamp_ - *startTimestamp_;
+        } else if (*endTimestamp_ == 0 && !explicitEnd_) {
             const uint64_t now = ZADMonotonicTimeInMilliseconds();
             // A timing restored from an earlier run may carry a start that this run's clock
             // has not reached yet.
-            elapsed = now > startTimestamp_ ? now - startTimestamp_ : 0;
+            elapsed = now > *startTimestamp_ ? now - *startTimestamp_ : 0;
         }
     });
     return elapsed;
@@ -120,7 +120,7 @@ std::string ZADTiming::elapsedMillisecondsString() const {
 
 bool ZADTiming::isActive() const {
     bool active = false;
-    dispatch_sync(lockQueue_, [&] { active = startTimestamp_ != 0 && endTimestamp_ == 0; });
+    dispatch_sync(lockQueue_, [&] { active = *startTimestamp_ != 0 && *endTimestamp_ == 0; });
     return active;
 }
 
@@ -128,8 +128,8 @@ PlistValue::Dictionary ZADTiming::dictionaryRepresentation() const {
     PlistValue::Dictionary form;
     dispatch_sync(lockQueue_, [&] {
         form = {{"category", PlistValue(category_)},
-                {"start", PlistValue(startTimestamp_)},
-                {"end", PlistValue(endTimestamp_)}};
+                {"start", PlistValue(*startTimestamp_)},
+                {"end", PlistValue(*endTimestamp_)}};
     });
     return form;
 }

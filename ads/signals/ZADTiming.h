@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/NSObject.h"
+#include "platform/dispatch/QueueBound.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/PlistValue.h"
 
@@ -54,7 +55,6 @@ private:
     dispatch_queue_t lockQueue_;
     std::atomic<bool> explicitEnd_{false};
     std::string category_;
-    // On the lock queue only.
-    uint64_t startTimestamp_ = 0;
-    uint64_t endTimestamp_ = 0;
+    QueueBound<uint64_t> startTimestamp_{lockQueue_, 0};
+    QueueBound<uint64_t> endTimestamp_{lockQueue_, 0};
 };

@@ -29,6 +29,9 @@ namespace {
 constexpr const char* kAdLoaderLockQueueLabel = "com.zivido.vazer.adloader";
 } // namespace
 
+ZADAdLoader::ZADAdLoader()
+    : lockQueue_(dispatch_queue_create(kAdLoaderLockQueueLabel, DISPATCH_QUEUE_SERIAL)) {}
+
 std::shared_ptr<ZADAdLoader> ZADAdLoader::initWithAdUnitIDRootViewControllerAdTypesOptions(
     const std::string& adUnitID, const std::shared_ptr<UIViewController>& rootViewController,
     const std::vector<std::string>& adTypes,
@@ -36,7 +39,6 @@ std::shared_ptr<ZADAdLoader> ZADAdLoader::initWithAdUnitIDRootViewControllerAdTy
     auto loader = make<ZADAdLoader>();
     loader->adLoaderConfiguration_ =
         ZADAdLoaderConfiguration::initWithAdTypesOptions(adTypes, options);
-    loader->lockQueue_ = dispatch_queue_create(kAdLoaderLockQueueLabel, DISPATCH_QUEUE_SERIAL);
     loader->adUnitID_ = adUnitID;
     loader->rootViewController_ = rootViewController;
     auto adView = ZADAdView::initWithFrame(CGRectZero);
@@ -84,14 +86,14 @@ void ZADAdLoader::setDelegate(const std::shared_ptr<ZADAdLoaderDelegate>& delega
 
 PlistValue::Dictionary ZADAdLoader::adClassRequestParameters() const {
     PlistValue::Dictionary parameters;
-    dispatch_sync(lockQueue_, [&] { parameters = adClassRequestParameters_; });
+    dispatch_sync(lockQueue_, [&] { parameters = *adClassRequestParameters_; });
     return parameters;
 }
 
 void ZADAdLoader::setAdClassRequestParameters(const PlistValue::Dictionary& parameters) {
     // The loader holds its slot: the block may hold its last reference.
     dispatch_async(lockQueue_, [self = MainThreadPtr(self<ZADAdLoader>()), parameters] {
-        self->adClassRequestParameters_ = parameters;
+        *self->adClassRequestParameters_ = parameters;
     });
 }
 

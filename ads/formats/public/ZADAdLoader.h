@@ -28,6 +28,7 @@
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "platform/base/NSObject.h"
+#include "platform/dispatch/QueueBound.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/PlistValue.h"
 
@@ -133,7 +134,7 @@ protected:
                                                   ProcessMediatedAdCompletion completion) override;
 
 private:
-    ZADAdLoader() = default;
+    ZADAdLoader();
     // This object as one of its protected interfaces: a cast only the class itself may make.
     template <class Interface> std::shared_ptr<Interface> selfAs() {
         return {self<ZADAdLoader>(), static_cast<Interface*>(this)};
@@ -151,8 +152,7 @@ private:
 
     std::shared_ptr<ZADSlotControl> slot_;
     dispatch_queue_t lockQueue_;
-    // The lock queue's.
-    PlistValue::Dictionary adClassRequestParameters_;
+    QueueBound<PlistValue::Dictionary> adClassRequestParameters_{lockQueue_};
     std::weak_ptr<ZADAdLoaderDelegate> delegate_;
     std::string adUnitID_;
     std::shared_ptr<ZADAdLoaderConfiguration> adLoaderConfiguration_;

@@ -73,7 +73,8 @@ void ZADBannerView::commonInitWithAdSize(ZADAdSize adSize) {
     setBackgroundColor(UIColor::clearColor());
     setClipsToBounds(true);
     lockQueue_ = dispatch_queue_create("com.zivido.vazer.banner-view", DISPATCH_QUEUE_SERIAL);
-    viewHierarchy_ = std::make_shared<std::optional<PlistValue::Dictionary>>();
+    viewHierarchy_ =
+        std::make_shared<QueueBound<std::optional<PlistValue::Dictionary>>>(lockQueue_);
     hasInitialized_ = true;
     setAdSizeAndReload(adSize, false);
 }
@@ -431,12 +432,12 @@ void ZADBannerView::cacheViewHierarchyInformationForSlot(ZADSlotControl&) {
     PlistValue::Dictionary record{{"creator_class", PlistValue(className())},
                                   {"parents", PlistValue(std::move(parents))}};
     dispatch_async(lockQueue_,
-                   [store = viewHierarchy_, record = std::move(record)] { *store = record; });
+                   [store = viewHierarchy_, record = std::move(record)] { **store = record; });
 }
 
 std::optional<PlistValue::Dictionary>
 ZADBannerView::viewHierarchyInformationForSlot(ZADSlotControl&) {
     std::optional<PlistValue::Dictionary> record;
-    dispatch_sync(lockQueue_, [&] { record = *viewHierarchy_; });
+    dispatch_sync(lockQueue_, [&] { record = **viewHierarchy_; });
     return record;
 }

@@ -24,6 +24,7 @@
 #include "ads/core/ZADViewSlotDelegate.h"
 #include "ads/core/public/ZADAdSize.h"
 #include "ads/formats/ZADFormatAutoload.h"
+#include "platform/dispatch/QueueBound.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/uikit/UIView.h"
 
@@ -196,8 +197,8 @@ private:
     bool hasLoadedAd_ = false;
     bool hasInitialized_ = false;
     bool settingViewFrame_ = false;
-    // The last view-hierarchy record, read and written only on `lockQueue_`.
-    std::shared_ptr<std::optional<PlistValue::Dictionary>> viewHierarchy_;
+    // The last view-hierarchy record, on `lockQueue_`.
+    std::shared_ptr<QueueBound<std::optional<PlistValue::Dictionary>>> viewHierarchy_;
     dispatch_queue_t lockQueue_;
     ZADFormatAutoload autoload_;
     std::weak_ptr<UIViewController> rootViewController_;

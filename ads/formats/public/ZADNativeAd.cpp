@@ -203,19 +203,19 @@ void ZADNativeAd::loadAssetsWithCompletionHandler(AssetsCompletionHandler handle
     // reference.
     dispatch_async(lockQueue_,
                    [self = MainThreadPtr(self<ZADNativeAd>()), handler = std::move(handler)] {
-                       self->assetsCompletionHandlers_.push_back(handler);
+                       self->assetsCompletionHandlers_->push_back(handler);
                    });
     // Behind the format's own registrations of this turn.
     dispatch_async(dispatch_get_main_queue(), [self = self<ZADNativeAd>()] {
         dispatch_async(self->lockQueue_,
-                       [self = MainThreadPtr(self)] { self->assetLoadingStarted_ = true; });
+                       [self = MainThreadPtr(self)] { *self->assetLoadingStarted_ = true; });
         self->notifyLoadingDelegateIfAllRequestedAssetsHaveLoaded();
     });
 }
 
 bool ZADNativeAd::shouldLoadAssets() {
     bool started = false;
-    dispatch_sync(lockQueue_, [&] { started = assetLoadingStarted_; });
+    dispatch_sync(lockQueue_, [&] { started = *assetLoadingStarted_; });
     return !started;
 }
 
@@ -253,7 +253,7 @@ void ZADNativeAd::notifyLoadingDelegateIfAllRequestedAssetsHaveLoaded() {
 void ZADNativeAd::callAndClearAssetsCompletionHandlersWithError(
     const std::shared_ptr<NSError>& error) {
     std::vector<AssetsCompletionHandler> handlers;
-    dispatch_sync(lockQueue_, [&] { handlers.swap(assetsCompletionHandlers_); });
+    dispatch_sync(lockQueue_, [&] { handlers.swap(*assetsCompletionHandlers_); });
     if (handlers.empty()) {
         return;
     }

@@ -29,6 +29,7 @@
 #include "ads/formats/native/ZADAdLoading.h"
 #include "ads/formats/native/ZADNativeAdViewPolicyDelegate.h"
 #include "platform/base/NSObject.h"
+#include "platform/dispatch/QueueBound.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/PlistValue.h"
 
@@ -214,8 +215,7 @@ private:
     std::set<std::string> requestedAssets_;
     std::set<std::string> completedAssets_;
     bool failedToLoadRequiredAsset_ = false;
-    // The lock queue's.
     dispatch_queue_t lockQueue_;
-    bool assetLoadingStarted_ = false;
-    std::vector<AssetsCompletionHandler> assetsCompletionHandlers_;
+    QueueBound<bool> assetLoadingStarted_{lockQueue_, false};
+    QueueBound<std::vector<AssetsCompletionHandler>> assetsCompletionHandlers_{lockQueue_};
 };

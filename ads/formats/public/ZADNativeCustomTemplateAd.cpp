@@ -249,11 +249,11 @@ void ZADNativeCustomTemplateAd::performClickOnAssetWithKeyCustomClickHandler(
     }
     dispatch_async(lockQueue_, [self = MainThreadPtr(self<ZADNativeCustomTemplateAd>()), key,
                                 handler = std::move(customClickHandler)] {
-        if (self->customClickHandler_) {
+        if (*self->customClickHandler_) {
             ZADLogger::sharedInstance()->logPublicMessage(kPriorClickMessage);
             return;
         }
-        self->customClickHandler_ = handler;
+        *self->customClickHandler_ = handler;
         self->performClickOnViewAssetNameEnvironment(
             nullptr, key, PlistValue::Dictionary{{"has_custom_click_handler", true}});
     });
@@ -261,7 +261,7 @@ void ZADNativeCustomTemplateAd::performClickOnAssetWithKeyCustomClickHandler(
 
 void ZADNativeCustomTemplateAd::handleNativeAdCustomClick(const NSNotification&) {
     dispatch_async(lockQueue_, [self = MainThreadPtr(self<ZADNativeCustomTemplateAd>())] {
-        if (auto handler = std::exchange(self->customClickHandler_, nullptr)) {
+        if (auto handler = std::exchange(*self->customClickHandler_, nullptr)) {
             dispatch_async(dispatch_get_main_queue(), handler);
         }
     });

@@ -14,6 +14,7 @@
 
 #include "ads/formats/public/ZADNativeAd.h"
 #include "ads/formats/public/ZADNativeCustomTemplateAdLoaderDelegate.h"
+#include "platform/dispatch/QueueBound.h"
 
 #include <functional>
 #include <map>
@@ -93,6 +94,5 @@ private:
     std::set<std::string> availableAssetKeys_;
     bool imageLoadingDisabled_ = false;
     dispatch_queue_t lockQueue_;
-    // The lock queue's.
-    CustomClickHandler customClickHandler_;
+    QueueBound<CustomClickHandler> customClickHandler_{lockQueue_};
 };

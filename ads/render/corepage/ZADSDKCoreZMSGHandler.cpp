@@ -237,7 +237,7 @@ std::optional<std::string>
 ZADSDKCoreZMSGHandler::fetchRequestIDForAdFetcher(const ZADAdFetcher& fetcher) const {
     std::optional<std::string> fetchID;
     dispatch_sync(lockQueue_, [&] {
-        for (const auto& [id, registered] : adFetchers_) {
+        for (const auto& [id, registered] : *adFetchers_) {
             if (registered.get() == &fetcher) {
                 fetchID = id;
                 return;
@@ -251,17 +251,17 @@ void ZADSDKCoreZMSGHandler::setAdFetcherForFetchRequestID(
     const std::shared_ptr<ZADAdFetcher>& fetcher, const std::string& fetchRequestID) {
     auto self = this->self<ZADSDKCoreZMSGHandler>();
     dispatch_async(lockQueue_, [self, fetcher, fetchRequestID] {
-        self->adFetchers_.try_emplace(fetchRequestID, fetcher);
+        self->adFetchers_->try_emplace(fetchRequestID, fetcher);
     });
 }
 
 void ZADSDKCoreZMSGHandler::removeAdFetcherForFetchRequestID(const std::string& fetchRequestID) {
     std::shared_ptr<ZADAdFetcher> removed;
     dispatch_sync(lockQueue_, [&] {
-        auto found = adFetchers_.find(fetchRequestID);
-        if (found != adFetchers_.end()) {
+        auto found = adFetchers_->find(fetchRequestID);
+        if (found != adFetchers_->end()) {
             removed = std::move(found->second);
-            adFetchers_.erase(found);
+            adFetchers_->erase(found);
         }
     });
     if (removed) {
@@ -272,6 +272,6 @@ void ZADSDKCoreZMSGHandler::removeAdFetcherForFetchRequestID(const std::string& 
 bool ZADSDKCoreZMSGHandler::isFetchInProgressForFetchRequestID(
     const std::string& fetchRequestID) const {
     bool inProgress = false;
-    dispatch_sync(lockQueue_, [&] { inProgress = adFetchers_.contains(fetchRequestID); });
+    dispatch_sync(lockQueue_, [&] { inProgress = adFetchers_->contains(fetchRequestID); });
     return inProgress;
 }

@@ -11,6 +11,7 @@
 
 #include "ads/core/ZADAdFetcherDelegate.h"
 #include "ads/render/zmsg/ZADZMSGHandler.h"
+#include "platform/dispatch/QueueBound.h"
 #include "platform/foundation/PlistValue.h"
 
 #include <map>
@@ -18,7 +19,6 @@
 #include <optional>
 #include <string>
 
-class DispatchQueue;
 class NSError;
 class ZADAd;
 class ZADAdFetcher;
@@ -97,6 +97,5 @@ private:
     std::shared_ptr<DispatchQueue> lockQueue_;
     std::weak_ptr<ZADSDKCoreZMSGHandlerDelegate> delegate_;
     std::weak_ptr<ZADSDKCoreWebView> SDKCoreWebView_;
-    // On the lock queue only.
-    std::map<std::string, std::shared_ptr<ZADAdFetcher>> adFetchers_;
+    QueueBound<std::map<std::string, std::shared_ptr<ZADAdFetcher>>> adFetchers_{lockQueue_};
 };
