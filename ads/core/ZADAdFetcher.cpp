@@ -19,6 +19,7 @@
 #include "ads/signals/ZADCSI.h"
 #include "ads/signals/ZADLocationService.h"
 #include "ads/signals/ZADTiming.h"
+#include "platform/base/Check.h"
 #include "platform/base/Locked.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
@@ -194,6 +195,7 @@ ZADAdFetcher::requestHeadersForURL(const std::shared_ptr<NSURL>& url) {
 bool ZADAdFetcher::fetchRequestURLDelegateError(
     const std::shared_ptr<NSURLRequest>& request,
     const std::shared_ptr<ZADAdFetcherDelegate>& delegate, std::shared_ptr<NSError>* error) {
+    DCHECK_ON_MAIN_THREAD();
     return fetchRequestURLDelegateResponseHeadersResponseAdError(request, delegate, std::nullopt,
                                                                  ZADAd::init(), error);
 }
@@ -201,6 +203,7 @@ bool ZADAdFetcher::fetchRequestURLDelegateError(
 bool ZADAdFetcher::fetchRemainingContentForAdHeadersDelegateError(
     const std::shared_ptr<ZADAd>& ad, const std::optional<Dictionary>& headers,
     const std::shared_ptr<ZADAdFetcherDelegate>& delegate, std::shared_ptr<NSError>* error) {
+    DCHECK_ON_MAIN_THREAD();
     auto record = ad ? ad : ZADAd::init();
     std::shared_ptr<NSMutableURLRequest> request;
     if (record->adHTML().empty() && record->adURL()) {
@@ -217,6 +220,7 @@ bool ZADAdFetcher::fetchRequestURLDelegateResponseHeadersResponseAdError(
     const std::shared_ptr<NSURLRequest>& request,
     const std::shared_ptr<ZADAdFetcherDelegate>& delegate, const std::optional<Dictionary>& headers,
     const std::shared_ptr<ZADAd>& ad, std::shared_ptr<NSError>* error) {
+    DCHECK_ON_MAIN_THREAD();
     if (hasStartedFetch_) {
         if (error) {
             *error = ZADRequestError::errorWithCodeCustomMessage(
@@ -261,6 +265,7 @@ bool ZADAdFetcher::fetchRequestURLDelegateResponseHeadersResponseAdError(
 }
 
 void ZADAdFetcher::cancel() {
+    DCHECK_ON_MAIN_THREAD();
     delegate_.reset();
     deadline_.stop();
     adConnection_->cancel();
@@ -297,28 +302,33 @@ void ZADAdFetcher::processResponse(const std::shared_ptr<NSURLResponse>& respons
 
 std::shared_ptr<NSError>
 ZADAdFetcher::connectionShouldRedirectToURL(ZADURLConnection&, const std::shared_ptr<NSURL>&) {
+    DCHECK_ON_MAIN_THREAD();
     return nullptr; // every redirect is followed
 }
 
 void ZADAdFetcher::connectionLoadDidReceiveRedirectResponse(
     ZADURLConnection&, const std::shared_ptr<NSURLResponse>& response) {
+    DCHECK_ON_MAIN_THREAD();
     processResponse(response, false);
 }
 
 bool ZADAdFetcher::connectionLoadShouldUseCachedResponse(
     ZADURLConnection&, const std::shared_ptr<NSURLResponse>& response) {
+    DCHECK_ON_MAIN_THREAD();
     processResponse(response, true);
     return ad_->responseType() == ZADAd::Mediation;
 }
 
 void ZADAdFetcher::connectionLoadDidReceiveCachedResponse(
     ZADURLConnection&, const std::shared_ptr<NSURLResponse>& response) {
+    DCHECK_ON_MAIN_THREAD();
     processResponse(response, true);
 }
 
 void ZADAdFetcher::connectionLoadDidFinishBaseURL(ZADURLConnection&,
                                                   const std::optional<std::string>& body,
                                                   const std::shared_ptr<NSURL>& baseURL) {
+    DCHECK_ON_MAIN_THREAD();
     if (adConnectionHasCompleted_) {
         return; // cancelled, or already failed on its headers
     }
@@ -336,6 +346,7 @@ void ZADAdFetcher::connectionLoadDidFinishBaseURL(ZADURLConnection&,
 void ZADAdFetcher::connectionLoadDidFailHTTPStatusCode(ZADURLConnection&,
                                                        const std::shared_ptr<NSError>& error,
                                                        long statusCode) {
+    DCHECK_ON_MAIN_THREAD();
     if (adConnectionHasCompleted_) {
         return;
     }

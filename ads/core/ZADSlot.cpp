@@ -37,6 +37,7 @@
 #include "ads/signals/ZADLocationService.h"
 #include "ads/signals/ZADSlotStatistics.h"
 #include "ads/signals/ZADStatisticDictionary.h"
+#include "platform/base/Check.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
@@ -90,10 +91,14 @@ ZADSlot::~ZADSlot() {
     if (context_->MRAIDBridge) {
         context_->MRAIDBridge->releaseInterception();
     }
-    cancelFetch();
+    // The fetch is the main thread's, and the last hold on the slot may go on any thread:
+    // it ends there (it answers a slot that has gone no more meanwhile).
+    if (auto fetcher = std::exchange(adFetcher_, nullptr)) {
+        ZADRunOnMainThread([fetcher] { fetcher->cancel(); });
+    }
     // The networks' adapters hear nothing more of this slot.
     mediationAnswer_.cancel();
-    deactivateReloadTimer();
+    context_->reloadTimer->stop();
     loadLatency_.reportRestLater();
     // A borrowed core page only knows this slot weakly; the owner finishes the reporting
     // before it lets the slot go.
@@ -116,6 +121,7 @@ std::shared_ptr<ZADSlotMediationEvents> ZADSlot::mediationEvents() {
 // The load road.
 
 void ZADSlot::loadRequest(const std::shared_ptr<ZADRequest>& request) {
+    DCHECK_ON_MAIN_THREAD();
     // The slot's own copy: reading the extras may take "_useOnce" ones out of it, which must
     // not change the application's request.
     nextRequest_ = request ? request->copy() : nullptr;
@@ -123,6 +129,7 @@ void ZADSlot::loadRequest(const std::shared_ptr<ZADRequest>& request) {
 }
 
 void ZADSlot::loadNextRequestWithAutoRefresh(bool autoRefresh) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto keyDelegate = adKeyDelegate()) {
         keyDelegate->cacheViewHierarchyInformationForSlot(*this);
     }
@@ -233,16 +240,19 @@ void ZADSlot::setRequestID(const std::string& requestID) {
 }
 
 long ZADSlot::requestedAdType() {
+    DCHECK_ON_MAIN_THREAD();
     auto delegate = slotDelegate();
     return delegate ? delegate->requestedAdType().value_or(kPlainAd) : kPlainAd;
 }
 
 void ZADSlot::setAdUnitID(std::string adUnitID) {
+    DCHECK_ON_MAIN_THREAD();
     context_->adUnitID = std::move(adUnitID);
     context_->slotStats->setIdentifier(context_->adUnitID);
 }
 
 std::optional<PlistValue::Dictionary> ZADSlot::requestParameters() {
+    DCHECK_ON_MAIN_THREAD();
     auto inputs = ZADSlotRequestInputs::inputsOfContext(*context_);
     inputs.applicationStatistics = loadStatistics_.applicationStatistics();
     inputs.slotStatistics = context_->slotStats->statistics();
@@ -262,6 +272,7 @@ bool ZADSlot::isWaitingForAdURL() const {
 }
 
 void ZADSlot::loadAdURLWithParameters(const MessageParameters& parameters) {
+    DCHECK_ON_MAIN_THREAD();
     const auto id = parameters.find("request_id");
     if (!isWaitingForAdURL() || (id != parameters.end() && id->second != requestID())) {
         return; // the answer to a request this slot has moved on from
@@ -279,6 +290,7 @@ void ZADSlot::loadAdURLWithParameters(const MessageParameters& parameters) {
 
 void ZADSlot::loadAdHeaders(const std::shared_ptr<ZADAd>& ad,
                             const PlistValue::Dictionary& headers) {
+    DCHECK_ON_MAIN_THREAD();
     if (!isWaitingForAdURL() && state() != ReceivedAdURL) {
         return;
     }
@@ -302,6 +314,7 @@ void ZADSlot::loadAdHeaders(const std::shared_ptr<ZADAd>& ad,
 }
 
 void ZADSlot::invalidJavaScriptRequest() {
+    DCHECK_ON_MAIN_THREAD();
     if (!isWaitingForAdURL()) {
         return;
     }
@@ -312,6 +325,7 @@ void ZADSlot::invalidJavaScriptRequest() {
 }
 
 void ZADSlot::failedJavaScriptFile() {
+    DCHECK_ON_MAIN_THREAD();
     if (!isWaitingForAdURL()) {
         return;
     }
@@ -321,6 +335,7 @@ void ZADSlot::failedJavaScriptFile() {
 }
 
 void ZADSlot::adURLRequestDidFailWithError(const std::shared_ptr<NSError>& error) {
+    DCHECK_ON_MAIN_THREAD();
     if (!isWaitingForAdURL()) {
         return;
     }
@@ -328,6 +343,7 @@ void ZADSlot::adURLRequestDidFailWithError(const std::shared_ptr<NSError>& error
 }
 
 void ZADSlot::adFetcherDidFetchAd(ZADAdFetcher& fetcher, const std::shared_ptr<ZADAd>& ad) {
+    DCHECK_ON_MAIN_THREAD();
     if (&fetcher != adFetcher_.get()) {
         return; // a fetch this slot has moved on from
     }
@@ -339,6 +355,7 @@ void ZADSlot::adFetcherDidFailToFetchAdWithErrorResponseCode(ZADAdFetcher& fetch
                                                              const std::shared_ptr<ZADAd>& ad,
                                                              const std::shared_ptr<NSError>& error,
                                                              long responseCode) {
+    DCHECK_ON_MAIN_THREAD();
     if (&fetcher != adFetcher_.get()) {
         return;
     }
@@ -395,6 +412,7 @@ void ZADSlot::processAdResponse(const std::shared_ptr<ZADAd>& ad) {
 }
 
 void ZADSlot::willProcessMediationResponse() {
+    DCHECK_ON_MAIN_THREAD();
     if (context_->loadingAd) {
         context_->loadingAd->statistics()->setObjectForKeyedSubscript(PlistValue(true),
                                                                       "ismediation");
@@ -403,6 +421,7 @@ void ZADSlot::willProcessMediationResponse() {
 }
 
 bool ZADSlot::changeAdTypeTo(const std::shared_ptr<ZADAdType>& adType) {
+    DCHECK_ON_MAIN_THREAD();
     return mediationAnswer_.changeAdTypeTo(adType);
 }
 
@@ -415,14 +434,17 @@ std::optional<std::string> ZADSlot::adNetworkClassName() const {
 
 void ZADSlot::presentMediatedInterstitialFromRootViewController(
     const std::shared_ptr<UIViewController>& root) {
+    DCHECK_ON_MAIN_THREAD();
     mediationAnswer_.presentInterstitialFromRootViewController(root);
 }
 
 void ZADSlot::setViewForAdUsingView(const std::shared_ptr<UIView>& view) {
+    DCHECK_ON_MAIN_THREAD();
     ZADSlotOwnerSize::handOverAdView(*context_, view);
 }
 
 void ZADSlot::setPlacement(const std::shared_ptr<NSObject>& placement) {
+    DCHECK_ON_MAIN_THREAD();
     const bool moved = context_->placement.lock() != placement;
     context_->placement = placement;
     // The page's messages that waited for a placement are offered again.
@@ -444,6 +466,7 @@ bool ZADSlot::isMediating() const {
 }
 
 void ZADSlot::finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad) {
+    DCHECK_ON_MAIN_THREAD();
     context_->ad = ad;
     context_->loadingAd.reset();
     context_->tracking->adWillBeShown();
@@ -451,6 +474,7 @@ void ZADSlot::finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad) {
 }
 
 void ZADSlot::setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType, bool reload) {
+    DCHECK_ON_MAIN_THREAD();
     if (!adType || adType->isEqual(*context_->adType)) {
         return;
     }
@@ -482,10 +506,12 @@ void ZADSlot::setAdTypeAndReloadRequest(const std::shared_ptr<ZADAdType>& adType
 // The reload timer.
 
 void ZADSlot::scheduleAdReloadTimer() {
+    DCHECK_ON_MAIN_THREAD();
     context_->reloadTimer->scheduleIfAllowed(context_->hasAttemptedALoad);
 }
 
 void ZADSlot::deactivateReloadTimer() {
+    DCHECK_ON_MAIN_THREAD();
     context_->reloadTimer->stop();
 }
 
@@ -498,6 +524,7 @@ double ZADSlot::reloadInterval() const {
 }
 
 void ZADSlot::setReloadInterval(double seconds) {
+    DCHECK_ON_MAIN_THREAD();
     context_->reloadTimer->setInterval(seconds);
 }
 
@@ -506,10 +533,12 @@ bool ZADSlot::reloadable() const {
 }
 
 void ZADSlot::setReloadable(bool reloadable) {
+    DCHECK_ON_MAIN_THREAD();
     context_->reloadTimer->setReloadable(reloadable);
 }
 
 void ZADSlot::reloadCurrentRequest() {
+    DCHECK_ON_MAIN_THREAD();
     if (!reloadable()) {
         return;
     }
@@ -524,6 +553,7 @@ void ZADSlot::reloadCurrentRequest() {
 // Ending.
 
 void ZADSlot::cancelLoad() {
+    DCHECK_ON_MAIN_THREAD();
     mediationAnswer_.cancel();
     cancelFetch();
     context_->loadingAd.reset();
@@ -532,11 +562,13 @@ void ZADSlot::cancelLoad() {
 }
 
 void ZADSlot::cancelPendingActions() {
+    DCHECK_ON_MAIN_THREAD();
     deactivateReloadTimer();
     cancelLoad();
 }
 
 void ZADSlot::cancelPendingAndFutureActions() {
+    DCHECK_ON_MAIN_THREAD();
     cancelPendingActions();
     context_->slotDelegate.reset();
     setReloadable(false);
@@ -544,6 +576,7 @@ void ZADSlot::cancelPendingAndFutureActions() {
 }
 
 void ZADSlot::invalidate() {
+    DCHECK_ON_MAIN_THREAD();
     // A fetch under way would answer into a slot with no ad view.
     cancelFetch();
     context_->adViewDelegate.reset();
@@ -566,6 +599,7 @@ void ZADSlot::setState(State state) {
 
 void ZADSlot::didFailToReceiveAdWithErrorShouldCancelPendingActions(
     const std::shared_ptr<NSError>& error, bool cancelPendingActionsToo) {
+    DCHECK_ON_MAIN_THREAD();
     if (cancelPendingActionsToo) {
         cancelPendingActions();
     }
@@ -577,12 +611,14 @@ void ZADSlot::didFailToReceiveAdWithErrorShouldCancelPendingActions(
 }
 
 void ZADSlot::didReceiveValidAd() {
+    DCHECK_ON_MAIN_THREAD();
     loadLatency_.loadDidSucceed();
     loadStatistics_.adStatisticsWereSent();
     setState(ValidAd);
 }
 
 void ZADSlot::willStartAdRendering() {
+    DCHECK_ON_MAIN_THREAD();
     setState(Rendering);
     renderDeadline_.start();
 }
@@ -592,6 +628,7 @@ void ZADSlot::startRenderDeadline() {
 }
 
 void ZADSlot::willLoadAdHTMLInWebView() {
+    DCHECK_ON_MAIN_THREAD();
     willStartAdRendering();
     // The new page's own scripts run before it has finished loading: a touch of the ad
     // before must not pass them as the user's.
@@ -604,6 +641,7 @@ void ZADSlot::willLoadAdHTMLInWebView() {
 }
 
 void ZADSlot::didLoadAdHTMLInWebView() {
+    DCHECK_ON_MAIN_THREAD();
     auto loaded = context_->loadingAd;
     finishedLoadingAdResponse(loaded);
     // A touch of an earlier ad must not make this one's navigations clicks.
@@ -620,6 +658,7 @@ void ZADSlot::didLoadAdHTMLInWebView() {
 }
 
 void ZADSlot::invalidateState() {
+    DCHECK_ON_MAIN_THREAD();
     setState(Invalidated);
     context_->MRAIDBridge->releaseInterception();
 }
@@ -627,6 +666,7 @@ void ZADSlot::invalidateState() {
 // Ad events.
 
 void ZADSlot::adFailedToReceiveContentWithError(const std::shared_ptr<NSError>& error) {
+    DCHECK_ON_MAIN_THREAD();
     // No error given is the internal error, whichever road the failure came by.
     const auto reported =
         error ? error : ZADRequestError::errorWithCode(ZADRequestError::InternalError);
@@ -653,6 +693,7 @@ void ZADSlot::recordReceived(const std::string& how) const {
 }
 
 void ZADSlot::adFinishedLoadingContent() {
+    DCHECK_ON_MAIN_THREAD();
     recordReceived({});
     context_->tracking->startImpressionMonitoring();
     if (context_->swipeToViewController && context_->ad &&

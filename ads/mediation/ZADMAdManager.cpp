@@ -19,6 +19,7 @@
 #include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADClickTrackerCollection.h"
 #include "ads/signals/ZADSlotStatistics.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/EventLog.h"
@@ -92,12 +93,14 @@ ZADMAdManager::~ZADMAdManager() {
 // The slot's side.
 
 void ZADMAdManager::processMediationAdResponse(const std::shared_ptr<ZADAd>& ad) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto owner = slot()) {
         ZADSlotMediation::processMediationAdResponse(*owner, ad, *this);
     }
 }
 
 bool ZADMAdManager::changeAdTypeTo(const std::shared_ptr<ZADAdType>& adType) {
+    DCHECK_ON_MAIN_THREAD();
     adType_ = adType;
     if (!adType || !receivedConnector_ || !receivedConnector_->adapter()) {
         return false;
@@ -107,6 +110,7 @@ bool ZADMAdManager::changeAdTypeTo(const std::shared_ptr<ZADAdType>& adType) {
 
 void ZADMAdManager::presentInterstitialFromRootViewController(
     const std::shared_ptr<UIViewController>& root) {
+    DCHECK_ON_MAIN_THREAD();
     if (receivedConnector_ && receivedConnector_->adapter()) {
         receivedConnector_->adapter()->presentInterstitialFromRootViewController(root);
     }
@@ -333,6 +337,7 @@ bool ZADMAdManager::shouldProcessResponseFromConnector(
 
 void ZADMAdManager::adRequestReturnsFromConnectorWithView(
     const std::shared_ptr<ZADMAdNetworkConnector>& connector, const std::shared_ptr<UIView>& view) {
+    DCHECK_ON_MAIN_THREAD();
     if (!shouldProcessResponseFromConnector(connector)) {
         return;
     }
@@ -352,6 +357,7 @@ void ZADMAdManager::adRequestReturnsFromConnectorWithView(
 void ZADMAdManager::adRequestReturnsFromConnectorWithInterstitial(
     const std::shared_ptr<ZADMAdNetworkConnector>& connector,
     const std::shared_ptr<NSObject>& interstitial) {
+    DCHECK_ON_MAIN_THREAD();
     if (!shouldProcessResponseFromConnector(connector)) {
         return;
     }
@@ -372,6 +378,7 @@ void ZADMAdManager::adRequestReturnsFromConnectorWithInterstitial(
 void ZADMAdManager::adRequestReturnsFromConnectorWithMediatedAd(
     const std::shared_ptr<ZADMAdNetworkConnector>& connector,
     const std::shared_ptr<ZADMediatedNativeAd>& mediatedAd) {
+    DCHECK_ON_MAIN_THREAD();
     if (!shouldProcessResponseFromConnector(connector) || receivedConnector_ || !mediatedAd) {
         return;
     }
@@ -399,6 +406,7 @@ void ZADMAdManager::adRequestReturnsFromConnectorWithMediatedAd(
 
 bool ZADMAdManager::mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkConnector>& connector,
                                            const std::shared_ptr<NSError>& error) {
+    DCHECK_ON_MAIN_THREAD();
     // A load cancelled or moved on meanwhile takes nothing from it.
     if (connector != requestingConnector_) {
         return false;
@@ -429,6 +437,7 @@ bool ZADMAdManager::mediatedAdWasProcessed(const std::shared_ptr<ZADMAdNetworkCo
 void ZADMAdManager::adRequestFailedFromConnectorWithError(
     const std::shared_ptr<ZADMAdNetworkConnector>& connector,
     const std::shared_ptr<NSError>& error) {
+    DCHECK_ON_MAIN_THREAD();
     // A late answer of a network whose turn ended was counted when it ended.
     if (!shouldProcessResponseFromConnector(connector)) {
         return;

@@ -40,6 +40,7 @@ ZADContentHashing::ZADContentHashing(RootViewProvider rootView)
           dispatch_queue_create("com.zivido.vazer.content-hashing", DISPATCH_QUEUE_SERIAL)) {}
 
 void ZADContentHashing::startContentHashing() {
+    DCHECK_ON_MAIN_THREAD();
     if (scheduler_) {
         return;
     }
@@ -77,6 +78,7 @@ void ZADContentHashing::startContentHashing() {
 }
 
 void ZADContentHashing::stopContentHashing() {
+    DCHECK_ON_MAIN_THREAD();
     if (scheduler_) {
         scheduler_->stop();
         scheduler_ = nullptr;

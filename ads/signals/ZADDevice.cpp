@@ -12,6 +12,7 @@
 #include "ads/signals/ZADSignalsResetStage.h"
 #include "platform/adsupport/ASIdentifierManager.h"
 #include "platform/avfoundation/AVAudioSession.h"
+#include "platform/base/Check.h"
 #include "platform/base/NSThread.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
@@ -188,6 +189,7 @@ bool ZADDevice::hasCachedStaticParameters() const {
 // Dynamic facts.
 
 void ZADDevice::updateDynamicParameters() {
+    DCHECK_ON_MAIN_THREAD();
     updateOrientation();
     updateBookstores();
     updateMobileCarrierInformation();

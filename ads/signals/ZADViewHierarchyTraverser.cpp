@@ -1,5 +1,6 @@
 #include "ads/signals/ZADViewHierarchyTraverser.h"
 
+#include "platform/base/Check.h"
 #include "platform/uikit/UIView.h"
 
 std::shared_ptr<ZADViewHierarchyTraverser> ZADViewHierarchyTraverser::init() {
@@ -13,6 +14,7 @@ ZADViewHierarchyTraverser::ZADViewHierarchyTraverser()
 void ZADViewHierarchyTraverser::traverseViewTraversalBlockCompletionBlock(
     const std::shared_ptr<UIView>& view, TraversalBlock traversalBlock,
     CompletionBlock completionBlock) {
+    DCHECK_ON_MAIN_THREAD();
     if (!view || !traversalBlock || traversing_) {
         if (completionBlock) {
             dispatch_async(

@@ -11,6 +11,7 @@
 #include "ads/core/slot/ZADSlotPauses.h"
 #include "ads/core/slot/ZADSlotReloadTimer.h"
 #include "ads/core/slot/ZADSlotTracking.h"
+#include "platform/base/Check.h"
 #include "platform/foundation/NSNotificationCenter.h"
 
 // The load and its ad.
@@ -72,85 +73,104 @@ CGSize ZADSlotEventsImpl::newAdSize() const {
 }
 
 void ZADSlotEventsImpl::setNewAdSize(CGSize size) {
+    DCHECK_ON_MAIN_THREAD();
     context_.newAdSize = size;
 }
 
 // How the ad's page or the mediation answer ends the load.
 
 void ZADSlotEventsImpl::finishedLoadingAdResponse(const std::shared_ptr<ZADAd>& ad) {
+    DCHECK_ON_MAIN_THREAD();
     road_.finishedLoadingAdResponse(ad);
 }
 
 void ZADSlotEventsImpl::setViewForAdUsingView(const std::shared_ptr<UIView>& view) {
+    DCHECK_ON_MAIN_THREAD();
     road_.setViewForAdUsingView(view);
 }
 
 void ZADSlotEventsImpl::willLoadAdHTMLInWebView() {
+    DCHECK_ON_MAIN_THREAD();
     road_.willLoadAdHTMLInWebView();
 }
 
 void ZADSlotEventsImpl::didReceiveValidAd() {
+    DCHECK_ON_MAIN_THREAD();
     road_.didReceiveValidAd();
 }
 
 void ZADSlotEventsImpl::didLoadAdHTMLInWebView() {
+    DCHECK_ON_MAIN_THREAD();
     road_.didLoadAdHTMLInWebView();
 }
 
 void ZADSlotEventsImpl::adFinishedLoadingContent() {
+    DCHECK_ON_MAIN_THREAD();
     road_.adFinishedLoadingContent();
 }
 
 void ZADSlotEventsImpl::didFailToReceiveAdWithErrorShouldCancelPendingActions(
     const std::shared_ptr<NSError>& error, bool cancelPendingActions) {
+    DCHECK_ON_MAIN_THREAD();
     road_.didFailToReceiveAdWithErrorShouldCancelPendingActions(error, cancelPendingActions);
 }
 
 void ZADSlotEventsImpl::mediatedAdNetworkRefreshDidFailWithError(
     const std::shared_ptr<NSError>& error) {
+    DCHECK_ON_MAIN_THREAD();
     context_.hasAutoRefreshed = true;
     road_.adFailedToReceiveContentWithError(error);
 }
 
 void ZADSlotEventsImpl::setReloadInterval(double seconds) {
+    DCHECK_ON_MAIN_THREAD();
     context_.reloadTimer->setInterval(seconds);
 }
 
 void ZADSlotEventsImpl::setReloadable(bool reloadable) {
+    DCHECK_ON_MAIN_THREAD();
     context_.reloadTimer->setReloadable(reloadable);
 }
 
 void ZADSlotEventsImpl::scheduleAdReloadTimer() {
+    DCHECK_ON_MAIN_THREAD();
     road_.scheduleAdReloadTimer();
 }
 
 void ZADSlotEventsImpl::deactivateReloadTimer() {
+    DCHECK_ON_MAIN_THREAD();
     context_.reloadTimer->stop();
 }
 
 void ZADSlotEventsImpl::updateContentSize(const CGSize& size) {
+    DCHECK_ON_MAIN_THREAD();
     ZADSlotOwnerSize::contentSizeDidChange(context_, size);
 }
 
 // Impressions and clicks.
 
 void ZADSlotEventsImpl::didMakeAdImpression() {
+    DCHECK_ON_MAIN_THREAD();
     context_.tracking->didMakeAdImpression();
 }
 
 void ZADSlotEventsImpl::pingClickURLs() {
+    DCHECK_ON_MAIN_THREAD();
     context_.tracking->pingClickURLs();
 }
 
 void ZADSlotEventsImpl::adWasClicked() {
+    DCHECK_ON_MAIN_THREAD();
     context_.tracking->adWasClicked();
 }
 
 void ZADSlotEventsImpl::willLeaveAppDueToClick() {
+    DCHECK_ON_MAIN_THREAD();
     context_.tracking->willLeaveAppDueToClick();
 }
 
 void ZADSlotEventsImpl::adWillLeaveApplication() {
+    DCHECK_ON_MAIN_THREAD();
     context_.tracking->adWillLeaveApplication();
 }
 
@@ -160,6 +180,7 @@ ZADSlotEventsImpl::gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL) {
 }
 
 void ZADSlotEventsImpl::didReceiveInAppPurchase(const std::shared_ptr<ZADInAppPurchase>& purchase) {
+    DCHECK_ON_MAIN_THREAD();
     ZADSlotInAppPurchase::didReceiveInAppPurchase(context_.slotDelegate.lock(), purchase);
 }
 
@@ -169,6 +190,7 @@ const std::shared_ptr<ZADAdPurchases>& ZADSlotEventsImpl::adPurchases() const {
 
 void ZADSlotEventsImpl::didReceiveAppEventWithInfo(const std::string& name,
                                                    const std::optional<std::string>& info) {
+    DCHECK_ON_MAIN_THREAD();
     auto slot = context_.slot.lock();
     if (auto delegate = context_.slotDelegate.lock(); delegate && slot) {
         delegate->slotDidReceiveAppEventWithInfo(*slot, name, info);
@@ -178,14 +200,17 @@ void ZADSlotEventsImpl::didReceiveAppEventWithInfo(const std::string& name,
 // The ad's screens.
 
 void ZADSlotEventsImpl::adWillPresentScreen() {
+    DCHECK_ON_MAIN_THREAD();
     context_.tracking->adWillPresentScreen();
 }
 
 void ZADSlotEventsImpl::adWillDismissScreen() {
+    DCHECK_ON_MAIN_THREAD();
     context_.tracking->adWillDismissScreen();
 }
 
 void ZADSlotEventsImpl::adDidDismissScreen() {
+    DCHECK_ON_MAIN_THREAD();
     context_.tracking->adDidDismissScreen();
 }
 
@@ -194,14 +219,17 @@ const std::shared_ptr<ZADIntermission>& ZADSlotEventsImpl::intermission() const 
 }
 
 void ZADSlotEventsImpl::setIntermission(std::shared_ptr<ZADIntermission> intermission) {
+    DCHECK_ON_MAIN_THREAD();
     context_.intermission = std::move(intermission);
 }
 
 void ZADSlotEventsImpl::setIntermissionUnderWay(bool underWay) {
+    DCHECK_ON_MAIN_THREAD();
     context_.intermissionUnderWay = underWay;
 }
 
 bool ZADSlotEventsImpl::mayPlayVideo() {
+    DCHECK_ON_MAIN_THREAD();
     return ZADSlotPauses::mayPlayVideo(context_);
 }
 
@@ -220,6 +248,7 @@ std::shared_ptr<UIViewController> ZADSlotEventsImpl::rootViewController() const 
 // Where the ad is seen.
 
 void ZADSlotEventsImpl::bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window) {
+    DCHECK_ON_MAIN_THREAD();
     context_.activeView->bannerDidMoveToWindow(window);
     if (!window) {
         NSNotificationCenter::defaultCenter()->postNotificationNameObject(
@@ -228,10 +257,12 @@ void ZADSlotEventsImpl::bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& w
 }
 
 void ZADSlotEventsImpl::interstitialViewWillAppear() {
+    DCHECK_ON_MAIN_THREAD();
     context_.activeView->interstitialViewWillAppear();
 }
 
 void ZADSlotEventsImpl::interstitialViewWillDisappear() {
+    DCHECK_ON_MAIN_THREAD();
     context_.activeView->interstitialViewWillDisappear();
 }
 
@@ -246,26 +277,31 @@ bool ZADSlotEventsImpl::monitoredViewVisible() const {
 }
 
 void ZADSlotEventsImpl::notifyOrientationToMRAIDCreative() {
+    DCHECK_ON_MAIN_THREAD();
     context_.MRAIDBridge->notifyOrientationToMRAIDCreative();
 }
 
 void ZADSlotEventsImpl::MRAIDAdDidLoad() {
+    DCHECK_ON_MAIN_THREAD();
     context_.MRAIDBridge->MRAIDAdDidLoad();
 }
 
 void ZADSlotEventsImpl::adViewDidMoveToWindow() {
+    DCHECK_ON_MAIN_THREAD();
     context_.MRAIDBridge->adViewDidMoveToWindow();
 }
 
 // The swipe.
 
 void ZADSlotEventsImpl::enableSwipeToViewController() {
+    DCHECK_ON_MAIN_THREAD();
     if (context_.swipeToViewController) {
         context_.swipeToViewController->enableSwipeToViewController();
     }
 }
 
 void ZADSlotEventsImpl::disableSwipeToViewController() {
+    DCHECK_ON_MAIN_THREAD();
     if (context_.swipeToViewController) {
         context_.swipeToViewController->disableSwipeToViewController();
     }

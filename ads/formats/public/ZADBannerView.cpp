@@ -360,7 +360,6 @@ void ZADBannerView::tellDelegate(std::function<void(ZADBannerViewDelegate&, ZADB
                                  std::function<void(ZADBannerView&)> afterwards) {
     ZADRunOnMainThread([banner = self<ZADBannerView>(), call = std::move(call),
                         afterwards = std::move(afterwards)] {
-        DCHECK_ON_MAIN_THREAD();
         if (auto listener = banner->delegate()) {
             call(*listener, *banner);
         }

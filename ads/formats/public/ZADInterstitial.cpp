@@ -338,7 +338,6 @@ ZADInterstitial::coordinatesOfContentInScreen(UIScreen& screen) {
 void ZADInterstitial::tellDelegate(
     std::function<void(ZADInterstitialDelegate&, ZADInterstitial&)> call) {
     ZADRunOnMainThread([interstitial = self<ZADInterstitial>(), call = std::move(call)] {
-        DCHECK_ON_MAIN_THREAD();
         if (auto delegate = interstitial->delegate()) {
             call(*delegate, *interstitial);
         }

@@ -271,6 +271,7 @@ void ZADNativeAd::callAndClearAssetsCompletionHandlersWithError(
 void ZADNativeAd::performClickOnViewAssetNameEnvironment(
     const std::shared_ptr<UIView>& view, const std::optional<std::string>& assetName,
     const std::optional<PlistValue::Dictionary>& environment) {
+    DCHECK_ON_MAIN_THREAD();
     if (mediatedNativeAd_) {
         // The network records its own clicks: neither its wrapper nor the page hears of it.
         if (mediatedNativeAd_->adapterHandlesUserClicks()) {
@@ -296,6 +297,7 @@ void ZADNativeAd::performClickOnViewAssetNameEnvironment(
 }
 
 void ZADNativeAd::recordImpression() {
+    DCHECK_ON_MAIN_THREAD();
     if (std::exchange(hasRecordedImpression_, true)) {
         return;
     }
@@ -318,13 +320,9 @@ void ZADNativeAd::recordImpression() {
 }
 
 void ZADNativeAd::evaluateInSlotAdView(const std::string& script) {
-    // The slot is read on the main thread, where it changes; a click may come from a queue.
-    ZADRunOnMainThread([weak = weakSelf<ZADNativeAd>(), script] {
-        auto self = weak.lock();
-        if (auto adView = self && self->slot_ ? self->slot_->adView() : nullptr) {
-            adView->executeJavaScriptAsynchronouslyFromString(script);
-        }
-    });
+    if (auto adView = slot_ ? slot_->adView() : nullptr) {
+        adView->executeJavaScriptAsynchronouslyFromString(script);
+    }
 }
 
 // The views showing a mediated ad.
@@ -348,7 +346,6 @@ void ZADNativeAd::nativeAdViewPolicyDidUnloadNativeAdFromView(ZADNativeAdViewPol
 
 void ZADNativeAd::tellDelegate(void (ZADNativeAdDelegate::*message)(ZADNativeAd&)) {
     ZADRunOnMainThread([weak = weakSelf<ZADNativeAd>(), message] {
-        DCHECK_ON_MAIN_THREAD();
         auto self = weak.lock();
         auto delegate = self ? self->delegate() : nullptr;
         if (delegate) {

@@ -254,8 +254,11 @@ void ZADNativeCustomTemplateAd::performClickOnAssetWithKeyCustomClickHandler(
             return;
         }
         *self->customClickHandler_ = handler;
-        self->performClickOnViewAssetNameEnvironment(
-            nullptr, key, PlistValue::Dictionary{{"has_custom_click_handler", true}});
+        // The click itself is the main thread's, as every click of the ad.
+        dispatch_async(dispatch_get_main_queue(), [self, key] {
+            self->performClickOnViewAssetNameEnvironment(
+                nullptr, key, PlistValue::Dictionary{{"has_custom_click_handler", true}});
+        });
     });
 }
 

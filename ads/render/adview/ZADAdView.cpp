@@ -19,6 +19,7 @@
 #include "ads/render/screens/ZADAdAppViewController.h"
 #include "ads/signals/ZADAdViewActiveViewReporter.h"
 #include "ads/signals/ZADDevice.h"
+#include "platform/base/Check.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/dispatch.h"
@@ -173,6 +174,7 @@ const ProcessResets::Registration kZADAdViewReset(kZADRenderResetStage,
 // Configuration.
 
 void ZADAdView::reset() {
+    DCHECK_ON_MAIN_THREAD();
     webView_->setClipsToBounds(true);
     webView_->setScalesPageToFit(true);
     setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
@@ -189,6 +191,7 @@ void ZADAdView::reset() {
 }
 
 void ZADAdView::setScrollEnabled(bool enabled) {
+    DCHECK_ON_MAIN_THREAD();
     webView_->scrollView()->setScrollEnabled(enabled);
 }
 
@@ -208,6 +211,7 @@ ZADSlotAdView::MRAIDScript ZADAdView::MRAIDScriptForPage() const {
 }
 
 void ZADAdView::configureAsBannerAdView() {
+    DCHECK_ON_MAIN_THREAD();
     webView_->setFrame(CGRectMake(0, 0, bounds().size.width, bounds().size.height));
     useAutoLayoutForResizingAdView_ = true;
     webView_->scrollView()->setBounces(false);
@@ -219,6 +223,7 @@ void ZADAdView::configureAsBannerAdView() {
 }
 
 void ZADAdView::configureAsInterstitialAdView() {
+    DCHECK_ON_MAIN_THREAD();
     useAutoLayoutForResizingAdView_ = false;
     webView_->scrollView()->setBounces(false);
     webView_->setScalesPageToFit(false);
@@ -303,6 +308,7 @@ bool ZADAdView::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recogni
 
 void ZADAdView::loadHTMLStringBaseURL(const std::string& html,
                                       const std::shared_ptr<NSURL>& baseURL) {
+    DCHECK_ON_MAIN_THREAD();
     // Nothing of the ad before, behind the page or on the view's own layer, stays behind
     // the new one.
     setBackgroundColor(UIColor::clearColor());
@@ -313,6 +319,7 @@ void ZADAdView::loadHTMLStringBaseURL(const std::string& html,
 }
 
 void ZADAdView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
+    DCHECK_ON_MAIN_THREAD();
     startNewPage();
     webView_->loadRequest(request);
 }
@@ -325,6 +332,7 @@ void ZADAdView::startNewPage() {
 
 void ZADAdView::setURLForView(const std::shared_ptr<NSURL>& URL,
                               const std::shared_ptr<UIView>& view) {
+    DCHECK_ON_MAIN_THREAD();
     if (URL_) {
         ZADAdURLStash::remove(URL_);
         URL_.reset();
@@ -339,23 +347,28 @@ void ZADAdView::setURLForView(const std::shared_ptr<NSURL>& URL,
 }
 
 void ZADAdView::goBack() {
+    DCHECK_ON_MAIN_THREAD();
     webView_->goBack();
 }
 
 void ZADAdView::goForward() {
+    DCHECK_ON_MAIN_THREAD();
     webView_->goForward();
 }
 
 void ZADAdView::setWebViewDelegate(const std::shared_ptr<ZADSlotWebViewDelegate>& delegate) {
+    DCHECK_ON_MAIN_THREAD();
     // Every web delegate of a slot's ad view is one of this layer's ad view delegates.
     setDelegate(std::dynamic_pointer_cast<ZADAdViewDelegate>(delegate));
 }
 
 void ZADAdView::stopLoading() {
+    DCHECK_ON_MAIN_THREAD();
     webView_->stopLoading();
 }
 
 void ZADAdView::reload() {
+    DCHECK_ON_MAIN_THREAD();
     webView_->reload();
 }
 
@@ -396,6 +409,7 @@ CGSize ZADAdView::contentSize() const {
 bool ZADAdView::webViewShouldStartLoadWithRequestNavigationType(
     UIWebView&, const std::shared_ptr<NSURLRequest>& request,
     UIWebViewNavigationType navigationType) {
+    DCHECK_ON_MAIN_THREAD();
     // The first request that carries a User-Agent gives the engine's own requests theirs.
     if (!userAgentCaptured && request) {
         if (auto header = request->valueForHTTPHeaderField("User-Agent");
@@ -413,6 +427,7 @@ bool ZADAdView::webViewShouldStartLoadWithRequestNavigationType(
 }
 
 void ZADAdView::webViewDidStartLoad(UIWebView&) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto delegate = delegate_.lock()) {
         auto keepAlive = self<ZADAdView>();
         delegate->adViewDidStartLoad(*this);
@@ -420,6 +435,7 @@ void ZADAdView::webViewDidStartLoad(UIWebView&) {
 }
 
 void ZADAdView::webViewDidFinishLoad(UIWebView&) {
+    DCHECK_ON_MAIN_THREAD();
     auto keepAlive = self<ZADAdView>();
     for (auto& script : eventQueue_.resume()) {
         runOnMainQueue(std::move(script));
@@ -437,6 +453,7 @@ void ZADAdView::webViewDidFinishLoad(UIWebView&) {
 }
 
 void ZADAdView::webViewDidFailLoadWithError(UIWebView&, const std::shared_ptr<NSError>& error) {
+    DCHECK_ON_MAIN_THREAD();
     // A load that was cancelled (stopped, or replaced by another) is no failure of the ad,
     // unless the settings say so.
     const bool cancelled =
@@ -452,6 +469,7 @@ void ZADAdView::webViewDidFailLoadWithError(UIWebView&, const std::shared_ptr<NS
 }
 
 void ZADAdView::webViewContentSizeDidChange(const CGSize& size) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto delegate = delegate_.lock()) {
         auto keepAlive = self<ZADAdView>();
         delegate->adViewContentSizeDidChange(*this, size);
@@ -459,6 +477,7 @@ void ZADAdView::webViewContentSizeDidChange(const CGSize& size) {
 }
 
 void ZADAdView::didMoveToPlacement(const std::shared_ptr<NSObject>& placement) {
+    DCHECK_ON_MAIN_THREAD();
     if (auto delegate = delegate_.lock()) {
         auto keepAlive = self<ZADAdView>();
         delegate->adViewDidMoveToPlacement(*this, placement);
@@ -468,10 +487,12 @@ void ZADAdView::didMoveToPlacement(const std::shared_ptr<NSObject>& placement) {
 // Scripts and messages.
 
 std::string ZADAdView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+    DCHECK_ON_MAIN_THREAD();
     return webView_->stringByEvaluatingJavaScriptFromString(script);
 }
 
 void ZADAdView::executeJavaScriptAsynchronouslyFromString(const std::string& script) {
+    DCHECK_ON_MAIN_THREAD();
     webView_->evaluateJavaScriptCompletionHandler(JSCommandForAsynchronousScript(script), nullptr);
 }
 
@@ -498,6 +519,7 @@ ErrorOr<std::string> ZADAdView::JSCommandForNotificationNameUserInfo(
 
 void ZADAdView::postJSNotificationUserInfo(const std::string& name,
                                            const std::optional<PlistValue::Dictionary>& userInfo) {
+    DCHECK_ON_MAIN_THREAD();
     auto script = JSCommandForNotificationNameUserInfo(name, userInfo);
     if (script.hasError()) {
         NSLog("ZADAdView: the page's message %@ was not sent: its user info is not JSON (%@)", name,
@@ -508,6 +530,7 @@ void ZADAdView::postJSNotificationUserInfo(const std::string& name,
 }
 
 void ZADAdView::setOnScreen(bool onScreen) {
+    DCHECK_ON_MAIN_THREAD();
     wantsOnScreen_ = onScreen;
     if (!onScreen) {
         onScreen_ = false;
@@ -538,6 +561,7 @@ void ZADAdView::runOnMainQueue(std::string script) {
 
 void ZADAdView::dispatchSDKEventParameters(
     const std::string& name, const std::optional<PlistValue::Dictionary>& parameters) {
+    DCHECK_ON_MAIN_THREAD();
     PlistValue::Dictionary event{{"version", ZADRequest::sdkVersion()},
                                  {"device", ZADDevice::deviceSubmodel()}};
     if (parameters) {
@@ -555,15 +579,18 @@ void ZADAdView::dispatchSDKEventParameters(
 // Orientation.
 
 void ZADAdView::forceRotateHTMLToOrientation(int64_t orientation) {
+    DCHECK_ON_MAIN_THREAD();
     setHTMLWindowOrientationShouldDispatchOrientationChangeEvent(orientation, true);
 }
 
 void ZADAdView::didRotateToOrientation(int64_t orientation) {
+    DCHECK_ON_MAIN_THREAD();
     setHTMLWindowOrientationShouldDispatchOrientationChangeEvent(orientation, false);
 }
 
 void ZADAdView::setHTMLWindowOrientationShouldDispatchOrientationChangeEvent(int64_t orientation,
                                                                              bool dispatchEvent) {
+    DCHECK_ON_MAIN_THREAD();
     const auto degrees = degreesForInterfaceOrientation(orientation);
     if (!degrees || orientation == orientation_) {
         return;
@@ -629,9 +656,11 @@ void ZADAdView::layoutSubviews() {
 }
 
 void ZADAdView::pauseVideo() {
+    DCHECK_ON_MAIN_THREAD();
     videoHost_->pauseVideo();
 }
 
 void ZADAdView::resumeVideo() {
+    DCHECK_ON_MAIN_THREAD();
     videoHost_->resumeVideo();
 }

@@ -1,6 +1,7 @@
 #include "ads/render/adview/ZADAdViewDelegate.h"
 
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/mraid/ZADMRAIDZMSGHandler.h"
@@ -92,9 +93,14 @@ ZADAdViewDelegate::ZADAdViewDelegate(std::shared_ptr<ZADOpener> opener)
 }
 
 ZADAdViewDelegate::~ZADAdViewDelegate() {
-    opener_->setViewController({});
-    opener_->setSlot({});
-    opener_->setAdView({});
+    // The opener may outlive the delegate in the handlers of a message under way: it stops
+    // acting for the page. It and the handlers are the main thread's, and the last owner may
+    // let go elsewhere (the core page on its queue): they go there.
+    ZADRunOnMainThread([opener = std::move(opener_), handlers = std::move(zmsgHandlers_)] {
+        opener->setViewController({});
+        opener->setSlot({});
+        opener->setAdView({});
+    });
 }
 
 void ZADAdViewDelegate::addZMSGHandler(std::shared_ptr<ZADZMSGHandler> handler) {

@@ -51,8 +51,12 @@ std::shared_ptr<ZADSDKCoreWebView> ZADSDKCoreWebView::init() {
 }
 
 ZADSDKCoreWebView::~ZADSDKCoreWebView() {
-    // The last owner may let go on any thread; the view is the main thread's.
-    ZADRunOnMainThread([adView = adView_] {
+    // The last owner may let go on any thread; the view is the main thread's, and so are
+    // the page's delegate with its opener and the message handlers with their relays'
+    // fetchers: they go there with it.
+    ZADRunOnMainThread([adView = adView_, delegate = std::move(adViewDelegate_),
+                        SDKCoreHandler = std::move(SDKCoreZMSGHandler_),
+                        activeViewHandler = std::move(activeViewZMSGHandler_)] {
         adView->setDelegate({});
         adView->removeFromSuperview();
     });

@@ -10,6 +10,7 @@
 #include "ads/render/opener/ZADOpenerResizeAction.h"
 #include "ads/render/opener/ZADOpenerStoreAction.h"
 #include "ads/render/opener/ZADOpenerWebAppAction.h"
+#include "platform/base/Check.h"
 
 using Request = ZADOpenerContext::Request;
 
@@ -40,12 +41,14 @@ ZADOpener::ZADOpener()
 ZADOpener::~ZADOpener() = default;
 
 void ZADOpener::openApp(const std::shared_ptr<NSURL>& URL) {
+    DCHECK_ON_MAIN_THREAD();
     app_->openIfAllowed(URL);
 }
 
 void ZADOpener::openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
     const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL,
     bool shouldWaitForFetch) {
+    DCHECK_ON_MAIN_THREAD();
     if (context_->mayOpen(Request())) {
         store_->openProductIDFallbackURLShouldWaitForFetch(productID, fallbackURL,
                                                            shouldWaitForFetch);
@@ -53,12 +56,14 @@ void ZADOpener::openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
 }
 
 void ZADOpener::fetchInAppStoreForProductID(const std::string& productID) {
+    DCHECK_ON_MAIN_THREAD();
     store_->fetchProductID(productID);
 }
 
 void ZADOpener::openInAppPurchaseQuantityReportingURLStringFormats(
     const std::string& productID, long quantity,
     const std::vector<std::string>& reportingURLStringFormats) {
+    DCHECK_ON_MAIN_THREAD();
     if (context_->mayOpen(Request().needingSlot())) {
         purchase_->openProductIDQuantityReportingURLStringFormats(productID, quantity,
                                                                   reportingURLStringFormats);
@@ -67,6 +72,7 @@ void ZADOpener::openInAppPurchaseQuantityReportingURLStringFormats(
 
 void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSURL>& URL,
                                                       unsigned supportedOrientations) {
+    DCHECK_ON_MAIN_THREAD();
     if (context_->mayOpen(
             Request().withOrientations(supportedOrientations).withWebPage(URL.get(), "browser"))) {
         browser_->openURLSupportedOrientations(URL, supportedOrientations);
@@ -76,6 +82,7 @@ void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSUR
 void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::shared_ptr<NSURL>& URL,
                                                                 unsigned supportedOrientations,
                                                                 bool useCustomClose) {
+    DCHECK_ON_MAIN_THREAD();
     noteStateChangeAsked();
     if (context_->mayOpen(screenRequest(supportedOrientations).withWebPage(URL.get(), "web app"))) {
         webApp_->openURLSupportedOrientationsUsingCustomClose(URL, supportedOrientations,
@@ -85,6 +92,7 @@ void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::share
 
 void ZADOpener::openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
     const std::string& HTML, unsigned supportedOrientations, bool useCustomClose) {
+    DCHECK_ON_MAIN_THREAD();
     noteStateChangeAsked();
     if (context_->mayOpen(screenRequest(supportedOrientations))) {
         webApp_->openHTMLSupportedOrientationsUsingCustomClose(HTML, supportedOrientations,
@@ -94,6 +102,7 @@ void ZADOpener::openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
 
 void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(
     unsigned supportedOrientations, bool useCustomClose) {
+    DCHECK_ON_MAIN_THREAD();
     noteStateChangeAsked();
     if (context_->mayOpen(screenRequest(supportedOrientations))) {
         webApp_->expandWithSupportedOrientationsUsingCustomClose(supportedOrientations,
@@ -102,18 +111,21 @@ void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(
 }
 
 void ZADOpener::openEmailComposer(const std::shared_ptr<NSURL>& URL) {
+    DCHECK_ON_MAIN_THREAD();
     if (context_->mayOpen(Request().withLink(URL.get()))) {
         composer_->openEmailComposer(URL);
     }
 }
 
 void ZADOpener::openSmsComposer(const std::shared_ptr<NSURL>& URL) {
+    DCHECK_ON_MAIN_THREAD();
     if (context_->mayOpen(Request().withLink(URL.get()))) {
         composer_->openSmsComposer(URL);
     }
 }
 
 bool ZADOpener::closeWebApp() {
+    DCHECK_ON_MAIN_THREAD();
     return webApp_->closeWebApp();
 }
 
@@ -123,11 +135,13 @@ void ZADOpener::reportMRAIDErrorAction(const std::string& message,
 }
 
 void ZADOpener::presentComposerController(const std::shared_ptr<UIViewController>& controller) {
+    DCHECK_ON_MAIN_THREAD();
     composer_->presentComposerController(controller);
 }
 
 void ZADOpener::openWebAppWithResizeProperties(
     const std::shared_ptr<ZADMRAIDResizeProperties>& properties) {
+    DCHECK_ON_MAIN_THREAD();
     // The banner's page of a two-part expand stays "expanded" while its second page is up.
     if (webApp_->webAppIsUp()) {
         context_->reportMRAIDErrorAction("An expanded ad does not resize.", "resize");
@@ -140,6 +154,7 @@ void ZADOpener::openWebAppWithResizeProperties(
 }
 
 void ZADOpener::openPromptToStorePictureAtURL(const std::shared_ptr<NSURL>& URL) {
+    DCHECK_ON_MAIN_THREAD();
     if (context_->mayOpen(Request().touchedOnly().refusedAs(
             "storePicture",
             "Saving pictures is not allowed until the user interacts with the ad."))) {
@@ -148,6 +163,7 @@ void ZADOpener::openPromptToStorePictureAtURL(const std::shared_ptr<NSURL>& URL)
 }
 
 void ZADOpener::openCalendarWithDictionary(const ZADNotification::Parameters& dictionary) {
+    DCHECK_ON_MAIN_THREAD();
     if (context_->mayOpen(Request().refusedAs("createCalendarEvent",
                                               "Creating calendar events is not allowed until the "
                                               "user interacts with the ad."))) {
@@ -165,6 +181,7 @@ const std::string& ZADOpener::navigationURL() const {
 }
 
 void ZADOpener::setNavigationURL(std::string URL) {
+    DCHECK_ON_MAIN_THREAD();
     context_->setNavigationURL(std::move(URL));
 }
 
@@ -173,6 +190,7 @@ std::shared_ptr<NSURL> ZADOpener::referringURL() const {
 }
 
 void ZADOpener::setReferringURL(std::shared_ptr<NSURL> URL) {
+    DCHECK_ON_MAIN_THREAD();
     context_->setReferringURL(std::move(URL));
 }
 
@@ -181,6 +199,7 @@ std::shared_ptr<UIViewController> ZADOpener::viewController() const {
 }
 
 void ZADOpener::setViewController(std::weak_ptr<UIViewController> controller) {
+    DCHECK_ON_MAIN_THREAD();
     context_->setViewController(std::move(controller));
 }
 
@@ -189,6 +208,7 @@ std::shared_ptr<ZADAdView> ZADOpener::adView() const {
 }
 
 void ZADOpener::setAdView(std::weak_ptr<ZADAdView> adView) {
+    DCHECK_ON_MAIN_THREAD();
     context_->setAdView(std::move(adView));
 }
 
@@ -197,6 +217,7 @@ std::shared_ptr<ZADSlotAdViewEvents> ZADOpener::slot() const {
 }
 
 void ZADOpener::setSlot(std::weak_ptr<ZADSlotAdViewEvents> slot) {
+    DCHECK_ON_MAIN_THREAD();
     context_->setSlot(std::move(slot));
 }
 
@@ -205,6 +226,7 @@ std::shared_ptr<ZADOpenerDelegate> ZADOpener::delegate() const {
 }
 
 void ZADOpener::setDelegate(std::weak_ptr<ZADOpenerDelegate> delegate) {
+    DCHECK_ON_MAIN_THREAD();
     context_->setDelegate(std::move(delegate));
 }
 
@@ -213,6 +235,7 @@ const std::shared_ptr<ZADAutoClickProtection>& ZADOpener::autoClickProtection() 
 }
 
 void ZADOpener::setAutoClickProtection(std::shared_ptr<ZADAutoClickProtection> protection) {
+    DCHECK_ON_MAIN_THREAD();
     context_->setAutoClickProtection(std::move(protection));
 }
 
@@ -221,5 +244,6 @@ bool ZADOpener::didOpenAnotherApplication() const {
 }
 
 void ZADOpener::setDidOpenAnotherApplication(bool opened) {
+    DCHECK_ON_MAIN_THREAD();
     context_->setDidOpenAnotherApplication(opened);
 }

@@ -26,6 +26,7 @@
 #include "ads/signals/ZADCSITimeRecorder.h"
 #include "ads/signals/ZADLocation.h"
 #include "ads/signals/ZADSlotStatistics.h"
+#include "platform/base/Check.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
@@ -41,7 +42,10 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <regex>
+#include <string>
+#include <thread>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -246,6 +250,31 @@ TEST_F(WaterfallTest, EveryNetworkFailingOrNoneAtAllIsNoFillWithItsPing) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_THAT(sent[0], HasSubstr("/nofill?ad_loc=unit-m&qdata=&js="));
         EXPECT_THAT(sent[0], HasSubstr("&aec=" + c.aec + "&adt="));
+    }
+}
+
+// The waterfall is the main thread's: an entry called from another thread stops a debug
+// build there, naming it.
+TEST_F(WaterfallTest, ItsEntriesStopADebugBuildWhenCalledFromAnotherThread) {
+    if (!DCHECK_IS_ON()) {
+        GTEST_SKIP() << "the thread checks run in the debug builds";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto waterfall = manager();
+    ASSERT_TRUE(waterfall);
+    const struct {
+        const char* entry;
+        std::function<void()> call;
+    } cases[] = {
+        {"changeAdTypeTo",
+         [&] { waterfall->changeAdTypeTo(ZADAdType::bannerAdTypeForSize(kZADAdSizeBanner)); }},
+        {"presentInterstitialFromRootViewController",
+         [&] { waterfall->presentInterstitialFromRootViewController(nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_DEATH(std::thread(c.call).join(),
+                     std::string(c.entry) + ": called off the main thread");
     }
 }
 

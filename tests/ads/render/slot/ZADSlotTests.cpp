@@ -26,6 +26,7 @@
 #include "ads/render/adview/ZADAdViewVideoHost.h"
 #include "ads/render/adview/ZADBannerAdViewDelegate.h"
 #include "ads/render/corepage/ZADSDKCoreWebView.h"
+#include "ads/render/opener/ZADOpener.h"
 #include "ads/render/overlays/ZADIntermission.h"
 #include "ads/render/video/ZADVideoPlayer.h"
 #include "ads/render/video/ZADVideoPlayerZMSGHandler.h"
@@ -40,6 +41,7 @@
 #include "ads/signals/ZADSession.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/adsupport/ASIdentifierManager.h"
+#include "platform/base/Check.h"
 #include "platform/base/NSThread.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
@@ -73,6 +75,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -1371,6 +1374,39 @@ TEST_F(SlotTest, APagesPlayAfterItsOwnScreenHasGoneWaitsForAnotherAdsScreen) {
     adView->removeFromSuperview();
 }
 
+// The slot, its ad view, the opener and the fetcher are the main thread's: an entry called
+// from another thread stops a debug build there, naming it.
+TEST_F(SlotTest, TheMainThreadsAdObjectsStopADebugBuildWhenCalledFromAnotherThread) {
+    if (!DCHECK_IS_ON()) {
+        GTEST_SKIP() << "the thread checks run in the debug builds";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto adView = ZADSlotRendering::adView(*slot->adViewEvents());
+    const auto opener = ZADOpener::init();
+    const auto fetcher = ZADAdFetcher::init();
+    const struct {
+        const char* entry;
+        std::function<void()> call;
+    } cases[] = {
+        {"loadRequest", [&] { slot->loadRequest(ZADRequest::request()); }},
+        {"setAdUnitID", [&] { slot->setAdUnitID("unit-2"); }},
+        {"adWasClicked", [&] { slot->adViewEvents()->adWasClicked(); }},
+        {"postJSNotificationUserInfo",
+         [&] { adView->postJSNotificationUserInfo("volume", std::nullopt); }},
+        {"openBrowserToURLSupportedOrientations",
+         [&] {
+             opener->openBrowserToURLSupportedOrientations(
+                 NSURL::URLWithString("https://ads.test/"), UIInterfaceOrientationMaskAll);
+         }},
+        {"cancel", [&] { fetcher->cancel(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_DEATH(std::thread(c.call).join(),
+                     std::string(c.entry) + ": called off the main thread");
+    }
+}
+
 TEST_F(SlotTest, AfterAFailedFetchTheTimerWaitsForTheApplicationToBecomeActiveAgain) {
     slot->setReloadable(true);
     owner->shouldReload = true;
@@ -1747,14 +1783,16 @@ TEST_F(SlotTest, AnAdAnswerThatTricklesFailsAtTheFetchDeadline) {
     server.waitForTrickleStoppedByClient();
 }
 
-// The last hold on a slot may go on any thread: its fetch deadline, the main thread's,
-// ends there later and never fires for the slot that went.
+// The last hold on a slot may go on any thread: its fetch and the fetch's deadline, the main
+// thread's, end there later, and the deadline never fires for the slot that went.
 TEST_F(SlotTest, ASlotLetGoOnAnotherThreadMidFetchEndsItsDeadlineOnTheMainThread) {
     HostileAdServer server;
     loadFromURL(server.url("/silent"));
     ASSERT_EQ(slot->state(), ZADSlot::Fetching);
     std::weak_ptr<ZADSlot> gone = slot;
     std::thread([last = std::exchange(slot, nullptr)]() mutable { last.reset(); }).join();
+    // The main thread ends the fetch, which the pool waits for.
+    environment.runMainLoopUntilIdle();
     environment.runUntilIdle();
     EXPECT_TRUE(gone.expired());
     environment.fastForwardBy(ZADAdFetcher::kFetchDeadline + 1);
