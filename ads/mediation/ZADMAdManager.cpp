@@ -348,6 +348,9 @@ void ZADMAdManager::adRequestReturnsFromConnectorWithView(
         makeWinner(connector);
     }
     if (auto owner = slot()) {
+        if (connector->didNetworkRefresh()) {
+            owner->mediatedAdNetworkAutoRefreshed();
+        }
         owner->setViewForAdUsingView(view);
         owner->didReceiveValidAd();
         owner->adFinishedLoadingContent();

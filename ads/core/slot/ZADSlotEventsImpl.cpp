@@ -115,10 +115,14 @@ void ZADSlotEventsImpl::didFailToReceiveAdWithErrorShouldCancelPendingActions(
     road_.didFailToReceiveAdWithErrorShouldCancelPendingActions(error, cancelPendingActions);
 }
 
-void ZADSlotEventsImpl::mediatedAdNetworkRefreshDidFailWithError(
-    const std::shared_ptr<NSError>& error) {
+void ZADSlotEventsImpl::mediatedAdNetworkAutoRefreshed() {
     DCHECK_ON_MAIN_THREAD();
     context_.hasAutoRefreshed = true;
+}
+
+void ZADSlotEventsImpl::mediatedAdNetworkRefreshDidFailWithError(
+    const std::shared_ptr<NSError>& error) {
+    mediatedAdNetworkAutoRefreshed();
     road_.adFailedToReceiveContentWithError(error);
 }
 

@@ -43,6 +43,8 @@ public:
     virtual void
     didFailToReceiveAdWithErrorShouldCancelPendingActions(const std::shared_ptr<NSError>& error,
                                                           bool cancelPendingActions) = 0;
+    // The shown network refreshed on its own with a new view: the slot has auto-refreshed.
+    virtual void mediatedAdNetworkAutoRefreshed() = 0;
     // The shown network failed a refresh of its own: the slot has auto-refreshed, and the
     // load delegate hears the error.
     virtual void

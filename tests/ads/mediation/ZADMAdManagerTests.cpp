@@ -649,10 +649,12 @@ TEST_F(WaterfallTest, AClickIsPingedOncePerAdAndANewViewRearmsIt) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_THAT(sent[0], HasSubstr("/clk?ad_loc=unit-m&qdata=&ad_network_id=n1&"));
     EXPECT_THAT(sent[0], HasSubstr("&nr=0"));
+    EXPECT_FALSE(slot->hasAutoRefreshed());
 
     // The network refreshes on its own: a new view, a new impression, and its click again,
-    // now marked as after a refresh.
+    // now marked as after a refresh, and the slot has auto-refreshed.
     adapter->deliverView();
+    EXPECT_TRUE(slot->hasAutoRefreshed());
     connector->adapterDidGetAdClick(*adapter);
     sent = pings();
     ASSERT_EQ(sent.size(), 2u) << ::testing::PrintToString(sent);
