@@ -667,24 +667,7 @@ class ExpandTest : public OpenerTest {
 protected:
     void SetUp() override {
         OpenerTest::SetUp();
-        banner->setFrame(CGRectMake(20, 600, 320, 50));
-        place->addSubview(banner);
-        stage->root->view()->addSubview(place);
-        banner->loadHTMLStringBaseURL("<p>ad</p>", NSURL::URLWithString("https://ads.test/"));
-        environment.runUntilIdle();
-        stage->adPage->finishLoad();
-        environment.runUntilIdle();
-        banner->setViewController(stage->root);
-    }
-
-    // The page asks to expand; the screen that shows it, once up (null when none came).
-    std::shared_ptr<ZADExpandedAdAppViewController> expand() {
-        opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(
-            UIInterfaceOrientationMaskAll, false);
-        auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
-            stage->root->presentedViewController());
-        environment.fastForwardBy(1);
-        return expanded;
+        stage->showBanner(banner, place, environment);
     }
 
     std::shared_ptr<UIView> place = UIView::initWithFrame(stage->window->bounds());
@@ -694,7 +677,7 @@ protected:
 TEST_F(ExpandTest, TheBannersAdViewExpandsAndComesBackWhereItWas) {
     const auto delegate = banner->delegate();
     ASSERT_TRUE(delegate);
-    auto expanded = expand();
+    auto expanded = stage->expand(*opener, environment);
     ASSERT_TRUE(expanded);
     EXPECT_NE(banner->delegate(), delegate);
     EXPECT_TRUE(banner->isDescendantOfView(expanded->view().get()));
@@ -719,7 +702,7 @@ TEST_F(ExpandTest, TheBannersAdViewExpandsAndComesBackWhereItWas) {
 }
 
 TEST_F(ExpandTest, AnAdViewThatMovedOnIsNotTakenBackButTheScreenStillGoes) {
-    auto expanded = expand();
+    auto expanded = stage->expand(*opener, environment);
     ASSERT_TRUE(expanded);
     auto elsewhere = UIViewController::init();
     banner->setViewController(elsewhere);
@@ -733,7 +716,7 @@ TEST_F(ExpandTest, AnAdViewThatMovedOnIsNotTakenBackButTheScreenStillGoes) {
 // The banner loaded the page before the screen existed; a link in the expanded ad that
 // opened another app still leaves it up the first time the user comes back.
 TEST_F(ExpandTest, AnExpandedAdThatSentTheUserToAnotherAppIsStillUpWhenTheyComeBack) {
-    auto expanded = expand();
+    auto expanded = stage->expand(*opener, environment);
     ASSERT_TRUE(expanded);
     expanded->adViewDelegate()->opener()->setDidOpenAnotherApplication(true);
     EXPECT_TRUE(stage->stillUpAfterComingBack(environment, expanded));

@@ -28,7 +28,7 @@
 #include "platform/storekit/SKProduct.h"
 #include "platform/storekit/SKProductsRequest.h"
 #include "platform/uikit/UIAlertView.h"
-#include "platform/uikit/UIInterfaceOrientation.h"
+#include "platform/uikit/UIView.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestHome.h"
@@ -170,6 +170,8 @@ protected:
             return entry.rfind("alert: ", 0) == 0 && entry.find(title) != std::string::npos;
         });
     }
+    // The store's confirmation sheets put up so far.
+    static long sheetsShown() { return alertsTitled(SKPaymentQueue::kConfirmTitle); }
 
     // An opener on the slot's ad view, as the ad page's "open" messages reach it.
     std::shared_ptr<ZADOpener> openerOn(const std::shared_ptr<ZADAdView>& adView) {
@@ -434,7 +436,6 @@ TEST_F(InAppPurchaseTest, APageGetsOnePurchaseAtATime) {
     enableFlow();
     auto adView = ZADSlotRendering::adView(*stage->slot->adViewEvents());
     auto opener = openerOn(adView);
-    const auto sheetsShown = [] { return alertsTitled(SKPaymentQueue::kConfirmTitle); };
     const auto flood = [&] { floodWithPurchases(*opener, "coins"); };
     CapturedLog log;
     flood();
@@ -481,8 +482,7 @@ TEST_F(InAppPurchaseTest, AfterAnyPurchaseTheNextWaitsForATap) {
     auto adView = ZADSlotRendering::adView(*stage->slot->adViewEvents());
     // A confirmation sheet or, for a purchase that cannot start, the "unavailable" alert.
     const auto shown = [] {
-        return alertsTitled(SKPaymentQueue::kConfirmTitle) +
-               alertsTitled(ZADDefaultInAppPurchaseFlow::kUnavailableTitle);
+        return sheetsShown() + alertsTitled(ZADDefaultInAppPurchaseFlow::kUnavailableTitle);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -511,7 +511,6 @@ TEST_F(InAppPurchaseTest, ATapWhileTheApplicationFinishesABoughtPurchaseCountsFo
     enableFlow();
     auto adView = ZADSlotRendering::adView(*stage->slot->adViewEvents());
     auto opener = openerOn(adView);
-    const auto sheetsShown = [] { return alertsTitled(SKPaymentQueue::kConfirmTitle); };
     floodWithPurchases(*opener, "coins");
     tapStoreSheet(SKPaymentQueue::kBuyTitle);
     ASSERT_EQ(delegate->paid.size(), 1u);
@@ -532,17 +531,9 @@ TEST_F(InAppPurchaseTest, AnExpandedAdsPurchaseStillWaitsForATap) {
         {"bought and finished", [this] { buyAndFinish(); }},
     };
     enableFlow();
-    const auto sheetsShown = [] { return alertsTitled(SKPaymentQueue::kConfirmTitle); };
     auto banner = ZADSlotRendering::adView(*stage->slot->adViewEvents());
     auto place = UIView::initWithFrame(stage->window->bounds());
-    banner->setFrame(CGRectMake(20, 600, 320, 50));
-    place->addSubview(banner);
-    stage->root->view()->addSubview(place);
-    banner->loadHTMLStringBaseURL("<p>ad</p>", NSURL::URLWithString("https://ads.test/"));
-    environment.runUntilIdle();
-    stage->adPage->finishLoad();
-    environment.runUntilIdle();
-    banner->setViewController(stage->root);
+    stage->showBanner(banner, place, environment);
     for (const auto& [name, end] : cases) {
         SCOPED_TRACE(name);
         banner->setTouched(true);
@@ -551,11 +542,7 @@ TEST_F(InAppPurchaseTest, AnExpandedAdsPurchaseStillWaitsForATap) {
         floodWithPurchases(*bannerOpener, "coins");
         EXPECT_EQ(sheetsShown(), before + 1);
         end();
-        bannerOpener->expandToWebAppWithSupportedOrientationsUsingCustomClose(
-            UIInterfaceOrientationMaskAll, false);
-        auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
-            stage->root->presentedViewController());
-        environment.fastForwardBy(1);
+        auto expanded = stage->expand(*bannerOpener, environment);
         ASSERT_TRUE(expanded);
         // As the expanded screen's delegate tells its opener before it routes a message.
         auto expandedOpener = expanded->adViewDelegate()->opener();
@@ -579,7 +566,6 @@ TEST_F(InAppPurchaseTest, ANewAdsFirstPurchaseNeedsNoTap) {
                                                   {"the last one still up", false}};
     enableFlow();
     auto adView = ZADSlotRendering::adView(*stage->slot->adViewEvents());
-    const auto sheetsShown = [] { return alertsTitled(SKPaymentQueue::kConfirmTitle); };
     for (const auto& [name, cancel] : cases) {
         SCOPED_TRACE(name);
         stage->loadReadyAd(environment);
@@ -642,11 +628,10 @@ TEST_F(InAppPurchaseTest, APurchaseEndingWithoutAnAdViewStillWaitsForATap) {
     tapStoreSheet(SKPaymentQueue::kCancelTitle);
     opener->setAdView(adView);
     floodWithPurchases(*opener, "coins");
-    EXPECT_EQ(alertsTitled(SKPaymentQueue::kConfirmTitle), 1)
-        << "the touch before the purchase counted for the next";
+    EXPECT_EQ(sheetsShown(), 1) << "the touch before the purchase counted for the next";
     adView->setTouched(true);
     floodWithPurchases(*opener, "coins");
-    EXPECT_EQ(alertsTitled(SKPaymentQueue::kConfirmTitle), 2);
+    EXPECT_EQ(sheetsShown(), 2);
 }
 
 // Each transaction takes one of two equal purchases, never both.

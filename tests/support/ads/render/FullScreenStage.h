@@ -7,10 +7,16 @@
 #include "ads/core/ZADSlotAdEventDelegate.h"
 #include "ads/core/public/ZADExtras.h"
 #include "ads/core/public/ZADRequest.h"
+#include "ads/render/adview/ZADAdView.h"
+#include "ads/render/opener/ZADOpener.h"
+#include "ads/render/screens/ZADExpandedAdAppViewController.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIInterfaceOrientation.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 #include "tests/support/TaskEnvironment.h"
@@ -68,6 +74,32 @@ public:
         environment.runUntilIdle();
         adPage->finishLoad();
         environment.runUntilIdle();
+    }
+
+    // A banner framed in `place` on the root screen, its page loaded, the root screen its
+    // view controller: as an application shows one, ready to expand.
+    void showBanner(const std::shared_ptr<ZADAdView>& banner, const std::shared_ptr<UIView>& place,
+                    TaskEnvironment& environment) {
+        banner->setFrame(CGRectMake(20, 600, 320, 50));
+        place->addSubview(banner);
+        root->view()->addSubview(place);
+        banner->loadHTMLStringBaseURL("<p>ad</p>", NSURL::URLWithString("https://ads.test/"));
+        environment.runUntilIdle();
+        adPage->finishLoad();
+        environment.runUntilIdle();
+        banner->setViewController(root);
+    }
+
+    // The page asks `opener` to expand; the screen that shows it, once up (null when none
+    // came).
+    std::shared_ptr<ZADExpandedAdAppViewController> expand(ZADOpener& opener,
+                                                           TaskEnvironment& environment) {
+        opener.expandToWebAppWithSupportedOrientationsUsingCustomClose(
+            UIInterfaceOrientationMaskAll, false);
+        auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
+            root->presentedViewController());
+        environment.fastForwardBy(1);
+        return expanded;
     }
 
     // The application comes back to the foreground; whether `screen` is still up then.
