@@ -1,21 +1,13 @@
 #include "platform/base/ProcessEnd.h"
 
 #include "platform/base/FileWriteScope.h"
+#include "platform/base/SanitizerBuild.h"
 
 #include <cstdio>
 #include <iostream>
 #include <unistd.h>
 
-// GCC names the leak checker's presence in a macro; clang answers __has_feature instead.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-#define MP_LEAKS_CHECKED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define MP_LEAKS_CHECKED 1
-#endif
-#if defined(MP_LEAKS_CHECKED)
+#if defined(MP_ADDRESS_CHECKED)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -50,7 +42,7 @@ void ProcessEnd::endIfThreadLeftRunning(int status) {
     std::cerr.flush();
     std::clog.flush();
     std::fflush(nullptr);
-#if defined(MP_LEAKS_CHECKED)
+#if defined(MP_ADDRESS_CHECKED)
     // The check a normal exit runs from its exit handlers, which _exit skips. What the
     // static objects hold is still theirs, and what the left thread holds is on its stack:
     // neither counts as a leak.

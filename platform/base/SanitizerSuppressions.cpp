@@ -21,25 +21,11 @@
 // pango the lock then seems taken twice or in both orders with our font map's. Those
 // reports come from GObject's type system alone.
 
+#include "platform/base/SanitizerBuild.h"
+
 // The name the build asks the linker for, so that it takes this file: the sanitizers'
 // runtimes define the functions below weakly themselves, so asking for those takes nothing.
 extern "C" const int mpSanitizerSuppressions = 0;
-
-// GCC names the checker a build runs with in a macro; clang answers __has_feature instead.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MP_ADDRESS_CHECKED 1
-#endif
-#if __has_feature(thread_sanitizer)
-#define MP_THREAD_CHECKED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define MP_ADDRESS_CHECKED 1
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define MP_THREAD_CHECKED 1
-#endif
 
 #if defined(MP_ADDRESS_CHECKED)
 extern "C" const char* __lsan_default_suppressions() {
