@@ -196,17 +196,22 @@ PHImageRequestID PHImageManager::requestImageDataForAssetOptionsResultHandler(
 }
 
 void PHImageManager::cancelImageRequest(PHImageRequestID requestID) {
-    std::lock_guard lock(mutex_);
-    if (auto request = pending_.find(requestID); request != pending_.end()) {
-        // Its work, if running, ends at its next check.
-        request->second.request_stop();
-        pending_.erase(request);
-    }
+    finish(requestID);
 }
 
 bool PHImageManager::finish(PHImageRequestID requestID) {
-    std::lock_guard lock(mutex_);
-    return pending_.erase(requestID) > 0;
+    std::map<PHImageRequestID, std::stop_source>::node_type request;
+    {
+        std::lock_guard lock(mutex_);
+        request = pending_.extract(requestID);
+    }
+    if (!request) {
+        return false;
+    }
+    // Its work, if still running (a cancel), ends at its next check; a finished one's
+    // stop changes nothing.
+    request.mapped().request_stop();
+    return true;
 }
 
 bool PHImageManager::isPending(PHImageRequestID requestID) {

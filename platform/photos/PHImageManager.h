@@ -88,7 +88,7 @@ private:
     // process ends: the work may then give up.
     PHImageRequestID submit(bool synchronous, Work work);
     bool isPending(PHImageRequestID requestID);
-    // Whether the request was still pending; it no longer is.
+    // Whether the request was still pending; it no longer is, and its work is asked to stop.
     bool finish(PHImageRequestID requestID);
 
     std::mutex mutex_;
