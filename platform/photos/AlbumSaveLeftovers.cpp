@@ -1,5 +1,6 @@
 #include "platform/photos/AlbumSaveLeftovers.h"
 
+#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSLog.h"
 
 #include <algorithm>
@@ -79,14 +80,14 @@ void AlbumSaveLeftovers::removeUnlessSaving(const std::string& album) {
     if (!lock.held()) {
         return;
     }
-    std::error_code listing;
-    for (fs::directory_iterator it(album, listing), end; !listing && it != end;
-         it.increment(listing)) {
+    for (const auto& name : NSFileManager::defaultManager()
+                                ->contentsOfDirectoryAtPathError(album, nullptr)
+                                .value_or(std::vector<std::string>{})) {
+        const auto path = fs::path(album) / name;
         std::error_code ec;
-        if (isLeftoverName(it->path().filename().string()) &&
-            it->symlink_status(ec).type() == fs::file_type::regular && fs::remove(it->path(), ec)) {
-            NSLog("Removed %@, left by a save into the album that was cut off",
-                  it->path().string());
+        if (isLeftoverName(name) && fs::symlink_status(path, ec).type() == fs::file_type::regular &&
+            fs::remove(path, ec)) {
+            NSLog("Removed %@, left by a save into the album that was cut off", path.string());
         }
     }
 }

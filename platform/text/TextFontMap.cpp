@@ -2,6 +2,7 @@
 
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSLog.h"
 
 #include <fontconfig/fontconfig.h>
@@ -18,16 +19,17 @@ namespace {
 // The bundle's font files, in name order so that the font set is the same on every run.
 std::vector<std::string> bundledFontFiles(const std::string& folder) {
     std::vector<std::string> files;
-    std::error_code listing;
-    for (std::filesystem::directory_iterator entry(folder, listing), end; !listing && entry != end;
-         entry.increment(listing)) {
+    for (const auto& name : NSFileManager::defaultManager()
+                                ->contentsOfDirectoryAtPathError(folder, nullptr)
+                                .value_or(std::vector<std::string>{})) {
+        const auto path = std::filesystem::path(folder) / name;
         std::error_code ec;
-        const auto extension = entry->path().extension().string();
-        if (entry->is_regular_file(ec) && (extension == ".ttf" || extension == ".otf")) {
-            files.push_back(entry->path().string());
+        const auto extension = path.extension().string();
+        if (std::filesystem::is_regular_file(path, ec) &&
+            (extension == ".ttf" || extension == ".otf")) {
+            files.push_back(path.string());
         }
     }
-    std::sort(files.begin(), files.end());
     return files;
 }
 
