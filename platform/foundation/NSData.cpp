@@ -13,6 +13,15 @@
 
 namespace {
 
+// A write's temporary is hidden beside its target: this, the target's name, and then
+// mkstemp's template, whose X's it replaces with letters and digits.
+constexpr std::string_view kTemporaryPrefix = ".";
+constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+
+bool isLetterOrDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 bool writeAll(int fd, const std::vector<uint8_t>& data) {
     size_t written = 0;
     while (written < data.size()) {
@@ -83,7 +92,9 @@ bool NSData::writeToFileAtomically(const std::vector<uint8_t>& data, const std::
     if (folder.empty()) {
         folder = ".";
     }
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const std::string temporaryName =
+        std::string(kTemporaryPrefix).append(target.filename().string()).append(kTemporarySuffix);
+    std::string temporary = (folder / temporaryName).string();
     int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         return false;
@@ -111,4 +122,20 @@ bool NSData::writeToFileAtomically(const std::vector<uint8_t>& data, const std::
         ::close(folderFd);
     }
     return true;
+}
+
+std::optional<std::string_view> NSData::atomicWriteTargetName(std::string_view name) {
+    if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size() ||
+        !name.starts_with(kTemporaryPrefix)) {
+        return std::nullopt;
+    }
+    const std::string_view suffix = name.substr(name.size() - kTemporarySuffix.size());
+    for (size_t i = 0; i < suffix.size(); ++i) {
+        if (kTemporarySuffix[i] == 'X' ? !isLetterOrDigit(suffix[i])
+                                       : suffix[i] != kTemporarySuffix[i]) {
+            return std::nullopt;
+        }
+    }
+    return name.substr(kTemporaryPrefix.size(),
+                       name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
 }

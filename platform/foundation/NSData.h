@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct NSData {
@@ -23,4 +24,8 @@ struct NSData {
     // replaced passes on its permission bits (never set-uid, set-gid or sticky); in place
     // of anything else, a link included, the file is new: 0644.
     static bool writeToFileAtomically(const std::vector<uint8_t>& data, const std::string& path);
+    // The name of the file a temporary of writeToFileAtomically stands for, from the
+    // temporary's name (".IMG_0002.png.a1B2c3" -> "IMG_0002.png"); nothing for other names.
+    // A write cut off (the process killed) leaves its temporary behind.
+    static std::optional<std::string_view> atomicWriteTargetName(std::string_view name);
 };

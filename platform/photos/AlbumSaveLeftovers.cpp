@@ -1,5 +1,6 @@
 #include "platform/photos/AlbumSaveLeftovers.h"
 
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSLog.h"
 
@@ -45,24 +46,19 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool isLetterOrDigit(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// "." + "IMG_nnnn.png" (or ".jpg", four digits or more) + "." + mkstemp's six letters or
-// digits.
+// The temporary of a save of an album picture ("IMG_nnnn.png" or ".jpg", four digits or
+// more).
 bool isLeftoverName(std::string_view name) {
-    constexpr size_t kSuffix = 7; // ".a1B2c3"
-    if (name.size() < 1 + 4 + 4 + 4 + kSuffix || name.front() != '.') {
+    const auto picture = NSData::atomicWriteTargetName(name);
+    if (!picture || !picture->starts_with("IMG_")) {
         return false;
     }
-    const std::string_view suffix = name.substr(name.size() - kSuffix);
-    const std::string_view picture = name.substr(1, name.size() - 1 - kSuffix);
-    const std::string_view digits = picture.substr(4, picture.size() - 8);
-    return suffix.front() == '.' && std::ranges::all_of(suffix.substr(1), isLetterOrDigit) &&
-           picture.starts_with("IMG_") &&
-           (picture.ends_with(".png") || picture.ends_with(".jpg")) && digits.size() >= 4 &&
-           std::ranges::all_of(digits, isDigit);
+    const std::string_view number = picture->substr(4); // "0002.png"
+    if (!number.ends_with(".png") && !number.ends_with(".jpg")) {
+        return false;
+    }
+    const std::string_view digits = number.substr(0, number.size() - 4);
+    return digits.size() >= 4 && std::ranges::all_of(digits, isDigit);
 }
 
 } // namespace

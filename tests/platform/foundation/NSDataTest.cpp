@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +92,29 @@ TEST(NSDataTest, FailedWriteLeavesTheOldFileAndNoLeftovers) {
     ASSERT_TRUE(NSData::writeToFileAtomically({'n', 'e', 'w'}, path));
     EXPECT_EQ(TempFolder::read(path), "new");
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600));
+}
+
+TEST(NSDataTest, ATemporaryNameGivesTheFileItStandsFor) {
+    const struct {
+        std::string_view name;
+        std::optional<std::string_view> target;
+    } cases[] = {
+        {".IMG_0002.png.a1B2c3", "IMG_0002.png"},
+        {".notes.ZZZZZZ", "notes"},
+        {".a.a1B2c3", "a"},
+        {".IMG_0002.png.a1B2c", {}},   // not six letters or digits
+        {".IMG_0002.png.a1B2c-", {}},  // nor here
+        {".IMG_0002.png_a1B2c3", {}},  // no dot before them
+        {"IMG_0002.png.a1B2c3", {}},   // not hidden
+        {".IMG_0002.png.a1B2c3~", {}}, // more after it
+        {"..a1B2c3", {}},              // no name it could stand for
+        {".", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NSData::atomicWriteTargetName(c.name), c.target);
+    }
 }
 
 } // namespace
