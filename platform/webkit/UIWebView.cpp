@@ -455,9 +455,16 @@ void UIWebView::endUnresponsivePage() {
     NSLog("UIWebView: the page %@ stopped answering; its process is ended", NSLogExcerpt(url));
     engine_->terminateWebProcess();
     pageStoppedAnswering_ = true;
-    // Its last picture is of a page that is no more.
+    forgetPicture();
+    engineDidFailLoad(NSURLErrorWithCode(NSURLErrorTimedOut, url));
+}
+
+void UIWebView::engineWebProcessDidEnd() {
+    forgetPicture();
+}
+
+void UIWebView::forgetPicture() {
     snapshot_.reset();
     pictureOutdated();
     setNeedsDisplay();
-    engineDidFailLoad(NSURLErrorWithCode(NSURLErrorTimedOut, url));
 }

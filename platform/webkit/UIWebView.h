@@ -32,8 +32,9 @@
 //   tell of nothing, has its process ended: the delegate hears of a failure (NSURLErrorTimedOut),
 //   whether the load had finished or not, the view shows no page until the next load, and the log
 //   tells of it once. Each new load is watched afresh: a page is never ended for the
-//   silence of the one before it. A page whose process ended otherwise (it crashed, or a
-//   view sharing it ended it) fails the same way, with NSURLErrorUnknown.
+//   silence of the one before it. A page whose process ended otherwise (it crashed, was
+//   ended for the memory it held, or a view sharing it ended it) fails the same way, with
+//   NSURLErrorUnknown, and the view shows no page until the next load.
 // - Page scaling, data detectors and the media flags are kept but change nothing.
 #pragma once
 
@@ -172,9 +173,12 @@ private:
     void engineDidFailLoad(const std::shared_ptr<NSError>& error) override;
     void engineContentDidChange(const CGSize& contentSize) override;
     void engineResponsivenessDidChange(bool responsive) override;
+    void engineWebProcessDidEnd() override;
 
     // Ends the page that stopped answering (see the header's note).
     void endUnresponsivePage();
+    // Its last picture is of a page that is no more: nothing is drawn until the next.
+    void forgetPicture();
     void cancelUnresponsivePageTimer();
 
     // The engine's, or false (and the failure reported) when there is none.

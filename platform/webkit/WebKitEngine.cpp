@@ -717,17 +717,25 @@ void WebKitEngine::webProcessTerminated(WebKitWebView* view, int reason, WebKitE
     if (engine->endingWebProcess_) {
         return;
     }
-    // Crashed, or ended by a view sharing it ("by API" for every page of the process): the
-    // page is gone, loaded or not, and nothing is left to watch until the next load.
-    NSLog("WebKitEngine: the page's web process ended (%d)", reason);
+    // Crashed, ended by WebKit past the context's memory limit, or ended by a view sharing
+    // it ("by API" for every page of the process): the page is gone, loaded or not, and
+    // nothing is left to watch until the next load.
+    const std::string uri = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
+    if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) {
+        NSLog("WebKitEngine: the page %@ held more memory than a web process may; its process "
+              "was ended",
+              NSLogExcerpt(uri));
+    } else {
+        NSLog("WebKitEngine: the page's web process ended (%d)", reason);
+    }
     engine->stopProbing();
     auto alive = engine->alive_;
     engine->setResponsive(true);
     if (!*alive) {
         return;
     }
-    const char* uri = webkit_web_view_get_uri(view);
-    engine->client_.engineDidFailLoad(NSURLErrorWithCode(NSURLErrorUnknown, uri ? uri : ""));
+    engine->client_.engineWebProcessDidEnd();
+    engine->client_.engineDidFailLoad(NSURLErrorWithCode(NSURLErrorUnknown, uri));
 }
 
 int WebKitEngine::answerScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog,

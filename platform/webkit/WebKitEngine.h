@@ -36,8 +36,10 @@
 // load that would start another process waits for them (checked every
 // kWaitingLoadRetryMilliseconds of real time), and a view that goes meanwhile never starts
 // one.
-// A process that ends unasked (it crashed, or a view sharing it ended it) fails the page:
-// the client hears a load failure whether the load had finished or not.
+// A process that ends unasked (it crashed, WebKit ended it past the context's memory limit,
+// or a view sharing it ended it) fails the page: the client hears a load failure whether
+// the load had finished or not, and a process ended for its memory is named in the log with
+// the page it held.
 #pragma once
 
 #include "platform/foundation/ThrottledLog.h"

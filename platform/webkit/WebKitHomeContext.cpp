@@ -16,6 +16,19 @@ namespace {
 // up to whole GiB.
 constexpr uint64_t kVolumeSizeUnit = uint64_t{1} << 30;
 
+unsigned processMemoryLimitMB = WebKitHomeContext::kProcessMemoryLimitMB;
+
+// A process ended at the limit itself: WebKit's default ends none (it only asks a process
+// to let go of caches, from a third of its limit on). Freed by the caller.
+WebKitMemoryPressureSettings* boundedMemory() {
+    WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(settings, processMemoryLimitMB);
+    webkit_memory_pressure_settings_set_kill_threshold(settings, 1);
+    webkit_memory_pressure_settings_set_poll_interval(settings,
+                                                      WebKitHomeContext::kMemoryCheckSeconds);
+    return settings;
+}
+
 std::string homeFolder(NSSearchPathDirectory directory) {
     return stringByAppendingPathComponent(
         NSSearchPathForDirectoriesInDomains(directory, NSUserDomainMask, true).front(),
@@ -54,6 +67,10 @@ WebKitHomeContext::storageRatiosForVolume(std::optional<uint64_t> volumeBytes) {
     return {static_cast<double>(origin) / measured, static_cast<double>(total) / measured};
 }
 
+void WebKitHomeContext::setProcessMemoryLimitMB(unsigned megabytes) {
+    processMemoryLimitMB = megabytes;
+}
+
 WebKitWebContext* WebKitHomeContext::current() {
     // A process lives in one home, but tests move from home to home: the context of a home
     // left behind stays with the views made in it (each holds a reference) and goes with
@@ -69,11 +86,18 @@ WebKitWebContext* WebKitHomeContext::current() {
     home = NSHomeDirectory();
     const std::string data = homeFolder(NSLibraryDirectory);
     const StorageRatios ratios = storageRatiosForVolume(volumeSize(data));
+    // The network process, which all contexts share, takes the settings given last when it
+    // starts (WebKit starts another when one ends).
+    WebKitMemoryPressureSettings* memory = boundedMemory();
+    webkit_website_data_manager_set_memory_pressure_settings(memory);
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory",
         homeFolder(NSCachesDirectory).c_str(), "origin-storage-ratio", ratios.origin,
         "total-storage-ratio", ratios.total, nullptr);
-    context = webkit_web_context_new_with_website_data_manager(manager);
+    context =
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
+                                        "memory-pressure-settings", memory, nullptr));
+    webkit_memory_pressure_settings_free(memory);
     g_object_unref(manager);
     // An ad page's answers may not pile up in the home. Keeping no cache at all would cost
     // the in-app browser its pages kept for Back.

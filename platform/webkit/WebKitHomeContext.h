@@ -8,7 +8,11 @@
 // the data of the origins used longest ago; 2.50 was not seen doing it, so the bound that
 // holds is one origin's for each origin the views stored for. The HTTP cache is kept to
 // WebKit's moderate size (20 to 75 MiB, by the volume's free space) rather than a
-// browser's (up to 1 GiB). Main thread.
+// browser's (up to 1 GiB). And what pages hold in memory is bounded: a web process, or the
+// network process (which keeps the pages' Blobs), past kProcessMemoryLimitMB is ended by
+// WebKit. A web process's pages fail (the engine tells of it) while the program and the
+// views of other processes go on; WebKit starts another network process for the next
+// loads, and those under way fail. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +30,18 @@ public:
     // at its first use; a later home gets a context of its own, while views made for the
     // former keep theirs. Not owned by the caller.
     static WebKitWebContext* current();
+
+    // What one web process, or the network process, may hold (WebKit's measure: its
+    // private memory, the script heap and the Blobs included), in MiB, before WebKit ends
+    // it. A process of an ad page, of the engine's own pages or of a landing page holds a
+    // few tens of MiB; one whose page piles up arrays or Blobs without end is stopped here
+    // instead of at the machine's memory. WebKit measures every kMemoryCheckSeconds, so a
+    // process may pass the limit by what its page allocates in that time.
+    static constexpr unsigned kProcessMemoryLimitMB = 512;
+    static constexpr double kMemoryCheckSeconds = 1;
+    // The limit given to the contexts of homes entered from now on, and to the network
+    // processes started from then on (tests: a small one, met quickly).
+    static void setProcessMemoryLimitMB(unsigned megabytes);
 
     // What the pages of one origin, and of all origins together, may keep on a volume of
     // at least 1 GiB. On a smaller volume all together get an eighth of it, one origin a

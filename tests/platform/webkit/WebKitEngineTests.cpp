@@ -16,12 +16,14 @@
 #include "platform/uikit/ViewRenderer.h"
 #include "platform/webkit/UIWebView.h"
 #include "platform/webkit/WebKitEngine.h"
+#include "platform/webkit/WebKitHomeContext.h"
 #include "platform/webkit/WebKitWebProcesses.h"
 #include "platform/webkit/WebViewEngineClient.h"
 #include "tests/platform/webkit/ScriptAnswerLog.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestHome.h"
 #include "tests/support/webkit/MainContextWait.h"
 #include "tests/support/webkit/RecordingWebViewDelegate.h"
 
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <optional>
 #include <sstream>
 
 using ::testing::Contains;
@@ -492,6 +495,123 @@ TEST_F(RealWebViewTest, APageThatStopsAnsweringIsEndedAndTheNextLoads) {
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "next");
 }
 
+// A page that keeps what it makes, 16 MiB at a time, until it holds kHoardedAtMostMiB (far
+// past the limit these tests give a process, so that a page nobody stops says so), then
+// asks for zmsg://held. Its Blobs live in the network process, not in the page's: it makes
+// a canary Blob first and asks for zmsg://lost when that can no longer be read.
+constexpr int kHoardedAtMostMiB = 1024;
+constexpr const char* kHoardingPage = R"(<script>
+    const kept = [];
+    const piece = (n) => { PIECE };
+    const canary = URL.createObjectURL(new Blob(['canary']));
+    let held = 0;
+    const more = async () => {
+        if (held >= AT_MOST) {
+            location = 'zmsg://held';
+            return;
+        }
+        kept.push(piece(held));
+        held += 16;
+        try {
+            if (await (await fetch(canary)).text() !== 'canary') {
+                throw new Error();
+            }
+        } catch (error) {
+            location = 'zmsg://lost';
+            return;
+        }
+        setTimeout(more, 0);
+    };
+    setTimeout(more, 0);
+</script>)";
+
+class BoundedMemoryWebViewTest : public RealWebViewTest {
+protected:
+    static constexpr unsigned kMemoryLimitMB = 160;
+
+    // The views are made in a home entered after the limit is set, so that they get a
+    // context of their own with it.
+    void SetUp() override {
+        WebKitHomeContext::setProcessMemoryLimitMB(kMemoryLimitMB);
+        home.emplace();
+        RealWebViewTest::SetUp();
+        other->setDelegate(otherDelegate);
+        window->addSubview(other);
+        other->loadHTMLStringBaseURL("<title>other</title>", NSURL::URLWithString(kBase));
+        ASSERT_TRUE(turnMainContextUntil(
+            [&] { return !otherDelegate->log.empty() && otherDelegate->log.back() == "finish"; }));
+    }
+    void TearDown() override {
+        WebKitHomeContext::setProcessMemoryLimitMB(WebKitHomeContext::kProcessMemoryLimitMB);
+    }
+
+    // Loads the hoarding page keeping `piece` and waits until it went, lost its Blobs or
+    // held all it wanted.
+    void hoard(const std::string& piece) {
+        std::string html = kHoardingPage;
+        html.replace(html.find("PIECE"), 5, piece);
+        html.replace(html.find("AT_MOST"), 7, std::to_string(kHoardedAtMostMiB));
+        ASSERT_NO_FATAL_FAILURE(loadPage(html));
+        ASSERT_TRUE(turnMainContextUntil([&] { return webView->pageSnapshot() != nullptr; }));
+        ASSERT_TRUE(turnMainContextUntil(
+            [&] {
+                return logHas("fail -1") || logHas("ask zmsg://lost 5") ||
+                       logHas("ask zmsg://held 5");
+            },
+            60));
+        EXPECT_FALSE(logHas("ask zmsg://held 5"));
+    }
+    // The page of another process still answers, and this view loads the next page.
+    void expectOtherPagesGoOn() {
+        EXPECT_EQ(other->stringByEvaluatingJavaScriptFromString("document.title"), "other");
+        delegate->log.clear();
+        ASSERT_NO_FATAL_FAILURE(loadPage("<title>next</title>"));
+        EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "next");
+    }
+
+    std::optional<TestHome> home;
+    std::shared_ptr<RecordingWebViewDelegate> otherDelegate =
+        std::make_shared<RecordingWebViewDelegate>();
+    std::shared_ptr<UIWebView> other = UIWebView::initWithFrame(CGRectMake(0, 0, 200, 100));
+};
+
+// A page that piles up memory without end in its script's heap has its process ended at the
+// limit: its view hears the load failed and shows no picture of it, one line names the page
+// and why, and the program and the other pages go on.
+TEST_F(BoundedMemoryWebViewTest, APageHoardingMemoryIsEndedAndOtherPagesGoOn) {
+    struct Case {
+        const char* kept;
+        const char* piece;
+    };
+    const Case cases[] = {
+        {"typed arrays", "const a = new Uint8Array(16 << 20); a.fill(n | 1); return a;"},
+        {"arrays of numbers", "return new Array(2 << 20).fill(n + 0.5);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        delegate->log.clear();
+        CapturedLog log;
+        ASSERT_NO_FATAL_FAILURE(hoard(c.piece));
+        EXPECT_TRUE(logHas("fail -1"));
+        EXPECT_TRUE(webView->pageSnapshot() == nullptr) << "a picture of the page that went";
+        EXPECT_THAT(log.lines(),
+                    ElementsAre("WebKitEngine: the page \"" + std::string(kBase) +
+                                "\" held more memory than a web process may; its process was "
+                                "ended"));
+        ASSERT_NO_FATAL_FAILURE(expectOtherPagesGoOn());
+    }
+}
+
+// Blobs behind object URLs are kept by the network process every page shares: it is ended at
+// the same limit, the Blobs going with it, and WebKit starts another for the pages' next
+// loads.
+TEST_F(BoundedMemoryWebViewTest, BlobsPiledUpBehindObjectURLsGoWithTheirProcess) {
+    ASSERT_NO_FATAL_FAILURE(hoard("const a = new Uint8Array(16 << 20); a.fill(n | 1);"
+                                  " return URL.createObjectURL(new Blob([a]));"));
+    EXPECT_TRUE(logHas("ask zmsg://lost 5"));
+    ASSERT_NO_FATAL_FAILURE(expectOtherPagesGoOn());
+}
+
 // A client of an engine made directly: it records what the engine tells it.
 class RecordingEngineClient : public WebViewEngineClient {
 public:
@@ -505,6 +625,7 @@ public:
         log.push_back("fail " + std::to_string(error->code()));
     }
     void engineContentDidChange(const CGSize&) override {}
+    void engineWebProcessDidEnd() override { log.push_back("ended"); }
     void engineResponsivenessDidChange(bool responsive) override {
         log.push_back(responsive ? "answers" : "silent");
     }
@@ -533,13 +654,13 @@ protected:
 };
 
 // Ending a shared process ends every page in it: the engine that ended it says nothing (its
-// view tells its own story), while the other page's client hears its page failed, though
-// its load had long finished.
+// view tells its own story), while the other page's client hears its process ended and its
+// page failed, though its load had long finished.
 TEST_F(SharedProcessEngineTest, APageEndedWithAProcessItSharesFailsInItsOwnClient) {
     CapturedLog log;
     engines[0]->terminateWebProcess();
     EXPECT_THAT(clients[0].log, IsEmpty());
-    EXPECT_THAT(clients[1].log, ElementsAre("fail -1"));
+    EXPECT_THAT(clients[1].log, ElementsAre("ended", "fail -1"));
     EXPECT_THAT(log.lines(), ElementsAre(StartsWith("WebKitEngine: the page's web process ended")));
 }
 
