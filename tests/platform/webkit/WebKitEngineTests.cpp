@@ -527,7 +527,7 @@ constexpr const char* kHoardingPage = R"(<script>
 
 class BoundedMemoryWebViewTest : public RealWebViewTest {
 protected:
-    static constexpr unsigned kMemoryLimitMB = 160;
+    static constexpr unsigned kMemoryLimitMB = 96;
 
     // The views are made in a home entered after the limit is set, so that they get a
     // context of their own with it.
