@@ -71,8 +71,8 @@ public:
     // stepping the held tasks run on the calling thread meanwhile. Never from a pool task.
     void waitUntilIdle();
 
-    // How long process exit waits for running tasks before leaving their workers behind
-    // (2 s unless set; a test of exit sets a short one).
+    // How long process exit waits for running tasks and the queued writes asked for before
+    // leaving their workers behind (2 s unless set; a test of exit sets a short one).
     void setShutdownGrace(std::chrono::milliseconds grace);
     // Asked when the pool stops at the process's end, before it waits for the running tasks:
     // a long task whose result would no longer be delivered (a picture's decode) ends early.
