@@ -97,7 +97,8 @@ bool NSData::writeToFileAtomically(const std::vector<uint8_t>& data, const std::
     const std::string temporaryName =
         std::string(kTemporaryPrefix).append(target.filename().string()).append(kTemporarySuffix);
     std::string temporary = (folder / temporaryName).string();
-    int fd = ::mkstemp(temporary.data());
+    // Not handed on to a child started meanwhile (a web process), with its lock.
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
