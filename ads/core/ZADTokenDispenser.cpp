@@ -13,11 +13,12 @@
 #include "ads/signals/ZADSignedInUser.h"
 #include "ads/signals/ZADStubsForGID.h"
 #include "platform/base/Check.h"
-#include "platform/base/FileWriteScope.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/foundation/AtomicWriteLeftovers.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSJSONSerialization.h"
 #include "platform/foundation/NSMutableURLRequest.h"
@@ -28,10 +29,6 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/NSUserDefaults.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -55,28 +52,6 @@ std::string lowercased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-// Writes the bytes to a file only the user may read or write, replacing the old one whole.
-void writePrivateFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const FileWriteScope writing;
-    const std::string temporary = path + ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return;
-    }
-    // A file left by an older run may have been made with other permissions.
-    bool written = ::fchmod(fd, 0600) == 0;
-    size_t at = 0;
-    while (written && at < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
-        written = n > 0;
-        at += written ? static_cast<size_t>(n) : 0;
-    }
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-    }
 }
 
 } // namespace
@@ -303,7 +278,8 @@ void ZADTokenDispenser::requestTokenForUser(const std::shared_ptr<ZADSignedInUse
             if (error || !data || !http || http->statusCode() < 200 || http->statusCode() > 299) {
                 return;
             }
-            queue->async([weak, user, data = std::move(*data)] {
+            // The token's cache file is kept even by a program that ends meanwhile.
+            queue->asyncWrite(cacheFilePath(), [weak, user, data = std::move(*data)] {
                 if (auto self = weak.lock()) {
                     self->cacheTokenFromResponseDataUser(data, user);
                 }
@@ -472,7 +448,11 @@ void ZADTokenDispenser::saveCache() const {
     }
     if (auto bytes = NSPropertyListSerialization::dataWithPropertyList(
             PlistValue(std::move(archive)), NSPropertyListFormat::Binary, nullptr)) {
-        writePrivateFile(path, *bytes);
+        // Only the user may read the tokens; a link or a pipe in the file's place is
+        // replaced, never written through.
+        if (!NSData::writeToFileAtomically(*bytes, path, NSData::Readers::OwnerOnly)) {
+            ZADLogPrint("Cannot write the token cache %@", path);
+        }
     }
 }
 
@@ -482,6 +462,7 @@ void ZADTokenDispenser::loadCache() {
     if (path.empty()) {
         return;
     }
+    AtomicWriteLeftovers::removeFor(path);
     const auto archive = NSPropertyListSerialization::propertyListWithContentsOfFile(
         path, nullptr, NSPropertyListSerialization::kMaxSettingsFileLength);
     if (!archive || !archive->array()) {

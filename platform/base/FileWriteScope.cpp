@@ -2,6 +2,8 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdio>
+#include <map>
 #include <mutex>
 
 namespace {
@@ -9,9 +11,11 @@ struct Writes {
     std::mutex mutex;
     // Signalled when a write ends.
     std::condition_variable ended;
-    // Threads holding a scope.
-    size_t underWay = 0;
+    // The writes under way by their number: what each names.
+    std::map<size_t, std::string> underWay;
+    size_t lastNumber = 0;
     bool closed = false;
+    std::chrono::milliseconds waitBound{5000};
 };
 
 Writes& writes() {
@@ -20,11 +24,12 @@ Writes& writes() {
     return *shared;
 }
 
-// The scopes this thread holds.
+// The scopes this thread holds, and the number of its outermost one.
 thread_local size_t heldHere = 0;
+thread_local size_t writeHere = 0;
 } // namespace
 
-FileWriteScope::FileWriteScope() {
+FileWriteScope::FileWriteScope(std::string what) {
     if (heldHere++ > 0) {
         return; // part of the write under way, which the end waits for
     }
@@ -32,7 +37,8 @@ FileWriteScope::FileWriteScope() {
     std::unique_lock lock(state.mutex);
     // Closed for good: the process ends while the thread waits.
     state.ended.wait(lock, [&state] { return !state.closed; });
-    ++state.underWay;
+    writeHere = ++state.lastNumber;
+    state.underWay.emplace(writeHere, std::move(what));
 }
 
 FileWriteScope::~FileWriteScope() {
@@ -41,13 +47,26 @@ FileWriteScope::~FileWriteScope() {
     }
     Writes& state = writes();
     std::lock_guard lock(state.mutex);
-    --state.underWay;
+    state.underWay.erase(writeHere);
     state.ended.notify_all();
+}
+
+void FileWriteScope::setWaitBound(std::chrono::milliseconds bound) {
+    Writes& state = writes();
+    std::lock_guard lock(state.mutex);
+    state.waitBound = bound;
 }
 
 void FileWriteScope::closeAndWait() {
     Writes& state = writes();
     std::unique_lock lock(state.mutex);
     state.closed = true;
-    state.ended.wait(lock, [&state] { return state.underWay == 0; });
+    if (state.ended.wait_for(lock, state.waitBound, [&state] { return state.underWay.empty(); })) {
+        return;
+    }
+    std::string names;
+    for (const auto& [number, what] : state.underWay) {
+        names += (names.empty() ? "" : ", ") + what;
+    }
+    std::fprintf(stderr, "FileWriteScope: left unfinished at exit: %s\n", names.c_str());
 }

@@ -39,9 +39,10 @@ public:
     // Called by a step that leaves a thread of ours running.
     void noteThreadLeftRunning();
     // When a step left a thread running, ends the process here with `status`: once the
-    // file writes under way have ended (FileWriteScope: none begins after) and the C and C++
-    // output streams are flushed, skipping the static destructors and exit handlers (under
-    // the leak checker, after the leak check a normal exit runs). Otherwise returns.
+    // file writes under way have ended or their bound has passed (FileWriteScope: none
+    // begins after, those left are named) and the C and C++ output streams are flushed,
+    // skipping the static destructors and exit handlers (under the leak checker, after the
+    // leak check a normal exit runs). Otherwise returns.
     void endIfThreadLeftRunning(int status);
 
     struct Registration {

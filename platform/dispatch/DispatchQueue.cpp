@@ -115,6 +115,14 @@ void DispatchQueue::runAsCurrent(const std::function<void()>& block) {
 }
 
 void DispatchQueue::async(std::function<void()> block) {
+    submit(std::move(block), {});
+}
+
+void DispatchQueue::asyncWrite(std::string what, std::function<void()> block) {
+    submit(std::move(block), std::move(what));
+}
+
+void DispatchQueue::submit(std::function<void()> block, std::string write) {
     if (!checkBlock(block, label_)) {
         return;
     }
@@ -124,7 +132,8 @@ void DispatchQueue::async(std::function<void()> block) {
     if (kind_ == Kind::Main) {
         NSRunLoop::mainRunLoop().postTask(std::move(task));
     } else {
-        GlobalThreadPool::shared().submit(kind_ == Kind::Serial ? this : nullptr, std::move(task));
+        GlobalThreadPool::shared().submit(kind_ == Kind::Serial ? this : nullptr, std::move(task),
+                                          std::move(write));
     }
 }
 

@@ -34,6 +34,10 @@ public:
     std::string description() const override;
 
     void async(std::function<void()> block);
+    // As async, for a write asked for (a picture saved, a cache kept) that `what` names:
+    // a program that ends before a worker came to it still carries it out within the
+    // pool's grace, or names it in a line as not saved (GlobalThreadPool::submit).
+    void asyncWrite(std::string what, std::function<void()> block);
     // Runs the block and waits for it. The main queue from the main thread and the
     // concurrent queues run it on the calling thread at once; a serial queue runs it on
     // the calling thread too, once what was queued there before has run and while nothing
@@ -52,6 +56,8 @@ private:
     // Runs the block with this queue as current() on the calling thread, the queues it
     // runs inside still current too.
     void runAsCurrent(const std::function<void()>& block);
+    // async and asyncWrite; `write` empty for async.
+    void submit(std::function<void()> block, std::string write);
 
     Kind kind_;
     std::string label_;

@@ -37,7 +37,7 @@ void GlobalThreadPool::shutDown() {
         return;
     }
     stopping_ = true;
-    std::deque<Task> dropped = dropPendingLocked();
+    std::deque<Task> dropped = dropPendingLocked(true);
     workAvailable_.notify_all();
     lock.unlock();
     // Outside the lock: the running tasks' stop callbacks run here.
@@ -47,6 +47,14 @@ void GlobalThreadPool::shutDown() {
         return std::all_of(workerExitedFlags_.begin(), workerExitedFlags_.end(),
                            [](bool exited) { return exited; });
     });
+    std::deque<Task> unsaved = dropPendingLocked();
+    if (!unsaved.empty()) {
+        std::string names;
+        for (const Task& task : unsaved) {
+            names += (names.empty() ? "" : ", ") + task.write;
+        }
+        std::fprintf(stderr, "GlobalThreadPool: not saved at exit: %s\n", names.c_str());
+    }
     for (size_t i = 0; i < workers_.size(); ++i) {
         if (workerExitedFlags_[i]) {
             workers_[i].join();
@@ -59,16 +67,20 @@ void GlobalThreadPool::shutDown() {
     lock.unlock();
 }
 
-void GlobalThreadPool::submit(const void* serialKey, std::function<void()> task) {
+void GlobalThreadPool::submit(const void* serialKey, std::function<void()> task,
+                              std::string write) {
     if (!task) {
         std::fprintf(stderr, "GlobalThreadPool: ignoring an empty task\n");
         return;
     }
     std::lock_guard lock(mutex_);
     if (stopping_) {
+        if (!write.empty()) {
+            std::fprintf(stderr, "GlobalThreadPool: not saved at exit: %s\n", write.c_str());
+        }
         return;
     }
-    pending_.push_back(Task{serialKey, std::move(task)});
+    pending_.push_back(Task{serialKey, std::move(task), nullptr, std::move(write)});
     if (manual_) {
         progress_.notify_all();
     } else {
@@ -152,7 +164,7 @@ GlobalThreadPool::TurnOutcome GlobalThreadPool::runInTurn(const void* serialKey,
         startLocked(serialKey);
     } else {
         Turn turn;
-        pending_.push_back(Task{serialKey, nullptr, &turn});
+        pending_.push_back(Task{serialKey, nullptr, &turn, {}});
         while (turn.state == Turn::State::Waiting) {
             if (!manual_) {
                 // The key's earlier tasks that no worker has started run here, in order,
@@ -175,7 +187,7 @@ GlobalThreadPool::TurnOutcome GlobalThreadPool::runInTurn(const void* serialKey,
             return TurnOutcome::Dropped;
         }
     }
-    runTakenLocked(lock, Task{serialKey, [&work] { work(); }}, nullptr);
+    runTakenLocked(lock, Task{serialKey, [&work] { work(); }, nullptr, {}}, nullptr);
     return TurnOutcome::Ran;
 }
 
@@ -295,16 +307,22 @@ void GlobalThreadPool::startNextInQueueLocked(const void* serialKey) {
     }
 }
 
-std::deque<GlobalThreadPool::Task> GlobalThreadPool::dropPendingLocked() {
+std::deque<GlobalThreadPool::Task> GlobalThreadPool::dropPendingLocked(bool keepWrites) {
     std::deque<Task> dropped;
-    dropped.swap(pending_);
-    for (Task& task : dropped) {
+    std::deque<Task> kept;
+    for (Task& task : pending_) {
+        if (keepWrites && !task.write.empty()) {
+            kept.push_back(std::move(task));
+            continue;
+        }
         if (task.turn) {
             task.turn->state = Turn::State::Dropped;
             task.turn->changed.notify_one();
             task.turn = nullptr;
         }
+        dropped.push_back(std::move(task));
     }
+    pending_.swap(kept);
     return dropped;
 }
 
@@ -325,10 +343,12 @@ void GlobalThreadPool::workerLoop(size_t index) {
         workAvailable_.wait(lock, [this] {
             return stopping_ || (!manual_ && findRunnableLocked() != pending_.end());
         });
-        if (stopping_) {
-            break;
+        // Once stopping, what is still queued is the writes asked for, which run first.
+        const auto next = manual_ ? pending_.end() : findRunnableLocked();
+        if (next == pending_.end()) {
+            break; // stopping
         }
-        runTakenLocked(lock, takeLocked(findRunnableLocked()), nullptr);
+        runTakenLocked(lock, takeLocked(next), nullptr);
     }
     workerExitedFlags_[index] = true;
     workerExited_.notify_all();

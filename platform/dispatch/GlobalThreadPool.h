@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -21,8 +22,11 @@ public:
     static GlobalThreadPool& shared();
 
     // Queues a task. Tasks sharing a non-null serial key run one at a time, in the order
-    // they were submitted; tasks without one may run concurrently.
-    void submit(const void* serialKey, std::function<void()> task);
+    // they were submitted; tasks without one may run concurrently. A task that is a write
+    // asked for (a picture saved, a cache kept) names it in `write`: the end carries it out
+    // even when no worker had come to it yet, within the grace, and names it in a line
+    // as not saved when it cannot (see shutDown).
+    void submit(const void* serialKey, std::function<void()> task, std::string write = {});
 
     void setManualStepping(bool manual);
     bool isManualStepping() const;
@@ -67,8 +71,8 @@ public:
     // stepping the held tasks run on the calling thread meanwhile. Never from a pool task.
     void waitUntilIdle();
 
-    // How long process exit waits for running tasks before leaving their workers behind
-    // (2 s unless set; a test of exit sets a short one).
+    // How long process exit waits for running tasks and the queued writes asked for before
+    // leaving their workers behind (2 s unless set; a test of exit sets a short one).
     void setShutdownGrace(std::chrono::milliseconds grace);
     // Asked when the pool stops at the process's end, before it waits for the running tasks:
     // a long task whose result would no longer be delivered (a picture's decode) ends early.
@@ -91,6 +95,8 @@ private:
         const void* serialKey;
         std::function<void()> work;
         Turn* turn = nullptr;
+        // What the task writes, when it is a write asked for; else empty.
+        std::string write;
     };
 
     GlobalThreadPool() = default;
@@ -99,10 +105,12 @@ private:
     // returns with the lock held.
     bool runEarlierTaskOfKeyLocked(std::unique_lock<std::mutex>& lock, const void* serialKey,
                                    const EarlierTaskRunner& runEarlier);
-    // Queued tasks are dropped, running ones are asked to stop (stopToken) and given a
-    // moment to end, and a worker stuck in its task is left behind rather than hung on,
-    // which ProcessEnd hears of: the process then ends without its static destructors.
-    // Once: later calls do nothing.
+    // Queued tasks are dropped but for the writes asked for, running ones are asked to stop
+    // (stopToken), and the workers are given a moment (the grace) to end them and to carry
+    // out those writes; a write still queued then is named in a line as not saved, and a
+    // worker stuck in its task is left behind rather than hung on, which ProcessEnd hears
+    // of: the process then ends without its static destructors. Once: later calls do
+    // nothing.
     void shutDown();
     // The oldest task whose serial queue is not busy, or pending_.end(); never a waiting
     // turn, which is handed its key when the key's previous task finishes.
@@ -122,9 +130,9 @@ private:
     // Once the key is free: hands it to its next queued entry when that is a waiting
     // turn, else wakes a worker when a task of the key is queued.
     void startNextInQueueLocked(const void* serialKey);
-    // Empties the queue, telling the waiting turns they were dropped; the tasks are returned
-    // to be destroyed outside the lock.
-    std::deque<Task> dropPendingLocked();
+    // Empties the queue but for the writes asked for when `keepWrites`, telling the waiting
+    // turns they were dropped; the tasks are returned to be destroyed outside the lock.
+    std::deque<Task> dropPendingLocked(bool keepWrites = false);
     void startWorkersLocked();
     void workerLoop(size_t index);
     bool isIdleLocked() const { return pending_.empty() && running_ == 0 && busyMarks_ == 0; }

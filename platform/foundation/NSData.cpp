@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,8 +86,9 @@ std::optional<ByteBuffer> NSData::dataWithContentsOfFile(const std::string& path
     return bytes;
 }
 
-bool NSData::writeToFileAtomically(const std::vector<uint8_t>& data, const std::string& path) {
-    const FileWriteScope writing;
+bool NSData::writeToFileAtomically(const std::vector<uint8_t>& data, const std::string& path,
+                                   Readers readers) {
+    const FileWriteScope writing(path);
     std::filesystem::path target(path);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) {
@@ -95,7 +97,8 @@ bool NSData::writeToFileAtomically(const std::vector<uint8_t>& data, const std::
     const std::string temporaryName =
         std::string(kTemporaryPrefix).append(target.filename().string()).append(kTemporarySuffix);
     std::string temporary = (folder / temporaryName).string();
-    int fd = ::mkstemp(temporary.data());
+    // Not handed on to a child started meanwhile (a web process), with its lock.
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
@@ -103,14 +106,17 @@ bool NSData::writeToFileAtomically(const std::vector<uint8_t>& data, const std::
     // sticky ones; anything else (a link whose target's mode is not the user's, a device)
     // gives way to a new file readable by all.
     struct stat existing {};
-    const mode_t mode = ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
+    const mode_t mode = readers == Readers::OwnerOnly ? 0600
+                        : ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
                             ? (existing.st_mode & 0777)
                             : 0644;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) {
-        ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    }
+    // Locked until it is renamed: the clean-up of writes cut off (AtomicWriteLeftovers)
+    // leaves a temporary alone while a write holds it, in this process or another.
+    bool ok = ::flock(fd, LOCK_EX) == 0 && ::fchmod(fd, mode) == 0 && writeAll(fd, data) &&
+              ::fsync(fd) == 0;
+    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    // The bytes are on the disk (fsync said so) before the file takes its name.
+    ::close(fd);
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;

@@ -2,6 +2,7 @@
 
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/foundation/AtomicWriteLeftovers.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLocale.h"
@@ -72,6 +73,7 @@ const ProcessResets::Registration kNSUserDefaultsReset(ProcessResets::Stage::Fou
 } // namespace
 
 void NSUserDefaults::load() {
+    AtomicWriteLeftovers::removeFor(path_);
     std::error_code error;
     if (!fs::exists(path_, error)) {
         return;

@@ -1,5 +1,6 @@
 #include "platform/photos/PHPhotoLibrary.h"
 
+#include "platform/base/FileWriteScope.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
@@ -133,6 +134,10 @@ void PHPhotoLibrary::requestAuthorization(std::function<void(PHAuthorizationStat
                    [answer, handler = std::move(handler)] {
                        PHAuthorizationStatus status;
                        {
+                           // The write's scope before the library's lock: a thread the
+                           // end keeps from beginning a write must not hold the lock that
+                           // an album save, a write the end waits for, takes to finish.
+                           const FileWriteScope writing(accessFilePath());
                            std::lock_guard lock(state().mutex);
                            status = readStatusLocked();
                            if (status == PHAuthorizationStatus::NotDetermined) {
@@ -192,16 +197,18 @@ std::shared_ptr<const PhotoLibraryContents> PHPhotoLibrary::contents() {
         s.scannedAlbumFolder != albumFolder) {
         const auto caches =
             NSSearchPathForDirectoriesInDomains(NSCachesDirectory, NSUserDomainMask, true);
+        const std::string headerCache =
+            stringByAppendingPathComponent(caches.front(), PhotoHeaderCache::kFileName);
         AlbumSaveLeftovers::removeUnlessSaving(albumFolder);
-        s.contents = PhotoLibraryContents::scan(
-            s.libraryFolder, albumFolder,
-            PhotoHeaderCache::loadFromFile(
-                stringByAppendingPathComponent(caches.front(), PhotoHeaderCache::kFileName)));
+        s.contents = PhotoLibraryContents::scan(s.libraryFolder, albumFolder,
+                                                PhotoHeaderCache::loadFromFile(headerCache));
         s.scannedLibraryFolder = s.libraryFolder;
         s.scannedAlbumFolder = albumFolder;
-        // The rest of the scan, behind whatever album is fetched first.
-        dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_BACKGROUND, 0),
-                       [contents = s.contents] { contents->readAllHeadersAndSaveCache(); });
+        // The rest of the scan, behind whatever album is fetched first; its headers are kept
+        // even when the program ends before a worker came to it.
+        dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_BACKGROUND, 0)
+            ->asyncWrite(headerCache,
+                         [contents = s.contents] { contents->readAllHeadersAndSaveCache(); });
     }
     return s.contents;
 }

@@ -1,5 +1,6 @@
 #include "platform/photos/PhotoHeaderCache.h"
 
+#include "platform/foundation/AtomicWriteLeftovers.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
@@ -110,6 +111,7 @@ NSDate PhotoHeaderCache::FileStamp::modificationDate() const {
 
 std::shared_ptr<PhotoHeaderCache> PhotoHeaderCache::loadFromFile(const std::string& path) {
     std::shared_ptr<PhotoHeaderCache> cache(new PhotoHeaderCache(path));
+    AtomicWriteLeftovers::removeFor(path);
     std::shared_ptr<NSError> error;
     const auto stored =
         NSPropertyListSerialization::propertyListWithContentsOfFile(path, &error, kMaxFileLength);

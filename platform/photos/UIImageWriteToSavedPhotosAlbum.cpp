@@ -52,7 +52,7 @@ std::shared_ptr<NSError> writeIntoAlbum(const std::shared_ptr<UIImage>& image,
                                         const std::filesystem::path& album) {
     // A save begun is finished, its "saved" line included, even by a program that ends
     // meanwhile.
-    const FileWriteScope saving;
+    const FileWriteScope saving("a picture for the album " + album.string());
     if (!image) {
         return saveError("no image to save");
     }
@@ -101,12 +101,15 @@ void UIImageWriteToSavedPhotosAlbum(const std::shared_ptr<UIImage>& image,
     // The completion may hold the last reference to an object that owns a view: the worker
     // hands its own on to the main queue, so whichever thread ends first, the main thread
     // is the one that lets go of it.
-    dispatch_async(queue, [image, album, completion = std::move(completion)]() mutable {
-        auto error = writeIntoAlbum(image, album);
-        if (completion) {
-            dispatch_async(dispatch_get_main_queue(),
-                           [image = std::move(image), error = std::move(error),
-                            completion = std::move(completion)] { completion(image, error); });
-        }
-    });
+    // A save asked for is carried out even by a program that ends before its turn came.
+    queue->asyncWrite(
+        "a picture for the album " + album.string(),
+        [image, album, completion = std::move(completion)]() mutable {
+            auto error = writeIntoAlbum(image, album);
+            if (completion) {
+                dispatch_async(dispatch_get_main_queue(),
+                               [image = std::move(image), error = std::move(error),
+                                completion = std::move(completion)] { completion(image, error); });
+            }
+        });
 }

@@ -2,9 +2,12 @@
 
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/foundation/AtomicWriteLeftovers.h"
 #include "platform/foundation/ErrorOr.h"
 #include "platform/foundation/EventLog.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 #include "platform/storekit/SKPayment.h"
@@ -15,7 +18,6 @@
 #include "platform/uikit/UIAlertView.h"
 
 #include <algorithm>
-#include <fstream>
 #include <random>
 
 namespace {
@@ -204,6 +206,7 @@ void SKPaymentQueue::loadUnfinishedTransactions() {
     if (path.empty()) {
         return;
     }
+    AtomicWriteLeftovers::removeFor(path);
     const auto records = NSPropertyListSerialization::propertyListWithContentsOfFile(
         path, nullptr, NSPropertyListSerialization::kMaxSettingsFileLength);
     if (!records || !records->array()) {
@@ -234,14 +237,8 @@ void SKPaymentQueue::saveUnfinishedTransactions() const {
     if (!bytes) {
         return;
     }
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes->data()),
-                   static_cast<std::streamsize>(bytes->size()));
-        if (!file) {
-            return;
-        }
+    // Replaced whole, never written through a link or into a pipe in its place.
+    if (!NSData::writeToFileAtomically(*bytes, path)) {
+        NSLog("SKPaymentQueue: cannot write %@", path);
     }
-    std::rename(temporary.c_str(), path.c_str());
 }

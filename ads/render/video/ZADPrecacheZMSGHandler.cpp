@@ -7,6 +7,7 @@
 #include "ads/signals/NSURLRequest+ZADNSURLRequestUtilities.h"
 #include "ads/signals/ZADDevice.h"
 #include "platform/base/Check.h"
+#include "platform/base/FileWriteScope.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -254,6 +255,8 @@ void ZADPrecacheZMSGHandler::connectionDidReceiveData(NSURLConnection& connectio
     if (cacheFile_ < 0) {
         return;
     }
+    // Each chunk is written whole or not begun: a program that ends meanwhile waits for it.
+    const FileWriteScope writing(cachedFilePath());
     size_t written = 0;
     while (written < data.size()) {
         const ssize_t result = ::write(cacheFile_, data.data() + written, data.size() - written);

@@ -17,8 +17,10 @@
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/core/RecordingFetcherDelegate.h"
 #include "tests/support/ads/signals/FakeSignInLibrary.h"
@@ -26,10 +28,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -336,6 +341,82 @@ TEST_F(TokenDispenserServerTest, TheCacheIsAFileOnlyTheUserMayReadAndNotThePrefe
     EXPECT_TRUE(NSUserDefaults::standardUserDefaults()
                     ->objectForKey("/zivido/ads/SignedInTokens")
                     .isNull());
+}
+
+// The cache is written as a new file put in place whole: a link at its name, or at the name
+// of an older run's temporary, is replaced and its target (outside the home) left as it was.
+TEST_F(TokenDispenserServerTest, TheCacheNeverWritesThroughALink) {
+    const std::string cache = ZADTokenDispenser::cacheFilePath();
+    const TempFolder outside;
+    for (const std::string& linked : {cache, cache + ".new"}) {
+        SCOPED_TRACE(linked);
+        ZADTokenDispenser::resetForTesting();
+        std::filesystem::remove(cache);
+        std::filesystem::remove(cache + ".new");
+        outside.write("target", "not ours");
+        std::filesystem::create_directories(std::filesystem::path(cache).parent_path());
+        std::filesystem::create_symlink(outside.file("target"), linked);
+        auto dispenser = ZADTokenDispenser::sharedInstance();
+        dispenser->setCurrentUser(user);
+        environment.runUntilIdle();
+        ASSERT_TRUE(dispenser->cachedTokenForUser(user));
+        EXPECT_EQ(TempFolder::read(outside.file("target")), "not ours");
+        struct stat info {};
+        ASSERT_EQ(::lstat(cache.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        dispenser->setCurrentUser(nullptr);
+        environment.runUntilIdle();
+    }
+}
+
+// A named pipe at the name an older cache write used for its temporary holds up neither
+// the write nor the end, in a child of this program's own that then ends. It tells its
+// parent what the home holds then.
+void cacheATokenBesideAPipe(const std::vector<std::string>& arguments, int writeFd) {
+    TaskEnvironment environment;
+    TestHome home;
+    LoopbackServer server;
+    server.server().Post("/oauth2/v3/token", [](const httplib::Request&,
+                                                httplib::Response& answer) {
+        answer.set_content(R"({"access_token":"token-1","expires_in":3600})", "application/json");
+    });
+    if (!server.start()) {
+        _exit(5);
+    }
+    ZADAdServer::setBaseURL(server.url(""));
+    NSUserDefaults::standardUserDefaults()->setBoolForKey(true, ZADTokenDispenser::kEnabledKey);
+    const std::string cache = ZADTokenDispenser::cacheFilePath();
+    std::filesystem::create_directories(std::filesystem::path(cache).parent_path());
+    if (::mkfifo((cache + ".new").c_str(), 0600) != 0) {
+        _exit(6);
+    }
+    auto dispenser = ZADTokenDispenser::sharedInstance();
+    dispenser->setCurrentUser(ZADSignedInUser::initWithIssuerUserIDApplicationIDRefreshToken(
+        "https://accounts.example", "42", "client.apps.example", "refresh-1"));
+    environment.runUntilIdle();
+    struct stat pipe {};
+    struct stat written {};
+    const std::string seen =
+        std::string(::lstat((cache + ".new").c_str(), &pipe) == 0 && S_ISFIFO(pipe.st_mode)
+                        ? "pipe kept"
+                        : "pipe gone") +
+        (::lstat(cache.c_str(), &written) == 0 && S_ISREG(written.st_mode) ? ", cache written"
+                                                                           : ", no cache");
+    if (::write(writeFd, seen.data(), seen.size()) < 0) {
+        _exit(7);
+    }
+}
+const ChildProcess::Registration kCacheATokenBesideAPipe("cache-a-token-beside-a-pipe",
+                                                         &cacheATokenBesideAPipe);
+
+TEST(TokenDispenserEndTest, APipeWhereTheCacheWasWrittenHoldsNothingUp) {
+    const auto result =
+        ChildProcess::run("cache-a-token-beside-a-pipe", {}, std::chrono::seconds(30));
+    ASSERT_TRUE(result.ended) << "the cache write or the end waited on the pipe";
+    ASSERT_TRUE(WIFEXITED(result.status)) << result.status;
+    EXPECT_EQ(WEXITSTATUS(result.status), 0);
+    EXPECT_EQ(result.written, "pipe kept, cache written");
 }
 
 // A refresh token goes out only over https, or in clear to this machine's loopback names

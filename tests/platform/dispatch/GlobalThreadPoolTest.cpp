@@ -250,7 +250,7 @@ void endWithATaskRunning(const std::vector<std::string>& arguments, int writeFd)
         ProcessEnd::shared().add(ProcessEnd::Stage::Display,
                                  [displayEnds] { displayEnds->set_value(); });
         dispatch_async(global, [started, displayEnds, file] {
-            const FileWriteScope writing;
+            const FileWriteScope writing(file);
             started->set_value();
             displayEnds->get_future().wait();
             {
@@ -260,7 +260,7 @@ void endWithATaskRunning(const std::vector<std::string>& arguments, int writeFd)
                     part << chunk;
                 }
             }
-            const FileWriteScope renaming;
+            const FileWriteScope renaming(file);
             std::rename((file + ".part").c_str(), file.c_str());
         });
         // And one that never ends, as a decode that does not stop.
@@ -309,6 +309,74 @@ TEST(GlobalThreadPoolExitTest, ATaskOutlivingItsGraceEndsTheProcessAfterItsWrite
             EXPECT_EQ(std::filesystem::file_size(file, error), 128u * 64 * 1024) << error.message();
             EXPECT_FALSE(std::filesystem::exists(file + ".part"));
         }
+    }
+}
+
+// The end with writes asked for on a serial queue, in a child of this program's own: the
+// first holds the queue until the pool stops (then writes its file, or never ends and holds
+// its write scope for good), the second waits behind it. Its arguments: "carried" or
+// "stuck", and the folder the files go to. What it prints on the standard error goes to
+// the parent.
+void endWithWritesQueued(const std::vector<std::string>& arguments, int writeFd) {
+    const bool stuck = arguments.at(0) == "stuck";
+    const std::filesystem::path folder = arguments.at(1);
+    if (dup2(writeFd, STDERR_FILENO) < 0) {
+        _exit(5);
+    }
+    // For the write that ends, the grace only bounds a failure; the stuck one is left at
+    // once, and so is its scope.
+    GlobalThreadPool::shared().setShutdownGrace(stuck ? std::chrono::milliseconds(10)
+                                                      : std::chrono::milliseconds(30000));
+    FileWriteScope::setWaitBound(std::chrono::milliseconds(10));
+    const dispatch_queue_t queue = dispatch_queue_create("saves", DISPATCH_QUEUE_SERIAL);
+    auto started = std::make_shared<std::promise<void>>();
+    const auto write = [folder](const std::string& name) { std::ofstream(folder / name) << name; };
+    queue->asyncWrite("the first file", [=] {
+        const FileWriteScope writing("the first file");
+        // Until the pool stops, which it asks once it has chosen what of its queue to keep.
+        std::mutex mutex;
+        std::condition_variable_any stopped;
+        std::unique_lock lock(mutex);
+        started->set_value();
+        stopped.wait(lock, GlobalThreadPool::shared().stopToken(), [] { return false; });
+        if (stuck) {
+            std::promise<void>().get_future().wait();
+        }
+        write("first");
+    });
+    queue->asyncWrite("the second file", [=] { write("second"); });
+    started->get_future().wait();
+    ProcessEnd::shared().run();
+    ProcessEnd::shared().endIfThreadLeftRunning(0);
+    std::exit(0);
+}
+const ChildProcess::Registration kEndWithWritesQueued("end-with-writes-queued",
+                                                      &endWithWritesQueued);
+
+// A write asked for that no worker had come to when the program ends is carried out before
+// the end, or, when its queue never frees within the grace, named as not saved; a write
+// under way that never ends holds the end only for the bound, and is named as left.
+TEST(GlobalThreadPoolExitTest, QueuedWritesAreCarriedOutOrNamedAndAStuckWriteIsLeft) {
+    const struct {
+        const char* mode;
+        bool written;
+    } cases[] = {{"carried", true}, {"stuck", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const TempFolder folder;
+        const auto result = ChildProcess::run("end-with-writes-queued", {c.mode, folder.path()},
+                                              std::chrono::seconds(30));
+        ASSERT_TRUE(result.ended) << "the end waited for a write that never ends";
+        ASSERT_TRUE(WIFEXITED(result.status)) << result.status;
+        EXPECT_EQ(WEXITSTATUS(result.status), 0);
+        EXPECT_EQ(std::filesystem::exists(folder.file("first")), c.written);
+        EXPECT_EQ(std::filesystem::exists(folder.file("second")), c.written);
+        const bool named =
+            result.written.find("not saved at exit: the second file\n") != std::string::npos;
+        EXPECT_EQ(named, !c.written) << result.written;
+        const bool left =
+            result.written.find("left unfinished at exit: the first file\n") != std::string::npos;
+        EXPECT_EQ(left, !c.written) << result.written;
     }
 }
 

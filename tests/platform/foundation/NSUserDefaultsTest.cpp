@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/GlobalThreadPool.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
@@ -14,10 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -269,6 +273,43 @@ TEST_F(NSUserDefaultsTest, TargetTakenByAFolderFailsCleanly) {
     EXPECT_FALSE(defaults->synchronize());
     EXPECT_TRUE(fs::is_directory(preferencesFile()));
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"com.example.prefs.plist"}));
+}
+
+// A write killed before its rename leaves its temporary beside the preferences: the next
+// start removes it, but not one a write still holds (another process's, under way), nor
+// anything else named alike: another file's temporary, a link, a file of the user's.
+TEST_F(NSUserDefaultsTest, TheNextStartRemovesWhatAWriteCutOffLeftAndNothingElse) {
+    const std::string target = "com.example.prefs.plist";
+    // As NSData names a temporary of a write of `file`.
+    const auto temporaryOf = [](const std::string& file, const std::string& letters) {
+        return "." + file + "." + letters;
+    };
+    const std::string cutOff = temporaryOf(target, "a1B2c3");
+    const std::string underWay = temporaryOf(target, "d4E5f6");
+    const std::string link = temporaryOf(target, "g7H8i9");
+    const std::string otherFiles = temporaryOf("other.plist", "j1K2l3");
+    for (const auto& name : {cutOff, underWay, link}) {
+        ASSERT_EQ(NSData::atomicWriteTargetName(name), target) << name;
+    }
+    folder_.write("home/Library/Preferences/" + cutOff, "<plist><dict/>");
+    folder_.write("home/Library/Preferences/" + underWay, "<plist><dict/>");
+    folder_.write("home/Library/Preferences/" + otherFiles, "<plist/>");
+    folder_.write("home/Library/Preferences/" + target + ".backup", "the user's");
+    folder_.write("outside", "not ours");
+    fs::create_symlink(folder_.file("outside"), preferencesFolder() + "/" + link);
+    // Held as a write holds its temporary until the rename.
+    const int held = ::open((preferencesFolder() + "/" + underWay).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    ASSERT_TRUE(NSUserDefaults::standardUserDefaults());
+    ::close(held);
+    auto expected = std::vector<std::string>{target + ".backup", otherFiles, underWay, link};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderEntries(), expected);
+    EXPECT_EQ(TempFolder::read(folder_.file("outside")), "not ours");
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find(cutOff), std::string::npos) << log_[0];
 }
 
 // Saves asked for in the background leave the asking thread at once, and the calls made

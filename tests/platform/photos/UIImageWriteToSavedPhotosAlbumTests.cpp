@@ -1,25 +1,34 @@
 // Saving into the album: numbered files that never overwrite, the outcome told on the main
 // queue only after the write, the photo library showing the new picture, and failures.
 #include "platform/base/NSRunLoop.h"
+#include "platform/base/ProcessEnd.h"
 #include "platform/dispatch/GlobalThreadPool.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSData.h"
+#include "platform/foundation/NSPathUtilities.h"
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHAssetCollection.h"
 #include "platform/photos/UIImageWriteToSavedPhotosAlbum.h"
 #include "platform/uikit/UIImage.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/MainThreadReleaseWitness.h"
 #include "tests/support/PhotoFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
+#include <stop_token>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -188,6 +197,45 @@ TEST(UIImageWriteToSavedPhotosAlbumThreads, ConcurrentSavesGetDistinctFiles) {
     }
     EXPECT_EQ(names.size(), size_t{kSaves});
     EXPECT_TRUE(names.count("IMG_0006.png"));
+}
+
+// Two saves asked for in a row and the program ended at once, in a child of this program's
+// own: the first waits for the album's lock (taken here, as the leftovers' clean-up takes
+// it), the second behind it, until the pool stops at the end. Its argument: the home.
+void saveTwiceAndEnd(const std::vector<std::string>& arguments, int) {
+    NSSetHomeDirectory(arguments.at(0));
+    const std::string album = arguments.at(0) + "/Album";
+    std::filesystem::create_directories(album);
+    const int lock = ::open(album.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+        _exit(5);
+    }
+    // The grace only bounds a failure.
+    GlobalThreadPool::shared().setShutdownGrace(std::chrono::milliseconds(30000));
+    const std::stop_callback release(GlobalThreadPool::shared().stopToken(),
+                                     [lock] { ::close(lock); });
+    UIImageWriteToSavedPhotosAlbum(solidImage(0xff208040), nullptr);
+    UIImageWriteToSavedPhotosAlbum(solidImage(0xff000000), nullptr);
+    ProcessEnd::shared().run();
+    ProcessEnd::shared().endIfThreadLeftRunning(0);
+    std::exit(0);
+}
+const ChildProcess::Registration kSaveTwiceAndEnd("save-twice-and-end", &saveTwiceAndEnd);
+
+// A save asked for is carried out by a program that ends before the album's queue came to
+// it: a second quick Save, or one that found every worker busy, leaves its picture too.
+TEST(UIImageWriteToSavedPhotosAlbumEndTest, SavesStillQueuedAtTheEndAreCarriedOut) {
+    const TempFolder home;
+    const auto result = ChildProcess::run("save-twice-and-end", {home.path()});
+    ASSERT_TRUE(result.ended);
+    ASSERT_TRUE(WIFEXITED(result.status)) << result.status;
+    EXPECT_EQ(WEXITSTATUS(result.status), 0);
+    for (const char* name : {"IMG_0001.png", "IMG_0002.png"}) {
+        SCOPED_TRACE(name);
+        const auto saved = UIImage::imageWithContentsOfFile(home.file("Album/") + name);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->size().width, 5);
+    }
 }
 
 } // namespace
