@@ -62,7 +62,11 @@ void MixPhotosEditView::setImageViewData(const std::shared_ptr<UIImage>& image) 
     }
     const CGSize cover = MixTemplateCell::coveringSizeForImageSizeInCellSize(
         image->size(), contentView_->frame().size);
-    // Set while the zoom is at its minimum: this is the photo's on-screen size there.
+    // Set while the zoom is at its minimum: this is the photo's on-screen size there. A
+    // photo swapped into a cell the user has zoomed and moved starts there too, as it would
+    // in a new cell.
+    contentView_->setZoomScale(contentView_->minimumZoomScale());
+    contentView_->setContentOffset(CGPointZero);
     imageview_->setFrame(CGRectMake(0, 0, cover.width, cover.height));
 
     auto mask = CAShapeLayer::layer();

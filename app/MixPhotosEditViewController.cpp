@@ -38,6 +38,7 @@
 #include "platform/uikit/WeakAction.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 constexpr const char* kStyleCellIdentifier = "MixStyleCell";
@@ -103,6 +104,9 @@ unsigned modeResizing(long tag) {
                                     UIViewAutoresizingFlexibleLeftMargin};
     return UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin | sideMargins[tag];
 }
+
+// The mode buttons' names, shown under them and told to accessibility, by tag.
+constexpr const char* kModeNameKeys[] = {"Format", "title.effect", "background"};
 
 constexpr unsigned kBottomPanelResizing =
     UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin;
@@ -170,6 +174,7 @@ void MixPhotosEditViewController::addModeButtons() {
         button->setAutoresizingMask(modeResizing(tag));
         button->setTag(tag);
         button->setImageForState(UIImage::imageNamed(images[tag]), UIControlStateNormal);
+        button->setAccessibilityLabel(NSLocalizedString(kModeNameKeys[tag], ""));
         button->addTargetActionForControlEvents(
             editor, &MixPhotosEditViewController::changeActionView, UIControlEventTouchUpInside);
         view()->addSubview(button);
@@ -180,11 +185,10 @@ void MixPhotosEditViewController::addModeButtons() {
 void MixPhotosEditViewController::addModeLabels() {
     CGSize screen = editScreenSize();
     double third = screen.width / 3;
-    const char* keys[] = {"Format", "title.effect", "background"};
     for (long i = 0; i < 3; ++i) {
         auto label = UILabel::initWithFrame(CGRectMake(third * i, screen.height - 20, third, 20));
         label->setAutoresizingMask(modeResizing(i));
-        label->setText(NSLocalizedString(keys[i], ""));
+        label->setText(NSLocalizedString(kModeNameKeys[i], ""));
         // The label ends at the screen's foot: a line of the usual 17 points fills all of
         // its 20, the descenders on the screen's last row of pixels, where a bottom edge
         // of the screen cuts them; one of 15 leaves them a point and more.
@@ -228,6 +232,7 @@ void MixPhotosEditViewController::getHighQualityPhotoFromPhasset() {
             self<MixPhotosEditViewController>(),
             [requested](MixPhotosEditViewController& editor, CollagePhotoLoader::Photos photos) {
                 editor.selectedPhotos_ = std::move(photos);
+                editor.arrangeInChosenOrder();
                 editor.photosDidLoad(requested);
             }));
 }
@@ -264,7 +269,9 @@ void MixPhotosEditViewController::resetViewByStyleIndexImageCount(long style, lo
             cell->setTag(static_cast<long>(i));
             cell->setRealCellArea(cells[i].realCellArea());
             cell->setTapDelegate(editor);
-            cell->setImageViewData(selectedPhotos_[i]);
+            cell->setImageViewData(selectedPhotos_[arrangement_.at(i)]);
+            cell->layer()->setCornerRadius(look_.cornerRadius);
+            cell->setTransform(CGAffineTransformMakeScale(look_.separation, look_.separation));
             editViewArr_.push_back(cell);
             contentView_->addSubview(cell);
             auto press = UILongPressGestureRecognizer::initWithTargetAction(
@@ -274,6 +281,11 @@ void MixPhotosEditViewController::resetViewByStyleIndexImageCount(long style, lo
         }
     }
     contentView_->setContentSize(area);
+}
+
+void MixPhotosEditViewController::arrangeInChosenOrder() {
+    arrangement_.resize(selectedPhotos_.size());
+    std::iota(arrangement_.begin(), arrangement_.end(), size_t{0});
 }
 
 void MixPhotosEditViewController::removeCells() {
@@ -317,8 +329,8 @@ void MixPhotosEditViewController::changeActionView(const UIButton& sender) {
     backImageBtn_->setImageForState(
         UIImage::imageNamed(tag == kBackgroundMode ? "bg_blue.png" : "bg.png"),
         UIControlStateNormal);
-    // Only one bottom area shows at a time, and each is built anew with its controls at
-    // their starting values.
+    // Only one bottom area shows at a time, and each is built anew; the sliders show the
+    // values in force.
     if (boottomEditView_) {
         boottomEditView_->removeFromSuperview();
         boottomEditView_.reset();
@@ -352,9 +364,11 @@ void MixPhotosEditViewController::addLableAndSliderInBoottomVIew() {
         Change change;
     };
     const Row rows[] = {
-        {10, "radius.png", 0, 100, 0, &MixPhotosEditViewController::changeCornerRadius},
-        {40, "separation.png", 0.1f, 1.0f, 1.0f, &MixPhotosEditViewController::changeSeparation},
-        {70, "border", 0.1f, 1.0f, 1.0f, &MixPhotosEditViewController::changeBorder},
+        {10, "radius.png", 0, 100, look_.cornerRadius,
+         &MixPhotosEditViewController::changeCornerRadius},
+        {40, "separation.png", 0.1f, 1.0f, look_.separation,
+         &MixPhotosEditViewController::changeSeparation},
+        {70, "border", 0.1f, 1.0f, look_.border, &MixPhotosEditViewController::changeBorder},
     };
     const auto editor = self<MixPhotosEditViewController>();
     for (const Row& row : rows) {
@@ -419,19 +433,22 @@ void MixPhotosEditViewController::addColorAndBackImageBoottomScrView() {
 }
 
 void MixPhotosEditViewController::changeCornerRadius(const UISlider& slider) {
+    look_.cornerRadius = slider.value();
     for (const auto& cell : editViewArr_) {
-        cell->layer()->setCornerRadius(slider.value());
+        cell->layer()->setCornerRadius(look_.cornerRadius);
     }
 }
 
 void MixPhotosEditViewController::changeSeparation(const UISlider& slider) {
+    look_.separation = slider.value();
     for (const auto& cell : editViewArr_) {
-        cell->setTransform(CGAffineTransformMakeScale(slider.value(), slider.value()));
+        cell->setTransform(CGAffineTransformMakeScale(look_.separation, look_.separation));
     }
 }
 
 void MixPhotosEditViewController::changeBorder(const UISlider& slider) {
-    contentView_->setTransform(CGAffineTransformMakeScale(slider.value(), slider.value()));
+    look_.border = slider.value();
+    contentView_->setTransform(CGAffineTransformMakeScale(look_.border, look_.border));
 }
 
 void MixPhotosEditViewController::changeBackColor(const UIButton& sender) {
@@ -482,9 +499,7 @@ void MixPhotosEditViewController::longPress(UILongPressGestureRecognizer& recogn
             CGPoint inCell = (*cell)->convertPointFromView(location, contentView_.get());
             auto area = (*cell)->realCellArea();
             if (area && area->containsPoint(inCell)) {
-                // Dropped on the pressed cell itself, this writes each image back in place.
-                pressed->setImage((*cell)->imageview()->image());
-                (*cell)->imageview()->setImage(tempImageView_->image());
+                swapPhotos(*pressed, **cell);
                 break;
             }
         }
@@ -493,6 +508,26 @@ void MixPhotosEditViewController::longPress(UILongPressGestureRecognizer& recogn
         state == UIGestureRecognizerState::Failed) {
         endDrag(*pressed);
     }
+}
+
+void MixPhotosEditViewController::swapPhotos(const UIImageView& pressed,
+                                             MixPhotosEditView& target) {
+    auto source = std::find_if(editViewArr_.begin(), editViewArr_.end(), [&](const auto& cell) {
+        return cell->imageview().get() == &pressed;
+    });
+    auto destination = std::find_if(editViewArr_.begin(), editViewArr_.end(),
+                                    [&](const auto& cell) { return cell.get() == &target; });
+    if (source == editViewArr_.end() || destination == editViewArr_.end() ||
+        source == destination) {
+        return;
+    }
+    const auto from = static_cast<size_t>(source - editViewArr_.begin());
+    const auto to = static_cast<size_t>(destination - editViewArr_.begin());
+    std::swap(arrangement_.at(from), arrangement_.at(to));
+    // Each photo covers its new cell as a layout would show it there, in its own shape: a
+    // turn's relayout then changes nothing the user sees.
+    (*source)->setImageViewData(selectedPhotos_[arrangement_[from]]);
+    (*destination)->setImageViewData(selectedPhotos_[arrangement_[to]]);
 }
 
 void MixPhotosEditViewController::endDrag(UIView& pressed) {
@@ -542,6 +577,9 @@ void MixPhotosEditViewController::collectionViewDidSelectItemAtIndexPath(
     long row = indexPath.row();
     removeCells();
     sharedCurrentStyleNumber = row + 1;
+    // A style starts afresh: the photos in the order they were chosen, the look as at first.
+    arrangeInChosenOrder();
+    look_ = CollageLook();
     contentView_->setTransform(CGAffineTransformIdentity);
     resetViewByStyleIndexImageCount(row + 1, static_cast<long>(selectedPhotos_.size()));
     sharedSelectedStyleRow = row;

@@ -9,6 +9,7 @@
 #include "platform/uikit/UICollectionViewDelegate.h"
 #include "platform/uikit/UIViewController.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,11 +83,13 @@ public:
 
     void viewDidLoad() override;
     // The collage is placed anew below the bar, keeping its upright shape, and the cells
-    // are laid out in it again; the border scale stays.
+    // are laid out in it again with what the user set: the swapped photos, the corner
+    // radius, the separation and the border scale.
     void didRotateFromInterfaceOrientation(UIInterfaceOrientation orientation) override;
 
-    // Builds the cells of `style` for `imageCount` photos into the collage area; the
-    // caller removes the old cells first.
+    // Builds the cells of `style` for `imageCount` photos into the collage area, each with
+    // its photo of the arrangement and the look's corner radius and separation; the caller
+    // removes the old cells first.
     void resetViewByStyleIndexImageCount(long style, long imageCount);
     // Removes every cell and lays out the current style again in the area's present frame.
     void relayoutCurrentStyle();
@@ -120,6 +123,14 @@ protected:
     MixPhotosEditViewController() = default;
 
 private:
+    // The slider panel's values in force on the collage: the cells' corner radius in points,
+    // their scale about their centres (separation) and the collage area's (border).
+    struct CollageLook {
+        float cornerRadius = 0;
+        float separation = 1;
+        float border = 1;
+    };
+
     void addStyleCollection();
     void addModeButtons();
     void addBackgroundView();
@@ -127,15 +138,23 @@ private:
     void addModeLabels();
     void addLableAndSliderInBoottomVIew();
     void addColorAndBackImageBoottomScrView();
+    // Each cell shows the photo of its own index again.
+    void arrangeInChosenOrder();
     void removeCells();
     void getHighQualityPhotoFromPhasset();
     // Every request has answered: lays out what arrived.
     void photosDidLoad(size_t requested);
     // Ends a swap drag: the floating copy goes and the pressed photo is opaque again.
     void endDrag(UIView& pressed);
+    // The photo of `pressed`'s cell and `target`'s change places, in the cells and in the
+    // arrangement a relayout follows.
+    void swapPhotos(const UIImageView& pressed, MixPhotosEditView& target);
 
     std::shared_ptr<AssetList> selectedAssets_;
     std::vector<std::shared_ptr<UIImage>> selectedPhotos_;
+    // Which photo each cell shows (an index into selectedPhotos_), as swaps left it.
+    std::vector<size_t> arrangement_;
+    CollageLook look_;
     std::shared_ptr<UIView> backgrandView_;
     std::shared_ptr<UIScrollView> contentView_;
     std::vector<std::shared_ptr<MixPhotosEditView>> editViewArr_;

@@ -70,7 +70,7 @@ ErrorOr<ProgramOptions::Screen> ProgramOptions::parseScreen(const std::string& t
         !parseNumber(view.substr(x + 1, at == std::string::npos ? std::string::npos : at - x - 1),
                      height) ||
         (at != std::string::npos && !parseNumber(view.substr(at + 1), scale))) {
-        return refused("wants WxH@S (for example 375x667@2), not: " + text);
+        return refused("wants WxH@S, or WxH for scale 2 (for example 375x667@2), not: " + text);
     }
     if (!(width >= 1 && width <= kMaxScreenPoints && height >= 1 && height <= kMaxScreenPoints &&
           scale >= 1 && scale <= 4)) {
@@ -162,10 +162,11 @@ ErrorOr<ProgramOptions> ProgramOptions::parse(int argc, char** argv, const std::
                        : "wants " + accessAnswerNames(", ", " or ") + ", not: " + value;
         });
     std::string screen;
-    text("--screen", screen, "WxH@S",
+    text("--screen", screen, "WxH[@S]",
          "The screen's size in points (1 to " + std::to_string(int(kMaxScreenPoints)) +
              " a side)\n"
-             "and its scale (1 to 4). Default: 375x667@2")
+             "and its scale (1 to 4; left out: 2). Default:\n"
+             "375x667@2")
         ->check([&options](const std::string& value) {
             // Kept as it is checked; given twice, the last one stays, as for the others.
             auto parsed = parseScreen(value);

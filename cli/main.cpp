@@ -96,7 +96,7 @@ void addAppCommands(ScenarioRunner& runner) {
     // One ad load through a slot of its own; the scenario goes on while it runs, and fails
     // at its end if the load has not ended by then.
     runner.addCommand(
-        "ad-load", {2, 4, ScenarioAdLoads::kUsage,
+        "ad-load", {2, 5, ScenarioAdLoads::kUsage,
                     [](const auto& arguments, ScenarioRunner::Next next, auto fail) {
                         if (auto started = ScenarioAdLoads::sharedInstance()->startLoad(arguments);
                             started.hasError()) {
@@ -125,21 +125,21 @@ void addAppCommands(ScenarioRunner& runner) {
     // for the picture.
     runner.addWaitForCommand("wait-for-painted-banner", ScenarioPaintedBanner::kUsage,
                              &ScenarioPaintedBanner::isOnScreen, ScenarioPaintedBanner::kAwaited);
+    // A shot of a screen whose banner may not come (no ad server) waits for one that did.
+    runner.addWaitForCommand(
+        "wait-for-painted-banner-if-shown", ScenarioPaintedBanner::kIfShownUsage,
+        &ScenarioPaintedBanner::isOnScreenOrAbsent, ScenarioPaintedBanner::kIfShownAwaited);
     // Likewise a native ad's overlay, shown when its ad's page asks.
     runner.addWaitForCommand(
         "wait-for-painted-native-page", ScenarioPaintedBanner::kNativePageUsage,
         &ScenarioPaintedBanner::isNativePageOnScreen, ScenarioPaintedBanner::kNativePageAwaited);
     // The engine's default purchase flow, with the scenario delivering what is bought.
-    runner.addCommand(
-        "purchase-flow",
-        {1, 1, "purchase-flow on", [](const auto& arguments, ScenarioRunner::Next next, auto fail) {
-             if (arguments[0] != "on") {
-                 fail("purchase-flow knows only \"on\"");
-                 return;
-             }
-             ScenarioPurchases::enableDefaultPurchaseFlow();
-             next();
-         }});
+    runner.addCommand("purchase-flow", {1, 1, ScenarioPurchases::kUsage,
+                                        [](const auto&, ScenarioRunner::Next next, auto) {
+                                            ScenarioPurchases::enableDefaultPurchaseFlow();
+                                            next();
+                                        },
+                                        &ScenarioPurchases::checkArguments});
     runner.addCommand("tree", {0, 0, "tree", [](const auto&, ScenarioRunner::Next next, auto fail) {
                                    auto window = UIApplication::sharedApplication()->keyWindow();
                                    if (!window) {

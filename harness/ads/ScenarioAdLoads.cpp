@@ -127,7 +127,8 @@ ErrorOr<FormatLoad> parse(const std::vector<std::string>& arguments) {
     }
     return refused(
         "the format is \"banner WxH\", \"native-express WxH\", \"interstitial\" or "
-        "\"reward\", then the ad unit; or \"search WxH|fluid\", the ad unit and the query; or "
+        "\"reward\", then the ad unit; or \"search WxH|fluid\", the ad unit and the query (for "
+        "fluid, then the number of ads if wanted); or "
         "\"native\", the ad unit and its ad types");
 }
 
@@ -135,18 +136,39 @@ struct SearchLoad {
     ZADAdSize adSize;
     std::string adUnit;
     std::string query;
+    // How many ads a fluid banner's page asks for; the page's own number when none.
+    std::optional<long> numberOfAds;
 };
 
-// "search", a banner size or "fluid", the ad unit and the query; nothing for other words.
+constexpr long kMostSearchAds = 10;
+
+// "search", a banner size or "fluid", the ad unit and the query, and for "fluid" the number
+// of ads if given; nothing for other words.
 std::optional<ErrorOr<SearchLoad>> parseSearch(const std::vector<std::string>& arguments) {
-    if (arguments.size() != 4 || arguments[0] != "search") {
+    if ((arguments.size() != 4 && arguments.size() != 5) || arguments[0] != "search") {
         return std::nullopt;
     }
     if (arguments[1] == "fluid") {
-        return SearchLoad{kZADAdSizeFluid, arguments[2], arguments[3]};
+        SearchLoad load{kZADAdSizeFluid, arguments[2], arguments[3], std::nullopt};
+        if (arguments.size() == 5) {
+            long number = 0;
+            const std::string& text = arguments[4];
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), number);
+            if (error != std::errc() || end != text.data() + text.size() || number < 1 ||
+                number > kMostSearchAds) {
+                return refused("'" + text + "' is not a number of ads from 1 to " +
+                               std::to_string(kMostSearchAds));
+            }
+            load.numberOfAds = number;
+        }
+        return load;
+    }
+    if (arguments.size() == 5) {
+        return refused("only a fluid search banner takes a number of ads");
     }
     if (const auto size = bannerSize(arguments[1])) {
-        return SearchLoad{ZADAdSizeMakeFromSize(*size), arguments[2], arguments[3]};
+        return SearchLoad{ZADAdSizeMakeFromSize(*size), arguments[2], arguments[3], std::nullopt};
     }
     return refused("'" + arguments[1] + "' is not a search banner size WxH (sides of 1 to " +
                    std::to_string(kLongestSide) + " points) or fluid");
@@ -340,7 +362,7 @@ ErrorOr<void> ScenarioAdLoads::startSearchLoad(const std::vector<std::string>& a
     if (parsed.hasError()) {
         return parsed.error();
     }
-    const auto& [adSize, adUnit, query] = parsed.value();
+    const auto& [adSize, adUnit, query, numberOfAds] = parsed.value();
     const auto top = keyWindowTopScreen();
     if (!top) {
         return refused("there is no screen to place the search banner on");
@@ -363,6 +385,9 @@ ErrorOr<void> ScenarioAdLoads::startSearchLoad(const std::vector<std::string>& a
     if (fluid) {
         auto request = ZADDynamicHeightSearchRequest::request();
         request->setQuery(query);
+        if (numberOfAds) {
+            request->setNumberOfAds(*numberOfAds);
+        }
         banner->loadRequest(request);
     } else {
         auto request = ZADSearchRequest::request();

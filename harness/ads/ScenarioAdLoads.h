@@ -56,14 +56,15 @@ public:
     static constexpr const char* kUsage =
         "ad-load banner WxH AD_UNIT|interstitial AD_UNIT|reward AD_UNIT|native AD_UNIT TYPES|"
         "native-express WxH AD_UNIT|zez-banner WxH,WxH AD_UNIT, or ad-load search WxH|fluid "
-        "AD_UNIT QUERY";
+        "AD_UNIT QUERY [ADS]";
 
     static std::shared_ptr<ScenarioAdLoads> sharedInstance();
     static void resetForTesting();
 
     // Whether the words are a format ("banner WxH" or "native-express WxH", sides of 1 to
     // 10000 points, or "interstitial" or "reward") followed by an ad unit, "search", a size (WxH or
-    // "fluid"), an ad unit and a query, or "native", an ad unit and its native ad types ("1,2");
+    // "fluid"), an ad unit, a query and for "fluid" the number of ads its page asks for (1 to
+    // 10, if given), or "native", an ad unit and its native ad types ("1,2");
     // the error says what is wrong.
     static ErrorOr<void> checkArguments(const std::vector<std::string>& arguments);
     // Starts one load with a new ad object; an error for words checkArguments refuses.

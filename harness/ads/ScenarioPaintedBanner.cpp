@@ -59,6 +59,13 @@ bool ScenarioPaintedBanner::isOnScreen() {
     return keyWindowHolds([](const UIView& window) { return holdsPaintedBanner(window, false); });
 }
 
+bool ScenarioPaintedBanner::isOnScreenOrAbsent() {
+    return isOnScreen() || !keyWindowHolds([](const UIView& window) {
+               return holdsPaintedPage(window, false, isBanner,
+                                       [](const UIWebView&) { return true; });
+           });
+}
+
 bool ScenarioPaintedBanner::isNativePageOnScreen() {
     // An overlay takes its size from its ad view's layout, which the screen does before
     // each frame it shows: done here too, so that the page is painted at that size.

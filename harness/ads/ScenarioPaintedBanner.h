@@ -16,11 +16,17 @@ class ScenarioPaintedBanner {
 public:
     static constexpr const char* kUsage = "wait-for-painted-banner [SECONDS]";
     static constexpr const char* kAwaited = "a banner whose page has been painted";
+    static constexpr const char* kIfShownUsage = "wait-for-painted-banner-if-shown [SECONDS]";
+    static constexpr const char* kIfShownAwaited =
+        "a banner whose page has been painted, or none on the screen";
     static constexpr const char* kNativePageUsage = "wait-for-painted-native-page [SECONDS]";
     static constexpr const char* kNativePageAwaited = "a native ad view showing a painted web page";
 
     // Whether the key window shows such a banner.
     static bool isOnScreen();
+    // The same, or that the key window shows no banner holding a page at all (its load
+    // failed): a shot of a screen whose banner may not come waits for one that has.
+    static bool isOnScreenOrAbsent();
     // Whether the key window shows a native ad view with a painted web page in it.
     static bool isNativePageOnScreen();
     // Whether `view` is shown and holds a web view that has painted its page within a

@@ -3,6 +3,7 @@
 #include "ads/render/public/ZADDefaultInAppPurchase.h"
 #include "ads/render/public/ZADDefaultInAppPurchaseDelegate.h"
 #include "harness/ads/HarnessAdsResetStage.h"
+#include "harness/ads/ScenarioAdLoads.h"
 #include "platform/base/NSObject.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/EventLog.h"
@@ -27,6 +28,13 @@ std::shared_ptr<DeliveringPurchaseDelegate>& deliveringDelegate() {
 }
 
 } // namespace
+
+ErrorOr<void> ScenarioPurchases::checkArguments(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1 || arguments[0] != "on") {
+        return makeError(ScenarioAdLoadsErrorDomain, 2, "purchase-flow knows only \"on\"");
+    }
+    return {};
+}
 
 void ScenarioPurchases::enableDefaultPurchaseFlow() {
     auto& delegate = deliveringDelegate();

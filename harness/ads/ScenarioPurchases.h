@@ -5,8 +5,16 @@
 // this, a purchase ad's click only logs that no one handles it. Main thread only.
 #pragma once
 
+#include "platform/foundation/ErrorOr.h"
+
+#include <string>
+#include <vector>
+
 class ScenarioPurchases {
 public:
+    static constexpr const char* kUsage = "purchase-flow on";
+    // Refuses any word but "on", before the scenario starts.
+    static ErrorOr<void> checkArguments(const std::vector<std::string>& arguments);
     static void enableDefaultPurchaseFlow();
     // The flow's delegate goes (between tests).
     static void resetForTesting();

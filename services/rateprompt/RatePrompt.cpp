@@ -248,7 +248,9 @@ void RatePrompt::promptIfAllCriteriaMet() {
 }
 
 void RatePrompt::promptIfNetworkAvailable() {
-    if (!checkingForPrompt_ && !checkingForAppStoreID_) {
+    // While the alert is up its answer decides; a lookup started now would answer after it
+    // and ask a second time.
+    if (!checkingForPrompt_ && !checkingForAppStoreID_ && !visibleAlert_) {
         checkingForPrompt_ = true;
         checkForConnectivityInBackground();
     }
@@ -313,6 +315,10 @@ void RatePrompt::connectionSucceeded() {
         openRatingsPageInAppStore();
     } else if (checkingForPrompt_) {
         checkingForPrompt_ = false;
+        // The user may have answered, rated or declined while the store was asked.
+        if (!shouldPromptForRating()) {
+            return;
+        }
         auto listener = delegate();
         if (!listener || listener->RatePromptShouldPromptForRating()) {
             promptForRating();

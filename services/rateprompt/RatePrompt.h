@@ -152,8 +152,9 @@ public:
     // reason for a NO is logged when verbose.
     bool shouldPromptForRating() const;
     void promptIfAllCriteriaMet();
-    // Asks the store first; the alert follows when it answers. Nothing new starts while a
-    // prompt or a rating page already waits for a lookup.
+    // Asks the store first; the alert follows when it answers, if the rule still holds then.
+    // Nothing new starts while the alert is on screen or a prompt or a rating page already
+    // waits for a lookup.
     void promptIfNetworkAvailable();
     // Shows the rating alert now, without the rule; nothing while one is on screen.
     void promptForRating();

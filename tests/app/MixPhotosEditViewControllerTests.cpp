@@ -192,7 +192,7 @@ TEST_F(TemplateEditorTest, ChoosingAStyleRebuildsTheCellsAndUndoesSwapsAndBorder
     EXPECT_EQ(editor->contentView()->transform(), CGAffineTransformIdentity);
 }
 
-TEST_F(TemplateEditorTest, SlidersShapeTheCellsAndTheCollageAndStartAfreshEachTime) {
+TEST_F(TemplateEditorTest, SlidersShapeTheCellsAndTheCollageAndShowTheValuesInForce) {
     open(2);
     editor->changeActionView(*editor->effectBtn());
     EXPECT_FALSE(editor->mixStyleCollection());
@@ -213,7 +213,7 @@ TEST_F(TemplateEditorTest, SlidersShapeTheCellsAndTheCollageAndStartAfreshEachTi
     }
     EXPECT_EQ(editor->contentView()->transform(), CGAffineTransformMakeScale(0.1f, 0.1f));
 
-    // Away and back: a new panel at the starting values; the collage keeps its look.
+    // Away and back: a new panel showing the values the collage has.
     auto firstPanel = editor->boottomEditView();
     editor->changeActionView(*editor->backImageBtn());
     auto colourPanel = editor->boottomEditView();
@@ -222,14 +222,48 @@ TEST_F(TemplateEditorTest, SlidersShapeTheCellsAndTheCollageAndStartAfreshEachTi
     EXPECT_FALSE(colourPanel->superview()) << "one panel at a time";
     rows = sliders();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0]->value(), 0);
-    EXPECT_EQ(rows[1]->value(), 1);
-    EXPECT_EQ(rows[2]->value(), 1);
+    EXPECT_EQ(rows[0]->value(), 30);
+    EXPECT_EQ(rows[1]->value(), 0.5f);
+    EXPECT_EQ(rows[2]->value(), 0.1f);
+    EXPECT_EQ(editor->editViewArr()[0]->layer()->cornerRadius(), 30);
     EXPECT_EQ(editor->contentView()->transform(), CGAffineTransformMakeScale(0.1f, 0.1f));
 
     editor->changeActionView(*editor->boardBtn());
     EXPECT_TRUE(editor->mixStyleCollection());
     EXPECT_FALSE(editor->boottomEditView());
+
+    // A style starts afresh, and the panel says so.
+    chooseStyleRow(1);
+    editor->changeActionView(*editor->effectBtn());
+    rows = sliders();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]->value(), 0);
+    EXPECT_EQ(rows[1]->value(), 1);
+    EXPECT_EQ(rows[2]->value(), 1);
+    for (const auto& cell : editor->editViewArr()) {
+        EXPECT_EQ(cell->layer()->cornerRadius(), 0);
+        EXPECT_EQ(cell->transform(), CGAffineTransformIdentity);
+    }
+}
+
+// The mode buttons go by the names written under them, so a scenario taps them by name.
+TEST_F(TemplateEditorTest, TheModeButtonsAreFoundByTheirNames) {
+    open(2);
+    window->layoutIfNeeded();
+    const std::pair<const char*, std::shared_ptr<UIButton>> modes[] = {
+        {"Effect", editor->effectBtn()},
+        {"Background", editor->backImageBtn()},
+        {"Format", editor->boardBtn()},
+    };
+    for (const auto& [name, button] : modes) {
+        SCOPED_TRACE(name);
+        auto found = TouchInjector::viewsWithLabel(window, name);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found.front(), button);
+        TouchInjector::tapAt(TouchInjector::tapPointOfView(*found.front()));
+        EXPECT_EQ(editor->mixStyleCollection() != nullptr, button == editor->boardBtn());
+        EXPECT_EQ(editor->boottomEditView() != nullptr, button != editor->boardBtn());
+    }
 }
 
 TEST_F(TemplateEditorTest, ColourAndPatternButtonsPaintTheBackground) {
@@ -323,6 +357,59 @@ TEST_F(TemplateEditorTest, RotationLaysTheCellsOutInTheNewAreaAndKeepsTheBorderS
     EXPECT_NEAR(spanned().width, background.width, 1);
     EXPECT_NEAR(spanned().height, background.height, 1);
     EXPECT_EQ(editor->contentView()->transform(), CGAffineTransformMakeScale(0.5, 0.5));
+}
+
+// What the user made survives a turn and back: the swapped photos, the corner radius, the
+// separation and the border, in the cells, in the slider panel and in the saved picture.
+TEST_F(TemplateEditorTest, ATurnKeepsTheSwapsAndTheLookTheUserSet) {
+    open(3);
+    const double first = photoWidth(0), second = photoWidth(1), third = photoWidth(2);
+    ASSERT_TRUE(
+        TouchInjector::perform(TouchGesture::pressAndDrag(insideCell(0), insideCell(1), 0.6, 0.3)));
+    ASSERT_EQ(photoWidth(0), second);
+    editor->changeActionView(*editor->effectBtn());
+    auto rows = sliders();
+    ASSERT_EQ(rows.size(), 3u);
+    const float set[] = {30, 0.8f, 0.9f};
+    for (size_t i = 0; i < 3; ++i) {
+        rows[i]->setValue(set[i]);
+        rows[i]->sendActionsForControlEvents(UIControlEventValueChanged);
+    }
+    const auto before = editor->saveAndGetMixdImage();
+
+    for (auto orientation :
+         {UIInterfaceOrientation::LandscapeLeft, UIInterfaceOrientation::Portrait}) {
+        UIApplication::sharedApplication()->rotateToInterfaceOrientation(orientation);
+        ASSERT_EQ(editor->editViewArr().size(), 3u);
+        EXPECT_EQ(photoWidth(0), second);
+        EXPECT_EQ(photoWidth(1), first);
+        EXPECT_EQ(photoWidth(2), third);
+        for (const auto& cell : editor->editViewArr()) {
+            EXPECT_EQ(cell->layer()->cornerRadius(), 30);
+            EXPECT_EQ(cell->transform(), CGAffineTransformMakeScale(0.8f, 0.8f));
+        }
+        EXPECT_EQ(editor->contentView()->transform(), CGAffineTransformMakeScale(0.9f, 0.9f));
+    }
+    // The panel built after the turn shows the values in force.
+    editor->changeActionView(*editor->backImageBtn());
+    editor->changeActionView(*editor->effectBtn());
+    rows = sliders();
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i]->value(), set[i]) << i;
+    }
+    // Upright again, the picture saved is the one made before the turn.
+    const auto after = editor->saveAndGetMixdImage();
+    const CGImage &was = *before->cgImage(), &is = *after->cgImage();
+    ASSERT_EQ(is.width(), was.width());
+    ASSERT_EQ(is.height(), was.height());
+    size_t differing = 0;
+    for (size_t y = 0; y < is.height(); ++y) {
+        for (size_t x = 0; x < is.width(); ++x) {
+            differing += is.pixelAt(x, y) != was.pixelAt(x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(TemplateEditorTest, PhotosKeepTheOrderTheyWereChosenIn) {

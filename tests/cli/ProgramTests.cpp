@@ -244,6 +244,8 @@ TEST_F(ProgramTest, BadScenariosAndOptionsStopWithExitCodeTwo) {
          "line 1: '1e9' is longer than 60 seconds"},
         {"--script '" + writeScript("shot ok\nshot \"a/b\"\n", "e.txt").string() + "'",
          "line 2: a screenshot name is a plain file name"},
+        {"--script '" + writeScript("tree\npurchase-flow off\n", "g.txt").string() + "'",
+         "line 2: purchase-flow knows only \"on\" (usage: purchase-flow on)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -259,13 +261,18 @@ TEST_F(ProgramTest, MalformedOptionsStopWithExitCodeTwo) {
         std::string message;
     };
     const Case cases[] = {
-        {"--screen 12", "--screen: wants WxH@S (for example 375x667@2), not: 12"},
-        {"--screen 375x", "--screen: wants WxH@S (for example 375x667@2), not: 375x"},
+        {"--screen 12",
+         "--screen: wants WxH@S, or WxH for scale 2 (for example 375x667@2), not: 12"},
+        {"--screen 375x",
+         "--screen: wants WxH@S, or WxH for scale 2 (for example 375x667@2), not: 375x"},
         // Not-a-number and infinity are no sizes, though they read as numbers.
-        {"--screen 375x667@nan", "--screen: wants WxH@S (for example 375x667@2), not: "
-                                 "375x667@nan"},
-        {"--screen nanxnan@2", "--screen: wants WxH@S (for example 375x667@2), not: nanxnan@2"},
-        {"--screen infx667", "--screen: wants WxH@S (for example 375x667@2), not: infx667"},
+        {"--screen 375x667@nan",
+         "--screen: wants WxH@S, or WxH for scale 2 (for example 375x667@2), not: "
+         "375x667@nan"},
+        {"--screen nanxnan@2",
+         "--screen: wants WxH@S, or WxH for scale 2 (for example 375x667@2), not: nanxnan@2"},
+        {"--screen infx667",
+         "--screen: wants WxH@S, or WxH for scale 2 (for example 375x667@2), not: infx667"},
         {"--screen 0x667", "--screen: wants sides of 1 to 10000 points and a scale of 1 to 4, "
                            "not: 0x667"},
         {"--screen 375x667@5", "--screen: wants sides of 1 to 10000 points and a scale of 1 to "
@@ -308,7 +315,7 @@ TEST_F(ProgramTest, HelpAndVersionAnswerAndExitZero) {
             {"--home DIR", "The app's home"},
             {"--library DIR", "The photo library"},
             {"--photos-access granted|denied|restricted|ask", "read the photo library"},
-            {"--screen WxH@S", "size in points"},
+            {"--screen WxH[@S]", "(1 to 4; left out: 2)"},
             {"--script FILE", "The scenario to play"},
             {"--shots DIR", "Where screenshots go"},
             {"--store-url URL", "lookup service"},
@@ -859,6 +866,37 @@ TEST_F(AdProgramTest, AScenarioThatEndsBeforeItsAdLoadFails) {
         << result.err;
 }
 
+// The bundled demo against our ad server: its shot of the menu waits for the banner, however
+// long it takes to come (here its page answers three seconds late): the banner's gradient at
+// the menu's foot.
+TEST_F(AdProgramTest, TheBundledDemosBannerShotShowsTheBanner) {
+    const fs::path inventory = dir_ / "inventory";
+    fs::copy(RunningAdServer::bundled("inventory"), inventory, fs::copy_options::recursive);
+    auto manifest = nlohmann::json::parse(readFile(inventory / "manifest.json"));
+    manifest["units"]["pub-5830192746418207/3012784561"]["delay_ms"] = 3000;
+    std::ofstream(inventory / "manifest.json") << manifest.dump();
+    RunningAdServer slowBanner(inventory);
+    ASSERT_EQ(slowBanner.error(), "");
+    ProgramRun result = playDemo("", 6, " --ad-server " + slowBanner.baseURL());
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    auto shot = UIImage::imageWithContentsOfFile((dir_ / "shots" / "banner.png").string());
+    ASSERT_TRUE(shot);
+    const uint32_t banner = shot->cgImage()->pixelAt(2 * 120, 2 * 619);
+    EXPECT_GT(int(banner & 0xff) - int(banner >> 16 & 0xff), 60) << std::hex << banner;
+}
+
+// The search banner across the top of the main menu grows to its ad above the menu's first
+// button (a fifth and a half down the screen), so it covers neither it nor its caption.
+TEST_F(AdProgramTest, TheSearchDemosBannerLeavesTheMenusButtonsFree) {
+    ProgramRun result = playDemo("search.scenario", 0, " --ad-server " + server_.baseURL());
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    const std::string line = "ad: search search-demo height ";
+    const size_t at = result.out.rfind(line);
+    ASSERT_NE(at, std::string::npos) << result.out;
+    const double height = std::stod(result.out.substr(at + line.size()));
+    EXPECT_LE(20 + height, 667 / 5.5) << height;
+}
+
 // Back at the photo picker after the save, the server's interstitial is shown over it
 // until its close control is tapped.
 TEST_F(AdProgramTest, TheFreeCollageDemoSavesTheEditedCanvasAndSeesTheInterstitial) {
@@ -946,13 +984,16 @@ TEST_F(AdProgramTest, TheMRAIDDemosExpandAndResizeTheBanner) {
         // Where only the banner reaches: the app shows there while the creative is at its
         // largest (when that is not the whole screen).
         std::optional<CGPoint> onlyBanner;
+        // Colour swatches of the creative at its largest, each of its own colour.
+        std::vector<CGPoint> swatches;
     } demos[] = {
         {"mraid.scenario",
          "mraid-expandable",
          "ZADExpandedAdAppViewController",
          {"mraid-banner", "mraid-expanded", "mraid-closed"},
          CGPointMake(187, 300),
-         std::nullopt},
+         std::nullopt,
+         {}},
         // 320 x 250 from the banner's left edge, its foot on the screen's: above the banner's
         // 50 points, and not right of its first 320.
         {"mraid-resize.scenario",
@@ -960,7 +1001,9 @@ TEST_F(AdProgramTest, TheMRAIDDemosExpandAndResizeTheBanner) {
          "MainViewController",
          {"mraid-resize-banner", "mraid-resized", "mraid-resize-closed", "mraid-resized-again"},
          CGPointMake(160, 600),
-         CGPointMake(350, 650)},
+         CGPointMake(350, 650),
+         {CGPointMake(36, 546), CGPointMake(88, 546), CGPointMake(140, 546),
+          CGPointMake(192, 546)}},
     };
     for (const auto& demo : demos) {
         SCOPED_TRACE(demo.scenario);
@@ -994,6 +1037,27 @@ TEST_F(AdProgramTest, TheMRAIDDemosExpandAndResizeTheBanner) {
         EXPECT_NE(pixels[1], pixels[0]) << "the creative at its largest";
         if (pixels.size() > 3) {
             EXPECT_EQ(pixels[3], pixels[1]) << "the creative at its largest after a shot";
+        }
+        if (!demo.swatches.empty()) {
+            auto largest = UIImage::imageWithContentsOfFile(
+                (dir_ / "shots" / (std::string(demo.shots[1]) + ".png")).string());
+            ASSERT_TRUE(largest);
+            // Set apart by more than the gradient the swatches lie on.
+            const auto apart = [](uint32_t a, uint32_t b) {
+                int most = 0;
+                for (int shift : {0, 8, 16}) {
+                    most =
+                        std::max(most, std::abs(int(a >> shift & 0xff) - int(b >> shift & 0xff)));
+                }
+                return most > 60;
+            };
+            for (size_t i = 0; i < demo.swatches.size(); ++i) {
+                for (size_t j = i + 1; j < demo.swatches.size(); ++j) {
+                    EXPECT_TRUE(apart(pixelAt(*largest, demo.swatches[i]),
+                                      pixelAt(*largest, demo.swatches[j])))
+                        << "swatches " << i << " and " << j;
+                }
+            }
         }
     }
 }

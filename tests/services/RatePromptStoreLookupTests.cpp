@@ -10,7 +10,24 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-using RatePromptStoreLookupTest = RatePromptTestFixture;
+// The store's answers are what these tests look at: the prompt's rule holds, so a lookup
+// that succeeds goes on to ask the delegate.
+class RatePromptStoreLookupTest : public RatePromptTestFixture {
+protected:
+    void SetUp() override {
+        RatePromptTestFixture::SetUp();
+        letTheRuleHold(*prompt);
+    }
+    std::shared_ptr<RatePrompt> promptWhoseRuleHolds() {
+        auto made = makePrompt();
+        letTheRuleHold(*made);
+        return made;
+    }
+    static void letTheRuleHold(RatePrompt& rating) {
+        rating.setDaysUntilPrompt(0);
+        rating.setUsesUntilPrompt(0);
+    }
+};
 
 const char* kBundleID = "com.mixphotos.collage";
 const uint64_t kStoreID = 1187402256;
@@ -231,7 +248,7 @@ TEST_F(RatePromptStoreLookupTest, AnswersOfTheStore) {
         recorder->shouldPrompt = false;
         store.setAnswer(c.answer);
         size_t asked = store.requests().size();
-        auto fresh = makePrompt();
+        auto fresh = promptWhoseRuleHolds();
         fresh->setAppStoreID(c.configuredID);
         fresh->setPreviewMode(c.previewMode);
         fresh->promptIfNetworkAvailable();
@@ -270,7 +287,7 @@ TEST_F(RatePromptStoreLookupTest, DeeplyNestedAnswersFailTheLookup) {
         recorder->calls.clear();
         recorder->error = nullptr;
         store.setAnswer({200, answer});
-        auto fresh = makePrompt();
+        auto fresh = promptWhoseRuleHolds();
         fresh->setAppStoreID(kStoreID);
         fresh->promptIfNetworkAvailable();
         finishLookups();
@@ -339,7 +356,7 @@ TEST_F(RatePromptStoreLookupTest, PlainHttpOnlyForLoopbackHosts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.base);
         recorder->error = nullptr;
-        auto fresh = makePrompt();
+        auto fresh = promptWhoseRuleHolds();
         fresh->setAppStoreID(kStoreID);
         fresh->storeLookup()->setBaseURL(c.base);
         CapturedLog log;

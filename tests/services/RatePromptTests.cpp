@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <filesystem>
@@ -465,6 +466,66 @@ TEST_F(RatePromptTest, ThePromptWaitsForTheStoreAndALaunchLookupServesIt) {
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"should prompt", "did prompt"}));
     EXPECT_TRUE(shownAlert()->tapButtonWithTitle("No, Thanks"));
     EXPECT_TRUE(prompt->declinedThisVersion());
+}
+
+// The question is asked once: an event while the alert is up starts no lookup, and a lookup
+// answering after the user has answered, or rated from the settings, brings no second alert.
+TEST_F(RatePromptTest, TheAlertIsAskedOnceWhateverTheStoreAnswersLater) {
+    store.setAnswer({200, LoopbackStore::appAnswer("com.mixphotos.collage", "1.9")});
+    struct Case {
+        const char* name;
+        // Whether the alert is up when the next event comes.
+        bool alertFirst;
+        std::function<void(RatePrompt&)> meanwhile;
+    };
+    const auto tap = [this](const char* title) {
+        return [this, title](RatePrompt&) {
+            ASSERT_TRUE(shownAlert());
+            EXPECT_TRUE(shownAlert()->tapButtonWithTitle(title));
+        };
+    };
+    const Case cases[] = {
+        {"No, Thanks", true, tap("No, Thanks")},
+        {"Rate It Now", true, tap("Rate It Now")},
+        {"Remind Me Later", true, tap("Remind Me Later")},
+        // The settings' rating entry while the prompt's lookup runs.
+        {"rated from the settings", false,
+         [](RatePrompt& rating) {
+             rating.openRatingsPageInAppStore();
+             rating.setRatedThisVersion(true);
+         }},
+    };
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* key : {"RatePromptDeclinedVersion", "RatePromptRatedVersionChecked",
+                                "RatePromptLastReminded"}) {
+            defaults->removeObjectForKey(key);
+        }
+        recorder->calls.clear();
+        auto fresh = makePrompt();
+        fresh->setAppStoreID(1187402256);
+        fresh->setDaysUntilPrompt(0);
+        fresh->setUsesUntilPrompt(1);
+        fresh->setFirstUsed(NSDate::dateWithTimeIntervalSinceNow(-86400));
+        fresh->setUsesCount(1);
+        const size_t asked = store.requests().size();
+        fresh->logEvent(false);
+        if (c.alertFirst) {
+            finishLookups();
+            ASSERT_TRUE(shownAlert());
+            fresh->logEvent(false);
+            EXPECT_FALSE(fresh->checkingForPrompt()) << "no lookup while the alert is up";
+        }
+        c.meanwhile(*fresh);
+        finishLookups();
+        EXPECT_EQ(shownAlert(), nullptr);
+        EXPECT_EQ(fresh->visibleAlert(), nullptr);
+        EXPECT_FALSE(fresh->checkingForPrompt());
+        EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "did prompt"),
+                  c.alertFirst ? 1 : 0);
+        EXPECT_EQ(store.requests().size(), asked + 1);
+    }
 }
 
 TEST_F(RatePromptTest, PromptAtLaunch) {

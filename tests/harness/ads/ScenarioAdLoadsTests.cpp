@@ -40,7 +40,8 @@ TEST(ScenarioAdLoadsTest,
     };
     const std::string badFormat =
         "the format is \"banner WxH\", \"native-express WxH\", \"interstitial\" or "
-        "\"reward\", then the ad unit; or \"search WxH|fluid\", the ad unit and the query; or "
+        "\"reward\", then the ad unit; or \"search WxH|fluid\", the ad unit and the query (for "
+        "fluid, then the number of ads if wanted); or "
         "\"native\", the ad unit and its ad types";
     const std::string badNative = "native takes the ad unit, then its ad types separated by "
                                   "commas (1 content, 2 app-install)";
@@ -79,6 +80,13 @@ TEST(ScenarioAdLoadsTest,
         {{"search", "0x50", "unit", "frames"},
          "'0x50' is not a search banner size WxH (sides of 1 to 10000 points) or fluid"},
         {{"search", "fluid", "unit"}, badFormat},
+        {{"search", "fluid", "unit", "frames", "1"}, ""},
+        {{"search", "fluid", "unit", "frames", "10"}, ""},
+        {{"search", "fluid", "unit", "frames", "0"}, "'0' is not a number of ads from 1 to 10"},
+        {{"search", "fluid", "unit", "frames", "11"}, "'11' is not a number of ads from 1 to 10"},
+        {{"search", "fluid", "unit", "frames", "2x"}, "'2x' is not a number of ads from 1 to 10"},
+        {{"search", "320x50", "unit", "frames", "1"},
+         "only a fluid search banner takes a number of ads"},
         {{"banner", "320x50", "unit", "frames"}, badFormat},
     };
     for (const auto& c : cases) {
@@ -118,6 +126,8 @@ TEST(ScenarioAdLoadsTest, AFluidSearchBannerSitsAcrossTheTopScreenAndGrowsWithIt
     ASSERT_TRUE(page);
     ASSERT_EQ(page->calls.size(), 1u);
     EXPECT_THAT(page->calls[0], ::testing::HasSubstr("pubId=search-demo&query=photo%20frames"));
+    EXPECT_THAT(page->calls[0], ::testing::Not(::testing::HasSubstr("number=")))
+        << "the page's own number of ads";
     ASSERT_TRUE(loads->checkEveryLoadEnded().hasError());
     EXPECT_EQ(loads->checkEveryLoadEnded().error()->localizedDescription(),
               "ad loads that have not ended: search-demo (search)");
@@ -150,6 +160,14 @@ TEST(ScenarioAdLoadsTest, AFluidSearchBannerSitsAcrossTheTopScreenAndGrowsWithIt
     ASSERT_EQ(lines.size(), 21u);
     EXPECT_EQ(lines.back(),
               "ad: search search-demo heights: more than 20, the rest are not logged");
+
+    // Asked for one ad, the page says so to the server.
+    ASSERT_FALSE(
+        loads->startLoad({"search", "fluid", "search-one", "photo frames", "1"}).hasError());
+    environment.runUntilIdle();
+    ASSERT_NE(FakeWebViewEngine::latest(), page);
+    ASSERT_EQ(FakeWebViewEngine::latest()->calls.size(), 1u);
+    EXPECT_THAT(FakeWebViewEngine::latest()->calls[0], ::testing::HasSubstr("number=1&"));
     ScenarioAdLoads::resetForTesting();
 }
 

@@ -92,8 +92,23 @@ TEST_F(ScenarioPaintedBannerTest, ABannerCountsOnceItsPagesPictureHasArrived) {
     banner->addSubview(loadedPage());
     window->addSubview(banner);
     EXPECT_FALSE(ScenarioPaintedBanner::isOnScreen()) << "the picture is on its way";
+    EXPECT_FALSE(ScenarioPaintedBanner::isOnScreenOrAbsent());
     environment.runUntilIdle();
     EXPECT_TRUE(ScenarioPaintedBanner::isOnScreen());
+    EXPECT_TRUE(ScenarioPaintedBanner::isOnScreenOrAbsent());
+}
+
+// A screen whose banner's load failed has none to wait for; one kept off the screen (a
+// scenario's own load) is none on it either.
+TEST_F(ScenarioPaintedBannerTest, WithoutABannerOnTheScreenThereIsNothingToWaitFor) {
+    window->makeKeyAndVisible();
+    EXPECT_TRUE(ScenarioPaintedBanner::isOnScreenOrAbsent());
+    auto offScreen = ZADBannerView::initWithAdSize(kZADAdSizeBanner);
+    offScreen->setFrame(CGRectMake(27.5, 700, 320, 50));
+    offScreen->addSubview(loadedPage());
+    window->addSubview(offScreen);
+    EXPECT_TRUE(ScenarioPaintedBanner::isOnScreenOrAbsent());
+    EXPECT_FALSE(ScenarioPaintedBanner::isOnScreen());
 }
 
 } // namespace
