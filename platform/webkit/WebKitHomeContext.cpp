@@ -1,6 +1,7 @@
 #include "platform/webkit/WebKitHomeContext.h"
 
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/webkit/WebKitStorageBudget.h"
 #include "platform/webkit/WebKitSubresourceRouter.h"
 
 #include <webkit2/webkit2.h>
@@ -68,12 +69,14 @@ WebKitWebContext* WebKitHomeContext::current() {
     }
     home = NSHomeDirectory();
     const std::string data = homeFolder(NSLibraryDirectory);
+    const std::string caches = homeFolder(NSCachesDirectory);
+    WebKitStorageBudget::prepareFolders(data, caches);
     const StorageRatios ratios = storageRatiosForVolume(volumeSize(data));
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-        "base-data-directory", data.c_str(), "base-cache-directory",
-        homeFolder(NSCachesDirectory).c_str(), "origin-storage-ratio", ratios.origin,
-        "total-storage-ratio", ratios.total, nullptr);
+        "base-data-directory", data.c_str(), "base-cache-directory", caches.c_str(),
+        "origin-storage-ratio", ratios.origin, "total-storage-ratio", ratios.total, nullptr);
     context = webkit_web_context_new_with_website_data_manager(manager);
+    WebKitStorageBudget::watchFolders(manager, data, caches);
     g_object_unref(manager);
     // An ad page's answers may not pile up in the home. Keeping no cache at all would cost
     // the in-app browser its pages kept for Back.
