@@ -122,7 +122,8 @@ void measureFolder(const fs::path& root, bool data, Measurement& measurement, si
         Unit& unit = measurement.units[place->unit];
         unit.paths.insert(place->path);
         unit.bytes += bytes;
-        unit.newest = std::max(unit.newest, it->last_write_time(error));
+        std::error_code timeError;
+        unit.newest = std::max(unit.newest, it->last_write_time(timeError));
         unit.httpCache =
             !data && it->path().lexically_relative(root).begin()->string() == kHTTPCacheFolder;
         if (unit.httpCache) {
@@ -192,9 +193,11 @@ struct State {
     unsigned source = 0;
     // The origins' bytes at the last measurement, whose growth tells the writer.
     std::map<std::string, uint64_t> lastOrigins;
-    // A removal through the data manager under way; answers of a former home or of a
-    // state before a reset carry an older generation and are dropped.
-    bool removing = false;
+    // The origins whose stored data the data manager is removing (their bytes no longer
+    // count), and whether it is clearing a type of every origin's; answers of a former home
+    // or of a state before a reset carry an older generation and are dropped.
+    std::set<std::string> removing;
+    bool clearing = false;
     unsigned generation = 0;
 };
 
@@ -244,16 +247,21 @@ std::string originOfView(WebKitWebView* view) {
     return origin;
 }
 
-// A removal under way: the home's generation it was asked in, and the host whose data goes
-// (empty for every host's).
+// A removal under way: the home's generation it was asked in, and the origin whose data
+// goes (empty for every origin's).
 struct Removal {
     unsigned generation;
-    std::string host;
+    std::string origin;
 };
 
 void finishRemoval(const Removal& removal) {
-    if (removal.generation == state().generation) {
-        state().removing = false;
+    State& s = state();
+    if (removal.generation == s.generation) {
+        if (removal.origin.empty()) {
+            s.clearing = false;
+        } else {
+            s.removing.erase(removal.origin);
+        }
     }
 }
 
@@ -278,11 +286,12 @@ void fetched(GObject* source, GAsyncResult* result, void* data) {
         g_list_free_full(records, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
         return;
     }
+    const std::string host = originHost(removal->origin);
     GList* origin = nullptr;
     for (GList* item = records; item; item = item->next) {
         auto* record = static_cast<WebKitWebsiteData*>(item->data);
         const char* name = webkit_website_data_get_name(record);
-        if (name && (removal->host == name || removal->host == std::string("www.") + name)) {
+        if (name && (host == name || host == std::string("www.") + name)) {
             origin = g_list_prepend(origin, record);
         }
     }
@@ -312,61 +321,77 @@ void stopOrigin(const std::string& origin, uint64_t stored) {
           "%llu MB): %d of its pages stopped and what it stored removed",
           originURL(origin), static_cast<unsigned long long>(megabytes(stored)),
           static_cast<unsigned long long>(megabytes(s.totalBytes)), static_cast<int>(stops.size()));
-    s.removing = true;
+    s.removing.insert(origin);
     webkit_website_data_manager_fetch(s.manager, kStoredTypes, nullptr, &fetched,
-                                      new Removal{s.generation, originHost(origin)});
+                                      new Removal{s.generation, origin});
     for (const auto& stop : stops) {
         stop();
     }
 }
 
+// Clears `types` of every origin, unless a clear is under way.
+void clearAll(WebKitWebsiteDataTypes types) {
+    State& s = state();
+    if (!s.clearing) {
+        s.clearing = true;
+        webkit_website_data_manager_clear(s.manager, types, 0, nullptr, &cleared,
+                                          new Removal{s.generation, {}});
+    }
+}
+
 int checkFolders(void*) {
     State& s = state();
-    if (s.removing) {
-        return G_SOURCE_CONTINUE;
-    }
     Measurement measurement = measure(s.data, s.cache);
     std::map<std::string, uint64_t> last = std::exchange(s.lastOrigins, measurement.origins);
+    for (const std::string& origin : s.removing) {
+        measurement.total -= std::min(measurement.total, measurement.origins[origin]);
+        measurement.origins.erase(origin);
+    }
     if (measurement.total <= s.totalBytes && !measurement.capped) {
         return G_SOURCE_CONTINUE;
     }
-    const uint64_t stored = measurement.total - measurement.httpCache;
-    if (stored <= s.totalBytes && !measurement.capped) {
+    uint64_t stored = measurement.total - std::min(measurement.total, measurement.httpCache);
+    if (measurement.capped) {
+        // More files than a measurement reads: past the budget, whatever their bytes.
+        stored = std::max(stored, s.totalBytes + 1);
+    } else if (stored <= s.totalBytes) {
         // The cache is only a cache.
-        s.removing = true;
-        webkit_website_data_manager_clear(s.manager, WEBKIT_WEBSITE_DATA_DISK_CACHE, 0, nullptr,
-                                          &cleared, new Removal{s.generation, {}});
+        clearAll(WEBKIT_WEBSITE_DATA_DISK_CACHE);
         return G_SOURCE_CONTINUE;
     }
-    // The writer: the origin that grew the most since the last measurement, else the one
-    // that holds the most.
-    std::string writer;
-    uint64_t grown = 0;
+    // The writers: the origins that grew since the last measurement, those that grew the
+    // most first (pages of several origins may store side by side), else the one that holds
+    // the most; stopped until what is left is within the budget.
+    std::vector<std::pair<uint64_t, std::string>> writers;
     for (const auto& [origin, bytes] : measurement.origins) {
         const auto before = last.find(origin);
         const uint64_t growth =
             before == last.end() ? bytes : bytes - std::min(bytes, before->second);
-        if (growth > grown) {
-            writer = origin;
-            grown = growth;
+        if (growth > 0) {
+            writers.emplace_back(growth, origin);
         }
     }
-    if (writer.empty() && !measurement.origins.empty()) {
-        writer = std::max_element(measurement.origins.begin(), measurement.origins.end(),
-                                  [](const auto& a, const auto& b) { return a.second < b.second; })
-                     ->first;
+    std::sort(writers.rbegin(), writers.rend());
+    if (writers.empty() && !measurement.origins.empty()) {
+        const auto largest =
+            std::max_element(measurement.origins.begin(), measurement.origins.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; });
+        writers.emplace_back(largest->second, largest->first);
     }
-    if (writer.empty()) {
+    for (const auto& [growth, writer] : writers) {
+        if (stored <= s.totalBytes) {
+            break;
+        }
+        stopOrigin(writer, stored);
+        stored -= std::min(stored, measurement.origins[writer]);
+    }
+    if (writers.empty() && !s.clearing) {
         NSLog("WebKitStorageBudget: the pages stored past the home's web storage budget (%llu "
               "MB of %llu MB) where no origin can be told: what every origin stored removed",
               static_cast<unsigned long long>(megabytes(stored)),
               static_cast<unsigned long long>(megabytes(s.totalBytes)));
-        s.removing = true;
-        webkit_website_data_manager_clear(s.manager, kStoredTypes, 0, nullptr, &cleared,
-                                          new Removal{s.generation, {}});
-        return G_SOURCE_CONTINUE;
+        clearAll(kStoredTypes);
     }
-    stopOrigin(writer, stored);
     return G_SOURCE_CONTINUE;
 }
 
@@ -440,7 +465,8 @@ void WebKitStorageBudget::watchFolders(WebKitWebsiteDataManager* manager, const 
     s.data = data;
     s.cache = cache;
     s.lastOrigins.clear();
-    s.removing = false;
+    s.removing.clear();
+    s.clearing = false;
     ++s.generation;
     startOrStopWatching();
 }

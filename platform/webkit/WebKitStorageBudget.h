@@ -9,10 +9,11 @@
 // the launch or every page), and a home that holds more than the budget loses the data of
 // the origins used longest ago, down to half of it. While views are watched, the folders
 // are measured every kWatchIntervalMilliseconds of real time; past the budget, the HTTP
-// cache goes first, and when what pages stored is past it alone, the pages of the origin
-// whose storage grew the most are stopped and what that origin stored is removed, with a
-// line. A view that shares its web process with others (the ad engine's own pages) is not
-// stopped, since the others would go with it; its origin's data is still removed.
+// cache goes first, and when what pages stored is past it alone, the pages of the origins
+// whose storage grew since the last measurement (the most grown first, until the rest fits)
+// are stopped and what each of those origins stored is removed, with a line for each. A view that
+// shares its web process with others (the ad engine's own pages) is not stopped, since the others
+// would go with it; its origin's data is still removed.
 //
 // Service workers keep their scripts where no quota counts them and nothing of ours needs
 // them: pages get none. Main thread.
