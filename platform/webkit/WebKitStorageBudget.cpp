@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <vector>
@@ -40,6 +41,9 @@ struct Unit {
 
 struct Measurement {
     uint64_t total = 0;
+    // The files of several names met (the HTTP cache links each body into its entry),
+    // counted once.
+    std::set<std::pair<dev_t, ino_t>> linked;
     uint64_t httpCache = 0;
     bool capped = false;
     std::map<std::string, Unit> units;
@@ -110,7 +114,8 @@ void measureFolder(const fs::path& root, bool data, Measurement& measurement, si
             return;
         }
         struct stat file {};
-        if (lstat(it->path().c_str(), &file) != 0 || !S_ISREG(file.st_mode)) {
+        if (lstat(it->path().c_str(), &file) != 0 || !S_ISREG(file.st_mode) ||
+            (file.st_nlink > 1 && !measurement.linked.emplace(file.st_dev, file.st_ino).second)) {
             continue;
         }
         const uint64_t bytes = bytesOf(file);
@@ -210,24 +215,34 @@ uint64_t megabytes(uint64_t bytes) {
     return (bytes + kMegabyte - 1) / kMegabyte;
 }
 
-// "http_127.0.0.1_8080" as a URL's origin, and its host.
-std::string originURL(const std::string& origin) {
+// The scheme, host and port of an origin named as WebKit's folders name it
+// ("http_127.0.0.1_8080"; port 0 for the scheme's own); none for another name.
+struct OriginParts {
+    std::string scheme;
+    std::string host;
+    std::string port;
+};
+
+std::optional<OriginParts> partsOf(const std::string& origin) {
     const size_t scheme = origin.find('_');
     const size_t port = origin.rfind('_');
     if (scheme == std::string::npos || port <= scheme) {
-        return origin;
+        return std::nullopt;
     }
-    const std::string portNumber = origin.substr(port + 1);
-    return origin.substr(0, scheme) + "://" + origin.substr(scheme + 1, port - scheme - 1) +
-           (portNumber == "0" ? "" : ":" + portNumber);
+    return OriginParts{origin.substr(0, scheme), origin.substr(scheme + 1, port - scheme - 1),
+                       origin.substr(port + 1)};
+}
+
+std::string originURL(const std::string& origin) {
+    const auto parts = partsOf(origin);
+    return parts
+               ? parts->scheme + "://" + parts->host + (parts->port == "0" ? "" : ":" + parts->port)
+               : origin;
 }
 
 std::string originHost(const std::string& origin) {
-    const size_t scheme = origin.find('_');
-    const size_t port = origin.rfind('_');
-    return scheme == std::string::npos || port <= scheme
-               ? origin
-               : origin.substr(scheme + 1, port - scheme - 1);
+    const auto parts = partsOf(origin);
+    return parts ? parts->host : origin;
 }
 
 // The name WebKit's folders give the origin of the page `view` shows; empty for none.
@@ -499,8 +514,11 @@ void WebKitStorageBudget::limitSettings(WebKitSettings* settings) {
         webkit_feature_list_unref(features);
         return found;
     }();
-    CHECK(serviceWorkers);
-    webkit_settings_set_feature_enabled(settings, serviceWorkers, FALSE);
+    // An engine without the feature has no service workers to turn off (and what one would
+    // store is measured with the rest).
+    if (serviceWorkers) {
+        webkit_settings_set_feature_enabled(settings, serviceWorkers, FALSE);
+    }
 }
 
 void WebKitStorageBudget::setTotalBytesForTesting(uint64_t bytes) {
