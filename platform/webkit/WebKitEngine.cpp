@@ -265,13 +265,15 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client, const std::string& share
     WebKitStorageBudget::limitSettings(webkit_web_view_get_settings(view_));
     // A page of a process of its own may be stopped when it stores past the home's budget;
     // stopping one of a shared process would stop the others with it.
-    budgetWatch_ = WebKitStorageBudget::watch(
-        view_, sharedProcess_.empty() ? std::function<void()>([this, alive = alive_] {
+    std::function<void()> stop;
+    if (sharedProcess_.empty()) {
+        stop = [this, alive = alive_] {
             if (*alive) {
                 stopForStorageBudget();
             }
-        })
-                                      : std::function<void()>());
+        };
+    }
+    budgetWatch_ = WebKitStorageBudget::watch(view_, std::move(stop));
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitEngine::decidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(&WebKitEngine::createWebView), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitEngine::loadChanged), this);

@@ -73,8 +73,9 @@ WebKitWebContext* WebKitHomeContext::current() {
     WebKitStorageBudget::prepareFolders(data, caches);
     const StorageRatios ratios = storageRatiosForVolume(volumeSize(data));
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-        "base-data-directory", data.c_str(), "base-cache-directory", caches.c_str(),
-        "origin-storage-ratio", ratios.origin, "total-storage-ratio", ratios.total, nullptr);
+        "base-data-directory", data.c_str(), "base-cache-directory",
+        homeFolder(NSCachesDirectory).c_str(), "origin-storage-ratio", ratios.origin,
+        "total-storage-ratio", ratios.total, nullptr);
     context = webkit_web_context_new_with_website_data_manager(manager);
     WebKitStorageBudget::watchFolders(manager, data, caches);
     g_object_unref(manager);
