@@ -8,6 +8,7 @@
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/webkit/WebKitHomeContext.h"
+#include "platform/webkit/WebKitStorageBudget.h"
 #include "platform/webkit/WebKitWebProcesses.h"
 #include "platform/webkit/WebViewEngineClient.h"
 #include "platform/webkit/XvfbServer.h"
@@ -261,6 +262,18 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client, const std::string& share
     // own (a third of what a banner's process holds) and draws nothing an ad needs.
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    WebKitStorageBudget::limitSettings(webkit_web_view_get_settings(view_));
+    // A page of a process of its own may be stopped when it stores past the home's budget;
+    // stopping one of a shared process would stop the others with it.
+    std::function<void()> stop;
+    if (sharedProcess_.empty()) {
+        stop = [this, alive = alive_] {
+            if (*alive) {
+                stopForStorageBudget();
+            }
+        };
+    }
+    budgetWatch_ = WebKitStorageBudget::watch(view_, std::move(stop));
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitEngine::decidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(&WebKitEngine::createWebView), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitEngine::loadChanged), this);
@@ -295,6 +308,7 @@ void WebKitEngine::end() {
         return;
     }
     std::erase(liveEngines(), this);
+    WebKitStorageBudget::unwatch(budgetWatch_);
     *alive_ = false;
     g_cancellable_cancel(cancellable_);
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -492,6 +506,16 @@ void WebKitEngine::terminateWebProcess() {
     webkit_web_view_terminate_web_process(view_);
     endingWebProcess_ = false;
     setResponsive(true);
+}
+
+void WebKitEngine::stopForStorageBudget() {
+    const char* uri = webkit_web_view_get_uri(view_);
+    const std::string url = uri ? uri : "";
+    auto alive = alive_;
+    terminateWebProcess();
+    if (*alive) {
+        client_.engineDidFailLoad(NSURLErrorWithCode(NSURLErrorDataLengthExceedsMaximum, url));
+    }
 }
 
 void WebKitEngine::afterArrivedAnswers(std::function<void()> then) {

@@ -128,6 +128,9 @@ private:
 
     // Lets go of the view, its window and its watches (once; main thread).
     void end();
+    // Ends the page's process for storing past the home's budget: the client hears the page
+    // failed.
+    void stopForStorageBudget();
     // Tells the client of a change.
     void setResponsive(bool responsive);
     void startProbing();
@@ -187,6 +190,8 @@ private:
     // Whether this engine is ending its page's process: an end it did not ask for (a crash, or a
     // view sharing the process ending it) is the page's failure, which the client hears of.
     bool endingWebProcess_ = false;
+    // The home's storage budget's watch of this view.
+    unsigned budgetWatch_ = 0;
     // False once the engine is gone: a handler whose client let go of the engine (by
     // letting go of its web view) checks it before touching anything more.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,6 +1,7 @@
 #include "platform/webkit/WebKitHomeContext.h"
 
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/webkit/WebKitStorageBudget.h"
 #include "platform/webkit/WebKitSubresourceRouter.h"
 
 #include <webkit2/webkit2.h>
@@ -85,19 +86,21 @@ WebKitWebContext* WebKitHomeContext::current() {
     }
     home = NSHomeDirectory();
     const std::string data = homeFolder(NSLibraryDirectory);
+    const std::string caches = homeFolder(NSCachesDirectory);
+    WebKitStorageBudget::prepareFolders(data, caches);
     const StorageRatios ratios = storageRatiosForVolume(volumeSize(data));
     // The network process, which all contexts share, takes the settings given last when it
     // starts (WebKit starts another when one ends).
     WebKitMemoryPressureSettings* memory = boundedMemory();
     webkit_website_data_manager_set_memory_pressure_settings(memory);
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-        "base-data-directory", data.c_str(), "base-cache-directory",
-        homeFolder(NSCachesDirectory).c_str(), "origin-storage-ratio", ratios.origin,
-        "total-storage-ratio", ratios.total, nullptr);
+        "base-data-directory", data.c_str(), "base-cache-directory", caches.c_str(),
+        "origin-storage-ratio", ratios.origin, "total-storage-ratio", ratios.total, nullptr);
     context =
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
                                         "memory-pressure-settings", memory, nullptr));
     webkit_memory_pressure_settings_free(memory);
+    WebKitStorageBudget::watchFolders(manager, data, caches);
     g_object_unref(manager);
     // An ad page's answers may not pile up in the home. Keeping no cache at all would cost
     // the in-app browser its pages kept for Back.

@@ -5,14 +5,14 @@
 // folders, shared by every home. What pages store is bounded: one origin may keep
 // kOriginStorageBytes (less on a small volume), and a page that asks for more gets a quota
 // error. All origins together are given kTotalStorageBytes, past which WebKit is to delete
-// the data of the origins used longest ago; 2.50 was not seen doing it, so the bound that
-// holds is one origin's for each origin the views stored for. The HTTP cache is kept to
-// WebKit's moderate size (20 to 75 MiB, by the volume's free space) rather than a
-// browser's (up to 1 GiB). And what pages hold in memory is bounded: a web process, or the
-// network process (which keeps the pages' Blobs), past kProcessMemoryLimitMB is ended by
-// WebKit. A web process's pages fail (the engine tells of it) while the program and the
-// views of other processes go on; WebKit starts another network process for the next
-// loads, and those under way fail. Main thread.
+// the data of the origins used longest ago; 2.50 was not seen doing it, nor counting an
+// IndexedDB Blob record, so WebKitStorageBudget holds the whole to a budget of ours. The
+// HTTP cache is kept to WebKit's moderate size (20 to 75 MiB, by the volume's free space)
+// rather than a browser's (up to 1 GiB). And what pages hold in memory is bounded: a web
+// process, or the network process (which keeps the pages' Blobs), past
+// kProcessMemoryLimitMB is ended by WebKit. A web process's pages fail (the engine tells of
+// it) while the program and the views of other processes go on; WebKit starts another
+// network process for the next loads, and those under way fail. Main thread.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,8 @@
 #include "platform/uikit/UIWindow.h"
 #include "platform/webkit/UIWebView.h"
 #include "platform/webkit/WebKitHomeContext.h"
+#include "platform/webkit/WebKitStorageBudget.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
@@ -18,6 +20,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -31,8 +35,12 @@ constexpr const char* kStoringPageURL = "http://127.0.0.1:1/page/";
 
 class HomePage {
 public:
+    // A page of a web process of its own, or of the one `sharedProcess` names.
     explicit HomePage(const std::string& html = "<p>page</p>",
-                      const std::string& baseURL = kStoringPageURL) {
+                      const std::string& baseURL = kStoringPageURL,
+                      const std::string& sharedProcess = "")
+        : webView_(
+              UIWebView::initWithFrameSharedWebProcess(CGRectMake(0, 0, 200, 100), sharedProcess)) {
         webView_->setDelegate(delegate_);
         window_->addSubview(webView_);
         webView_->loadHTMLStringBaseURL(html, NSURL::URLWithString(baseURL));
@@ -61,20 +69,25 @@ public:
     std::string run(const std::string& script) {
         return webView_->stringByEvaluatingJavaScriptFromString(script);
     }
-
-private:
+    // Whether the page asked for a navigation whose URL begins with `prefix`.
+    bool hasAsked(const std::string& prefix) const {
+        return std::any_of(
+            delegate_->log.begin(), delegate_->log.end(),
+            [&](const std::string& line) { return line.starts_with("ask " + prefix); });
+    }
     bool logHas(const std::string& line) const {
         return std::find(delegate_->log.begin(), delegate_->log.end(), line) !=
                delegate_->log.end();
     }
 
+private:
     std::shared_ptr<UIWindow> window_ = UIWindow::initWithFrame(CGRectMake(0, 0, 200, 100));
     std::shared_ptr<RecordingWebViewDelegate> delegate_ = [] {
         auto delegate = std::make_shared<RecordingWebViewDelegate>();
         delegate->refuse = [](const std::string& url) { return url.starts_with("zmsg:"); };
         return delegate;
     }();
-    std::shared_ptr<UIWebView> webView_ = UIWebView::initWithFrame(CGRectMake(0, 0, 200, 100));
+    std::shared_ptr<UIWebView> webView_;
 };
 
 // The bytes of the regular files under `folder`, a file of several names counted once (the
@@ -203,6 +216,199 @@ TEST(WebKitHomeContextTest, APageFillingIndexedDBMeetsTheQuotaAndTheHomeStaysSma
     EXPECT_GE(written, uint64_t{8} << 20);
     EXPECT_LE(written, WebKitHomeContext::kOriginStorageBytes);
     EXPECT_LT(homeBytes, uintmax_t{50} << 20) << "written " << written;
+}
+
+// The budget the storage tests give the home, kept small so that crossing it is quick.
+constexpr uint64_t kTestBudgetBytes = uint64_t{12} << 20;
+
+// A page that keeps 1 MB records in IndexedDB (Blobs or typed arrays), one a transaction,
+// until a write fails or it has written RECORDS of them, then tells how it ended.
+constexpr const char* kStoringPage = R"(<script>
+    const bytes = new Uint8Array(1 << 20);
+    let written = 0;
+    const report = (outcome) => { location = 'zmsg://stored?outcome=' + outcome; };
+    const opening = indexedDB.open('fill', 1);
+    opening.onupgradeneeded = () => opening.result.createObjectStore('records');
+    opening.onerror = () => report('open-' + opening.error.name);
+    opening.onsuccess = () => {
+        const next = () => {
+            if (written >= RECORDS) {
+                return report('done');
+            }
+            const write = opening.result.transaction('records', 'readwrite');
+            write.objectStore('records').put(BLOBS ? new Blob([bytes]) : bytes, written);
+            write.oncomplete = () => { ++written; next(); };
+            write.onabort = () => report(write.error ? write.error.name : 'abort');
+        };
+        next();
+    };
+</script>)";
+
+std::string storingPage(bool blobs, int records) {
+    std::string html = kStoringPage;
+    html.replace(html.find("RECORDS"), 7, std::to_string(records));
+    html.replace(html.find("BLOBS"), 5, blobs ? "true" : "false");
+    return html;
+}
+
+// What the budget wrote (its lines only).
+std::vector<std::string> budgetLines(const CapturedLog& log) {
+    std::vector<std::string> lines;
+    std::copy_if(log.lines().begin(), log.lines().end(), std::back_inserter(lines),
+                 [](const std::string& line) { return line.starts_with("WebKitStorageBudget"); });
+    return lines;
+}
+
+// The pages of one origin or of eight, side by side, each storing until it is done or
+// stopped: together they store twice the budget and more, whether as Blob records (which
+// WebKit's quota does not count) or as typed arrays (which no quota bounds across origins).
+// The home stays within the budget, the page that crosses it is stopped with a line, and a
+// page sharing its web process with others (as the ad engine's own pages do) goes on.
+TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWithinIt) {
+    struct Case {
+        const char* name;
+        // What each origin's page stores, one letter an origin: B Blobs, T typed arrays.
+        std::string records;
+        int recordsEach;
+    };
+    const Case cases[] = {
+        {"Blobs, one origin", "B", 40},
+        {"typed arrays, one origin", "T", 40},
+        {"both, eight origins", "BTBTBTBT", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskEnvironment environment;
+        WebKitStorageBudget::setTotalBytesForTesting(kTestBudgetBytes);
+        TestHome home;
+        CapturedLog log;
+        HomePage shared("<p>engine</p>", "http://127.0.0.10:1/engine/", "engine pages");
+        ASSERT_TRUE(shared.waitUntilLoaded());
+        std::vector<std::unique_ptr<HomePage>> pages;
+        for (size_t i = 0; i < c.records.size(); ++i) {
+            pages.push_back(std::make_unique<HomePage>(
+                storingPage(c.records[i] == 'B', c.recordsEach),
+                "http://127.0.0." + std::to_string(10 + i) + ":1/page/"));
+        }
+        const auto ended = [](const std::unique_ptr<HomePage>& page) {
+            return page->hasAsked("zmsg://stored") || page->logHas("fail -1103");
+        };
+        ASSERT_TRUE(turnMainContextUntil(
+            [&] { return std::all_of(pages.begin(), pages.end(), ended); }, 60));
+        const auto stopped = std::count_if(pages.begin(), pages.end(), [](const auto& page) {
+            return page->logHas("fail -1103");
+        });
+        const auto storage = std::filesystem::path(home.path()) / "Library";
+        EXPECT_TRUE(turnMainContextUntil([&] { return bytesUnder(storage) < kTestBudgetBytes; }))
+            << bytesUnder(storage) << " bytes";
+        EXPECT_EQ(shared.run("1 + 1"), "2");
+        if (c.records.size() == 1) {
+            // One page, stopped once: one line, naming its origin.
+            EXPECT_EQ(stopped, 1);
+            const auto lines = budgetLines(log);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_THAT(lines[0], ::testing::HasSubstr("http://127.0.0.10:1"));
+        } else {
+            EXPECT_FALSE(budgetLines(log).empty());
+        }
+    }
+}
+
+// A home that already holds more than the budget, from the origins of earlier launches:
+// the data of those used longest ago goes before the first page loads (down to half the
+// budget, so that this launch's pages have room), and the pages of this launch store as
+// before.
+TEST(WebKitHomeContextTest, AHomePastTheBudgetLosesItsOldestOriginsAtStart) {
+    TaskEnvironment environment;
+    WebKitStorageBudget::setTotalBytesForTesting(kTestBudgetBytes);
+    TestHome home;
+    CapturedLog log;
+    const auto databases = std::filesystem::path(home.path()) / "Library" /
+                           WebKitHomeContext::kFolderName / "databases" / "indexeddb" / "v1";
+    constexpr int kOldOrigins = 8;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (int i = 0; i < kOldOrigins; ++i) {
+        const auto folder = databases / ("http_old" + std::to_string(i) + ".example_0") / "db";
+        std::filesystem::create_directories(folder);
+        const auto file = folder / "IndexedDB.sqlite3";
+        std::ofstream(file).put('\0');
+        std::filesystem::resize_file(file, 3 << 20);
+        // Origin 0 was used longest ago.
+        std::filesystem::last_write_time(file, now - std::chrono::hours(kOldOrigins - i));
+    }
+    HomePage page;
+    ASSERT_TRUE(page.waitUntilLoaded());
+    EXPECT_EQ(page.run("localStorage.setItem('id', 'kept'); localStorage.getItem('id')"), "kept");
+    EXPECT_LT(bytesUnder(std::filesystem::path(home.path()) / "Library"), kTestBudgetBytes);
+    EXPECT_FALSE(std::filesystem::exists(databases / "http_old0.example_0"));
+    EXPECT_TRUE(std::filesystem::exists(databases / "http_old7.example_0"));
+    EXPECT_EQ(budgetLines(log).size(), 1u);
+}
+
+// A pipe in place of one of WebKit's own files would hang the launch or every page: it is
+// removed, with a line, before WebKit looks, and the page loads and stores.
+TEST(WebKitHomeContextTest, APipeInPlaceOfOneOfWebKitsFilesIsRemovedAndPagesLoad) {
+    const char* places[] = {
+        "Library/WebKit/mediakeys/v1/salt",
+        "Library/WebKit/storage/salt",
+        "Library/Caches/WebKit/WebKitCache/Version 17/salt",
+    };
+    for (const char* place : places) {
+        SCOPED_TRACE(place);
+        TaskEnvironment environment;
+        TestHome home;
+        CapturedLog log;
+        const auto pipe = std::filesystem::path(home.path()) / place;
+        std::filesystem::create_directories(pipe.parent_path());
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        HomePage page;
+        ASSERT_TRUE(page.waitUntilLoaded());
+        EXPECT_EQ(page.run("localStorage.setItem('id', 'kept'); localStorage.getItem('id')"),
+                  "kept");
+        struct stat file {};
+        EXPECT_TRUE(lstat(pipe.c_str(), &file) != 0 || S_ISREG(file.st_mode));
+        const auto lines = budgetLines(log);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_THAT(lines[0], ::testing::HasSubstr(place));
+    }
+}
+
+// Service workers keep their scripts outside every quota; pages get none.
+constexpr int kWorkers = 4;
+constexpr const char* kRegisteringPage = R"(<script>
+    (async () => {
+        if (!navigator.serviceWorker) {
+            location = 'zmsg://registered?none';
+            return;
+        }
+        let registered = 0;
+        for (let i = 0; i < WORKERS; ++i) {
+            try {
+                await navigator.serviceWorker.register('/worker.js?i=' + i, {scope: '/page/' + i + '/'});
+                ++registered;
+            } catch (error) {}
+        }
+        location = 'zmsg://registered?' + registered;
+    })();
+</script>)";
+
+TEST(WebKitHomeContextTest, PagesGetNoServiceWorkers) {
+    TaskEnvironment environment;
+    TestHome home;
+    LoopbackServer server;
+    std::string html = kRegisteringPage;
+    html.replace(html.find("WORKERS"), 7, std::to_string(kWorkers));
+    server.server().Get("/page/", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(html, "text/html");
+    });
+    server.server().Get("/worker.js", [](const httplib::Request&, httplib::Response& response) {
+        // A script of 2 MB, as a page bent on filling the disk would register.
+        response.set_content("//" + std::string(2 << 20, 'x') + "\n", "text/javascript");
+    });
+    ASSERT_TRUE(server.start());
+    HomePage page("<script>location = '/page/';</script>", server.url("/"));
+    EXPECT_EQ(page.waitUntilAsked("zmsg://registered", 60), "zmsg://registered?none");
+    EXPECT_LT(bytesUnder(std::filesystem::path(home.path()) / "Library"), uintmax_t{1} << 20);
 }
 
 // A page that fetches kPiecesFetched different answers of 8 MB each (192 MB), each one a
