@@ -1,22 +1,29 @@
 #include "platform/foundation/NSData.h"
 
 #include "platform/base/FileWriteScope.h"
+#include "platform/base/ProcessResets.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // A write's temporary is hidden beside its target: this, the target's name, and then
-// mkstemp's template, whose X's it replaces with letters and digits.
+// mkstemp's template, whose X's it replaces with letters and digits. The mark before them
+// tells our temporaries from a user's hidden files (".IMG_0001.jpg.backup").
 constexpr std::string_view kTemporaryPrefix = ".";
-constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+constexpr std::string_view kTemporarySuffix = ".mixphotos-XXXXXX";
+
+// What one read asks for at most, so that a read asked to stop ends soon.
+constexpr size_t kReadChunk = size_t{1} << 20;
 
 bool isLetterOrDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -40,7 +47,8 @@ bool writeAll(int fd, const std::vector<uint8_t>& data) {
 } // namespace
 
 std::optional<ByteBuffer> NSData::dataWithContentsOfFile(const std::string& path,
-                                                         size_t maximumLength) {
+                                                         size_t maximumLength,
+                                                         const std::stop_token& stop) {
     // Opened without waiting and taken only when it is a regular file: a named pipe (or a
     // link to one, or to a device) left where a file belongs would hold its reader, and
     // any lock it holds, until someone writes to it.
@@ -67,7 +75,11 @@ std::optional<ByteBuffer> NSData::dataWithContentsOfFile(const std::string& path
             }
             bytes.resize(bytes.size() > limit / 2 ? limit : bytes.size() * 2);
         }
-        ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (stop.stop_requested()) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        ssize_t n = ::read(fd, bytes.data() + filled, std::min(bytes.size() - filled, kReadChunk));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -85,7 +97,34 @@ std::optional<ByteBuffer> NSData::dataWithContentsOfFile(const std::string& path
     return bytes;
 }
 
-bool NSData::writeToFileAtomically(const std::vector<uint8_t>& data, const std::string& path) {
+namespace {
+
+std::function<void(const std::string&)>& beforeNewFilePlaced() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+// Puts the written temporary at `path` unless something is there; EEXIST when it is.
+int placeWithoutReplacing(const std::string& temporary, const std::string& path) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system that cannot rename so: a hard link is refused as well where the name
+    // is taken, and the temporary's own name then goes.
+    if (::link(temporary.c_str(), path.c_str()) != 0) {
+        return errno;
+    }
+    ::unlink(temporary.c_str());
+    return 0;
+}
+
+// The write of both: `replace` says whether what is at `path` may be replaced.
+NSData::NewFileResult writeBeside(const std::vector<uint8_t>& data, const std::string& path,
+                                  bool replace) {
+    using Result = NSData::NewFileResult;
     const FileWriteScope writing;
     std::filesystem::path target(path);
     std::filesystem::path folder = target.parent_path();
@@ -97,23 +136,32 @@ bool NSData::writeToFileAtomically(const std::vector<uint8_t>& data, const std::
     std::string temporary = (folder / temporaryName).string();
     int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        return false;
+        return Result::Failed;
     }
     // A regular file being replaced keeps its permission bits, never set-uid, set-gid or
     // sticky ones; anything else (a link whose target's mode is not the user's, a device)
     // gives way to a new file readable by all.
     struct stat existing {};
-    const mode_t mode = ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
-                            ? (existing.st_mode & 0777)
-                            : 0644;
+    const mode_t mode =
+        replace && ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
+            ? (existing.st_mode & 0777)
+            : 0644;
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (ok) {
+    bool taken = false;
+    if (ok && replace) {
         ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    } else if (ok) {
+        if (beforeNewFilePlaced()) {
+            beforeNewFilePlaced()(path);
+        }
+        const int placed = placeWithoutReplacing(temporary, path);
+        taken = placed == EEXIST;
+        ok = placed == 0;
     }
     if (!ok) {
         ::unlink(temporary.c_str());
-        return false;
+        return taken ? Result::Taken : Result::Failed;
     }
     // Make the rename itself durable.
     int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -121,7 +169,32 @@ bool NSData::writeToFileAtomically(const std::vector<uint8_t>& data, const std::
         ::fsync(folderFd);
         ::close(folderFd);
     }
-    return true;
+    return Result::Written;
+}
+
+} // namespace
+
+bool NSData::writeToFileAtomically(const std::vector<uint8_t>& data, const std::string& path) {
+    return writeBeside(data, path, true) == NewFileResult::Written;
+}
+
+NSData::NewFileResult NSData::writeToNewFile(const std::vector<uint8_t>& data,
+                                             const std::string& path) {
+    return writeBeside(data, path, false);
+}
+
+void NSData::setBeforeNewFilePlacedForTesting(std::function<void(const std::string& path)> hook) {
+    beforeNewFilePlaced() = std::move(hook);
+}
+
+namespace {
+const ProcessResets::Registration kNSDataReset(ProcessResets::Stage::Foundation, [] {
+    NSData::setBeforeNewFilePlacedForTesting(nullptr);
+});
+} // namespace
+
+size_t NSData::longestWritableName() {
+    return NAME_MAX - kTemporaryPrefix.size() - kTemporarySuffix.size();
 }
 
 std::optional<std::string_view> NSData::atomicWriteTargetName(std::string_view name) {
