@@ -6,6 +6,7 @@
 #include "bench/PhotoLikeImage.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/graphics/ImageDecoder.h"
 #include "platform/graphics/JPEGCodec.h"
 #include "platform/graphics/PNGCodec.h"
 #include "platform/photos/PHAsset.h"
@@ -310,7 +311,7 @@ void FullDecode(benchmark::State& state, const Photo& photo) {
     CGImageRef image;
     for (auto _ : state) {
         image = nullptr;
-        const auto bytes = NSData::dataWithContentsOfFile(path);
+        const auto bytes = NSData::dataWithContentsOfFile(path, ImageDecoder::maxFileBytes);
         image = bytes ? JPEGCodec::decode(bytes->data(), bytes->size()).value() : nullptr;
         benchmark::DoNotOptimize(image);
     }

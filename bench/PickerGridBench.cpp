@@ -13,6 +13,7 @@
 #include "platform/dispatch/GlobalThreadPool.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/graphics/ImageDecoder.h"
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHImageManager.h"
 #include "platform/photos/PHImageRequestOptions.h"
@@ -80,7 +81,8 @@ void requestThumbnails(int count, bool final) {
 void scaledDecodeFirstScreen() {
     const auto& assets = LargeAlbum::shared().assets();
     for (int i = 0; i < kFirstScreen; ++i) {
-        const auto bytes = NSData::dataWithContentsOfFile(assets[size_t(i)]->filePath());
+        const auto bytes = NSData::dataWithContentsOfFile(assets[size_t(i)]->filePath(),
+                                                          ImageDecoder::maxFileBytes);
         jpeg_decompress_struct info;
         jpeg_error_mgr errors;
         info.err = jpeg_std_error(&errors);

@@ -145,8 +145,9 @@ ScenarioRunner::Check numbersCheck(std::vector<ScenarioRunner::Number> kinds) {
 // A screenshot is written as NAME.png into the shots folder: the name must stay a plain
 // file name there, whatever the scenario says (a scenario holds no control characters).
 ErrorOr<void> checkShotName(const std::string& name) {
-    // NAME_MAX, less ".png".
-    constexpr size_t kLongest = 251;
+    // What the atomic write can put in place (its temporary's name, longer, must fit NAME_MAX
+    // too), less ".png".
+    const size_t longest = NSData::longestWritableName() - 4;
     const auto refused = [](const std::string& why) {
         return makeError(ScenarioErrorDomain, ScenarioErrorMalformedLine,
                          "a screenshot name " + why);
@@ -154,8 +155,8 @@ ErrorOr<void> checkShotName(const std::string& name) {
     if (name.empty()) {
         return refused("cannot be empty");
     }
-    if (name.size() > kLongest) {
-        return refused("has at most " + std::to_string(kLongest) + " bytes");
+    if (name.size() > longest) {
+        return refused("has at most " + std::to_string(longest) + " bytes");
     }
     if (name.find('/') != std::string::npos || name.front() == '.') {
         return refused("is a plain file name, without '/' or a leading '.', not " + name);

@@ -86,10 +86,15 @@ ErrorOr<ScenarioScript> ScenarioScript::parse(const std::string& text) {
 ErrorOr<ScenarioScript> ScenarioScript::load(const std::string& path) {
     // A regular file only, refused without waiting when it is not (a named pipe would hold
     // the launch until someone wrote to it).
-    const auto bytes = NSData::dataWithContentsOfFile(path);
+    const auto bytes = NSData::dataWithContentsOfFile(path, kMaximumFileLength);
     if (!bytes) {
         return makeError(ScenarioErrorDomain, ScenarioErrorUnreadableFile,
                          "cannot read the scenario " + path);
+    }
+    if (bytes->size() > kMaximumFileLength) {
+        return makeError(ScenarioErrorDomain, ScenarioErrorUnreadableFile,
+                         "the scenario " + path + " is longer than " +
+                             std::to_string(kMaximumFileLength) + " bytes");
     }
     // Said with the file's name, as the checks of its commands are.
     auto script = parse(std::string(bytes->begin(), bytes->end()));

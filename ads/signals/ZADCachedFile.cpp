@@ -3,6 +3,7 @@
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/signals/ZADCachedFileDelegate.h"
 #include "ads/signals/ZADDevice.h"
+#include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSError.h"
@@ -93,8 +94,9 @@ bool ZADCachedFile::fileExists() {
 
 std::optional<std::string> ZADCachedFile::contentAsString() {
     const auto path = filePath();
-    const auto data = path ? NSData::dataWithContentsOfFile(*path) : std::nullopt;
-    if (!data) {
+    const auto data =
+        path ? NSData::dataWithContentsOfFile(*path, kMaximumContentLength) : std::nullopt;
+    if (!data || data->size() > kMaximumContentLength) {
         return std::nullopt;
     }
     std::string text(data->begin(), data->end());
@@ -146,9 +148,9 @@ void ZADCachedFile::cancel() {
 
 void ZADCachedFile::invalidate() {
     cleanUp();
+    // Through folders of the home's own only: a link in place of one leads elsewhere.
     if (const auto path = filePath()) {
-        std::error_code ignored;
-        std::filesystem::remove(*path, ignored);
+        HomeFolder::removeRegularFileAt(*path);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/foundation/NSURLConnectionDataDelegate.h"
 #include "platform/foundation/NSURLRequest.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,8 +45,10 @@ public:
     // folder outside it.
     std::optional<std::string> filePath() const;
     bool fileExists();
-    // The file read as UTF-8 text; nothing when it cannot be.
+    // The file read as UTF-8 text; nothing when it cannot be, or when it is longer than
+    // kMaximumContentLength (not a text this cache keeps: damaged).
     std::optional<std::string> contentAsString();
+    static constexpr size_t kMaximumContentLength = size_t{4} << 20;
     // The file's date as an HTTP date without zone ("Wed, 21 Oct 2015 07:28:00").
     std::optional<std::string> fileModificationRFC1123DateString();
 

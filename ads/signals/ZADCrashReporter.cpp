@@ -9,6 +9,7 @@
 #include "ads/signals/ZADSignalsResetStage.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -17,8 +18,6 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <dlfcn.h>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <regex>
 
@@ -60,10 +59,12 @@ bool isDevelopmentBuild() {
     if (path.empty()) {
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    const std::string profile((std::istreambuf_iterator<char>(file)),
-                              std::istreambuf_iterator<char>());
-    return ZADCrashReporter::provisioningAllowsDebugging(profile);
+    // A profile is a few kilobytes: a longer file is no profile and allows nothing.
+    constexpr size_t kMaximumProfileLength = size_t{1} << 20;
+    const auto profile = NSData::dataWithContentsOfFile(path, kMaximumProfileLength);
+    return profile && profile->size() <= kMaximumProfileLength &&
+           ZADCrashReporter::provisioningAllowsDebugging(
+               std::string(profile->begin(), profile->end()));
 }
 
 std::string orError(const std::string& value) {

@@ -17,6 +17,7 @@
 #include "platform/base/ProcessResets.h"
 #include "platform/base/ResettableSingleton.h"
 #include "platform/coretelephony/CTTelephonyNetworkInfo.h"
+#include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -90,10 +91,11 @@ PlistValue arrayOfTexts(const std::vector<std::string>& texts) {
 ZADDevice::ZADDevice()
     : lockQueue_(dispatch_queue_create("com.zivido.vazer.device", DISPATCH_QUEUE_SERIAL)),
       network_(ZADNetwork::init()), bluetoothMonitor_(ZADBluetoothMonitor::init()) {
-    // Every launch starts without the files an earlier one left.
+    // Every launch starts without the files an earlier one left, in the home alone: a link
+    // in place of the temporary folder (to one elsewhere) is not followed.
     dispatch_async(dispatch_get_main_queue(), [] {
-        std::error_code ignored;
-        std::filesystem::remove_all(temporaryPathWithCreation(false), ignored);
+        const std::filesystem::path folder(temporaryPathWithCreation(false));
+        HomeFolder(folder.parent_path().string()).removeTree(folder.filename().string());
     });
 }
 

@@ -466,14 +466,19 @@ void URLLoader::cancel(uint64_t id) {
 void URLLoader::setAdditionalTrustedCertificatesFile(const std::string& pemPath) {
     std::string bundle;
     if (!pemPath.empty()) {
-        if (auto added = NSData::dataWithContentsOfFile(pemPath)) {
+        // Far more than a system's whole bundle of certificates (about 200 KB).
+        constexpr size_t kMaximumBundleLength = size_t{16} << 20;
+        if (auto added = NSData::dataWithContentsOfFile(pemPath, kMaximumBundleLength);
+            added && added->size() <= kMaximumBundleLength) {
             CURL* probe = curl_easy_init();
             char* systemBundle = nullptr;
             if (probe) {
                 curl_easy_getinfo(probe, CURLINFO_CAINFO, &systemBundle);
             }
             if (systemBundle) {
-                if (auto system = NSData::dataWithContentsOfFile(systemBundle)) {
+                if (auto system =
+                        NSData::dataWithContentsOfFile(systemBundle, kMaximumBundleLength);
+                    system && system->size() <= kMaximumBundleLength) {
                     bundle.assign(system->begin(), system->end());
                 }
             }

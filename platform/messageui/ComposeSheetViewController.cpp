@@ -62,15 +62,24 @@ std::string ComposeSheetViewController::writeToOutbox(const std::string& stem,
     const fs::path outbox = fs::path(NSHomeDirectory()) / "Outbox";
     std::error_code failure;
     fs::create_directories(outbox, failure);
+    // The first number whose name holds nothing, not even a link (one to itself included,
+    // which only a look at the link itself can see); a name another process takes meanwhile
+    // is never written over, the next number is.
     fs::path path;
-    for (unsigned number = 1;; ++number) {
+    auto written = NSData::NewFileResult::Failed;
+    for (unsigned number = 1; number != 0 && !failure; ++number) {
         path = outbox / (stem + "-" + std::to_string(number) + "." + extension);
-        if (!fs::exists(path, failure)) {
-            break;
+        const auto status = fs::symlink_status(path, failure);
+        if (status.type() == fs::file_type::not_found) {
+            failure.clear();
+            written = NSData::writeToNewFile(std::vector<uint8_t>(text.begin(), text.end()),
+                                             path.string());
+            if (written != NSData::NewFileResult::Taken) {
+                break;
+            }
         }
     }
-    if (failure || !NSData::writeToFileAtomically(std::vector<uint8_t>(text.begin(), text.end()),
-                                                  path.string())) {
+    if (written != NSData::NewFileResult::Written) {
         if (error) {
             *error = NSError::errorWithDomainCodeUserInfo(
                 "MFMessageComposeErrorDomain", 1,

@@ -8,6 +8,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/graphics/ExifReader.h"
 #include "platform/graphics/ImageCodecError.h"
+#include "platform/graphics/ImageDecoder.h"
 #include "platform/graphics/ImageOrientation.h"
 #include "platform/graphics/JPEGCodec.h"
 #include "platform/graphics/PNGCodec.h"
@@ -21,15 +22,27 @@
 
 namespace {
 
-ErrorOr<ByteBuffer> readImageFile(const std::shared_ptr<PHAsset>& asset) {
+// The photo's bytes, read in chunks that `stop` can end between (an ImageCodecErrorStopped
+// error); a file longer than a picture may be is damaged, and never read to its end.
+ErrorOr<ByteBuffer> readImageFile(const std::shared_ptr<PHAsset>& asset,
+                                  const std::stop_token& stop) {
     if (!asset || asset->mediaType() != PHAssetMediaType::Image) {
         return makeError(PHPhotosErrorDomain, PHPhotosErrorRequestNotSupportedForAsset,
                          asset ? "the asset is not an image" : "no asset");
     }
-    auto data = NSData::dataWithContentsOfFile(asset->filePath());
+    auto data = NSData::dataWithContentsOfFile(asset->filePath(), ImageDecoder::maxFileBytes, stop);
+    if (!data && stop.stop_requested()) {
+        return makeError(ImageCodecErrorDomain, ImageCodecErrorStopped, "the read was stopped");
+    }
     if (!data) {
         return makeError(NSCocoaErrorDomain, NSFileReadUnknownError,
                          "cannot read " + asset->filePath());
+    }
+    if (data->size() > ImageDecoder::maxFileBytes) {
+        return makeError(NSCocoaErrorDomain, NSFileReadTooLargeError,
+                         asset->filePath() + " is larger than the " +
+                             std::to_string(ImageDecoder::maxFileBytes) +
+                             " bytes a picture may take");
     }
     return std::move(*data);
 }
@@ -41,8 +54,9 @@ struct TypedImageFile {
     UIImageOrientation orientation;
 };
 
-ErrorOr<TypedImageFile> readTypedImageFile(const std::shared_ptr<PHAsset>& asset) {
-    TypedImageFile file{TRY(readImageFile(asset)), {}, UIImageOrientation::Up};
+ErrorOr<TypedImageFile> readTypedImageFile(const std::shared_ptr<PHAsset>& asset,
+                                           const std::stop_token& stop) {
+    TypedImageFile file{TRY(readImageFile(asset, stop)), {}, UIImageOrientation::Up};
     switch (ImageDecoder::sniff(file.bytes.data(), file.bytes.size())) {
     case ImageFileType::JPEG:
         file.type = "public.jpeg";
@@ -66,7 +80,7 @@ ErrorOr<CGImageRef> makeImage(const std::shared_ptr<PHAsset>& asset, CGSize targ
                               PHImageContentMode contentMode,
                               PHImageRequestOptionsResizeMode resizeMode,
                               const std::stop_token& stop) {
-    const auto data = TRY(readImageFile(asset));
+    const auto data = TRY(readImageFile(asset, stop));
     const auto header = PhotoFileHeader::readData(data.data(), data.size());
     if (!header) {
         return makeError(ImageCodecErrorDomain, ImageCodecErrorUnknownFormat,
@@ -176,8 +190,8 @@ PHImageRequestID PHImageManager::requestImageDataForAssetOptionsResultHandler(
     return submit(
         options && options->synchronous(),
         [asset, handler = std::move(resultHandler)](const std::function<void(Answer)>&,
-                                                    const std::stop_token&) mutable -> Answer {
-            auto file = readTypedImageFile(asset);
+                                                    const std::stop_token& stop) mutable -> Answer {
+            auto file = readTypedImageFile(asset, stop);
             auto info =
                 file.hasError() ? failureInfo(asset, *file.error()) : PlistValue::Dictionary{};
             return [handler = std::move(handler), file = std::move(file),

@@ -1,5 +1,6 @@
 #include "platform/photos/ThumbnailCache.h"
 
+#include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/graphics/ImageDecoder.h"
@@ -12,7 +13,9 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <string_view>
 #include <sys/stat.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -72,6 +75,18 @@ CGImageRef decodeEntry(std::span<const uint8_t> entry, const std::string& key) {
     return nullptr;
 }
 
+// The disk copies' folder, from the home.
+std::string folderPath() {
+    return std::string("Library/Caches/") + ThumbnailCache::kFolderName;
+}
+
+// The name diskPath gives an entry: sixteen hexadecimal digits.
+bool isEntryName(std::string_view name) {
+    return name.size() == 16 && std::ranges::all_of(name, [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
 } // namespace
 
 ThumbnailCache& ThumbnailCache::shared() {
@@ -100,11 +115,9 @@ std::optional<std::string> ThumbnailCache::keyFor(const std::string& path, CGSiz
 }
 
 std::string ThumbnailCache::diskPath(const std::string& key) {
-    const auto caches =
-        NSSearchPathForDirectoriesInDomains(NSCachesDirectory, NSUserDomainMask, true);
     char name[24];
     std::snprintf(name, sizeof name, "%016zx", std::hash<std::string>()(key));
-    return stringByAppendingPathComponent(caches.front(), std::string(kFolderName) + "/" + name);
+    return stringByAppendingPathComponent(NSHomeDirectory(), folderPath() + "/" + name);
 }
 
 CGImageRef ThumbnailCache::imageForKey(const std::string& key) {
@@ -131,8 +144,11 @@ void ThumbnailCache::storeImageForKey(const CGImageRef& image, const std::string
     const std::string folder = std::filesystem::path(path).parent_path();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (!entry.empty() && NSData::writeToFileAtomically(entry, path)) {
-        keepWithinDiskBudget(folder, entry.size());
+    // Kept on disk only in a folder of the home's own: a link in place of one (to a folder
+    // elsewhere) is neither written into nor trimmed.
+    const HomeFolder disk(folderPath());
+    if (disk.isOpen() && !entry.empty() && NSData::writeToFileAtomically(entry, path)) {
+        keepWithinDiskBudget(disk, folder, entry.size());
     }
 }
 
@@ -141,24 +157,13 @@ void ThumbnailCache::setDiskBudgetBytes(uintmax_t bytes) {
     diskBudget_ = bytes;
 }
 
-void ThumbnailCache::keepWithinDiskBudget(const std::string& folder, uintmax_t added) {
-    namespace fs = std::filesystem;
-    struct File {
-        fs::path path;
-        fs::file_time_type written;
-        uintmax_t size;
-    };
+void ThumbnailCache::keepWithinDiskBudget(const HomeFolder& disk, const std::string& folder,
+                                          uintmax_t added) {
+    // Only the entries this cache names are counted and removed: whatever else lies in
+    // the folder is not ours to trim.
     auto filesIn = [&] {
-        std::vector<File> files;
-        std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code statError;
-            const auto size = it->file_size(statError);
-            const auto written = it->last_write_time(statError);
-            if (!statError) {
-                files.push_back({it->path(), written, size});
-            }
-        }
+        auto files = disk.regularFiles();
+        std::erase_if(files, [](const HomeFolder::File& file) { return !isEntryName(file.name); });
         return files;
     };
     std::lock_guard lock(diskMutex_);
@@ -176,8 +181,10 @@ void ThumbnailCache::keepWithinDiskBudget(const std::string& folder, uintmax_t a
     }
     // Down to three quarters of the budget, so that trimming is not on every write.
     auto files = filesIn();
-    std::sort(files.begin(), files.end(),
-              [](const File& a, const File& b) { return a.written < b.written; });
+    std::sort(files.begin(), files.end(), [](const HomeFolder::File& a, const HomeFolder::File& b) {
+        return std::tie(a.modified.tv_sec, a.modified.tv_nsec) <
+               std::tie(b.modified.tv_sec, b.modified.tv_nsec);
+    });
     diskBytes_ = 0;
     for (const auto& file : files) {
         diskBytes_ += file.size;
@@ -186,8 +193,7 @@ void ThumbnailCache::keepWithinDiskBudget(const std::string& folder, uintmax_t a
         if (diskBytes_ <= diskBudget_ / 4 * 3) {
             break;
         }
-        std::error_code ec;
-        if (fs::remove(file.path, ec)) {
+        if (disk.removeRegularFile(file.name)) {
             diskBytes_ -= file.size;
         }
     }

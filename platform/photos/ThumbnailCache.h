@@ -19,6 +19,8 @@
 #include <string>
 #include <unordered_map>
 
+class HomeFolder;
+
 class ThumbnailCache {
 public:
     // Under Library/Caches in the home.
@@ -51,7 +53,7 @@ private:
     CGImageRef memoryImage(const std::string& key);
     void keepInMemory(const CGImageRef& image, const std::string& key);
     static std::string diskPath(const std::string& key);
-    void keepWithinDiskBudget(const std::string& folder, uintmax_t added);
+    void keepWithinDiskBudget(const HomeFolder& disk, const std::string& folder, uintmax_t added);
 
     struct Entry {
         CGImageRef image;

@@ -47,7 +47,7 @@ std::optional<std::string> freeFileName(const std::filesystem::path& album, cons
 }
 
 // Writes the picture; the error when it was not written. Runs on the album's serial queue,
-// so two saves never choose the same name.
+// so two saves of this process never choose the same name.
 std::shared_ptr<NSError> writeIntoAlbum(const std::shared_ptr<UIImage>& image,
                                         const std::filesystem::path& album) {
     // A save begun is finished, its "saved" line included, even by a program that ends
@@ -73,14 +73,22 @@ std::shared_ptr<NSError> writeIntoAlbum(const std::shared_ptr<UIImage>& image,
     std::shared_ptr<NSError> failure;
     std::string path;
     AlbumSaveLeftovers::whileSaving(album.string(), [&] {
-        const auto name = freeFileName(album, extension);
-        if (!name) {
-            failure = saveError("the album folder " + album.string() + " cannot be read");
-            return;
-        }
-        path = (album / *name).string();
-        if (!NSData::writeToFileAtomically(*data, path)) {
-            failure = saveError("cannot write " + path);
+        // Another process saving on the same home may take the free name first: the
+        // picture is put in place without replacing anything, under the next free name then.
+        for (;;) {
+            const auto name = freeFileName(album, extension);
+            if (!name) {
+                failure = saveError("the album folder " + album.string() + " cannot be read");
+                return;
+            }
+            path = (album / *name).string();
+            const auto written = NSData::writeToNewFile(*data, path);
+            if (written == NSData::NewFileResult::Failed) {
+                failure = saveError("cannot write " + path);
+            }
+            if (written != NSData::NewFileResult::Taken) {
+                return;
+            }
         }
     });
     if (failure) {

@@ -94,9 +94,14 @@ std::shared_ptr<UIImage> UIImage::imageWithDataScale(const std::vector<uint8_t>&
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
-    auto data = NSData::dataWithContentsOfFile(path);
+    auto data = NSData::dataWithContentsOfFile(path, ImageDecoder::maxFileBytes);
     if (!data) {
         NSLog("UIImage: cannot read %@", path);
+        return nullptr;
+    }
+    if (data->size() > ImageDecoder::maxFileBytes) {
+        NSLog("UIImage: cannot read %@: larger than the %zu bytes a picture may take", path,
+              ImageDecoder::maxFileBytes);
         return nullptr;
     }
     auto image = decode(*data, scaleFromFileName(path));

@@ -35,7 +35,8 @@ public:
     static std::shared_ptr<UIImage> imageWithDataScale(const std::vector<uint8_t>& data,
                                                        double scale);
     // "@2x" or "@3x" ending the file's name (before its extension) sets the scale. Null
-    // and a log line naming the file and the reason when it cannot be read or decoded.
+    // and a log line naming the file and the reason when it cannot be read or decoded, or
+    // is longer than a picture may be (ImageDecoder::maxFileBytes; never read to its end).
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
     // An image of the main bundle, by name with or without extension (png, then jpg):
     // "name@<screen scale>x", then "name@2x", then "name". Kept once loaded, so the same

@@ -192,7 +192,7 @@ TEST_F(ProgramTest, NamedPipesInPlaceOfTheHomesFilesHoldNothingUp) {
         run("--home '" + home_.string() + "' --library '" + library.string() + "' --script '" +
             writeScript("expect-screen MainViewController\ntap \"ZevaraDer\"\n"
                         "wait-for-screen ImagePickerViewController\nwait-for \"Recently Added\"\n"
-                        "tap \"Recently Added\"\nwait-for \"nature\"\n")
+                        "wait 1.5\ntap \"Recently Added\"\nwait-for \"nature\"\n")
                 .string() +
             "'");
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -206,6 +206,51 @@ TEST_F(ProgramTest, NamedPipesInPlaceOfTheHomesFilesHoldNothingUp) {
             std::string::npos)
             << result.err;
     }
+}
+
+TEST_F(ProgramTest, TerabyteFilesInPlaceOfTheHomesPicturesAreTakenForDamaged) {
+    // Sparse files of a terabyte (a picture's header, then nothing): a reader that takes a
+    // file's whole size asks for all of it, and the program aborts. The album's picture and
+    // a photo of the library are read for the picker's first grid, the house banner's cached
+    // picture as the picker opens, the pasteboard's picture on Copy.
+    const auto terabyte = [](const fs::path& path, const std::vector<uint8_t>& head) {
+        writeBytes(path.string(), head);
+        fs::resize_file(path, uintmax_t{1} << 40);
+    };
+    const fs::path library = dir_ / "library";
+    writeBytes((library / "nature" / "photo0.jpg").string(), photoJpeg(64, 48));
+    writeBytes((library / "nature" / "photo1.jpg").string(), photoJpeg(64, 48));
+    terabyte(library / "huge" / "photo.jpg", photoJpeg(64, 48));
+    terabyte(home_ / "Album" / "IMG_0001.jpg", photoJpeg(64, 48));
+    terabyte(home_ / "Library" / "ProVersionBannerImageName.jpg", {});
+    terabyte(home_ / "Pasteboard.png", {});
+    ProgramRun result =
+        run("--home '" + home_.string() + "' --library '" + library.string() + "' --script '" +
+            writeScript(
+                "wait-for \"ZevaraDer\"\ntap \"ZevaraDer\"\n"
+                "wait-for-screen ImagePickerViewController\nwait-for \"Recently Added\"\n"
+                "wait 1.5\ntap \"Recently Added\"\nwait 0.6\nwait-for \"nature\"\ntap \"nature\"\n"
+                "wait 1.5\ntap-at 46 112\ntap-at 140 112\nwait 0.6\nwait-for \"Make\"\n"
+                "tap \"Make\"\n"
+                "wait-for-screen MixPhotosEditViewController\nwait 1\ntap \"Share\"\n"
+                "wait-for-alert \"Copy\"\nalert \"Copy\"\nwait-for-event \"saved: \"\n")
+                .string() +
+            "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    for (const fs::path& picture :
+         {home_ / "Pasteboard.png", home_ / "Library" / "ProVersionBannerImageName.jpg"}) {
+        EXPECT_NE(result.err.find("UIImage: cannot read " + picture.string() +
+                                  ": larger than the 67108864 bytes a picture may take"),
+                  std::string::npos)
+            << picture << "\n"
+            << result.err;
+    }
+    // The photos' lines come only if their thumbnails' reads end before the grid moves on
+    // to another album (which stops them): the image manager's tests show those lines.
+    // The copy went to the pasteboard all the same, in place of the damaged file.
+    EXPECT_NE(result.out.find("saved: " + (home_ / "Pasteboard.png").string()), std::string::npos)
+        << result.out;
+    EXPECT_LT(fs::file_size(home_ / "Pasteboard.png"), uintmax_t{1} << 20);
 }
 
 TEST_F(ProgramTest, BadScenariosAndOptionsStopWithExitCodeTwo) {
@@ -222,6 +267,9 @@ TEST_F(ProgramTest, BadScenariosAndOptionsStopWithExitCodeTwo) {
     // A named pipe no one writes to, and a home that is a link to itself.
     fs::path pipe = dir_ / "pipe.txt";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // A sparse file of a terabyte: read whole, it would take all memory.
+    const fs::path terabyte = writeScript("tree\n", "terabyte.txt");
+    fs::resize_file(terabyte, uintmax_t{1} << 40);
     fs::path loop = dir_ / "loop";
     fs::create_symlink(loop.filename(), loop);
     const Case cases[] = {
@@ -239,6 +287,8 @@ TEST_F(ProgramTest, BadScenariosAndOptionsStopWithExitCodeTwo) {
         {"--script '" + (dir_ / "missing.txt").string() + "'", "cannot read the scenario"},
         {"--script '" + dir_.string() + "'", "cannot read the scenario"},
         {"--script '" + pipe.string() + "'", "cannot read the scenario"},
+        {"--script '" + terabyte.string() + "'",
+         "the scenario " + terabyte.string() + " is longer than 1048576 bytes"},
         {"--home '" + loop.string() + "'", "cannot use " + loop.string() + " as the home folder"},
         {"--script '" + writeScript("wait 1e9\n", "d.txt").string() + "'",
          "line 1: '1e9' is longer than 60 seconds"},
@@ -246,6 +296,9 @@ TEST_F(ProgramTest, BadScenariosAndOptionsStopWithExitCodeTwo) {
          "line 2: a screenshot name is a plain file name"},
         {"--script '" + writeScript("tree\npurchase-flow off\n", "g.txt").string() + "'",
          "line 2: purchase-flow knows only \"on\" (usage: purchase-flow on)"},
+        // Its temporary, longer by the write's mark, would pass the file system's limit.
+        {"--script '" + writeScript("shot " + std::string(234, 'a') + "\n", "h.txt").string() + "'",
+         "line 1: a screenshot name has at most 233 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -379,6 +432,15 @@ TEST_F(ProgramTest, TheMainMenuOnASmallScreen) {
     auto shot = UIImage::imageWithContentsOfFile((shots / "small.png").string());
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->cgImage()->width(), 640u);
+}
+
+TEST_F(ProgramTest, TheLongestScreenshotNameIsWritten) {
+    const fs::path shots = dir_ / "shots";
+    const std::string name(233, 'a');
+    ProgramRun result = run("--home '" + home_.string() + "' --shots '" + shots.string() +
+                            "' --script '" + writeScript("shot " + name + "\n").string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::is_regular_file(shots / (name + ".png")));
 }
 
 TEST_F(ProgramTest, ARefusedPhotoLibraryShowsTheDenialAlert) {

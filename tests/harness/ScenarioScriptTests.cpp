@@ -66,8 +66,9 @@ TEST(ScenarioScriptTest, MalformedLinesAreRefusedWithTheirLineNumber) {
         {"shot .hidden\n", "line 1: a screenshot name is a plain file name, without '/' or a "
                            "leading '.', not .hidden (usage: shot NAME)"},
         {"shot \"\"\n", "line 1: a screenshot name cannot be empty (usage: shot NAME)"},
-        {"shot " + std::string(252, 'a') + "\n",
-         "line 1: a screenshot name has at most 251 bytes (usage: shot NAME)"},
+        // The name's temporary, longer by the write's mark, must fit NAME_MAX as well.
+        {"shot " + std::string(234, 'a') + "\n",
+         "line 1: a screenshot name has at most 233 bytes (usage: shot NAME)"},
         // A scenario is text: control bytes anywhere are refused before any command is read.
         {"screens\n# \x01 comment\n", "line 2: control character 0x01 in the text"},
         {"tap \"Sa\x1bve\"\n", "line 1: control character 0x1b in the text"},
@@ -85,7 +86,7 @@ TEST(ScenarioScriptTest, LinesAtTheLimitsPass) {
              "long-press 1 1 60\ndrag -5 -5 1e3 1e3 60\npress-drag 0 0 1 1 60 60\n",
              "pinch 5 5 0.5 300 60\npinch 5 5 10 20\n",
              "rotate 5 5 40 -7 60\nrotate 5 5 0.5 0.1\n",
-             "shot \"name with blanks\"\nshot " + std::string(251, 'a') + "\n",
+             "shot \"name with blanks\"\nshot " + std::string(233, 'a') + "\n",
              "\tscreens\t# tabs and a carriage return\r\n",
          }) {
         SCOPED_TRACE(text);

@@ -8,6 +8,7 @@
 #include "ads/signals/ZADDevice.h"
 #include "platform/base/Check.h"
 #include "platform/base/FileWriteScope.h"
+#include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -164,8 +165,9 @@ int64_t ZADPrecacheZMSGHandler::lastBytesAfterCleanUp() {
 void ZADPrecacheZMSGHandler::deleteCacheFile() {
     closeCacheFile();
     if (!cacheFolder_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(cacheFolder_, ignored);
+        // Through the home's own folders only: never through a link put in place of one.
+        const std::filesystem::path folder(cacheFolder_);
+        HomeFolder(folder.parent_path().string()).removeTree(folder.filename().string());
     }
     cacheFolder_.clear();
     cachedURLString_.clear();

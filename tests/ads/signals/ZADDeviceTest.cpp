@@ -14,10 +14,13 @@
 #include "platform/uikit/UISlider.h"
 #include "platform/uikit/UIWindow.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sys/utsname.h>
 
 namespace {
@@ -220,6 +223,28 @@ TEST(ZADOrientationCodeFromMaskTest, MasksHaveTheirCodes) {
     EXPECT_EQ(ZADOrientationCodeFromMask(6), "p");
     EXPECT_EQ(ZADOrientationCodeFromMask(4), std::nullopt);
     EXPECT_EQ(ZADOrientationCodeFromMask(0), std::nullopt);
+}
+
+TEST_F(ZADDeviceTest, TheStartsCleanUpRemovesNothingThroughALinkedTemporaryFolder) {
+    namespace fs = std::filesystem;
+    // The home's tmp a link to a folder elsewhere, which holds a VaZerTemp of its own.
+    const TempFolder outside;
+    const std::string theirs = outside.write("VaZerTemp/kept.mp4", "theirs");
+    fs::remove_all(home.path() + "/tmp");
+    fs::create_symlink(outside.path(), home.path() + "/tmp");
+    ZADDevice::sharedInstance();
+    environment.runUntilIdle();
+    EXPECT_EQ(TempFolder::read(theirs), "theirs");
+
+    // In a tmp of the home's own, what an earlier launch left is removed.
+    fs::remove(home.path() + "/tmp");
+    const std::string left = home.path() + "/tmp/VaZerTemp/left/video.mp4";
+    fs::create_directories(fs::path(left).parent_path());
+    std::ofstream(left) << "left";
+    ZADDevice::resetForTesting();
+    ZADDevice::sharedInstance();
+    environment.runUntilIdle();
+    EXPECT_FALSE(fs::exists(home.path() + "/tmp/VaZerTemp"));
 }
 
 } // namespace

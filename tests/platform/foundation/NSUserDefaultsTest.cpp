@@ -282,7 +282,7 @@ TEST_F(NSUserDefaultsTest, TheNextStartRemovesWhatAWriteCutOffLeftAndNothingElse
     const std::string target = "com.example.prefs.plist";
     // As NSData names a temporary of a write of `file`.
     const auto temporaryOf = [](const std::string& file, const std::string& letters) {
-        return "." + file + "." + letters;
+        return "." + file + ".mixphotos-" + letters;
     };
     const std::string cutOff = temporaryOf(target, "a1B2c3");
     const std::string underWay = temporaryOf(target, "d4E5f6");

@@ -297,6 +297,27 @@ TEST_F(ComposeSheetTest, AnOutboxThatCannotBeWrittenFailsTheMail) {
     EXPECT_EQ(delegate->mails[0].error->code(), 1);
 }
 
+TEST_F(ComposeSheetTest, ANameThatCannotBeLookedUpOrIsTakenMeanwhileGoesToTheNextNumber) {
+    fs::create_directories(fs::path(home.path()) / "Outbox");
+    // A link to itself: following it fails, so only a look at the link sees it is there.
+    fs::create_symlink("mail-1.eml", outbox("mail-1.eml"));
+    // Another process's mail lands under the next free name just before this one's does.
+    NSData::setBeforeNewFilePlacedForTesting([this](const std::string& path) {
+        if (path == outbox("mail-2.eml")) {
+            std::ofstream(path) << "theirs";
+        }
+    });
+    present(mail());
+    tap("Send");
+    NSData::setBeforeNewFilePlacedForTesting(nullptr);
+    ASSERT_EQ(delegate->mails.size(), 1u);
+    EXPECT_EQ(delegate->mails[0].result, MFMailComposeResult::Sent);
+    EXPECT_EQ(fs::read_symlink(outbox("mail-1.eml")), "mail-1.eml");
+    EXPECT_EQ(read(outbox("mail-2.eml")), "theirs");
+    EXPECT_NE(read(outbox("mail-3.eml")).find("<p>Hello</p>"), std::string::npos);
+    EXPECT_EQ(EventLog::entries().back(), "saved: " + outbox("mail-3.eml"));
+}
+
 TEST_F(ComposeSheetTest, TheMessageSheetSendsItsEditedBody) {
     auto composer = MFMessageComposeViewController::init();
     composer->setMessageComposeDelegate(delegate);

@@ -3,6 +3,7 @@
 #include "platform/base/NSThread.h"
 #include "platform/dispatch/GlobalThreadPool.h"
 #include "platform/foundation/NSData.h"
+#include "platform/graphics/ImageDecoder.h"
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHCachingImageManager.h"
 #include "platform/photos/PHImageRequestOptions.h"
@@ -147,11 +148,14 @@ TEST_F(PHImageManagerTest, AFailureAnswersNullOnceWithAnErrorAndALogLine) {
     libraryFile("claims.png", pngWithSize(translucentPng(16, 16), 9000, 9000));
     libraryFile("claims.jpg", jpegWithSize(photo, 9000, 9000));
     const std::string gone = libraryFile("gone.jpg", photo);
+    // A photo's header over a sparse terabyte: read whole, it would take all memory.
+    std::filesystem::resize_file(libraryFile("huge.jpg", photo), uintmax_t{1} << 40);
     const auto cut = asset("cut.jpg"), clip = asset("clip.mp4"), vanished = asset("gone.jpg");
     const auto claimsPng = asset("claims.png"), claimsJpeg = asset("claims.jpg");
+    const auto huge = asset("huge.jpg");
     std::filesystem::remove(gone);
 
-    for (const auto& failing : {cut, clip, vanished, claimsPng, claimsJpeg}) {
+    for (const auto& failing : {cut, clip, vanished, claimsPng, claimsJpeg, huge}) {
         SCOPED_TRACE(failing->localIdentifier());
         answers_.clear();
         log_.clear();
@@ -163,6 +167,9 @@ TEST_F(PHImageManagerTest, AFailureAnswersNullOnceWithAnErrorAndALogLine) {
         ASSERT_EQ(log_.size(), 1u);
         EXPECT_NE(log_[0].find(failing->localIdentifier()), std::string::npos) << log_[0];
     }
+    EXPECT_NE(log_[0].find("is larger than the 67108864 bytes a picture may take"),
+              std::string::npos)
+        << log_[0];
 }
 
 TEST_F(PHImageManagerTest, ACancelledRequestNeverAnswers) {
@@ -239,7 +246,7 @@ TEST_F(PHImageManagerTest, ImageDataIsTheFilesBytesWithTheirTypeAndOrientation) 
             });
         environment_.runUntilIdle();
         ASSERT_TRUE(data);
-        EXPECT_EQ(*data, NSData::dataWithContentsOfFile(c.path));
+        EXPECT_EQ(*data, NSData::dataWithContentsOfFile(c.path, ImageDecoder::maxFileBytes));
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(orientation, c.orientation);
     }

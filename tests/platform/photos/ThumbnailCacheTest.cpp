@@ -164,4 +164,53 @@ TEST_F(ThumbnailCacheTest, DiskCopiesStayWithinTheirBudgetOldestOutFirst) {
     }
 }
 
+TEST_F(ThumbnailCacheTest, TrimmingRemovesOnlyItsOwnEntriesAndNeverThroughALink) {
+    namespace fs = std::filesystem;
+    ThumbnailCache& cache = ThumbnailCache::shared();
+    struct Budget {
+        ~Budget() { ThumbnailCache::shared().setDiskBudgetBytes(ThumbnailCache::kDiskBudgetBytes); }
+    } restore;
+    cache.setDiskBudgetBytes(1);
+    const auto picture = makeImage(16, 16, CGImagePixelFormat::RGB24,
+                                   [](size_t x, size_t) { return 0xff000000u | uint32_t(x); });
+    // Large old files that are not entries: sparse, so they take no room.
+    auto largeOldFile = [](const fs::path& path) {
+        writeBytes(path.string(), {1});
+        fs::resize_file(path, uintmax_t{100} << 20);
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    };
+    const fs::path caches = fs::path(NSHomeDirectory()) / "Library" / "Caches";
+    const fs::path folder = caches / ThumbnailCache::kFolderName;
+
+    // In the cache's own folder, a file of the user's and a link to a file elsewhere.
+    fs::create_directories(folder);
+    largeOldFile(folder / "0123456789abcdef.keep");
+    const TempFolder outside;
+    largeOldFile(fs::path(outside.path()) / "outside.bin");
+    fs::create_symlink(fs::path(outside.path()) / "outside.bin", folder / "00000000000000ff");
+    cache.storeImageForKey(picture, "first");
+    EXPECT_TRUE(fs::exists(folder / "0123456789abcdef.keep"));
+    EXPECT_TRUE(fs::is_symlink(folder / "00000000000000ff"));
+    EXPECT_TRUE(fs::exists(fs::path(outside.path()) / "outside.bin"));
+
+    // The folder itself a link to a folder outside the home: nothing is written or
+    // removed there.
+    fs::remove_all(folder);
+    std::vector<fs::path> theirs;
+    for (const char* name : {"0000000000000001", "0000000000000002", "0000000000000003"}) {
+        theirs.push_back(fs::path(outside.path()) / name);
+        largeOldFile(theirs.back());
+    }
+    fs::create_symlink(outside.path(), folder);
+    cache.removeAllFromMemory();
+    cache.storeImageForKey(picture, "second");
+    for (const auto& path : theirs) {
+        EXPECT_TRUE(fs::exists(path)) << path << " was removed";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), {}), 4)
+        << "a thumbnail was written outside the home";
+    // Kept in memory all the same.
+    EXPECT_TRUE(cache.imageForKey("second"));
+}
+
 } // namespace

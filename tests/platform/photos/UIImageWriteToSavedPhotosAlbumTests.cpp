@@ -6,6 +6,7 @@
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/graphics/ImageDecoder.h"
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHAssetCollection.h"
 #include "platform/photos/UIImageWriteToSavedPhotosAlbum.h"
@@ -78,7 +79,7 @@ TEST_F(UIImageWriteToSavedPhotosAlbumTest, SavesNumberedPicturesAndReportsAfterT
     ASSERT_TRUE(second.reported);
     EXPECT_FALSE(second.error);
 
-    const auto kept = NSData::dataWithContentsOfFile(existing);
+    const auto kept = NSData::dataWithContentsOfFile(existing, ImageDecoder::maxFileBytes);
     ASSERT_TRUE(kept);
     EXPECT_TRUE(std::ranges::equal(*kept, translucentPng(2, 2)));
     const auto saved = UIImage::imageWithContentsOfFile(albumPicture("IMG_0002.png"));
@@ -120,6 +121,41 @@ TEST_F(UIImageWriteToSavedPhotosAlbumTest, WhateverStandsUnderANameIsLeftAndTheN
     EXPECT_EQ(fs::read_symlink(albumPicture("IMG_0002.jpg")), "nowhere.png");
     EXPECT_TRUE(fs::is_fifo(albumPicture("IMG_0003.png")));
     EXPECT_TRUE(fs::is_directory(albumPicture("IMG_0004.png")));
+}
+
+TEST_F(UIImageWriteToSavedPhotosAlbumTest, ANameAnotherProcessTakesMeanwhileIsLeftAndTheNextTaken) {
+    // Another process saving on the same home puts its collage under the name this save
+    // chose, between the look for a free name and the rename: twice, the second time
+    // under the next name too.
+    const auto theirs = translucentPng(2, 2);
+    std::vector<std::string> taken;
+    NSData::setBeforeNewFilePlacedForTesting([&](const std::string& path) {
+        if (taken.size() < 2) {
+            taken.push_back(path);
+            writeBytes(path, theirs);
+        }
+    });
+    Outcome outcome;
+    const auto ours = solidImage(0xff208040);
+    UIImageWriteToSavedPhotosAlbum(ours, recordInto(outcome));
+    environment_.runUntilIdle();
+    NSData::setBeforeNewFilePlacedForTesting(nullptr);
+    ASSERT_TRUE(outcome.reported);
+    EXPECT_FALSE(outcome.error);
+    EXPECT_EQ(taken, (std::vector<std::string>{albumPicture("IMG_0001.png"),
+                                               albumPicture("IMG_0002.png")}));
+    for (const auto& path : taken) {
+        const auto kept = NSData::dataWithContentsOfFile(path, ImageDecoder::maxFileBytes);
+        ASSERT_TRUE(kept) << path;
+        EXPECT_TRUE(std::ranges::equal(*kept, theirs)) << path << " was replaced";
+    }
+    const auto saved = UIImage::imageWithContentsOfFile(albumPicture("IMG_0003.png"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(pixelsOf(*saved->cgImage()), pixelsOf(*ours->cgImage()));
+    EXPECT_EQ(EventLog::entries(),
+              std::vector<std::string>{"saved: " + albumPicture("IMG_0003.png")});
+    // No temporary is left beside them.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(album()), {}), 3);
 }
 
 TEST_F(UIImageWriteToSavedPhotosAlbumTest, FailuresAreReportedAndWriteNothing) {

@@ -1,0 +1,113 @@
+#include "platform/foundation/HomeFolder.h"
+
+#include "platform/foundation/NSPathUtilities.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool removeTreeAt(int folder, const char* name) {
+    if (::unlinkat(folder, name, 0) == 0 || errno == ENOENT) {
+        return true;
+    }
+    if (errno != EISDIR && errno != EPERM) {
+        return false;
+    }
+    const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* listing = inner < 0 ? nullptr : ::fdopendir(inner);
+    if (!listing) {
+        if (inner >= 0) {
+            ::close(inner);
+        }
+        return false;
+    }
+    bool removed = true;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view child = entry->d_name;
+        if (child != "." && child != "..") {
+            removed = removeTreeAt(::dirfd(listing), entry->d_name) && removed;
+        }
+    }
+    ::closedir(listing);
+    return ::unlinkat(folder, name, AT_REMOVEDIR) == 0 && removed;
+}
+
+} // namespace
+
+HomeFolder::HomeFolder(const std::string& path) {
+    const std::string home = NSHomeDirectory();
+    std::filesystem::path relative(path);
+    if (relative.is_absolute()) {
+        relative = relative.lexically_relative(home);
+        if (relative.empty() || *relative.begin() == "..") {
+            return;
+        }
+    }
+    fd_ = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const auto& part : relative) {
+        if (fd_ < 0) {
+            return;
+        }
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        // ".." would climb out of the home; a link is refused by O_NOFOLLOW.
+        const int next = part == ".." ? -1
+                                      : ::openat(fd_, part.c_str(),
+                                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd_);
+        fd_ = next;
+    }
+}
+
+HomeFolder::~HomeFolder() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+std::vector<HomeFolder::File> HomeFolder::regularFiles() const {
+    std::vector<File> files;
+    const int listing = fd_ < 0 ? -1 : ::dup(fd_);
+    DIR* folder = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!folder) {
+        if (listing >= 0) {
+            ::close(listing);
+        }
+        return files;
+    }
+    ::rewinddir(folder);
+    while (const dirent* entry = ::readdir(folder)) {
+        struct stat status {};
+        if (::fstatat(fd_, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode)) {
+            files.push_back(
+                {entry->d_name, static_cast<uintmax_t>(status.st_size), status.st_mtim});
+        }
+    }
+    ::closedir(folder);
+    return files;
+}
+
+bool HomeFolder::removeTree(const std::string& name) const {
+    return fd_ >= 0 && !name.empty() && name != "." && name != ".." &&
+           name.find('/') == std::string::npos && removeTreeAt(fd_, name.c_str());
+}
+
+bool HomeFolder::removeRegularFileAt(const std::string& path) {
+    const std::filesystem::path file(path);
+    return HomeFolder(file.parent_path().string()).removeRegularFile(file.filename().string());
+}
+
+bool HomeFolder::removeRegularFile(const std::string& name) const {
+    struct stat status {};
+    return fd_ >= 0 && name.find('/') == std::string::npos &&
+           ::fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(status.st_mode) && ::unlinkat(fd_, name.c_str(), 0) == 0;
+}
