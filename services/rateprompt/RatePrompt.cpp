@@ -413,8 +413,14 @@ void RatePrompt::promptForRating() {
                 remindButtonLabel(), UIAlertActionStyle::Default,
                 answer(showCancelButton() ? 2 : 1)));
         }
-        visibleAlert_ = alert;
         top->presentViewControllerAnimatedCompletion(alert, true, nullptr);
+        if (!alert->presentingViewController()) {
+            // Refused (the top screen is leaving its window or already presents): holding
+            // the alert would block every later prompt.
+            NSLog("RatePrompt cannot show the rating alert: the top screen cannot present it");
+            return;
+        }
+        visibleAlert_ = alert;
     } else {
         auto alert = UIAlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
             messageTitle(), text, self<RatePrompt>(), "", {rateButtonLabel()});

@@ -427,6 +427,25 @@ TEST_F(RatePromptTest, AlertControllerOverTheTopScreenAndTheApplicationDelegateL
     UIApplication::sharedApplication()->launch(nullptr);
 }
 
+// A top screen that cannot present (its view out of the window) refuses the alert
+// controller: the prompt holds nothing and announces nothing, so the next prompt shows.
+TEST_F(RatePromptTest, AnAlertControllerTheTopScreenRefusesBlocksNoLaterPrompt) {
+    auto appDelegate = std::make_shared<RatingAppDelegate>();
+    appDelegate->appWindow = window;
+    UIApplication::sharedApplication()->launch(appDelegate);
+    auto fresh = RatePrompt::init();
+    fresh->setUseUIAlertControllerIfAvailable(true);
+    root->view()->removeFromSuperview();
+    fresh->promptForRating();
+    EXPECT_EQ(fresh->visibleAlert(), nullptr);
+    EXPECT_TRUE(appDelegate->calls.empty());
+    window->addSubview(root->view());
+    fresh->promptForRating();
+    EXPECT_NE(fresh->visibleAlert(), nullptr);
+    EXPECT_EQ(appDelegate->calls, std::vector<std::string>{"did prompt"});
+    UIApplication::sharedApplication()->launch(nullptr);
+}
+
 TEST_F(RatePromptTest, NoWindowNoAlert) {
     UIApplication::sharedApplication()->setKeyWindow(nullptr);
     prompt->promptForRating();
