@@ -24,6 +24,9 @@ public:
     // they were submitted; tasks without one may run concurrently.
     void submit(const void* serialKey, std::function<void()> task);
 
+    // How many workers the pool starts: one a CPU the process may run on, at least two.
+    static size_t workerCount();
+
     void setManualStepping(bool manual);
     bool isManualStepping() const;
     // Runs the oldest runnable held task on the calling thread; false when there is none.

@@ -1,6 +1,7 @@
 #include "platform/photos/PHPhotoLibrary.h"
 
 #include "platform/base/ProcessResets.h"
+#include "platform/dispatch/GlobalThreadPool.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -199,9 +200,13 @@ std::shared_ptr<const PhotoLibraryContents> PHPhotoLibrary::contents() {
                 stringByAppendingPathComponent(caches.front(), PhotoHeaderCache::kFileName)));
         s.scannedLibraryFolder = s.libraryFolder;
         s.scannedAlbumFolder = albumFolder;
-        // The rest of the scan, behind whatever album is fetched first.
+        // The rest of the scan, behind whatever album is fetched first; the end of the
+        // process stops it.
         dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_BACKGROUND, 0),
-                       [contents = s.contents] { contents->readAllHeadersAndSaveCache(); });
+                       [contents = s.contents] {
+                           contents->readAllHeadersAndSaveCache(
+                               GlobalThreadPool::shared().stopToken());
+                       });
     }
     return s.contents;
 }
