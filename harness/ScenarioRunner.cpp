@@ -5,6 +5,7 @@
 #include "harness/TouchInjector.h"
 #include "platform/base/Clock.h"
 #include "platform/base/NSRunLoop.h"
+#include "platform/base/ProcessEnd.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSData.h"
@@ -657,14 +658,16 @@ ErrorOr<void> ScenarioRunner::takeScreenshot(const std::string& name) const {
 
 void ScenarioRunner::relaunch() {
     int resumeLine = script_.commands()[currentIndex_].line + 1;
-    // The app ends as at termination (defaults saved); a new process of the program then
-    // starts on the same home and goes on after this line, as a second launch would.
+    // The app ends as at an exit (defaults saved, the end's stages run, the file writes under
+    // way finished); the program then starts again in this process on the same home and goes
+    // on after this line, as a second launch would.
+    ProcessEnd::shared().replaceWith([program = settings_.relaunchProgram, resumeLine] {
+        if (program) {
+            program(resumeLine);
+        }
+        std::fputs("relaunch: cannot start the program again\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(kExitFailed);
+    });
     UIApplication::sharedApplication()->terminate(0);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    if (settings_.relaunchProgram) {
-        settings_.relaunchProgram(resumeLine);
-    }
-    std::fputs("relaunch: cannot start the program again\n", stderr);
-    std::_Exit(kExitFailed);
 }

@@ -56,8 +56,9 @@ public:
     using Condition = std::function<bool(const std::string& subject)>;
 
     // What the program tells the runner: where screenshots go, the line a relaunched
-    // program goes on from, and how to start the program again after `relaunch` ended the
-    // app (it is given the line to go on from, and does not return).
+    // program goes on from, and how to start the program again once `relaunch` has ended
+    // the app as an exit does (it is given the line to go on from, and returns only when
+    // it could not).
     struct Settings {
         std::string shots = "shots";
         int resumeAtLine = 1;

@@ -32,8 +32,18 @@ void ProcessEnd::noteThreadLeftRunning() {
     threadLeftRunning_ = true;
 }
 
+void ProcessEnd::replaceWith(std::function<void()> start) {
+    std::lock_guard lock(replacementMutex_);
+    replacement_ = std::move(start);
+}
+
 void ProcessEnd::endIfThreadLeftRunning(int status) {
-    if (!threadLeftRunning_) {
+    std::function<void()> replacement;
+    {
+        std::lock_guard lock(replacementMutex_);
+        replacement = replacement_;
+    }
+    if (!threadLeftRunning_ && !replacement) {
         return;
     }
     FileWriteScope::closeAndWait();
@@ -48,6 +58,9 @@ void ProcessEnd::endIfThreadLeftRunning(int status) {
     // neither counts as a leak.
     __lsan_do_leak_check();
 #endif
+    if (replacement) {
+        replacement();
+    }
     // The thread checker ends its own way (its reports, its exit code) inside _exit.
     ::_exit(status);
 }

@@ -1,8 +1,10 @@
 // What the program ends before `main` returns, in order: the web views (their pages and web
 // processes, whose toolkit's threads and GL state must be gone before its libraries' own
 // clean-up), the media pipelines (whose streaming threads would otherwise still run through
-// the libraries' clean-up at exit), the worker pools (whose tasks may still be handing work
-// to the views and pipelines until then), and last the X server they all draw on.
+// the libraries' clean-up at exit), the URL loaders' threads (whose completions would
+// otherwise let go of what they hold while the static objects are destroyed, and may still
+// hand work to the pools), the worker pools (whose tasks may still be handing work to the
+// views and pipelines until then), and last the X server they all draw on.
 // Each framework registers its step where its objects are defined; UIApplicationMain runs
 // them once its run loop has stopped, on the main thread. Left to static destructors, the
 // same work would race the libraries' exit handlers.
@@ -21,10 +23,11 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 class ProcessEnd {
 public:
-    enum class Stage { WebViews, MediaPipelines, Pools, Display };
+    enum class Stage { WebViews, MediaPipelines, Loads, Pools, Display };
 
     // The program's end, which the registrations fill.
     static ProcessEnd& shared();
@@ -38,11 +41,17 @@ public:
 
     // Called by a step that leaves a thread of ours running.
     void noteThreadLeftRunning();
-    // When a step left a thread running, ends the process here with `status`: once the
-    // file writes under way have ended or their bound has passed (FileWriteScope: none
-    // begins after, those left are named) and the C and C++ output streams are flushed,
-    // skipping the static destructors and exit handlers (under the leak checker, after the
-    // leak check a normal exit runs). Otherwise returns.
+    // A program to start in this process's place once the end has run (a relaunch): the
+    // end then goes as with a thread left running, and `start` is called where the process
+    // would end (it execs; it returns only when it could not, and the process then ends
+    // with its status).
+    void replaceWith(std::function<void()> start);
+    // When a step left a thread running, or the process is to be replaced, ends the process
+    // here with `status`: once the file writes under way have ended or their bound has
+    // passed (FileWriteScope: none begins after, those left are named) and the C and C++
+    // output streams are flushed, skipping the static destructors and exit handlers (under
+    // the leak checker, after the leak check a normal exit runs), by starting the
+    // replacement when there is one. Otherwise returns.
     void endIfThreadLeftRunning(int status);
 
     struct Registration {
@@ -55,4 +64,6 @@ private:
     StagedSteps<Stage> steps_;
     std::atomic<bool> ran_ = false;
     std::atomic<bool> threadLeftRunning_ = false;
+    std::mutex replacementMutex_;
+    std::function<void()> replacement_;
 };

@@ -2,8 +2,10 @@
 // stands on, for sanitizer builds only. One definition per program: the build makes every
 // program that links the base library pull this file in (see CMakeLists.txt).
 //
-// Fontconfig keeps its patterns and character sets behind offsets instead of pointers, so
-// the leak checker cannot see that the font map (alive until exit) still holds them.
+// The leak checker's suppressions come from a file of the source tree that every program
+// names, the application and the test programs alike, so that they cannot drift apart
+// (LeakSuppressions.txt says why each is there).
+//
 // Pango, and libvips for every render, hand work to threads of their own and wait on
 // GLib's futex-based locks, which the thread checker does not know about, so their
 // internal hand-overs look like races; they are told by their libvips, GLib or GObject
@@ -28,10 +30,6 @@
 extern "C" const int mpSanitizerSuppressions = 0;
 
 #if defined(MP_ADDRESS_CHECKED)
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 // The address checker records a stack at every allocation and every free, and keeps freed
 // blocks from reuse for a while to catch a use after free. Ten frames reach our code's
 // culprit, where the default thirty cost the test programs a fifth of their time; a 64 MB
@@ -43,7 +41,7 @@ extern "C" const char* __asan_default_options() {
 
 // Quiet about the suppressions used, so that a program's error output stays its own.
 extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
+    return "print_suppressions=0:suppressions=" MP_LSAN_SUPPRESSIONS;
 }
 
 // The undefined-behaviour checker runs with the address checker; its suppressions (the

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sched.h>
 
 void GlobalThreadPool::setShutdownGrace(std::chrono::milliseconds grace) {
     std::lock_guard lock(mutex_);
@@ -330,11 +331,22 @@ void GlobalThreadPool::startWorkersLocked() {
     if (!workers_.empty()) {
         return;
     }
-    size_t count = std::max(2u, std::thread::hardware_concurrency());
+    const size_t count = workerCount();
     workerExitedFlags_.assign(count, false);
     for (size_t i = 0; i < count; ++i) {
         workers_.emplace_back([this, i] { workerLoop(i); });
     }
+}
+
+size_t GlobalThreadPool::workerCount() {
+    // The CPUs this process may run on (a container's or taskset's share), not the
+    // machine's: more workers than that only take turns on the same cores.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const size_t usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                              ? static_cast<size_t>(CPU_COUNT(&allowed))
+                              : std::thread::hardware_concurrency();
+    return std::max<size_t>(2, usable);
 }
 
 void GlobalThreadPool::workerLoop(size_t index) {

@@ -28,6 +28,9 @@ public:
     // as not saved when it cannot (see shutDown).
     void submit(const void* serialKey, std::function<void()> task, std::string write = {});
 
+    // How many workers the pool starts: one a CPU the process may run on, at least two.
+    static size_t workerCount();
+
     void setManualStepping(bool manual);
     bool isManualStepping() const;
     // Runs the oldest runnable held task on the calling thread; false when there is none.

@@ -16,10 +16,14 @@
 
 namespace {
 
-// The connections' own loading thread, apart from the session's; never destroyed, as a
-// load may still be running when the process ends.
+// The connections' own loading thread, apart from the session's; never destroyed: the
+// program's end stops it.
 URLLoader& connectionLoader() {
-    static auto* loader = new URLLoader;
+    static auto* loader = [] {
+        auto* made = new URLLoader;
+        made->stopAtProcessEnd();
+        return made;
+    }();
     return *loader;
 }
 

@@ -6,8 +6,12 @@ NSURLSession::NSURLSession()
     : delegateQueue_(dispatch_queue_create("NSURLSession.delegateQueue", DISPATCH_QUEUE_SERIAL)) {}
 
 std::shared_ptr<NSURLSession> NSURLSession::sharedSession() {
-    // Never destroyed: its loading thread may still be running when the process ends.
-    static const auto& session = *new std::shared_ptr<NSURLSession>(make<NSURLSession>());
+    // Never destroyed: the program's end stops its loading thread instead.
+    static const auto& session = *[] {
+        auto* made = new std::shared_ptr<NSURLSession>(make<NSURLSession>());
+        (*made)->loader_.stopAtProcessEnd();
+        return made;
+    }();
     return session;
 }
 

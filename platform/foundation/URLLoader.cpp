@@ -1,5 +1,6 @@
 #include "platform/foundation/URLLoader.h"
 
+#include "platform/base/ProcessEnd.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
@@ -428,13 +429,24 @@ URLLoader::URLLoader() {
 }
 
 URLLoader::~URLLoader() {
+    stop();
+    curl_multi_cleanup(multi_);
+}
+
+void URLLoader::stop() {
     {
         std::lock_guard lock(mutex_);
+        if (stopping_) {
+            return;
+        }
         stopping_ = true;
     }
     curl_multi_wakeup(multi_);
     thread_.join();
-    curl_multi_cleanup(multi_);
+}
+
+void URLLoader::stopAtProcessEnd() {
+    ProcessEnd::shared().add(ProcessEnd::Stage::Loads, [this] { stop(); });
 }
 
 uint64_t URLLoader::load(const std::shared_ptr<NSURLRequest>& request, Completion completion,

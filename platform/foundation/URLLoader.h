@@ -52,6 +52,14 @@ public:
     URLLoader();
     // Loads still running complete as cancelled, then the thread ends.
     ~URLLoader();
+    // As the destructor, for a loader that is never destroyed: loads still running complete
+    // as cancelled and the thread ends before this returns, so that no completion (nor what
+    // it holds) outlives the caller's wait; a load started afterwards never runs. Once:
+    // later calls do nothing.
+    void stop();
+    // Has the program's end stop this loader (before the pools: a cancelled load's
+    // completion may still hand work to a queue). For a loader that is never destroyed.
+    void stopAtProcessEnd();
     URLLoader(const URLLoader&) = delete;
     URLLoader& operator=(const URLLoader&) = delete;
 

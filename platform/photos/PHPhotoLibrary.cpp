@@ -2,6 +2,7 @@
 
 #include "platform/base/FileWriteScope.h"
 #include "platform/base/ProcessResets.h"
+#include "platform/dispatch/GlobalThreadPool.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -204,11 +205,13 @@ std::shared_ptr<const PhotoLibraryContents> PHPhotoLibrary::contents() {
                                                 PhotoHeaderCache::loadFromFile(headerCache));
         s.scannedLibraryFolder = s.libraryFolder;
         s.scannedAlbumFolder = albumFolder;
-        // The rest of the scan, behind whatever album is fetched first; its headers are kept
-        // even when the program ends before a worker came to it.
+        // The rest of the scan, behind whatever album is fetched first. The end of the
+        // process stops it and keeps the headers read so far, even when no worker had come
+        // to it yet.
         dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_BACKGROUND, 0)
-            ->asyncWrite(headerCache,
-                         [contents = s.contents] { contents->readAllHeadersAndSaveCache(); });
+            ->asyncWrite(headerCache, [contents = s.contents] {
+                contents->readAllHeadersAndSaveCache(GlobalThreadPool::shared().stopToken());
+            });
     }
     return s.contents;
 }

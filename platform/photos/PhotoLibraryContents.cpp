@@ -149,16 +149,25 @@ PhotoLibraryContents::scan(const std::string& libraryFolder, const std::string& 
     return contents;
 }
 
-const PhotoLibraryContents::Assets& PhotoLibraryContents::assetsOf(const Folder& folder) const {
-    std::call_once(folder.read, [&] {
-        for (const auto& file : folder.files) {
-            const auto header = headerCache_->headerForFile(file.path, file.stamp);
-            if (header) {
-                folder.assets.push_back(PHAsset::assetWithFileHeader(
-                    file.path, file.localIdentifier, *header, file.stamp.modificationDate()));
-            }
+bool PhotoLibraryContents::readFolder(const Folder& folder, const std::stop_token& stop) const {
+    std::lock_guard lock(folder.reading);
+    for (; folder.filesRead < folder.files.size(); ++folder.filesRead) {
+        if (stop.stop_requested()) {
+            return false;
         }
-    });
+        const File& file = folder.files[folder.filesRead];
+        const auto header = headerCache_->headerForFile(file.path, file.stamp);
+        if (header) {
+            folder.assets.push_back(PHAsset::assetWithFileHeader(
+                file.path, file.localIdentifier, *header, file.stamp.modificationDate()));
+        }
+    }
+    return true;
+}
+
+const PhotoLibraryContents::Assets& PhotoLibraryContents::assetsOf(const Folder& folder) const {
+    // Read whole, never stopped: its assets change no more.
+    readFolder(folder, std::stop_token());
     return folder.assets;
 }
 
@@ -185,7 +194,16 @@ PhotoLibraryContents::assetsOfAlbum(const std::string& localIdentifier) const {
     return nullptr;
 }
 
-void PhotoLibraryContents::readAllHeadersAndSaveCache() const {
+void PhotoLibraryContents::readAllHeadersAndSaveCache(const std::stop_token& stop) const {
+    for (const auto& folder : folders_) {
+        if (!readFolder(*folder, stop)) {
+            // Stopped as the program ends: what was read is kept, the rest read next time.
+            if (headerCache_->filesRead() > 0) {
+                headerCache_->save();
+            }
+            return;
+        }
+    }
     assets();
     headerCache_->save();
 }

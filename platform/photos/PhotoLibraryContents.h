@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,9 @@ public:
     const Assets* assetsOfAlbum(const std::string& localIdentifier) const;
     // Reads the headers of every album in menu order, then saves the header cache: the
     // rest of a scan, done in the background once the album on screen has its photos.
-    void readAllHeadersAndSaveCache() const;
+    // Asked to stop (the process ending), it returns before the next header, saving the
+    // headers read so far.
+    void readAllHeadersAndSaveCache(const std::stop_token& stop) const;
     // The cache the headers are read through.
     PhotoHeaderCache& headerCache() const { return *headerCache_; }
 
@@ -56,13 +59,16 @@ private:
         PhotoHeaderCache::FileStamp stamp;
     };
     // The files of one folder, turned into assets on first use (by whichever thread asks
-    // first; the others wait for it).
+    // first; the others wait for it, and go on from where a reading that was stopped left).
     struct Folder {
         std::string albumIdentifier; // empty for the library folder's own files
         std::vector<File> files;
-        mutable std::once_flag read;
+        mutable std::mutex reading;
+        mutable size_t filesRead = 0; // the first files, turned into assets
         mutable Assets assets;
     };
+    // Reads the rest of the folder's files; false when asked to stop before the last.
+    bool readFolder(const Folder& folder, const std::stop_token& stop) const;
     const Assets& assetsOf(const Folder& folder) const;
 
     std::shared_ptr<PhotoHeaderCache> headerCache_;

@@ -21,6 +21,7 @@
 #include "platform/uikit/UIWindow.h"
 
 #include <algorithm>
+#include <csignal>
 #include <set>
 #include <utility>
 
@@ -330,6 +331,12 @@ int UIApplicationMain(int argc, char** argv, const std::string& principalClassNa
     // What class initialisation queued for the main thread runs before the launch, as
     // work queued at load time does on the platform.
     runLoop.runUntilIdle();
+    // Asked to end from outside (SIGTERM, or SIGINT from a terminal), the application ends
+    // as at terminate, with the status a shell reports for a process that signal ended
+    // (128 and its number); a second signal meanwhile ends the process at once.
+    runLoop.handleSignalsOnce({SIGTERM, SIGINT}, [application](int signalNumber) {
+        application->terminate(UIApplication::kExitStatusOfSignalBase + signalNumber);
+    });
     application->launch(delegate);
     runLoop.run();
     // The pools, web views, media pipelines and display end here, on the main thread, not

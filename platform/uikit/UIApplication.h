@@ -114,7 +114,9 @@ public:
     // The system asks the application to free memory: observers of the memory warning hear it.
     void receiveMemoryWarning();
     // Tells the delegate and observers, saves the user defaults and stops the main run
-    // loop; UIApplicationMain then returns the exit code.
+    // loop; UIApplicationMain then returns the exit code. UIApplicationMain terminates on
+    // SIGTERM and SIGINT with this base plus the signal's number (143, 130).
+    static constexpr int kExitStatusOfSignalBase = 128;
     void terminate(int exitCode);
     int exitCode() const { return exitCode_; }
 

@@ -10,6 +10,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -143,4 +144,20 @@ WebKitWebProcesses::startedBetween(const std::vector<Process>& before,
                      return std::find(before.begin(), before.end(), process) == before.end();
                  });
     return started;
+}
+
+void WebKitWebProcesses::endAll() {
+    std::vector<Process> left = running();
+    for (const auto& process : left) {
+        kill(process.pid, SIGKILL);
+    }
+    // Killed processes are gone within milliseconds.
+    constexpr int kPollMilliseconds = 5;
+    for (int waited = 0; waited < kEndTimeLimitMilliseconds; waited += kPollMilliseconds) {
+        std::erase_if(left, [](const Process& process) { return !isRunning(process); });
+        if (left.empty()) {
+            return;
+        }
+        usleep(kPollMilliseconds * 1000);
+    }
 }

@@ -1,6 +1,7 @@
 #include "platform/webkit/XvfbServer.h"
 
 #include "platform/base/ProcessEnd.h"
+#include "platform/webkit/WebKitWebProcesses.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -55,6 +56,8 @@ XvfbServer& XvfbServer::shared() {
 }
 
 void XvfbServer::stop() {
+    // Its clients first: none of our web processes outlives the program to find it gone.
+    WebKitWebProcesses::endAll();
     shared().shutDown();
 }
 
@@ -78,6 +81,11 @@ void XvfbServer::shutDown() {
         waitpid(pid_, nullptr, 0);
     }
     pid_ = -1;
+    // DISPLAY named our server: a program started in this process's place (a relaunch)
+    // starts its own rather than looking for this one.
+    if (const char* display = std::getenv("DISPLAY"); display && display_ == display) {
+        unsetenv("DISPLAY");
+    }
     display_.clear();
 }
 
@@ -110,6 +118,10 @@ ErrorOr<std::string> XvfbServer::start() {
     pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
+        // A group of its own: a terminal's Ctrl-C, sent to the whole foreground group, is the
+        // program's to handle; the display its web views draw on stays up while it ends, and
+        // the program's end stops it last.
+        setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent) {
             _exit(1);

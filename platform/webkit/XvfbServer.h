@@ -14,7 +14,8 @@ public:
     // The display to use: DISPLAY when it is set, else that of our own server, started
     // now if need be (DISPLAY then names it, for the toolkit). Main thread only.
     static ErrorOr<std::string> ensureDisplay();
-    // Stops our server, if one runs: SIGTERM, then SIGKILL if it has not ended within
+    // Ends our web processes still running (WebKitWebProcesses::endAll), then stops our
+    // server, if one runs: SIGTERM, then SIGKILL if it has not ended within
     // kStopTimeLimitMilliseconds. Main thread.
     static void stop();
 

@@ -12,12 +12,15 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <set>
+#include <signal.h>
 #include <sstream>
+#include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -58,11 +61,9 @@ protected:
         return path;
     }
 
-    // `environment` goes before the program ("LC_ALL=C"). Unless the arguments name them,
-    // the store and the ad server are a closed loopback port: nothing leaves the machine,
-    // not even a name lookup.
-    ProgramRun run(const std::string& arguments, const std::string& environment = "") {
-        fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
+    // Unless the arguments name them, the store and the ad server are a closed loopback
+    // port: nothing leaves the machine, not even a name lookup.
+    static std::string closedServices(const std::string& arguments) {
         std::string services;
         for (const char* option : {"--store-url", "--ad-server"}) {
             if (arguments.find(option) == std::string::npos) {
@@ -71,10 +72,16 @@ protected:
                             " ";
             }
         }
+        return services;
+    }
+
+    // `environment` goes before the program ("LC_ALL=C").
+    ProgramRun run(const std::string& arguments, const std::string& environment = "") {
+        fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
         // A run that does not end is ended (coreutils' timeout: TERM, then KILL), and says so.
         std::string command = environment + " timeout -k 10 " + std::to_string(kRunTimeoutSeconds) +
-                              " '" + MP_PROGRAM_PATH + "' " + services + arguments + " > '" +
-                              out.string() + "' 2> '" + err.string() + "'";
+                              " '" + MP_PROGRAM_PATH + "' " + closedServices(arguments) +
+                              arguments + " > '" + out.string() + "' 2> '" + err.string() + "'";
         int status = std::system(command.c_str());
         ProgramRun result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out),
                           readFile(err)};
@@ -103,6 +110,55 @@ protected:
                          "'";
         }
         return run(arguments + moreArguments);
+    }
+
+    // Starts the program as run() does, reads what it prints until a line beginning with
+    // `ready` has come, sends it `signal` and waits for it to end (ready never coming: until
+    // it ends, by its scenario or at the time limit). The exit code is -1 when the signal
+    // killed it.
+    ProgramRun runUntilThenSignal(const std::string& arguments, const std::string& ready,
+                                  int signal) {
+        const fs::path err = dir_ / "err.txt";
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return {};
+        }
+        // The time limit's own process relays the signal to the program alone (--foreground:
+        // the program's children hear nothing from the test).
+        const std::string command = "exec timeout --foreground -k 60 " +
+                                    std::to_string(kRunTimeoutSeconds) + " '" + MP_PROGRAM_PATH +
+                                    "' " + closedServices(arguments) + arguments + " 2> '" +
+                                    err.string() + "'";
+        // Made before the fork: the child of a threaded process only execs.
+        const char* shell[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            execv(shell[0], const_cast<char* const*>(shell));
+            _exit(127);
+        }
+        close(out[1]);
+        ProgramRun result;
+        FILE* lines = fdopen(out[0], "r");
+        char* line = nullptr;
+        size_t capacity = 0;
+        bool signalled = false;
+        while (getline(&line, &capacity, lines) > 0) {
+            result.out += line;
+            if (!signalled && std::string_view(line).starts_with(ready)) {
+                kill(pid, signal);
+                signalled = true;
+            }
+        }
+        std::free(line);
+        std::fclose(lines);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.err = readFile(err);
+        EXPECT_TRUE(signalled) << "no line began with " << ready << ":\n" << result.out;
+        return result;
     }
 
     ProgramRun runScript(const std::string& script) {
@@ -155,6 +211,34 @@ TEST_F(ProgramTest, ASecondLaunchKeepsStoredValues) {
     EXPECT_NE(second.out.find("keyCurrVersionShangXian = 1"), std::string::npos);
     // The use count goes on across the relaunch: stored state is read back, not reset.
     EXPECT_NE(second.out.find("RatePromptUseCount = 3"), std::string::npos) << second.out;
+}
+
+// A relaunch ends the app as an exit does before the program starts again: a save under way
+// then is finished, not cut off by the new program (on a screen of scale 4 the picture takes
+// a while to write), and the relaunched program starts an X server of its own for its web
+// views in place of the one the end stopped.
+TEST_F(ProgramTest, ARelaunchEndsTheAppAsAnExitDoes) {
+    const fs::path library = dir_ / "library";
+    for (int i = 0; i < 3; ++i) {
+        writeBytes((library / "nature" / ("photo" + std::to_string(i) + ".jpg")).string(),
+                   photoJpeg(64, 48));
+    }
+    const fs::path script = writeScript(
+        "wait-for \"ZevaraDer\"\ntap \"ZevaraDer\"\nwait-for-screen ImagePickerViewController\n"
+        "wait-for \"Recently Added\"\ntap \"Recently Added\"\nwait 0.6\n"
+        "wait-for \"nature\"\ntap \"nature\"\nwait 1.5\n"
+        "tap-at 46 112\ntap-at 140 112\ntap-at 235 112\nwait-for \"Make\"\ntap \"Make\"\n"
+        "wait-for-screen MixPhotosEditViewController\nwait 1.5\n"
+        "tap \"Share\"\nwait-for-alert \"Save\"\nalert \"Save\"\nwait 0.4\nrelaunch\n"
+        "wait-for-event \"ad: core page \" 60\nexpect-screen MainViewController\n");
+    ProgramRun result = run("--home '" + home_.string() + "' --library '" + library.string() +
+                            "' --screen 375x667@4 --script '" + script.string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    auto saved = UIImage::imageWithContentsOfFile((home_ / "Album" / "IMG_0001.png").string());
+    ASSERT_TRUE(saved) << "the save was cut off";
+    EXPECT_EQ(saved->cgImage()->width(), 1500u);
+    EXPECT_EQ(saved->cgImage()->height(), 1812u);
+    EXPECT_EQ(result.err.find("no web engine"), std::string::npos) << result.err;
 }
 
 TEST_F(ProgramTest, CorruptPreferencesAreMovedAsideNotLost) {
@@ -603,6 +687,41 @@ std::vector<std::string> loadLinesOf(const std::string& out, const std::string& 
         }
     }
     return lines;
+}
+
+// Ended by a signal while it runs (a service manager's SIGTERM, a terminal's Ctrl-C), the
+// program ends as at termination: the ad engine's statistics batched in its last second and
+// so the defaults changed since they were last written reach the preferences file, and it
+// exits with 128 and the signal's number.
+TEST_F(AdProgramTest, ASignalEndsTheProgramAsTerminationDoes) {
+    const struct {
+        int signal;
+        int exitCode;
+    } cases[] = {{SIGTERM, 143}, {SIGINT, 130}};
+    const fs::path script = writeScript("ad-load banner 320x50 mediation-all-fail\n"
+                                        "wait-for-event \"ad: failed mediation-all-fail\" 60\n"
+                                        "wait 60\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        fs::remove_all(home_);
+        ProgramRun result =
+            runUntilThenSignal("--home '" + home_.string() + "' --ad-server " + server_.baseURL() +
+                                   " --script '" + script.string() + "'",
+                               "ad: failed mediation-all-fail", c.signal);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        const auto stored = NSPropertyListSerialization::propertyListWithContentsOfFile(
+            home_ / "Library" / "Preferences" / "com.mixphotos.collage.plist", nullptr);
+        ASSERT_TRUE(stored && stored->dictionary()) << "no preferences written";
+        const PlistValue* statistics = nullptr;
+        for (const auto& [key, value] : *stored->dictionary()) {
+            if (key.starts_with("zivido_stats_")) {
+                statistics = &value;
+            }
+        }
+        // The waterfall's lists, batched as its networks failed, then emptied as it ended.
+        ASSERT_TRUE(statistics) << "no statistics written";
+        EXPECT_TRUE(statistics->dictionary());
+    }
 }
 
 // An ad network's own script in the banner container: its 320-point creative stands centred

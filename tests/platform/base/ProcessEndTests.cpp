@@ -7,9 +7,10 @@
 
 namespace {
 
-// The web views go first and the X server they draw on last; each stage's steps keep the
-// order they registered in, and the whole end runs once.
-TEST(ProcessEndTest, WebViewsThenMediaPipelinesThenPoolsAndTheDisplayLastOnce) {
+// The web views go first, the URL loads before the pools their completions use, and the X
+// server they draw on last; each stage's steps keep the order they registered in, and the
+// whole end runs once.
+TEST(ProcessEndTest, WebViewsThenMediaPipelinesThenLoadsThenPoolsAndTheDisplayLastOnce) {
     ProcessEnd end;
     std::vector<std::string> ran;
     const auto note = [&](const char* name) { return [&ran, name] { ran.push_back(name); }; };
@@ -18,12 +19,13 @@ TEST(ProcessEndTest, WebViewsThenMediaPipelinesThenPoolsAndTheDisplayLastOnce) {
     end.add(ProcessEnd::Stage::MediaPipelines, note("players"));
     end.add(ProcessEnd::Stage::WebViews, note("web views"));
     end.add(ProcessEnd::Stage::Pools, note("loader pool"));
+    end.add(ProcessEnd::Stage::Loads, note("URL loads"));
 
     end.run();
-    EXPECT_EQ(ran, (std::vector<std::string>{"web views", "players", "global pool", "loader pool",
-                                             "X server"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"web views", "players", "URL loads", "global pool",
+                                             "loader pool", "X server"}));
     end.run();
-    EXPECT_EQ(ran.size(), 5u) << "the program ends once";
+    EXPECT_EQ(ran.size(), 6u) << "the program ends once";
 }
 
 } // namespace

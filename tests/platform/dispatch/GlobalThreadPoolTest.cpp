@@ -20,6 +20,7 @@
 #include <iostream>
 #include <mutex>
 #include <optional>
+#include <sched.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -151,7 +152,7 @@ TEST(GlobalThreadPoolThreadsTest, RunUntilIdleFollowsWorkBetweenTheMainLoopAndTh
 TEST(GlobalThreadPoolThreadsTest, ASyncRunsItsQueuesEarlierTasksWhileEveryWorkerIsBusy) {
     TaskEnvironment environment; // threaded global queues
     dispatch_queue_t global = dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0);
-    const size_t workers = std::max(2u, std::thread::hardware_concurrency());
+    const size_t workers = GlobalThreadPool::workerCount();
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::vector<std::promise<void>> started(workers);
@@ -204,6 +205,51 @@ TEST(GlobalThreadPoolExitTest, ProcessExitDoesNotHangOnABusyWorker) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "still running at exit");
+}
+
+// The pool's first task in a process allowed one CPU, in a child of its own (the pool
+// starts its workers once); it writes how many threads the start added.
+void startThePoolOnOneCPU(const std::vector<std::string>&, int writeFd) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+        _exit(5);
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    if (sched_setaffinity(0, sizeof one, &one) != 0) {
+        _exit(6);
+    }
+    const auto threads = [] {
+        const std::filesystem::directory_iterator tasks("/proc/self/task");
+        return std::distance(begin(tasks), end(tasks));
+    };
+    const auto before = threads();
+    std::promise<void> ran;
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
+                   [&ran] { ran.set_value(); });
+    ran.get_future().wait();
+    const std::string added = std::to_string(threads() - before);
+    if (write(writeFd, added.data(), added.size()) != static_cast<ssize_t>(added.size())) {
+        _exit(7);
+    }
+}
+const ChildProcess::Registration kStartThePoolOnOneCPU("start-the-pool-on-one-cpu",
+                                                       &startThePoolOnOneCPU);
+
+// Workers beyond the CPUs the process may use only take turns on them: a process held to
+// one CPU starts the pool's least, two workers, not one a CPU of the machine.
+TEST(GlobalThreadPoolStartTest, APoolAllowedOneCPUStartsTwoWorkers) {
+    const auto result = ChildProcess::run("start-the-pool-on-one-cpu");
+    ASSERT_TRUE(result.ended);
+    ASSERT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0) << result.status;
+    EXPECT_EQ(result.written, "2");
 }
 
 // The program's end with a task still running, in a child of this program's own that ends

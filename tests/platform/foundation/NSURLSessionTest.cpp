@@ -1,8 +1,12 @@
 #include "platform/foundation/NSURLSession.h"
 
+#include "platform/base/ProcessEnd.h"
+#include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSMutableURLRequest.h"
+#include "platform/foundation/NSURLConnection.h"
 #include "platform/foundation/NSURLError.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 
@@ -11,6 +15,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -431,6 +439,63 @@ TEST(NSURLSessionHTTPSTest, TheServerCertificateMustBeTrustedAndNameTheHost) {
     }
     EXPECT_NO_FATAL_FAILURE(expectURLError(
         load(server.url("/hello")), NSURLErrorServerCertificateUntrusted, server.url("/hello")));
+}
+
+// A load still waiting for its answer when the program ends, in a child of its own: through
+// the session or the connections' loader, its completion holding a witness that says when it
+// is let go. The end's stages run, then the child says so and exits.
+void endWithALoadWaiting(const std::vector<std::string>& arguments, int writeFd) {
+    // A server that takes the connection and never answers: it never accepts.
+    const int listening = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listening < 0 || bind(listening, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listening, 1) != 0 ||
+        getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        _exit(5);
+    }
+    const auto say = [writeFd](const std::string& line) {
+        if (write(writeFd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+            _exit(6);
+        }
+    };
+    struct Witness {
+        std::function<void(const std::string&)> say;
+        ~Witness() { say("completion let go\n"); }
+    };
+    auto witness = std::make_shared<Witness>();
+    witness->say = say;
+    const auto request = NSURLRequest::requestWithURL(NSURL::URLWithString(
+        "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/never"));
+    if (arguments.at(0) == "session") {
+        NSURLSession::sharedSession()
+            ->dataTaskWithRequestCompletionHandler(request, [witness](auto, auto, auto) {})
+            ->resume();
+    } else {
+        NSURLConnection::sendAsynchronousRequestQueueCompletionHandler(
+            request, dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
+            [witness](auto, auto, auto) {});
+    }
+    witness.reset();
+    ProcessEnd::shared().run();
+    say("end ran\n");
+}
+const ChildProcess::Registration kEndWithALoadWaiting("end-with-a-load-waiting",
+                                                      &endWithALoadWaiting);
+
+// The end stops the loaders' threads: a load waiting for its answer ends, and what its
+// completion holds is let go, before the end's stages are over, not on the loader's thread
+// while the static objects are destroyed.
+TEST(URLLoaderEndTest, TheEndLetsGoOfTheLoadsStillWaiting) {
+    for (const char* road : {"session", "connection"}) {
+        SCOPED_TRACE(road);
+        const auto result = ChildProcess::run("end-with-a-load-waiting", {road});
+        ASSERT_TRUE(result.ended);
+        ASSERT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0) << result.status;
+        EXPECT_EQ(result.written, "completion let go\nend ran\n");
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <stop_token>
 
 namespace {
 
@@ -120,6 +121,27 @@ TEST_F(PhotoLibraryScanTest, ALaterScanReadsOnlyTheFilesThatChanged) {
     environment_.runUntilIdle();
     EXPECT_EQ(cachedFiles(), (std::vector<std::string>{"Trip/a.jpg", "Trip/b.jpg", "Trip/c.jpg",
                                                        "Trip/notes.jpg"}));
+}
+
+// The background rest of a scan stops when the process ends (the pool asks its tasks to
+// stop), instead of holding the end until every header of a large library is read.
+TEST_F(PhotoLibraryScanTest, TheRestOfAScanStopsWhenAsked) {
+    for (int i = 0; i < 3; ++i) {
+        libraryFile("Trip/photo" + std::to_string(i) + ".jpg", photoJpeg(20, 20));
+    }
+    const auto contents = rescan();
+    ASSERT_TRUE(contents);
+    std::stop_source ending;
+    ending.request_stop();
+    contents->readAllHeadersAndSaveCache(ending.get_token());
+    EXPECT_EQ(contents->headerCache().filesRead(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(cacheFile())) << "nothing saved";
+
+    contents->readAllHeadersAndSaveCache(std::stop_source().get_token());
+    EXPECT_EQ(contents->headerCache().filesRead(), 3u);
+    EXPECT_EQ(cachedFiles(),
+              (std::vector<std::string>{"Trip/photo0.jpg", "Trip/photo1.jpg", "Trip/photo2.jpg"}));
+    environment_.runUntilIdle();
 }
 
 TEST_F(PhotoLibraryScanTest, FilesDatedBefore1970AreKnownFromTheCacheToo) {

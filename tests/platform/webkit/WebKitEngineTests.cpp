@@ -5,6 +5,7 @@
 // Also: how the engines of one shared web process fare when one of them ends it or goes,
 // and how the engine's load errors read to the delegate.
 #include "platform/base/NSRunLoop.h"
+#include "platform/base/ProcessEnd.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLError.h"
@@ -21,6 +22,7 @@
 #include "platform/webkit/WebViewEngineClient.h"
 #include "tests/platform/webkit/ScriptAnswerLog.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
@@ -37,6 +39,8 @@
 #include <csignal>
 #include <optional>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -732,6 +736,38 @@ TEST(WebKitEngineProcessTest, EnginesLetGoAsTheirPagesStartLeaveFewProcessesRunn
     EXPECT_TRUE(turnMainContextUntil([&] { return client.heard("finish"); }));
     staying.value().reset();
     EXPECT_TRUE(turnMainContextUntil([&] { return runningWebProcesses() <= before; }));
+}
+
+// A view made as the program ends, its web process still starting, in a child of its own:
+// the end's stages run, then the child writes how many of its web processes ran before and
+// after them.
+void endWithAWebProcessStarting(const std::vector<std::string>&, int writeFd) {
+    TaskEnvironment environment;
+    RecordingEngineClient client;
+    auto made = WebKitEngine::make(client, "");
+    if (made.hasError()) {
+        _exit(5);
+    }
+    made.value()->loadHTMLStringBaseURL("<title>page</title>", kBase);
+    const size_t before = WebKitWebProcesses::running().size();
+    ProcessEnd::shared().run();
+    const std::string counts =
+        std::to_string(before) + " " + std::to_string(WebKitWebProcesses::running().size());
+    const bool written =
+        write(writeFd, counts.data(), counts.size()) == static_cast<ssize_t>(counts.size());
+    // As the program, which ends after its end's stages: the toolkit runs no more.
+    _exit(written ? 0 : 6);
+}
+const ChildProcess::Registration kEndWithAWebProcessStarting("end-with-a-web-process-starting",
+                                                             &endWithAWebProcessStarting);
+
+// The program's end leaves no web process of its own behind, not even one still starting:
+// it would outlive the program and say on its terminal that the display is gone.
+TEST(WebKitEngineProcessTest, TheEndLeavesNoWebProcessRunning) {
+    const auto result = ChildProcess::run("end-with-a-web-process-starting");
+    ASSERT_TRUE(result.ended);
+    ASSERT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0) << result.status;
+    EXPECT_EQ(result.written, "1 0") << "web processes before and after the end";
 }
 
 // The processes shared views' loads start are theirs: a view loaded after them and let go
