@@ -19,7 +19,6 @@
 #include "ads/core/public/ZADCorrelator.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
-#include "ads/core/slot/ZADAdPurchases.h"
 #include "ads/core/slot/ZADSlotActiveView.h"
 #include "ads/core/slot/ZADSlotAdURLAnswer.h"
 #include "ads/core/slot/ZADSlotLoadStatistics.h"
@@ -635,9 +634,6 @@ void ZADSlot::willLoadAdHTMLInWebView() {
     if (context_->adView) {
         context_->adView->setTouched(false);
     }
-    // The new ad's purchases owe nothing to the last one's: a purchase of the old page
-    // that ends later marks only the old ad.
-    context_->adPurchases = std::make_shared<ZADAdPurchases>();
 }
 
 void ZADSlot::didLoadAdHTMLInWebView() {
