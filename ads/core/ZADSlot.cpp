@@ -95,18 +95,22 @@ ZADSlot::~ZADSlot() {
     if (auto fetcher = std::exchange(adFetcher_, nullptr)) {
         ZADRunOnMainThread([fetcher] { fetcher->cancel(); });
     }
-    // The networks' adapters hear nothing more of this slot.
-    mediationAnswer_.cancel();
     context_->reloadTimer->stop();
     loadLatency_.reportRestLater();
     // A borrowed core page only knows this slot weakly; the owner finishes the reporting
     // before it lets the slot go.
-    // The notification centre forgets an observer once it has gone; the ad view is let go
-    // as invalidate does.
-    if (context_->adView) {
-        context_->adView->clearDelegate();
-        ZADRunOnMainThread([view = context_->adView->view()] { view->removeFromSuperview(); });
-    }
+    // The notification centre forgets an observer once it has gone. The networks' adapters
+    // hear nothing more of this slot, and the ad view is let go as invalidate does; both
+    // are the main thread's, like the fetch.
+    ZADRunOnMainThread([manager = context_->mediationManager, adView = context_->adView] {
+        if (manager) {
+            manager->cancel();
+        }
+        if (adView) {
+            adView->clearDelegate();
+            adView->view()->removeFromSuperview();
+        }
+    });
 }
 
 std::shared_ptr<ZADSlotAdViewEvents> ZADSlot::adViewEvents() {
