@@ -1,12 +1,10 @@
 #include "ads/core/ZADSlot.h"
 
 #include "ads/base/ZADAbsoluteTime.h"
-#include "ads/base/ZADLogger.h"
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADBannerAd.h"
-#include "ads/core/ZADCoreResetStage.h"
 #include "ads/core/ZADMSlotDelegate.h"
 #include "ads/core/ZADSDKCoreController.h"
 #include "ads/core/ZADSlot+InAppPurchase.h"
@@ -19,7 +17,6 @@
 #include "ads/core/public/ZADCorrelator.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZADRequestError.h"
-#include "ads/core/slot/ZADAdPurchases.h"
 #include "ads/core/slot/ZADSlotActiveView.h"
 #include "ads/core/slot/ZADSlotAdURLAnswer.h"
 #include "ads/core/slot/ZADSlotLoadStatistics.h"
@@ -30,6 +27,7 @@
 #include "ads/core/slot/ZADSlotReloadTimer.h"
 #include "ads/core/slot/ZADSlotRequestInputs.h"
 #include "ads/core/slot/ZADSlotRequestParameters.h"
+#include "ads/core/slot/ZADSlotTestDeviceHint.h"
 #include "ads/core/slot/ZADSlotTracking.h"
 #include "ads/signals/ZADApplication.h"
 #include "ads/signals/ZADCSI.h"
@@ -38,7 +36,6 @@
 #include "ads/signals/ZADSlotStatistics.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/base/Check.h"
-#include "platform/base/ProcessResets.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
@@ -48,14 +45,6 @@
 
 #include <cstdio>
 #include <utility>
-
-namespace {
-// Whether this process has said how to get test ads (its first load does).
-bool& testDeviceHintGiven() {
-    static bool given = false;
-    return given;
-}
-} // namespace
 
 std::shared_ptr<ZADSlot> ZADSlot::initWithParts(const ZADSlotParts::Maker& makeParts) {
     // The engine's first slot starts its early activities (once per process).
@@ -96,18 +85,22 @@ ZADSlot::~ZADSlot() {
     if (auto fetcher = std::exchange(adFetcher_, nullptr)) {
         ZADRunOnMainThread([fetcher] { fetcher->cancel(); });
     }
-    // The networks' adapters hear nothing more of this slot.
-    mediationAnswer_.cancel();
     context_->reloadTimer->stop();
     loadLatency_.reportRestLater();
     // A borrowed core page only knows this slot weakly; the owner finishes the reporting
     // before it lets the slot go.
-    // The notification centre forgets an observer once it has gone; the ad view is let go
-    // as invalidate does.
-    if (context_->adView) {
-        context_->adView->clearDelegate();
-        ZADRunOnMainThread([view = context_->adView->view()] { view->removeFromSuperview(); });
-    }
+    // The notification centre forgets an observer once it has gone. The networks' adapters
+    // hear nothing more of this slot, and the ad view is let go as invalidate does; both
+    // are the main thread's, like the fetch.
+    ZADRunOnMainThread([manager = context_->mediationManager, adView = context_->adView] {
+        if (manager) {
+            manager->cancel();
+        }
+        if (adView) {
+            adView->clearDelegate();
+            adView->view()->removeFromSuperview();
+        }
+    });
 }
 
 std::shared_ptr<ZADSlotAdViewEvents> ZADSlot::adViewEvents() {
@@ -154,7 +147,7 @@ void ZADSlot::loadNextRequestWithAutoRefresh(bool autoRefresh) {
         delegate->slotWillLoadAdWithRequest(*this, context_->loadingRequest);
     }
     context_->hasAutoRefreshed = autoRefresh;
-    logTestDeviceHintOnce();
+    ZADSlotTestDeviceHint::logOnceForRequest(*context_->loadingRequest);
     if (context_->logsLoadStart()) {
         EventLog::record("ad", "load " + context_->adUnitID + " " + adTypeLogName() +
                                    (autoRefresh ? " (reload)" : ""));
@@ -201,31 +194,6 @@ void ZADSlot::requestAdFromExtrasOrCore() {
     }
     ZADSDKCoreController::sharedInstance()->buildAdURL(self<ZADSlot>());
 }
-
-void ZADSlot::logTestDeviceHintOnce() const {
-    if (std::exchange(testDeviceHintGiven(), true) || context_->loadingRequest->isATestDevice()) {
-        return;
-    }
-    auto device = ZADDevice::sharedInstance();
-    const std::string identifier =
-        device->isSimulator() ? std::string(kZADSimulatorID) : device->deviceIdentifier();
-    ZADLogger::sharedInstance()->logPublicMessage(
-        identifier.empty()
-            ? "Advertising tracking may be disabled. To get test ads on this device, enable "
-              "advertising tracking."
-            : "To get test ads on this device, call: request.testDevices = @[ " +
-                  (device->isSimulator() ? std::string("kZADSimulatorID")
-                                         : "@\"" + identifier + "\"") +
-                  " ];");
-}
-
-void ZADSlot::resetForTesting() {
-    testDeviceHintGiven() = false;
-}
-
-namespace {
-const ProcessResets::Registration kZADSlotReset(kZADCoreResetStage, &ZADSlot::resetForTesting);
-} // namespace
 
 std::shared_ptr<ZADCSITimeRecorder> ZADSlot::adLoadActionTimeRecorder() {
     return loadLatency_.recorder();
@@ -635,9 +603,6 @@ void ZADSlot::willLoadAdHTMLInWebView() {
     if (context_->adView) {
         context_->adView->setTouched(false);
     }
-    // The new ad's purchases owe nothing to the last one's: a purchase of the old page
-    // that ends later marks only the old ad.
-    context_->adPurchases = std::make_shared<ZADAdPurchases>();
 }
 
 void ZADSlot::didLoadAdHTMLInWebView() {

@@ -124,8 +124,6 @@ public:
     // The owner makes the slot's rendering parts and mediation manager for it.
     static std::shared_ptr<ZADSlot> initWithParts(const ZADSlotParts::Maker& makeParts);
     ~ZADSlot() override;
-    // The process's next load says again how to get test ads (between tests).
-    static void resetForTesting();
 
     // The pieces.
     const std::shared_ptr<ZADSlotReloadTimer>& reloadTimer() const { return context_->reloadTimer; }
@@ -340,9 +338,6 @@ private:
     bool shouldMakeRequest(const std::shared_ptr<ZADRequest>& request);
     // A ready ad or ad URL in the request's extras, else the core controller.
     void requestAdFromExtrasOrCore();
-    // The first load of the process that gets this far tells, in the public log, how this
-    // device gets test ads, unless the request already names it.
-    void logTestDeviceHintOnce() const;
     // Cancels the fetch, drops the shown ad; state 0.
     void resetRequestState();
     // Cancels and drops the fetcher: its answer never comes.

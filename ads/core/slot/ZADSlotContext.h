@@ -56,7 +56,7 @@ struct ZADSlotContext {
     // The ad being loaded, then the one shown.
     std::shared_ptr<ZADAd> loadingAd;
     std::shared_ptr<ZADAd> ad;
-    // What the screens of the ad whose page is in the ad view share of its purchases.
+    // What the screens of all the slot's ads share of their purchases.
     std::shared_ptr<ZADAdPurchases> adPurchases = std::make_shared<ZADAdPurchases>();
     // When the shown ad's page finished loading (monotonic milliseconds; 0 before any).
     uint64_t timeLastLoaded = 0;

@@ -1,5 +1,6 @@
 #include "ads/render/opener/ZADOpener.h"
 
+#include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/render/opener/ZADOpenerAppAction.h"
 #include "ads/render/opener/ZADOpenerBrowserAction.h"
 #include "ads/render/opener/ZADOpenerCalendarAction.h"
@@ -11,8 +12,11 @@
 #include "ads/render/opener/ZADOpenerStoreAction.h"
 #include "ads/render/opener/ZADOpenerWebAppAction.h"
 #include "platform/base/Check.h"
+#include "platform/foundation/NSString.h"
+#include "platform/foundation/NSURL.h"
 
 using Request = ZADOpenerContext::Request;
+using namespace ZADNSURLUtilities;
 
 namespace {
 
@@ -76,6 +80,29 @@ void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSUR
     if (context_->mayOpen(
             Request().withOrientations(supportedOrientations).withWebPage(URL.get(), "browser"))) {
         browser_->openURLSupportedOrientations(URL, supportedOrientations);
+    }
+}
+
+void ZADOpener::openLinkSupportedOrientations(const std::shared_ptr<NSURL>& URL,
+                                              unsigned supportedOrientations) {
+    DCHECK_ON_MAIN_THREAD();
+    if (!URL) {
+        return;
+    }
+    if (zad_isWebURL(*URL)) {
+        openBrowserToURLSupportedOrientations(URL, supportedOrientations);
+        return;
+    }
+    const std::string scheme = NSString::lowercaseString(URL->scheme());
+    if (scheme == "mailto") {
+        openEmailComposer(URL);
+    } else if (scheme == "sms") {
+        openSmsComposer(URL);
+    } else if (auto productID = ZADOpenerStoreAction::productIDOfStoreLink(*URL)) {
+        // Shown at once: a sheet that cannot load gives way to the link itself.
+        openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(*productID, URL, false);
+    } else {
+        openApp(URL);
     }
 }
 

@@ -71,6 +71,13 @@ public:
         const std::vector<std::string>& reportingURLStringFormats);
     virtual void openBrowserToURLSupportedOrientations(const std::shared_ptr<NSURL>& URL,
                                                        unsigned supportedOrientations);
+    // A link the page asks to have opened, down the road of its kind, as the same link in
+    // the page would go: a web page in the in-app browser (with these orientations), a mail
+    // or text link in its composer, a store link of a product in the store sheet (the link
+    // itself opens outside when the sheet cannot load), any other in the application that
+    // handles it (a call once the user confirms it).
+    void openLinkSupportedOrientations(const std::shared_ptr<NSURL>& URL,
+                                       unsigned supportedOrientations);
     virtual void openWebAppSupportedOrientationsUsingCustomClose(const std::shared_ptr<NSURL>& URL,
                                                                  unsigned supportedOrientations,
                                                                  bool useCustomClose);

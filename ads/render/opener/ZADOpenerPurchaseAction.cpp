@@ -25,10 +25,11 @@ void ZADOpenerPurchaseAction::openProductIDQuantityReportingURLStringFormats(
         return;
     }
     // A touch made once the user was done with the last purchase, while the application
-    // still finished it, counts for the next one.
+    // still finished it, counts for the next one; a touch of an earlier ad of the slot
+    // does not (the view forgets it when a new page loads).
     if (purchases->touchAtLastEnd) {
         auto adView = context().adView();
-        if (!adView || adView->lastTouch() <= *purchases->touchAtLastEnd) {
+        if (!adView || !adView->isTouched() || adView->lastTouch() <= *purchases->touchAtLastEnd) {
             if (!std::exchange(purchases->tapRefusalLogged, true)) {
                 NSLog("ZADOpenerPurchaseAction: purchases refused until the user taps the ad "
                       "again");
@@ -42,7 +43,7 @@ void ZADOpenerPurchaseAction::openProductIDQuantityReportingURLStringFormats(
     purchase->setProductID(productID);
     purchase->setQuantity(quantity);
     purchase->setReportingURLStringFormats(reportingURLStringFormats);
-    // It marks the ad it was made for, even when a new ad has come since.
+    // Its end makes the slot's next purchase wait, even one of a new ad.
     purchase->setEndHandler([weak = std::weak_ptr(purchases)] {
         if (auto ended = weak.lock()) {
             ended->touchAtLastEnd = ZADAdView::latestTouchOfAnyAdView();

@@ -4,14 +4,15 @@
 // confirmation up, its payment going on, until its handler reports how it ended or lets it
 // go) a page's further purchases are refused, with one log line for each purchase they
 // wait on, so that a page cannot stack confirmation sheets over the application. And each
-// purchase after the first needs a touch of the ad of its own: once the user is done with
-// one (bought, as soon as its sheet is gone and before the application finishes it;
-// cancelled; failed; an invalid product; let go by its handler without an outcome), the
-// ad's further purchases are refused (one log line) until the user touches the ad again,
-// so that a page cannot answer every purchase with the next sheet. Both rules hold for the
-// ad, not for one opener: its page cannot start over from the screen it expands or resizes
-// into, and a new ad in the same view starts afresh (ZADAdPurchases). The first needs no
-// touch when the ad's auto-click protection is off. Main thread.
+// purchase after one has ended needs a touch of its own: once the user is done with one
+// (bought, as soon as its sheet is gone and before the application finishes it;
+// cancelled; failed; an invalid product; let go by its handler without an outcome),
+// further purchases are refused (one log line) until the user touches the ad shown, so
+// that a page cannot answer every purchase with the next sheet. Both rules hold for the
+// slot, not for one opener or one ad (ZADAdPurchases): a page cannot start over from the
+// screen it expands or resizes into, nor a server by refreshing the slot, and a touch of
+// an earlier ad does not count for a new one. The slot's first purchase needs no touch
+// when the ad's auto-click protection is off, whichever ad asks for it. Main thread.
 #pragma once
 
 #include "ads/render/opener/ZADOpenerAction.h"

@@ -4,12 +4,28 @@
 #include "ads/render/opener/ZADSKStoreProductViewControllerDelegate.h"
 #include "ads/render/overlays/ZADOverlayProxy.h"
 #include "platform/foundation/NSError.h"
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/storekit/SKStoreProductViewController.h"
 #include "platform/uikit/UIViewController.h"
 
 #include <algorithm>
 #include <cstdlib>
+
+std::optional<std::string> ZADOpenerStoreAction::productIDOfStoreLink(const NSURL& URL) {
+    if (NSString::lowercaseString(URL.scheme()) != "itms-apps") {
+        return std::nullopt;
+    }
+    const std::string path = URL.path();
+    const std::string last = path.substr(path.find_last_of('/') + 1);
+    // A product number, not a word the page made up (nor one past any product number).
+    constexpr size_t kMaximumDigits = 18;
+    if (last.size() < 3 || last.size() > 2 + kMaximumDigits || !last.starts_with("id") ||
+        !std::all_of(last.begin() + 2, last.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    return last.substr(2);
+}
 
 void ZADOpenerStoreAction::openProductIDFallbackURLShouldWaitForFetch(
     const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL,

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -30,6 +31,10 @@ public:
                              std::shared_ptr<ZADOpenerAppAction> app) {
         return make<ZADOpenerStoreAction>(std::move(context), std::move(app));
     }
+
+    // The product a store link ("itms-apps" on any host, its last path component "id" and
+    // the product's number, as in ".../app/id123") is about; none for any other link.
+    static std::optional<std::string> productIDOfStoreLink(const NSURL& URL);
 
     void openProductIDFallbackURLShouldWaitForFetch(const std::string& productID,
                                                     const std::shared_ptr<NSURL>& fallbackURL,

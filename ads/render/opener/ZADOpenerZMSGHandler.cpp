@@ -102,7 +102,7 @@ void ZADOpenerZMSGHandler::adViewDidReceiveOpenNotification(
     static const std::map<std::string, SubAction> subActions = {
         {"in_app_store", {&ZADOpenerZMSGHandler::adViewActionOpenInAppStore, false, nullptr}},
         {"in_app_purchase", {&ZADOpenerZMSGHandler::adViewActionOpenInAppPurchase, false, nullptr}},
-        {"browser", {&ZADOpenerZMSGHandler::adViewActionOpenBrowser, false, "open"}},
+        {"browser", {&ZADOpenerZMSGHandler::adViewActionOpenLink, false, "open"}},
         {"webapp", {&ZADOpenerZMSGHandler::adViewActionOpenWebApp, true, "expand"}},
         {"expand", {&ZADOpenerZMSGHandler::adViewActionExpand, true, "expand"}},
         {"video", {&ZADOpenerZMSGHandler::adViewActionOpenBrowser, false, "playVideo"}},
@@ -154,6 +154,13 @@ void ZADOpenerZMSGHandler::adViewActionOpenInAppPurchase(const std::shared_ptr<Z
         }
     }
     opener_->openInAppPurchaseQuantityReportingURLStringFormats(*productID, quantity, reportURLs);
+}
+
+void ZADOpenerZMSGHandler::adViewActionOpenLink(const std::shared_ptr<ZADAdView>&,
+                                                const Parameters& parameters) {
+    if (auto URL = URLFromParams(parameters)) {
+        opener_->openLinkSupportedOrientations(URL, orientationFromParams(parameters));
+    }
 }
 
 void ZADOpenerZMSGHandler::adViewActionOpenBrowser(const std::shared_ptr<ZADAdView>&,

@@ -1,14 +1,17 @@
 // The handler of a page's click and open messages, which it turns into actions of the ad's
 // opener: "click" pings a click URL, "fetchAppStore" loads a store page ahead, and "open"
-// with its sub-action "a" opens the store page, an in-app purchase, the in-app browser (also
-// for "video"), a web-app overlay, the expanded ad, or, for "app", "call" and any other or
-// no sub-action, another application. An action without the parameter it needs does
-// nothing; whether an action may happen at all is the opener's decision. A page cannot
-// loop through them: the "open" messages that leave the app or put another screen over it
-// go under the shared cap on navigations into other applications, the ad's own expanded
-// screens ("expand", "webapp") under a cap of their own, and "click" pings and
-// "fetchAppStore" store lookups under theirs; the rest are refused and logged, and a
-// rich-media page hears an error for a call of its own that was refused. Main thread.
+// with its sub-action "a" opens the store page, an in-app purchase, a link by its kind for
+// "browser" (ZADOpener::openLinkSupportedOrientations: a web page in the in-app browser, a
+// mail or text link in its composer, a store link in the store sheet, a call or other link
+// in another application), the in-app browser for "video", a web-app overlay, the expanded
+// ad, or, for "app", "call" and any other or no sub-action, another application. An action
+// without the parameter it needs does nothing; whether an action may happen at all is the
+// opener's decision. A page cannot loop through them: the "open" messages that leave the
+// app or put another screen over it go under the shared cap on navigations into other
+// applications, the ad's own expanded screens ("expand", "webapp") under a cap of their
+// own, and "click" pings and "fetchAppStore" store lookups under theirs; the rest are
+// refused and logged, and a rich-media page hears an error for a call of its own that was
+// refused. Main thread.
 #pragma once
 
 #include "ads/base/ZADRateLimiter.h"
@@ -71,6 +74,8 @@ private:
                                     const Parameters& parameters);
     void adViewActionOpenInAppPurchase(const std::shared_ptr<ZADAdView>& adView,
                                        const Parameters& parameters);
+    void adViewActionOpenLink(const std::shared_ptr<ZADAdView>& adView,
+                              const Parameters& parameters);
     void adViewActionOpenBrowser(const std::shared_ptr<ZADAdView>& adView,
                                  const Parameters& parameters);
     void adViewActionOpenWebApp(const std::shared_ptr<ZADAdView>& adView,

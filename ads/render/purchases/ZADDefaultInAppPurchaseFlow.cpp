@@ -79,6 +79,7 @@ void ZADDefaultInAppPurchaseFlow::disableDefaultPurchaseFlow() {
     // No transaction will end the purchases under way now: let them go (each ends as one
     // without an outcome), lest their ads refuse purchases for ever.
     activeInAppPurchases_.clear();
+    lookingUp_.clear();
     SKPaymentQueue::defaultQueue()->removeTransactionObserver(self<ZADDefaultInAppPurchaseFlow>());
     ZADSlotInAppPurchase::setDefaultPurchaseFlow(nullptr);
 }
@@ -106,15 +107,20 @@ void ZADDefaultInAppPurchaseFlow::didReceiveInAppPurchase(
         purchaseProductInAppPurchase(product, purchase);
         return;
     }
+    lookingUp_.push_back(purchase);
     cache->requestProductsWithProductIdentifiersQueueCompletionHandler(
         {productID}, DispatchQueue::mainQueue(),
-        [weak = weakSelf<ZADDefaultInAppPurchaseFlow>(), purchase, productID](
-            const ZADProductsRequest::Products& products,
-            const std::optional<std::set<std::string>>&, const std::shared_ptr<NSError>& error) {
+        [weak = weakSelf<ZADDefaultInAppPurchaseFlow>(), weakPurchase = std::weak_ptr(purchase),
+         productID](const ZADProductsRequest::Products& products,
+                    const std::optional<std::set<std::string>>&,
+                    const std::shared_ptr<NSError>& error) {
             auto self = weak.lock();
-            if (!self) {
+            auto purchase = weakPurchase.lock();
+            // Gone when the flow was turned off meanwhile.
+            if (!self || !purchase) {
                 return;
             }
+            std::erase(self->lookingUp_, purchase);
             auto found = products.find(productID);
             if (!error && found != products.end()) {
                 self->purchaseProductInAppPurchase(found->second, purchase);

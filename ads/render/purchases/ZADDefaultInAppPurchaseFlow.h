@@ -38,7 +38,8 @@ public:
     // Refused when it is the current delegate or does not adopt
     // ZADDefaultInAppPurchaseDelegate.
     void enableDefaultPurchaseFlowWithDelegate(const std::shared_ptr<NSObject>& delegate);
-    // It lets go of the purchases under way: it will hear of their transactions no more.
+    // It lets go of the purchases under way: it will hear of their transactions no more, and
+    // one whose product is still being looked up makes no payment.
     void disableDefaultPurchaseFlow();
 
     void didReceiveInAppPurchase(const std::shared_ptr<ZADInAppPurchase>& purchase) override;
@@ -63,5 +64,8 @@ private:
     void notifyUserOfUnavailableProduct();
 
     std::vector<std::shared_ptr<ZADInAppPurchase>> activeInAppPurchases_;
+    // The purchases whose product the store is asked for: the only hold on them, so that
+    // turning the flow off lets them go before any payment is made.
+    std::vector<std::shared_ptr<ZADInAppPurchase>> lookingUp_;
     std::shared_ptr<NSObject> delegate_;
 };

@@ -1,15 +1,18 @@
 // A slot works with the parts its owner made for it, through the core's interfaces alone:
 // its ads load in the owner's ad view, a network's script page loads under the delegate the
 // owner's maker makes, and the swipe is the owner's presenter's to switch; a part the owner
-// left out leaves its feature off, and an invalidated slot lets the owner's view go. Played
-// with fakes, without the rendering layer.
+// left out leaves its feature off, and an invalidated slot lets the owner's view go, as does a
+// slot let go on another thread, there on the main thread. Played with fakes, without the
+// rendering layer.
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADAutoClickProtection.h"
+#include "ads/core/ZADMSlotDelegate.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotSwipeToViewController.h"
 #include "ads/core/ZADSlotWebViewDelegate.h"
 #include "ads/core/public/ZADExtras.h"
 #include "ads/core/public/ZADRequest.h"
+#include "platform/base/NSThread.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
@@ -21,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using ::testing::ElementsAre;
@@ -47,6 +51,27 @@ public:
     bool enabled = false;
 };
 
+// Parts that note on which thread (true: the main one) the slot ends them.
+class ThreadNotingMediationManager : public ZADMSlotDelegate {
+public:
+    void processMediationAdResponse(const std::shared_ptr<ZADAd>&) override {}
+    bool changeAdTypeTo(const std::shared_ptr<ZADAdType>&) override { return false; }
+    void
+    presentInterstitialFromRootViewController(const std::shared_ptr<UIViewController>&) override {}
+    void cancel() override { cancelledOnMainThread.push_back(NSThread::isMainThread()); }
+    std::optional<std::string> winningAdapterClassName() const override { return std::nullopt; }
+    std::vector<bool> cancelledOnMainThread;
+};
+
+class ThreadNotingAdView : public FakeSlotAdView {
+public:
+    void clearDelegate() override {
+        FakeSlotAdView::clearDelegate();
+        clearedOnMainThread.push_back(NSThread::isMainThread());
+    }
+    std::vector<bool> clearedOnMainThread;
+};
+
 class SlotPartsTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -69,6 +94,7 @@ public:
             if (withPresenter) {
                 parts.swipeToViewController = presenter;
             }
+            parts.mediationManager = mediationManager;
             return parts;
         });
         slot->setAdUnitID("unit-1");
@@ -102,6 +128,8 @@ public:
         std::make_shared<RecordingWebViewDelegate>();
     std::shared_ptr<SwitchedPresenter> presenter = std::make_shared<SwitchedPresenter>();
     std::vector<std::string> passbacks;
+    // None unless a test gives one.
+    std::shared_ptr<ZADMSlotDelegate> mediationManager;
     std::shared_ptr<ZADSlot> slot;
 };
 
@@ -173,6 +201,24 @@ TEST_F(SlotPartsTest, AnInvalidatedSlotLetsTheOwnersViewGo) {
     EXPECT_FALSE(slot->adViewDelegate());
     EXPECT_FALSE(adView->delegate.lock()) << "the view reports to no delegate";
     EXPECT_FALSE(adView->view()->superview());
+}
+
+// The last hold on a slot may go on any thread: the mediation manager it cancels and the ad
+// view whose delegate it clears are the main thread's, and hear of its end there.
+TEST_F(SlotPartsTest, ASlotLetGoOnAnotherThreadEndsItsPartsOnTheMainThread) {
+    auto manager = std::make_shared<ThreadNotingMediationManager>();
+    auto view = std::make_shared<ThreadNotingAdView>();
+    mediationManager = manager;
+    adView = view;
+    makeSlot(false, false);
+    adView->setWebViewDelegate(ordinaryDelegate);
+    std::weak_ptr<ZADSlot> gone = slot;
+    std::thread([last = std::exchange(slot, nullptr)]() mutable { last.reset(); }).join();
+    ASSERT_TRUE(gone.expired());
+    environment.runUntilIdle();
+    EXPECT_THAT(manager->cancelledOnMainThread, ElementsAre(true));
+    EXPECT_THAT(view->clearedOnMainThread, ElementsAre(true));
+    EXPECT_FALSE(adView->delegate.lock());
 }
 
 } // namespace

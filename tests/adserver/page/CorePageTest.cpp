@@ -223,6 +223,33 @@ TEST_F(CorePageTest, AMediationRequestIsAnsweredWithTheFetchedAd) {
     }
 }
 
+// A tracking header the unit gives twice reaches the page joined; its URLs are handed over
+// as the server wrote each, a comma inside one kept and none added by the joining.
+TEST_F(CorePageTest, AMediationAdsRepeatedTrackersAreHandedOverAsWritten) {
+    const std::string answer =
+        exchange("ROZU_getAdapterLessMediationAd",
+                 R"({"request_id":"40","data":{"slotname":"repeated-trackers"}})",
+                 "loadAd?request_id=40&fetched_ad=");
+    const auto start = answer.find("&fetched_ad=") + 12;
+    const auto ad = nlohmann::json::parse(
+        httplib::detail::decode_url(answer.substr(start, answer.find('&', start) - start), false),
+        nullptr, false);
+    ASSERT_TRUE(ad.is_object()) << answer;
+    const auto sorted = [](const nlohmann::json& list) {
+        auto urls = list.get<std::vector<std::string>>();
+        std::sort(urls.begin(), urls.end());
+        return urls;
+    };
+    const std::string base = server_.baseURL();
+    EXPECT_EQ(sorted(ad["impression_urls"]),
+              (std::vector<std::string>{base + "/zadpage/impression?unit=repeated&n=1",
+                                        base + "/zadpage/impression?unit=repeated&n=2",
+                                        base + "/zadpage/impression?unit=repeated&n=3,4"}));
+    EXPECT_EQ(sorted(ad["click_urls"]),
+              (std::vector<std::string>{base + "/zadpage/ping?id=click-repeated&n=1,2",
+                                        base + "/zadpage/ping?id=click-repeated&n=3"}));
+}
+
 // An answer too large is refused as soon as that is known: by its length before its body
 // comes, by what has come of a trickle with no length, and by the message the ad would make
 // when that is longer than the engine takes. Each fails at once, never at the time-out (the

@@ -10,7 +10,9 @@
 // resized banner that expands leaves no picture of itself, nor its resize screen, behind.
 // When the screen turns while an expand is up, the banner's page knows its turned screen
 // and its new place by the time it hears "default". After any screen of the ad's own has
-// gone, the creative still hears when the app covers its banner and uncovers it.
+// gone, the creative still hears when the app covers its banner and uncovers it. A
+// creative's mraid.open of a call, text, mail or store link opens what the same link would
+// (the call's confirmation, a composer, the store sheet), as supports() promises.
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAdType.h"
@@ -28,6 +30,12 @@
 #include "platform/graphics/CGImage.h"
 #include "platform/messageui/MFMailComposeViewController.h"
 #include "platform/messageui/MFMailComposeViewControllerDelegate.h"
+#include "platform/messageui/MFMessageComposeViewController.h"
+#include "platform/messageui/MFMessageComposeViewControllerDelegate.h"
+#include "platform/storekit/SKProductsRequest.h"
+#include "platform/storekit/SKStoreProductViewController.h"
+#include "platform/storekit/SKStoreProductViewControllerDelegate.h"
+#include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIImage.h"
@@ -713,6 +721,106 @@ TEST_F(MRAIDCreativeOnAdServer, TheAppCoveringTheBannerHidesItAfterTheAdsOwnScre
         EXPECT_TRUE(waitFor([&] { return heard() == "false true"; })) << heard();
         EXPECT_EQ(evaluate(*adView, "mraid.isViewable()"), "true");
     }
+}
+
+// A creative opens a link that is no web page through the public interface: the call asks
+// the user first, the text and mail links fill their composers, and the store link shows its
+// product's sheet, each as the same link in the page would; the user then takes each down.
+TEST_F(MRAIDCreativeOnAdServer, OpenTakesCallTextMailAndStoreLinksWhereTheirKindGoes) {
+    LoopbackServer store;
+    store.server().Get("/lookup", [](const httplib::Request& request, httplib::Response& response) {
+        const std::string id = request.get_param_value("id");
+        response.set_content(R"({"results":[{"trackId":")" + id + R"(","trackName":"App )" + id +
+                                 R"("}]})",
+                             "application/json");
+    });
+    ASSERT_TRUE(store.start());
+    SKProductsRequest::setStoreURL(store.url(""));
+    ASSERT_TRUE(loadBanner());
+    // What the creative may offer, it can open.
+    EXPECT_EQ(evaluate(*adView, "mraid.supports('tel') + ' ' + mraid.supports('sms')"),
+              "true true");
+
+    const auto alert = [&]() -> std::shared_ptr<UIAlertView> {
+        for (const auto& view : window->subviews()) {
+            if (auto shown = std::dynamic_pointer_cast<UIAlertView>(view)) {
+                return shown;
+            }
+        }
+        return nullptr;
+    };
+    const auto presented = [&] { return root->presentedViewController(); };
+    const size_t openedBefore = UIApplication::sharedApplication()->openedURLs().size();
+    const struct {
+        const char* link;
+        const char* expected;
+        // What shows, in words, or "" while nothing has; and how the user takes it down.
+        std::function<std::string()> shown;
+        std::function<void()> takeDown;
+    } cases[] = {
+        {"tel:5551234", "alert 5551234 Call",
+         [&] {
+             auto shown = alert();
+             return shown ? "alert " + shown->message() + " " + shown->buttonTitleAtIndex(1)
+                          : std::string();
+         },
+         [&] { ASSERT_TRUE(alert()->tapButtonWithTitle("Cancel")); }},
+        {"sms:5551234,5556789?body=Hi", "text to 5551234 and 5556789",
+         [&] {
+             auto composer = std::dynamic_pointer_cast<MFMessageComposeViewController>(presented());
+             return composer ? "text to " + composer->recipients().at(0) + " and " +
+                                   composer->recipients().at(1)
+                             : std::string();
+         },
+         [&] {
+             auto composer = std::dynamic_pointer_cast<MFMessageComposeViewController>(presented());
+             composer->messageComposeDelegate()->messageComposeViewControllerDidFinishWithResult(
+                 *composer, MessageComposeResult::Cancelled);
+         }},
+        {"mailto:someone@example.test?subject=Hello", "mail to someone@example.test: Hello",
+         [&] {
+             auto composer = std::dynamic_pointer_cast<MFMailComposeViewController>(presented());
+             return composer
+                        ? "mail to " + composer->toRecipients().at(0) + ": " + composer->subject()
+                        : std::string();
+         },
+         [&] {
+             auto composer = std::dynamic_pointer_cast<MFMailComposeViewController>(presented());
+             composer->mailComposeDelegate()->mailComposeControllerDidFinishWithResultError(
+                 *composer, MFMailComposeResult::Cancelled, nullptr);
+         }},
+        {"itms-apps://apps.store.example/app/id42", "store sheet of App 42",
+         [&] {
+             auto sheet = std::dynamic_pointer_cast<SKStoreProductViewController>(presented());
+             return sheet && sheet->product() ? "store sheet of " + sheet->product()->name
+                                              : std::string();
+         },
+         [&] {
+             auto sheet = std::dynamic_pointer_cast<SKStoreProductViewController>(presented());
+             sheet->delegate()->productViewControllerDidFinish(*sheet);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        evaluate(*adView, std::string("mraid.open('") + c.link + "')");
+        std::string shown;
+        EXPECT_TRUE(turnMainContextUntil([&] {
+            environment.fastForwardBy(0.1);
+            shown = c.shown();
+            return !shown.empty();
+        }));
+        EXPECT_EQ(shown, c.expected);
+        if (shown.empty()) {
+            continue;
+        }
+        c.takeDown();
+        EXPECT_TRUE(turnMainContextUntil([&] {
+            environment.fastForwardBy(0.1);
+            return !presented() && !alert();
+        }));
+    }
+    // Nothing left the app: the call was not confirmed, the sheet loaded.
+    EXPECT_EQ(UIApplication::sharedApplication()->openedURLs().size(), openedBefore);
 }
 
 } // namespace

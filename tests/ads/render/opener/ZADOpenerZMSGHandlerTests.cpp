@@ -53,6 +53,7 @@ protected:
 TEST_F(OpenerZMSGHandlerTest, EachOpenActionBecomesItsOpenerCall) {
     UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
     const std::string u = "https://land.test/p";
+    const std::string store = "itms-apps://apps.store.example";
     const std::vector<Case> cases = {
         {"open", {{"a", "browser"}, {"u", u}}, {"browser/30 " + u}},
         {"open", {{"a", "browser"}, {"u", u}, {"o", "p"}}, {"browser/6 " + u}},
@@ -61,6 +62,20 @@ TEST_F(OpenerZMSGHandlerTest, EachOpenActionBecomesItsOpenerCall) {
         {"open", {{"a", "browser"}, {"u", u}, {"o", "sideways"}}, {"browser/30 " + u}},
         {"open", {{"a", "video"}, {"u", u}}, {"browser/30 " + u}},
         {"open", {{"a", "browser"}}, {}},
+        // A link that is no web page goes where the same link in the page would.
+        {"open", {{"a", "browser"}, {"u", "tel:5551234"}, {"o", "p"}}, {"app tel:5551234"}},
+        {"open", {{"a", "browser"}, {"u", "sms:5551234"}}, {"sms sms:5551234"}},
+        {"open", {{"a", "browser"}, {"u", "MAILTO:a@b.test"}}, {"mail MAILTO:a@b.test"}},
+        {"open",
+         {{"a", "browser"}, {"u", store + "/app/name/id42?mt=8"}},
+         {"store/42 " + store + "/app/name/id42?mt=8"}},
+        {"open", {{"a", "browser"}, {"u", store + "/app/id"}}, {"app " + store + "/app/id"}},
+        {"open", {{"a", "browser"}, {"u", store + "/app/id4x2"}}, {"app " + store + "/app/id4x2"}},
+        {"open",
+         {{"a", "browser"}, {"u", store + "/app/id1234567890123456789"}},
+         {"app " + store + "/app/id1234567890123456789"}},
+        {"open", {{"a", "browser"}, {"u", "myapp://id42"}}, {"app myapp://id42"}},
+        {"open", {{"a", "video"}, {"u", "tel:5551234"}}, {"browser/30 tel:5551234"}},
         {"open", {{"a", "webapp"}, {"u", u}, {"custom_close", "1"}}, {"webapp/30/custom " + u}},
         {"open", {{"a", "webapp"}, {"html", "<b>x</b>"}, {"o", "l"}}, {"webapp/24 <b>x</b>"}},
         {"open", {{"a", "webapp"}, {"custom_close", "true"}}, {}},

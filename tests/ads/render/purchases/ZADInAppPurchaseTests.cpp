@@ -559,30 +559,53 @@ TEST_F(InAppPurchaseTest, AnExpandedAdsPurchaseStillWaitsForATap) {
     }
 }
 
-// A new ad in the slot's view owes nothing to the last one: its first purchase goes with
-// no tap (auto-click protection off), whether the last ad's purchase ended or still runs.
-TEST_F(InAppPurchaseTest, ANewAdsFirstPurchaseNeedsNoTap) {
-    const std::pair<const char*, bool> cases[] = {{"the last one cancelled", true},
-                                                  {"the last one still up", false}};
+// A refresh of the slot does not start its purchases over. A new ad's first purchase goes
+// with no tap (auto-click protection off) while no purchase of the slot has ended; once one
+// has, however it ended and however often the server refreshes the slot, the next waits
+// for a tap of the ad shown: a tap of the last ad, even after that end, does not count. A
+// purchase still up at the refresh holds the new ad's until it ends, and then the tap.
+TEST_F(InAppPurchaseTest, ANewAdsFirstPurchaseNeedsNoTapOnlyWhileNoPurchaseOfTheSlotHasEnded) {
     enableFlow();
     auto adView = ZADSlotRendering::adView(*stage->slot->adViewEvents());
-    for (const auto& [name, cancel] : cases) {
-        SCOPED_TRACE(name);
-        stage->loadReadyAd(environment);
-        auto opener = openerOn(adView);
+    auto opener = openerOn(adView);
+    stage->loadReadyAd(environment);
+    stage->loadReadyAd(environment);
+    floodWithPurchases(*opener, "coins");
+    ASSERT_EQ(sheetsShown(), 1) << "a new ad's first purchase was refused while none had ended";
+
+    const auto cancel = [this] { tapStoreSheet(SKPaymentQueue::kCancelTitle); };
+    const struct {
+        const char* name;
+        std::function<void()> end; // how the sheet up ends before the refreshes, if it does
+        bool tapLastAd;            // the user taps the last ad after that end
+    } cases[] = {
+        {"bought and finished", [this] { buyAndFinish(); }, false},
+        {"cancelled", cancel, false},
+        {"cancelled, the last ad tapped after", cancel, true},
+        {"still up at the refresh", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const long before = sheetsShown();
-        floodWithPurchases(*opener, "coins");
-        if (cancel) {
-            tapStoreSheet(SKPaymentQueue::kCancelTitle);
+        if (c.end) {
+            c.end();
+            if (c.tapLastAd) {
+                adView->setTouched(true);
+            }
         }
-        stage->loadReadyAd(environment);
-        floodWithPurchases(*opener, "coins");
-        if (!cancel) {
-            tapStoreSheet(SKPaymentQueue::kCancelTitle); // the last ad's sheet
+        for (int refresh = 0; refresh < 3; ++refresh) {
+            stage->loadReadyAd(environment);
+            floodWithPurchases(*opener, "coins");
+            if (!c.end && refresh == 0) {
+                cancel(); // the last ad's sheet, after the new ad asked
+            }
         }
-        EXPECT_EQ(sheetsShown(), before + 2) << "the new ad's first purchase was refused";
-        tapStoreSheet(SKPaymentQueue::kCancelTitle);
+        EXPECT_EQ(sheetsShown(), before) << "a refreshed ad put up a sheet with no tap";
+        adView->setTouched(true);
+        floodWithPurchases(*opener, "coins");
+        EXPECT_EQ(sheetsShown(), before + 1) << "the tap on the new ad did not let it ask";
     }
+    cancel();
 }
 
 // An application's handler that does not keep the purchases it is handed: one let go
@@ -613,6 +636,24 @@ TEST_F(InAppPurchaseTest, TurningTheFlowOffLetsGoOfThePurchaseUnderWay) {
     adView->setTouched(true);
     floodWithPurchases(*opener, "coins");
     EXPECT_EQ(stage->handler->received.size(), 1u);
+}
+
+// Turned off while the store looks the product up, the flow makes no payment when the
+// answer comes, and lets the purchase go: the ad's next purchase, after a tap, reaches the
+// application's own handler.
+TEST_F(InAppPurchaseTest, TurningTheFlowOffWhileTheProductIsLookedUpMakesNoPayment) {
+    enableFlow();
+    auto adView = ZADSlotRendering::adView(*stage->slot->adViewEvents());
+    auto opener = openerOn(adView);
+    opener->openInAppPurchaseQuantityReportingURLStringFormats("coins", 1, {});
+    ZADDefaultInAppPurchase::disableDefaultPurchaseFlow();
+    environment.runUntilIdle();
+    EXPECT_EQ(sheetsShown(), 0) << "the store's sheet came with the flow off";
+    EXPECT_TRUE(SKPaymentQueue::defaultQueue()->transactions().empty());
+    stage->handler = std::make_shared<ApplicationPurchaseHandler>();
+    adView->setTouched(true);
+    floodWithPurchases(*opener, "coins");
+    EXPECT_EQ(stage->handler->received.size(), 1u) << "the ad's purchases stayed refused";
 }
 
 // The tap is measured against all the ad views' touches, not against the view its opener
