@@ -19,8 +19,9 @@ public:
     static std::optional<PlistValue::Dictionary> positionOfViewInScreen(const UIView* view,
                                                                         const UIScreen& screen);
     // The part of the view that can be seen, in its window's coordinates: the view's bounds
-    // cut by every clipping ancestor; the zero rectangle while the application is not
-    // active, outside a window, in a hidden window or under a hidden view, or when nothing
-    // is left.
+    // cut by every clipping ancestor and by the views above it that paint over it (shown,
+    // not see-through, with a background colour that is not either) where what is left is a
+    // rectangle; the zero rectangle while the application is not active, outside a window,
+    // in a hidden window or under a hidden view, or when nothing is left.
     static CGRect visibleBoundsOfView(const UIView& view);
 };

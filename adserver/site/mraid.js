@@ -125,8 +125,12 @@
     onSizeChanged: function (data) {
       var width = number(data && data.width), height = number(data && data.height);
       if (width === undefined || height === undefined) { return; }
-      var changed = width !== currentPosition.width || height !== currentPosition.height;
-      currentPosition = { x: number(data.x) || 0, y: number(data.y) || 0, width: width, height: height };
+      var x = number(data.x) || 0, y = number(data.y) || 0;
+      // A move alone is told as a size change too: MRAID has no event of its own for it, and
+      // a creative that read its place would otherwise keep the old one.
+      var changed = width !== currentPosition.width || height !== currentPosition.height ||
+                    x !== currentPosition.x || y !== currentPosition.y;
+      currentPosition = { x: x, y: y, width: width, height: height };
       if (changed) { fireSizeChangeOnceShown(width, height); }
     },
     onDefaultPositionReceived: function (data) {

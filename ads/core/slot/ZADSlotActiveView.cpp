@@ -149,6 +149,17 @@ void ZADSlotActiveView::interstitialViewWillDisappear() {
     sampleAndStopActiveViewMonitor();
 }
 
+void ZADSlotActiveView::interstitialViewDidDisappear() {
+    // A banner's ad view given back by its expanded or resized screen stands in its window
+    // again, where no change of window tells of it (a resized banner never left it), and a
+    // banner a web-app screen lay over is as it was: both are measured again from here.
+    const auto view = monitor_ ? monitor_->monitoredView() : nullptr;
+    if (view && view->window()) {
+        monitor_->sample();
+        monitor_->startMonitoring();
+    }
+}
+
 void ZADSlotActiveView::sampleMonitor() {
     if (monitor_) {
         monitor_->sample();

@@ -2,9 +2,11 @@
 // seen, and its states go to the ad's own page when the page asked for them and otherwise
 // to a core page borrowed from the core controller for the purpose. Reporting runs from the
 // impression (or an MRAID or page request once the impression is made) until the next ad,
-// the page stopping it, or the slot's end; never for a mediated ad. The monitor is started
-// while the ad is in a window (a banner's) or on screen (an interstitial's) and sampled as
-// the application goes inactive and active again. Main thread; the slot's context is held weakly.
+// the page stopping it, or the slot's end; never for a mediated ad. The monitor runs while
+// the ad view stands in a window: a banner's, or a screen of the ad's own while that is up,
+// and again in its banner's window once the screen has gone (a banner that expanded or
+// resized comes back without its banner changing window); it is sampled as the application
+// goes inactive and active again. Main thread; the slot's context is held weakly.
 #pragma once
 
 #include "ads/signals/ZADActiveViewMonitorDelegate.h"
@@ -48,6 +50,7 @@ public:
     void bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window);
     void interstitialViewWillAppear();
     void interstitialViewWillDisappear();
+    void interstitialViewDidDisappear();
     // The application went inactive or active again.
     void sampleMonitor();
 

@@ -102,10 +102,12 @@ public:
     virtual bool shouldChangeAudioSessionCategoryTo(const std::string& category) = 0;
 
     // Where the ad is seen: a banner's window (leaving it posts
-    // ZADSlotDidLeaveWindowNotification), an interstitial's screen.
+    // ZADSlotDidLeaveWindowNotification), a screen of the ad's own (an interstitial's, or a
+    // banner's expanded, resized or web-app screen) coming and going.
     virtual void bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window) = 0;
     virtual void interstitialViewWillAppear() = 0;
     virtual void interstitialViewWillDisappear() = 0;
+    virtual void interstitialViewDidDisappear() = 0;
 
     // MRAID.
     virtual bool isMRAIDEnabled() const = 0;

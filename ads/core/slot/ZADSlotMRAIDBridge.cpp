@@ -309,7 +309,10 @@ void ZADSlotMRAIDBridge::tellPlaceFromView(UIView& view, Delivery delivery) {
     if (!CGRectEqualToRect(applicationFrame, usableInterfaceFrame_)) {
         tellScreen();
     }
-    if (view.window()) {
+    if (const auto window = view.window()) {
+        // Where the owner has put the view: a place it asked of its layout (constraints, a
+        // parent's layout) is read once laid out, not as the view stood before.
+        window->layoutIfNeeded();
         const CGRect frame = ZADInterfaceRectOfView(view);
         if (!CGRectEqualToRect(frame, creativeWebViewFrame_)) {
             creativeWebViewFrame_ = frame;

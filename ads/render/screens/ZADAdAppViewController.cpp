@@ -240,6 +240,10 @@ void ZADAdAppViewController::viewDidAppear(bool animated) {
 
 void ZADAdAppViewController::viewWillDisappear(bool animated) {
     ZADViewController::viewWillDisappear(animated);
+    // The ad is up on the screen that took its view: this one's going says nothing of it.
+    if (adViewWasTakenByAnotherScreen()) {
+        return;
+    }
     if (auto slot = this->slot()) {
         slot->interstitialViewWillDisappear();
     }
@@ -247,6 +251,19 @@ void ZADAdAppViewController::viewWillDisappear(bool animated) {
         adView_->pauseVideo();
     }
     tellMRAIDVisibility(false);
+}
+
+void ZADAdAppViewController::viewDidDisappear(bool animated) {
+    ZADViewController::viewDidDisappear(animated);
+    if (auto slot = this->slot()) {
+        slot->interstitialViewDidDisappear();
+    }
+}
+
+bool ZADAdAppViewController::adViewWasTakenByAnotherScreen() const {
+    const auto holder = adView_ ? adView_->viewController() : nullptr;
+    return holder && holder.get() != this &&
+           std::dynamic_pointer_cast<ZADAdAppViewController>(holder) != nullptr;
 }
 
 void ZADAdAppViewController::tellMRAIDVisibility(bool visible) const {

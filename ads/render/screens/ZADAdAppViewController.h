@@ -93,6 +93,7 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     void didRotateFromInterfaceOrientation(UIInterfaceOrientation orientation) override;
 
     // Places the ad view in the screen, with its close button and delegate, and loads the
@@ -103,6 +104,8 @@ private:
     void updateCloseButtonVisibilityAndImage();
     bool slotIsMRAIDEnabled() const;
     void tellMRAIDVisibility(bool visible) const;
+    // Another screen of the ad's own has taken this one's ad view (a resized ad expanding).
+    bool adViewWasTakenByAnotherScreen() const;
 
     bool viewWasConfigured_ = false;
     std::shared_ptr<NSURL> URLToLoad_;

@@ -29,6 +29,14 @@ public:
     std::shared_ptr<UIWindow>& window = placed.window;
     std::shared_ptr<UIView>& container = placed.container;
     std::shared_ptr<UIView>& view = placed.view;
+
+    // An opaque view over `parent`'s other subviews, at `frame` in window coordinates.
+    std::shared_ptr<UIView> cover(const std::shared_ptr<UIView>& parent, const CGRect& frame) {
+        auto over = UIView::initWithFrame(parent->convertRectFromView(frame, nullptr));
+        over->setBackgroundColor(UIColor::blackColor());
+        parent->addSubview(over);
+        return over;
+    }
 };
 
 TEST_F(MobileAdsAdditionsTest, LayoutHelpersPinTheViewOnceItsSuperviewLaysOut) {
@@ -100,10 +108,67 @@ TEST_F(MobileAdsAdditionsTest, VisibleBounds) {
         {"in no window", [&] { container->removeFromSuperview(); }, CGRectZero},
         {"while the application is in the background",
          [] { UIApplication::sharedApplication()->enterBackground(); }, CGRectZero},
+        // Views drawn over it (in window coordinates, as `cover` places them).
+        {"under an opaque view within a clear one",
+         [&] {
+             auto clear = cover(window, {0, 0, 375, 667});
+             clear->setBackgroundColor(UIColor::clearColor());
+             clear->addSubview(UIView::initWithFrame(CGRectMake(0, 0, 375, 667)));
+             clear->subviews().back()->setBackgroundColor(UIColor::blackColor());
+         },
+         CGRectZero},
+        {"a see-through view covers nothing",
+         [&] {
+             cover(container, {10, 100, 300, 200})->setAlpha(0.5);
+         },
+         CGRectMake(15, 105, 20, 10)},
+        {"a view without a colour covers nothing",
+         [&] {
+             cover(container, {10, 100, 300, 200})->setBackgroundColor(nullptr);
+         },
+         CGRectMake(15, 105, 20, 10)},
+        {"a hidden view covers nothing",
+         [&] {
+             cover(container, {10, 100, 300, 200})->setHidden(true);
+         },
+         CGRectMake(15, 105, 20, 10)},
+        {"a view beneath it covers nothing",
+         [&] {
+             auto beneath = cover(container, {10, 100, 300, 200});
+             container->insertSubviewBelowSubview(beneath, view);
+         },
+         CGRectMake(15, 105, 20, 10)},
+        {"what a clipping view cuts off its subview covers nothing",
+         [&] {
+             auto clipping = cover(window, {0, 0, 375, 100});
+             clipping->setClipsToBounds(true);
+             clipping->setBackgroundColor(nullptr);
+             clipping->addSubview(UIView::initWithFrame(CGRectMake(0, 0, 375, 667)));
+             clipping->subviews().back()->setBackgroundColor(UIColor::blackColor());
+         },
+         CGRectMake(15, 105, 20, 10)},
     };
     for (const auto& c : cases) {
         placed.placeAnew();
         c.arrange();
+        EXPECT_EQ(zad_visibleBounds(*view), c.visible) << c.name;
+    }
+    // An opaque view over the view's superview's other subviews, or over the window's.
+    const struct {
+        const char* name;
+        bool overTheWindow;
+        CGRect cover;
+        CGRect visible;
+    } covers[] = {
+        {"under an opaque view beside it", false, {10, 100, 300, 200}, CGRectZero},
+        {"under an opaque view over its superview", true, {0, 0, 375, 667}, CGRectZero},
+        {"its top half under an opaque view", false, {10, 100, 300, 10}, {15, 110, 20, 5}},
+        {"its left side under an opaque view", true, {0, 0, 25, 667}, {25, 105, 10, 10}},
+        {"a cover inside it leaves it whole", false, {20, 107, 4, 4}, {15, 105, 20, 10}},
+    };
+    for (const auto& c : covers) {
+        placed.placeAnew();
+        cover(c.overTheWindow ? window : container, c.cover);
         EXPECT_EQ(zad_visibleBounds(*view), c.visible) << c.name;
     }
 }

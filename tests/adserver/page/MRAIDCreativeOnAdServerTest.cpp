@@ -10,9 +10,10 @@
 // resized banner that expands leaves no picture of itself, nor its resize screen, behind.
 // When the screen turns while an expand is up, the banner's page knows its turned screen
 // and its new place by the time it hears "default". After any screen of the ad's own has
-// gone, the creative still hears when the app covers its banner and uncovers it. A
-// creative's mraid.open of a call, text, mail or store link opens what the same link would
-// (the call's confirmation, a composer, the store sheet), as supports() promises.
+// gone, the creative still hears when the app covers its banner and uncovers it, and when the
+// banner is hidden where it stands, and reads where it has moved to. A creative's mraid.open
+// of a call, text, mail or store link opens what the same link would (the call's
+// confirmation, a composer, the store sheet), as supports() promises.
 #include "ads/base/NSString+ZADJSONAdditions.h"
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADAdType.h"
@@ -38,9 +39,11 @@
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/uikit/ViewRenderer.h"
@@ -135,6 +138,32 @@ protected:
                    evaluate(*adView, "mraid.getState()") == "default";
         });
     }
+    // Turns the main context, the clock a tenth of a second further each turn, until `done`.
+    bool waitFor(const std::function<bool()>& done) {
+        return turnMainContextUntil([&] {
+            environment.fastForwardBy(0.1);
+            return done();
+        });
+    }
+    // A banner as loadBanner() has it, seen, whose creative writes down in `heard` each
+    // viewableChange it hears.
+    bool loadSeenBanner() {
+        if (!loadBanner()) {
+            return false;
+        }
+        evaluate(*adView, "window.heard = []; mraid.addEventListener('viewableChange', "
+                          "function (v) { heard.push(v); });");
+        return waitFor([&] { return evaluate(*adView, "mraid.isViewable()") == "true"; });
+    }
+    std::string heardViewability() { return evaluate(*adView, "heard.join(' ')"); }
+    // Once the ad's own screen has gone: the banner is back in `host`, "default" and seen.
+    bool waitUntilBackIn(const std::shared_ptr<UIView>& host) {
+        return waitFor([&] {
+            return root->presentedViewController() == nullptr && state() == "default" &&
+                   adView->superview() == host && evaluate(*adView, "mraid.isViewable()") == "true";
+        });
+    }
+    std::string state() { return evaluate(*adView, "mraid.getState()"); }
     // The banner's creative opens its second page, with the expanded banner's script and
     // `pageBody`, as a web app of HTML, as a creative's script may; the screen it is on.
     std::shared_ptr<ZADSupplementalAdAppViewController>
@@ -235,24 +264,64 @@ TEST_F(MRAIDCreativeOnAdServer, ABannersReadyListenerReadsItsRealSizesAndPlaces)
     EXPECT_EQ(read["currentPosition"], rect(0, 80, 320, 50)) << read;
 }
 
+// An owner that places its banner by laying out, as the banner container does: at the foot of
+// its screen.
+class FootOfTheScreen : public UIView {
+    NS_OBJECT(FootOfTheScreen)
+public:
+    void layoutSubviews() override {
+        UIView::layoutSubviews();
+        for (const auto& banner : subviews()) {
+            banner->setFrame(CGRectMake(0, bounds().size.height - 50, 320, 50));
+        }
+    }
+};
+
 // A banner's owner puts its ad view in a window only once the page has rendered, and moves it
-// into place just after: the ready listener reads the place, not zeros.
+// into place just after, or has its layout place it: the ready listener reads the place, not
+// zeros nor where the view stood before the layout.
 TEST_F(MRAIDCreativeOnAdServer, ABannerPlacedAfterItsPageRendersIsReadyInItsPlace) {
-    adView->removeFromSuperview();
-    load(std::string("<!DOCTYPE html><html><head><script src=\"mraid.js\"></script></head>"
-                     "<body style=\"margin: 0\">") +
-             kReadInReadyListener + "</body></html>",
-         server.baseURL() + "/creatives/reader.html");
-    ASSERT_TRUE(turnMainContextUntil([&] {
-        environment.runUntilIdle();
-        return slot->state() == ZADSlot::ValidAd && evaluate(*adView, "typeof mraid") == "object";
-    }));
-    root->view()->addSubview(adView);
-    adView->setFrame(CGRectMake(0, 300, 320, 50));
-    const nlohmann::json read = readOnReady(*adView);
-    EXPECT_EQ(read.value("state", ""), "default");
-    EXPECT_EQ(read["defaultPosition"], rect(0, 280, 320, 50)) << read;
-    EXPECT_EQ(read["currentPosition"], rect(0, 280, 320, 50)) << read;
+    const struct {
+        const char* name;
+        std::function<void()> place;
+        nlohmann::json read;
+    } cases[] = {
+        {"moved-just-after",
+         [&] {
+             root->view()->addSubview(adView);
+             adView->setFrame(CGRectMake(0, 300, 320, 50));
+         },
+         rect(0, 280, 320, 50)},
+        {"placed-by-its-owners-layout",
+         [&] {
+             const auto foot = std::make_shared<FootOfTheScreen>();
+             foot->setFrame(root->view()->bounds());
+             root->view()->addSubview(foot);
+             foot->addSubview(adView);
+             foot->setNeedsLayout();
+         },
+         rect(0, 597, 320, 50)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        adView->removeFromSuperview();
+        load(std::string("<!DOCTYPE html><html><head><script src=\"mraid.js\"></script></head>"
+                         "<body style=\"margin: 0\">") +
+                 kReadInReadyListener + "</body></html>",
+             server.baseURL() + "/creatives/" + c.name + ".html");
+        ASSERT_TRUE(turnMainContextUntil([&] {
+            environment.runUntilIdle();
+            return slot->state() == ZADSlot::ValidAd &&
+                   evaluate(*adView, "location.pathname") ==
+                       "/creatives/" + std::string(c.name) + ".html" &&
+                   evaluate(*adView, "typeof mraid") == "object";
+        }));
+        c.place();
+        const nlohmann::json read = readOnReady(*adView);
+        EXPECT_EQ(read.value("state", ""), "default");
+        EXPECT_EQ(read["currentPosition"], c.read) << read;
+        EXPECT_EQ(read["defaultPosition"], c.read) << read;
+    }
 }
 
 // The second page of a two-part expand, on a screen of its own with the expanded banner's
@@ -637,6 +706,20 @@ TEST_F(MRAIDCreativeOnAdServer, AResizedBannersStateChangeListenerReadsItsNewSiz
     environment.fastForwardBy(1);
 }
 
+// The app moves the banner where it stands (a scroll, a layout): its creative hears of it as a
+// size change, the one event MRAID has for its place, and reads the new place.
+TEST_F(MRAIDCreativeOnAdServer, ABannerMovedInItsWindowTellsItsCreative) {
+    ASSERT_TRUE(loadBanner());
+    evaluate(*adView, "window.heard = []; mraid.addEventListener('sizeChange', function (w, h) {"
+                      "  var p = mraid.getCurrentPosition(); heard.push(p.y + ':' + w + 'x' + h);"
+                      "});");
+    adView->setFrame(CGRectMake(0, 300, 320, 50));
+    EXPECT_TRUE(turnMainContextUntil([&] {
+        environment.fastForwardBy(0.1);
+        return evaluate(*adView, "heard.join(' ')") == "280:320x50";
+    })) << evaluate(*adView, "heard.join(' ')");
+}
+
 // The app's banner view, as the formats' one: it tells its slot when it enters or leaves a
 // window, which the active view samples.
 class BannerHost : public UIView {
@@ -674,20 +757,9 @@ TEST_F(MRAIDCreativeOnAdServer, TheAppCoveringTheBannerHidesItAfterTheAdsOwnScre
     adView->setFrame(host->bounds());
     root->view()->addSubview(host);
     host->addSubview(adView);
-    const auto heard = [&] { return evaluate(*adView, "heard.join(' ')"); };
-    const auto state = [&] { return evaluate(*adView, "mraid.getState()"); };
-    const auto waitFor = [&](const std::function<bool()>& done) {
-        return turnMainContextUntil([&] {
-            environment.fastForwardBy(0.1);
-            return done();
-        });
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(loadBanner());
-        evaluate(*adView, "window.heard = []; mraid.addEventListener('viewableChange', "
-                          "function (v) { heard.push(v); });");
-        ASSERT_TRUE(waitFor([&] { return evaluate(*adView, "mraid.isViewable()") == "true"; }));
+        ASSERT_TRUE(loadSeenBanner());
         if (c.open) {
             evaluate(*adView, c.open);
             std::shared_ptr<MFMailComposeViewController> composer;
@@ -706,20 +778,101 @@ TEST_F(MRAIDCreativeOnAdServer, TheAppCoveringTheBannerHidesItAfterTheAdsOwnScre
             } else {
                 evaluate(*adView, "mraid.close()");
             }
-            ASSERT_TRUE(waitFor([&] {
-                return root->presentedViewController() == nullptr && state() == "default" &&
-                       adView->superview() == host &&
-                       evaluate(*adView, "mraid.isViewable()") == "true";
-            })) << state();
+            ASSERT_TRUE(waitUntilBackIn(host)) << state();
         }
         evaluate(*adView, "heard = []");
 
         root->presentViewControllerAnimatedCompletion(UIViewController::init(), false, nullptr);
-        EXPECT_TRUE(waitFor([&] { return heard() == "false"; })) << heard();
+        EXPECT_TRUE(waitFor([&] { return heardViewability() == "false"; })) << heardViewability();
         EXPECT_EQ(evaluate(*adView, "mraid.isViewable()"), "false");
         root->dismissViewControllerAnimatedCompletion(false, nullptr);
-        EXPECT_TRUE(waitFor([&] { return heard() == "false true"; })) << heard();
+        EXPECT_TRUE(waitFor([&] { return heardViewability() == "false true"; }))
+            << heardViewability();
         EXPECT_EQ(evaluate(*adView, "mraid.isViewable()"), "true");
+    }
+}
+
+// The banner stays in its window as the app hides it where it stands, once its own expand, its
+// resize or its expand from its resized state has come and gone: the active view measures it
+// again, and the creative hears within a second that it is no longer seen, and reads where a
+// scroll has moved it.
+TEST_F(MRAIDCreativeOnAdServer, ABannerHiddenInPlaceAfterItsOwnScreenHasGoneIsToldSo) {
+    const char* const kResize =
+        "mraid.setResizeProperties({width: 320, height: 250, offsetX: 0, offsetY: 0});"
+        "mraid.resize()";
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> steps; // script, state it reaches
+    } screens[] = {
+        {"an expand", {{"mraid.expand()", "expanded"}}},
+        {"a resize", {{kResize, "resized"}}},
+        {"an expand from its resized state",
+         {{kResize, "resized"}, {"mraid.expand()", "expanded"}}},
+    };
+    // The app's scrolling screen holds the banner's view at its top.
+    const auto scroller = UIScrollView::initWithFrame(CGRectMake(0, 100, 375, 200));
+    scroller->setClipsToBounds(true);
+    scroller->setContentSize(CGSizeMake(375, 1000));
+    root->view()->addSubview(scroller);
+    const auto host = std::make_shared<BannerHost>(slot);
+    host->setFrame(CGRectMake(0, 0, 320, 50));
+    scroller->addSubview(host);
+    adView->setFrame(host->bounds());
+    host->addSubview(adView);
+    std::shared_ptr<UIView> cover;
+    const struct {
+        const char* name;
+        std::function<void()> hide;
+        std::function<void()> undo;
+        int y; // where the creative reads it, below the status bar
+    } hidings[] = {
+        {"its parent hidden", [&] { host->setHidden(true); }, [&] { host->setHidden(false); }, 80},
+        {"scrolled away", [&] { scroller->setContentOffset(CGPointMake(0, 400)); },
+         [&] { scroller->setContentOffset(CGPointZero); }, -320},
+        {"covered by a view of the app",
+         [&] {
+             cover = UIView::initWithFrame(CGRectMake(0, 50, 375, 300));
+             cover->setBackgroundColor(UIColor::whiteColor());
+             root->view()->addSubview(cover);
+         },
+         [&] { cover->removeFromSuperview(); }, 80},
+    };
+    for (const auto& screen : screens) {
+        for (const auto& hiding : hidings) {
+            SCOPED_TRACE(std::string(screen.name) + ", then " + hiding.name);
+            ASSERT_TRUE(loadSeenBanner());
+            for (const auto& [script, reached] : screen.steps) {
+                evaluate(*adView, script);
+                ASSERT_TRUE(waitFor([&, &reached = reached] { return state() == reached; }))
+                    << state();
+                environment.fastForwardBy(1);
+            }
+            // Seen all the while it is up.
+            EXPECT_EQ(evaluate(*adView, "mraid.isViewable()"), "true") << heardViewability();
+            evaluate(*adView, "mraid.close()");
+            ASSERT_TRUE(waitUntilBackIn(host)) << state();
+            environment.fastForwardBy(1);
+            evaluate(*adView, "heard = []");
+
+            hiding.hide();
+            // A second of the clock for the active view's samples, then the engine's own time
+            // for its pages to pass the verdict on.
+            double moved = 0;
+            EXPECT_TRUE(turnMainContextUntil([&] {
+                if (moved < 1) {
+                    environment.fastForwardBy(0.1);
+                    moved += 0.1;
+                } else {
+                    environment.runUntilIdle();
+                }
+                return heardViewability() == "false";
+            })) << heardViewability();
+            EXPECT_EQ(evaluate(*adView, "mraid.isViewable()"), "false");
+            EXPECT_EQ(evaluate(*adView, "mraid.getCurrentPosition().y"), std::to_string(hiding.y));
+            hiding.undo();
+            EXPECT_TRUE(waitFor([&] { return heardViewability() == "false true"; }))
+                << heardViewability();
+        }
     }
 }
 
