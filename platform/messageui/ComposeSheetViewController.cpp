@@ -61,7 +61,9 @@ std::string ComposeSheetViewController::writeToOutbox(const std::string& stem,
     namespace fs = std::filesystem;
     const fs::path outbox = fs::path(NSHomeDirectory()) / "Outbox";
     std::error_code failure;
+    // A folder that cannot be made shows as the first name that cannot be looked up.
     fs::create_directories(outbox, failure);
+    failure.clear();
     // The first number whose name holds nothing, not even a link (one to itself included,
     // which only a look at the link itself can see); a name another process takes meanwhile
     // is never written over, the next number is.
