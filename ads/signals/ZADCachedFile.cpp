@@ -13,10 +13,12 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLConnection.h"
+#include "platform/foundation/NSURLError.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <utility>
 
 namespace {
@@ -243,9 +245,26 @@ void ZADCachedFile::connectionDidReceiveResponse(NSURLConnection&,
 }
 
 void ZADCachedFile::connectionDidReceiveData(NSURLConnection&, const std::vector<uint8_t>& data) {
-    if (receivedData_) {
-        receivedData_->insert(receivedData_->end(), data.begin(), data.end());
+    if (!receivedData_) {
+        return;
     }
+    // The server is not to be trusted with this process's memory: an answer longer than
+    // anything the cache keeps ends the download, the old file kept.
+    if (receivedData_->size() + data.size() > kMaximumContentLength) {
+        auto keep = self<ZADCachedFile>();
+        cleanUp();
+        if (auto delegate = delegate_.lock()) {
+            delegate->cachedFileDownloadDidFail(
+                *this,
+                NSError::errorWithDomainCodeUserInfo(
+                    NSURLErrorDomain, NSURLErrorDataLengthExceedsMaximum,
+                    {{NSLocalizedDescriptionKey, PlistValue("The answer is longer than the " +
+                                                            std::to_string(kMaximumContentLength) +
+                                                            " bytes a cached file may hold")}}));
+        }
+        return;
+    }
+    receivedData_->insert(receivedData_->end(), data.begin(), data.end());
 }
 
 void ZADCachedFile::connectionDidFinishLoading(NSURLConnection&) {

@@ -7,6 +7,7 @@
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSURLError.h"
 #include "tests/adserver/RunningAdServer.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
@@ -190,6 +191,32 @@ TEST(CachedFileTest, CookiesSetOnTheWayAreSentToTheNextHopAndTheNextValidation) 
         EXPECT_EQ(delegate->ended, 1);
         EXPECT_EQ(file->contentAsString(), "cookies: clicked=1");
     }
+}
+
+// A server's answer longer than what the cache keeps ends the download as it passes the
+// bound, instead of being held whole in memory; the file kept from before stays.
+TEST(CachedFileTest, AnAnswerLongerThanTheCacheKeepsEndsAndLeavesTheOldFile) {
+    TestHome home;
+    TaskEnvironment environment;
+    LoopbackServer server;
+    server.server().Get("/huge", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(std::string(ZADCachedFile::kMaximumContentLength + 1, 'x'),
+                             "text/plain");
+    });
+    ASSERT_TRUE(server.start());
+    auto delegate = std::make_shared<RecordingFileDelegate>();
+    auto file = ZADCachedFile::initWithURL(NSURL::URLWithString(server.url("/huge")));
+    file->setDelegate(delegate);
+    std::filesystem::create_directories(std::filesystem::path(*file->filePath()).parent_path());
+    std::ofstream(*file->filePath()) << "old";
+    file->validate();
+    environment.runUntilIdle();
+    EXPECT_EQ(delegate->ended, 0);
+    ASSERT_EQ(delegate->failed, 1);
+    ASSERT_TRUE(delegate->error);
+    EXPECT_EQ(delegate->error->code(), NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_EQ(file->contentAsString(), "old");
+    EXPECT_FALSE(file->connection());
 }
 
 TEST(CachedFileTest, OnlyHTTPResponsesHaveHeaders) {
