@@ -116,11 +116,11 @@ void ZADDefaultInAppPurchaseFlow::didReceiveInAppPurchase(
                     const std::shared_ptr<NSError>& error) {
             auto self = weak.lock();
             auto purchase = weakPurchase.lock();
-            // Gone when the flow was turned off meanwhile.
-            if (!self || !purchase) {
+            // Gone, or no longer looked up for, when the flow was turned off meanwhile, even
+            // if someone else still holds the purchase.
+            if (!self || !purchase || std::erase(self->lookingUp_, purchase) == 0) {
                 return;
             }
-            std::erase(self->lookingUp_, purchase);
             auto found = products.find(productID);
             if (!error && found != products.end()) {
                 self->purchaseProductInAppPurchase(found->second, purchase);

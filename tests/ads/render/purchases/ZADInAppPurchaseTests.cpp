@@ -654,6 +654,15 @@ TEST_F(InAppPurchaseTest, TurningTheFlowOffWhileTheProductIsLookedUpMakesNoPayme
     adView->setTouched(true);
     floodWithPurchases(*opener, "coins");
     EXPECT_EQ(stage->handler->received.size(), 1u) << "the ad's purchases stayed refused";
+
+    // A purchase someone else still holds makes no payment either.
+    stage->handler.reset();
+    enableFlow();
+    const auto held = purchaseOf("gems");
+    stage->slot->adViewEvents()->didReceiveInAppPurchase(held);
+    ZADDefaultInAppPurchase::disableDefaultPurchaseFlow();
+    environment.runUntilIdle();
+    EXPECT_EQ(sheetsShown(), 0) << "a purchase held elsewhere was paid with the flow off";
 }
 
 // The tap is measured against all the ad views' touches, not against the view its opener
