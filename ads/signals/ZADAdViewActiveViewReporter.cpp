@@ -14,6 +14,11 @@ ZADAdViewActiveViewReporter::~ZADAdViewActiveViewReporter() {
 }
 
 void ZADAdViewActiveViewReporter::start() {
+    // A page asking again while its unit is tracked keeps it tracked: the observer's answer
+    // (no, a monitor runs already) would otherwise leave no one to stop it.
+    if (reporting_) {
+        return;
+    }
     auto observer = observer_.lock();
     reporting_ = observer && observer->activeViewMonitoringStarted();
 }

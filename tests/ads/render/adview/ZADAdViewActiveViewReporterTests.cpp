@@ -19,17 +19,16 @@ namespace {
 
 class MonitoringObserver : public ZADAdViewActiveViewMonitoring {
 public:
-    explicit MonitoringObserver(bool starts) : starts_(starts) {}
+    explicit MonitoringObserver(bool starts) : starts(starts) {}
     bool activeViewMonitoringStarted() override {
         ++started;
-        return starts_;
+        return starts;
     }
     void activeViewMonitoringDidStop() override { ++stopped; }
+    // The answer to the next start: a slot whose monitor runs already says no.
+    bool starts;
     int started = 0;
     int stopped = 0;
-
-private:
-    bool starts_;
 };
 
 TEST(AdViewActiveViewReporterTest, ReportsWhileTheObserverMonitorsAndStopsOnce) {
@@ -53,12 +52,22 @@ TEST(AdViewActiveViewReporterTest, ReportsWhileTheObserverMonitorsAndStopsOnce) 
     reporter->stop();
     EXPECT_EQ(observer->stopped, 1);
 
+    // The page asking again while reporting keeps the reporting, whatever the observer
+    // would answer now, so that the stop still reaches it.
+    reporter->start();
+    observer->starts = false;
+    reporter->start();
+    EXPECT_TRUE(reporter->isReporting());
+    reporter->stop();
+    EXPECT_EQ(observer->stopped, 2);
+    observer->starts = true;
+
     // A reporter that goes while reporting tells the observer on the main queue.
     reporter->start();
     reporter.reset();
-    EXPECT_EQ(observer->stopped, 1);
-    environment.runUntilIdle();
     EXPECT_EQ(observer->stopped, 2);
+    environment.runUntilIdle();
+    EXPECT_EQ(observer->stopped, 3);
 }
 
 class UnitWatcher : public ZADActiveViewZMSGHandlerDelegate {
