@@ -2,6 +2,7 @@
 
 #include "platform/base/Check.h"
 #include "platform/base/ProcessResets.h"
+#include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/NSLog.h"
 
 #include <webkit2/webkit2.h>
@@ -429,16 +430,48 @@ const ProcessResets::Registration kWebKitStorageBudgetReset(ProcessResets::Stage
 
 void WebKitStorageBudget::prepareFolders(const std::string& data, const std::string& cache) {
     CHECK_ON_MAIN_THREAD();
+    // Only what lies in the home through folders of its own is ever removed: a folder of the
+    // home linked elsewhere leads out of it.
+    std::vector<fs::path> roots;
+    for (const fs::path& root : {fs::path(data), fs::path(cache)}) {
+        std::error_code error;
+        if (HomeFolder(root.parent_path().string()).isOpen()) {
+            roots.push_back(root);
+        } else if (fs::exists(root, error)) {
+            NSLog("WebKitStorageBudget: %@ lies behind a link out of the home: nothing there is "
+                  "removed",
+                  root.string());
+        }
+    }
+    const auto removeUnder = [](const fs::path& path) {
+        HomeFolder(path.parent_path().string()).removeTree(path.filename().string());
+    };
     int lines = 0;
-    setAsideNonRegular(data, lines);
-    setAsideNonRegular(cache, lines);
+    for (const fs::path& root : roots) {
+        setAsideNonRegular(root, lines);
+    }
     if (lines > kSetAsideLinesAtMost) {
         NSLog("WebKitStorageBudget: %d more things in the web storage were not regular files",
               lines - kSetAsideLinesAtMost);
     }
-    Measurement measurement = measure(data, cache);
+    Measurement measurement;
+    size_t entries = 0;
+    for (const fs::path& root : roots) {
+        measureFolder(root, root == fs::path(data), measurement, entries);
+    }
+    if (measurement.capped) {
+        // Too many entries to measure at every look while pages run: what pages left is
+        // let go whole, so that this launch's pages are measured again.
+        for (const fs::path& root : roots) {
+            removeUnder(root);
+        }
+        NSLog("WebKitStorageBudget: the home's web storage held more than %zu entries: all of "
+              "it removed",
+              static_cast<size_t>(kMaximumEntries));
+        return;
+    }
     const uint64_t budget = state().totalBytes;
-    if (measurement.total <= budget && !measurement.capped) {
+    if (measurement.total <= budget) {
         return;
     }
     // The cache first, then the units used longest ago, until half the budget is left for
@@ -456,9 +489,8 @@ void WebKitStorageBudget::prepareFolders(const std::string& data, const std::str
         if (left <= budget / 2) {
             break;
         }
-        std::error_code error;
         for (const fs::path& path : unit->paths) {
-            fs::remove_all(path, error);
+            removeUnder(path);
         }
         left -= std::min(left, unit->bytes);
         ++removed;

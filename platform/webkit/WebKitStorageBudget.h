@@ -31,8 +31,8 @@ class WebKitStorageBudget {
 public:
     static constexpr uint64_t kTotalBytes = 50'000'000;
     static constexpr unsigned kWatchIntervalMilliseconds = 250;
-    // A measurement walks no more entries than this; a home that holds more is past the
-    // budget.
+    // A measurement walks no more entries than this; a home that holds more at start loses
+    // all its web storage, and while pages run counts as past the budget.
     static constexpr size_t kMaximumEntries = 50'000;
 
     // For the home whose WebKit data lies in `data` and caches in `cache`, before its data
