@@ -10,6 +10,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/webkit/MainContextWait.h"
 #include "tests/support/webkit/RecordingWebViewDelegate.h"
@@ -343,6 +344,32 @@ TEST(WebKitHomeContextTest, AHomePastTheBudgetLosesItsOldestOriginsAtStart) {
     EXPECT_FALSE(std::filesystem::exists(databases / "http_old0.example_0"));
     EXPECT_TRUE(std::filesystem::exists(databases / "http_old7.example_0"));
     EXPECT_EQ(budgetLines(log).size(), 1u);
+}
+
+// The start's trim never reaches out of the home: with the caches folder a link to a folder
+// elsewhere, what lies there stays, though it is past the budget and old.
+TEST(WebKitHomeContextTest, TheStartsTrimLeavesWhatALinkedFolderLeadsTo) {
+    WebKitStorageBudget::setTotalBytesForTesting(kTestBudgetBytes);
+    TestHome home;
+    TempFolder outside;
+    CapturedLog log;
+    const auto library = std::filesystem::path(home.path()) / "Library";
+    std::filesystem::create_directories(library);
+    const auto cache = std::filesystem::path(outside.path()) / "WebKit" / "WebKitCache";
+    std::filesystem::create_directories(cache);
+    for (int i = 0; i < 4; ++i) {
+        const auto file = cache / ("entry" + std::to_string(i));
+        std::ofstream(file).put('\0');
+        std::filesystem::resize_file(file, 8 << 20);
+    }
+    std::filesystem::remove_all(library / "Caches");
+    std::filesystem::create_directory_symlink(outside.path(), library / "Caches");
+    WebKitStorageBudget::prepareFolders((library / WebKitHomeContext::kFolderName).string(),
+                                        (library / "Caches" / "WebKit").string());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(std::filesystem::exists(cache / ("entry" + std::to_string(i)))) << i;
+    }
+    EXPECT_EQ(budgetLines(log).size(), 1u) << "the linked folder is named";
 }
 
 // A pipe in place of one of WebKit's own files would hang the launch or every page: it is
