@@ -230,6 +230,9 @@ void startThePoolOnOneCPU(const std::vector<std::string>&, int writeFd) {
         const std::filesystem::directory_iterator tasks("/proc/self/task");
         return std::distance(begin(tasks), end(tasks));
     };
+    // A sanitizer's runtime starts a thread of its own with the first thread made: made
+    // and gone here, so that only the pool's workers are counted.
+    std::thread([] {}).join();
     const auto before = threads();
     std::promise<void> ran;
     dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
