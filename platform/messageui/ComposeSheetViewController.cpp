@@ -1,6 +1,7 @@
 #include "platform/messageui/ComposeSheetViewController.h"
 
 #include "platform/foundation/EventLog.h"
+#include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -60,17 +61,23 @@ std::string ComposeSheetViewController::writeToOutbox(const std::string& stem,
                                                       std::shared_ptr<NSError>* error) {
     namespace fs = std::filesystem;
     const fs::path outbox = fs::path(NSHomeDirectory()) / "Outbox";
+    const auto named = [&](unsigned number) {
+        return outbox / (stem + "-" + std::to_string(number) + "." + extension);
+    };
+    // An outbox that cannot be made, or one that is a link (a mail is never written out of
+    // the home through it), fails at the first name.
+    fs::path path = named(1);
     std::error_code failure;
-    // A folder that cannot be made shows as the first name that cannot be looked up.
     fs::create_directories(outbox, failure);
-    failure.clear();
+    if (!HomeFolder(outbox.string()).isOpen()) {
+        failure = std::make_error_code(std::errc::not_a_directory);
+    }
     // The first number whose name holds nothing, not even a link (one to itself included,
     // which only a look at the link itself can see); a name another process takes meanwhile
     // is never written over, the next number is.
-    fs::path path;
     auto written = NSData::NewFileResult::Failed;
     for (unsigned number = 1; number != 0 && !failure; ++number) {
-        path = outbox / (stem + "-" + std::to_string(number) + "." + extension);
+        path = named(number);
         const auto status = fs::symlink_status(path, failure);
         if (status.type() == fs::file_type::not_found) {
             failure.clear();

@@ -11,6 +11,7 @@
 #include "platform/uikit/UIWindow.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -316,6 +317,18 @@ TEST_F(ComposeSheetTest, ANameThatCannotBeLookedUpOrIsTakenMeanwhileGoesToTheNex
     EXPECT_EQ(read(outbox("mail-2.eml")), "theirs");
     EXPECT_NE(read(outbox("mail-3.eml")).find("<p>Hello</p>"), std::string::npos);
     EXPECT_EQ(EventLog::entries().back(), "saved: " + outbox("mail-3.eml"));
+}
+
+// An outbox that is a link leads out of the home: the mail fails there, nothing is written
+// where the link leads.
+TEST_F(ComposeSheetTest, AnOutboxLinkedOutOfTheHomeTakesNoMail) {
+    TempFolder outside;
+    fs::create_directory_symlink(outside.path(), fs::path(home.path()) / "Outbox");
+    present(mail());
+    tap("Send");
+    ASSERT_EQ(delegate->mails.size(), 1u);
+    EXPECT_EQ(delegate->mails[0].result, MFMailComposeResult::Failed);
+    EXPECT_TRUE(fs::is_empty(outside.path()));
 }
 
 TEST_F(ComposeSheetTest, TheMessageSheetSendsItsEditedBody) {
