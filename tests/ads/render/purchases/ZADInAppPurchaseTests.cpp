@@ -97,7 +97,7 @@ protected:
     void SetUp() override {
         server.server().Get("/inapp/products", [this](const httplib::Request& request,
                                                       httplib::Response& response) {
-            // The catalogue: coins in dollars, gems in euros, a badge without a price.
+            // The catalogue: coins in dollars, gems in euros, a badge without a price, stars.
             const std::string ids = request.get_param_value("ids");
             std::string products;
             const auto add = [&](const char* id, const std::string& record) {
@@ -112,6 +112,8 @@ protected:
             add("a&b",
                 R"({"productIdentifier":"a&b","localizedTitle":"A and B","price":5,"priceLocale":"en_US"})");
             add("badge", R"({"productIdentifier":"badge","localizedTitle":"Badge"})");
+            add("stars",
+                R"({"productIdentifier":"stars","localizedTitle":"Stars","price":2,"priceLocale":"en_US"})");
             if (bootsOnSale) {
                 add("boots",
                     R"({"productIdentifier":"boots","localizedTitle":"Boots","price":2,"priceLocale":"en_US"})");
@@ -655,10 +657,11 @@ TEST_F(InAppPurchaseTest, TurningTheFlowOffWhileTheProductIsLookedUpMakesNoPayme
     floodWithPurchases(*opener, "coins");
     EXPECT_EQ(stage->handler->received.size(), 1u) << "the ad's purchases stayed refused";
 
-    // A purchase someone else still holds makes no payment either.
+    // A purchase someone else still holds makes no payment either (a product no other test
+    // looks up, so that none has it cached).
     stage->handler.reset();
     enableFlow();
-    const auto held = purchaseOf("gems");
+    const auto held = purchaseOf("stars");
     stage->slot->adViewEvents()->didReceiveInAppPurchase(held);
     ZADDefaultInAppPurchase::disableDefaultPurchaseFlow();
     environment.runUntilIdle();
