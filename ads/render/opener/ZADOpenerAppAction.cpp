@@ -2,10 +2,14 @@
 
 #include "ads/base/ZADLogger.h"
 #include "ads/core/slot/ZADSlotAdViewEvents.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
+
+#include <algorithm>
+#include <cctype>
 
 void ZADOpenerAppAction::openIfAllowed(const std::shared_ptr<NSURL>& URL) {
     if (context().mayOpen(ZADOpenerContext::Request().withLink(URL.get()))) {
@@ -37,19 +41,23 @@ void ZADOpenerAppAction::open(const std::shared_ptr<NSURL>& URL) {
 }
 
 std::optional<std::string> ZADOpenerAppAction::confirmationMessageForURL(const NSURL& URL) {
+    // A scheme is the same whatever its case ("TEL:" is a call too).
+    std::string scheme = URL.scheme();
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const PlistValue setting =
         NSUserDefaults::standardUserDefaults()->objectForKey(kClickthroughConfirmSchemesKey);
     if (setting.isNull()) {
         static const std::map<std::string, std::string> builtIn = {{"tel", "Call"},
                                                                    {"facetime", "FaceTime"}};
-        auto found = builtIn.find(URL.scheme());
+        auto found = builtIn.find(scheme);
         return found == builtIn.end() ? std::nullopt : std::optional(found->second);
     }
     const auto* schemes = setting.dictionary();
     if (!schemes) {
         return std::nullopt;
     }
-    auto found = schemes->find(URL.scheme());
+    auto found = schemes->find(scheme);
     if (found == schemes->end() || !found->second.string()) {
         return std::nullopt;
     }
@@ -60,9 +68,11 @@ void ZADOpenerAppAction::confirmClickToURLMessage(const std::shared_ptr<NSURL>& 
                                                   const std::string& message) {
     const std::string text = URL->absoluteString();
     const size_t colon = text.find(':');
+    // The page wrote the link: what the user is asked about is cut to what an alert shows.
+    const std::string shown = NSLogOneLine(
+        colon == std::string::npos ? text : text.substr(colon + 1), kConfirmationTextAtMost);
     auto alert = UIAlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
-        "", colon == std::string::npos ? text : text.substr(colon + 1), self<ZADOpenerAppAction>(),
-        "Cancel", {message});
+        "", shown, self<ZADOpenerAppAction>(), "Cancel", {message});
     confirmationAlertURLs_[alert.get()] = URL;
     alert->show();
 }

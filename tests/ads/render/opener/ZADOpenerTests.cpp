@@ -170,6 +170,23 @@ TEST_F(OpenerTest, ACallIsConfirmedOnceAndThenOpensWithoutAsking) {
     EXPECT_THAT(opened(), ElementsAre("tel:5551234", "tel:5551234"));
 }
 
+// A scheme in capitals is the same scheme: the call is still confirmed first. A page's
+// endless number is cut to what an alert shows, on one line.
+TEST_F(OpenerTest, ACallInCapitalsOrWithAnEndlessNumberIsConfirmedShort) {
+    opener->openApp(NSURL::URLWithString("TEL:5551234"));
+    ASSERT_TRUE(shownAlert());
+    EXPECT_EQ(shownAlert()->message(), "5551234");
+    EXPECT_THAT(opened(), IsEmpty());
+    ASSERT_TRUE(shownAlert()->tapButtonWithTitle("Cancel"));
+
+    opener->openApp(NSURL::URLWithString("tel:" + std::string(300'000, '5')));
+    ASSERT_TRUE(shownAlert());
+    EXPECT_LE(shownAlert()->message().size(), ZADOpenerAppAction::kConfirmationTextAtMost + 3);
+    EXPECT_TRUE(shownAlert()->message().starts_with("555"));
+    ASSERT_TRUE(shownAlert()->tapButtonWithTitle("Cancel"));
+    EXPECT_THAT(opened(), IsEmpty());
+}
+
 TEST_F(OpenerTest, TheConfirmSettingReplacesTheBuiltInSchemes) {
     NSUserDefaults::standardUserDefaults()->setObjectForKey(
         PlistValue(PlistValue::Dictionary{{"sms", PlistValue("Text")}}),
