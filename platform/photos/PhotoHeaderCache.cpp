@@ -149,13 +149,13 @@ std::optional<PhotoFileHeader> PhotoHeaderCache::headerForFile(const std::string
     return header;
 }
 
-bool PhotoHeaderCache::save() {
+bool PhotoHeaderCache::save(Unused unused) {
     PlistValue::Dictionary entries;
     {
         std::lock_guard lock(mutex_);
         bool changed = filesRead_ > 0;
         for (const auto& [file, entry] : entries_) {
-            if (entry.used) {
+            if (entry.used || unused == Unused::Kept) {
                 entries.emplace(file, encode(entry.stamp, entry.header));
             } else {
                 changed = true;

@@ -39,8 +39,10 @@ public:
     // when its stamp matches, else read from the file and remembered.
     std::optional<PhotoFileHeader> headerForFile(const std::string& path, FileStamp stamp);
     // Writes the entries asked for since loading (so that removed files drop out), when
-    // they differ from what was loaded. False when the file could not be written.
-    bool save();
+    // they differ from what was loaded; with Unused::Kept, the entries not asked for stay
+    // too (a scan stopped before reaching them). False when the file could not be written.
+    enum class Unused { Dropped, Kept };
+    bool save(Unused unused = Unused::Dropped);
 
     // How many headers were read from files rather than the cache, since loading.
     size_t filesRead() const;

@@ -199,7 +199,7 @@ void PhotoLibraryContents::readAllHeadersAndSaveCache(const std::stop_token& sto
         if (!readFolder(*folder, stop)) {
             // Stopped as the program ends: what was read is kept, the rest read next time.
             if (headerCache_->filesRead() > 0) {
-                headerCache_->save();
+                headerCache_->save(PhotoHeaderCache::Unused::Kept);
             }
             return;
         }

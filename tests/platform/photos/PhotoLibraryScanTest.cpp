@@ -144,6 +144,30 @@ TEST_F(PhotoLibraryScanTest, TheRestOfAScanStopsWhenAsked) {
     environment_.runUntilIdle();
 }
 
+// A scan stopped after reading a new album's headers keeps them, and keeps the cached
+// headers of the albums it did not reach: the next launch reads neither again.
+TEST_F(PhotoLibraryScanTest, AStoppedScanKeepsTheHeadersItDidNotReach) {
+    libraryFile("Trip/a.jpg", photoJpeg(20, 20));
+    libraryFile("Trip/b.jpg", photoJpeg(20, 20));
+    rescan()->readAllHeadersAndSaveCache(std::stop_source().get_token());
+    ASSERT_EQ(cachedFiles(), (std::vector<std::string>{"Trip/a.jpg", "Trip/b.jpg"}));
+    libraryFile("Beach/c.jpg", photoJpeg(20, 20));
+    const auto contents = rescan();
+    ASSERT_TRUE(contents);
+    const auto beach = PHAsset::fetchAssetsInAssetCollectionOptions(
+        PHAssetCollection::fetchAssetCollectionsWithTypeSubtypeOptions(
+            PHAssetCollectionType::Album, PHAssetCollectionSubtype::Any, nullptr)
+            .firstObject(),
+        nullptr);
+    ASSERT_EQ(beach.count(), 1u);
+    ASSERT_EQ(contents->headerCache().filesRead(), 1u);
+    std::stop_source ending;
+    ending.request_stop();
+    contents->readAllHeadersAndSaveCache(ending.get_token());
+    EXPECT_EQ(cachedFiles(), (std::vector<std::string>{"Beach/c.jpg", "Trip/a.jpg", "Trip/b.jpg"}));
+    environment_.runUntilIdle();
+}
+
 TEST_F(PhotoLibraryScanTest, FilesDatedBefore1970AreKnownFromTheCacheToo) {
     const double dates[] = {-86400.0 * 365 * 30, -1, 0, 1'600'000'000};
     for (size_t i = 0; i < std::size(dates); ++i) {
