@@ -244,24 +244,21 @@ void ZADCachedFile::connectionDidReceiveResponse(NSURLConnection&,
     }
 }
 
-void ZADCachedFile::connectionDidReceiveData(NSURLConnection&, const std::vector<uint8_t>& data) {
+void ZADCachedFile::connectionDidReceiveData(NSURLConnection& connection,
+                                             const std::vector<uint8_t>& data) {
     if (!receivedData_) {
         return;
     }
     // The server is not to be trusted with this process's memory: an answer longer than
     // anything the cache keeps ends the download, the old file kept.
     if (receivedData_->size() + data.size() > kMaximumContentLength) {
-        auto keep = self<ZADCachedFile>();
-        cleanUp();
-        if (auto delegate = delegate_.lock()) {
-            delegate->cachedFileDownloadDidFail(
-                *this,
-                NSError::errorWithDomainCodeUserInfo(
-                    NSURLErrorDomain, NSURLErrorDataLengthExceedsMaximum,
-                    {{NSLocalizedDescriptionKey, PlistValue("The answer is longer than the " +
-                                                            std::to_string(kMaximumContentLength) +
-                                                            " bytes a cached file may hold")}}));
-        }
+        connectionDidFailWithError(
+            connection,
+            NSError::errorWithDomainCodeUserInfo(
+                NSURLErrorDomain, NSURLErrorDataLengthExceedsMaximum,
+                {{NSLocalizedDescriptionKey, PlistValue("The answer is longer than the " +
+                                                        std::to_string(kMaximumContentLength) +
+                                                        " bytes a cached file may hold")}}));
         return;
     }
     receivedData_->insert(receivedData_->end(), data.begin(), data.end());

@@ -3,13 +3,11 @@
 #include "ads/base/ZADLogger.h"
 #include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
-
-#include <algorithm>
-#include <cctype>
 
 void ZADOpenerAppAction::openIfAllowed(const std::shared_ptr<NSURL>& URL) {
     if (context().mayOpen(ZADOpenerContext::Request().withLink(URL.get()))) {
@@ -42,9 +40,7 @@ void ZADOpenerAppAction::open(const std::shared_ptr<NSURL>& URL) {
 
 std::optional<std::string> ZADOpenerAppAction::confirmationMessageForURL(const NSURL& URL) {
     // A scheme is the same whatever its case ("TEL:" is a call too).
-    std::string scheme = URL.scheme();
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string scheme = NSString::lowercaseString(URL.scheme());
     const PlistValue setting =
         NSUserDefaults::standardUserDefaults()->objectForKey(kClickthroughConfirmSchemesKey);
     if (setting.isNull()) {

@@ -24,9 +24,9 @@ class ZADOpenerAppAction : public ZADOpenerAction, public UIAlertViewDelegate {
 public:
     static constexpr const char* kClickthroughConfirmSchemesKey =
         "/zivido/ads/clickthrough_confirm_schemes";
-    // The public log line of a link that no application here opens (no click is counted).
     // The most of a link's bytes a confirmation shows.
     static constexpr size_t kConfirmationTextAtMost = 120;
+    // The public log line of a link that no application here opens (no click is counted).
     static constexpr const char* kCannotOpenAppMessage =
         "The ad's link cannot be opened on this device; the click is not counted.";
 
