@@ -459,8 +459,11 @@ void UIWebView::endUnresponsivePage() {
     engineDidFailLoad(NSURLErrorWithCode(NSURLErrorTimedOut, url));
 }
 
-void UIWebView::engineWebProcessDidEnd() {
+void UIWebView::enginePageDidEnd(UIWebViewPageEnd reason) {
     forgetPicture();
+    if (auto delegate = delegate_.lock()) {
+        delegate->webViewPageDidEnd(*this, reason);
+    }
 }
 
 void UIWebView::forgetPicture() {

@@ -173,7 +173,7 @@ private:
     void engineDidFailLoad(const std::shared_ptr<NSError>& error) override;
     void engineContentDidChange(const CGSize& contentSize) override;
     void engineResponsivenessDidChange(bool responsive) override;
-    void engineWebProcessDidEnd() override;
+    void enginePageDidEnd(UIWebViewPageEnd reason) override;
 
     // Ends the page that stopped answering (see the header's note).
     void endUnresponsivePage();

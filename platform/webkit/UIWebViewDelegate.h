@@ -18,6 +18,17 @@ enum class UIWebViewNavigationType {
     Other = 5,
 };
 
+// Why a page that was loaded (or loading) went away without a load of ours replacing it.
+enum class UIWebViewPageEnd {
+    // Its process crashed or was ended from outside the program.
+    ProcessEnded,
+    // Its process held more memory than the program lets a web process, or than all web
+    // processes together may hold.
+    MemoryBound,
+    // What its origin stored went past the home's web storage budget.
+    StorageBound,
+};
+
 class UIWebViewDelegate {
 public:
     virtual ~UIWebViewDelegate() = default;
@@ -36,6 +47,9 @@ public:
     // stopped answering and was ended, even after its load had finished.
     virtual void webViewDidFailLoadWithError(UIWebView& webView,
                                              const std::shared_ptr<NSError>& error) {}
+    // The page went (see UIWebViewPageEnd): the view shows nothing until its next load. A
+    // load failure follows when its load had not ended.
+    virtual void webViewPageDidEnd(UIWebView& webView, UIWebViewPageEnd reason) {}
     // A new picture of the page has arrived (pageSnapshot): what a render of the view
     // shows from now on.
     virtual void webViewDidUpdatePageSnapshot(UIWebView& webView) {}

@@ -514,6 +514,9 @@ void WebKitEngine::stopForStorageBudget() {
     auto alive = alive_;
     terminateWebProcess();
     if (*alive) {
+        client_.enginePageDidEnd(UIWebViewPageEnd::StorageBound);
+    }
+    if (*alive) {
         client_.engineDidFailLoad(NSURLErrorWithCode(NSURLErrorDataLengthExceedsMaximum, url));
     }
 }
@@ -758,7 +761,9 @@ void WebKitEngine::webProcessTerminated(WebKitWebView* view, int reason, WebKitE
     if (!*alive) {
         return;
     }
-    engine->client_.engineWebProcessDidEnd();
+    engine->client_.enginePageDidEnd(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                         ? UIWebViewPageEnd::MemoryBound
+                                         : UIWebViewPageEnd::ProcessEnded);
     engine->client_.engineDidFailLoad(NSURLErrorWithCode(NSURLErrorUnknown, uri));
 }
 

@@ -25,9 +25,10 @@ public:
     // none, such as HTML given to the view).
     virtual void engineDidFinishLoad(const std::string& url, long statusCode) = 0;
     virtual void engineDidFailLoad(const std::shared_ptr<NSError>& error) = 0;
-    // The page's process ended unasked (it crashed, was ended for the memory it held, or a
-    // view sharing it ended it): the page is gone. Its load's failure follows.
-    virtual void engineWebProcessDidEnd() = 0;
+    // The page is gone unasked: its process ended (it crashed, was ended for the memory it
+    // held, or a view sharing it ended it), or it was stopped for what it stored. Its load's
+    // failure follows.
+    virtual void enginePageDidEnd(UIWebViewPageEnd reason) = 0;
     // The page's content changed (or was first laid out); `contentSize` is its document's
     // size in points.
     virtual void engineContentDidChange(const CGSize& contentSize) = 0;

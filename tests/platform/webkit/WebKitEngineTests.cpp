@@ -629,7 +629,7 @@ public:
         log.push_back("fail " + std::to_string(error->code()));
     }
     void engineContentDidChange(const CGSize&) override {}
-    void engineWebProcessDidEnd() override { log.push_back("ended"); }
+    void enginePageDidEnd(UIWebViewPageEnd) override { log.push_back("ended"); }
     void engineResponsivenessDidChange(bool responsive) override {
         log.push_back(responsive ? "answers" : "silent");
     }
