@@ -6,7 +6,9 @@
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
 #include "ads/base/ZADInvalidateTimerOnMainThread.h"
 #include "ads/base/ZADRunOnMainThread.h"
+#include "ads/core/ZADEndedCreatives.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "ads/render/adview/ZADAdPageEnd.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/NSThread.h"
 #include "platform/foundation/NSError.h"
@@ -34,6 +36,8 @@ constexpr const char* kEmptyPassbackURL = "Empty passback URL in TYM response.";
 constexpr const char* kInvalidPassbackURL = "Invalid passback URL in TYM response.";
 constexpr const char* kMissingHTML = "Missing HTML in TYM response.";
 constexpr const char* kNoAd = "Ad network returned no ad.";
+constexpr const char* kEndedCreative =
+    "The network's HTML went past a bound of the web engine earlier and is not shown again.";
 } // namespace
 
 void ZADMAdapterHTML::registerClass() {
@@ -94,6 +98,12 @@ void ZADMAdapterHTML::getBannerWithSize(ZADAdSize adSize) {
         fail(2, kMissingHTML);
         return;
     }
+    if (ZADEndedCreatives::ofThisLaunch().contains(*html->string())) {
+        passbackURL_.reset();
+        fail(2, kEndedCreative);
+        return;
+    }
+    html_ = *html->string();
     const CGSize size = ZADAdSizeGetCGSize(adSize);
     // Its page goes into the process the spare keeps running.
     ZADMHTMLWebProcessSpare::prepare();
@@ -112,7 +122,7 @@ void ZADMAdapterHTML::getBannerWithSize(ZADAdSize adSize) {
     pageLoaded_ = false;
     stage_ = UIWindow::initWithFrame(webView_->frame());
     stage_->addSubview(webView_);
-    webView_->loadHTMLStringBaseURL(*html->string(), NSURL::URLWithString(kBaseURL));
+    webView_->loadHTMLStringBaseURL(html_, NSURL::URLWithString(kBaseURL));
     startRenderingTimer();
 }
 
@@ -140,6 +150,7 @@ void ZADMAdapterHTML::clearWebView() {
     stage_.reset();
     webView_.reset();
     passbackURL_.reset();
+    html_.clear();
 }
 
 void ZADMAdapterHTML::startRenderingTimer() {
@@ -238,4 +249,18 @@ void ZADMAdapterHTML::webViewIsRendered(UIWebView& webView, bool rendered) {
         // Nothing is said: the network's time-out in the waterfall ends the attempt.
         stopRenderingTimer();
     }
+}
+
+void ZADMAdapterHTML::webViewPageDidEnd(UIWebView& webView, UIWebViewPageEnd reason) {
+    if (&webView != webView_.get()) {
+        return;
+    }
+    stopRenderingTimer();
+    if (ZADAdPageEnd::isPastABound(reason)) {
+        ZADEndedCreatives::ofThisLaunch().add(html_);
+    }
+    // A view the banner took shows nothing now: it is no ad seen.
+    webView_->setHidden(true);
+    auto keep = self<ZADMAdapterHTML>();
+    fail(3, ZADAdPageEnd::errorForReason(reason)->localizedDescription());
 }

@@ -7,7 +7,9 @@
 // finishes loading and as each new picture of it arrives; a page still blank after
 // kMaximumChecks checks (about 20 s of a still page; sooner for one that repaints while
 // blank) is given up silently, left to the network's time-out in the waterfall. A
-// navigation to the passback is the network's no fill. Interstitials are refused.
+// navigation to the passback is the network's no fill, and a page that goes unasked (its
+// process ended, or the engine ended it past a bound) fails the network's ad, delivered or
+// not. Interstitials are refused.
 //
 // The engine paints a page only in a window, so while its check runs the web view waits in
 // an off-screen window of the adapter's (never shown); the banner takes it from there.
@@ -64,6 +66,10 @@ public:
     void webViewDidFinishLoad(UIWebView& webView) override;
     void webViewDidUpdatePageSnapshot(UIWebView& webView) override;
     void webViewIsRendered(UIWebView& webView, bool rendered) override;
+    // The page went unasked, before or after the banner took it: the network's ad fails
+    // (the waterfall's next network, or the shown ad's failure), and one that went past a
+    // bound is refused at its next request in this launch (ZADEndedCreatives).
+    void webViewPageDidEnd(UIWebView& webView, UIWebViewPageEnd reason) override;
 
     // A request is a passback when its scheme is "passback" or it leads to the passback URL
     // (host in any case, path with or without one trailing "/").
@@ -88,6 +94,8 @@ private:
 
     std::weak_ptr<ZADMAdNetworkConnector> connector_;
     std::shared_ptr<NSURL> passbackURL_;
+    // The HTML the web view shows.
+    std::string html_;
     std::shared_ptr<UIWebView> webView_;
     // Where the web view waits to be painted while its check runs.
     std::shared_ptr<UIWindow> stage_;

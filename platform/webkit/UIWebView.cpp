@@ -462,6 +462,7 @@ void UIWebView::endUnresponsivePage() {
 void UIWebView::enginePageDidEnd(UIWebViewPageEnd reason) {
     forgetPicture();
     if (auto delegate = delegate_.lock()) {
+        auto keepAlive = self<UIWebView>();
         delegate->webViewPageDidEnd(*this, reason);
     }
 }

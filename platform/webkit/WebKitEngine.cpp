@@ -764,6 +764,10 @@ void WebKitEngine::webProcessTerminated(WebKitWebView* view, int reason, WebKitE
     engine->client_.enginePageDidEnd(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
                                          ? UIWebViewPageEnd::MemoryBound
                                          : UIWebViewPageEnd::ProcessEnded);
+    // Whoever showed the page may have let its view go on hearing of the end.
+    if (!*alive) {
+        return;
+    }
     engine->client_.engineDidFailLoad(NSURLErrorWithCode(NSURLErrorUnknown, uri));
 }
 

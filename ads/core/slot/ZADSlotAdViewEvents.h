@@ -61,6 +61,11 @@ public:
     virtual void
     didFailToReceiveAdWithErrorShouldCancelPendingActions(const std::shared_ptr<NSError>& error,
                                                           bool cancelPendingActions) = 0;
+    // The ad's page went unasked (its web process ended, or the engine ended it for going past
+    // a bound: `pastABound`), the ad view showing nothing: a page the slot renders or shows
+    // fails as a load does, with `error`, and goes on as a failed ad; a creative past a bound
+    // is not shown again in this launch.
+    virtual void adPageDidEnd(const std::shared_ptr<NSError>& error, bool pastABound) = 0;
     // The page pauses and resumes the slot's reloading.
     virtual void setReloadable(bool reloadable) = 0;
     virtual void scheduleAdReloadTimer() = 0;

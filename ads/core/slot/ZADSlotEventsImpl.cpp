@@ -1,6 +1,9 @@
 #include "ads/core/slot/ZADSlotEventsImpl.h"
 
+#include "ads/core/ZADAd.h"
+#include "ads/core/ZADEndedCreatives.h"
 #include "ads/core/ZADSlot+InAppPurchase.h"
+#include "ads/core/ZADSlotAdView.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/core/ZADSlotSwipeToViewController.h"
 #include "ads/core/slot/ZADSlotActiveView.h"
@@ -13,6 +16,7 @@
 #include "ads/core/slot/ZADSlotTracking.h"
 #include "platform/base/Check.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/uikit/UIView.h"
 
 // The load and its ad.
 
@@ -113,6 +117,24 @@ void ZADSlotEventsImpl::didFailToReceiveAdWithErrorShouldCancelPendingActions(
     const std::shared_ptr<NSError>& error, bool cancelPendingActions) {
     DCHECK_ON_MAIN_THREAD();
     road_.didFailToReceiveAdWithErrorShouldCancelPendingActions(error, cancelPendingActions);
+}
+
+void ZADSlotEventsImpl::adPageDidEnd(const std::shared_ptr<NSError>& error, bool pastABound) {
+    DCHECK_ON_MAIN_THREAD();
+    const State state = context_.loadState.state();
+    // The page of the load being rendered, else of the ad shown (a load may be under way
+    // for the next one).
+    const auto& ended = state == Rendering ? context_.loadingAd : context_.ad;
+    if (pastABound && ended) {
+        ZADEndedCreatives::ofThisLaunch().add(ended->adHTML());
+    }
+    // An empty view is no ad seen; the next page's finish shows it again.
+    if (context_.adView) {
+        context_.adView->view()->setHidden(true);
+    }
+    if (state == Rendering || state == ValidAd) {
+        road_.didFailToReceiveAdWithErrorShouldCancelPendingActions(error, false);
+    }
 }
 
 void ZADSlotEventsImpl::mediatedAdNetworkAutoRefreshed() {

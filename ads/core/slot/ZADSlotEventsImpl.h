@@ -45,6 +45,7 @@ public:
     void
     didFailToReceiveAdWithErrorShouldCancelPendingActions(const std::shared_ptr<NSError>& error,
                                                           bool cancelPendingActions) override;
+    void adPageDidEnd(const std::shared_ptr<NSError>& error, bool pastABound) override;
     void mediatedAdNetworkAutoRefreshed() override;
     void mediatedAdNetworkRefreshDidFailWithError(const std::shared_ptr<NSError>& error) override;
     void setReloadInterval(double seconds) override;

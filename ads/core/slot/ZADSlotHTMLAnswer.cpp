@@ -1,6 +1,7 @@
 #include "ads/core/slot/ZADSlotHTMLAnswer.h"
 
 #include "ads/core/ZADAd.h"
+#include "ads/core/ZADEndedCreatives.h"
 #include "ads/core/ZADSlotAdResponseDelegate.h"
 #include "ads/core/ZADSlotAdView.h"
 #include "ads/core/ZADSlotWebViewDelegate.h"
@@ -36,6 +37,13 @@ void ZADSlotHTMLAnswer::process(const std::shared_ptr<ZADAd>& ad) {
     if (html.empty()) {
         road_.didFailToReceiveAdWithErrorShouldCancelPendingActions(
             ZADRequestError::errorWithCodeRequest(ZADRequestError::NoFill, context_.loadingRequest),
+            false);
+        return;
+    }
+    if (ZADEndedCreatives::ofThisLaunch().contains(ad->adHTML())) {
+        road_.didFailToReceiveAdWithErrorShouldCancelPendingActions(
+            ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::NoFill,
+                                                        kEndedCreativeMessage),
             false);
         return;
     }

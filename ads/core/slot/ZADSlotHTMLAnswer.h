@@ -1,7 +1,8 @@
 // A standard answer (an HTML or native ad's page): once the response delegate lets it
 // through, its page goes into the slot's ad view, which the owner shows. The answer sets
 // the reload interval, may announce its size ("320x50", never for an interstitial), switch
-// off the page's scrolling and carry a debug text; a page of white space alone is no fill.
+// off the page's scrolling and carry a debug text; a page of white space alone is no fill, and
+// neither is a creative this launch ended for going past a bound.
 // Main thread.
 #pragma once
 
@@ -13,6 +14,11 @@ struct ZADSlotContext;
 
 class ZADSlotHTMLAnswer {
 public:
+    // A creative whose page this launch ended for going past a bound is not shown again
+    // (ZADEndedCreatives): the load fails as with no fill, saying so.
+    static constexpr const char* kEndedCreativeMessage =
+        "The ad's creative went past a bound of the web engine earlier and is not shown again.";
+
     ZADSlotHTMLAnswer(ZADSlotContext& context, ZADSlotAnswerRoad& road)
         : context_(context), road_(road) {}
 

@@ -468,6 +468,14 @@ void ZADAdView::webViewDidFailLoadWithError(UIWebView&, const std::shared_ptr<NS
     }
 }
 
+void ZADAdView::webViewPageDidEnd(UIWebView&, UIWebViewPageEnd reason) {
+    DCHECK_ON_MAIN_THREAD();
+    if (auto delegate = delegate_.lock()) {
+        auto keepAlive = self<ZADAdView>();
+        delegate->adViewPageDidEnd(*this, reason);
+    }
+}
+
 void ZADAdView::webViewContentSizeDidChange(const CGSize& size) {
     DCHECK_ON_MAIN_THREAD();
     if (auto delegate = delegate_.lock()) {

@@ -286,6 +286,7 @@ private:
     void webViewDidFinishLoad(UIWebView& webView) override;
     void webViewDidFailLoadWithError(UIWebView& webView,
                                      const std::shared_ptr<NSError>& error) override;
+    void webViewPageDidEnd(UIWebView& webView, UIWebViewPageEnd reason) override;
 
     bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(
         UIGestureRecognizer& recognizer, UIGestureRecognizer& other) override;

@@ -89,6 +89,9 @@ public:
     virtual void adViewDidFinishLoad(ZADAdView& adView);
     virtual void adViewDidFailLoadWithError(ZADAdView& adView,
                                             const std::shared_ptr<NSError>& error) {}
+    // The page went unasked (UIWebViewDelegate::webViewPageDidEnd): the view shows nothing
+    // until its next load. A load failure follows.
+    virtual void adViewPageDidEnd(ZADAdView& adView, UIWebViewPageEnd reason) {}
     // Messages the handlers held until the ad had a placement are offered again, on a later
     // turn of the main queue: the ad's owner may still be setting itself up when it places
     // the ad.

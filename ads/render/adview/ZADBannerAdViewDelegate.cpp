@@ -5,6 +5,7 @@
 #include "ads/core/public/ZADRequestError.h"
 #include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/ZADSlotRendering.h"
+#include "ads/render/adview/ZADAdPageEnd.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/opener/ZADOpener.h"
 #include "ads/render/screens/ZADAdAppZMSGHandler.h"
@@ -143,6 +144,17 @@ void ZADBannerAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,
         return;
     }
     failRenderingLoad();
+}
+
+void ZADBannerAdViewDelegate::adViewPageDidEnd(ZADAdView& adView, UIWebViewPageEnd reason) {
+    ZADAdViewDelegate::adViewPageDidEnd(adView, reason);
+    // Nothing of the page is left to finish.
+    loadFinished_ = false;
+    loadDelayed_ = false;
+    if (auto slot = slot_.lock()) {
+        slot->adPageDidEnd(ZADAdPageEnd::errorForReason(reason),
+                           ZADAdPageEnd::isPastABound(reason));
+    }
 }
 
 void ZADBannerAdViewDelegate::adViewContentSizeDidChange(ZADAdView&, const CGSize& size) {

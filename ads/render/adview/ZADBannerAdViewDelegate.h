@@ -4,7 +4,9 @@
 // A page that finishes while the slot renders is its valid ad (the view is shown); a page
 // that fails while the slot renders it fails the load with the network request error (the
 // ad view passes on a cancelled page load only when "use_cancelled_url_error" says so), but
-// for a page its web view ended for not answering: an internal error saying so. A page may
+// for a page its web view ended for not answering: an internal error saying so. A page that
+// went unasked (its process ended, or the engine ended it past a bound) is the slot's to
+// hear at any time, the load ended or not: the view shows nothing. A page may
 // hold back the end of its load (the page-load delay): the finish counts only once the delay is
 // back to 0, and a cancelled delay fails the load unless the ad is already valid. Each page starts
 // without a delay, so a delay that was never lifted cannot hold back the next ad.
@@ -62,6 +64,9 @@ public:
     void adViewDidFinishLoad(ZADAdView& adView) override;
     void adViewDidFailLoadWithError(ZADAdView& adView,
                                     const std::shared_ptr<NSError>& error) override;
+    // The slot hears it (ZADSlotAdViewEvents::adPageDidEnd), whether its load has ended or
+    // not: unlike a late load failure, it leaves the ad view empty.
+    void adViewPageDidEnd(ZADAdView& adView, UIWebViewPageEnd reason) override;
     // Passed on to the slot.
     void adViewContentSizeDidChange(ZADAdView& adView, const CGSize& size) override;
 

@@ -23,3 +23,10 @@ void ZADOverlayAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,
         overlay->overlayDidFailLoad();
     }
 }
+
+void ZADOverlayAdViewDelegate::adViewPageDidEnd(ZADAdView& adView, UIWebViewPageEnd reason) {
+    ZADAdViewDelegate::adViewPageDidEnd(adView, reason);
+    if (auto overlay = overlayView_.lock()) {
+        overlay->overlayPageDidEnd();
+    }
+}

@@ -165,6 +165,12 @@ void ZADOverlayView::overlayDidFailLoad() {
     loadOverlayUserInfo_.reset();
 }
 
+void ZADOverlayView::overlayPageDidEnd() {
+    overlayDidFailLoad();
+    setHidden(true);
+    removeOverlaySubview();
+}
+
 void ZADOverlayView::overlayDidSendMessage(const NSNotification& notification) {
     PlistValue::Dictionary message = notification.userInfo();
     if (overlayIdentifier_ && message.find("id") == message.end()) {

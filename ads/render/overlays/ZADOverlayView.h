@@ -54,6 +54,9 @@ public:
     // The overlay ad view's loads (its delegate).
     void overlayDidFinishLoad();
     void overlayDidFailLoad();
+    // The overlay page went unasked: the overlay, showing nothing, is taken down and hidden;
+    // the next HTML the ad sends makes a new one.
+    void overlayPageDidEnd();
 
 protected:
     ZADOverlayView() = default;

@@ -3,6 +3,7 @@
 #include "ads/base/ZADAbsoluteTime.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/slot/ZADSlotAdViewEvents.h"
+#include "ads/render/adview/ZADAdPageEnd.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/screens/ZADAdAppViewController.h"
 #include "ads/render/screens/ZADAdAppZMSGHandler.h"
@@ -87,6 +88,23 @@ void ZADAdAppAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,
     }
     if (screen && error) {
         screen->pageDidFailLoadWithError(*error);
+    }
+}
+
+void ZADAdAppAdViewDelegate::adViewPageDidEnd(ZADAdView& adView, UIWebViewPageEnd reason) {
+    interception_.release();
+    ZADAdViewDelegate::adViewPageDidEnd(adView, reason);
+    auto screen = adAppViewController();
+    // The slot's own ad view (an expanded banner's, an interstitial's) takes the slot's
+    // delegate's place while here: the slot hears that its ad is gone.
+    auto slot = screen ? screen->slot() : nullptr;
+    if (slot && slot->adView().get() == static_cast<ZADSlotAdView*>(&adView)) {
+        slot->adPageDidEnd(ZADAdPageEnd::errorForReason(reason),
+                           ZADAdPageEnd::isPastABound(reason));
+    }
+    // A screen that is up with nothing to show goes as if the ad closed itself.
+    if (screen && (screen->ownsItself() || screen->presentingViewController())) {
+        screen->relinquishScreenWithCompletion(nullptr);
     }
 }
 

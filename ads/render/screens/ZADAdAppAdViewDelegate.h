@@ -26,6 +26,9 @@ public:
     void adViewDidFinishLoad(ZADAdView& adView) override;
     void adViewDidFailLoadWithError(ZADAdView& adView,
                                     const std::shared_ptr<NSError>& error) override;
+    // The page went unasked: the slot hears it when the page is its ad, and a screen that is
+    // up goes, having nothing left to show.
+    void adViewPageDidEnd(ZADAdView& adView, UIWebViewPageEnd reason) override;
 
     std::shared_ptr<ZADAdAppViewController> adAppViewController() const {
         return adAppViewController_.lock();

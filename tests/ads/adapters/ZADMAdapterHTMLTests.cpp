@@ -6,6 +6,7 @@
 #include "ads/adapters/ZADMAdapterHTML.h"
 
 #include "ads/adapters/ZADMHTMLWebProcessSpare.h"
+#include "ads/core/ZADEndedCreatives.h"
 #include "ads/core/public/ZADAdSize.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "platform/base/ClassRegistry.h"
@@ -174,6 +175,53 @@ TEST_F(HTMLAdapterTest, APageNavigatingToThePassbackIsTheNetworksNoFill) {
     connector->heard.clear();
     EXPECT_TRUE(page->navigate("https://p.test/none", UIWebViewNavigationType::Other));
     EXPECT_THAT(connector->heard, IsEmpty());
+}
+
+// A page that goes unasked (its process, which the network pages share, ended, or the engine
+// ended it past a bound) fails the network's ad, as a mediated ad fails; HTML past a bound is
+// refused at its next request in the launch, before any web view is made, and other HTML is
+// not.
+TEST_F(HTMLAdapterTest, APageThatGoesFailsTheNetworksAdAndHTMLPastABoundIsRefusedAfter) {
+    FakeWebViewEngine::install();
+    struct Case {
+        UIWebViewPageEnd reason;
+        const char* failure;
+        bool refusedAfter;
+    };
+    const Case cases[] = {
+        {UIWebViewPageEnd::ProcessEnded, "didFailAd 3 The ad's page ended: its web process ended.",
+         false},
+        {UIWebViewPageEnd::MemoryBound,
+         "didFailAd 3 The ad's page ended: it held more memory than an ad may.", true},
+        {UIWebViewPageEnd::StorageBound,
+         "didFailAd 3 The ad's page ended: it stored more than the web storage budget.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        ZADEndedCreatives::resetForTesting();
+        auto adapter = askBanner({{"adxtym_html", PlistValue("<p>ad</p>")}});
+        environment.runUntilIdle();
+        ASSERT_TRUE(adapter->webView());
+        FakeWebViewEngine::latest()->endPage(c.reason);
+        environment.runUntilIdle();
+        EXPECT_THAT(connector->heard, ElementsAre(c.failure));
+        EXPECT_FALSE(adapter->isCheckingRendering());
+        EXPECT_TRUE(adapter->webView()->isHidden());
+
+        auto again = askBanner({{"adxtym_html", PlistValue("<p>ad</p>")}});
+        if (c.refusedAfter) {
+            EXPECT_THAT(connector->heard,
+                        ElementsAre("didFailAd 2 The network's HTML went past a bound of the web "
+                                    "engine earlier and is not shown again."));
+            EXPECT_FALSE(again->webView());
+        } else {
+            EXPECT_THAT(connector->heard, IsEmpty());
+            EXPECT_TRUE(again->webView());
+        }
+        auto other = askBanner({{"adxtym_html", PlistValue("<p>another ad</p>")}});
+        EXPECT_THAT(connector->heard, IsEmpty());
+        EXPECT_TRUE(other->webView());
+    }
 }
 
 // Pages share one web process, kept running by one spare view made only once a network's

@@ -1,6 +1,7 @@
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include "platform/base/NSRunLoop.h"
+#include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/webkit/UIWebView.h"
 
@@ -50,6 +51,18 @@ void FakeWebViewEngine::failLoad(const std::shared_ptr<NSError>& error) {
     client_.engineDidFailLoad(error);
 }
 
+void FakeWebViewEngine::endPage(UIWebViewPageEnd reason) {
+    loading_ = false;
+    const auto alive = alive_;
+    client_.enginePageDidEnd(reason);
+    if (*alive) {
+        client_.engineDidFailLoad(NSURLErrorWithCode(reason == UIWebViewPageEnd::StorageBound
+                                                         ? NSURLErrorDataLengthExceedsMaximum
+                                                         : NSURLErrorUnknown,
+                                                     url_));
+    }
+}
+
 void FakeWebViewEngine::terminateWebProcess() {
     calls.push_back("terminate");
     loading_ = false;
@@ -67,6 +80,7 @@ void FakeWebViewEngine::loadRequest(const NSURLRequest& request) {
 }
 
 FakeWebViewEngine::~FakeWebViewEngine() {
+    *alive_ = false;
     if (latestEngine == this) {
         latestEngine = nullptr;
     }

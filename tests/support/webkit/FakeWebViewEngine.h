@@ -9,6 +9,7 @@
 #include "platform/webkit/WebViewEngineClient.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     void finishLoad(long statusCode = 0);
     void failLoad(const std::shared_ptr<NSError>& error);
     void changeContent(const CGSize& size) { client_.engineContentDidChange(size); }
+    // The page goes unasked (its process ended, or the engine ended it past a bound), then
+    // its load fails, as the real engine tells it (the failure only while the view lives).
+    void endPage(UIWebViewPageEnd reason);
     // The page's process stops answering, or answers again.
     void setResponsive(bool responsive) { client_.engineResponsivenessDidChange(responsive); }
 
@@ -79,6 +83,8 @@ private:
     explicit FakeWebViewEngine(WebViewEngineClient& client) : client_(client) {}
 
     WebViewEngineClient& client_;
+    // False once the engine is gone (its view let go while it told the client something).
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<std::function<void()>> heldAfterAnswers_;
     bool loading_ = false;
     std::string url_;

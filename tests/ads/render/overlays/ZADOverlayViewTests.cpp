@@ -122,6 +122,26 @@ TEST_F(OverlayViewTest, AFailedLoadClearsTheID) {
               message({{"text", "after"}}));
 }
 
+// An overlay whose page went unasked (its process, shared or not, ended) shows nothing: it
+// is taken down and hidden, and the ad's next HTML makes a new one.
+TEST_F(OverlayViewTest, AnOverlayWhosePageGoesIsTakenDownUntilTheNextHTML) {
+    loadWithID("X");
+    send(adPage, "showOverlay");
+    ASSERT_FALSE(overlay->isHidden());
+    std::weak_ptr<ZADAdView> ended = overlay->overlayView();
+    overlayPage()->endPage(UIWebViewPageEnd::MemoryBound);
+    environment.runUntilIdle();
+    EXPECT_TRUE(overlay->isHidden());
+    EXPECT_FALSE(overlay->overlayView());
+    EXPECT_TRUE(ended.expired());
+    EXPECT_FALSE(overlay->overlayIdentifier());
+
+    loadWithID("Y");
+    send(adPage, "showOverlay");
+    EXPECT_FALSE(overlay->isHidden());
+    EXPECT_EQ(overlay->overlayIdentifier(), "Y");
+}
+
 TEST_F(OverlayViewTest, ThePagesShowHideAndMessageTheOverlay) {
     EXPECT_TRUE(overlay->isHidden());
     send(adPage, "showOverlay");

@@ -3,12 +3,14 @@
 // wishes (the handler's rules, the presenter turning the screen by a transform or through
 // the platform, and the application standing as its own screen can once the ad goes), the
 // audio session while it is up, the ad's video paused as it goes.
+#include "ads/render/ZADSlotRendering.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/adview/ZADAdViewVideoHost.h"
 #include "ads/render/opener/ZADOpener.h"
 #include "ads/render/overlays/ZADModalOverlayPresenter.h"
 #include "ads/render/screens/ZADAdAppAdViewDelegate.h"
 #include "ads/render/screens/ZADAdAppViewController.h"
+#include "ads/render/screens/ZADExpandedAdAppViewController.h"
 #include "ads/render/screens/ZADOrientationZMSGHandler.h"
 #include "ads/render/video/ZADVideoPlayer.h"
 #include "platform/avfoundation/AVAudioSession.h"
@@ -218,6 +220,41 @@ TEST_F(AdAppViewControllerTest, TheAudioSessionPlaysWhileTheScreenIsUp) {
     environment.fastForwardBy(1);
     EXPECT_EQ(session->category(), AVAudioSessionCategoryRecord);
     session->setCategory(AVAudioSessionCategorySoloAmbient);
+}
+
+} // namespace
+
+namespace {
+
+class ExpandedPageEndTest : public FullScreenTest<ZADExpandedAdAppViewController> {};
+
+// An expanded banner whose page went unasked has nothing left to show: its screen goes at
+// once instead of standing black with its close, the banner comes back to its place hidden,
+// and its slot fails the ad.
+TEST_F(ExpandedPageEndTest, AnExpandedBannerWhosePageGoesIsClosedAndItsAdFails) {
+    stage->listenToSlot(stage);
+    stage->loadReadyAd(environment);
+    ASSERT_EQ(stage->slot->state(), ZADSlot::ValidAd);
+    auto banner = ZADSlotRendering::adView(*stage->slot->adViewEvents());
+    auto place = UIView::initWithFrame(stage->window->bounds());
+    banner->setFrame(CGRectMake(20, 600, 320, 50));
+    place->addSubview(banner);
+    stage->root->view()->addSubview(place);
+    banner->setViewController(stage->root);
+    auto opener = ZADOpener::init();
+    opener->setSlot(stage->slot->adViewEvents());
+    opener->setViewController(stage->root);
+    opener->setAdView(banner);
+    screen = stage->expand(*opener, environment);
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(stage->root->presentedViewController(), screen);
+
+    stage->adPage->endPage(UIWebViewPageEnd::ProcessEnded);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_EQ(banner->superview(), place);
+    EXPECT_TRUE(banner->isHidden());
+    EXPECT_EQ(stage->slot->state(), ZADSlot::Failed);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ads/core/ZADAdFetcher.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADBannerAd.h"
+#include "ads/core/ZADEndedCreatives.h"
 #include "ads/core/ZADInterstitialAd.h"
 #include "ads/core/ZADMRAIDInterceptor.h"
 #include "ads/core/ZADSDKCoreController.h"
@@ -1992,6 +1993,77 @@ TEST_F(SlotTest, TheAdPagesContentSizeReachesTheOwnerAsTheAdsOwnSizeUnlessFluid)
                                          CGSizeMake(320, 120));
         EXPECT_THAT(owner->heard, ElementsAre("content 320x120", "ad view", c.heard));
     }
+}
+
+// A page that goes unasked leaves the ad view empty, whether its load has ended or not: the
+// slot fails the ad it rendered or showed (a load failure after the end is no news), hides the
+// view, and goes on. A creative that went past a bound is refused at its next answer in the
+// launch, by any slot, without a page; one whose process merely ended is shown again.
+TEST_F(SlotTest, APageThatGoesUnaskedFailsItsAdAndOnePastABoundIsNotShownAgain) {
+    const auto shown = [](SlotTest& t) { t.loadAd(); };
+    const auto rendering = [](SlotTest& t) {
+        t.startLoad();
+        t.fetch(readyAd("<p>ad</p>"));
+    };
+    const std::string refused = "ad: failed unit-1: error 1 The ad's creative went past a bound "
+                                "of the web engine earlier and is not shown again.";
+    struct Case {
+        const char* name;
+        std::function<void(SlotTest&)> reach;
+        UIWebViewPageEnd reason;
+        std::string failure;
+        // The next load's end, of the same creative.
+        std::string again;
+    };
+    const Case cases[] = {
+        {"a shown ad whose process was killed", shown, UIWebViewPageEnd::ProcessEnded,
+         "ad: failed unit-1: error 11 The ad's page ended: its web process ended.",
+         "ad: received unit-1 banner 320x50"},
+        {"a rendered ad whose process was killed", rendering, UIWebViewPageEnd::ProcessEnded,
+         "ad: failed unit-1: error 11 The ad's page ended: its web process ended.",
+         "ad: received unit-1 banner 320x50"},
+        {"a shown ad past the memory bound", shown, UIWebViewPageEnd::MemoryBound,
+         "ad: failed unit-1: error 11 The ad's page ended: it held more memory than an ad may.",
+         refused},
+        {"a rendered ad past the storage budget", rendering, UIWebViewPageEnd::StorageBound,
+         "ad: failed unit-1: error 11 The ad's page ended: it stored more than the web storage "
+         "budget.",
+         refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZADEndedCreatives::resetForTesting();
+        ASSERT_NO_FATAL_FAILURE(freshSlot());
+        owner->heard.clear();
+        c.reach(*this);
+        EventLog::clear();
+        adPage->endPage(c.reason);
+        environment.runUntilIdle();
+        EXPECT_EQ(slot->state(), ZADSlot::Failed);
+        EXPECT_EQ(owner->heard.back(), "failed com.zivido.ads 11");
+        EXPECT_TRUE(ZADSlotRendering::adView(*slot->adViewEvents())->isHidden());
+        EXPECT_THAT(adLines(), ElementsAre(c.failure));
+
+        // The same creative again (the reload, or another slot's load).
+        const auto loads = adPage->calls.size();
+        EventLog::clear();
+        startLoad();
+        fetch(readyAd("<p>ad</p>"));
+        adPage->finishLoad();
+        environment.runUntilIdle();
+        auto lines = adLines();
+        std::erase(lines, "ad: impression unit-1 banner 320x50");
+        EXPECT_THAT(lines, ElementsAre("ad: load unit-1 banner 320x50", c.again));
+        EXPECT_EQ(adPage->calls.size(), loads + (c.again == refused ? 0 : 1));
+    }
+    // Another creative is shown after a refused one.
+    EventLog::clear();
+    startLoad();
+    fetch(readyAd("<p>another ad</p>"));
+    adPage->finishLoad();
+    environment.runUntilIdle();
+    EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
+    EXPECT_FALSE(ZADSlotRendering::adView(*slot->adViewEvents())->isHidden());
 }
 
 } // namespace

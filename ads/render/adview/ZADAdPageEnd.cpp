@@ -1,0 +1,22 @@
+#include "ads/render/adview/ZADAdPageEnd.h"
+
+#include "ads/core/public/ZADRequestError.h"
+
+std::shared_ptr<NSError> ZADAdPageEnd::errorForReason(UIWebViewPageEnd reason) {
+    const char* message = "The ad's page ended: its web process ended.";
+    switch (reason) {
+    case UIWebViewPageEnd::ProcessEnded:
+        break;
+    case UIWebViewPageEnd::MemoryBound:
+        message = "The ad's page ended: it held more memory than an ad may.";
+        break;
+    case UIWebViewPageEnd::StorageBound:
+        message = "The ad's page ended: it stored more than the web storage budget.";
+        break;
+    }
+    return ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::InternalError, message);
+}
+
+bool ZADAdPageEnd::isPastABound(UIWebViewPageEnd reason) {
+    return reason != UIWebViewPageEnd::ProcessEnded;
+}
