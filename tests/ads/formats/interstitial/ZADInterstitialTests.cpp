@@ -185,6 +185,30 @@ TEST_F(InterstitialTest, ItShowsOnceAndItsCloseButtonTakesItDown) {
                 ElementsAre("failed " + std::to_string(ZADRequestError::InterstitialAlreadyUsed)));
 }
 
+// An interstitial whose page went unasked has nothing to show: loaded, it fails and is no
+// longer ready; up, its screen goes at once and its ad fails.
+TEST_F(InterstitialTest, AnInterstitialWhosePageGoesFailsAndItsScreenCloses) {
+    loadReadyAd();
+    ASSERT_TRUE(interstitial->isReady());
+    page->endPage(UIWebViewPageEnd::ProcessEnded);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(interstitial->isReady());
+    EXPECT_THAT(delegate->heard, ElementsAre("received", "failed 11"));
+
+    interstitial = ZADInterstitial::initWithAdUnitID("unit-1");
+    interstitial->setDelegate(delegate);
+    delegate->heard.clear();
+    loadReadyAd();
+    interstitial->presentFromRootViewController(stage->root);
+    environment.fastForwardBy(1);
+    ASSERT_TRUE(stage->root->presentedViewController());
+    page->endPage(UIWebViewPageEnd::MemoryBound);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_THAT(delegate->heard, ElementsAre("received", "will present", "failed 11",
+                                             "will dismiss", "did dismiss"));
+}
+
 TEST_F(InterstitialTest, ThePagesRewardReachesOnlyADelegateThatTakesRewards) {
     const auto rewarded = std::make_shared<RecordingRewardInterstitialDelegate>();
     struct Case {
