@@ -280,8 +280,10 @@ std::optional<bool> ZADBannerView::slotShouldReloadCurrentRequest(ZADSlotControl
     if (!application->active() && !application->backgroundReloadingEnabled()) {
         return false;
     }
-    // Only an ad the user can see refreshes: not under a hidden view, and in a window.
-    for (auto view = rootAdView_; view; view = view->superview()) {
+    // Only an ad the user can see refreshes: not under a hidden view, and in a window. The
+    // ad's own view is hidden while it shows nothing (its page went): the next ad may come.
+    for (auto view = rootAdView_ ? rootAdView_->superview() : nullptr; view;
+         view = view->superview()) {
         if (view->isHidden()) {
             return false;
         }

@@ -258,8 +258,8 @@ TEST_F(BannerViewTest, AFluidBannerTakesItsContentsSizeAfterTellingTheSizeDelega
 }
 
 // Whether the slot may refresh the ad now: always before the first ad; afterwards only
-// while the application is active (or may reload in the background) and the ad is in a
-// window under no hidden view.
+// while the application is active (or may reload in the background) and the banner is in a
+// window under no hidden view (its ad view, hidden when its page went, is no such view).
 TEST_F(BannerViewTest, TheRefreshRule) {
     enum class Place { NoWindow, InWindow, UnderHiddenView };
     struct Case {
@@ -269,6 +269,7 @@ TEST_F(BannerViewTest, TheRefreshRule) {
         bool background;
         bool backgroundReloading;
         bool refreshes;
+        bool pageGone = false;
     };
     const Case cases[] = {
         {"never loaded, nowhere", false, Place::NoWindow, false, false, true},
@@ -278,6 +279,8 @@ TEST_F(BannerViewTest, TheRefreshRule) {
         {"loaded, under a hidden view", true, Place::UnderHiddenView, false, false, false},
         {"loaded, application in the background", true, Place::InWindow, true, false, false},
         {"loaded, background reloading on", true, Place::InWindow, true, true, true},
+        // Its page went: the empty ad view is hidden, and the next ad takes its place.
+        {"loaded, its page gone", true, Place::InWindow, false, false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,6 +299,7 @@ TEST_F(BannerViewTest, TheRefreshRule) {
             subject->adView()->setHidden(false);
             subject->slot()->wholeSlot()->adLoadDelegate()->slotFinishedLoadingAdContent(
                 *subject->slot());
+            subject->adView()->setHidden(c.pageGone);
         }
         if (c.background) {
             ZADApplication::sharedInstance()->appDidFinishLaunching();
