@@ -208,6 +208,11 @@ void ZADSlotEventsImpl::adWillPresentScreen() {
     context_.tracking->adWillPresentScreen();
 }
 
+void ZADSlotEventsImpl::adDidFailToPresentScreen() {
+    DCHECK_ON_MAIN_THREAD();
+    context_.tracking->adDidFailToPresentScreen();
+}
+
 void ZADSlotEventsImpl::adWillDismissScreen() {
     DCHECK_ON_MAIN_THREAD();
     context_.tracking->adWillDismissScreen();

@@ -67,6 +67,7 @@ public:
 
     // The ad's screens.
     void adWillPresentScreen() override;
+    void adDidFailToPresentScreen() override;
     void adWillDismissScreen() override;
     void adDidDismissScreen() override;
     const std::shared_ptr<ZADIntermission>& intermission() const override;
