@@ -192,6 +192,10 @@ const std::shared_ptr<ZADAdPurchases>& ZADSlotEventsImpl::adPurchases() const {
     return context_.adPurchases;
 }
 
+const std::shared_ptr<ZADAdPrompts>& ZADSlotEventsImpl::adPrompts() const {
+    return context_.adPrompts;
+}
+
 void ZADSlotEventsImpl::didReceiveAppEventWithInfo(const std::string& name,
                                                    const std::optional<std::string>& info) {
     DCHECK_ON_MAIN_THREAD();

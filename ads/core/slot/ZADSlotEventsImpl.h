@@ -62,6 +62,7 @@ public:
     std::shared_ptr<NSURL> gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL) override;
     void didReceiveInAppPurchase(const std::shared_ptr<ZADInAppPurchase>& purchase) override;
     const std::shared_ptr<ZADAdPurchases>& adPurchases() const override;
+    const std::shared_ptr<ZADAdPrompts>& adPrompts() const override;
     void didReceiveAppEventWithInfo(const std::string& name,
                                     const std::optional<std::string>& info) override;
 
