@@ -746,45 +746,49 @@ protected:
         ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener, appOpeningLimiter);
 };
 
-// With auto-click protection off, a page still cannot ask the user anything without a tap:
-// each question comes from a tap on the ad since the last one, and never over another.
+// With auto-click protection off too, a page cannot ask the user anything without a tap:
+// each question comes from a tap on the ad since the last one (with protection on, one tap
+// lets one through, not a stream), and never over another.
 TEST_F(PageOpenTest, AQuestionComesOnlyFromATapSinceTheLastOneAndNeverOverAnother) {
     serveEveryItem();
-    opener->setAutoClickProtection(
-        ZADAutoClickProtection::initWithDictionary({{"enable_protection", false}}));
-    for (const char* link :
-         {"tel:5551234", "mailto:a@x.test", "sms:5551", "itms-apps://apps.test/app/id42"}) {
-        SCOPED_TRACE(link);
-        // Each link on a slot of its own: the slot keeps what its ads asked.
-        stage = std::make_shared<ClickStage>();
-        opener = ZADOpener::init();
-        handler = ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener, appOpeningLimiter);
-        SetUp();
-        recorder->errors.clear();
-        environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+    for (bool protection : {false, true}) {
+        for (const char* link :
+             {"tel:5551234", "mailto:a@x.test", "sms:5551", "itms-apps://apps.test/app/id42"}) {
+            SCOPED_TRACE(std::string(link) + (protection ? " protection on" : " protection off"));
+            // Each link on a slot of its own: the slot keeps what its ads asked.
+            stage = std::make_shared<ClickStage>();
+            opener = ZADOpener::init();
+            handler =
+                ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener, appOpeningLimiter);
+            SetUp();
+            opener->setAutoClickProtection(
+                ZADAutoClickProtection::initWithDictionary({{"enable_protection", protection}}));
+            recorder->errors.clear();
+            environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
 
-        open(link);
-        EXPECT_EQ(questionsUp(), 0u) << "no tap yet";
-        tap();
-        open(link);
-        EXPECT_EQ(questionsUp(), 1u) << "the tap's question";
-        open(link);
-        EXPECT_EQ(questionsUp(), 1u) << "a second without a tap";
-        tap();
-        open(link);
-        EXPECT_EQ(questionsUp(), 1u) << "a tapped one over the first";
-        answer();
-        EXPECT_EQ(questionsUp(), 0u);
-        // The tap made while the first was up came after it: it lets one more through.
-        open(link);
-        EXPECT_EQ(questionsUp(), 1u) << "after the answer";
-        answer();
-        open(link);
-        EXPECT_EQ(questionsUp(), 0u) << "once more without a tap";
-        EXPECT_EQ(recorder->errors.size(), 4u) << ::testing::PrintToString(recorder->errors);
-        EXPECT_THAT(opened(), IsEmpty());
-        EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"),
-                  std::string(link).starts_with("tel") ? 0 : 2);
+            open(link);
+            EXPECT_EQ(questionsUp(), 0u) << "no tap yet";
+            tap();
+            open(link);
+            EXPECT_EQ(questionsUp(), 1u) << "the tap's question";
+            open(link);
+            EXPECT_EQ(questionsUp(), 1u) << "a second without a tap";
+            tap();
+            open(link);
+            EXPECT_EQ(questionsUp(), 1u) << "a tapped one over the first";
+            answer();
+            EXPECT_EQ(questionsUp(), 0u);
+            // The tap made while the first was up came after it: it lets one more through.
+            open(link);
+            EXPECT_EQ(questionsUp(), 1u) << "after the answer";
+            answer();
+            open(link);
+            EXPECT_EQ(questionsUp(), 0u) << "once more without a tap";
+            EXPECT_EQ(recorder->errors.size(), 4u) << ::testing::PrintToString(recorder->errors);
+            EXPECT_THAT(opened(), IsEmpty());
+            EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"),
+                      std::string(link).starts_with("tel") ? 0 : 2);
+        }
     }
 }
 
