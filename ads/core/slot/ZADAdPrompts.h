@@ -1,8 +1,8 @@
 // What every screen that shows the slot's ads shares of the questions they put to the user
-// (a store sheet, a mail or message composer, a call confirmation), so that a page asks
-// only when the user tapped the ad since its last question, and never puts one over
-// another, whichever of the ad's screens (an expand, a web app) or of the slot's ads (a
-// refresh) asks. The slot keeps one for as long as it lives. Main thread.
+// (a store sheet, a mail or message composer, a call confirmation, a calendar event), so
+// that a page asks only when the user tapped the ad since its last question, and never
+// puts one over another, whichever of the ad's screens (an expand, a web app) or of the
+// slot's ads (a refresh) asks. The slot keeps one for as long as it lives. Main thread.
 #pragma once
 
 #include "platform/base/NSObject.h"

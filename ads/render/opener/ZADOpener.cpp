@@ -208,9 +208,9 @@ void ZADOpener::openPromptToStorePictureAtURL(const std::shared_ptr<NSURL>& URL)
 
 void ZADOpener::openCalendarWithDictionary(const ZADNotification::Parameters& dictionary) {
     DCHECK_ON_MAIN_THREAD();
-    if (context_->mayOpen(Request().refusedAs("createCalendarEvent",
-                                              "Creating calendar events is not allowed until the "
-                                              "user interacts with the ad."))) {
+    if (context_->mayOpen(Request().asking().refusedAs(
+            "createCalendarEvent", "Creating calendar events is not allowed until the "
+                                   "user interacts with the ad."))) {
         calendar_->openWithDictionary(dictionary);
     }
 }

@@ -16,12 +16,13 @@
 //
 // Screens are presented from the top-most screen of the key window when the ad's own
 // controller is not on screen (a banner's root screen need not be). A rich-media ad may
-// expand, open a web app or resize (click gate), propose a calendar event (click gate) and
-// ask to store a picture (only once the user has touched it, with auto-click protection or
-// not); each refusal tells the page why ("onError"). A question put to the user (a store
-// sheet, a composer, a call confirmation) comes only from a tap on the ad since the slot's
-// last one, never over another. A page's call runs under a cap (callUnderCapForMRAIDAction):
-// only what the checks let through takes a place under it. Main thread.
+// expand, open a web app or resize (click gate), propose a calendar event (click gate, and
+// as a question below) and ask to store a picture (only once the user has touched it, with
+// auto-click protection or not); each refusal tells the page why ("onError"). A question
+// put to the user (a store sheet, a composer, a call confirmation, a calendar event) comes
+// only from a tap on the ad since the slot's last one, never over another. A page's call
+// runs under a cap (callUnderCapForMRAIDAction): only what the checks let through takes a
+// place under it. Main thread.
 #pragma once
 
 #include "ads/render/zmsg/ZADNotification.h"

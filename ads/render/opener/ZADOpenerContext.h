@@ -7,9 +7,9 @@
 // is reported; a screen's orientations must include one the main window allows; some
 // actions go only once the user touched the ad, protection or not; a screen that loads its
 // link loads web pages only (a file URL would read this machine's files); a question put to
-// the user (a store sheet, a composer, a call confirmation) comes only from a tap on the ad
-// since the slot's last one, and never over another still up. A rich-media action the gate
-// refuses tells the page why ("onError").
+// the user (a store sheet, a composer, a call confirmation, a calendar event's sheet) comes
+// only from a tap on the ad since the slot's last one, and never over another still up. A
+// rich-media action the gate refuses tells the page why ("onError").
 //
 // A page's call runs under a cap (ZADOpenerContext::CallScope): only an opening the gate
 // lets through takes a place under it, so refusals do not use up what the user's taps may
