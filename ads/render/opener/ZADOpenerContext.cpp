@@ -15,7 +15,6 @@
 #include "ads/render/screens/ZADAdAppViewController.h"
 #include "ads/render/screens/ZADViewController.h"
 #include "ads/signals/ZADApplication.h"
-#include "platform/base/Check.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIView.h"
@@ -48,16 +47,14 @@ bool isUp(const NSObject& question) {
 
 ZADOpenerContext::CallScope::CallScope(ZADOpenerContext& context, ZADRateLimiter& cap,
                                        const char* MRAIDAction)
-    : context_(context) {
-    CHECK(!context_.callCap_);
-    context_.callCap_ = &cap;
-    context_.callAction_ = MRAIDAction;
-    context_.callAdmitted_ = false;
-}
+    : context_(context), outerCap_(std::exchange(context.callCap_, &cap)),
+      outerAction_(std::exchange(context.callAction_, MRAIDAction)),
+      outerAdmitted_(std::exchange(context.callAdmitted_, false)) {}
 
 ZADOpenerContext::CallScope::~CallScope() {
-    context_.callCap_ = nullptr;
-    context_.callAction_ = nullptr;
+    context_.callCap_ = outerCap_;
+    context_.callAction_ = outerAction_;
+    context_.callAdmitted_ = outerAdmitted_;
 }
 
 bool ZADOpenerContext::mayOpen(const Request& request) {

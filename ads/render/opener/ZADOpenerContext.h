@@ -99,7 +99,8 @@ public:
     // For its lifetime, the openings the context lets through take a place under `cap`
     // (once for the call, however many checks it passes), and a refusal tells the page's
     // rich-media call `MRAIDAction` (null when the call is none) unless the request names
-    // its own. Scopes do not nest.
+    // its own. A scope opened inside another stands for its own call and gives the outer
+    // one back when it ends.
     class CallScope {
     public:
         CallScope(ZADOpenerContext& context, ZADRateLimiter& cap, const char* MRAIDAction);
@@ -109,6 +110,9 @@ public:
 
     private:
         ZADOpenerContext& context_;
+        ZADRateLimiter* outerCap_;
+        const char* outerAction_;
+        bool outerAdmitted_;
     };
 
     // Whether the click may be acted on.
