@@ -148,15 +148,16 @@ TEST_F(CalendarTest, AnEventIsProposedOnlyFromATapSinceTheLastQuestion) {
     environment.runUntilIdle();
     EXPECT_FALSE(shownEditor()) << "no tap yet";
     adView->setTouched(true);
-    opener->openCalendarWithDictionary(event);
+    for (int call = 0; call < 3; ++call) {
+        opener->openCalendarWithDictionary(event);
+    }
     environment.runUntilIdle();
-    ASSERT_TRUE(shownEditor());
-    shownEditor()->cancel();
-    environment.fastForwardBy(1);
+    EXPECT_TRUE(shownEditor()) << "one from the tap, the others refused";
+    TearDown(); // the user cancels it, as at the end of every test here
     opener->openCalendarWithDictionary(event);
     environment.runUntilIdle();
     EXPECT_FALSE(shownEditor()) << "none without a new tap";
-    EXPECT_EQ(recorder->errors.size(), 2u);
+    EXPECT_EQ(recorder->errors.size(), 4u);
 }
 
 } // namespace
