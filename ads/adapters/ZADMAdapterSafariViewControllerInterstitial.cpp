@@ -91,10 +91,18 @@ void ZADMAdapterSafariViewControllerInterstitial::getInterstitial() {
 void ZADMAdapterSafariViewControllerInterstitial::presentInterstitialFromRootViewController(
     const std::shared_ptr<UIViewController>& root) {
     auto controller = tabURL_ ? SFSafariViewController::initWithURL(tabURL_) : nullptr;
-    if (!controller || !root) {
+    const auto keepAlive = self<ZADMAdapterSafariViewControllerInterstitial>();
+    if (controller && root) {
+        root->presentViewControllerAnimatedCompletion(controller, true, nullptr);
+    }
+    // Only a browser the platform took is on its way: the application hears otherwise
+    // that the interstitial could not be shown, and waits for no dismissal.
+    if (!controller || !root || controller->presentingViewController() != root) {
+        if (auto connector = connector_.lock()) {
+            connector->adapterDidFailToPresentInterstitial(*this);
+        }
         return;
     }
-    const auto keepAlive = self<ZADMAdapterSafariViewControllerInterstitial>();
     stopBeingDelegate();
     presentationHold_.hold(keepAlive, connector_.lock());
     if (const auto& connector = presentationHold_.connector()) {
@@ -102,7 +110,6 @@ void ZADMAdapterSafariViewControllerInterstitial::presentInterstitialFromRootVie
     }
     safariViewController_ = controller;
     safariViewController_->setDelegate(self<ZADMAdapterSafariViewControllerInterstitial>());
-    root->presentViewControllerAnimatedCompletion(safariViewController_, true, nullptr);
 }
 
 void ZADMAdapterSafariViewControllerInterstitial::stopBeingDelegate() {

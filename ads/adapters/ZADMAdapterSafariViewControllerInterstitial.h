@@ -1,8 +1,10 @@
 // The built-in adapter whose interstitial is a web page: the network's credential
 // "tab_url" shown full screen in the platform's in-app web page controller. The page's
 // address is checked when the ad is asked for (an absent, empty, unparsable or non-web one
-// fails the load with code 3), and nothing is fetched before it is shown. Banners and
-// native ads are refused. Main thread.
+// fails the load with code 3), and nothing is fetched before it is shown. A browser that
+// cannot be shown (no screen to present from, or the platform refusing it) is told as a
+// failure to present, never as a presentation. Banners and native ads are refused. Main
+// thread.
 //
 // An application may let go of its interstitial as soon as it hears the ad will present,
 // and the manager, the connector and this adapter would go with it while the browser is

@@ -103,6 +103,9 @@ public:
     virtual void adapterWillDismissFullScreenModal(ZADMAdNetworkAdapter&) {}
     virtual void adapterDidDismissFullScreenModal(ZADMAdNetworkAdapter&) {}
     virtual void adapterWillPresentInterstitial(ZADMAdNetworkAdapter&) {}
+    // The interstitial could not be shown (no screen to present from, or the platform
+    // refused it); nothing was presented and no dismissal follows.
+    virtual void adapterDidFailToPresentInterstitial(ZADMAdNetworkAdapter&) {}
     virtual void adapterWillDismissInterstitial(ZADMAdNetworkAdapter&) {}
     virtual void adapterDidDismissInterstitial(ZADMAdNetworkAdapter&) {}
     virtual void adapterClickDidOccurInBanner(ZADMAdNetworkAdapter&,

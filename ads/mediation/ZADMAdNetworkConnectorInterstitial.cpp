@@ -50,6 +50,13 @@ void ZADMAdNetworkConnectorInterstitial::adapterWillPresentInterstitial(ZADMAdNe
     reportImpression();
 }
 
+void ZADMAdNetworkConnectorInterstitial::adapterDidFailToPresentInterstitial(
+    ZADMAdNetworkAdapter&) {
+    if (auto owner = slot()) {
+        owner->adDidFailToPresentScreen();
+    }
+}
+
 void ZADMAdNetworkConnectorInterstitial::adapterWillDismissInterstitial(ZADMAdNetworkAdapter&) {
     calledWillDismissInterstitial_ = true;
     if (auto owner = slot()) {

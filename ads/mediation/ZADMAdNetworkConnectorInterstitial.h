@@ -20,6 +20,7 @@ public:
     void adapterDidFailInterstitial(ZADMAdNetworkAdapter& adapter,
                                     const std::shared_ptr<NSError>& error) override;
     void adapterWillPresentInterstitial(ZADMAdNetworkAdapter& adapter) override;
+    void adapterDidFailToPresentInterstitial(ZADMAdNetworkAdapter& adapter) override;
     void adapterWillDismissInterstitial(ZADMAdNetworkAdapter& adapter) override;
     void adapterDidDismissInterstitial(ZADMAdNetworkAdapter& adapter) override;
 

@@ -160,7 +160,7 @@ bool UIApplication::openURL(const std::string& url) {
         return false;
     }
     if (!machineHandlesScheme(parsed->scheme())) {
-        NSLog("UIApplication cannot open %@: no application here handles \"%@\"", NSLogExcerpt(url),
+        NSLog("UIApplication cannot open %@: no application here handles %@", NSLogExcerpt(url),
               NSLogExcerpt(parsed->scheme()));
         return false;
     }
@@ -181,7 +181,8 @@ bool UIApplication::canOpenURL(const std::string& url) const {
     if (!schemes || std::none_of(schemes->begin(), schemes->end(), [&](const PlistValue& entry) {
             return NSString::lowercaseString(entry.stringValue()) == scheme;
         })) {
-        NSLog("UIApplication: this application may not ask about the scheme \"%@\"", scheme);
+        NSLog("UIApplication: this application may not ask about the scheme %@",
+              NSLogExcerpt(scheme));
         return false;
     }
     return machineHandlesScheme(scheme);

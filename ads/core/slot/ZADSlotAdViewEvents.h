@@ -21,6 +21,7 @@ class UIView;
 class UIViewController;
 class UIWindow;
 class ZADAd;
+struct ZADAdPrompts;
 struct ZADAdPurchases;
 class ZADInAppPurchase;
 class ZADIntermission;
@@ -85,6 +86,8 @@ public:
     virtual void didReceiveInAppPurchase(const std::shared_ptr<ZADInAppPurchase>& purchase) = 0;
     // What the screens of the ad whose page is in the ad view share of its purchases.
     virtual const std::shared_ptr<ZADAdPurchases>& adPurchases() const = 0;
+    // What the screens of the slot's ads share of the questions they put to the user.
+    virtual const std::shared_ptr<ZADAdPrompts>& adPrompts() const = 0;
     // The ad's page sent the application an event, with its text when it has one.
     virtual void didReceiveAppEventWithInfo(const std::string& name,
                                             const std::optional<std::string>& info) = 0;

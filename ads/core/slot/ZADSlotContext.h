@@ -9,6 +9,7 @@
 
 #include "ads/core/ZADAdType.h"
 #include "ads/core/ZADSlotParts.h"
+#include "ads/core/slot/ZADAdPrompts.h"
 #include "ads/core/slot/ZADAdPurchases.h"
 #include "ads/core/slot/ZADSlotEventLines.h"
 #include "ads/core/slot/ZADSlotLoadStateMachine.h"
@@ -58,6 +59,8 @@ struct ZADSlotContext {
     std::shared_ptr<ZADAd> ad;
     // What the screens of all the slot's ads share of their purchases.
     std::shared_ptr<ZADAdPurchases> adPurchases = std::make_shared<ZADAdPurchases>();
+    // What they share of the questions they put to the user.
+    std::shared_ptr<ZADAdPrompts> adPrompts = std::make_shared<ZADAdPrompts>();
     // When the shown ad's page finished loading (monotonic milliseconds; 0 before any).
     uint64_t timeLastLoaded = 0;
     // The slot has started a load (its reload timer runs only then).

@@ -214,6 +214,10 @@ const std::shared_ptr<ZADAdPurchases>& ZADSlotEventsImpl::adPurchases() const {
     return context_.adPurchases;
 }
 
+const std::shared_ptr<ZADAdPrompts>& ZADSlotEventsImpl::adPrompts() const {
+    return context_.adPrompts;
+}
+
 void ZADSlotEventsImpl::didReceiveAppEventWithInfo(const std::string& name,
                                                    const std::optional<std::string>& info) {
     DCHECK_ON_MAIN_THREAD();
@@ -228,6 +232,11 @@ void ZADSlotEventsImpl::didReceiveAppEventWithInfo(const std::string& name,
 void ZADSlotEventsImpl::adWillPresentScreen() {
     DCHECK_ON_MAIN_THREAD();
     context_.tracking->adWillPresentScreen();
+}
+
+void ZADSlotEventsImpl::adDidFailToPresentScreen() {
+    DCHECK_ON_MAIN_THREAD();
+    context_.tracking->adDidFailToPresentScreen();
 }
 
 void ZADSlotEventsImpl::adWillDismissScreen() {

@@ -63,11 +63,13 @@ public:
     std::shared_ptr<NSURL> gestureClickURLWithURL(const std::shared_ptr<NSURL>& URL) override;
     void didReceiveInAppPurchase(const std::shared_ptr<ZADInAppPurchase>& purchase) override;
     const std::shared_ptr<ZADAdPurchases>& adPurchases() const override;
+    const std::shared_ptr<ZADAdPrompts>& adPrompts() const override;
     void didReceiveAppEventWithInfo(const std::string& name,
                                     const std::optional<std::string>& info) override;
 
     // The ad's screens.
     void adWillPresentScreen() override;
+    void adDidFailToPresentScreen() override;
     void adWillDismissScreen() override;
     void adDidDismissScreen() override;
     const std::shared_ptr<ZADIntermission>& intermission() const override;

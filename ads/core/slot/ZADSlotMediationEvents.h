@@ -58,6 +58,8 @@ public:
     // What a network presents its screens from: the owner's root controller.
     virtual std::shared_ptr<UIViewController> rootViewController() const = 0;
     virtual void adWillPresentScreen() = 0;
+    // The network's screen could not be shown: none comes, and no dismissal.
+    virtual void adDidFailToPresentScreen() = 0;
     virtual void adWillDismissScreen() = 0;
     virtual void adDidDismissScreen() = 0;
     virtual void adWillLeaveApplication() = 0;

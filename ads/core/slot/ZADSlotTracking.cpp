@@ -211,6 +211,14 @@ void ZADSlotTracking::adWillPresentScreen() {
     }
 }
 
+void ZADSlotTracking::adDidFailToPresentScreen() {
+    auto context = ZADSlotContext::whileSlotLives(context_);
+    auto slot = context ? context->slot.lock() : nullptr;
+    if (auto delegate = context ? context->adEventDelegate.lock() : nullptr; delegate && slot) {
+        delegate->slotDidFailToPresentScreen(*slot);
+    }
+}
+
 void ZADSlotTracking::adWillDismissScreen() {
     auto context = ZADSlotContext::whileSlotLives(context_);
     auto slot = context ? context->slot.lock() : nullptr;

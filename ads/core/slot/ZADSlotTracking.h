@@ -54,6 +54,7 @@ public:
     // The ad's screens and its leaving the application, for the event delegate.
     void adWillLeaveApplication();
     void adWillPresentScreen();
+    void adDidFailToPresentScreen();
     void adWillDismissScreen();
     void adDidDismissScreen();
 

@@ -378,6 +378,15 @@ void ZADInterstitial::slotWillPresentScreen(ZADSlotControl&) {
     });
 }
 
+// A mediated network's screen that could not be shown: the application hears the failure,
+// and nothing keeps the interstitial for a dismissal that never comes.
+void ZADInterstitial::slotDidFailToPresentScreen(ZADSlotControl&) {
+    if (mediatedInterstitialOnScreen().get() == this) {
+        releaseMediatedInterstitialOnScreen();
+    }
+    adPresentationDidFail();
+}
+
 void ZADInterstitial::slotWillDismissScreen(ZADSlotControl&) {
     tellScreenEvent([](ZADInterstitialDelegate& delegate, ZADInterstitial& self) {
         delegate.interstitialWillDismissScreen(self);

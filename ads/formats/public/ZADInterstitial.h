@@ -8,8 +8,9 @@
 // slot's events into its delegate's callbacks.
 //
 // Where it keeps the design, and where not:
-// - A presentation that fails (the ad's orientation or size refused, or the platform
-//   refusing the presenting screen) is reported as a failure only
+// - A presentation that fails (the ad's orientation or size refused, the platform
+//   refusing the presenting screen, or a mediated network's screen not shown) is reported
+//   as a failure only
 //   (interstitialDidFailToPresentScreen), never as a screen shown and closed: the
 //   delegate is never told of a screen that did not come, and no slot waits for it.
 // - In split screen an ad of the engine's own network (any ad that did not come through
@@ -137,6 +138,7 @@ protected:
     void slotDidFailToLoadAdContentWithError(ZADSlotControl& slot,
                                              const std::shared_ptr<NSError>& error) override;
     void slotWillPresentScreen(ZADSlotControl& slot) override;
+    void slotDidFailToPresentScreen(ZADSlotControl& slot) override;
     void slotWillDismissScreen(ZADSlotControl& slot) override;
     void slotDidDismissScreen(ZADSlotControl& slot) override;
     void slotWillLeaveApplication(ZADSlotControl& slot) override;

@@ -18,8 +18,6 @@
 #include "ads/render/zmsg/ZADDefaultZMSGHandler.h"
 #include "ads/render/zmsg/ZADNotification.h"
 #include "ads/render/zmsg/ZADUnavailableZMSGHandler.h"
-#include "ads/signals/ZADClickTrackerCollection.h"
-#include "ads/signals/ZADDevice.h"
 #include "platform/dispatch/MainThreadPtr.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSLog.h"
@@ -27,7 +25,6 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIInterfaceOrientation.h"
 #include "platform/uikit/WeakAction.h"
@@ -41,34 +38,6 @@ using namespace ZADNSURLUtilities;
 namespace {
 
 constexpr const char* kParseQueueLabel = "com.zivido.vazer.zmsg-parsing";
-
-// The web URLs among `texts`, at most `limit` of them: a page must not have the engine
-// request its files, or anything without end.
-std::vector<ZADClickTrackerCollection::URLOrText> webURLs(const std::vector<std::string>& texts,
-                                                          size_t limit) {
-    std::vector<ZADClickTrackerCollection::URLOrText> urls;
-    // A link may carry any number of them: the log tells how many were left, in one line.
-    size_t notWeb = 0;
-    for (const auto& text : texts) {
-        auto url = NSURL::URLWithString(text);
-        if (!url || !zad_isWebURL(*url)) {
-            ++notWeb;
-            continue;
-        }
-        if (urls.size() == limit) {
-            NSLog("ZADAdViewDelegate: deeplink+ tracking URLs beyond %lu are not pinged",
-                  static_cast<unsigned long>(limit));
-            break;
-        }
-        urls.emplace_back(url);
-    }
-    if (notWeb > 0) {
-        NSLog("ZADAdViewDelegate: %lu deeplink+ tracking URLs that are not web URLs are not "
-              "pinged",
-              static_cast<unsigned long>(notWeb));
-    }
-    return urls;
-}
 
 } // namespace
 
@@ -137,26 +106,14 @@ bool ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
         // Any "http..." scheme: the browser, not another application, refuses what is no
         // web page.
         if (scheme.starts_with("http") && slotIsMRAIDEnabled()) {
-            if (appOpeningLimiter_->admit()) {
+            opener_->callUnderCapForMRAIDAction(*appOpeningLimiter_, nullptr, [&] {
                 opener_->openBrowserToURLSupportedOrientations(URL, UIInterfaceOrientationMaskAll);
-            }
+            });
             return false;
         }
     }
     if (zad_isNotificationURL(*URL)) {
         handleZMSGURLAdView(URL, adView);
-        return false;
-    }
-    if (scheme == "mailto") {
-        if (appOpeningLimiter_->admit()) {
-            opener_->openEmailComposer(URL);
-        }
-        return false;
-    }
-    if (scheme == "sms") {
-        if (appOpeningLimiter_->admit()) {
-            opener_->openSmsComposer(URL);
-        }
         return false;
     }
     if (scheme == "file") {
@@ -165,20 +122,12 @@ bool ZADAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
     if (scheme == "about") {
         return true;
     }
-    if (scheme == "deeplink+") {
-        const PlistValue enabled =
-            NSUserDefaults::standardUserDefaults()->objectForKey(kDeeplinkPlusEnabledKey);
-        if (enabled.isNull() || enabled.boolValue()) {
-            handleDeeplinkPlusURL(URL);
-            return false;
-        }
-    }
     if (!zad_isWebURL(*URL)) {
-        // Schemes that ask the user first ("tel") count too: a page must not stack up
-        // confirmations.
-        if (appOpeningLimiter_->admit()) {
-            opener_->openApp(URL);
-        }
+        // The one road of links, the page's "open" messages' too; schemes that ask the user
+        // first ("tel") count under the cap: a page must not stack up confirmations.
+        opener_->callUnderCapForMRAIDAction(*appOpeningLimiter_, nullptr, [&] {
+            opener_->openLinkSupportedOrientations(URL, UIInterfaceOrientationMaskAll);
+        });
         return false;
     }
     if (!adView.URL() || adView.URL()->absoluteString() != URL->absoluteString()) {
@@ -263,36 +212,6 @@ void ZADAdViewDelegate::deliverNotification(const std::shared_ptr<ZADNotificatio
     }
     NSNotificationCenter::defaultCenter()->postNotificationNameObjectUserInfo(
         notification->name(), adView, std::move(userInfo));
-}
-
-void ZADAdViewDelegate::handleDeeplinkPlusURL(const std::shared_ptr<NSURL>& URL) {
-    if (!URL || NSString::lowercaseString(URL->host()) != "navigate") {
-        return;
-    }
-    if (!deeplinkPlusLimiter_.admit()) {
-        return;
-    }
-    const auto primaryText = zad_parameterValueForKey(*URL, "primaryUrl");
-    auto primary = primaryText ? NSURL::URLWithString(*primaryText) : nullptr;
-    if (!primary) {
-        return;
-    }
-    const auto fallbackText = zad_parameterValueForKey(*URL, "fallbackUrl");
-    auto fallback = fallbackText ? NSURL::URLWithString(*fallbackText) : nullptr;
-    const bool primaryOpens =
-        ZADDevice::sharedInstance()->canOpenURLs({*primaryText}).at(*primaryText);
-    auto target = primaryOpens ? primary : fallback;
-    const auto tracking = zad_parameterValuesForKey(*URL, primaryOpens ? "primaryTrackingUrl"
-                                                                       : "fallbackTrackingUrl");
-    if (tracking) {
-        auto urls = webURLs(*tracking, kMaximumDeeplinkTrackingURLs);
-        if (!urls.empty()) {
-            ZADClickTrackerCollection::sharedInstance()->trackURLsCacheEnabled(urls, false);
-        }
-    }
-    if (target) {
-        opener_->openApp(target);
-    }
 }
 
 void ZADAdViewDelegate::adViewDidFinishLoad(ZADAdView& adView) {

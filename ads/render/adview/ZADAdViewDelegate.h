@@ -3,10 +3,11 @@
 // as their base behaviour.
 //
 // Every load the page attempts is routed by its URL's scheme: zmsg messages go to the
-// message handlers, "mailto" and "sms" links to the composers, "deeplink+" links to an app
-// opened with a fallback, other app schemes to the opener, and web links load in the view
-// (a clicked one of a rich-media ad opens the in-app browser instead, and a clicked jump
-// within the page shown is refused); "file" never loads, "about" always does.
+// message handlers, web links load in the view (a clicked one of a rich-media ad opens the
+// in-app browser instead, and a clicked jump within the page shown is refused), "file"
+// never loads, "about" always does, and every other link goes the opener's one road of
+// links (ZADOpener::openLinkSupportedOrientations: composers, the store sheet, deeplink+
+// links, other applications), as the page's "open" messages do.
 //
 // Messages are parsed off the main thread and offered, on it, to the handlers in the order
 // they were added; the first that knows the name takes it, and one that none knows is
@@ -16,9 +17,9 @@
 // kMaximumPendingZMSGMessages messages (or kMaximumPendingZMSGBytes of them) still waiting
 // to be handled, is dropped and logged. Nor can it loop through other applications: of the
 // navigations that leave for one (app links, composers, the rich-media browser, the
-// page's "open" messages, a banner's clicks; deeplink+ links have a cap of their own) at
-// most kMaximumAppOpeningsPerPeriod are followed in any kAppOpeningPeriod, the rest
-// refused and logged.
+// page's "open" messages, a banner's clicks; deeplink+ links have a cap of their own too)
+// at most kMaximumAppOpeningsPerPeriod are followed in any kAppOpeningPeriod, the rest
+// refused and logged; one the opener refuses takes no place under the cap.
 //
 // Main thread; the opener and the handlers live as long as the delegate.
 #pragma once
@@ -47,13 +48,6 @@ public:
     static constexpr size_t kMaximumZMSGURLLength = 1 << 20;
     static constexpr size_t kMaximumPendingZMSGMessages = 256;
     static constexpr size_t kMaximumPendingZMSGBytes = 4 << 20;
-    // Tracking URLs a deeplink+ link may have pinged; the rest are dropped.
-    static constexpr size_t kMaximumDeeplinkTrackingURLs = 16;
-    // A page that navigates to deeplink+ links without end would have the engine ping
-    // without end: at most this many links are followed in any such period.
-    static constexpr size_t kMaximumDeeplinkPlusLinksPerPeriod = 4;
-    static constexpr double kDeeplinkPlusPeriod = 10;
-    static constexpr const char* kDeeplinkPlusEnabledKey = "/zivido/ads/deeplinkplus_enabled";
     static constexpr size_t kMaximumAppOpeningsPerPeriod = 8;
     static constexpr double kAppOpeningPeriod = 10;
     // Lines about messages dropped while none waits (each too long) in any such period.
@@ -73,12 +67,6 @@ public:
     // Parses the message off the main thread and hands it, on the main thread, to the
     // handlers this delegate has now (or posts it); see the caps above.
     void handleZMSGURLAdView(const std::shared_ptr<NSURL>& URL, ZADAdView& adView);
-    // deeplink+://navigate?primaryUrl=...&primaryTrackingUrl=...&fallbackUrl=...
-    // &fallbackTrackingUrl=...: the primary URL with its tracking URLs when the device can
-    // open it, else the fallback ones (either may be absent). Other hosts and a missing
-    // primary URL do nothing. Only web tracking URLs are pinged. Links beyond the cap
-    // above are dropped and logged.
-    void handleDeeplinkPlusURL(const std::shared_ptr<NSURL>& URL);
 
     virtual bool
     adViewShouldStartLoadWithRequestNavigationType(ZADAdView& adView,
@@ -133,8 +121,6 @@ private:
     size_t droppedMessages_ = 0;
     ZADRateLimiter idleDropLimiter_{"ZADAdViewDelegate: dropped messages of the ad page",
                                     kMaximumIdleDropLinesPerPeriod, kIdleDropPeriod};
-    ZADRateLimiter deeplinkPlusLimiter_{"ZADAdViewDelegate: deeplink+ links",
-                                        kMaximumDeeplinkPlusLinksPerPeriod, kDeeplinkPlusPeriod};
     std::shared_ptr<ZADRateLimiter> appOpeningLimiter_ =
         std::make_shared<ZADRateLimiter>("ZADAdViewDelegate: navigations into other applications",
                                          kMaximumAppOpeningsPerPeriod, kAppOpeningPeriod);

@@ -66,12 +66,14 @@ void ZADMRAIDZMSGHandler::adViewDidReceiveMRAIDNotification(
     if (found == subActions.end()) {
         return;
     }
-    if (found->second.opens && !appOpeningLimiter_->admit()) {
-        // The page waits on its call: it hears that nothing happens.
-        opener_->reportMRAIDErrorAction(ZADOpener::kTooManyOpeningsMessage, found->first);
+    const auto member = found->second.member;
+    if (!found->second.opens) {
+        (this->*member)(adView, parameters);
         return;
     }
-    (this->*found->second.member)(adView, parameters);
+    // The page waits on its call: a refusal, the cap's too, tells it that nothing happens.
+    opener_->callUnderCapForMRAIDAction(*appOpeningLimiter_, found->first.c_str(),
+                                        [&] { (this->*member)(adView, parameters); });
 }
 
 void ZADMRAIDZMSGHandler::adViewActionResize(const std::shared_ptr<ZADAdView>& adView,

@@ -6,6 +6,7 @@
 #include "ads/render/opener/ZADOpenerCalendarAction.h"
 #include "ads/render/opener/ZADOpenerComposerAction.h"
 #include "ads/render/opener/ZADOpenerContext.h"
+#include "ads/render/opener/ZADOpenerDeeplinkPlusAction.h"
 #include "ads/render/opener/ZADOpenerPictureAction.h"
 #include "ads/render/opener/ZADOpenerPurchaseAction.h"
 #include "ads/render/opener/ZADOpenerResizeAction.h"
@@ -40,7 +41,8 @@ ZADOpener::ZADOpener()
       composer_(ZADOpenerComposerAction::initWithContext(context_)),
       resize_(ZADOpenerResizeAction::initWithContext(context_)),
       picture_(ZADOpenerPictureAction::initWithContext(context_)),
-      calendar_(ZADOpenerCalendarAction::initWithContext(context_)) {}
+      calendar_(ZADOpenerCalendarAction::initWithContext(context_)),
+      deeplinkPlus_(ZADOpenerDeeplinkPlusAction::initWithContext(context_)) {}
 
 ZADOpener::~ZADOpener() = default;
 
@@ -53,7 +55,7 @@ void ZADOpener::openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
     const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL,
     bool shouldWaitForFetch) {
     DCHECK_ON_MAIN_THREAD();
-    if (context_->mayOpen(Request())) {
+    if (context_->mayOpen(Request().asking())) {
         store_->openProductIDFallbackURLShouldWaitForFetch(productID, fallbackURL,
                                                            shouldWaitForFetch);
     }
@@ -101,9 +103,24 @@ void ZADOpener::openLinkSupportedOrientations(const std::shared_ptr<NSURL>& URL,
     } else if (auto productID = ZADOpenerStoreAction::productIDOfStoreLink(*URL)) {
         // Shown at once: a sheet that cannot load gives way to the link itself.
         openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(*productID, URL, false);
+    } else if (ZADOpenerDeeplinkPlusAction::isDeeplinkPlusLink(*URL)) {
+        if (auto target = deeplinkPlus_->targetOfLink(*URL)) {
+            openApp(target);
+        }
     } else {
         openApp(URL);
     }
+}
+
+void ZADOpener::callUnderCapForMRAIDAction(ZADRateLimiter& cap, const char* MRAIDAction,
+                                           const std::function<void()>& call) {
+    DCHECK_ON_MAIN_THREAD();
+    ZADOpenerContext::CallScope scope(*context_, cap, MRAIDAction);
+    call();
+}
+
+bool ZADOpener::admitUnderCallsCap() {
+    return context_->admitUnderCallsCap();
 }
 
 void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::shared_ptr<NSURL>& URL,
@@ -139,14 +156,14 @@ void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(
 
 void ZADOpener::openEmailComposer(const std::shared_ptr<NSURL>& URL) {
     DCHECK_ON_MAIN_THREAD();
-    if (context_->mayOpen(Request().withLink(URL.get()))) {
+    if (context_->mayOpen(Request().withLink(URL.get()).asking())) {
         composer_->openEmailComposer(URL);
     }
 }
 
 void ZADOpener::openSmsComposer(const std::shared_ptr<NSURL>& URL) {
     DCHECK_ON_MAIN_THREAD();
-    if (context_->mayOpen(Request().withLink(URL.get()))) {
+    if (context_->mayOpen(Request().withLink(URL.get()).asking())) {
         composer_->openSmsComposer(URL);
     }
 }
@@ -191,9 +208,9 @@ void ZADOpener::openPromptToStorePictureAtURL(const std::shared_ptr<NSURL>& URL)
 
 void ZADOpener::openCalendarWithDictionary(const ZADNotification::Parameters& dictionary) {
     DCHECK_ON_MAIN_THREAD();
-    if (context_->mayOpen(Request().refusedAs("createCalendarEvent",
-                                              "Creating calendar events is not allowed until the "
-                                              "user interacts with the ad."))) {
+    if (context_->mayOpen(Request().asking().refusedAs(
+            "createCalendarEvent", "Creating calendar events is not allowed until the "
+                                   "user interacts with the ad."))) {
         calendar_->openWithDictionary(dictionary);
     }
 }

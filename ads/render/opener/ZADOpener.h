@@ -16,14 +16,19 @@
 //
 // Screens are presented from the top-most screen of the key window when the ad's own
 // controller is not on screen (a banner's root screen need not be). A rich-media ad may
-// expand, open a web app or resize (click gate), propose a calendar event (click gate) and
-// ask to store a picture (only once the user has touched it, with auto-click protection or
-// not); each refusal tells the page why ("onError"). Main thread.
+// expand, open a web app or resize (click gate), propose a calendar event (click gate, and
+// as a question below) and ask to store a picture (only once the user has touched it, with
+// auto-click protection or not); each refusal tells the page why ("onError"). A question
+// put to the user (a store sheet, a composer, a call confirmation, a calendar event) comes
+// only from a tap on the ad since the slot's last one, never over another. A page's call
+// runs under a cap (callUnderCapForMRAIDAction): only what the checks let through takes a
+// place under it. Main thread.
 #pragma once
 
 #include "ads/render/zmsg/ZADNotification.h"
 #include "platform/base/NSObject.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,12 +45,14 @@ class ZADOpenerBrowserAction;
 class ZADOpenerCalendarAction;
 class ZADOpenerComposerAction;
 class ZADOpenerContext;
+class ZADOpenerDeeplinkPlusAction;
 class ZADOpenerDelegate;
 class ZADOpenerPictureAction;
 class ZADOpenerPurchaseAction;
 class ZADOpenerResizeAction;
 class ZADOpenerStoreAction;
 class ZADOpenerWebAppAction;
+class ZADRateLimiter;
 class ZADSlotAdViewEvents;
 
 class ZADOpener : public NSObject {
@@ -71,13 +78,20 @@ public:
         const std::vector<std::string>& reportingURLStringFormats);
     virtual void openBrowserToURLSupportedOrientations(const std::shared_ptr<NSURL>& URL,
                                                        unsigned supportedOrientations);
-    // A link the page asks to have opened, down the road of its kind, as the same link in
-    // the page would go: a web page in the in-app browser (with these orientations), a mail
-    // or text link in its composer, a store link of a product in the store sheet (the link
-    // itself opens outside when the sheet cannot load), any other in the application that
-    // handles it (a call once the user confirms it).
+    // A link opened down the road of its kind, whether the page asked or the user tapped it
+    // in the page: a web page in the in-app browser (with these orientations), a mail or
+    // text link in its composer, a store link of a product in the store sheet (the link
+    // itself opens outside when the sheet cannot load), a deeplink+ link as the app it
+    // names (ZADOpenerDeeplinkPlusAction), any other in the application that handles it (a
+    // call once the user confirms it).
     void openLinkSupportedOrientations(const std::shared_ptr<NSURL>& URL,
                                        unsigned supportedOrientations);
+    // Runs `call` (calls of this opener) as one call of the page: only an opening that its
+    // checks let through takes a place under `cap`, and any refusal (the checks, the cap, no
+    // application for the link) tells the page's rich-media call `MRAIDAction` (null when
+    // the page waits on none) why.
+    void callUnderCapForMRAIDAction(ZADRateLimiter& cap, const char* MRAIDAction,
+                                    const std::function<void()>& call);
     virtual void openWebAppSupportedOrientationsUsingCustomClose(const std::shared_ptr<NSURL>& URL,
                                                                  unsigned supportedOrientations,
                                                                  bool useCustomClose);
@@ -127,6 +141,9 @@ public:
 
 protected:
     ZADOpener();
+    // Takes the call's place under its cap once the checks let an opening through (an
+    // opener that stands in for this one in tests does it for what it is asked).
+    bool admitUnderCallsCap();
 
 private:
     std::shared_ptr<ZADOpenerContext> context_;
@@ -139,5 +156,6 @@ private:
     std::shared_ptr<ZADOpenerResizeAction> resize_;
     std::shared_ptr<ZADOpenerPictureAction> picture_;
     std::shared_ptr<ZADOpenerCalendarAction> calendar_;
+    std::shared_ptr<ZADOpenerDeeplinkPlusAction> deeplinkPlus_;
     unsigned long stateChangesAsked_ = 0;
 };

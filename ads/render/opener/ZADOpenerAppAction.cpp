@@ -10,15 +10,29 @@
 #include "platform/uikit/UIApplication.h"
 
 void ZADOpenerAppAction::openIfAllowed(const std::shared_ptr<NSURL>& URL) {
-    if (context().mayOpen(ZADOpenerContext::Request().withLink(URL.get()))) {
+    // A link no application here opens is refused before the checks: it takes no place
+    // under a cap, and a page that asked hears of it.
+    if (URL && !UIApplication::machineHandlesScheme(URL->scheme())) {
+        if (cannotOpenLines_.admit()) {
+            NSLog("ZADOpener: no application here opens %@", NSLogExcerpt(URL->absoluteString()));
+            ZADLogger::sharedInstance()->logPublicMessage(kCannotOpenAppMessage);
+        }
+        context().reportCallRefusal("No application here opens the link.");
+        return;
+    }
+    const bool asks = URL && needsConfirmation(*URL);
+    if (context().mayOpen(ZADOpenerContext::Request().withLink(URL.get()).asking(asks))) {
         open(URL);
     }
 }
 
+bool ZADOpenerAppAction::needsConfirmation(const NSURL& URL) const {
+    return confirmationMessageForURL(URL) && !allowedAppURLs_.contains(URL.absoluteString());
+}
+
 void ZADOpenerAppAction::open(const std::shared_ptr<NSURL>& URL) {
-    if (auto message = confirmationMessageForURL(*URL);
-        message && !allowedAppURLs_.contains(URL->absoluteString())) {
-        confirmClickToURLMessage(URL, *message);
+    if (needsConfirmation(*URL)) {
+        confirmClickToURLMessage(URL, *confirmationMessageForURL(*URL));
         return;
     }
     // The platform is asked first: a link no application here can open leaves nothing,
@@ -71,6 +85,7 @@ void ZADOpenerAppAction::confirmClickToURLMessage(const std::shared_ptr<NSURL>& 
         "", shown, self<ZADOpenerAppAction>(), "Cancel", {message});
     confirmationAlertURLs_[alert.get()] = URL;
     alert->show();
+    context().noteQuestionShown(alert);
 }
 
 void ZADOpenerAppAction::alertViewClickedButtonAtIndex(UIAlertView& alertView, long buttonIndex) {

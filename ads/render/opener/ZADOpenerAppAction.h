@@ -1,12 +1,14 @@
 // An opener's action that leaves for another application or a link outside the app. The
 // platform is asked first: a link no application here opens is no click, only a public log
-// line. One it took records the click on the slot before the app is left.
+// line (and a page that asked hears of it). One it took records the click on the slot
+// before the app is left.
 //
 // Leaving for a scheme the user must confirm first ("tel", "facetime", or those of
 // "/zivido/ads/clickthrough_confirm_schemes") asks with an alert; a confirmed URL opens
 // without asking again for the action's (its opener's) lifetime. Main thread.
 #pragma once
 
+#include "ads/base/ZADRateLimiter.h"
 #include "ads/render/opener/ZADOpenerAction.h"
 #include "platform/uikit/UIAlertViewDelegate.h"
 
@@ -29,6 +31,9 @@ public:
     // The public log line of a link that no application here opens (no click is counted).
     static constexpr const char* kCannotOpenAppMessage =
         "The ad's link cannot be opened on this device; the click is not counted.";
+    // At most so many links no application here opens are logged in any such period.
+    static constexpr size_t kMaximumCannotOpenLinesPerPeriod = 4;
+    static constexpr double kCannotOpenLinesPeriod = 10;
 
     static std::shared_ptr<ZADOpenerAppAction>
     initWithContext(std::shared_ptr<ZADOpenerContext> context) {
@@ -48,8 +53,13 @@ public:
 private:
     using ZADOpenerAction::ZADOpenerAction;
     void open(const std::shared_ptr<NSURL>& URL);
+    // Whether opening the URL asks the user first (not yet confirmed).
+    bool needsConfirmation(const NSURL& URL) const;
     void confirmClickToURLMessage(const std::shared_ptr<NSURL>& URL, const std::string& message);
 
     std::map<const UIAlertView*, std::shared_ptr<NSURL>> confirmationAlertURLs_;
+    // A page may ask for such links without end: their lines are bounded.
+    ZADRateLimiter cannotOpenLines_{"ZADOpener: links no application here opens",
+                                    kMaximumCannotOpenLinesPerPeriod, kCannotOpenLinesPeriod};
     std::set<std::string> allowedAppURLs_;
 };

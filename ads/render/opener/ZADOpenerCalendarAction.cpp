@@ -69,6 +69,7 @@ void ZADOpenerCalendarAction::presentEventEditor(
     proxy->presentFromViewControllerCompletion(from, nullptr);
     // An editor the platform refused never showed: no click.
     if (editor->presentingViewController()) {
+        context().noteQuestionShown(editor);
         context().didOpenInApp();
     } else {
         proxy->setOpeningAction(nullptr);

@@ -127,6 +127,7 @@ void ZADOpenerComposerAction::presentComposerControllerAfterRetries(
     proxy->presentFromViewControllerCompletion(from, nullptr);
     // A composer the platform refused never showed: no click.
     if (controller->presentingViewController()) {
+        context().noteQuestionShown(controller);
         context().didOpenInApp();
     } else {
         proxy->setOpeningAction(nullptr);

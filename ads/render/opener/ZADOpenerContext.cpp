@@ -1,12 +1,15 @@
 #include "ads/render/opener/ZADOpenerContext.h"
 
 #include "ads/base/NSURL+ZADNSURLUtilities.h"
+#include "ads/base/ZADRateLimiter.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADMRAIDEventHandling.h"
+#include "ads/core/slot/ZADAdPrompts.h"
 #include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/mraid/ZADMRAIDResizeOverlayPresenter.h"
+#include "ads/render/opener/ZADOpener.h"
 #include "ads/render/opener/ZADOpenerDelegate.h"
 #include "ads/render/screens/UIViewController+ZADPresentation.h"
 #include "ads/render/screens/ZADAdAppViewController.h"
@@ -14,10 +17,47 @@
 #include "ads/signals/ZADApplication.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIView.h"
+#include "platform/uikit/UIViewController.h"
+
+#include <utility>
 
 using namespace ZADNSURLUtilities;
 
-bool ZADOpenerContext::mayOpen(const Request& request) const {
+namespace {
+
+constexpr const char* kUntouchedRefusal =
+    "Opening is not allowed until the user interacts with the ad.";
+constexpr const char* kUntappedQuestionRefusal =
+    "Asking the user is not allowed until the user taps the ad again.";
+constexpr const char* kQuestionUpRefusal = "The user is already asked something.";
+
+// Whether a question put up is still before the user.
+bool isUp(const NSObject& question) {
+    if (const auto* screen = dynamic_cast<const UIViewController*>(&question)) {
+        return screen->presentingViewController() != nullptr;
+    }
+    if (const auto* view = dynamic_cast<const UIView*>(&question)) {
+        return view->superview() != nullptr;
+    }
+    return false;
+}
+
+} // namespace
+
+ZADOpenerContext::CallScope::CallScope(ZADOpenerContext& context, ZADRateLimiter& cap,
+                                       const char* MRAIDAction)
+    : context_(context), outerCap_(std::exchange(context.callCap_, &cap)),
+      outerAction_(std::exchange(context.callAction_, MRAIDAction)),
+      outerAdmitted_(std::exchange(context.callAdmitted_, false)) {}
+
+ZADOpenerContext::CallScope::~CallScope() {
+    context_.callCap_ = outerCap_;
+    context_.callAction_ = outerAction_;
+    context_.callAdmitted_ = outerAdmitted_;
+}
+
+bool ZADOpenerContext::mayOpen(const Request& request) {
     // A screen's link that did not parse is refused below, where the page hears of it.
     if ((request.needsLink_ && !request.URL_ && !request.webPageFor_) ||
         (request.needsSlot_ && !slot())) {
@@ -35,9 +75,7 @@ bool ZADOpenerContext::mayOpen(const Request& request) const {
             protectionAllowsClick();
     }
     if (!allowed) {
-        if (request.refusedAction_) {
-            reportMRAIDErrorAction(request.refusal_, request.refusedAction_);
-        }
+        refuse(request, request.refusedAction_ ? request.refusal_ : kUntouchedRefusal);
         return false;
     }
     if (request.webPageFor_ && (!request.URL_ || !zad_isWebURL(*request.URL_))) {
@@ -48,13 +86,76 @@ bool ZADOpenerContext::mayOpen(const Request& request) const {
             NSLog("ZADOpener: a link that is no URL; the %@ does not open", request.webPageFor_);
         }
         // A rich-media page waits on its expand: it hears that nothing will open.
-        if (request.refusedAction_) {
-            reportMRAIDErrorAction("Only a web page opens in a screen of its own.",
-                                   request.refusedAction_);
+        refuse(request, "Only a web page opens in a screen of its own.");
+        return false;
+    }
+    if (request.asks_) {
+        if (const char* why = questionRefusal()) {
+            refuse(request, why);
+            return false;
+        }
+    }
+    if (!admitUnderCallsCap(request.refusedAction_)) {
+        return false;
+    }
+    if (request.asks_) {
+        auto& prompts = this->prompts();
+        prompts.touchAtLast = ZADAdView::latestTouchOfAnyAdView();
+        prompts.refusalLogged = false;
+    }
+    return true;
+}
+
+ZADAdPrompts& ZADOpenerContext::prompts() const {
+    auto slot = slot_.lock();
+    return slot ? *slot->adPrompts() : ownPrompts_;
+}
+
+const char* ZADOpenerContext::questionRefusal() const {
+    ZADAdPrompts* prompts = &this->prompts();
+    const char* why = nullptr;
+    if (auto shown = prompts->shown.lock(); shown && isUp(*shown)) {
+        why = kQuestionUpRefusal;
+    } else if (auto adView = adView_.lock();
+               !adView || !adView->isTouched() || adView->lastTouch() <= prompts->touchAtLast) {
+        why = kUntappedQuestionRefusal;
+    }
+    if (why && !std::exchange(prompts->refusalLogged, true)) {
+        NSLog("ZADOpener: the ad's questions to the user are refused: %@", why);
+    }
+    return why;
+}
+
+void ZADOpenerContext::refuse(const Request& request, const char* message) {
+    if (request.refusedAction_) {
+        reportMRAIDErrorAction(message, request.refusedAction_);
+    } else {
+        reportCallRefusal(message);
+    }
+}
+
+bool ZADOpenerContext::admitUnderCallsCap(const char* refusedAction) {
+    if (!callCap_ || callAdmitted_) {
+        return true;
+    }
+    if (!callCap_->admit()) {
+        if (const char* action = refusedAction ? refusedAction : callAction_) {
+            reportMRAIDErrorAction(ZADOpener::kTooManyOpeningsMessage, action);
         }
         return false;
     }
+    callAdmitted_ = true;
     return true;
+}
+
+void ZADOpenerContext::reportCallRefusal(const std::string& message) const {
+    if (callAction_) {
+        reportMRAIDErrorAction(message, callAction_);
+    }
+}
+
+void ZADOpenerContext::noteQuestionShown(const std::shared_ptr<NSObject>& question) const {
+    prompts().shown = question;
 }
 
 bool ZADOpenerContext::protectionAllowsClick() const {

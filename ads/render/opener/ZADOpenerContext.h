@@ -6,14 +6,24 @@
 // protection on, an ad the user has not touched cannot navigate, and each blocked attempt
 // is reported; a screen's orientations must include one the main window allows; some
 // actions go only once the user touched the ad, protection or not; a screen that loads its
-// link loads web pages only (a file URL would read this machine's files). A rich-media
-// action the gate refuses tells the page why ("onError"). Main thread.
+// link loads web pages only (a file URL would read this machine's files); a question put to
+// the user (a store sheet, a composer, a call confirmation, a calendar event's sheet) comes
+// only from a tap on the ad since the slot's last one, and never over another still up. A
+// rich-media action the gate refuses tells the page why ("onError").
+//
+// A page's call runs under a cap (ZADOpenerContext::CallScope): only an opening the gate
+// lets through takes a place under it, so refusals do not use up what the user's taps may
+// open, and a refusal of any kind (the gate, the cap, no application for the link) tells
+// the rich-media call the page waits on. Main thread.
 #pragma once
+
+#include "ads/core/slot/ZADAdPrompts.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
+class NSObject;
 class NSURL;
 class UIViewController;
 class ZADAdAppViewController;
@@ -22,6 +32,7 @@ class ZADAutoClickProtection;
 class ZADMRAIDEventHandling;
 class ZADMRAIDResizeOverlayPresenter;
 class ZADOpenerDelegate;
+class ZADRateLimiter;
 class ZADSlotAdViewEvents;
 class ZADViewController;
 
@@ -66,6 +77,11 @@ public:
             refusal_ = message;
             return *this;
         }
+        // A question put to the user (when `asks`): see the gate above.
+        Request& asking(bool asks = true) {
+            asks_ = asks;
+            return *this;
+        }
 
     private:
         friend class ZADOpenerContext;
@@ -77,10 +93,37 @@ public:
         const char* webPageFor_ = nullptr;
         const char* refusedAction_ = nullptr;
         const char* refusal_ = "";
+        bool asks_ = false;
+    };
+
+    // For its lifetime, the openings the context lets through take a place under `cap`
+    // (once for the call, however many checks it passes), and a refusal tells the page's
+    // rich-media call `MRAIDAction` (null when the call is none) unless the request names
+    // its own. A scope opened inside another stands for its own call and gives the outer
+    // one back when it ends.
+    class CallScope {
+    public:
+        CallScope(ZADOpenerContext& context, ZADRateLimiter& cap, const char* MRAIDAction);
+        ~CallScope();
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        ZADOpenerContext& context_;
+        ZADRateLimiter* outerCap_;
+        const char* outerAction_;
+        bool outerAdmitted_;
     };
 
     // Whether the click may be acted on.
-    bool mayOpen(const Request& request) const;
+    bool mayOpen(const Request& request);
+    // Takes the call's place under its cap, if it has not yet (true without a call or a
+    // cap); the page hears of a refusal.
+    bool admitUnderCallsCap(const char* refusedAction = nullptr);
+    // Tells the page's rich-media call, if any, that it was refused, and why.
+    void reportCallRefusal(const std::string& message) const;
+    // The question just put up (a screen or an alert): none other comes while it is up.
+    void noteQuestionShown(const std::shared_ptr<NSObject>& question) const;
 
     // Whether there is something to show and a screen to show it from.
     template <class Content> bool canOpenContent(const std::shared_ptr<Content>& content) const {
@@ -138,6 +181,12 @@ public:
 private:
     // The auto-click protection's say: a blocked attempt is reported.
     bool protectionAllowsClick() const;
+    // The slot's record of the ad's questions; an opener without a slot (the in-app
+    // browser's) keeps its own.
+    ZADAdPrompts& prompts() const;
+    // Why a question may not be put to the user now; null when it may.
+    const char* questionRefusal() const;
+    void refuse(const Request& request, const char* message);
     void didOpen() const;
 
     std::string navigationURL_;
@@ -148,4 +197,9 @@ private:
     std::weak_ptr<ZADOpenerDelegate> delegate_;
     std::shared_ptr<ZADAutoClickProtection> autoClickProtection_;
     bool didOpenAnotherApplication_ = false;
+    mutable ZADAdPrompts ownPrompts_;
+    // The page's call under way (CallScope).
+    ZADRateLimiter* callCap_ = nullptr;
+    const char* callAction_ = nullptr;
+    bool callAdmitted_ = false;
 };

@@ -127,4 +127,5 @@ void ZADOpenerStoreAction::presentStoreSheet(
             self->context().didOpenInApp();
         }
     });
+    context().noteQuestionShown(sheet);
 }

@@ -115,13 +115,10 @@ void ZADOpenerZMSGHandler::adViewDidReceiveOpenNotification(
     const SubAction& subAction = found == subActions.end() ? otherApp : found->second;
     // Each leaves for another application or puts a screen over this one; an expanded ad,
     // which a creative could otherwise expand and close without end, has a cap of its own.
-    if (!(subAction.expands ? expandLimiter_ : *appOpeningLimiter_).admit()) {
-        if (subAction.MRAID) {
-            opener_->reportMRAIDErrorAction(ZADOpener::kTooManyOpeningsMessage, subAction.MRAID);
-        }
-        return;
-    }
-    (this->*subAction.member)(adView, parameters);
+    // Only what the opener lets through takes a place under it.
+    opener_->callUnderCapForMRAIDAction(subAction.expands ? expandLimiter_ : *appOpeningLimiter_,
+                                        subAction.MRAID,
+                                        [&] { (this->*subAction.member)(adView, parameters); });
 }
 
 void ZADOpenerZMSGHandler::adViewActionOpenInAppStore(const std::shared_ptr<ZADAdView>&,

@@ -9,7 +9,8 @@
 // opener's decision. A page cannot loop through them: the "open" messages that leave the
 // app or put another screen over it go under the shared cap on navigations into other
 // applications, the ad's own expanded screens ("expand", "webapp") under a cap of their
-// own, and "click" pings and "fetchAppStore" store lookups under theirs; the rest are
+// own (ZADOpener::callUnderCapForMRAIDAction: only what the opener lets through takes a
+// place), and "click" pings and "fetchAppStore" store lookups under theirs; the rest are
 // refused and logged, and a rich-media page hears an error for a call of its own that was
 // refused. Main thread.
 #pragma once

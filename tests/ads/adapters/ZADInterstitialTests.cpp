@@ -3,17 +3,23 @@
 // connector and adapter until its network tells the dismissal, which the application still
 // hears; only then do they go, on a later turn. A network that never tells its dismissal
 // keeps its interstitial only until another mediated interstitial presents. With a scripted
-// network and with the engine's own.
+// network and with the engine's own. A web-page network's interstitial that cannot be shown
+// is heard as a failure to present.
 #include "ads/adapters/ZADMAdapterZividoVaZerAds.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/formats/public/ZADInterstitial.h"
 #include "ads/mediation/ZADMAdManager.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
 #include "tests/support/ads/formats/RecordingInterstitialDelegate.h"
 #include "tests/support/ads/mediation/ScriptedAdapter.h"
 #include "tests/support/ads/mediation/ScriptedMediationTest.h"
+#include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
 
@@ -135,4 +141,41 @@ TEST_F(HeldMediatedInterstitialTest, TheOwnNetworksAdapterLivesToTellTheDismissa
     EXPECT_TRUE(adapter.expired());
 }
 
+// With no screen to present from, or one the platform refuses (its view in no window, or
+// already presenting another), the web page's browser does not come: the application hears
+// that the interstitial could not be shown, never that it will present, and nothing keeps
+// the interstitial for a dismissal.
+TEST_F(HeldMediatedInterstitialTest, AWebPageInterstitialThatCannotBeShownIsHeardAsAFailure) {
+    FakeWebViewEngine::install();
+    UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
+    const auto failsFrom = [&](const std::shared_ptr<UIViewController>& root) {
+        auto delegate = std::make_shared<LettingGoInterstitialDelegate>();
+        const auto interstitial = loadMediated(
+            *delegate, delegate,
+            R"({"id": "web", "adapters": ["ZADMAdapterSafariViewControllerInterstitial"],
+                "data": {"pubid": "unit-web", "tab_url": "https://ads.test/landing"}})");
+        ASSERT_TRUE(interstitial.lock() && interstitial.lock()->isReady());
+        interstitial.lock()->presentFromRootViewController(root);
+        environment.runUntilIdle();
+        EXPECT_THAT(delegate->heard, ElementsAre("received", "failed to present"));
+        delegate->owned.reset();
+        environment.runUntilIdle();
+        EXPECT_TRUE(interstitial.expired()) << "kept for a dismissal that never comes";
+    };
+    {
+        SCOPED_TRACE("no screen at all");
+        failsFrom(nullptr);
+    }
+    {
+        SCOPED_TRACE("a screen in no window");
+        failsFrom(UIViewController::init());
+    }
+    const auto window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
+    const auto root = UIViewController::init();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    root->presentViewControllerAnimatedCompletion(UIViewController::init(), false, nullptr);
+    SCOPED_TRACE("a screen already presenting");
+    failsFrom(root);
+}
 } // namespace

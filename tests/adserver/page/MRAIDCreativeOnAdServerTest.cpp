@@ -761,6 +761,8 @@ TEST_F(MRAIDCreativeOnAdServer, TheAppCoveringTheBannerHidesItAfterTheAdsOwnScre
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(loadSeenBanner());
         if (c.open) {
+            // The user taps the ad: what it opens may follow (a composer needs the tap).
+            adView->setTouched(true);
             evaluate(*adView, c.open);
             std::shared_ptr<MFMailComposeViewController> composer;
             ASSERT_TRUE(waitFor([&] {
@@ -955,6 +957,8 @@ TEST_F(MRAIDCreativeOnAdServer, OpenTakesCallTextMailAndStoreLinksWhereTheirKind
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
+        // Each from the user's tap on the ad: a page asks nothing of them without one.
+        adView->setTouched(true);
         evaluate(*adView, std::string("mraid.open('") + c.link + "')");
         std::string shown;
         EXPECT_TRUE(turnMainContextUntil([&] {
@@ -974,6 +978,36 @@ TEST_F(MRAIDCreativeOnAdServer, OpenTakesCallTextMailAndStoreLinksWhereTheirKind
     }
     // Nothing left the app: the call was not confirmed, the sheet loaded.
     EXPECT_EQ(UIApplication::sharedApplication()->openedURLs().size(), openedBefore);
+}
+
+// A creative written from the public interface: mraid.open with no tap asks the user nothing
+// and the creative hears an error; a link no application opens is an error too; a deeplink+
+// link opens the app it names (here its fallback page), as the same link tapped would.
+TEST_F(MRAIDCreativeOnAdServer, OpenWithoutATapOrToNoApplicationIsAnErrorAndDeeplinksGoThrough) {
+    ASSERT_TRUE(loadBanner());
+    evaluate(*adView, "window.errors = []; mraid.addEventListener('error', "
+                      "function (message, action) { errors.push(action); });");
+    const auto errors = [&] { return evaluate(*adView, "errors.join(' ')"); };
+    const auto opened = [] { return UIApplication::sharedApplication()->openedURLs(); };
+    const size_t openedBefore = opened().size();
+
+    evaluate(*adView, "mraid.open('mailto:someone@example.test')");
+    EXPECT_TRUE(waitFor([&] { return errors() == "open"; })) << errors();
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(root->presentedViewController());
+
+    for (const char* link : {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,hi"}) {
+        SCOPED_TRACE(link);
+        adView->setTouched(true);
+        evaluate(*adView, "errors = []; mraid.open('" + std::string(link) + "')");
+        EXPECT_TRUE(waitFor([&] { return errors() == "open"; })) << errors();
+    }
+
+    adView->setTouched(true);
+    evaluate(*adView, "mraid.open('deeplink+://navigate?primaryUrl=shop%3A%2F%2Fitem"
+                      "&fallbackUrl=https%3A%2F%2Fshop.example.test%2Fitem')");
+    EXPECT_TRUE(waitFor([&] { return opened().size() > openedBefore; }));
+    EXPECT_EQ(opened().back(), "https://shop.example.test/item");
 }
 
 } // namespace

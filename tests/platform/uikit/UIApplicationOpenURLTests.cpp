@@ -33,18 +33,24 @@ TEST_F(UIApplicationOpenURLTest, OpensTheSchemesThisMachineHasAndLogsEachOpened)
     const struct {
         const char* url;
         bool opens;
+        // The line of a refusal, each text from outside quoted once.
+        const char* refusal;
     } cases[] = {
-        {"https://example.test/a", true},
-        {"HTTP://example.test/", true},
-        {"mailto:someone@example.test", true},
-        {"sms:123", true},
-        {"tel:123", true},
-        {"facetime:someone", true},
-        {"itms-apps://apps.store.example/app/id1", true},
-        {"file:///etc/passwd", false},
-        {"kindle://home", false},
-        {"javascript:alert(1)", false},
-        {"not a url", false},
+        {"https://example.test/a", true, nullptr},
+        {"HTTP://example.test/", true, nullptr},
+        {"mailto:someone@example.test", true, nullptr},
+        {"sms:123", true, nullptr},
+        {"tel:123", true, nullptr},
+        {"facetime:someone", true, nullptr},
+        {"itms-apps://apps.store.example/app/id1", true, nullptr},
+        {"file:///etc/passwd", false,
+         R"(UIApplication cannot open "file:///etc/passwd": no application here handles "file")"},
+        {"kindle://home", false,
+         R"(UIApplication cannot open "kindle://home": no application here handles "kindle")"},
+        {"javascript:alert(1)", false,
+         R"x(UIApplication cannot open "javascript:alert(1)": no application here handles )x"
+         R"x("javascript")x"},
+        {"not a url", false, R"(UIApplication cannot open "not a url": it is not a URL)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -60,7 +66,7 @@ TEST_F(UIApplicationOpenURLTest, OpensTheSchemesThisMachineHasAndLogsEachOpened)
         } else {
             EXPECT_EQ(application->openedURLs().size(), opened);
             EXPECT_TRUE(EventLog::entries().empty());
-            EXPECT_EQ(log.lines().size(), 1u);
+            EXPECT_EQ(log.lines(), std::vector<std::string>{c.refusal});
         }
     }
 }

@@ -3,6 +3,7 @@
 // notifications, in order and within their caps.
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/adview/ZADAdViewDelegate.h"
+#include "ads/render/opener/ZADOpenerDeeplinkPlusAction.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -358,10 +359,10 @@ TEST_F(AdViewDelegateTest, ADeeplinkPlusLinkOpensItsPrimaryOrFallbackAppAndPings
         opener->calls.clear();
         hits.clear();
         NSUserDefaults::standardUserDefaults()->setObjectForKey(
-            c.setting, ZADAdViewDelegate::kDeeplinkPlusEnabledKey);
+            c.setting, ZADOpenerDeeplinkPlusAction::kDeeplinkPlusEnabledKey);
         EXPECT_FALSE(engine->navigate(c.url, UIWebViewNavigationType::LinkClicked));
         // Each case in a period of its own, so that none meets the cap on links.
-        environment.fastForwardBy(ZADAdViewDelegate::kDeeplinkPlusPeriod);
+        environment.fastForwardBy(ZADOpenerDeeplinkPlusAction::kDeeplinkPlusPeriod);
         EXPECT_EQ(opener->calls, c.opened);
         std::lock_guard lock(hitsMutex);
         std::sort(hits.begin(), hits.end());
@@ -372,7 +373,7 @@ TEST_F(AdViewDelegateTest, ADeeplinkPlusLinkOpensItsPrimaryOrFallbackAppAndPings
 TEST_F(AdViewDelegateTest, APageCannotHaveDeeplinkPlusLinksFollowedWithoutEnd) {
     CapturedLog log;
     const std::string link = "deeplink+://navigate?primaryUrl=shop%3A%2F%2Fitem&fallbackUrl=";
-    const size_t cap = ZADAdViewDelegate::kMaximumDeeplinkPlusLinksPerPeriod;
+    const size_t cap = ZADOpenerDeeplinkPlusAction::kMaximumDeeplinkPlusLinksPerPeriod;
     for (size_t i = 0; i < cap + 3; ++i) {
         engine->navigate(link + "x" + std::to_string(i) + "%3A%2F%2Fy",
                          UIWebViewNavigationType::Other);
@@ -382,7 +383,7 @@ TEST_F(AdViewDelegateTest, APageCannotHaveDeeplinkPlusLinksFollowedWithoutEnd) {
     EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("deeplink+ links: refused")));
     // A link of another host does not count.
     engine->navigate("deeplink+://other", UIWebViewNavigationType::Other);
-    environment.fastForwardBy(ZADAdViewDelegate::kDeeplinkPlusPeriod);
+    environment.fastForwardBy(ZADOpenerDeeplinkPlusAction::kDeeplinkPlusPeriod);
     engine->navigate(link + "later%3A%2F%2Fy", UIWebViewNavigationType::Other);
     EXPECT_EQ(opener->calls.back(), "app later://y");
     EXPECT_EQ(opener->calls.size(), cap + 1);

@@ -5,6 +5,7 @@
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequest.h"
+#include "ads/render/adview/ZADAdView.h"
 #include "ads/render/browser/ZADBrowserViewController.h"
 #include "ads/signals/ZADStatisticDictionary.h"
 #include "platform/foundation/NSURL.h"
@@ -93,6 +94,8 @@ TEST_F(BrowserStatisticsTest, ClickedAndSubmittedNavigationsCountByScheme) {
         // Other schemes leave the page and count nothing.
         {"mailto:someone@landing.test", Type::LinkClicked, 2, 2},
     };
+    // The user taps the landing page's links (a composer comes only from a tap).
+    browser->adView()->setTouched(true);
     for (const auto& step : steps) {
         SCOPED_TRACE(step.url);
         landingPage->navigate(step.url, step.type);

@@ -55,6 +55,7 @@ protected:
 };
 
 TEST_F(CalendarTest, AddPutsTheEventInTheHomesCalendar) {
+    adView->setTouched(true);
     opener->openCalendarWithDictionary(event);
     environment.runUntilIdle();
     auto editor = shownEditor();
@@ -80,7 +81,8 @@ TEST_F(CalendarTest, AddPutsTheEventInTheHomesCalendar) {
     EXPECT_THAT(calendar, HasSubstr("DTEND:20261224T190000Z"));
     EXPECT_THAT(recorder->errors, IsEmpty());
 
-    // A second event joins the first.
+    // A second event, from a second tap, joins the first.
+    adView->setTouched(true);
     opener->openCalendarWithDictionary(
         {{"description", "Second"}, {"start", "2026-12-25T10:00:00Z"}});
     environment.runUntilIdle();
@@ -93,6 +95,7 @@ TEST_F(CalendarTest, AddPutsTheEventInTheHomesCalendar) {
 }
 
 TEST_F(CalendarTest, CancelAddsNothing) {
+    adView->setTouched(true);
     opener->openCalendarWithDictionary(event);
     environment.runUntilIdle();
     ASSERT_TRUE(shownEditor());
@@ -114,6 +117,7 @@ TEST_F(CalendarTest, ACalendarTheAppMayNotUseTellsThePage) {
             }(),
             home.path() + "/" + EKEventStore::kAccessFileName));
         stage->adPage->scripts.clear();
+        adView->setTouched(true);
         opener->openCalendarWithDictionary(event);
         environment.runUntilIdle();
         EXPECT_FALSE(shownEditor()) << status;
@@ -135,6 +139,25 @@ TEST_F(CalendarTest, AnUntouchedAdCannotProposeAnEventWhileProtectionIsOn) {
     opener->openCalendarWithDictionary(event);
     environment.runUntilIdle();
     EXPECT_TRUE(shownEditor());
+}
+
+// Protection off or not, the page proposes an event only from a tap on the ad since its last
+// question, and the page hears each refusal.
+TEST_F(CalendarTest, AnEventIsProposedOnlyFromATapSinceTheLastQuestion) {
+    opener->openCalendarWithDictionary(event);
+    environment.runUntilIdle();
+    EXPECT_FALSE(shownEditor()) << "no tap yet";
+    adView->setTouched(true);
+    for (int call = 0; call < 3; ++call) {
+        opener->openCalendarWithDictionary(event);
+    }
+    environment.runUntilIdle();
+    EXPECT_TRUE(shownEditor()) << "one from the tap, the others refused";
+    TearDown(); // the user cancels it, as at the end of every test here
+    opener->openCalendarWithDictionary(event);
+    environment.runUntilIdle();
+    EXPECT_FALSE(shownEditor()) << "none without a new tap";
+    EXPECT_EQ(recorder->errors.size(), 4u);
 }
 
 } // namespace

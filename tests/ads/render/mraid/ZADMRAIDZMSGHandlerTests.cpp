@@ -14,6 +14,7 @@
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/uikit/UIInterfaceOrientation.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/ads/render/AppOpeningLimiter.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/MRAIDErrorRecorder.h"
 #include "tests/support/ads/render/RecordingOpener.h"
@@ -45,9 +46,7 @@ protected:
     TaskEnvironment environment;
     std::shared_ptr<FullScreenStage> stage = std::make_shared<FullScreenStage>();
     std::shared_ptr<RecordingOpener> opener = RecordingOpener::init();
-    std::shared_ptr<ZADRateLimiter> appOpeningLimiter = std::make_shared<ZADRateLimiter>(
-        "app openings", ZADAdViewDelegate::kMaximumAppOpeningsPerPeriod,
-        ZADAdViewDelegate::kAppOpeningPeriod);
+    std::shared_ptr<ZADRateLimiter> appOpeningLimiter = makeAppOpeningLimiter();
     std::shared_ptr<ZADMRAIDZMSGHandler> handler =
         ZADMRAIDZMSGHandler::initWithOpenerAppOpeningLimiter(opener, appOpeningLimiter);
 };

@@ -1,11 +1,13 @@
 // The opener on a stage with a key window: the click gate of auto-click protection, the
 // confirmation of schemes that leave for a call, and the in-app browser, which opens from
 // the top-most screen when the ad's own screen is not on screen and only for web pages.
+#include "ads/core/ZADAd.h"
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADSlot+InAppPurchase.h"
 #include "ads/core/ZADSlotDelegate.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/render/adview/ZADAdView.h"
+#include "ads/render/adview/ZADAdViewDelegate.h"
 #include "ads/render/browser/ZADBrowserViewController.h"
 #include "ads/render/opener/ZADMessageComposeDelegateProxy.h"
 #include "ads/render/opener/ZADOpener.h"
@@ -13,6 +15,7 @@
 #include "ads/render/opener/ZADOpenerComposerAction.h"
 #include "ads/render/opener/ZADOpenerDelegate.h"
 #include "ads/render/opener/ZADOpenerStoreAction.h"
+#include "ads/render/opener/ZADOpenerZMSGHandler.h"
 #include "ads/render/overlays/ZADIntermission.h"
 #include "ads/render/screens/ZADAdAppAdViewDelegate.h"
 #include "ads/render/screens/ZADExpandedAdAppViewController.h"
@@ -30,8 +33,10 @@
 #include "platform/uikit/UIImageView.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ads/render/AppOpeningLimiter.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/FullScreenTest.h"
+#include "tests/support/ads/render/MRAIDErrorRecorder.h"
 
 #include <gmock/gmock.h>
 
@@ -63,6 +68,8 @@ protected:
         opener->setAdView(ZADSlotRendering::adView(*stage->slot->adViewEvents()));
     }
 
+    // The user taps the ad: a question to them may follow.
+    void tap() { ZADSlotRendering::adView(*stage->slot->adViewEvents())->setTouched(true); }
     std::vector<std::string> opened() {
         environment.runUntilIdle();
         return UIApplication::sharedApplication()->openedURLs();
@@ -146,6 +153,7 @@ TEST_F(OpenerTest, AnUntouchedAdCannotNavigateWhileProtectionIsOnAndEachBlockIsR
 
 TEST_F(OpenerTest, ACallIsConfirmedOnceAndThenOpensWithoutAsking) {
     const auto call = NSURL::URLWithString("tel:5551234");
+    tap();
     opener->openApp(call);
     auto alert = shownAlert();
     ASSERT_TRUE(alert);
@@ -158,6 +166,7 @@ TEST_F(OpenerTest, ACallIsConfirmedOnceAndThenOpensWithoutAsking) {
     ASSERT_TRUE(alert->tapButtonWithTitle("Cancel"));
     EXPECT_THAT(opened(), IsEmpty());
 
+    tap();
     opener->openApp(call);
     ASSERT_TRUE(shownAlert());
     ASSERT_TRUE(shownAlert()->tapButtonWithTitle("Call"));
@@ -173,12 +182,14 @@ TEST_F(OpenerTest, ACallIsConfirmedOnceAndThenOpensWithoutAsking) {
 // A scheme in capitals is the same scheme: the call is still confirmed first. A page's
 // endless number is cut to what an alert shows, on one line.
 TEST_F(OpenerTest, ACallInCapitalsOrWithAnEndlessNumberIsConfirmedShort) {
+    tap();
     opener->openApp(NSURL::URLWithString("TEL:5551234"));
     ASSERT_TRUE(shownAlert());
     EXPECT_EQ(shownAlert()->message(), "5551234");
     EXPECT_THAT(opened(), IsEmpty());
     ASSERT_TRUE(shownAlert()->tapButtonWithTitle("Cancel"));
 
+    tap();
     opener->openApp(NSURL::URLWithString("tel:" + std::string(300'000, '5')));
     ASSERT_TRUE(shownAlert());
     EXPECT_LE(shownAlert()->message().size(), ZADOpenerAppAction::kConfirmationTextAtMost + 3);
@@ -195,6 +206,7 @@ TEST_F(OpenerTest, TheConfirmSettingReplacesTheBuiltInSchemes) {
     EXPECT_FALSE(shownAlert());
     EXPECT_THAT(opened(), ElementsAre("tel:5551234"));
 
+    tap();
     opener->openApp(NSURL::URLWithString("sms:5551234"));
     ASSERT_TRUE(shownAlert());
     EXPECT_TRUE(shownAlert()->tapButtonWithTitle("Text"));
@@ -413,6 +425,7 @@ TEST_F(OpenerTest, TheStoreSheetShowsTheProductAndFallsBackWhenItCannotLoad) {
         SCOPED_TRACE(std::string(c.product) + (c.wait ? " waiting" : ""));
         stage->heard.clear();
         const size_t before = opened().size();
+        tap();
         opener->openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(c.product, fallback,
                                                                          c.wait);
         EXPECT_EQ(stage->root->presentedViewController() != nullptr, c.shownBeforeTheLoad);
@@ -447,6 +460,7 @@ TEST_F(OpenerTest, AStoreSheetFetchedAheadServesOneClick) {
     environment.runUntilIdle();
     std::shared_ptr<UIViewController> first;
     for (int click = 0; click < 2; ++click) {
+        tap();
         opener->openInAppStoreWithProductIDFallbackURLShouldWaitForFetch("42", nullptr, true);
         auto sheet = stage->root->presentedViewController();
         EXPECT_EQ(sheet != nullptr, click == 0) << click;
@@ -471,6 +485,7 @@ TEST_F(OpenerTest, OnlySoManyStoreSheetsAreKeptAndNoneIsLoadedTwice) {
     };
     // Whether a click that waits for the load finds the sheet kept: it shows at once.
     const auto isKept = [&](size_t product) {
+        tap();
         opener->openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(std::to_string(product),
                                                                          nullptr, true);
         const bool atOnce = stage->root->presentedViewController() != nullptr;
@@ -507,6 +522,7 @@ TEST_F(OpenerTest, OnlySoManyStoreSheetsAreKeptAndNoneIsLoadedTwice) {
 // Mail and message links fill their composers as the links say; the composer's end takes
 // it down through its proxy (the slot's intermission ends) and lets its delegate proxy go.
 TEST_F(OpenerTest, MailAndMessageLinksFillTheirComposersWhichTheirEndTakesDown) {
+    tap();
     opener->openEmailComposer(NSURL::URLWithString(
         "mailto:a@x.test,b@x.test?cc=c1@x.test,c2@x.test&Subject=Hi%20there&body=Hello"));
     auto mail = std::dynamic_pointer_cast<MFMailComposeViewController>(
@@ -534,6 +550,7 @@ TEST_F(OpenerTest, MailAndMessageLinksFillTheirComposersWhichTheirEndTakesDown) 
     EXPECT_TRUE(mailGone.expired());
 
     // Without a "?" the whole text is the address; a message link's numbers are split.
+    tap();
     opener->openSmsComposer(NSURL::URLWithString("sms:5551,5552?body=See%20you"));
     auto message = std::dynamic_pointer_cast<MFMessageComposeViewController>(
         stage->root->presentedViewController());
@@ -547,6 +564,7 @@ TEST_F(OpenerTest, MailAndMessageLinksFillTheirComposersWhichTheirEndTakesDown) 
     EXPECT_FALSE(stage->root->presentedViewController());
     EXPECT_FALSE(message->messageComposeDelegate());
 
+    tap();
     opener->openEmailComposer(NSURL::URLWithString("mailto:solo@x.test"));
     mail = std::dynamic_pointer_cast<MFMailComposeViewController>(
         stage->root->presentedViewController());
@@ -564,6 +582,7 @@ TEST_F(OpenerTest, AComposerWaitsWhileTheAdsScreenTakesNoTouches) {
     auto screen = ZADViewController::init();
     screen->view()->setUserInteractionEnabled(false);
     opener->setViewController(screen);
+    tap();
     opener->openSmsComposer(NSURL::URLWithString("sms:5551"));
     environment.fastForwardBy(1);
     EXPECT_FALSE(stage->root->presentedViewController());
@@ -675,6 +694,170 @@ TEST_F(OpenerTest, TheDelegateHearsWhetherAClickLeftOrOpenedInside) {
     takeDownScreenLeftUp(
         std::static_pointer_cast<ZADBrowserViewController>(stage->root->presentedViewController()),
         environment);
+}
+
+// The page's "open" calls as the opener takes them (mraid.open sends "browser"): the page
+// hears of each refusal, and only an opening let through takes a place under the cap.
+class PageOpenTest : public OpenerTest {
+protected:
+    void SetUp() override {
+        OpenerTest::SetUp();
+        stage->loadReadyAd(environment);
+        opener->setAdView(ZADSlotRendering::adView(*stage->slot->adViewEvents()));
+        stage->slot->ad()->setMRAIDEventHandler(recorder);
+    }
+    void open(const std::string& URL) {
+        handler->handleNotificationAdView(
+            ZADNotification::initWithNameParameters("open", {{"a", "browser"}, {"u", URL}}),
+            nullptr);
+        environment.runUntilIdle();
+    }
+    // How many questions are before the user: an alert, a screen over the root's.
+    size_t questionsUp() const {
+        size_t up = shownAlert() ? 1 : 0;
+        for (auto screen = stage->root->presentedViewController(); screen;
+             screen = screen->presentedViewController()) {
+            ++up;
+        }
+        return up;
+    }
+    // The user answers the question up: cancels it, or is done with it.
+    void answer() {
+        if (auto alert = shownAlert()) {
+            alert->tapButtonWithTitle("Cancel");
+        } else if (auto mail = std::dynamic_pointer_cast<MFMailComposeViewController>(
+                       stage->root->presentedViewController())) {
+            mail->mailComposeDelegate()->mailComposeControllerDidFinishWithResultError(
+                *mail, MFMailComposeResult::Cancelled, nullptr);
+        } else if (auto message = std::dynamic_pointer_cast<MFMessageComposeViewController>(
+                       stage->root->presentedViewController())) {
+            message->messageComposeDelegate()->messageComposeViewControllerDidFinishWithResult(
+                *message, MessageComposeResult::Cancelled);
+        } else if (auto sheet = std::dynamic_pointer_cast<SKStoreProductViewController>(
+                       stage->root->presentedViewController())) {
+            sheet->finish();
+        }
+        environment.fastForwardBy(1);
+    }
+
+    std::shared_ptr<MRAIDErrorRecorder> recorder = std::make_shared<MRAIDErrorRecorder>();
+    std::shared_ptr<ZADRateLimiter> appOpeningLimiter = makeAppOpeningLimiter();
+    std::shared_ptr<ZADOpenerZMSGHandler> handler =
+        ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener, appOpeningLimiter);
+};
+
+// With auto-click protection off too, a page cannot ask the user anything without a tap:
+// each question comes from a tap on the ad since the last one (with protection on, one tap
+// lets one through, not a stream), and never over another.
+TEST_F(PageOpenTest, AQuestionComesOnlyFromATapSinceTheLastOneAndNeverOverAnother) {
+    serveEveryItem();
+    for (bool protection : {false, true}) {
+        for (const char* link :
+             {"tel:5551234", "mailto:a@x.test", "sms:5551", "itms-apps://apps.test/app/id42"}) {
+            SCOPED_TRACE(std::string(link) + (protection ? " protection on" : " protection off"));
+            // Each link on a slot of its own: the slot keeps what its ads asked.
+            stage = std::make_shared<ClickStage>();
+            opener = ZADOpener::init();
+            handler =
+                ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener, appOpeningLimiter);
+            SetUp();
+            opener->setAutoClickProtection(
+                ZADAutoClickProtection::initWithDictionary({{"enable_protection", protection}}));
+            recorder->errors.clear();
+            environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+
+            open(link);
+            EXPECT_EQ(questionsUp(), 0u) << "no tap yet";
+            tap();
+            open(link);
+            EXPECT_EQ(questionsUp(), 1u) << "the tap's question";
+            open(link);
+            EXPECT_EQ(questionsUp(), 1u) << "a second without a tap";
+            tap();
+            open(link);
+            EXPECT_EQ(questionsUp(), 1u) << "a tapped one over the first";
+            answer();
+            EXPECT_EQ(questionsUp(), 0u);
+            // The tap made while the first was up came after it: it lets one more through.
+            open(link);
+            EXPECT_EQ(questionsUp(), 1u) << "after the answer";
+            answer();
+            open(link);
+            EXPECT_EQ(questionsUp(), 0u) << "once more without a tap";
+            EXPECT_EQ(recorder->errors.size(), 4u) << ::testing::PrintToString(recorder->errors);
+            EXPECT_THAT(opened(), IsEmpty());
+            EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"),
+                      std::string(link).starts_with("tel") ? 0 : 2);
+        }
+    }
+}
+
+// Opens refused for want of a tap do not use up the cap: the user's tap still opens.
+TEST_F(PageOpenTest, RefusedOpensTakeNoPlaceUnderTheCap) {
+    const size_t cap = ZADAdViewDelegate::kMaximumAppOpeningsPerPeriod;
+    for (bool protection : {true, false}) {
+        SCOPED_TRACE(protection ? "protection on" : "protection off");
+        opener->setAutoClickProtection(
+            ZADAutoClickProtection::initWithDictionary({{"enable_protection", protection}}));
+        environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+        recorder->errors.clear();
+        for (size_t i = 0; i < cap * 2; ++i) {
+            open("tel:5551234");
+        }
+        EXPECT_EQ(questionsUp(), 0u);
+        EXPECT_EQ(recorder->errors.size(), cap * 2);
+        tap();
+        open("tel:5551234");
+        EXPECT_EQ(questionsUp(), 1u);
+        answer();
+    }
+    // What the cap refuses is heard too.
+    environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+    recorder->errors.clear();
+    for (size_t i = 0; i < cap * 2; ++i) {
+        tap();
+        open("https://land.test/p");
+        if (auto browser = std::dynamic_pointer_cast<ZADBrowserViewController>(
+                stage->root->presentedViewController())) {
+            browser->relinquishScreenWithCompletion(nullptr);
+            environment.runUntilIdle();
+        }
+    }
+    EXPECT_THAT(
+        recorder->errors,
+        std::vector<std::string>(cap, std::string("open: ") + ZADOpener::kTooManyOpeningsMessage));
+}
+
+// A link no application here opens (a script, a file, inline data) opens nothing, and the
+// page waiting on its call hears so.
+TEST_F(PageOpenTest, ALinkNoApplicationOpensIsHeardAsAnError) {
+    for (const char* link :
+         {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,hi", "nosuchapp://x"}) {
+        SCOPED_TRACE(link);
+        recorder->errors.clear();
+        tap();
+        open(link);
+        EXPECT_EQ(recorder->errors.size(), 1u);
+        EXPECT_EQ(questionsUp(), 0u);
+    }
+    EXPECT_THAT(opened(), IsEmpty());
+    EXPECT_THAT(stage->heard, IsEmpty());
+
+    // A page asking for them without end hears each refusal, and the log has a few lines.
+    environment.fastForwardBy(ZADOpenerAppAction::kCannotOpenLinesPeriod);
+    CapturedLog log;
+    recorder->errors.clear();
+    const size_t flood = ZADAdViewDelegate::kMaximumAppOpeningsPerPeriod * 4;
+    for (size_t i = 0; i < flood; ++i) {
+        open("javascript:" + std::to_string(i));
+    }
+    EXPECT_EQ(recorder->errors.size(), flood);
+    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                            [](const std::string& line) {
+                                return line.find("no application here opens \"") !=
+                                       std::string::npos;
+                            }),
+              static_cast<long>(ZADOpenerAppAction::kMaximumCannotOpenLinesPerPeriod));
 }
 
 // A banner expands into a screen of its own: its ad view moves there and a picture of it

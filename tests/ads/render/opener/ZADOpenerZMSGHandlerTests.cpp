@@ -8,6 +8,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/AppOpeningLimiter.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/MRAIDErrorRecorder.h"
 #include "tests/support/ads/render/RecordingOpener.h"
@@ -43,9 +44,7 @@ protected:
     TaskEnvironment environment;
     std::shared_ptr<RecordingOpener> opener = RecordingOpener::init();
     // As an ad-view delegate's.
-    std::shared_ptr<ZADRateLimiter> appOpeningLimiter = std::make_shared<ZADRateLimiter>(
-        "app openings", ZADAdViewDelegate::kMaximumAppOpeningsPerPeriod,
-        ZADAdViewDelegate::kAppOpeningPeriod);
+    std::shared_ptr<ZADRateLimiter> appOpeningLimiter = makeAppOpeningLimiter();
     std::shared_ptr<ZADOpenerZMSGHandler> handler =
         ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener, appOpeningLimiter);
 };
@@ -75,6 +74,13 @@ TEST_F(OpenerZMSGHandlerTest, EachOpenActionBecomesItsOpenerCall) {
          {{"a", "browser"}, {"u", store + "/app/id1234567890123456789"}},
          {"app " + store + "/app/id1234567890123456789"}},
         {"open", {{"a", "browser"}, {"u", "myapp://id42"}}, {"app myapp://id42"}},
+        // A deeplink+ link goes as the same link tapped in the page: to the app it names
+        // (none here opens shop://, so to its fallback).
+        {"open",
+         {{"a", "browser"},
+          {"u", "deeplink+://navigate?primaryUrl=shop%3A%2F%2Fitem&fallbackUrl=https%3A%2F%2Fland."
+                "test%2Fitem"}},
+         {"app https://land.test/item"}},
         {"open", {{"a", "video"}, {"u", "tel:5551234"}}, {"browser/30 tel:5551234"}},
         {"open", {{"a", "webapp"}, {"u", u}, {"custom_close", "1"}}, {"webapp/30/custom " + u}},
         {"open", {{"a", "webapp"}, {"html", "<b>x</b>"}, {"o", "l"}}, {"webapp/24 <b>x</b>"}},

@@ -1,5 +1,6 @@
 // An opener that records what the engine asks it to open, as "<action> <URL>", instead
-// of opening anything.
+// of opening anything. It lets every call through its checks, so each one asked under a
+// page's cap takes its place there (and is not recorded when the cap refuses it).
 #pragma once
 
 #include "ads/render/mraid/ZADMRAIDResizeProperties.h"
@@ -26,7 +27,7 @@ public:
         record("store/" + productID + (shouldWaitForFetch ? "/wait" : ""), fallbackURL);
     }
     void fetchInAppStoreForProductID(const std::string& productID) override {
-        calls.push_back("fetch " + productID);
+        note("fetch " + productID);
     }
     void openInAppPurchaseQuantityReportingURLStringFormats(
         const std::string& productID, long quantity,
@@ -35,7 +36,7 @@ public:
         for (const auto& format : reportingURLStringFormats) {
             call += " " + format;
         }
-        calls.push_back(call);
+        note(call);
     }
     void openWebAppSupportedOrientationsUsingCustomClose(const std::shared_ptr<NSURL>& URL,
                                                          unsigned orientations,
@@ -45,18 +46,16 @@ public:
     void openWebAppWithHTMLSupportedOrientationsUsingCustomClose(const std::string& HTML,
                                                                  unsigned orientations,
                                                                  bool useCustomClose) override {
-        calls.push_back("webapp/" + std::to_string(orientations) +
-                        (useCustomClose ? "/custom " : " ") + HTML);
+        note("webapp/" + std::to_string(orientations) + (useCustomClose ? "/custom " : " ") + HTML);
     }
     void expandToWebAppWithSupportedOrientationsUsingCustomClose(unsigned orientations,
                                                                  bool useCustomClose) override {
-        calls.push_back("expand/" + std::to_string(orientations) +
-                        (useCustomClose ? "/custom" : ""));
+        note("expand/" + std::to_string(orientations) + (useCustomClose ? "/custom" : ""));
     }
     void openSmsComposer(const std::shared_ptr<NSURL>& URL) override { record("sms", URL); }
     void openWebAppWithResizeProperties(
         const std::shared_ptr<ZADMRAIDResizeProperties>& properties) override {
-        calls.push_back("resize " + (properties ? properties->description() : "(null)"));
+        note("resize " + (properties ? properties->description() : "(null)"));
     }
     void openPromptToStorePictureAtURL(const std::shared_ptr<NSURL>& URL) override {
         record("picture", URL);
@@ -66,13 +65,18 @@ public:
         for (const auto& [key, value] : dictionary) {
             call += " " + key + "=" + value;
         }
-        calls.push_back(call);
+        note(call);
     }
 
     std::vector<std::string> calls;
 
 private:
     void record(const std::string& action, const std::shared_ptr<NSURL>& URL) {
-        calls.push_back(action + " " + (URL ? URL->absoluteString() : "(null)"));
+        note(action + " " + (URL ? URL->absoluteString() : "(null)"));
+    }
+    void note(std::string call) {
+        if (admitUnderCallsCap()) {
+            calls.push_back(std::move(call));
+        }
     }
 };
