@@ -115,7 +115,8 @@ public:
     void receiveMemoryWarning();
     // Tells the delegate and observers, saves the user defaults and stops the main run
     // loop; UIApplicationMain then returns the exit code. UIApplicationMain terminates on
-    // SIGTERM and SIGINT with this base plus the signal's number (143, 130).
+    // SIGTERM, SIGINT and SIGHUP with this base plus the signal's number (143, 130, 129),
+    // and the process then dies by the signal.
     static constexpr int kExitStatusOfSignalBase = 128;
     void terminate(int exitCode);
     int exitCode() const { return exitCode_; }
