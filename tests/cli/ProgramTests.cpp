@@ -212,6 +212,23 @@ protected:
         }
     }
 
+    // A library of three photos under dir_ / "library", and the scenario's lines that make a
+    // collage of them and bring up its Share sheet, up to its Save.
+    std::string threePhotosToTheSaveButton() {
+        for (int i = 0; i < 3; ++i) {
+            writeBytes(
+                (dir_ / "library" / "nature" / ("photo" + std::to_string(i) + ".jpg")).string(),
+                photoJpeg(64, 48));
+        }
+        return "wait-for \"ZevaraDer\"\ntap \"ZevaraDer\"\n"
+               "wait-for-screen ImagePickerViewController\n"
+               "wait-for \"Recently Added\"\ntap \"Recently Added\"\nwait 0.6\n"
+               "wait-for \"nature\"\ntap \"nature\"\nwait 1.5\n"
+               "tap-at 46 112\ntap-at 140 112\ntap-at 235 112\nwait-for \"Make\"\n"
+               "tap \"Make\"\nwait-for-screen MixPhotosEditViewController\nwait 1.5\n"
+               "tap \"Share\"\nwait-for-alert \"Save\"\n";
+    }
+
     ProgramRun runScript(const std::string& script) {
         return run("--home '" + home_.string() + "' --script '" + writeScript(script).string() +
                    "'");
@@ -270,18 +287,10 @@ TEST_F(ProgramTest, ASecondLaunchKeepsStoredValues) {
 // views in place of the one the end stopped.
 TEST_F(ProgramTest, ARelaunchEndsTheAppAsAnExitDoes) {
     const fs::path library = dir_ / "library";
-    for (int i = 0; i < 3; ++i) {
-        writeBytes((library / "nature" / ("photo" + std::to_string(i) + ".jpg")).string(),
-                   photoJpeg(64, 48));
-    }
-    const fs::path script = writeScript(
-        "wait-for \"ZevaraDer\"\ntap \"ZevaraDer\"\nwait-for-screen ImagePickerViewController\n"
-        "wait-for \"Recently Added\"\ntap \"Recently Added\"\nwait 0.6\n"
-        "wait-for \"nature\"\ntap \"nature\"\nwait 1.5\n"
-        "tap-at 46 112\ntap-at 140 112\ntap-at 235 112\nwait-for \"Make\"\ntap \"Make\"\n"
-        "wait-for-screen MixPhotosEditViewController\nwait 1.5\n"
-        "tap \"Share\"\nwait-for-alert \"Save\"\nalert \"Save\"\nwait 0.4\nrelaunch\n"
-        "wait-for-event \"ad: core page \" 60\nexpect-screen MainViewController\n");
+    const fs::path script =
+        writeScript(threePhotosToTheSaveButton() + "alert \"Save\"\nwait 0.4\nrelaunch\n"
+                                                   "wait-for-event \"ad: core page \" 60\n"
+                                                   "expect-screen MainViewController\n");
     ProgramRun result = run("--home '" + home_.string() + "' --library '" + library.string() +
                             "' --screen 375x667@4 --script '" + script.string() + "'");
     ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
@@ -785,23 +794,57 @@ TEST_F(ProgramTest, CtrlCEndsTheShellLoopAroundTheProgram) {
     EXPECT_EQ(result.out.find("went on"), std::string::npos) << result.out;
 }
 
+// A signal that comes as a relaunch ends the app (the end's first line printed before the
+// relaunch's own) is neither lost to the program started again nor kills it before it
+// handles signals: the program dies by it, in the old process or in the new one after its
+// end, every round.
+TEST_F(ProgramTest, ASignalAroundARelaunchEndsTheProgramByIt) {
+    const fs::path script = writeScript("config\nrelaunch\nconfig\nwait 60\n");
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ProgramRun result =
+            runUntilThenSignal("--home '" + home_.string() + "' --script '" + script.string() + "'",
+                               "config vazerNativeExpressAdID", SIGINT);
+        EXPECT_EQ(result.killedBy, SIGINT) << "exit code " << result.exitCode << "\n" << result.err;
+    }
+}
+
+// Save tapped just before the app ends, while its sheet is still going away: the picture is
+// saved all the same, whatever ends the app (the scenario, a relaunch, a signal).
+TEST_F(ProgramTest, ASaveTappedJustBeforeTheEndIsSaved) {
+    const fs::path library = dir_ / "library";
+    const std::string save = threePhotosToTheSaveButton() + "alert \"Save\"\n";
+    const struct {
+        const char* what;
+        std::string scenarioEnd;
+        int signal;
+    } cases[] = {
+        {"the scenario's end", "", 0},
+        {"a relaunch", "relaunch\nexpect-screen MainViewController\n", 0},
+        {"SIGTERM", "wait 60\n", SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home_);
+        const std::string arguments = "--home '" + home_.string() + "' --library '" +
+                                      library.string() + "' --script '" +
+                                      writeScript(save + c.scenarioEnd).string() + "'";
+        ProgramRun result = c.signal ? runUntilThenSignal(arguments, "alert-button: Save", c.signal)
+                                     : run(arguments);
+        EXPECT_TRUE(fs::exists(home_ / "Album" / "IMG_0001.png")) << result.out << result.err;
+        EXPECT_NE(result.out.find("saved: " + (home_ / "Album" / "IMG_0001.png").string()),
+                  std::string::npos)
+            << result.out;
+    }
+}
+
 // A save held up (another process holds the album's lock) holds the end for its bound; a
 // second signal meanwhile ends the program at once, whatever began the end: the scenario's
 // own end or the first signal. Nothing is left of the end after it (the end's bound would
 // have named the save as left unfinished).
 TEST_F(ProgramTest, ASecondSignalEndsAnEndHeldByASaveAtOnce) {
     const fs::path library = dir_ / "library";
-    for (int i = 0; i < 3; ++i) {
-        writeBytes((library / "nature" / ("photo" + std::to_string(i) + ".jpg")).string(),
-                   photoJpeg(64, 48));
-    }
-    const std::string pick =
-        "wait-for \"ZevaraDer\"\ntap \"ZevaraDer\"\nwait-for-screen ImagePickerViewController\n"
-        "wait-for \"Recently Added\"\ntap \"Recently Added\"\nwait 0.6\n"
-        "wait-for \"nature\"\ntap \"nature\"\nwait 1.5\n"
-        "tap-at 46 112\ntap-at 140 112\ntap-at 235 112\nwait-for \"Make\"\ntap \"Make\"\n"
-        "wait-for-screen MixPhotosEditViewController\nwait 1.5\n"
-        "tap \"Share\"\nwait-for-alert \"Save\"\nalert \"Save\"\nwait 1\n";
+    const std::string pick = threePhotosToTheSaveButton() + "alert \"Save\"\nwait 1\n";
     const std::string heldEnd = "GlobalThreadPool: a task is still running at exit";
     const struct {
         const char* what;
