@@ -312,7 +312,9 @@ void UIApplication::terminate(int exitCode) {
         delegate_->applicationWillTerminate(*this);
     }
     post(UIApplicationWillTerminateNotification);
-    NSUserDefaults::standardUserDefaults()->synchronize();
+    // On the pool, whose end carries it out and bounds the wait for it with every other
+    // write's (ProcessEnd): on the main thread, a write held up would hold the end for ever.
+    NSUserDefaults::standardUserDefaults()->synchronizeInBackground();
     NSRunLoop::mainRunLoop().stop();
 }
 
