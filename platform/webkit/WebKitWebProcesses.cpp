@@ -15,8 +15,10 @@
 
 namespace {
 
-// How the kernel names WebKit's web processes (their command, cut to 15 bytes).
+// How the kernel names WebKit's web processes and its network process (their commands,
+// cut to 15 bytes).
 constexpr std::string_view kWebProcessCommand = "WebKitWebProces";
+constexpr std::string_view kNetworkProcessCommand = "WebKitNetworkPr";
 
 // The whole of a file under /proc into `text` (cleared first); false when it cannot be
 // opened. Read by plain calls into a reused buffer: a scan reads one file for each thread
@@ -63,10 +65,14 @@ template <class Number> std::optional<Number> numberIn(std::string_view field) {
     return number;
 }
 
-// The child `pid` as a running web process of ours, read from its stat line: "PID (COMMAND)
-// STATE PPID ..." with the start time its 22nd field (the command may hold blanks and
-// brackets, so the fields are counted from its closing bracket).
-std::optional<WebKitWebProcesses::Process> runningWebProcess(pid_t pid, std::string& buffer) {
+enum class Kinds { WebProcesses, AllOfWebKit };
+
+// The child `pid` as a running web process of ours (or, for AllOfWebKit, the network
+// process too), read from its stat line: "PID (COMMAND) STATE PPID ..." with the start time
+// its 22nd field (the command may hold blanks and brackets, so the fields are counted from
+// its closing bracket).
+std::optional<WebKitWebProcesses::Process> runningWebProcess(pid_t pid, std::string& buffer,
+                                                             Kinds kinds = Kinds::WebProcesses) {
     const std::string path = "/proc/" + std::to_string(pid) + "/stat";
     if (!readInto(path.c_str(), buffer)) {
         return std::nullopt;
@@ -74,8 +80,12 @@ std::optional<WebKitWebProcesses::Process> runningWebProcess(pid_t pid, std::str
     const std::string_view stat = buffer;
     const size_t open = stat.find('(');
     const size_t close = stat.rfind(')');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open ||
-        stat.substr(open + 1, close - open - 1) != kWebProcessCommand) {
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
+        return std::nullopt;
+    }
+    const std::string_view command = stat.substr(open + 1, close - open - 1);
+    if (command != kWebProcessCommand &&
+        (kinds != Kinds::AllOfWebKit || command != kNetworkProcessCommand)) {
         return std::nullopt;
     }
     size_t at = close + 1;
@@ -92,11 +102,9 @@ std::optional<WebKitWebProcesses::Process> runningWebProcess(pid_t pid, std::str
     return WebKitWebProcesses::Process{pid, *startTime};
 }
 
-} // namespace
-
-std::vector<WebKitWebProcesses::Process> WebKitWebProcesses::running() {
-    // Each thread lists the children it started.
-    std::vector<Process> processes;
+// The running children of `kinds`: each thread lists the children it started.
+std::vector<WebKitWebProcesses::Process> runningOf(Kinds kinds) {
+    std::vector<WebKitWebProcesses::Process> processes;
     const std::string tasks = "/proc/" + std::to_string(getpid()) + "/task/";
     DIR* threads = opendir(tasks.c_str());
     if (!threads) {
@@ -120,13 +128,19 @@ std::vector<WebKitWebProcesses::Process> WebKitWebProcesses::running() {
             if (!pid) {
                 continue;
             }
-            if (auto process = runningWebProcess(*pid, stat)) {
+            if (auto process = runningWebProcess(*pid, stat, kinds)) {
                 processes.push_back(*process);
             }
         }
     }
     closedir(threads);
     return processes;
+}
+
+} // namespace
+
+std::vector<WebKitWebProcesses::Process> WebKitWebProcesses::running() {
+    return runningOf(Kinds::WebProcesses);
 }
 
 bool WebKitWebProcesses::isRunning(const Process& process) {
@@ -147,14 +161,20 @@ WebKitWebProcesses::startedBetween(const std::vector<Process>& before,
 }
 
 void WebKitWebProcesses::endAll() {
-    std::vector<Process> left = running();
+    // The network process too: left to end when it finds this process gone, it would
+    // outlive the program.
+    std::vector<Process> left = runningOf(Kinds::AllOfWebKit);
     for (const auto& process : left) {
         kill(process.pid, SIGKILL);
     }
     // Killed processes are gone within milliseconds.
     constexpr int kPollMilliseconds = 5;
+    std::string stat;
     for (int waited = 0; waited < kEndTimeLimitMilliseconds; waited += kPollMilliseconds) {
-        std::erase_if(left, [](const Process& process) { return !isRunning(process); });
+        std::erase_if(left, [&stat](const Process& process) {
+            const auto now = runningWebProcess(process.pid, stat, Kinds::AllOfWebKit);
+            return !now || !(*now == process);
+        });
         if (left.empty()) {
             return;
         }

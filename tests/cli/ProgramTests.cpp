@@ -24,6 +24,7 @@
 #include <string_view>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
@@ -876,6 +877,49 @@ TEST_F(ProgramTest, ASecondSignalEndsAnEndHeldByASaveAtOnce) {
         EXPECT_EQ(result.out.find("FileWriteScope: left unfinished"), std::string::npos)
             << result.out;
     }
+}
+
+// The processes of this one that run (ended ones waiting to be reaped left out): their pid
+// and their command as the kernel names it.
+std::map<pid_t, std::string> runningChildren() {
+    std::map<pid_t, std::string> running;
+    for (const auto& thread : fs::directory_iterator("/proc/self/task")) {
+        std::istringstream children(readFile(thread.path() / "children"));
+        for (pid_t pid; children >> pid;) {
+            const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+            const size_t open = stat.find('('), close = stat.rfind(')');
+            if (open < close && close + 2 < stat.size() && stat[close + 2] != 'Z') {
+                running[pid] = stat.substr(open + 1, close - open - 1);
+            }
+        }
+    }
+    return running;
+}
+
+// The program has ended every process it started (WebKit's network process too) by the time
+// it exits: none is left to the one that started it, as this test takes what the program
+// leaves behind (a subreaper).
+TEST_F(AdProgramTest, EveryProcessTheProgramStartedHasEndedWhenItExits) {
+    const auto before = runningChildren();
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    std::vector<std::string> left;
+    for (int round = 0; round < 8; ++round) {
+        ProgramRun result = runScriptWithAds("ad-load banner 320x50 default\n"
+                                             "wait-for-event \"ad: received default\" 60\n");
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        for (const auto& [pid, command] : runningChildren()) {
+            if (!before.contains(pid)) {
+                left.push_back(command);
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+        // Reaped here too: what ended by itself once the program had gone.
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_TRUE(left.empty()) << left.size() << " left, the first " << left.front();
 }
 
 // An ad network's own script in the banner container: its 320-point creative stands centred
