@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,14 +67,18 @@ template <class Number> std::optional<Number> numberIn(std::string_view field) {
     return number;
 }
 
-enum class Kinds { WebProcesses, AllOfWebKit };
+// Which commands a scan takes.
+using Accepts = std::function<bool(std::string_view command)>;
 
-// The child `pid` as a running web process of ours (or, for AllOfWebKit, the network
-// process too), read from its stat line: "PID (COMMAND) STATE PPID ..." with the start time
-// its 22nd field (the command may hold blanks and brackets, so the fields are counted from
-// its closing bracket).
-std::optional<WebKitWebProcesses::Process> runningWebProcess(pid_t pid, std::string& buffer,
-                                                             Kinds kinds = Kinds::WebProcesses) {
+bool isWebProcess(std::string_view command) {
+    return command == kWebProcessCommand;
+}
+
+// The child `pid` as a running process of ours whose command `accepts` takes, read from its
+// stat line: "PID (COMMAND) STATE PPID ..." with the start time its 22nd field (the command
+// may hold blanks and brackets, so the fields are counted from its closing bracket).
+std::optional<WebKitWebProcesses::Process> runningChild(pid_t pid, std::string& buffer,
+                                                        const Accepts& accepts) {
     const std::string path = "/proc/" + std::to_string(pid) + "/stat";
     if (!readInto(path.c_str(), buffer)) {
         return std::nullopt;
@@ -80,12 +86,8 @@ std::optional<WebKitWebProcesses::Process> runningWebProcess(pid_t pid, std::str
     const std::string_view stat = buffer;
     const size_t open = stat.find('(');
     const size_t close = stat.rfind(')');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
-        return std::nullopt;
-    }
-    const std::string_view command = stat.substr(open + 1, close - open - 1);
-    if (command != kWebProcessCommand &&
-        (kinds != Kinds::AllOfWebKit || command != kNetworkProcessCommand)) {
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open ||
+        !accepts(stat.substr(open + 1, close - open - 1))) {
         return std::nullopt;
     }
     size_t at = close + 1;
@@ -102,8 +104,9 @@ std::optional<WebKitWebProcesses::Process> runningWebProcess(pid_t pid, std::str
     return WebKitWebProcesses::Process{pid, *startTime};
 }
 
-// The running children of `kinds`: each thread lists the children it started.
-std::vector<WebKitWebProcesses::Process> runningOf(Kinds kinds) {
+// The running children whose command `accepts` takes: each thread lists the children it
+// started.
+std::vector<WebKitWebProcesses::Process> runningChildren(const Accepts& accepts) {
     std::vector<WebKitWebProcesses::Process> processes;
     const std::string tasks = "/proc/" + std::to_string(getpid()) + "/task/";
     DIR* threads = opendir(tasks.c_str());
@@ -128,7 +131,7 @@ std::vector<WebKitWebProcesses::Process> runningOf(Kinds kinds) {
             if (!pid) {
                 continue;
             }
-            if (auto process = runningWebProcess(*pid, stat, kinds)) {
+            if (auto process = runningChild(*pid, stat, accepts)) {
                 processes.push_back(*process);
             }
         }
@@ -140,12 +143,12 @@ std::vector<WebKitWebProcesses::Process> runningOf(Kinds kinds) {
 } // namespace
 
 std::vector<WebKitWebProcesses::Process> WebKitWebProcesses::running() {
-    return runningOf(Kinds::WebProcesses);
+    return runningChildren(&isWebProcess);
 }
 
 bool WebKitWebProcesses::isRunning(const Process& process) {
     std::string stat;
-    const auto now = runningWebProcess(process.pid, stat);
+    const auto now = runningChild(process.pid, stat, &isWebProcess);
     return now && *now == process;
 }
 
@@ -161,18 +164,31 @@ WebKitWebProcesses::startedBetween(const std::vector<Process>& before,
 }
 
 void WebKitWebProcesses::endAll() {
-    // The network process too: left to end when it finds this process gone, it would
-    // outlive the program.
-    std::vector<Process> left = runningOf(Kinds::AllOfWebKit);
+    // The network process too, which would otherwise end only when it finds this process
+    // gone; and a child that still bears the name of one of this process's threads, one
+    // forked and not yet the program it execs (a web process starting, which would find
+    // the display gone).
+    std::vector<std::string> threadNames;
+    std::string name;
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (readInto((thread.path() / "comm").c_str(), name) && !name.empty()) {
+            threadNames.push_back(name.substr(0, name.size() - 1)); // without its line break
+        }
+    }
+    std::vector<Process> left = runningChildren([&threadNames](std::string_view command) {
+        return isWebProcess(command) || command == kNetworkProcessCommand ||
+               std::find(threadNames.begin(), threadNames.end(), command) != threadNames.end();
+    });
     for (const auto& process : left) {
         kill(process.pid, SIGKILL);
     }
     // Killed processes are gone within milliseconds.
     constexpr int kPollMilliseconds = 5;
     std::string stat;
+    const Accepts whatever = [](std::string_view) { return true; };
     for (int waited = 0; waited < kEndTimeLimitMilliseconds; waited += kPollMilliseconds) {
-        std::erase_if(left, [&stat](const Process& process) {
-            const auto now = runningWebProcess(process.pid, stat, Kinds::AllOfWebKit);
+        std::erase_if(left, [&](const Process& process) {
+            const auto now = runningChild(process.pid, stat, whatever);
             return !now || !(*now == process);
         });
         if (left.empty()) {

@@ -26,7 +26,8 @@ public:
     // Those of `after` not in `before`.
     static std::vector<Process> startedBetween(const std::vector<Process>& before,
                                                const std::vector<Process>& after);
-    // Kills every one that runs, and WebKit's network process, and waits, at most
+    // Kills every one that runs (and one forked to become one), and WebKit's network
+    // process, and waits, at most
     // kEndTimeLimitMilliseconds, for them to be gone: at the program's end, before the X
     // server they draw on stops, so that none outlives the program. WebKit ends a
     // view's process only once the process has finished starting; one still starting (a

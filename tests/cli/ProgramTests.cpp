@@ -908,7 +908,8 @@ TEST_F(AdProgramTest, EveryProcessTheProgramStartedHasEndedWhenItExits) {
                                              "wait-for-event \"ad: received default\" 60\n");
         EXPECT_EQ(result.exitCode, 0) << result.err;
         for (const auto& [pid, command] : runningChildren()) {
-            if (!before.contains(pid)) {
+            // The sanitizers' symbolizer is theirs, not the program's.
+            if (!before.contains(pid) && command != "llvm-symbolizer") {
                 left.push_back(command);
                 kill(pid, SIGKILL);
                 waitpid(pid, nullptr, 0);
