@@ -139,8 +139,9 @@ ErrorOr<ProgramOptions> ProgramOptions::parse(int argc, char** argv, const std::
     app.footer("Every screen shown, alert, opened URL and saved file is printed as one line.\n"
                "The scenario's commands are listed in docs/scenarios.md.\n"
                "Exit status: 0 when the scenario ends, 1 when a check of the scenario\n"
-               "fails, 2 for a malformed option or scenario; 143 after SIGTERM and 130\n"
-               "after SIGINT, which end the app as its scenario's end does.");
+               "fails, 2 for a malformed option or scenario. SIGTERM, SIGINT and SIGHUP\n"
+               "end the app as its scenario's end does, then the program dies by that\n"
+               "signal (a shell reports 143, 130, 129); a second one ends it at once.");
 
     const auto text = [&app](const char* name, std::string& value, const std::string& type,
                              const std::string& description) {

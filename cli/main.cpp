@@ -12,6 +12,7 @@
 #include "harness/ads/ScenarioZEZBannerLoads.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/NSRunLoop.h"
+#include "platform/base/TerminationSignals.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -155,6 +156,9 @@ void addAppCommands(ScenarioRunner& runner) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The signals that end the program are handled before any thread starts (each inherits
+    // the mask), and one a relaunch held across its exec comes in here.
+    TerminationSignals::install();
     // The main run loop is made here, before any other thread starts: the thread that makes
     // it is the main one, and a worker posting to it first (the ad server's host looked up
     // on the pool) would otherwise take that place.

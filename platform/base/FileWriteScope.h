@@ -1,5 +1,5 @@
 // Held by work that writes a file, from its start to its last rename. A process that has to
-// end with a thread of ours still running (ProcessEnd::endIfThreadLeftRunning) lets every
+// end with a thread of ours still running (ProcessEnd::endIfCannotReturn) lets every
 // such work under way finish first and lets none begin after, so that no file (an album
 // photo, the preferences, a cache) is left half-written by the end. The wait is bounded: a
 // write that never ends (a lock that is never let go) is left, named in one line; what it

@@ -4,12 +4,10 @@
 #include "platform/base/Clock.h"
 #include "platform/base/NSThread.h"
 
-#include <glib-unix.h>
 #include <glib.h>
 
 #include <climits>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -184,57 +182,6 @@ void NSRunLoop::run() {
             }
         }
         g_main_context_iteration(context_, TRUE);
-    }
-}
-
-namespace {
-// The handler the signals of one handleSignalsOnce share, and their sources' ids.
-struct SignalWatch {
-    GMainContext* context;
-    std::function<void(int)> handler;
-    std::vector<guint> sources;
-};
-
-// One signal's source's callback data.
-struct SignalCall {
-    std::shared_ptr<SignalWatch> watch;
-    int signalNumber;
-};
-
-gboolean signalArrived(gpointer data) {
-    // Copies: destroying the sources below lets go of the callback data once this returns.
-    const std::shared_ptr<SignalWatch> watch = static_cast<SignalCall*>(data)->watch;
-    const int signalNumber = static_cast<SignalCall*>(data)->signalNumber;
-    // Each source gone gives its signal its default action back (GLib does, once the last
-    // source watching a signal has gone).
-    for (guint id : std::exchange(watch->sources, {})) {
-        if (GSource* source = g_main_context_find_source_by_id(watch->context, id)) {
-            g_source_destroy(source);
-        }
-    }
-    if (watch->handler) {
-        std::exchange(watch->handler, nullptr)(signalNumber);
-    }
-    return G_SOURCE_REMOVE;
-}
-} // namespace
-
-void NSRunLoop::handleSignalsOnce(const std::vector<int>& signals,
-                                  std::function<void(int)> handler) {
-    DCHECK_ON_MAIN_THREAD();
-    auto watch = std::make_shared<SignalWatch>(SignalWatch{context_, std::move(handler), {}});
-    for (int signalNumber : signals) {
-        // Ignored by whoever started the process (a shell's background job ignores SIGINT):
-        // it stays ignored.
-        struct sigaction current {};
-        if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
-            continue;
-        }
-        GSource* source = g_unix_signal_source_new(signalNumber);
-        g_source_set_callback(source, &signalArrived, new SignalCall{watch, signalNumber},
-                              [](gpointer call) { delete static_cast<SignalCall*>(call); });
-        watch->sources.push_back(g_source_attach(source, context_));
-        g_source_unref(source);
     }
 }
 

@@ -32,15 +32,6 @@ public:
     // Unknown or already fired ids are ignored. Main thread only.
     void cancelTimer(uint64_t id);
 
-    // Runs `handler` on this loop, given the signal's number, when the process receives one
-    // of `signals` (those GLib watches: SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2, SIGWINCH),
-    // in place of its default action; nothing runs inside the signal handler itself. Once:
-    // from then on each of them has its default action again, so that another (a second
-    // Ctrl-C while the program ends) ends the process as if nothing watched it. A signal
-    // ignored when this is called stays ignored (SIGINT in a shell's background job). Main
-    // thread.
-    void handleSignalsOnce(const std::vector<int>& signals, std::function<void(int)> handler);
-
     // Iterates the main context, blocking while idle, until stop(). A stop() that arrives
     // before run() makes that run() return at once.
     void run();

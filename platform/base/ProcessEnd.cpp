@@ -2,6 +2,7 @@
 
 #include "platform/base/FileWriteScope.h"
 #include "platform/base/SanitizerBuild.h"
+#include "platform/base/TerminationSignals.h"
 
 #include <cstdio>
 #include <iostream>
@@ -37,13 +38,13 @@ void ProcessEnd::replaceWith(std::function<void()> start) {
     replacement_ = std::move(start);
 }
 
-void ProcessEnd::endIfThreadLeftRunning(int status) {
+void ProcessEnd::endIfCannotReturn(int status) {
     std::function<void()> replacement;
     {
         std::lock_guard lock(replacementMutex_);
         replacement = replacement_;
     }
-    if (!threadLeftRunning_ && !replacement) {
+    if (!threadLeftRunning_ && !replacement && TerminationSignals::taken() == 0) {
         return;
     }
     FileWriteScope::closeAndWait();
@@ -58,9 +59,12 @@ void ProcessEnd::endIfThreadLeftRunning(int status) {
     // neither counts as a leak.
     __lsan_do_leak_check();
 #endif
-    if (replacement) {
+    // A signal taken by now ends the process rather than see the program start again; one
+    // arriving from here waits, blocked, for the new program's handler.
+    if (replacement && TerminationSignals::holdForReplacement()) {
         replacement();
     }
+    TerminationSignals::dieByTakenSignal();
     // The thread checker ends its own way (its reports, its exit code) inside _exit.
     ::_exit(status);
 }

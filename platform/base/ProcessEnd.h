@@ -12,7 +12,9 @@
 // A step may have to leave a thread of ours running (a pool task that neither ended nor
 // stopped within its grace). The static destructors must not then run beside it: the
 // process ends at once instead, with its status, once every file write under way has
-// ended and the output is flushed (endIfThreadLeftRunning).
+// ended and the output is flushed (endIfCannotReturn). So does a process that a signal
+// asked to end (TerminationSignals), which then dies by that signal, and one that starts
+// another program in its place (a relaunch).
 //
 //     namespace {
 //     const ProcessEnd::Registration kWebViewsEnd(ProcessEnd::Stage::WebViews, &endAll);
@@ -46,13 +48,15 @@ public:
     // would end (it execs; it returns only when it could not, and the process then ends
     // with its status).
     void replaceWith(std::function<void()> start);
-    // When a step left a thread running, or the process is to be replaced, ends the process
-    // here with `status`: once the file writes under way have ended or their bound has
-    // passed (FileWriteScope: none begins after, those left are named) and the C and C++
-    // output streams are flushed, skipping the static destructors and exit handlers (under
-    // the leak checker, after the leak check a normal exit runs), by starting the
-    // replacement when there is one. Otherwise returns.
-    void endIfThreadLeftRunning(int status);
+    // When a step left a thread running, a signal asked the process to end, or the process
+    // is to be replaced, ends the process here: once the file writes under way have ended
+    // or their bound has passed (FileWriteScope: none begins after, those left are named)
+    // and the C and C++ output streams are flushed, skipping the static destructors and
+    // exit handlers (under the leak checker, after the leak check a normal exit runs). It
+    // then dies by the signal taken, if one was (before the replacement starts, too: the
+    // replacement is then not started), or starts the replacement with the signals held
+    // for its handler, or exits with `status`. Otherwise returns.
+    void endIfCannotReturn(int status);
 
     struct Registration {
         Registration(Stage stage, std::function<void()> step) {

@@ -24,7 +24,7 @@ GlobalThreadPool& GlobalThreadPool::shared() {
         on_exit(
             [](int status, void* stopped) {
                 static_cast<GlobalThreadPool*>(stopped)->shutDown();
-                ProcessEnd::shared().endIfThreadLeftRunning(status);
+                ProcessEnd::shared().endIfCannotReturn(status);
             },
             made);
         return made;

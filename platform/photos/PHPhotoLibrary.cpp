@@ -4,6 +4,7 @@
 #include "platform/base/ProcessResets.h"
 #include "platform/dispatch/GlobalThreadPool.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/foundation/AtomicWriteLeftovers.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
@@ -49,6 +50,9 @@ PHAuthorizationStatus readStatusLocked() {
     if (state().unkeptStatus && state().unkeptStatusHome == NSHomeDirectory()) {
         return *state().unkeptStatus;
     }
+    // A write of the answer cut off at a program's end left its temporary beside the file; a
+    // write under way now holds its own, which stays.
+    AtomicWriteLeftovers::removeFor(accessFilePath());
     std::shared_ptr<NSError> error;
     const auto stored = NSPropertyListSerialization::propertyListWithContentsOfFile(
         accessFilePath(), &error, NSPropertyListSerialization::kMaxSettingsFileLength);

@@ -1,7 +1,9 @@
 #include "platform/uikit/UIAlertController.h"
 
 #include "platform/foundation/EventLog.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/AlertPanelView.h"
+#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
 
 UIAlertController::UIAlertController() {
@@ -62,13 +64,29 @@ bool UIAlertController::tapActionWithTitle(const std::string& title) {
         if (action->title() == title && action->isEnabled()) {
             answered_ = true;
             EventLog::record("alert-button", title);
-            dismissViewControllerAnimatedCompletion(true, [action] {
-                if (action->handler()) {
-                    action->handler()(action);
-                }
-            });
+            tapped_ = action;
+            std::weak_ptr<UIAlertController> weak = self<UIAlertController>();
+            terminationObserver_ =
+                NSNotificationCenter::defaultCenter()->addObserverForNameObjectQueueUsingBlock(
+                    UIApplicationWillTerminateNotification, nullptr, nullptr, [weak](const auto&) {
+                        if (auto alert = weak.lock()) {
+                            alert->runTappedAction();
+                        }
+                    });
+            dismissViewControllerAnimatedCompletion(
+                true, [alert = self<UIAlertController>()] { alert->runTappedAction(); });
             return true;
         }
     }
     return false;
+}
+
+void UIAlertController::runTappedAction() {
+    if (auto observer = std::exchange(terminationObserver_, nullptr)) {
+        NSNotificationCenter::defaultCenter()->removeObserver(observer);
+    }
+    const auto action = std::exchange(tapped_, nullptr);
+    if (action && action->handler()) {
+        action->handler()(action);
+    }
 }

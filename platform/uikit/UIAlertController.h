@@ -1,6 +1,8 @@
 // An alert or action sheet, presented over the screen that shows it. Tapping an action
-// dismisses it and then runs the action's handler. The first cancel-style action is the
-// cancel button: an action sheet shows it apart, at the bottom, wherever it was added.
+// dismisses it and then runs the action's handler; the application terminating meanwhile
+// runs it at once, as the end waits for no dismissal (a tapped Save is saved). The first
+// cancel-style action is the cancel button: an action sheet shows it apart, at the bottom, wherever
+// it was added.
 #pragma once
 
 #include "platform/uikit/UIAlertAction.h"
@@ -42,4 +44,9 @@ private:
     UIAlertControllerStyle style_ = UIAlertControllerStyle::Alert;
     std::vector<std::shared_ptr<UIAlertAction>> actions_;
     bool answered_ = false;
+    // The action tapped, until its handler runs; and the observer of the termination,
+    // which runs it then.
+    void runTappedAction();
+    std::shared_ptr<UIAlertAction> tapped_;
+    std::shared_ptr<NSObject> terminationObserver_;
 };

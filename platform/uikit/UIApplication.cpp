@@ -5,6 +5,7 @@
 #include "platform/base/NSRunLoop.h"
 #include "platform/base/ProcessEnd.h"
 #include "platform/base/ProcessResets.h"
+#include "platform/base/TerminationSignals.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSBundle.h"
@@ -21,7 +22,6 @@
 #include "platform/uikit/UIWindow.h"
 
 #include <algorithm>
-#include <csignal>
 #include <set>
 #include <utility>
 
@@ -313,7 +313,9 @@ void UIApplication::terminate(int exitCode) {
         delegate_->applicationWillTerminate(*this);
     }
     post(UIApplicationWillTerminateNotification);
-    NSUserDefaults::standardUserDefaults()->synchronize();
+    // On the pool, whose end carries it out and bounds the wait for it with every other
+    // write's (ProcessEnd): on the main thread, a write held up would hold the end for ever.
+    NSUserDefaults::standardUserDefaults()->synchronizeInBackground();
     NSRunLoop::mainRunLoop().stop();
 }
 
@@ -332,10 +334,10 @@ int UIApplicationMain(int argc, char** argv, const std::string& principalClassNa
     // What class initialisation queued for the main thread runs before the launch, as
     // work queued at load time does on the platform.
     runLoop.runUntilIdle();
-    // Asked to end from outside (SIGTERM, or SIGINT from a terminal), the application ends
-    // as at terminate, with the status a shell reports for a process that signal ended
-    // (128 and its number); a second signal meanwhile ends the process at once.
-    runLoop.handleSignalsOnce({SIGTERM, SIGINT}, [application](int signalNumber) {
+    // Asked to end from outside (SIGTERM, SIGINT from a terminal, SIGHUP), the application
+    // ends as at terminate; the process then dies by the signal (ProcessEnd), and a second
+    // one meanwhile ends it at once.
+    TerminationSignals::watch([application](int signalNumber) {
         application->terminate(UIApplication::kExitStatusOfSignalBase + signalNumber);
     });
     application->launch(delegate);
@@ -344,6 +346,6 @@ int UIApplicationMain(int argc, char** argv, const std::string& principalClassNa
     // in static destructors that race the libraries' own clean-up at exit.
     ProcessEnd::shared().run();
     // A task that could not be stopped must not meet the static destructors.
-    ProcessEnd::shared().endIfThreadLeftRunning(application->exitCode());
+    ProcessEnd::shared().endIfCannotReturn(application->exitCode());
     return application->exitCode();
 }

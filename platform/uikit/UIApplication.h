@@ -113,9 +113,11 @@ public:
     void becomeActive();
     // The system asks the application to free memory: observers of the memory warning hear it.
     void receiveMemoryWarning();
-    // Tells the delegate and observers, saves the user defaults and stops the main run
-    // loop; UIApplicationMain then returns the exit code. UIApplicationMain terminates on
-    // SIGTERM and SIGINT with this base plus the signal's number (143, 130).
+    // Tells the delegate and observers, asks for the user defaults' save (on the pool, where
+    // the end waits for it) and stops the main run loop; UIApplicationMain then returns the
+    // exit code. UIApplicationMain terminates on
+    // SIGTERM, SIGINT and SIGHUP with this base plus the signal's number (143, 130, 129),
+    // and the process then dies by the signal.
     static constexpr int kExitStatusOfSignalBase = 128;
     void terminate(int exitCode);
     int exitCode() const { return exitCode_; }

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +17,10 @@
 
 namespace {
 
-// How the kernel names WebKit's web processes (their command, cut to 15 bytes).
+// How the kernel names WebKit's web processes and its network process (their commands,
+// cut to 15 bytes).
 constexpr std::string_view kWebProcessCommand = "WebKitWebProces";
+constexpr std::string_view kNetworkProcessCommand = "WebKitNetworkPr";
 
 // The whole of a file under /proc into `text` (cleared first); false when it cannot be
 // opened. Read by plain calls into a reused buffer: a scan reads one file for each thread
@@ -63,10 +67,18 @@ template <class Number> std::optional<Number> numberIn(std::string_view field) {
     return number;
 }
 
-// The child `pid` as a running web process of ours, read from its stat line: "PID (COMMAND)
-// STATE PPID ..." with the start time its 22nd field (the command may hold blanks and
-// brackets, so the fields are counted from its closing bracket).
-std::optional<WebKitWebProcesses::Process> runningWebProcess(pid_t pid, std::string& buffer) {
+// Which commands a scan takes.
+using Accepts = std::function<bool(std::string_view command)>;
+
+bool isWebProcess(std::string_view command) {
+    return command == kWebProcessCommand;
+}
+
+// The child `pid` as a running process of ours whose command `accepts` takes, read from its
+// stat line: "PID (COMMAND) STATE PPID ..." with the start time its 22nd field (the command
+// may hold blanks and brackets, so the fields are counted from its closing bracket).
+std::optional<WebKitWebProcesses::Process> runningChild(pid_t pid, std::string& buffer,
+                                                        const Accepts& accepts) {
     const std::string path = "/proc/" + std::to_string(pid) + "/stat";
     if (!readInto(path.c_str(), buffer)) {
         return std::nullopt;
@@ -75,7 +87,7 @@ std::optional<WebKitWebProcesses::Process> runningWebProcess(pid_t pid, std::str
     const size_t open = stat.find('(');
     const size_t close = stat.rfind(')');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open ||
-        stat.substr(open + 1, close - open - 1) != kWebProcessCommand) {
+        !accepts(stat.substr(open + 1, close - open - 1))) {
         return std::nullopt;
     }
     size_t at = close + 1;
@@ -92,11 +104,10 @@ std::optional<WebKitWebProcesses::Process> runningWebProcess(pid_t pid, std::str
     return WebKitWebProcesses::Process{pid, *startTime};
 }
 
-} // namespace
-
-std::vector<WebKitWebProcesses::Process> WebKitWebProcesses::running() {
-    // Each thread lists the children it started.
-    std::vector<Process> processes;
+// The running children whose command `accepts` takes: each thread lists the children it
+// started.
+std::vector<WebKitWebProcesses::Process> runningChildren(const Accepts& accepts) {
+    std::vector<WebKitWebProcesses::Process> processes;
     const std::string tasks = "/proc/" + std::to_string(getpid()) + "/task/";
     DIR* threads = opendir(tasks.c_str());
     if (!threads) {
@@ -120,7 +131,7 @@ std::vector<WebKitWebProcesses::Process> WebKitWebProcesses::running() {
             if (!pid) {
                 continue;
             }
-            if (auto process = runningWebProcess(*pid, stat)) {
+            if (auto process = runningChild(*pid, stat, accepts)) {
                 processes.push_back(*process);
             }
         }
@@ -129,9 +140,15 @@ std::vector<WebKitWebProcesses::Process> WebKitWebProcesses::running() {
     return processes;
 }
 
+} // namespace
+
+std::vector<WebKitWebProcesses::Process> WebKitWebProcesses::running() {
+    return runningChildren(&isWebProcess);
+}
+
 bool WebKitWebProcesses::isRunning(const Process& process) {
     std::string stat;
-    const auto now = runningWebProcess(process.pid, stat);
+    const auto now = runningChild(process.pid, stat, &isWebProcess);
     return now && *now == process;
 }
 
@@ -147,14 +164,33 @@ WebKitWebProcesses::startedBetween(const std::vector<Process>& before,
 }
 
 void WebKitWebProcesses::endAll() {
-    std::vector<Process> left = running();
+    // The network process too, which would otherwise end only when it finds this process
+    // gone; and a child that still bears the name of one of this process's threads, one
+    // forked and not yet the program it execs (a web process starting, which would find
+    // the display gone).
+    std::vector<std::string> threadNames;
+    std::string name;
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (readInto((thread.path() / "comm").c_str(), name) && !name.empty()) {
+            threadNames.push_back(name.substr(0, name.size() - 1)); // without its line break
+        }
+    }
+    std::vector<Process> left = runningChildren([&threadNames](std::string_view command) {
+        return isWebProcess(command) || command == kNetworkProcessCommand ||
+               std::find(threadNames.begin(), threadNames.end(), command) != threadNames.end();
+    });
     for (const auto& process : left) {
         kill(process.pid, SIGKILL);
     }
     // Killed processes are gone within milliseconds.
     constexpr int kPollMilliseconds = 5;
+    std::string stat;
+    const Accepts whatever = [](std::string_view) { return true; };
     for (int waited = 0; waited < kEndTimeLimitMilliseconds; waited += kPollMilliseconds) {
-        std::erase_if(left, [](const Process& process) { return !isRunning(process); });
+        std::erase_if(left, [&](const Process& process) {
+            const auto now = runningChild(process.pid, stat, whatever);
+            return !now || !(*now == process);
+        });
         if (left.empty()) {
             return;
         }

@@ -26,8 +26,10 @@ public:
     // Those of `after` not in `before`.
     static std::vector<Process> startedBetween(const std::vector<Process>& before,
                                                const std::vector<Process>& after);
-    // Kills every one that runs and waits, at most kEndTimeLimitMilliseconds, for them to be
-    // gone: at the program's end, before the X server they draw on stops. WebKit ends a
+    // Kills every one that runs (and one forked to become one), and WebKit's network
+    // process, and waits, at most
+    // kEndTimeLimitMilliseconds, for them to be gone: at the program's end, before the X
+    // server they draw on stops, so that none outlives the program. WebKit ends a
     // view's process only once the process has finished starting; one still starting (a
     // view made as the program ends) would run on after the program and complain on its
     // terminal that the display is gone. The toolkit must not run again afterwards (a

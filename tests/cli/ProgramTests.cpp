@@ -17,11 +17,14 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sched.h>
 #include <set>
 #include <signal.h>
 #include <sstream>
 #include <string_view>
 #include <strings.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
@@ -34,6 +37,8 @@ struct ProgramRun {
     int exitCode = -1;
     std::string out;
     std::string err;
+    // The signal that ended it, when one did (exitCode is then -1).
+    int killedBy = 0;
 };
 
 std::string readFile(const fs::path& path) {
@@ -114,28 +119,50 @@ protected:
 
     // Starts the program as run() does, reads what it prints until a line beginning with
     // `ready` has come, sends it `signal` and waits for it to end (ready never coming: until
-    // it ends, by its scenario or at the time limit). The exit code is -1 when the signal
-    // killed it.
+    // it ends, by its scenario or at the time limit).
     ProgramRun runUntilThenSignal(const std::string& arguments, const std::string& ready,
                                   int signal) {
         const fs::path err = dir_ / "err.txt";
+        // The time limit's own process relays the signal to the program alone (--foreground:
+        // the program's children hear nothing from the test), and dies by the signal that
+        // ended the program.
+        ProgramRun result = runUntilThenSignal(
+            {"/bin/sh", "-c",
+             "exec timeout --foreground -k 60 " + std::to_string(kRunTimeoutSeconds) + " '" +
+                 MP_PROGRAM_PATH + "' " + closedServices(arguments) + arguments + " 2> '" +
+                 err.string() + "'"},
+            {{ready, signal}}, Recipients::Process);
+        result.err = readFile(err);
+        return result;
+    }
+
+    enum class Recipients { Process, Group };
+    struct SignalAtLine {
+        // Sent once a line beginning with this has come (empty: at once after the last one).
+        std::string line;
+        int signal;
+    };
+    // Runs `argv` (its standard output read here), reads what it prints, sends it each of
+    // `signals` in turn as its line comes (to its process group, as a terminal's Ctrl-C
+    // goes, for Group) and waits for it to end.
+    ProgramRun runUntilThenSignal(const std::vector<std::string>& argv,
+                                  const std::vector<SignalAtLine>& signals, Recipients recipients) {
         int out[2];
         if (pipe2(out, O_CLOEXEC) != 0) {
             ADD_FAILURE() << "no pipe";
             return {};
         }
-        // The time limit's own process relays the signal to the program alone (--foreground:
-        // the program's children hear nothing from the test).
-        const std::string command = "exec timeout --foreground -k 60 " +
-                                    std::to_string(kRunTimeoutSeconds) + " '" + MP_PROGRAM_PATH +
-                                    "' " + closedServices(arguments) + arguments + " 2> '" +
-                                    err.string() + "'";
         // Made before the fork: the child of a threaded process only execs.
-        const char* shell[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        std::vector<char*> arguments;
+        for (const auto& argument : argv) {
+            arguments.push_back(const_cast<char*>(argument.c_str()));
+        }
+        arguments.push_back(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
+            setpgid(0, 0);
             dup2(out[1], STDOUT_FILENO);
-            execv(shell[0], const_cast<char* const*>(shell));
+            execv(arguments[0], arguments.data());
             _exit(127);
         }
         close(out[1]);
@@ -143,12 +170,17 @@ protected:
         FILE* lines = fdopen(out[0], "r");
         char* line = nullptr;
         size_t capacity = 0;
-        bool signalled = false;
+        size_t sent = 0;
         while (getline(&line, &capacity, lines) > 0) {
             result.out += line;
-            if (!signalled && std::string_view(line).starts_with(ready)) {
-                kill(pid, signal);
-                signalled = true;
+            while (sent < signals.size() &&
+                   std::string_view(line).starts_with(signals[sent].line)) {
+                // Two of a kind sent at once would be one: the one before has reached the
+                // process first.
+                if (sent > 0) {
+                    waitUntilDelivered(pid, signals[sent - 1].signal);
+                }
+                kill(recipients == Recipients::Group ? -pid : pid, signals[sent++].signal);
             }
         }
         std::free(line);
@@ -156,9 +188,46 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.err = readFile(err);
-        EXPECT_TRUE(signalled) << "no line began with " << ready << ":\n" << result.out;
+        result.killedBy = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        EXPECT_EQ(sent, signals.size()) << "no line began with " << signals[sent].line << ":\n"
+                                        << result.out;
         return result;
+    }
+
+    // Returns once `signal` is no longer pending for the process `pid` (its handler has
+    // taken it, or it ended the process).
+    static void waitUntilDelivered(pid_t pid, int signal) {
+        const auto pending = [&] {
+            std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+            bool found = false;
+            for (std::string line; std::getline(status, line);) {
+                if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
+                    found = found ||
+                            (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+                }
+            }
+            return found;
+        };
+        while (pending()) {
+            sched_yield();
+        }
+    }
+
+    // A library of three photos under dir_ / "library", and the scenario's lines that make a
+    // collage of them and bring up its Share sheet, up to its Save.
+    std::string threePhotosToTheSaveButton() {
+        for (int i = 0; i < 3; ++i) {
+            writeBytes(
+                (dir_ / "library" / "nature" / ("photo" + std::to_string(i) + ".jpg")).string(),
+                photoJpeg(64, 48));
+        }
+        return "wait-for \"ZevaraDer\"\ntap \"ZevaraDer\"\n"
+               "wait-for-screen ImagePickerViewController\n"
+               "wait-for \"Recently Added\"\ntap \"Recently Added\"\nwait 0.6\n"
+               "wait-for \"nature\"\ntap \"nature\"\nwait 1.5\n"
+               "tap-at 46 112\ntap-at 140 112\ntap-at 235 112\nwait-for \"Make\"\n"
+               "tap \"Make\"\nwait-for-screen MixPhotosEditViewController\nwait 1.5\n"
+               "tap \"Share\"\nwait-for-alert \"Save\"\n";
     }
 
     ProgramRun runScript(const std::string& script) {
@@ -219,18 +288,10 @@ TEST_F(ProgramTest, ASecondLaunchKeepsStoredValues) {
 // views in place of the one the end stopped.
 TEST_F(ProgramTest, ARelaunchEndsTheAppAsAnExitDoes) {
     const fs::path library = dir_ / "library";
-    for (int i = 0; i < 3; ++i) {
-        writeBytes((library / "nature" / ("photo" + std::to_string(i) + ".jpg")).string(),
-                   photoJpeg(64, 48));
-    }
-    const fs::path script = writeScript(
-        "wait-for \"ZevaraDer\"\ntap \"ZevaraDer\"\nwait-for-screen ImagePickerViewController\n"
-        "wait-for \"Recently Added\"\ntap \"Recently Added\"\nwait 0.6\n"
-        "wait-for \"nature\"\ntap \"nature\"\nwait 1.5\n"
-        "tap-at 46 112\ntap-at 140 112\ntap-at 235 112\nwait-for \"Make\"\ntap \"Make\"\n"
-        "wait-for-screen MixPhotosEditViewController\nwait 1.5\n"
-        "tap \"Share\"\nwait-for-alert \"Save\"\nalert \"Save\"\nwait 0.4\nrelaunch\n"
-        "wait-for-event \"ad: core page \" 60\nexpect-screen MainViewController\n");
+    const fs::path script =
+        writeScript(threePhotosToTheSaveButton() + "alert \"Save\"\nwait 0.4\nrelaunch\n"
+                                                   "wait-for-event \"ad: core page \" 60\n"
+                                                   "expect-screen MainViewController\n");
     ProgramRun result = run("--home '" + home_.string() + "' --library '" + library.string() +
                             "' --screen 375x667@4 --script '" + script.string() + "'");
     ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
@@ -689,26 +750,23 @@ std::vector<std::string> loadLinesOf(const std::string& out, const std::string& 
     return lines;
 }
 
-// Ended by a signal while it runs (a service manager's SIGTERM, a terminal's Ctrl-C), the
-// program ends as at termination: the ad engine's statistics batched in its last second and
-// so the defaults changed since they were last written reach the preferences file, and it
-// exits with 128 and the signal's number.
-TEST_F(AdProgramTest, ASignalEndsTheProgramAsTerminationDoes) {
-    const struct {
-        int signal;
-        int exitCode;
-    } cases[] = {{SIGTERM, 143}, {SIGINT, 130}};
+// Ended by a signal while it runs (a service manager's SIGTERM, a terminal's Ctrl-C or its
+// hang-up), the program ends as at termination: the ad engine's statistics batched in its
+// last second and so the defaults changed since they were last written reach the
+// preferences file; then it dies by that signal, as the shell that started it expects.
+TEST_F(AdProgramTest, ASignalEndsTheProgramAsTerminationDoesThenKillsIt) {
     const fs::path script = writeScript("ad-load banner 320x50 mediation-all-fail\n"
                                         "wait-for-event \"ad: failed mediation-all-fail\" 60\n"
                                         "wait 60\n");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(strsignal(c.signal));
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
         fs::remove_all(home_);
         ProgramRun result =
             runUntilThenSignal("--home '" + home_.string() + "' --ad-server " + server_.baseURL() +
                                    " --script '" + script.string() + "'",
-                               "ad: failed mediation-all-fail", c.signal);
-        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+                               "ad: failed mediation-all-fail", signal);
+        EXPECT_EQ(result.killedBy, signal) << "exit code " << result.exitCode << "\n" << result.err;
+        EXPECT_EQ(result.err.find("cannot open display"), std::string::npos) << result.err;
         const auto stored = NSPropertyListSerialization::propertyListWithContentsOfFile(
             home_ / "Library" / "Preferences" / "com.mixphotos.collage.plist", nullptr);
         ASSERT_TRUE(stored && stored->dictionary()) << "no preferences written";
@@ -722,6 +780,148 @@ TEST_F(AdProgramTest, ASignalEndsTheProgramAsTerminationDoes) {
         ASSERT_TRUE(statistics) << "no statistics written";
         EXPECT_TRUE(statistics->dictionary());
     }
+}
+
+// Ctrl-C in a terminal reaches the shell's loop around the program as well as the
+// program: the loop ends with it, rather than start the next round.
+TEST_F(ProgramTest, CtrlCEndsTheShellLoopAroundTheProgram) {
+    const std::string loop = "while :; do '" + std::string(MP_PROGRAM_PATH) + "' " +
+                             closedServices("") + "--home '" + home_.string() + "' --script '" +
+                             writeScript("screens\nwait 60\n").string() +
+                             "'; echo went on; exit 7; done";
+    ProgramRun result =
+        runUntilThenSignal({"/bin/bash", "-c", loop}, {{"screen: ", SIGINT}}, Recipients::Group);
+    EXPECT_EQ(result.killedBy, SIGINT) << "exit code " << result.exitCode;
+    EXPECT_EQ(result.out.find("went on"), std::string::npos) << result.out;
+}
+
+// A signal that comes as a relaunch ends the app (the end's first line printed before the
+// relaunch's own) is neither lost to the program started again nor kills it before it
+// handles signals: the program dies by it, in the old process or in the new one after its
+// end, every round.
+TEST_F(ProgramTest, ASignalAroundARelaunchEndsTheProgramByIt) {
+    const fs::path script = writeScript("config\nrelaunch\nconfig\nwait 60\n");
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ProgramRun result =
+            runUntilThenSignal("--home '" + home_.string() + "' --script '" + script.string() + "'",
+                               "config vazerNativeExpressAdID", SIGINT);
+        EXPECT_EQ(result.killedBy, SIGINT) << "exit code " << result.exitCode << "\n" << result.err;
+    }
+}
+
+// Save tapped just before the app ends, while its sheet is still going away: the picture is
+// saved all the same, whatever ends the app (the scenario, a relaunch, a signal).
+TEST_F(ProgramTest, ASaveTappedJustBeforeTheEndIsSaved) {
+    const fs::path library = dir_ / "library";
+    const std::string save = threePhotosToTheSaveButton() + "alert \"Save\"\n";
+    const struct {
+        const char* what;
+        std::string scenarioEnd;
+        int signal;
+    } cases[] = {
+        {"the scenario's end", "", 0},
+        {"a relaunch", "relaunch\nexpect-screen MainViewController\n", 0},
+        {"SIGTERM", "wait 60\n", SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home_);
+        const std::string arguments = "--home '" + home_.string() + "' --library '" +
+                                      library.string() + "' --script '" +
+                                      writeScript(save + c.scenarioEnd).string() + "'";
+        ProgramRun result = c.signal ? runUntilThenSignal(arguments, "alert-button: Save", c.signal)
+                                     : run(arguments);
+        EXPECT_TRUE(fs::exists(home_ / "Album" / "IMG_0001.png")) << result.out << result.err;
+        EXPECT_NE(result.out.find("saved: " + (home_ / "Album" / "IMG_0001.png").string()),
+                  std::string::npos)
+            << result.out;
+    }
+}
+
+// A save held up (another process holds the album's lock) holds the end for its bound; a
+// second signal meanwhile ends the program at once, whatever began the end: the scenario's
+// own end or the first signal. Nothing is left of the end after it (the end's bound would
+// have named the save as left unfinished).
+TEST_F(ProgramTest, ASecondSignalEndsAnEndHeldByASaveAtOnce) {
+    const fs::path library = dir_ / "library";
+    const std::string pick = threePhotosToTheSaveButton() + "alert \"Save\"\nwait 1\n";
+    const std::string heldEnd = "GlobalThreadPool: a task is still running at exit";
+    const struct {
+        const char* what;
+        std::string scenarioEnd;
+        std::vector<SignalAtLine> signals;
+    } cases[] = {
+        {"the scenario's end", "", {{heldEnd, SIGINT}, {"", SIGINT}}},
+        {"a first signal's end",
+         "config\nwait 60\n",
+         {{"config liteAppId", SIGINT}, {heldEnd, SIGINT}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home_);
+        fs::create_directories(home_ / "Album");
+        const int album = open((home_ / "Album").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_TRUE(album >= 0 && flock(album, LOCK_EX) == 0);
+        // The program's error output comes through the pipe as well, for the lines of the end;
+        // the program itself hears the signals, not a time limit's process relaying them
+        // (two would be one).
+        const std::string command = "exec '" + std::string(MP_PROGRAM_PATH) + "' " +
+                                    closedServices("") + "--home '" + home_.string() +
+                                    "' --library '" + library.string() + "' --script '" +
+                                    writeScript(pick + c.scenarioEnd).string() + "' 2>&1";
+        ProgramRun result =
+            runUntilThenSignal({"/bin/sh", "-c", command}, c.signals, Recipients::Process);
+        close(album);
+        EXPECT_EQ(result.killedBy, SIGINT) << "exit code " << result.exitCode;
+        EXPECT_EQ(result.out.find("FileWriteScope: left unfinished"), std::string::npos)
+            << result.out;
+    }
+}
+
+// The processes of this one that run (ended ones waiting to be reaped left out): their pid
+// and their command as the kernel names it.
+std::map<pid_t, std::string> runningChildren() {
+    std::map<pid_t, std::string> running;
+    for (const auto& thread : fs::directory_iterator("/proc/self/task")) {
+        std::istringstream children(readFile(thread.path() / "children"));
+        for (pid_t pid; children >> pid;) {
+            const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+            const size_t open = stat.find('('), close = stat.rfind(')');
+            if (open < close && close + 2 < stat.size() && stat[close + 2] != 'Z') {
+                running[pid] = stat.substr(open + 1, close - open - 1);
+            }
+        }
+    }
+    return running;
+}
+
+// The program has ended every process it started (WebKit's network process too) by the time
+// it exits: none is left to the one that started it, as this test takes what the program
+// leaves behind (a subreaper).
+TEST_F(AdProgramTest, EveryProcessTheProgramStartedHasEndedWhenItExits) {
+    const auto before = runningChildren();
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    std::vector<std::string> left;
+    for (int round = 0; round < 8; ++round) {
+        // Whether the ad arrives in time on a crowded machine is not what counts here, but
+        // the web processes its load started.
+        runScriptWithAds("ad-load banner 320x50 default\n"
+                         "wait-for-event \"ad: received default\" 60\n");
+        for (const auto& [pid, command] : runningChildren()) {
+            // The sanitizers' symbolizer is theirs, not the program's.
+            if (!before.contains(pid) && command != "llvm-symbolizer") {
+                left.push_back(command);
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+        // Reaped here too: what ended by itself once the program had gone.
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_TRUE(left.empty()) << left.size() << " left, the first " << left.front();
 }
 
 // An ad network's own script in the banner container: its 320-point creative stands centred

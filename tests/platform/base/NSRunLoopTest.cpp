@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <csignal>
 #include <string>
 #include <thread>
 #include <utility>
@@ -112,35 +111,6 @@ TEST_F(NSRunLoopTest, RunUntilIdleAlsoDispatchesOtherSourcesOnTheMainContext) {
         &idleRan);
     loop.runUntilIdle();
     EXPECT_TRUE(idleRan);
-}
-
-// A signal watched by the loop reaches its handler as a task of the loop, once: the first of
-// the watched signals to come is handled and every one of them goes back to its default
-// action (a second Ctrl-C ends a program that is ending); one that was ignored stays so.
-TEST_F(NSRunLoopTest, AWatchedSignalIsHandledOnTheLoopOnceThenTheDefaultsAreBack) {
-    const auto disposition = [](int signalNumber) {
-        struct sigaction action {};
-        sigaction(signalNumber, nullptr, &action);
-        return action.sa_handler;
-    };
-    // Ignored by whoever started the process: it stays so.
-    signal(SIGWINCH, SIG_IGN);
-    std::vector<int> handled;
-    loop.handleSignalsOnce({SIGUSR1, SIGUSR2, SIGWINCH}, [&](int signalNumber) {
-        EXPECT_TRUE(NSThread::isMainThread());
-        handled.push_back(signalNumber);
-        loop.stop();
-    });
-    EXPECT_NE(disposition(SIGUSR1), SIG_DFL);
-    EXPECT_NE(disposition(SIGUSR2), SIG_DFL);
-    EXPECT_EQ(disposition(SIGWINCH), SIG_IGN);
-    raise(SIGWINCH);
-    raise(SIGUSR2);
-    loop.run();
-    EXPECT_EQ(handled, std::vector<int>{SIGUSR2});
-    EXPECT_EQ(disposition(SIGUSR1), SIG_DFL);
-    EXPECT_EQ(disposition(SIGUSR2), SIG_DFL);
-    signal(SIGWINCH, SIG_DFL);
 }
 
 TEST_F(NSRunLoopTest, RunUntilIdleGivesUpOnATaskThatRepostsItselfForever) {

@@ -1,8 +1,13 @@
 #include "platform/base/ProcessEnd.h"
 
+#include "platform/base/TerminationSignals.h"
+
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,6 +31,29 @@ TEST(ProcessEndTest, WebViewsThenMediaPipelinesThenLoadsThenPoolsAndTheDisplayLa
                                              "loader pool", "X server"}));
     end.run();
     EXPECT_EQ(ran.size(), 6u) << "the program ends once";
+}
+
+// Asked to end by a signal, the process does not return from main once its end has run: it
+// flushes what it printed and dies by that signal, and a relaunch asked for is not started.
+TEST(ProcessEndTest, ASignalTakenEndsTheProcessByItAfterTheEndAndStartsNoReplacement) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool relaunch : {false, true}) {
+        SCOPED_TRACE(relaunch ? "a relaunch asked for" : "no relaunch");
+        EXPECT_EXIT(
+            {
+                ProcessEnd end;
+                if (relaunch) {
+                    end.replaceWith([] { _exit(5); });
+                }
+                TerminationSignals::install();
+                std::fputs("printed before the end", stderr);
+                raise(SIGINT);
+                end.run();
+                end.endIfCannotReturn(0);
+                _exit(4);
+            },
+            ::testing::KilledBySignal(SIGINT), "printed before the end");
+    }
 }
 
 } // namespace

@@ -317,7 +317,7 @@ void endWithATaskRunning(const std::vector<std::string>& arguments, int writeFd)
     }
     started->get_future().wait();
     ProcessEnd::shared().run();
-    ProcessEnd::shared().endIfThreadLeftRunning(status);
+    ProcessEnd::shared().endIfCannotReturn(status);
     std::cout << "returned\n";
     std::exit(status);
 }
@@ -396,7 +396,7 @@ void endWithWritesQueued(const std::vector<std::string>& arguments, int writeFd)
     queue->asyncWrite("the second file", [=] { write("second"); });
     started->get_future().wait();
     ProcessEnd::shared().run();
-    ProcessEnd::shared().endIfThreadLeftRunning(0);
+    ProcessEnd::shared().endIfCannotReturn(0);
     std::exit(0);
 }
 const ChildProcess::Registration kEndWithWritesQueued("end-with-writes-queued",

@@ -83,6 +83,20 @@ TEST_F(PHPhotoLibraryTest, TheAnswerLastsAcrossARelaunchOutsideTheAppsDefaults) 
         << "the answer belongs to the home";
 }
 
+// A write of the answer cut off at the end leaves its hidden temporary beside the file; the
+// next read of the answer removes it, and keeps the answer written before.
+TEST_F(PHPhotoLibraryTest, TheNextReadRemovesWhatAWriteCutOffLeft) {
+    PHPhotoLibrary::configure("", PHAccessAnswer::Denied);
+    EXPECT_EQ(request(), std::vector<Status>{Status::Denied});
+    const std::string leftover = home_.path() + "/Library/.PhotosAccess.plist.mixphotos-a1B2c3";
+    const std::string half = "<?xml version=\"1.0\"?><plist><dict><key>PHAuth";
+    writeBytes(leftover, {half.begin(), half.end()});
+
+    home_.relaunchDefaults();
+    EXPECT_EQ(PHPhotoLibrary::authorizationStatus(), Status::Denied);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+}
+
 TEST_F(PHPhotoLibraryTest, ADamagedAccessFileCountsAsNotAskedYet) {
     std::vector<std::string> log;
     NSLogSetSink([&](const std::string& line) { log.push_back(line); });

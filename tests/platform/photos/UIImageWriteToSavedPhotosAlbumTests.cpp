@@ -253,7 +253,7 @@ void saveTwiceAndEnd(const std::vector<std::string>& arguments, int) {
     UIImageWriteToSavedPhotosAlbum(solidImage(0xff208040), nullptr);
     UIImageWriteToSavedPhotosAlbum(solidImage(0xff000000), nullptr);
     ProcessEnd::shared().run();
-    ProcessEnd::shared().endIfThreadLeftRunning(0);
+    ProcessEnd::shared().endIfCannotReturn(0);
     std::exit(0);
 }
 const ChildProcess::Registration kSaveTwiceAndEnd("save-twice-and-end", &saveTwiceAndEnd);

@@ -54,6 +54,26 @@ TEST_F(AlertTest, ControllerRunsTheTappedActionAfterItIsDismissed) {
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
+// The end does not wait for a dismissal under way: an action tapped just before the
+// application terminates is carried out as it terminates (a Save is saved), once.
+TEST_F(AlertTest, AnActionTappedBeforeTheEndIsCarriedOutAsTheApplicationTerminates) {
+    auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
+        "", "", UIAlertControllerStyle::ActionSheet);
+    std::vector<std::string> tapped;
+    for (const char* title : {"Copy", "Save"}) {
+        alert->addAction(UIAlertAction::actionWithTitleStyleHandler(
+            title, UIAlertActionStyle::Default,
+            [&tapped](const auto& action) { tapped.push_back(action->title()); }));
+    }
+    root->presentViewControllerAnimatedCompletion(alert, true, nullptr);
+    environment.fastForwardBy(UIViewController::kTransitionDuration);
+    ASSERT_TRUE(alert->tapActionWithTitle("Save"));
+    UIApplication::sharedApplication()->terminate(0);
+    EXPECT_EQ(tapped, std::vector<std::string>{"Save"});
+    environment.fastForwardBy(UIViewController::kTransitionDuration);
+    EXPECT_EQ(tapped, std::vector<std::string>{"Save"}) << "carried out once";
+}
+
 TEST_F(AlertTest, AlertIsDrawnOverTheScreen) {
     auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
         "", "You disabled access", UIAlertControllerStyle::Alert);

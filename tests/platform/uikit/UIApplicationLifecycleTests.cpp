@@ -3,12 +3,16 @@
 // active only once however it then goes.
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSPropertyListSerialization.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,6 +89,35 @@ TEST(UIApplicationLifecycle, AnInterruptionLeavesTheApplicationInactiveInTheFore
             NSNotificationCenter::defaultCenter()->removeObserver(token);
         }
     }
+}
+
+// The defaults changed last are written as the application terminates, by the pool, whose
+// end bounds the wait for every write under way (a write held for ever is named and left),
+// not on the main thread, where nothing would bound it.
+TEST(UIApplicationLifecycle, TerminationWritesTheDefaultsOnThePoolWhereTheEndBoundsIt) {
+    TaskEnvironment environment(TaskEnvironment::GlobalQueues::Manual);
+    TestHome home;
+    UIApplication::resetForTesting();
+    auto application = UIApplication::sharedApplication();
+    application->launch(std::make_shared<LifecycleApplication>());
+    environment.runUntilIdle();
+    NSUserDefaults::standardUserDefaults()->setIntegerForKey(7, "lastChange");
+    const auto written = [&] {
+        std::error_code error;
+        for (const auto& file : std::filesystem::directory_iterator(
+                 std::filesystem::path(home.path()) / "Library" / "Preferences", error)) {
+            const auto stored =
+                NSPropertyListSerialization::propertyListWithContentsOfFile(file.path(), nullptr);
+            if (stored && stored->dictionary() && stored->dictionary()->contains("lastChange")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    application->terminate(0);
+    EXPECT_FALSE(written()) << "written on the main thread";
+    environment.runUntilIdle();
+    EXPECT_TRUE(written());
 }
 
 } // namespace
