@@ -13,6 +13,7 @@
 #include "ads/render/opener/ZADOpenerComposerAction.h"
 #include "ads/render/opener/ZADOpenerDelegate.h"
 #include "ads/render/opener/ZADOpenerStoreAction.h"
+#include "ads/render/opener/ZADOpenerWebAppAction.h"
 #include "ads/render/overlays/ZADIntermission.h"
 #include "ads/render/screens/ZADAdAppAdViewDelegate.h"
 #include "ads/render/screens/ZADExpandedAdAppViewController.h"
@@ -32,6 +33,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/FullScreenTest.h"
+#include "tests/support/ads/render/MRAIDErrorRecorder.h"
 
 #include <gmock/gmock.h>
 
@@ -738,6 +740,48 @@ TEST_F(ExpandTest, AnExpandedAdThatSentTheUserToAnotherAppIsStillUpWhenTheyComeB
     expanded->adViewDelegate()->opener()->setDidOpenAnotherApplication(true);
     EXPECT_TRUE(stage->stillUpAfterComingBack(environment, expanded));
     EXPECT_FALSE(stage->stillUpAfterComingBack(environment, expanded));
+}
+
+// A creative that expands twice gets one screen: the second call, whether made before the
+// first screen has taken the ad view (both in one turn) or after, is refused and the page
+// hears why. Its one close then brings the banner back into its place with nothing left over
+// the application.
+TEST_F(ExpandTest, ASecondExpandWhileTheFirstIsUnderWayIsRefusedAndOneCloseEndsIt) {
+    stage->loadReadyAd(environment);
+    stage->showBanner(banner, place, environment);
+    stage->adPage->scripts.clear();
+    auto recorder = std::make_shared<MRAIDErrorRecorder>();
+    ASSERT_TRUE(stage->slot->ad());
+    stage->slot->ad()->setMRAIDEventHandler(recorder);
+    opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
+                                                                    false);
+    opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
+                                                                    false);
+    environment.fastForwardBy(1);
+    auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(expanded);
+    // Once the screen has the ad view, the page's calls reach the screen's own opener.
+    const auto& screensOpener = expanded->adViewDelegate()->opener();
+    screensOpener->setViewController(banner->viewController());
+    screensOpener->setAdView(banner);
+    screensOpener->expandToWebAppWithSupportedOrientationsUsingCustomClose(
+        UIInterfaceOrientationMaskAll, false);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(expanded->presentedViewController()) << "a second screen over the first";
+    const std::string refused =
+        std::string("expand: ") + ZADOpenerWebAppAction::kAlreadyFullScreenMessage;
+    EXPECT_THAT(recorder->errors, ElementsAre(refused, refused));
+
+    std::static_pointer_cast<ZADViewController>(banner->viewController())
+        ->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_EQ(banner->superview(), place);
+    EXPECT_EQ(banner->viewController(), stage->root);
+    EXPECT_EQ(stage->window->subviews().size(), 1u) << "a screen left over the application";
+    EXPECT_THAT(events(*stage->adPage), ElementsAre("expanding", "onStateChanged expanded",
+                                                    "collapsed", "onStateChanged default"));
 }
 
 // An ad on a full-screen screen of its own does not expand.
