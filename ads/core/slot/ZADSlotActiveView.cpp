@@ -149,6 +149,12 @@ void ZADSlotActiveView::interstitialViewWillDisappear() {
     sampleAndStopActiveViewMonitor();
 }
 
+void ZADSlotActiveView::interstitialViewWillDisappearGivingBackAdView() {
+    if (monitor_) {
+        monitor_->stopMonitoring();
+    }
+}
+
 void ZADSlotActiveView::interstitialViewDidDisappear() {
     // A banner's ad view given back by its expanded or resized screen stands in its window
     // again, where no change of window tells of it (a resized banner never left it), and a

@@ -50,6 +50,9 @@ public:
     void bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window);
     void interstitialViewWillAppear();
     void interstitialViewWillDisappear();
+    // Stops the monitor without a sample: the ad is back in its banner, under the going
+    // screen until it has gone.
+    void interstitialViewWillDisappearGivingBackAdView();
     void interstitialViewDidDisappear();
     // The application went inactive or active again.
     void sampleMonitor();

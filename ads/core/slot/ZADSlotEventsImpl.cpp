@@ -270,6 +270,11 @@ void ZADSlotEventsImpl::interstitialViewWillDisappear() {
     context_.activeView->interstitialViewWillDisappear();
 }
 
+void ZADSlotEventsImpl::interstitialViewWillDisappearGivingBackAdView() {
+    DCHECK_ON_MAIN_THREAD();
+    context_.activeView->interstitialViewWillDisappearGivingBackAdView();
+}
+
 void ZADSlotEventsImpl::interstitialViewDidDisappear() {
     DCHECK_ON_MAIN_THREAD();
     context_.activeView->interstitialViewDidDisappear();

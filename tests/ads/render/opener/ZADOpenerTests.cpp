@@ -4,9 +4,12 @@
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADSlot+InAppPurchase.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/core/slot/ZADSlotActiveView.h"
+#include "ads/core/slot/ZADSlotMRAIDBridge.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/browser/ZADBrowserViewController.h"
+#include "ads/render/mraid/ZADMRAIDResizeProperties.h"
 #include "ads/render/opener/ZADMessageComposeDelegateProxy.h"
 #include "ads/render/opener/ZADOpener.h"
 #include "ads/render/opener/ZADOpenerAppAction.h"
@@ -782,6 +785,62 @@ TEST_F(ExpandTest, ASecondExpandWhileTheFirstIsUnderWayIsRefusedAndOneCloseEndsI
     EXPECT_EQ(stage->window->subviews().size(), 1u) << "a screen left over the application";
     EXPECT_THAT(events(*stage->adPage), ElementsAre("expanding", "onStateChanged expanded",
                                                     "collapsed", "onStateChanged default"));
+}
+
+// A banner expanded, resized or closed back is on screen throughout: its creative hears no
+// "hidden" and the states its measure sends never say it is unseen.
+TEST_F(ExpandTest, AnAdOnScreenThroughItsExpandResizeAndCloseStaysSeen) {
+    stage->loadReadyAd(environment);
+    stage->showBanner(banner, place, environment);
+    UIApplication::sharedApplication()->enterBackground();
+    UIApplication::sharedApplication()->enterForeground();
+    stage->slot->adViewEvents()->didMakeAdImpression();
+    ASSERT_TRUE(stage->slot->activeView()->activeViewMonitoringStarted());
+    stage->slot->MRAIDBridge()->MRAIDAdDidLoad();
+    stage->slot->activeView()->activeViewVisibilityChanged(true);
+    environment.fastForwardBy(1);
+    const auto told = [&] {
+        std::vector<std::string> visibility;
+        for (const auto& script : stage->adPage->scripts) {
+            for (const char* said : {"\"visible\":\"0\"", "\"isVisible\": \"0\""}) {
+                if (script.find(said) != std::string::npos) {
+                    visibility.push_back(said);
+                }
+            }
+        }
+        stage->adPage->scripts.clear();
+        return visibility;
+    };
+    ASSERT_TRUE(std::any_of(stage->adPage->scripts.begin(), stage->adPage->scripts.end(),
+                            [](const std::string& script) {
+                                return script.find("\"isVisible\": \"1\"") != std::string::npos;
+                            }))
+        << "the measure reports to the page";
+    ASSERT_THAT(told(), IsEmpty());
+
+    auto expanded = stage->expand(*opener, environment);
+    ASSERT_TRUE(expanded);
+    EXPECT_THAT(told(), IsEmpty()) << "as it expands";
+    expanded->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    ASSERT_EQ(banner->superview(), place);
+    EXPECT_THAT(told(), IsEmpty()) << "as it closes";
+
+    opener->openWebAppWithResizeProperties(
+        ZADMRAIDResizeProperties::initWithDictionary({{"width", "320"},
+                                                      {"height", "250"},
+                                                      {"offsetX", "0"},
+                                                      {"offsetY", "-200"},
+                                                      {"customClosePosition", "top-right"},
+                                                      {"allowOffscreen", "false"}}));
+    environment.fastForwardBy(1);
+    auto resized = std::dynamic_pointer_cast<ZADViewController>(banner->viewController());
+    ASSERT_NE(resized, nullptr);
+    EXPECT_THAT(told(), IsEmpty()) << "as it resizes";
+    resized->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    ASSERT_EQ(banner->superview(), place);
+    EXPECT_THAT(told(), IsEmpty()) << "as it closes its resize";
 }
 
 // An ad on a full-screen screen of its own does not expand.
