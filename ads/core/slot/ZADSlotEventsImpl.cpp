@@ -230,6 +230,9 @@ void ZADSlotEventsImpl::setIntermission(std::shared_ptr<ZADIntermission> intermi
 void ZADSlotEventsImpl::setIntermissionUnderWay(bool underWay) {
     DCHECK_ON_MAIN_THREAD();
     context_.intermissionUnderWay = underWay;
+    if (!underWay) {
+        context_.activeView->adScreensDidGo();
+    }
 }
 
 bool ZADSlotEventsImpl::mayPlayVideo() {

@@ -248,7 +248,7 @@ void ZADAdAppViewController::viewWillDisappear(bool animated) {
     // in sight, in its place: its page hears no "hidden", and the ad is measured again once
     // the screen has gone.
     const auto holder = adView_ ? adView_->viewController() : nullptr;
-    const bool gaveAdViewBack = keepsTheAdInSight() && holder && holder.get() != this;
+    const bool gaveAdViewBack = keepsTheAdInSight() && holder.get() != this;
     if (auto slot = this->slot()) {
         if (gaveAdViewBack) {
             slot->interstitialViewWillDisappearGivingBackAdView();
