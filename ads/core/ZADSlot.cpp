@@ -668,6 +668,7 @@ void ZADSlot::adFinishedLoadingContent() {
     if (auto delegate = adLoadDelegate()) {
         delegate->slotFinishedLoadingAdContent(*this);
     }
+    context_->MRAIDBridge->adWasShownToItsOwner();
 }
 
 std::string ZADSlot::description() const {

@@ -1450,6 +1450,52 @@ TEST_F(AdProgramTest, TheMRAIDDemosExpandAndResizeTheBanner) {
     }
 }
 
+// A creative that expands twice in one tap gets one screen and hears why the second was
+// refused; its one close brings the banner back into its place with nothing left over the
+// menu (a second screen stacked on the first stayed up, empty, after the close).
+TEST_F(AdProgramTest, ACreativeThatExpandsTwiceIsBackInPlaceAfterItsOneClose) {
+    const fs::path inventory = dir_ / "inventory";
+    fs::copy(RunningAdServer::bundled("inventory"), inventory, fs::copy_options::recursive);
+    std::string creative = readFile(inventory / "mraid-expandable.html");
+    const std::string tap = "mraid.expand(); });";
+    const size_t at = creative.find(tap);
+    ASSERT_NE(at, std::string::npos);
+    creative.replace(
+        at, tap.size(),
+        "mraid.expand(); mraid.expand(); });\n"
+        "  mraid.addEventListener(\"error\", function (message, action) {\n"
+        "    ROZU_send(\"log\", { string: \"refused \" + action + \": \" + message });\n"
+        "  });");
+    std::ofstream(inventory / "mraid-expandable.html") << creative;
+    RunningAdServer twice(inventory);
+    ASSERT_EQ(twice.error(), "");
+    ProgramRun result = run("--home '" + home_.string() + "' --ad-server " + twice.baseURL() +
+                            " --banner-unit mraid-expandable --shots '" +
+                            (dir_ / "shots").string() + "' --script '" +
+                            writeScript("wait-for-screen MainViewController\n"
+                                        "wait-for-event \"ad: impression\"\n"
+                                        "wait-for-painted-banner\n"
+                                        "tap-at 187 642\n"
+                                        "wait-for-screen ZADExpandedAdAppViewController\n"
+                                        "wait 1\n"
+                                        "tap-at 187 472\n"
+                                        "wait-for-screen MainViewController 10\n"
+                                        "wait 1\n"
+                                        "screens\n"
+                                        "shot closed\n")
+                                .string() +
+                            "'");
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    EXPECT_NE((result.out + result.err).find("refused expand: "), std::string::npos) << result.out;
+    const size_t screens = result.out.rfind("UINavigationController\n");
+    ASSERT_NE(screens, std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("ZAD", screens), std::string::npos) << result.out.substr(screens);
+    auto shot = UIImage::imageWithContentsOfFile((dir_ / "shots" / "closed.png").string());
+    ASSERT_TRUE(shot);
+    const uint32_t banner = shot->cgImage()->pixelAt(2 * 120, 2 * 642);
+    EXPECT_GT(int(banner & 0xff) - int(banner >> 16 & 0xff), 60) << std::hex << banner;
+}
+
 // The rich-media banner that keeps a picture and an event: on Save the server's picture is
 // in the home's album, and on Add the event is in the home's calendar file.
 TEST_F(AdProgramTest, TheMRAIDPictureDemoSavesThePictureAndTheEvent) {

@@ -131,7 +131,10 @@ std::optional<std::string> ZADSlotActiveView::activeViewJSCommandWithParams(
 
 void ZADSlotActiveView::bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window) {
     if (window) {
-        if (monitor_) {
+        // Back under a screen of the ad's own that is going (the screen it covered returns
+        // beneath it), the banner is measured once the screens have gone.
+        auto context = ZADSlotContext::whileSlotLives(context_);
+        if (monitor_ && !(context && context->intermissionUnderWay)) {
             monitor_->startMonitoring();
         }
         return;
@@ -149,10 +152,24 @@ void ZADSlotActiveView::interstitialViewWillDisappear() {
     sampleAndStopActiveViewMonitor();
 }
 
+void ZADSlotActiveView::interstitialViewWillDisappearGivingBackAdView() {
+    if (monitor_) {
+        monitor_->stopMonitoring();
+    }
+}
+
 void ZADSlotActiveView::interstitialViewDidDisappear() {
     // A banner's ad view given back by its expanded or resized screen stands in its window
     // again, where no change of window tells of it (a resized banner never left it), and a
     // banner a web-app screen lay over is as it was: both are measured again from here.
+    measureAgainInWindow();
+}
+
+void ZADSlotActiveView::adScreensDidGo() {
+    measureAgainInWindow();
+}
+
+void ZADSlotActiveView::measureAgainInWindow() {
     const auto view = monitor_ ? monitor_->monitoredView() : nullptr;
     if (view && view->window()) {
         monitor_->sample();
@@ -167,7 +184,9 @@ void ZADSlotActiveView::sampleMonitor() {
 }
 
 void ZADSlotActiveView::sampleAndStopActiveViewMonitor() {
-    if (monitor_) {
+    // A monitor at rest has nothing new to say: its last sample stands (a banner moved about
+    // while the ad's screens go, out of its window for a moment, was not measured meanwhile).
+    if (monitor_ && monitor_->isMonitoring()) {
         monitor_->sample();
         monitor_->stopMonitoring();
     }

@@ -5,8 +5,10 @@
 // the page stopping it, or the slot's end; never for a mediated ad. The monitor runs while
 // the ad view stands in a window: a banner's, or a screen of the ad's own while that is up,
 // and again in its banner's window once the screen has gone (a banner that expanded or
-// resized comes back without its banner changing window); it is sampled as the application
-// goes inactive and active again. Main thread; the slot's context is held weakly.
+// resized comes back without its banner changing window, and one whose window the ad's
+// screens covered is measured once the last of them has gone, not under the going one); it is
+// sampled as the application goes inactive and active again. Main thread; the slot's context is
+// held weakly.
 #pragma once
 
 #include "ads/signals/ZADActiveViewMonitorDelegate.h"
@@ -50,7 +52,13 @@ public:
     void bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window);
     void interstitialViewWillAppear();
     void interstitialViewWillDisappear();
+    // Stops the monitor without a sample: the ad is back in its banner, under the going
+    // screen until it has gone.
+    void interstitialViewWillDisappearGivingBackAdView();
     void interstitialViewDidDisappear();
+    // The last of the ad's own screens has gone: a banner that came back into its window
+    // meanwhile is measured from now.
+    void adScreensDidGo();
     // The application went inactive or active again.
     void sampleMonitor();
 
@@ -77,8 +85,10 @@ private:
     void unloadActiveViewMonitor();
     // To the ad's page when it asked for the messages, else queued on the core page.
     void sendActiveViewCommand(const std::optional<std::string>& command);
-    // Sample, then stop, the monitor (when there is one).
+    // Sample, then stop, the monitor (when it runs).
     void sampleAndStopActiveViewMonitor();
+    // Sample, then start, the monitor when its view stands in a window.
+    void measureAgainInWindow();
 
     std::weak_ptr<ZADSlotContext> context_;
     std::weak_ptr<UIView> monitoredView_;

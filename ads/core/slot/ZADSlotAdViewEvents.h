@@ -115,6 +115,10 @@ public:
     virtual void bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window) = 0;
     virtual void interstitialViewWillAppear() = 0;
     virtual void interstitialViewWillDisappear() = 0;
+    // A banner's expanded or resized screen goes having given the ad view back to its
+    // place: the ad stays in sight, but is not measured until the screen has gone (it would
+    // be found under the going screen). The screen's end measures it again.
+    virtual void interstitialViewWillDisappearGivingBackAdView() = 0;
     virtual void interstitialViewDidDisappear() = 0;
 
     // MRAID.

@@ -261,6 +261,9 @@ void ZADSlotEventsImpl::setIntermission(std::shared_ptr<ZADIntermission> intermi
 void ZADSlotEventsImpl::setIntermissionUnderWay(bool underWay) {
     DCHECK_ON_MAIN_THREAD();
     context_.intermissionUnderWay = underWay;
+    if (!underWay) {
+        context_.activeView->adScreensDidGo();
+    }
 }
 
 bool ZADSlotEventsImpl::mayPlayVideo() {
@@ -299,6 +302,11 @@ void ZADSlotEventsImpl::interstitialViewWillAppear() {
 void ZADSlotEventsImpl::interstitialViewWillDisappear() {
     DCHECK_ON_MAIN_THREAD();
     context_.activeView->interstitialViewWillDisappear();
+}
+
+void ZADSlotEventsImpl::interstitialViewWillDisappearGivingBackAdView() {
+    DCHECK_ON_MAIN_THREAD();
+    context_.activeView->interstitialViewWillDisappearGivingBackAdView();
 }
 
 void ZADSlotEventsImpl::interstitialViewDidDisappear() {

@@ -83,6 +83,7 @@ public:
     void bannerDidMoveToWindow(const std::shared_ptr<UIWindow>& window) override;
     void interstitialViewWillAppear() override;
     void interstitialViewWillDisappear() override;
+    void interstitialViewWillDisappearGivingBackAdView() override;
     void interstitialViewDidDisappear() override;
 
     // MRAID.

@@ -30,6 +30,20 @@ CGRect offsetBy(const CGRect& rect, const CGPoint& origin) {
     return CGRectOffset(rect, -origin.x, -origin.y);
 }
 
+// Whether the view stands in a window and, as laid out, not wholly outside its bounds: a
+// banner its owner keeps out of sight until its ad arrives (the start of a slide-in) is not
+// yet where it is shown.
+bool standsOnScreen(const UIView& view) {
+    const auto window = view.window();
+    if (!window) {
+        return false;
+    }
+    window->layoutIfNeeded();
+    const CGRect inWindow = view.convertRectToView(view.bounds(), nullptr);
+    return CGRectIsEmpty(inWindow) ||
+           !CGRectIsEmpty(CGRectIntersection(inWindow, window->bounds()));
+}
+
 // The ad whose page the ad view holds: the shown one, or, while a new page renders (the shown
 // one was let go when its load began), the one loading.
 const std::shared_ptr<ZADAd>& pageAd(const ZADSlotContext& context) {
@@ -140,9 +154,10 @@ void ZADSlotMRAIDBridge::MRAIDAdDidLoad() {
     // readiness, at once, as the page may still be loading (the ad view holds engine events
     // back until it has) and the active view samples the place only later. A banner's page
     // renders before its owner places it: its creative hears its place and readiness once
-    // the ad view stands in a window.
+    // the ad view stands on screen in a window, or at the latest once its owner has been
+    // told of the ad (and has put it where it shows it).
     const auto view = context->adView ? context->adView->view() : nullptr;
-    readinessAwaitsPlace_ = view && !view->window() && !context->adType->isInterstitial();
+    readinessAwaitsPlace_ = view && !standsOnScreen(*view) && !context->adType->isInterstitial();
     if (view && !readinessAwaitsPlace_) {
         tellPlaceFromView(*view, Delivery::Now);
     }
@@ -161,22 +176,31 @@ void ZADSlotMRAIDBridge::MRAIDAdDidUnload() {
 }
 
 void ZADSlotMRAIDBridge::adViewDidMoveToWindow() {
+    tellPlaceAndReadinessOnNextTurn(true);
+}
+
+void ZADSlotMRAIDBridge::adWasShownToItsOwner() {
+    tellPlaceAndReadinessOnNextTurn(false);
+}
+
+void ZADSlotMRAIDBridge::tellPlaceAndReadinessOnNextTurn(bool onScreenOnly) {
     if (!readinessAwaitsPlace_) {
         return;
     }
-    // The owner that just put the view in its window places it before it returns: the place
-    // is read on the next turn of the main queue.
-    dispatch_async(dispatch_get_main_queue(),
-                   weakCall(weakSelf<ZADSlotMRAIDBridge>(), [](ZADSlotMRAIDBridge& self) {
-                       auto context = ZADSlotContext::whileSlotLives(self.context_);
-                       const auto view =
-                           context && context->adView ? context->adView->view() : nullptr;
-                       if (self.readinessAwaitsPlace_ && view && view->window()) {
-                           self.readinessAwaitsPlace_ = false;
-                           self.tellPlaceFromView(*view, Delivery::Now);
-                           self.SDKDidBecomeReady();
-                       }
-                   }));
+    // The owner places the view before it returns: the place is read on the next turn of the
+    // main queue.
+    dispatch_async(
+        dispatch_get_main_queue(),
+        weakCall(weakSelf<ZADSlotMRAIDBridge>(), [onScreenOnly](ZADSlotMRAIDBridge& self) {
+            auto context = ZADSlotContext::whileSlotLives(self.context_);
+            const auto view = context && context->adView ? context->adView->view() : nullptr;
+            if (self.readinessAwaitsPlace_ && view && view->window() &&
+                (!onScreenOnly || standsOnScreen(*view))) {
+                self.readinessAwaitsPlace_ = false;
+                self.tellPlaceFromView(*view, Delivery::Now);
+                self.SDKDidBecomeReady();
+            }
+        }));
 }
 
 void ZADSlotMRAIDBridge::notifyOrientationToMRAIDCreative() {

@@ -1,15 +1,14 @@
 // What the slot's ad page hears of its device and of its own life: an MRAID creative, once
 // its script is ready (while its page still renders, or later), is told its screen and
 // device features, then its size and places and readiness (a banner's once its ad view
-// stands in a window); after that its place (at once when the screen turns), visibility,
-// the interface orientation and the errors of what it asked for. A second page of the creative
-// on a screen of its own is told as much before its own readiness, and its screen and size
-// while it is up. Every page hears the
-// application's and the device's volume. It is the creative's event handler while the
-// creative has it. It also holds the slot's count on the MRAID interceptor, which lets an ad
-// page's MRAID script through only while a load is under way: one count per load, given
-// back when the load ends, is cancelled or preempted, or the slot goes. Main thread; the
-// slot's context is held weakly.
+// stands on screen in a window, or once its owner has been told of the ad); after that its place
+// (at once when the screen turns), visibility, the interface orientation and the errors of what it
+// asked for. A second page of the creative on a screen of its own is told as much before its own
+// readiness, and its screen and size while it is up. Every page hears the application's and the
+// device's volume. It is the creative's event handler while the creative has it. It also holds the
+// slot's count on the MRAID interceptor, which lets an ad page's MRAID script through only while a
+// load is under way: one count per load, given back when the load ends, is cancelled or preempted,
+// or the slot goes. Main thread; the slot's context is held weakly.
 #pragma once
 
 #include "ads/core/ZADMRAIDEventHandling.h"
@@ -53,8 +52,11 @@ public:
     // The page's "volume" event: the application's and the device's volume and route.
     void postVolumeNotification();
     // The ad view entered or left a window: a banner's creative held back from readiness
-    // until its page is placed hears its place and readiness.
+    // until its page is placed hears its place and readiness once it stands on screen.
     void adViewDidMoveToWindow();
+    // The slot's owner was told of the ad: a creative still held back hears its place (where
+    // the owner put it) and readiness, if its ad view stands in a window.
+    void adWasShownToItsOwner();
 
     // The creative's events.
     void MRAIDAdDidLoad() override;
@@ -71,6 +73,9 @@ private:
     // How the page hears its place: at once, or as an engine event (held back while the page
     // loads, so that it comes after what the page's load sends).
     enum class Delivery { Now, AsEngineEvent };
+    // On the next turn, a creative held back hears its place and readiness if its ad view
+    // stands in a window (and, with `onScreenOnly`, on screen there).
+    void tellPlaceAndReadinessOnNextTurn(bool onScreenOnly);
     // The size and place of the ad view `view` shows, and the banner's place, when changed.
     void tellPlaceFromView(UIView& view, Delivery delivery);
     static void tellPage(ZADSlotAdView& page, const std::string& name,

@@ -11,7 +11,7 @@
 void ZADOpenerWebAppAction::openURLSupportedOrientationsUsingCustomClose(
     const std::shared_ptr<NSURL>& URL, unsigned supportedOrientations, bool useCustomClose) {
     auto from = context().presentingViewController();
-    if (!from || !context().canOpenContent(URL) || refusedWhileWebAppIsUp()) {
+    if (!from || !context().canOpenContent(URL) || refusedWhileAScreenIsUp()) {
         return;
     }
     context().disableAutoCollapseForResize();
@@ -23,7 +23,7 @@ void ZADOpenerWebAppAction::openURLSupportedOrientationsUsingCustomClose(
 void ZADOpenerWebAppAction::openHTMLSupportedOrientationsUsingCustomClose(
     const std::string& HTML, unsigned supportedOrientations, bool useCustomClose) {
     auto from = context().presentingViewController();
-    if (!from || refusedWhileWebAppIsUp()) {
+    if (!from || refusedWhileAScreenIsUp()) {
         return;
     }
     context().disableAutoCollapseForResize();
@@ -54,13 +54,15 @@ bool ZADOpenerWebAppAction::closeWebApp() {
     return true;
 }
 
-bool ZADOpenerWebAppAction::refusedWhileWebAppIsUp() const {
-    // A creative that expands twice before its first screen is up would stack a second one,
-    // which one close does not take down.
-    if (!webAppIsUp()) {
+bool ZADOpenerWebAppAction::refusedWhileAScreenIsUp() const {
+    // A creative that expands twice before its first screen has taken the ad view (both
+    // calls in one turn) would stack a second screen over the first, and its one close would
+    // take down only the top one, leaving an empty screen over the application.
+    const auto expanded = expanded_.lock();
+    if (!webAppIsUp() && !(expanded && expanded->ownsItself())) {
         return false;
     }
-    context().reportMRAIDErrorAction("The ad is already expanded.", "expand");
+    context().reportMRAIDErrorAction(kAlreadyFullScreenMessage, "expand");
     return true;
 }
 
@@ -68,7 +70,7 @@ void ZADOpenerWebAppAction::expandWithSupportedOrientationsUsingCustomClose(
     unsigned supportedOrientations, bool useCustomClose) {
     auto from = context().presentingViewController();
     auto adView = context().adView();
-    if (!from || !context().canOpenContent(adView) || refusedWhileWebAppIsUp()) {
+    if (!from || !context().canOpenContent(adView) || refusedWhileAScreenIsUp()) {
         return;
     }
     // An ad already shown full screen does not expand; a resized one does, and its resize no
@@ -76,11 +78,13 @@ void ZADOpenerWebAppAction::expandWithSupportedOrientationsUsingCustomClose(
     auto resized = std::dynamic_pointer_cast<ZADViewController>(context().viewController());
     if (resized) {
         if (!context().resizePresenter()) {
+            context().reportMRAIDErrorAction(kAlreadyFullScreenMessage, "expand");
             return;
         }
         context().disableAutoCollapseForResize();
     }
     auto expanded = ZADExpandedAdAppViewController::initWithAdView(adView);
+    expanded_ = expanded;
     // A resized ad stands in its resize screen, not in the banner's place: a picture of it
     // there would only be a stale copy of the ad, and the close of the expanded ad, which
     // brings the banner back into its place, takes that empty screen down with it.

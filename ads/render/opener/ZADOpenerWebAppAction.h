@@ -4,8 +4,9 @@
 // app opened over a resized ad, or an expand of one, ends that resize's return to
 // "default". An ad already shown full screen does not expand; an expanded ad tells its
 // page "expanding", then "expanded", and "collapsed" and "default" when it comes back.
-// While a web app it opened is up, the ad neither opens another nor expands: its page hears
-// why. Main thread.
+// While a web app it opened or an expand it made is up (from its presentation on, before
+// the screen has taken the ad view too), the ad neither opens another nor expands: its page
+// hears why. Main thread.
 #pragma once
 
 #include "ads/render/opener/ZADOpenerAction.h"
@@ -15,10 +16,14 @@
 
 class NSURL;
 class ZADSupplementalAdAppViewController;
+class ZADViewController;
 
 class ZADOpenerWebAppAction : public ZADOpenerAction {
     NS_OBJECT(ZADOpenerWebAppAction)
 public:
+    // What a page hears of an expand or web app asked for while the ad fills the screen.
+    static constexpr const char* kAlreadyFullScreenMessage = "The ad is already full screen.";
+
     static std::shared_ptr<ZADOpenerWebAppAction>
     initWithContext(std::shared_ptr<ZADOpenerContext> context) {
         return make<ZADOpenerWebAppAction>(std::move(context));
@@ -43,8 +48,10 @@ private:
     using ZADOpenerAction::ZADOpenerAction;
     std::shared_ptr<ZADSupplementalAdAppViewController>
     webAppWithOrientationsUseCustomClose(unsigned supportedOrientations, bool useCustomClose);
-    // With a web app of this ad up, the page hears that it cannot put up another screen.
-    bool refusedWhileWebAppIsUp() const;
+    // With a web app or an expanded screen of this ad up, the page hears that it cannot put
+    // up another screen.
+    bool refusedWhileAScreenIsUp() const;
 
     std::weak_ptr<ZADSupplementalAdAppViewController> webApp_;
+    std::weak_ptr<ZADViewController> expanded_;
 };

@@ -55,7 +55,8 @@ void ZADIntermission::addParticipant(const std::shared_ptr<NSObject>& participan
         return;
     }
     if (activeParticipants_.empty() && deactivatingParticipants_.empty()) {
-        begin();
+        const auto intermitting = std::dynamic_pointer_cast<ZADIntermitting>(participant);
+        begin(intermitting && intermitting->keepsTheAdInSight());
     }
     activeParticipants_.insert(ZADWeakReference::initWithObject(participant));
 }
@@ -122,7 +123,7 @@ void ZADIntermission::cleanUpDeallocatedParticipants() {
     }
 }
 
-void ZADIntermission::begin() {
+void ZADIntermission::begin(bool adStaysInSight) {
     auto slot = slot_.lock();
     if (slot) {
         slot->setIntermissionUnderWay(true);
@@ -137,7 +138,9 @@ void ZADIntermission::begin() {
     statusBarWasOriginallyHidden_ = application->isStatusBarHidden();
     // Only a participant of this round changes it: a change of an earlier one is undone.
     statusBarOverridden_ = false;
-    tellMRAIDVisibility(slot, false);
+    if (!adStaysInSight) {
+        tellMRAIDVisibility(slot, false);
+    }
     NSNotificationCenter::defaultCenter()->addObserverSelectorNameObject(
         self<NSObject>(),
         weakAction(self<ZADIntermission>(),

@@ -4,7 +4,8 @@
 // its next screens; it hears when it is under way. Beginning counts a full-screen
 // presentation of the process (its "kAdModalViewControllerWillPresentFullScreen" pauses
 // every slot's reload and covered video), tells the slot its screen is presented, keeps the
-// device awake and hides the ad from its rich-media page; ending gives back the idle timer
+// device awake and hides the ad from its rich-media page (unless the first participant shows
+// the ad itself: an expanded or resized banner); ending gives back the idle timer
 // and, when a participant changed it, the status bar, tells the slot its screen is
 // dismissed, ends the presentation ("kAdModalViewControllerDidDismissFullScreen") and tells
 // the page whether the ad is seen, as the slot tells it again from then on.
@@ -58,7 +59,8 @@ private:
     ZADIntermission() = default;
 
     void cleanUpDeallocatedParticipants();
-    void begin();
+    // The first participant keeping the ad in sight leaves its page's visibility alone.
+    void begin(bool adStaysInSight);
     void willEnd();
     void didEnd();
     // The presentation ends (its notification carries the intermission while it lives),

@@ -19,4 +19,7 @@ public:
     // with the ad's screen beneath it) leaves its intermission now. The intermission asks
     // its showing participants at each participant call.
     virtual void leaveIfTakenDown() {}
+    // A screen that shows the ad's own view (an expanded or resized banner) keeps the ad in
+    // sight: its coming does not hide the ad from its rich-media page.
+    virtual bool keepsTheAdInSight() const { return false; }
 };

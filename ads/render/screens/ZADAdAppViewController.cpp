@@ -244,13 +244,24 @@ void ZADAdAppViewController::viewWillDisappear(bool animated) {
     if (adViewWasTakenByAnotherScreen()) {
         return;
     }
+    // A banner's expanded or resized screen that gave its ad view back goes with the ad still
+    // in sight, in its place: its page hears no "hidden", and the ad is measured again once
+    // the screen has gone.
+    const auto holder = adView_ ? adView_->viewController() : nullptr;
+    const bool gaveAdViewBack = keepsTheAdInSight() && holder.get() != this;
     if (auto slot = this->slot()) {
-        slot->interstitialViewWillDisappear();
+        if (gaveAdViewBack) {
+            slot->interstitialViewWillDisappearGivingBackAdView();
+        } else {
+            slot->interstitialViewWillDisappear();
+        }
     }
     if (adView_) {
         adView_->pauseVideo();
     }
-    tellMRAIDVisibility(false);
+    if (!gaveAdViewBack) {
+        tellMRAIDVisibility(false);
+    }
 }
 
 void ZADAdAppViewController::viewDidDisappear(bool animated) {

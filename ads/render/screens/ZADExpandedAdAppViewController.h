@@ -29,6 +29,8 @@ public:
     void setLeavesPictureInPlace(bool leaves) { leavesPictureInPlace_ = leaves; }
 
     void relinquishScreenWithCompletion(std::function<void()> completion) override;
+    // The ad is on screen throughout its expand, resize and return to its place.
+    bool keepsTheAdInSight() const override { return true; }
 
 protected:
     ZADExpandedAdAppViewController() = default;

@@ -3,14 +3,17 @@
 // top and the bottom, the swipe that hides the banner for a while (under mock time),
 // hiding on request, the turn of the interface, and the rebuild for a ZEZ request that
 // keeps the purchase delegate. Settings given before the banner exists touch nothing.
+#include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADInAppPurchaseDelegate.h"
 #include "ads/core/public/ZADRequest.h"
 #include "ads/core/public/ZEZRequest.h"
+#include "ads/core/slot/ZADSlotMRAIDBridge.h"
 #include "ads/formats/public/ZADAdViewController.h"
 #include "ads/formats/public/ZADBannerView.h"
 #include "ads/formats/public/ZEZBannerView.h"
 #include "platform/foundation/EventLog.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIScreen.h"
@@ -157,6 +160,61 @@ TEST_F(AdViewControllerTest, TheBannersPlaceHiddenAndShownAtTheTopAndTheBottom) 
     EXPECT_EQ(CGRectGetMaxX(banner->frame()), W);
     EXPECT_EQ(controller->bannerPositionConstraintHorizontal()->firstAttribute(),
               NSLayoutAttribute::Trailing);
+}
+
+// An MRAID creative in the banner hears, at its readiness, where the banner is shown, not the
+// off-screen start of its slide-in: its page is ready while the banner still waits there.
+TEST_F(AdViewControllerTest, AnMRAIDCreativeIsReadyWhereTheBannerIsShown) {
+    const struct {
+        const char* name;
+        long vertical;
+    } cases[] = {{"at the foot", 0}, {"at the top", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller = ZADAdViewController::init();
+        controller->setAdViewPositionVertical(c.vertical);
+        FakeWebViewEngine* adPage = nullptr;
+        {
+            const auto before = FakeWebViewEngine::latest();
+            showWithUnit();
+            adPage = FakeWebViewEngine::latest();
+            ASSERT_NE(adPage, before);
+        }
+        const auto banner = controller->bannerView();
+        const auto slot = banner->slot()->wholeSlot();
+        auto ad = ZADBannerAd::init();
+        ad->setAdHTML("<p>ad</p>");
+        ad->setAdBaseURL(NSURL::URLWithString("https://ads.test/ad"));
+        slot->loadAdHeaders(ad, {});
+        environment.runUntilIdle();
+        slot->MRAIDBridge()->MRAIDAdDidLoad();
+        environment.runUntilIdle();
+        adPage->finishLoad();
+        environment.runUntilIdle();
+
+        const auto ready = std::find_if(
+            adPage->scripts.begin(), adPage->scripts.end(), [](const std::string& script) {
+                return script.find("onReadyEventReceived") != std::string::npos;
+            });
+        ASSERT_NE(ready, adPage->scripts.end());
+        const auto lastBefore = [&](const char* name) {
+            for (auto it = std::make_reverse_iterator(ready); it != adPage->scripts.rend(); ++it) {
+                if (it->find(name) != std::string::npos) {
+                    return *it;
+                }
+            }
+            return std::string();
+        };
+        const CGRect shown = banner->convertRectToView(banner->bounds(), nullptr);
+        const std::string y =
+            "\"y\":" + std::to_string(static_cast<int>(shown.origin.y - 20)) + ".0";
+        EXPECT_NE(lastBefore("onSizeChanged").find(y), std::string::npos)
+            << y << " in " << lastBefore("onSizeChanged");
+        EXPECT_NE(lastBefore("onDefaultPositionReceived").find(y), std::string::npos)
+            << y << " in " << lastBefore("onDefaultPositionReceived");
+        window->setRootViewController(nullptr);
+        environment.runUntilIdle();
+    }
 }
 
 TEST_F(AdViewControllerTest, TwoSwipesWithinTheHidingTimeReloadOnce) {

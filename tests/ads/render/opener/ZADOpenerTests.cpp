@@ -5,16 +5,20 @@
 #include "ads/core/ZADAutoClickProtection.h"
 #include "ads/core/ZADSlot+InAppPurchase.h"
 #include "ads/core/ZADSlotDelegate.h"
+#include "ads/core/slot/ZADSlotActiveView.h"
+#include "ads/core/slot/ZADSlotMRAIDBridge.h"
 #include "ads/render/ZADSlotRendering.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/adview/ZADAdViewDelegate.h"
 #include "ads/render/browser/ZADBrowserViewController.h"
+#include "ads/render/mraid/ZADMRAIDResizeProperties.h"
 #include "ads/render/opener/ZADMessageComposeDelegateProxy.h"
 #include "ads/render/opener/ZADOpener.h"
 #include "ads/render/opener/ZADOpenerAppAction.h"
 #include "ads/render/opener/ZADOpenerComposerAction.h"
 #include "ads/render/opener/ZADOpenerDelegate.h"
 #include "ads/render/opener/ZADOpenerStoreAction.h"
+#include "ads/render/opener/ZADOpenerWebAppAction.h"
 #include "ads/render/opener/ZADOpenerZMSGHandler.h"
 #include "ads/render/overlays/ZADIntermission.h"
 #include "ads/render/screens/ZADAdAppAdViewDelegate.h"
@@ -921,6 +925,104 @@ TEST_F(ExpandTest, AnExpandedAdThatSentTheUserToAnotherAppIsStillUpWhenTheyComeB
     expanded->adViewDelegate()->opener()->setDidOpenAnotherApplication(true);
     EXPECT_TRUE(stage->stillUpAfterComingBack(environment, expanded));
     EXPECT_FALSE(stage->stillUpAfterComingBack(environment, expanded));
+}
+
+// A creative that expands twice gets one screen: the second call, whether made before the
+// first screen has taken the ad view (both in one turn) or after, is refused and the page
+// hears why. Its one close then brings the banner back into its place with nothing left over
+// the application.
+TEST_F(ExpandTest, ASecondExpandWhileTheFirstIsUnderWayIsRefusedAndOneCloseEndsIt) {
+    stage->loadReadyAd(environment);
+    stage->showBanner(banner, place, environment);
+    stage->adPage->scripts.clear();
+    auto recorder = std::make_shared<MRAIDErrorRecorder>();
+    ASSERT_TRUE(stage->slot->ad());
+    stage->slot->ad()->setMRAIDEventHandler(recorder);
+    opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
+                                                                    false);
+    opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
+                                                                    false);
+    environment.fastForwardBy(1);
+    auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
+        stage->root->presentedViewController());
+    ASSERT_TRUE(expanded);
+    // Once the screen has the ad view, the page's calls reach the screen's own opener.
+    const auto& screensOpener = expanded->adViewDelegate()->opener();
+    screensOpener->setViewController(banner->viewController());
+    screensOpener->setAdView(banner);
+    screensOpener->expandToWebAppWithSupportedOrientationsUsingCustomClose(
+        UIInterfaceOrientationMaskAll, false);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(expanded->presentedViewController()) << "a second screen over the first";
+    const std::string refused =
+        std::string("expand: ") + ZADOpenerWebAppAction::kAlreadyFullScreenMessage;
+    EXPECT_THAT(recorder->errors, ElementsAre(refused, refused));
+
+    std::static_pointer_cast<ZADViewController>(banner->viewController())
+        ->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    EXPECT_FALSE(stage->root->presentedViewController());
+    EXPECT_EQ(banner->superview(), place);
+    EXPECT_EQ(banner->viewController(), stage->root);
+    EXPECT_EQ(stage->window->subviews().size(), 1u) << "a screen left over the application";
+    EXPECT_THAT(events(*stage->adPage), ElementsAre("expanding", "onStateChanged expanded",
+                                                    "collapsed", "onStateChanged default"));
+}
+
+// A banner expanded, resized or closed back is on screen throughout: its creative hears no
+// "hidden" and the states its measure sends never say it is unseen.
+TEST_F(ExpandTest, AnAdOnScreenThroughItsExpandResizeAndCloseStaysSeen) {
+    stage->loadReadyAd(environment);
+    stage->showBanner(banner, place, environment);
+    UIApplication::sharedApplication()->enterBackground();
+    UIApplication::sharedApplication()->enterForeground();
+    stage->slot->adViewEvents()->didMakeAdImpression();
+    ASSERT_TRUE(stage->slot->activeView()->activeViewMonitoringStarted());
+    stage->slot->MRAIDBridge()->MRAIDAdDidLoad();
+    stage->slot->activeView()->activeViewVisibilityChanged(true);
+    environment.fastForwardBy(1);
+    const auto told = [&] {
+        std::vector<std::string> visibility;
+        for (const auto& script : stage->adPage->scripts) {
+            for (const char* said : {"\"visible\":\"0\"", "\"isVisible\": \"0\""}) {
+                if (script.find(said) != std::string::npos) {
+                    visibility.push_back(said);
+                }
+            }
+        }
+        stage->adPage->scripts.clear();
+        return visibility;
+    };
+    ASSERT_TRUE(std::any_of(stage->adPage->scripts.begin(), stage->adPage->scripts.end(),
+                            [](const std::string& script) {
+                                return script.find("\"isVisible\": \"1\"") != std::string::npos;
+                            }))
+        << "the measure reports to the page";
+    ASSERT_THAT(told(), IsEmpty());
+
+    auto expanded = stage->expand(*opener, environment);
+    ASSERT_TRUE(expanded);
+    EXPECT_THAT(told(), IsEmpty()) << "as it expands";
+    expanded->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    ASSERT_EQ(banner->superview(), place);
+    EXPECT_THAT(told(), IsEmpty()) << "as it closes";
+
+    opener->openWebAppWithResizeProperties(
+        ZADMRAIDResizeProperties::initWithDictionary({{"width", "320"},
+                                                      {"height", "250"},
+                                                      {"offsetX", "0"},
+                                                      {"offsetY", "-200"},
+                                                      {"customClosePosition", "top-right"},
+                                                      {"allowOffscreen", "false"}}));
+    environment.fastForwardBy(1);
+    auto resized = std::dynamic_pointer_cast<ZADViewController>(banner->viewController());
+    ASSERT_NE(resized, nullptr);
+    EXPECT_THAT(told(), IsEmpty()) << "as it resizes";
+    resized->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    ASSERT_EQ(banner->superview(), place);
+    EXPECT_THAT(told(), IsEmpty()) << "as it closes its resize";
 }
 
 // An ad on a full-screen screen of its own does not expand.

@@ -593,6 +593,65 @@ TEST_F(SlotAdEventsTest, LeavingTheWindowStopsMonitoringAndIsAnnounced) {
     NSNotificationCenter::defaultCenter()->removeObserver(observer);
 }
 
+// A banner whose ad view stands on the ad's own screen while the screen it covered is away,
+// and goes back into its place as that screen returns beneath the going one, is seen
+// throughout: its window coming and going meanwhile (the return's transition moves it about)
+// is not measured under the going screen, and it is measured again once the screens have
+// gone.
+TEST_F(SlotAdEventsTest, ABannerBackUnderItsGoingScreenIsMeasuredOnceTheScreensHaveGone) {
+    activateApplication();
+    show(trackedAd());
+    const auto adView = ZADSlotRendering::adView(*slot->adViewEvents());
+    adView->setFrame(CGRectMake(0, 0, 320, 50));
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
+    const auto place = UIView::initWithFrame(CGRectMake(0, 430, 320, 50));
+    const auto screen = UIView::initWithFrame(window->bounds());
+    const auto events = slot->adViewEvents();
+    const auto visibility = [&] {
+        std::vector<std::string> states;
+        environment.runUntilIdle();
+        for (size_t i = scriptsSeen; i < adPage->scripts.size(); ++i) {
+            for (const char* state : {"\"isVisible\": \"0\"", "\"isVisible\": \"1\""}) {
+                if (adPage->scripts[i].find(state) != std::string::npos) {
+                    states.push_back(state);
+                }
+            }
+        }
+        scriptsSeen = adPage->scripts.size();
+        return states;
+    };
+    place->addSubview(adView);
+    window->addSubview(place);
+    events->bannerDidMoveToWindow(window);
+    ASSERT_TRUE(slot->activeView()->activeViewMonitoringStarted());
+    visibility();
+
+    // The ad's screen is up and has the ad view; the banner's own window is away.
+    events->setIntermissionUnderWay(true);
+    window->addSubview(screen);
+    screen->addSubview(adView);
+    place->removeFromSuperview();
+    events->bannerDidMoveToWindow(nullptr);
+    EXPECT_THAT(visibility(), testing::Each(testing::StrEq("\"isVisible\": \"1\"")));
+    // The screen gives the ad view back and goes: the banner's place returns beneath it,
+    // moved about by the transition.
+    place->addSubview(adView);
+    window->insertSubviewBelowSubview(place, screen);
+    events->bannerDidMoveToWindow(window);
+    place->removeFromSuperview();
+    events->bannerDidMoveToWindow(nullptr);
+    window->insertSubviewBelowSubview(place, screen);
+    events->bannerDidMoveToWindow(window);
+    events->interstitialViewWillDisappearGivingBackAdView();
+    environment.fastForwardBy(UIViewController::kTransitionDuration);
+    screen->removeFromSuperview();
+    events->setIntermissionUnderWay(false);
+    environment.fastForwardBy(1);
+    EXPECT_THAT(visibility(), testing::Each(testing::StrEq("\"isVisible\": \"1\"")));
+    EXPECT_TRUE(slot->activeViewMonitor()->isMonitoring()) << "measured again";
+    window->setHidden(true);
+}
+
 TEST_F(SlotAdEventsTest, AnMRAIDCreativeHearsItsScreenFeaturesReadinessAndErrors) {
     show(trackedAd());
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
