@@ -66,7 +66,7 @@ template <class Number> std::optional<Number> numberIn(std::string_view field) {
 // The child `pid` as a running web process of ours, read from its stat line: "PID (COMMAND)
 // STATE PPID ..." with the start time its 22nd field (the command may hold blanks and
 // brackets, so the fields are counted from its closing bracket).
-std::optional<WebKitWebProcesses::Process> runningWebProcess(pid_t pid, std::string& buffer) {
+std::optional<WebKitWebProcesses::Process> readRunningWebProcess(pid_t pid, std::string& buffer) {
     const std::string path = "/proc/" + std::to_string(pid) + "/stat";
     if (!readInto(path.c_str(), buffer)) {
         return std::nullopt;
@@ -120,7 +120,7 @@ std::vector<WebKitWebProcesses::Process> WebKitWebProcesses::running() {
             if (!pid) {
                 continue;
             }
-            if (auto process = runningWebProcess(*pid, stat)) {
+            if (auto process = readRunningWebProcess(*pid, stat)) {
                 processes.push_back(*process);
             }
         }
@@ -129,9 +129,13 @@ std::vector<WebKitWebProcesses::Process> WebKitWebProcesses::running() {
     return processes;
 }
 
-bool WebKitWebProcesses::isRunning(const Process& process) {
+std::optional<WebKitWebProcesses::Process> WebKitWebProcesses::runningWebProcess(pid_t pid) {
     std::string stat;
-    const auto now = runningWebProcess(process.pid, stat);
+    return readRunningWebProcess(pid, stat);
+}
+
+bool WebKitWebProcesses::isRunning(const Process& process) {
+    const auto now = runningWebProcess(process.pid);
     return now && *now == process;
 }
 
