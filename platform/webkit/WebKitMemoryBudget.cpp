@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -194,7 +195,30 @@ std::chrono::milliseconds readAndBound(std::vector<WatchedProcess>& watching) {
         std::max<long>(milliseconds, WebKitMemoryBudget::kFastestReadMilliseconds));
 }
 
+// Asks the scheduler to run this thread soon after it wakes: a thread of short slices is
+// picked before those of longer ones (from Linux 6.12; earlier kernels ignore it). On a
+// crowded machine the reading would otherwise wait behind the pages it reads, which allocate
+// hundreds of MiB meanwhile.
+void askForPromptTurns() {
+    // The kernel's sched_attr (its first version), which the C library does not declare.
+    struct {
+        uint32_t size;
+        uint32_t policy;
+        uint64_t flags;
+        int32_t nice;
+        uint32_t priority;
+        uint64_t runtime;
+        uint64_t deadline;
+        uint64_t period;
+    } attributes{};
+    attributes.size = sizeof attributes;
+    attributes.policy = SCHED_OTHER;
+    attributes.runtime = uint64_t{WebKitMemoryBudget::kSliceMicroseconds} * 1000;
+    syscall(SYS_sched_setattr, 0, &attributes, 0);
+}
+
 void watchProcesses(const std::stop_token& stop) {
+    askForPromptTurns();
     std::vector<WatchedProcess> watching;
     std::chrono::steady_clock::time_point listRead;
     while (!stop.stop_requested()) {

@@ -35,6 +35,9 @@ public:
     static constexpr unsigned kFastestReadMilliseconds = 5;
     static constexpr unsigned kSlowestReadMilliseconds = 100;
     static constexpr unsigned kFastestGrowthMBPerSecond = 4000;
+    // The thread's turns on a CPU are this short (a read of every process takes a few
+    // microseconds), so that the scheduler runs it soon after it wakes.
+    static constexpr unsigned kSliceMicroseconds = 100;
     // How often the kernel's list of this process's children is read for processes nobody
     // told of (the network process, a web process that has not told its pid yet).
     static constexpr unsigned kListReadMilliseconds = 250;

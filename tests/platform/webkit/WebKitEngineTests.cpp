@@ -680,13 +680,18 @@ TEST_F(BoundedMemoryWebViewTest, WebProcessesPastTheirTotalLoseTheLargestUntilTh
     const auto has = [](const RecordingWebViewDelegate& d, const std::string& line) {
         return std::find(d.log.begin(), d.log.end(), line) != d.log.end();
     };
-    // Every page holds what it wanted or went, and the bound has brought the rest under it.
+    // Every page holds what it wanted or went, and the bound has brought the rest under it,
+    // as read once the last page settled.
+    std::optional<unsigned long> settledAt;
     ASSERT_TRUE(turnMainContextUntil(
         [&] {
-            return std::all_of(delegates.begin(), delegates.end(),
-                               [&](const auto& d) {
-                                   return has(*d, "fail -1") || has(*d, "ask zmsg://held 5");
-                               }) &&
+            if (!settledAt && std::all_of(delegates.begin(), delegates.end(), [&](const auto& d) {
+                    return has(*d, "fail -1") || has(*d, "ask zmsg://held 5");
+                })) {
+                settledAt = sampler.samples();
+            }
+            return settledAt &&
+                   sampler.samples() > *settledAt + WebProcessMemorySampler::kListEverySamples &&
                    sampler.togetherNowMB() <= kTotalLimitMB;
         },
         60));

@@ -34,6 +34,7 @@ WebProcessMemorySampler::WebProcessMemorySampler()
                   }
                   seen.mostTogether = std::max(seen.mostTogether, together);
                   seen.together = together;
+                  ++seen.samples;
               });
               wake.wait_for(hold, stop, std::chrono::milliseconds(kIntervalMilliseconds),
                             [] { return false; });
@@ -58,4 +59,8 @@ unsigned WebProcessMemorySampler::mostTogetherMB() const {
 
 unsigned WebProcessMemorySampler::togetherNowMB() const {
     return seen_.withLock([](const Seen& seen) { return seen.together; });
+}
+
+unsigned long WebProcessMemorySampler::samples() const {
+    return seen_.withLock([](const Seen& seen) { return seen.samples; });
 }

@@ -27,12 +27,16 @@ public:
     // The most they were seen holding together, and now, in MiB.
     unsigned mostTogetherMB() const;
     unsigned togetherNowMB() const;
+    // How many samples were taken so far: a test that waits on togetherNowMB() waits for a
+    // sample taken after what it waits for.
+    unsigned long samples() const;
 
 private:
     struct Seen {
         std::map<pid_t, unsigned> mostByProcess;
         unsigned mostTogether = 0;
         unsigned together = 0;
+        unsigned long samples = 0;
     };
     Locked<Seen> seen_;
     std::jthread thread_;
