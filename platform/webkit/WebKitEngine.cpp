@@ -8,6 +8,7 @@
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/webkit/WebKitHomeContext.h"
+#include "platform/webkit/WebKitMemoryBudget.h"
 #include "platform/webkit/WebKitStorageBudget.h"
 #include "platform/webkit/WebKitWebProcesses.h"
 #include "platform/webkit/WebViewEngineClient.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr const char* kPageChangedHandler = "pageChanged";
 constexpr const char* kBlankPage = "about:blank";
 constexpr const char* kScriptErrorDomain = "WebKitJavascriptError";
+// What our web-process extension names the message in which a page tells its process's id.
+constexpr const char* kWebProcessIdMessage = "web-process-id";
 
 // Reports the document's size after the page first lays out and after each change of its
 // content or viewport, at most once a frame's time, to the page-changed handler.
@@ -280,6 +283,8 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client, const std::string& share
     g_signal_connect(view_, "load-failed", G_CALLBACK(&WebKitEngine::loadFailed), this);
     g_signal_connect(view_, "web-process-terminated",
                      G_CALLBACK(&WebKitEngine::webProcessTerminated), this);
+    g_signal_connect(view_, "user-message-received", G_CALLBACK(&WebKitEngine::userMessageReceived),
+                     this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(&WebKitEngine::answerScriptDialog), this);
     g_signal_connect(view_, "notify::is-web-process-responsive",
                      G_CALLBACK(&WebKitEngine::responsivenessChanged), this);
@@ -740,15 +745,23 @@ void WebKitEngine::webProcessTerminated(WebKitWebView* view, int reason, WebKitE
     // The load a new window's answer was for went with the process.
     engine->allowedNewWindowURL_.clear();
     engine->loadFailed_ = true;
+    const auto ending =
+        engine->webProcess_ ? WebKitMemoryBudget::endingOf(*engine->webProcess_) : std::nullopt;
+    engine->webProcess_.reset();
     // Ended on purpose (terminateWebProcess): whoever ended it tells of it.
     if (engine->endingWebProcess_) {
         return;
     }
-    // Crashed, ended by WebKit past the context's memory limit, or ended by a view sharing
-    // it ("by API" for every page of the process): the page is gone, loaded or not, and
-    // nothing is left to watch until the next load.
+    // Crashed, ended by WebKit past the context's memory limit or by the memory budget, or
+    // ended by a view sharing it ("by API" for every page of the process): the page is gone,
+    // loaded or not, and nothing is left to watch until the next load.
     const std::string uri = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
-    if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) {
+    const bool memoryBound = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT || ending;
+    if (ending && ending->bound == WebKitMemoryBudget::Bound::Total) {
+        NSLog("WebKitEngine: the page %@ was ended with its process, the largest when the web "
+              "processes together held %u MiB of %u",
+              NSLogExcerpt(uri), ending->heldMB, ending->limitMB);
+    } else if (memoryBound) {
         NSLog("WebKitEngine: the page %@ held more memory than a web process may; its process "
               "was ended",
               NSLogExcerpt(uri));
@@ -761,14 +774,25 @@ void WebKitEngine::webProcessTerminated(WebKitWebView* view, int reason, WebKitE
     if (!*alive) {
         return;
     }
-    engine->client_.enginePageDidEnd(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                                         ? UIWebViewPageEnd::MemoryBound
-                                         : UIWebViewPageEnd::ProcessEnded);
+    engine->client_.enginePageDidEnd(memoryBound ? UIWebViewPageEnd::MemoryBound
+                                                 : UIWebViewPageEnd::ProcessEnded);
     // Whoever showed the page may have let its view go on hearing of the end.
     if (!*alive) {
         return;
     }
     engine->client_.engineDidFailLoad(NSURLErrorWithCode(NSURLErrorUnknown, uri));
+}
+
+int WebKitEngine::userMessageReceived(WebKitWebView*, WebKitUserMessage* message,
+                                      WebKitEngine* engine) {
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    if (g_strcmp0(webkit_user_message_get_name(message), kWebProcessIdMessage) != 0 ||
+        !parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_UINT32)) {
+        return FALSE;
+    }
+    engine->webProcess_ =
+        WebKitMemoryBudget::noteWebProcess(static_cast<pid_t>(g_variant_get_uint32(parameters)));
+    return TRUE;
 }
 
 int WebKitEngine::answerScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog,

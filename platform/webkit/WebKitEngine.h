@@ -36,10 +36,11 @@
 // load that would start another process waits for them (checked every
 // kWaitingLoadRetryMilliseconds of real time), and a view that goes meanwhile never starts
 // one.
-// A process that ends unasked (it crashed, WebKit ended it past the context's memory limit,
-// or a view sharing it ended it) fails the page: the client hears a load failure whether
+// A process that ends unasked (it crashed, WebKit or the memory budget ended it for what it
+// held, or a view sharing it ended it) fails the page: the client hears a load failure whether
 // the load had finished or not, and a process ended for its memory is named in the log with
-// the page it held.
+// the page it held. Each page tells the engine its process's id as it is made (through our
+// web-process extension), which the memory budget watches from then on.
 #pragma once
 
 #include "platform/foundation/ThrottledLog.h"
@@ -48,6 +49,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,7 @@ typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _WebKitScriptDialog WebKitScriptDialog;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _WebKitUserMessage WebKitUserMessage;
 typedef struct _WebKitWebView WebKitWebView;
 
 class WebKitEngine : public WebViewEngine {
@@ -120,6 +123,8 @@ private:
                           WebKitEngine* engine);
     static void pageChanged(WebKitUserContentManager* manager, void* result, WebKitEngine* engine);
     static void webProcessTerminated(WebKitWebView* view, int reason, WebKitEngine* engine);
+    static int userMessageReceived(WebKitWebView* view, WebKitUserMessage* message,
+                                   WebKitEngine* engine);
     static int answerScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog,
                                   WebKitEngine* engine);
     static void responsivenessChanged(WebKitWebView* view, void* property, WebKitEngine* engine);
@@ -182,6 +187,8 @@ private:
     bool probeAnswered_ = true;
     // The check that takes WebKit's word that the page went silent, while one waits.
     unsigned silenceCheckSource_ = 0;
+    // The process the page runs in, as it told (none before it did, and once it ended).
+    std::optional<WebKitWebProcesses::Process> webProcess_;
     // The web processes this engine's own loads started that still ran at its last load.
     std::vector<WebKitWebProcesses::Process> startedProcesses_;
     // A load waiting for gone views' processes to end, and the timer that tries it again.

@@ -1,6 +1,7 @@
 #include "platform/webkit/WebKitHomeContext.h"
 
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/webkit/WebKitMemoryBudget.h"
 #include "platform/webkit/WebKitStorageBudget.h"
 #include "platform/webkit/WebKitSubresourceRouter.h"
 
@@ -70,6 +71,7 @@ WebKitHomeContext::storageRatiosForVolume(std::optional<uint64_t> volumeBytes) {
 
 void WebKitHomeContext::setProcessMemoryLimitMB(unsigned megabytes) {
     processMemoryLimitMB = megabytes;
+    WebKitMemoryBudget::setProcessLimitMB(megabytes);
 }
 
 WebKitWebContext* WebKitHomeContext::current() {

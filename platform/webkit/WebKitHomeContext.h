@@ -9,10 +9,11 @@
 // IndexedDB Blob record, so WebKitStorageBudget holds the whole to a budget of ours. The
 // HTTP cache is kept to WebKit's moderate size (20 to 75 MiB, by the volume's free space)
 // rather than a browser's (up to 1 GiB). And what pages hold in memory is bounded: a web
-// process, or the network process (which keeps the pages' Blobs), past
-// kProcessMemoryLimitMB is ended by WebKit. A web process's pages fail (the engine tells of
-// it) while the program and the views of other processes go on; WebKit starts another
-// network process for the next loads, and those under way fail. Main thread.
+// process past kProcessMemoryLimitMB is ended by WebKitMemoryBudget (which also holds the web
+// processes together to a total), the network process (which keeps the pages' Blobs) by
+// WebKit. A web process's pages fail (the engine tells of it) while the program and the views
+// of other processes go on; WebKit starts another network process for the next loads, and
+// those under way fail. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -31,16 +32,19 @@ public:
     // former keep theirs. Not owned by the caller.
     static WebKitWebContext* current();
 
-    // What one web process, or the network process, may hold (WebKit's measure: its
-    // private memory, the script heap and the Blobs included), in MiB, before WebKit ends
-    // it. A process of an ad page, of the engine's own pages or of a landing page holds a
-    // few tens of MiB; one whose page piles up arrays or Blobs without end is stopped here
-    // instead of at the machine's memory. WebKit measures every kMemoryCheckSeconds, so a
-    // process may pass the limit by what its page allocates in that time.
+    // What one web process, or the network process, may hold (its private memory, the
+    // script heap and the Blobs included), in MiB. A process of an ad page, of the engine's
+    // own pages or of a landing page holds a few tens of MiB; one whose page piles up arrays
+    // or Blobs without end is stopped here instead of at the machine's memory. WebKit
+    // measures every kMemoryCheckSeconds (a measure it refreshes once a second, however
+    // often it looks), so a process may pass the limit by what its page allocates in that
+    // time: the network process is left to it, while WebKitMemoryBudget reads the web
+    // processes often enough that none is seen at half again the limit.
     static constexpr unsigned kProcessMemoryLimitMB = 512;
     static constexpr double kMemoryCheckSeconds = 1;
-    // The limit given to the contexts of homes entered from now on, and to the network
-    // processes started from then on (tests: a small one, met quickly).
+    // The limit given to the contexts of homes entered from now on, to the network
+    // processes started from then on, and to the memory budget at once (tests: a small
+    // one, met quickly).
     static void setProcessMemoryLimitMB(unsigned megabytes);
 
     // What the pages of one origin, and of all origins together, may keep on a volume of

@@ -146,9 +146,13 @@ std::vector<WebKitWebProcesses::Process> WebKitWebProcesses::running() {
     return runningChildren(&isWebProcess);
 }
 
-bool WebKitWebProcesses::isRunning(const Process& process) {
+std::optional<WebKitWebProcesses::Process> WebKitWebProcesses::runningWebProcess(pid_t pid) {
     std::string stat;
-    const auto now = runningChild(process.pid, stat, &isWebProcess);
+    return runningChild(pid, stat, &isWebProcess);
+}
+
+bool WebKitWebProcesses::isRunning(const Process& process) {
+    const auto now = runningWebProcess(process.pid);
     return now && *now == process;
 }
 

@@ -1,10 +1,11 @@
 // The web processes WebKit starts, as the kernel lists this process's children: which of
 // them a load started, and whether those still run once their views have gone (WebKit
-// tells neither). Main thread.
+// tells neither). Any thread: each call reads the kernel's lists afresh and keeps nothing.
 #pragma once
 
 #include <sys/types.h>
 
+#include <optional>
 #include <vector>
 
 class WebKitWebProcesses {
@@ -20,6 +21,8 @@ public:
     // The web processes among this process's children that run (ended ones waiting to be
     // reaped left out).
     static std::vector<Process> running();
+    // The child `pid` when it is one of them and runs.
+    static std::optional<Process> runningWebProcess(pid_t pid);
     // Whether `process` still runs as one of them: a single read, where running() reads a
     // file for every thread of this process.
     static bool isRunning(const Process& process);

@@ -8,8 +8,14 @@
 // engine calls the handler synchronously while it asks the UI process nothing, so the
 // decision cannot be made here.
 //
+// Each page also tells its view, as it is made, the id of the process it runs in
+// ("web-process-id", the pid as a uint32): WebKit's API names no view's process, and the
+// memory budget ends processes by their pid.
+//
 // Built without our sanitizers: it runs inside WebKit's process, which has none.
 #include <webkit2/webkit-web-extension.h>
+
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -72,14 +78,25 @@ gboolean routeRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIR
     return FALSE;
 }
 
+// The name WebKitEngine knows the message by.
+constexpr const char* kWebProcessIdMessage = "web-process-id";
+
 void pageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
-    g_signal_connect(page, "send-request", G_CALLBACK(routeRequest), nullptr);
+    webkit_web_page_send_message_to_view(
+        page,
+        webkit_user_message_new(kWebProcessIdMessage,
+                                g_variant_new_uint32(static_cast<guint32>(getpid()))),
+        nullptr, nullptr, nullptr);
+    if (!routing().scheme.empty() && !routing().lastPathComponents.empty()) {
+        g_signal_connect(page, "send-request", G_CALLBACK(routeRequest), nullptr);
+    }
 }
 
 } // namespace
 
 extern "C" G_MODULE_EXPORT void
 webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension, GVariant* data) {
+    g_signal_connect(extension, "page-created", G_CALLBACK(pageCreated), nullptr);
     if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE("(sas)"))) {
         return;
     }
@@ -92,7 +109,4 @@ webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension, GV
         routing().lastPathComponents.insert(name);
     }
     g_variant_iter_free(names);
-    if (!routing().scheme.empty() && !routing().lastPathComponents.empty()) {
-        g_signal_connect(extension, "page-created", G_CALLBACK(pageCreated), nullptr);
-    }
 }

@@ -18,6 +18,7 @@
 #include "platform/webkit/UIWebView.h"
 #include "platform/webkit/WebKitEngine.h"
 #include "platform/webkit/WebKitHomeContext.h"
+#include "platform/webkit/WebKitMemoryBudget.h"
 #include "platform/webkit/WebKitWebProcesses.h"
 #include "platform/webkit/WebViewEngineClient.h"
 #include "tests/platform/webkit/ScriptAnswerLog.h"
@@ -28,6 +29,7 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/webkit/MainContextWait.h"
 #include "tests/support/webkit/RecordingWebViewDelegate.h"
+#include "tests/support/webkit/WebProcessMemorySampler.h"
 
 #include <gio/gio.h>
 #include <glib.h>
@@ -499,11 +501,9 @@ TEST_F(RealWebViewTest, APageThatStopsAnsweringIsEndedAndTheNextLoads) {
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "next");
 }
 
-// A page that keeps what it makes, 16 MiB at a time, until it holds kHoardedAtMostMiB (far
-// past the limit these tests give a process, so that a page nobody stops says so), then
+// A page that keeps what it makes, PIECE_MIB at a time, until it holds AT_MOST MiB, then
 // asks for zmsg://held. Its Blobs live in the network process, not in the page's: it makes
 // a canary Blob first and asks for zmsg://lost when that can no longer be read.
-constexpr int kHoardedAtMostMiB = 1024;
 constexpr const char* kHoardingPage = R"(<script>
     const kept = [];
     const piece = (n) => { PIECE };
@@ -515,7 +515,7 @@ constexpr const char* kHoardingPage = R"(<script>
             return;
         }
         kept.push(piece(held));
-        held += 16;
+        held += PIECE_MIB;
         try {
             if (await (await fetch(canary)).text() !== 'canary') {
                 throw new Error();
@@ -529,9 +529,34 @@ constexpr const char* kHoardingPage = R"(<script>
     setTimeout(more, 0);
 </script>)";
 
+std::string hoardingPage(const std::string& piece, int pieceMiB, int atMostMiB) {
+    std::string html = kHoardingPage;
+    html.replace(html.find("PIECE_MIB"), 9, std::to_string(pieceMiB));
+    html.replace(html.find("PIECE"), 5, piece);
+    html.replace(html.find("AT_MOST"), 7, std::to_string(atMostMiB));
+    return html;
+}
+
+// Keeps typed arrays of 16 MiB, each filled (so that its pages are the process's own).
+constexpr const char* kTypedArrayPiece =
+    "const a = new Uint8Array(16 << 20); a.fill(n | 1); return a;";
+
+// Also hears why a page went.
+class PageEndRecordingDelegate : public RecordingWebViewDelegate {
+public:
+    void webViewPageDidEnd(UIWebView&, UIWebViewPageEnd reason) override {
+        pageEnds.push_back(reason);
+    }
+    std::vector<UIWebViewPageEnd> pageEnds;
+};
+
 class BoundedMemoryWebViewTest : public RealWebViewTest {
 protected:
     static constexpr unsigned kMemoryLimitMB = 96;
+    // What a page nobody stops holds at last: far past the limit, so that it says so.
+    static constexpr int kHoardedAtMostMiB = 1024;
+
+    BoundedMemoryWebViewTest() { delegate = endings; }
 
     // The views are made in a home entered after the limit is set, so that they get a
     // context of their own with it.
@@ -551,11 +576,8 @@ protected:
 
     // Loads the hoarding page keeping `piece` and waits until it went, lost its Blobs or
     // held all it wanted.
-    void hoard(const std::string& piece) {
-        std::string html = kHoardingPage;
-        html.replace(html.find("PIECE"), 5, piece);
-        html.replace(html.find("AT_MOST"), 7, std::to_string(kHoardedAtMostMiB));
-        ASSERT_NO_FATAL_FAILURE(loadPage(html));
+    void hoard(const std::string& piece, int pieceMiB = 16) {
+        ASSERT_NO_FATAL_FAILURE(loadPage(hoardingPage(piece, pieceMiB, kHoardedAtMostMiB)));
         ASSERT_TRUE(turnMainContextUntil([&] { return webView->pageSnapshot() != nullptr; }));
         ASSERT_TRUE(turnMainContextUntil(
             [&] {
@@ -573,30 +595,37 @@ protected:
         EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "next");
     }
 
+    std::shared_ptr<PageEndRecordingDelegate> endings =
+        std::make_shared<PageEndRecordingDelegate>();
     std::optional<TestHome> home;
     std::shared_ptr<RecordingWebViewDelegate> otherDelegate =
         std::make_shared<RecordingWebViewDelegate>();
     std::shared_ptr<UIWebView> other = UIWebView::initWithFrame(CGRectMake(0, 0, 200, 100));
 };
 
-// A page that piles up memory without end in its script's heap has its process ended at the
-// limit: its view hears the load failed and shows no picture of it, one line names the page
-// and why, and the program and the other pages go on.
+// A page that piles up memory without end in its script's heap (near 2 GB a second) has its
+// process ended at the limit, never seen holding half again as much: its view hears the
+// page ended for its memory and the load failed, and shows no picture of it; one line names
+// the page and why; the program and the other pages go on.
 TEST_F(BoundedMemoryWebViewTest, APageHoardingMemoryIsEndedAndOtherPagesGoOn) {
     struct Case {
         const char* kept;
         const char* piece;
     };
     const Case cases[] = {
-        {"typed arrays", "const a = new Uint8Array(16 << 20); a.fill(n | 1); return a;"},
+        {"typed arrays", kTypedArrayPiece},
         {"arrays of numbers", "return new Array(2 << 20).fill(n + 0.5);"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kept);
         delegate->log.clear();
+        endings->pageEnds.clear();
         CapturedLog log;
+        WebProcessMemorySampler sampler;
         ASSERT_NO_FATAL_FAILURE(hoard(c.piece));
         EXPECT_TRUE(logHas("fail -1"));
+        EXPECT_THAT(endings->pageEnds, ElementsAre(UIWebViewPageEnd::MemoryBound));
+        EXPECT_LT(sampler.mostOfOneMB(), kMemoryLimitMB * 3 / 2);
         EXPECT_TRUE(webView->pageSnapshot() == nullptr) << "a picture of the page that went";
         EXPECT_THAT(log.lines(),
                     ElementsAre("WebKitEngine: the page \"" + std::string(kBase) +
@@ -608,11 +637,84 @@ TEST_F(BoundedMemoryWebViewTest, APageHoardingMemoryIsEndedAndOtherPagesGoOn) {
 
 // Blobs behind object URLs are kept by the network process every page shares: it is ended at
 // the same limit, the Blobs going with it, and WebKit starts another for the pages' next
-// loads.
+// loads. The page makes each Blob of one array of its own, so that its own process holds
+// little (a new array for each would hold its process past the limit first).
 TEST_F(BoundedMemoryWebViewTest, BlobsPiledUpBehindObjectURLsGoWithTheirProcess) {
-    ASSERT_NO_FATAL_FAILURE(hoard("const a = new Uint8Array(16 << 20); a.fill(n | 1);"
-                                  " return URL.createObjectURL(new Blob([a]));"));
+    ASSERT_NO_FATAL_FAILURE(hoard("globalThis.a = globalThis.a || new Uint8Array(4 << 20).fill(1);"
+                                  " return URL.createObjectURL(new Blob([globalThis.a]));",
+                                  4));
     EXPECT_TRUE(logHas("ask zmsg://lost 5"));
+    EXPECT_THAT(endings->pageEnds, IsEmpty());
+    ASSERT_NO_FATAL_FAILURE(expectOtherPagesGoOn());
+}
+
+// Pages that each hold less than a process may, but together more than every web process
+// may: past the total, the process holding the most is ended (its view hears its page ended
+// for its memory, with a line), then the next, until the rest fit; a view of a process that
+// other pages of the program share (the ad engine's own) and the other pages go on.
+TEST_F(BoundedMemoryWebViewTest, WebProcessesPastTheirTotalLoseTheLargestUntilTheRestFit) {
+    constexpr unsigned kTotalLimitMB = 160;
+    constexpr int kPages = 4;
+    constexpr int kHeldMiB = 32;
+    WebKitMemoryBudget::setTotalLimitMBForTesting(kTotalLimitMB);
+    auto shared = UIWebView::initWithFrameSharedWebProcess(CGRectMake(0, 0, 200, 100), "own");
+    auto sharedDelegate = std::make_shared<RecordingWebViewDelegate>();
+    shared->setDelegate(sharedDelegate);
+    window->addSubview(shared);
+    shared->loadHTMLStringBaseURL("<title>own</title>", NSURL::URLWithString(kBase));
+    ASSERT_TRUE(turnMainContextUntil(
+        [&] { return !sharedDelegate->log.empty() && sharedDelegate->log.back() == "finish"; }));
+
+    CapturedLog log;
+    WebProcessMemorySampler sampler;
+    std::vector<std::shared_ptr<UIWebView>> pages;
+    std::vector<std::shared_ptr<PageEndRecordingDelegate>> delegates;
+    for (int i = 0; i < kPages; ++i) {
+        pages.push_back(UIWebView::initWithFrame(CGRectMake(0, 0, 200, 100)));
+        delegates.push_back(std::make_shared<PageEndRecordingDelegate>());
+        pages.back()->setDelegate(delegates.back());
+        window->addSubview(pages.back());
+        pages.back()->loadHTMLStringBaseURL(hoardingPage(kTypedArrayPiece, 16, kHeldMiB),
+                                            NSURL::URLWithString(kBase));
+    }
+    const auto has = [](const RecordingWebViewDelegate& d, const std::string& line) {
+        return std::find(d.log.begin(), d.log.end(), line) != d.log.end();
+    };
+    // Every page holds what it wanted or went, and the bound has brought the rest under it,
+    // as read once the last page settled.
+    std::optional<unsigned long> settledAt;
+    ASSERT_TRUE(turnMainContextUntil(
+        [&] {
+            if (!settledAt && std::all_of(delegates.begin(), delegates.end(), [&](const auto& d) {
+                    return has(*d, "fail -1") || has(*d, "ask zmsg://held 5");
+                })) {
+                settledAt = sampler.samples();
+            }
+            return settledAt &&
+                   sampler.samples() > *settledAt + WebProcessMemorySampler::kListEverySamples &&
+                   sampler.togetherNowMB() <= kTotalLimitMB;
+        },
+        60));
+    int ended = 0;
+    for (const auto& d : delegates) {
+        if (has(*d, "fail -1")) {
+            ++ended;
+            EXPECT_THAT(d->pageEnds, ElementsAre(UIWebViewPageEnd::MemoryBound));
+        } else {
+            EXPECT_THAT(d->pageEnds, IsEmpty());
+        }
+    }
+    EXPECT_GE(ended, 1);
+    EXPECT_LT(ended, kPages);
+    EXPECT_LT(sampler.mostOfOneMB(), kMemoryLimitMB);
+    EXPECT_LT(sampler.mostTogetherMB(), kTotalLimitMB * 3 / 2);
+    EXPECT_THAT(log.lines(), ::testing::SizeIs(ended));
+    EXPECT_THAT(log.lines(),
+                ::testing::Each(StartsWith("WebKitEngine: the page \"" + std::string(kBase) +
+                                           "\" was ended with its process, the largest when "
+                                           "the web processes together held")));
+    EXPECT_EQ(shared->stringByEvaluatingJavaScriptFromString("document.title"), "own");
+    EXPECT_THAT(sharedDelegate->log, Not(Contains("fail -1")));
     ASSERT_NO_FATAL_FAILURE(expectOtherPagesGoOn());
 }
 
