@@ -503,6 +503,10 @@ void WebKitEngine::terminateWebProcess() {
 }
 
 void WebKitEngine::stopForStorageBudget() {
+    // Once a page: its stores may still be counted while they go.
+    if (std::exchange(stoppedForStorage_, true)) {
+        return;
+    }
     const char* uri = webkit_web_view_get_uri(view_);
     const std::string url = uri ? uri : "";
     auto alive = alive_;
@@ -540,6 +544,7 @@ void WebKitEngine::afterArrivedAnswers(std::function<void()> then) {
 void WebKitEngine::startLoad(std::function<void()> load) {
     stopWaitingLoad();
     blanking_ = false;
+    stoppedForStorage_ = false;
     // A shared process is not this engine's to count.
     if (!sharedProcess_.empty()) {
         seenWebProcesses().current = false;

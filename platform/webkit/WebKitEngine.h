@@ -194,6 +194,8 @@ private:
     // Whether the view is loading the blank page that took the place of one stopped in a
     // shared process: its load is not the client's.
     bool blanking_ = false;
+    // Whether the page was stopped for the storage budget (until the next load).
+    bool stoppedForStorage_ = false;
     // The home's storage budget's watch of this view.
     unsigned budgetWatch_ = 0;
     // False once the engine is gone: a handler whose client let go of the engine (by

@@ -255,29 +255,34 @@ void fetched(GObject* source, GAsyncResult* result, void* data) {
 }
 
 // Removes what `writer`'s pages stored, and nothing of another origin: through the data
-// manager, which removes a record (a registrable domain, all its hosts and ports) whole,
-// when no other origin of those records holds a store; else store by store.
+// manager, which removes a record (a registrable domain, all its hosts and ports, on disk
+// and in memory) whole, where no other origin of that record holds a store; the other
+// stores file by file.
 void removeStores(const Writer& writer, const WebKitStorageCount::Report& report) {
     State& s = state();
-    std::set<std::string> names;
     std::set<std::string> paths;
     for (const auto& store : writer.stores) {
-        names.insert(recordNameOf(store.origin.host));
         paths.insert(store.path);
     }
-    const bool shared =
-        std::any_of(report.stores.begin(), report.stores.end(), [&](const auto& store) {
-            return !paths.contains(store.path) && store.bytes > 0 &&
-                   names.contains(recordNameOf(store.origin.host));
-        });
-    s.removing.insert(writer.top.url());
-    if (shared) {
-        for (const std::string& path : paths) {
-            removeStore(path);
+    std::set<std::string> othersNames;
+    for (const auto& store : report.stores) {
+        if (!paths.contains(store.path)) {
+            othersNames.insert(recordNameOf(store.origin.host));
         }
-        s.removing.erase(writer.top.url());
+    }
+    std::set<std::string> names;
+    for (const auto& store : writer.stores) {
+        const std::string name = recordNameOf(store.origin.host);
+        if (othersNames.contains(name)) {
+            removeStore(store.path);
+        } else {
+            names.insert(name);
+        }
+    }
+    if (names.empty()) {
         return;
     }
+    s.removing.insert(writer.top.url());
     webkit_website_data_manager_fetch(
         s.manager, kStoredTypes, nullptr, &fetched,
         new RecordsWanted{{s.generation, writer.top.url()}, std::move(names)});
@@ -352,6 +357,24 @@ void pastTheBudget(const WebKitStorageCount::Report& report) {
     }
     std::sort(storing.begin(), storing.end(),
               [](const Writer* a, const Writer* b) { return a->grown > b->grown; });
+    if (storing.empty() && report.unnamedGrown > 0) {
+        // What grew has no origin: WebKit's temporary files, where the Blobs of a frame of
+        // another origin go (WebKit keeps its stores in memory). The page that made them is
+        // one whose frames of another origin made their stores lately; one page a report.
+        for (const auto& [top, writer] : writers) {
+            const bool lately =
+                std::any_of(writer.stores.begin(), writer.stores.end(), [](const auto& store) {
+                    return store.changedLately && !(store.origin == store.top);
+                });
+            const bool shown = std::any_of(s.views.begin(), s.views.end(), [&](const auto& w) {
+                return originOfView(w.view) == writer.top;
+            });
+            if (lately && shown) {
+                storing.push_back(&writer);
+                break;
+            }
+        }
+    }
     for (const Writer* writer : storing) {
         stopWriter(*writer, report);
         named -= std::min(named, writer->bytes);

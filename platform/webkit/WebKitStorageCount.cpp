@@ -43,6 +43,8 @@ constexpr const char* kHTTPCacheFolder = "WebKitCache";
 // A store that grew no longer ago than this at a report is storing; one that grew before,
 // and not since, is idle.
 constexpr auto kRecent = std::chrono::seconds(1);
+// A store changed no longer ago than this is one of those in use lately.
+constexpr auto kLately = std::chrono::seconds(5);
 // The most an `origin` file is read of: two origins' names.
 constexpr size_t kOriginFileBytesAtMost = 4096;
 constexpr uint32_t kWatchedEvents = IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_DELETE |
@@ -145,15 +147,15 @@ WebKitStorageCount::Origin::fromFolderName(const std::string& name) {
                   static_cast<unsigned>(std::stoul(name.substr(port + 1)))};
 }
 
-std::optional<WebKitStorageCount::Origin::Pair>
-WebKitStorageCount::Origin::fromOriginFile(const std::string& contents) {
+std::optional<WebKitStorageCount::Origins>
+WebKitStorageCount::originsOf(const std::string& contents) {
     size_t at = 0;
     auto top = readOrigin(contents, at);
     auto origin = top ? readOrigin(contents, at) : std::nullopt;
     if (!origin) {
         return std::nullopt;
     }
-    return Pair{*top, *origin};
+    return Origins{*top, *origin};
 }
 
 // The thread and what only it touches.
@@ -178,9 +180,11 @@ private:
     struct Unit {
         uint64_t bytes = 0;
         uint64_t grown = 0;
-        // When it last grew: growth older than kRecentSeconds at a report is not reported.
+        // When it last grew: growth older than kRecent at a report is not reported.
         std::chrono::steady_clock::time_point grewAt;
-        std::optional<Origin::Pair> origins;
+        // When a file of it last changed in any way (made, written, emptied).
+        std::chrono::steady_clock::time_point changedAt;
+        std::optional<Origins> origins;
         bool httpCache = false;
     };
     using Inode = std::pair<dev_t, ino_t>;
@@ -277,7 +281,7 @@ private:
         const Place place = placeOf(root, path);
         Unit& unit = units_[place.unit];
         if (place.named && !unit.origins) {
-            unit.origins = Origin::Pair{*place.named, *place.named};
+            unit.origins = Origins{*place.named, *place.named};
         }
         unit.httpCache = place.httpCache;
         return place.unit;
@@ -345,6 +349,9 @@ private:
         Body& body = bodies_[inode];
         const uint64_t bytes = bytesOf(file);
         Unit& unit = units_[body.unit];
+        if (grown) {
+            unit.changedAt = std::chrono::steady_clock::now();
+        }
         if (bytes >= body.bytes) {
             total_ += bytes - body.bytes;
             unit.bytes += bytes - body.bytes;
@@ -373,7 +380,7 @@ private:
         const ssize_t length = ::read(fd, contents.data(), contents.size());
         ::close(fd);
         contents.resize(static_cast<size_t>(std::max<ssize_t>(length, 0)));
-        if (auto origins = Origin::fromOriginFile(contents)) {
+        if (auto origins = WebKitStorageCount::originsOf(contents)) {
             unit.origins = *origins;
         }
     }
@@ -431,7 +438,7 @@ private:
         if (total_ <= bound_ || shared_->reporting.exchange(true)) {
             return;
         }
-        auto* report = new Report{total_, 0, {}};
+        auto* report = new Report{total_, 0, 0, {}};
         const auto now = std::chrono::steady_clock::now();
         for (auto& [path, unit] : units_) {
             if (now - unit.grewAt > kRecent) {
@@ -439,9 +446,15 @@ private:
             }
             if (unit.httpCache) {
                 report->httpCache += unit.bytes;
-            } else if (unit.origins && (unit.bytes > 0 || unit.grown > 0)) {
-                report->stores.push_back(
-                    {path, unit.origins->top, unit.origins->origin, unit.bytes, unit.grown});
+            } else if (unit.origins) {
+                const bool changed = unit.changedAt.time_since_epoch().count() != 0 &&
+                                     now - unit.changedAt <= kLately;
+                if (unit.bytes > 0 || unit.grown > 0 || changed) {
+                    report->stores.push_back({path, unit.origins->top, unit.origins->origin,
+                                              unit.bytes, unit.grown, changed});
+                }
+            } else {
+                report->unnamedGrown += unit.grown;
             }
             unit.grown = 0;
         }

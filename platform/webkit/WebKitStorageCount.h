@@ -40,15 +40,14 @@ public:
         // An origin named as WebKit names its folders ("http_127.0.0.1_8080"); none for
         // another name.
         static std::optional<Origin> fromFolderName(const std::string& name);
-        // The page origin and the storing origin of an `origin` file's contents; none when
-        // they cannot be read.
-        struct Pair;
-        static std::optional<Pair> fromOriginFile(const std::string& contents);
     };
-    struct Origin::Pair {
+    // The page's origin and the storing one's.
+    struct Origins {
         Origin top;
         Origin origin;
     };
+    // Those an `origin` file names; none when they cannot be read.
+    static std::optional<Origins> originsOf(const std::string& originFile);
     enum class Kind { Data, Caches, Temporary };
     struct Root {
         std::string path;
@@ -64,6 +63,8 @@ public:
         // only, and only those of the last second: nothing for what was there when the count
         // started, nor for what an origin stored while the total was within the bound).
         uint64_t grown = 0;
+        // Whether it changed in any way in the last few seconds (made with its page, say).
+        bool changedLately = false;
     };
     // Where a file of `root` lies: the store it belongs to (its folder, or the path of its
     // local storage without the suffixes) with the origin its name gives, or the entry at
@@ -84,6 +85,9 @@ public:
     struct Report {
         uint64_t total = 0;
         uint64_t httpCache = 0;
+        // What grew past the bound where no origin can be told (WebKit's temporary files: a
+        // page's Blobs, whatever frame made them).
+        uint64_t unnamedGrown = 0;
         std::vector<Store> stores;
     };
 

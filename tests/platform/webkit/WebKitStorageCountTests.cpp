@@ -66,20 +66,20 @@ TEST(WebKitStorageCountTest, FolderNamesAndOriginFilesTellTheOrigin) {
                               "\x04\0\0\0\x01http\x0a\0\0\0\x01"
                               "127.0.0.10\x01\x01\0",
                               54);
-    const auto pair = Origin::fromOriginFile(written);
+    const auto pair = WebKitStorageCount::originsOf(written);
     ASSERT_TRUE(pair);
     EXPECT_EQ(pair->top, (Origin{"http", "127.0.0.10", 1}));
     EXPECT_EQ(pair->origin, (Origin{"http", "127.0.0.10", 1}));
     const Origin top{"https", "news.example", 0};
     const Origin frame{"https", "adx.zivido.com", 8443};
-    const auto framed = Origin::fromOriginFile(originFile(top, frame));
+    const auto framed = WebKitStorageCount::originsOf(originFile(top, frame));
     ASSERT_TRUE(framed);
     EXPECT_EQ(framed->top, top);
     EXPECT_EQ(framed->origin, frame);
     EXPECT_EQ(framed->origin.url(), "https://adx.zivido.com:8443");
     // Cut short, or a length past the file: nothing.
-    EXPECT_FALSE(Origin::fromOriginFile(written.substr(0, 40)));
-    EXPECT_FALSE(Origin::fromOriginFile(std::string("\xff\xff\xff\x0f\x01http", 9)));
+    EXPECT_FALSE(WebKitStorageCount::originsOf(written.substr(0, 40)));
+    EXPECT_FALSE(WebKitStorageCount::originsOf(std::string("\xff\xff\xff\x0f\x01http", 9)));
 }
 
 class WebKitStorageCountFolders : public ::testing::Test {
@@ -136,7 +136,8 @@ TEST_F(WebKitStorageCountFolders, AWritePastTheBoundIsReportedWithTheStoreThatGr
         if (counted.path == store.string()) {
             EXPECT_EQ(counted.top, top);
             EXPECT_EQ(counted.origin, frame);
-            EXPECT_GE(counted.bytes, 768 * kKiB);
+            // Heard as the write passes the bound, whether or not it went on.
+            EXPECT_GT(counted.bytes, 512 * kKiB);
             EXPECT_GT(counted.grown, 0u);
         } else {
             EXPECT_EQ(counted.origin, (Origin{"http", "127.0.0.1", 2}));
