@@ -361,7 +361,8 @@ void pastTheBudget(const WebKitStorageCount::Report& report) {
         // What grew has no origin: WebKit's temporary files, where the Blobs of a frame of
         // another origin go (WebKit keeps its stores in memory). The page that made them is
         // one whose frames of another origin made their stores lately; one page a report.
-        for (const auto& [top, writer] : writers) {
+        for (const auto& entry : writers) {
+            const Writer& writer = entry.second;
             const bool lately =
                 std::any_of(writer.stores.begin(), writer.stores.end(), [](const auto& store) {
                     return store.changedLately && !(store.origin == store.top);

@@ -392,6 +392,51 @@ TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWi
     }
 }
 
+// A page whose frame of another origin stores Blob records without end: WebKit keeps that
+// frame's store in memory and its Blobs in its temporary files, where no origin can be
+// told. The temporary folder is counted, the page whose frames made their stores is stopped
+// (and no other), and what WebKit left there goes when the next home starts.
+TEST(WebKitHomeContextTest, APageWhoseFrameStoresBlobsIsStoppedAndItsTemporariesGoAtTheNextStart) {
+    const std::string writer = storingPage("blob");
+    {
+        TaskEnvironment environment;
+        WebKitStorageBudget::setTotalBytesForTesting(kTestBudgetBytes);
+        TestHome home;
+        CapturedLog log;
+        LoopbackServer server;
+        server.server().Get("/frame", [&](const httplib::Request&, httplib::Response& response) {
+            response.set_content(writer, "text/html");
+        });
+        ASSERT_TRUE(server.start());
+        HomePage idle(kIdlePage, kIdlePageURL);
+        ASSERT_EQ(idle.waitUntilAsked("zmsg://kept"), "zmsg://kept");
+        // The page is of another host than its frame: "localhost" against "127.0.0.1".
+        const std::string frameURL = server.url("/frame");
+        std::string pageURL = frameURL;
+        pageURL.replace(pageURL.find("127.0.0.1"), 9, "localhost");
+        HomePage page("<iframe src='" + frameURL + "'></iframe>",
+                      pageURL.substr(0, pageURL.rfind('/')) + "/page/");
+        ASSERT_TRUE(turnMainContextUntil([&] { return page.ended(); }, 120))
+            << webStorageBytes(home.path()) << " bytes";
+        EXPECT_EQ(page.pageEnds(), std::vector<UIWebViewPageEnd>{UIWebViewPageEnd::StorageBound});
+        const auto lines = budgetLines(log);
+        const auto line = std::find_if(lines.begin(), lines.end(), [](const auto& line) {
+            return line.find("stored past") != std::string::npos;
+        });
+        ASSERT_NE(line, lines.end()) << ::testing::PrintToString(lines);
+        EXPECT_THAT(*line, ::testing::HasSubstr("\"http://localhost:"));
+        const auto counted = countedMegabytes(*line);
+        ASSERT_TRUE(counted);
+        EXPECT_LE(*counted, static_cast<double>(kTestBudgetBytes) / 1e6 + kOneOriginPastMB);
+        EXPECT_TRUE(idle.pageEnds().empty());
+    }
+    TaskEnvironment environment;
+    TestHome home;
+    HomePage page;
+    ASSERT_TRUE(page.waitUntilLoaded());
+    EXPECT_EQ(bytesUnder(WebKitStorageBudget::temporaryFolder()), 0u);
+}
+
 // A home that already holds more than the budget, from the origins of earlier launches:
 // the data of those used longest ago goes before the first page loads (down to half the
 // budget, so that this launch's pages have room), and the pages of this launch store as
