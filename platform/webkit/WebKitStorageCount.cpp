@@ -1,6 +1,7 @@
 #include "platform/webkit/WebKitStorageCount.h"
 
 #include "platform/base/Check.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/foundation/HomeFolder.h"
 
 #include <glib.h>
@@ -43,6 +44,13 @@ constexpr const char* kHTTPCacheFolder = "WebKitCache";
 // A store that grew no longer ago than this at a report is storing; one that grew before,
 // and not since, is idle.
 constexpr auto kRecent = std::chrono::seconds(1);
+bool changeEvents = true;
+
+const ProcessResets::Registration kWebKitStorageCountReset(ProcessResets::Stage::Frameworks,
+                                                           [] { changeEvents = true; });
+
+// How often the folders are read again when their change events cannot all be had.
+constexpr int kReadAgainMilliseconds = 1000;
 // A store changed no longer ago than this is one of those in use lately.
 constexpr auto kLately = std::chrono::seconds(5);
 // The most an `origin` file is read of: two origins' names.
@@ -163,16 +171,21 @@ class WebKitStorageCount::Counter {
 public:
     Counter(std::vector<Root> roots, uint64_t bound, std::shared_ptr<Shared> shared)
         : roots_(std::move(roots)), bound_(bound), shared_(std::move(shared)) {
-        inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        inotify_ = changeEvents ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
         wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        CHECK(inotify_ >= 0 && wake_ >= 0);
+        CHECK(wake_ >= 0);
+        // Without change events (the user's share of them used up), the folders are read
+        // again every kReadAgainMilliseconds instead, still on the count's thread.
+        missingEvents_ = inotify_ < 0;
         thread_ = std::thread([this] { run(); });
     }
     ~Counter() {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
         thread_.join();
-        ::close(inotify_);
+        if (inotify_ >= 0) {
+            ::close(inotify_);
+        }
         ::close(wake_);
     }
 
@@ -205,11 +218,17 @@ private:
         pollfd fds[2] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}};
         alignas(inotify_event) char buffer[64 * 1024];
         while (true) {
-            if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+            const int ready = ::poll(fds, 2, missingEvents_ ? kReadAgainMilliseconds : -1);
+            if (ready < 0 && errno != EINTR) {
                 return;
             }
             if (fds[1].revents != 0) {
                 return;
+            }
+            if (missingEvents_) {
+                readAgain();
+                reportIfPast();
+                continue;
             }
             std::set<std::string> changed;
             bool overflowed = false;
@@ -268,6 +287,27 @@ private:
         publish();
     }
 
+    // Reads the roots again over what is counted: what changed is taken in as changes,
+    // what is no longer there forgotten.
+    void readAgain() {
+        std::set<std::string> seen;
+        seen_ = &seen;
+        for (const Root& root : roots_) {
+            look(root.path, true);
+        }
+        seen_ = nullptr;
+        std::vector<std::string> gone;
+        for (const auto& [path, file] : files_) {
+            if (!seen.contains(path)) {
+                gone.push_back(path);
+            }
+        }
+        for (const std::string& path : gone) {
+            forgetFile(path);
+        }
+        publish();
+    }
+
     const Root* rootOf(const std::string& path) const {
         for (const Root& root : roots_) {
             if (path == root.path || path.starts_with(root.path + "/")) {
@@ -303,12 +343,15 @@ private:
             if (S_ISDIR(file.st_mode)) {
                 forgetFile(path);
                 if (!watched_.contains(path)) {
-                    const int wd = inotify_add_watch(inotify_, path.c_str(), kWatchedEvents);
-                    if (wd < 0) {
-                        continue;
+                    const int wd = inotify_ < 0
+                                       ? -1
+                                       : inotify_add_watch(inotify_, path.c_str(), kWatchedEvents);
+                    if (wd >= 0) {
+                        folders_[wd] = path;
+                        watched_[path] = wd;
+                    } else if (errno != ENOENT) {
+                        missingEvents_ = true;
                     }
-                    folders_[wd] = path;
-                    watched_[path] = wd;
                 }
                 // Watched first, then read: what comes meanwhile is in both, and counted
                 // once by its path.
@@ -322,6 +365,9 @@ private:
                     closedir(folder);
                 }
             } else if (S_ISREG(file.st_mode)) {
+                if (seen_) {
+                    seen_->insert(path);
+                }
                 forgetUnder(path + "/");
                 count(*root, path, file, grown);
             } else {
@@ -481,6 +527,11 @@ private:
     const uint64_t bound_;
     const std::shared_ptr<Shared> shared_;
     int inotify_ = -1;
+    // Whether some folder's changes are not heard: the folders are then read again now and
+    // then.
+    bool missingEvents_ = false;
+    // While the roots are read again: the files met.
+    std::set<std::string>* seen_ = nullptr;
     int wake_ = -1;
     std::unordered_map<int, std::string> folders_;
     std::map<std::string, int> watched_;
@@ -517,4 +568,8 @@ uint64_t WebKitStorageCount::total() const {
 
 bool WebKitStorageCount::started() const {
     return shared_->started.load();
+}
+
+void WebKitStorageCount::setChangeEventsForTesting(bool events) {
+    changeEvents = events;
 }

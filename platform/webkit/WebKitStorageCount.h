@@ -2,7 +2,9 @@
 // events (inotify): a running total, the HTTP cache's share and each store's share with the
 // origin it belongs to, so that a write past a bound is seen as it happens and no walk of
 // the folders ever runs on the main thread. The folders are read once when the count
-// starts (on its thread), and again whole only when the kernel lost events.
+// starts (on its thread), and again whole only when the kernel lost events; where their
+// change events cannot be had at all (the user's share of them used up), they are read
+// again every second instead, still on the count's thread.
 //
 // A store is what WebKit keeps for one origin: its IndexedDB folder and local storage
 // (named after the origin, "http_127.0.0.1_8080"), or a folder named by a salted hash (the
@@ -103,6 +105,10 @@ public:
     uint64_t total() const;
     // Whether the thread has read the folders once (any thread).
     bool started() const;
+
+    // Whether counts made from now on ask for change events (tests: false counts as where
+    // none can be had); true again at reset.
+    static void setChangeEventsForTesting(bool events);
 
 private:
     struct Shared;

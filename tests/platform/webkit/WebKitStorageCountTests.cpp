@@ -101,6 +101,7 @@ protected:
             [this](WebKitStorageCount::Report report) { reports_.push_back(std::move(report)); });
         ASSERT_TRUE(turnMainContextUntil([&] { return count_->started(); }));
     }
+    void countWhatComesAndGoes();
     bool countComesTo(uint64_t bytes) {
         return turnMainContextUntil([&] { return count_->total() == bytes; });
     }
@@ -147,8 +148,20 @@ TEST_F(WebKitStorageCountFolders, AWritePastTheBoundIsReportedWithTheStoreThatGr
 }
 
 // A link leads nowhere the count goes; the temporary folder is counted; a store that goes
-// takes its count with it, down to what is left.
+// takes its count with it, down to what is left. So too where no change events can be had
+// and the folders are read again now and then.
 TEST_F(WebKitStorageCountFolders, LinksAreNotFollowedAndWhatGoesIsNoLongerCounted) {
+    for (const bool events : {true, false}) {
+        SCOPED_TRACE(events ? "change events" : "read again");
+        WebKitStorageCount::setChangeEventsForTesting(events);
+        countWhatComesAndGoes();
+        count_.reset();
+        fs::remove_all(data());
+        fs::remove_all(caches());
+    }
+}
+
+void WebKitStorageCountFolders::countWhatComesAndGoes() {
     constexpr size_t kKiB = 1024;
     TempFolder outside;
     writeFile(fs::path(outside.path()) / "big", 4096 * kKiB);
