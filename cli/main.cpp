@@ -207,6 +207,8 @@ int main(int argc, char** argv) {
     // The user defaults are read off the main thread while the app starts up: the first
     // screen does not wait for a large preferences file (a first use meanwhile waits for
     // this read rather than making its own).
+    // The look at what the home's web pages left, before the first web view needs it.
+    WebKitHomeContext::prepareAhead();
     dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
                    [] { NSUserDefaults::standardUserDefaults(); });
     PHPhotoLibrary::configure(options->library, options->photosAccess);

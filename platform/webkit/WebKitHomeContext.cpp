@@ -72,6 +72,11 @@ void WebKitHomeContext::setProcessMemoryLimitMB(unsigned megabytes) {
     processMemoryLimitMB = megabytes;
 }
 
+void WebKitHomeContext::prepareAhead() {
+    WebKitStorageBudget::prepareFoldersAhead(homeFolder(NSLibraryDirectory),
+                                             homeFolder(NSCachesDirectory));
+}
+
 WebKitWebContext* WebKitHomeContext::current() {
     // A process lives in one home, but tests move from home to home: the context of a home
     // left behind stays with the views made in it (each holds a reference) and goes with

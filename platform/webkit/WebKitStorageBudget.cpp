@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -125,6 +126,12 @@ void removeStore(const std::string& path) {
     }
 }
 
+struct Ahead {
+    std::string data;
+    std::string cache;
+    std::thread thread;
+};
+
 struct Watched {
     unsigned id;
     WebKitWebView* view;
@@ -146,6 +153,8 @@ struct State {
     unsigned generation = 0;
     // Past the budget with no origin storing: a line now and then.
     std::unique_ptr<ThrottledLog> unnamedLog;
+    // The start's work begun ahead of the home's first view, on a thread of its own.
+    std::unique_ptr<Ahead> ahead;
 };
 
 State& state() {
@@ -401,20 +410,9 @@ void clearTemporaryFolder() {
     }
 }
 
-const ProcessResets::Registration kWebKitStorageBudgetReset(ProcessResets::Stage::Frameworks,
-                                                            &WebKitStorageBudget::resetForTesting);
-
-// Once the web views ended: the count stops, and what WebKit's processes left in their
-// temporary folder goes (a Blob of a page stopped while it stored).
-const ProcessEnd::Registration kWebKitStorageBudgetEnd(ProcessEnd::Stage::Loads, [] {
-    state().count.reset();
-    clearTemporaryFolder();
-});
-
-} // namespace
-
-void WebKitStorageBudget::prepareFolders(const std::string& data, const std::string& cache) {
-    CHECK_ON_MAIN_THREAD();
+// The start's work for a home's folders (see prepareFolders), on whatever thread: nothing of
+// WebKit's has them open yet.
+void lookAndTrim(const std::string& data, const std::string& cache, uint64_t budget) {
     // What WebKit's processes left in their temporary folder goes with the launch they served
     // (a home entered later in the same process starts afresh too).
     clearTemporaryFolder();
@@ -450,10 +448,9 @@ void WebKitStorageBudget::prepareFolders(const std::string& data, const std::str
         }
         NSLog("WebKitStorageBudget: the home's web storage held more than %zu entries: all of "
               "it removed",
-              static_cast<size_t>(kMaximumEntries));
+              static_cast<size_t>(WebKitStorageBudget::kMaximumEntries));
         return;
     }
-    const uint64_t budget = state().totalBytes;
     if (look.total <= budget) {
         return;
     }
@@ -480,6 +477,42 @@ void WebKitStorageBudget::prepareFolders(const std::string& data, const std::str
     NSLog("WebKitStorageBudget: the home's web storage held %.1f MB, past its budget of %.1f "
           "MB: %d of its stores used longest ago removed",
           megabytes(look.total), megabytes(budget), removed);
+}
+
+const ProcessResets::Registration kWebKitStorageBudgetReset(ProcessResets::Stage::Frameworks,
+                                                            &WebKitStorageBudget::resetForTesting);
+
+// Once the web views ended: the count stops, and what WebKit's processes left in their
+// temporary folder goes (a Blob of a page stopped while it stored).
+const ProcessEnd::Registration kWebKitStorageBudgetEnd(ProcessEnd::Stage::Loads, [] {
+    state().count.reset();
+    clearTemporaryFolder();
+});
+
+} // namespace
+
+void WebKitStorageBudget::prepareFoldersAhead(const std::string& data, const std::string& cache) {
+    CHECK_ON_MAIN_THREAD();
+    State& s = state();
+    if (!s.ahead) {
+        s.ahead = std::make_unique<Ahead>(
+            Ahead{data, cache, std::thread(&lookAndTrim, data, cache, s.totalBytes)});
+    }
+}
+
+void WebKitStorageBudget::prepareFolders(const std::string& data, const std::string& cache) {
+    CHECK_ON_MAIN_THREAD();
+    State& s = state();
+    if (s.ahead) {
+        // Most often long done by the home's first view.
+        s.ahead->thread.join();
+        const bool done = s.ahead->data == data && s.ahead->cache == cache;
+        s.ahead.reset();
+        if (done) {
+            return;
+        }
+    }
+    lookAndTrim(data, cache, s.totalBytes);
 }
 
 void WebKitStorageBudget::useTemporaryFolder(const std::string& folder) {
@@ -573,6 +606,9 @@ bool WebKitStorageBudget::countStartedForTesting() {
 
 void WebKitStorageBudget::resetForTesting() {
     State& s = state();
+    if (s.ahead) {
+        s.ahead->thread.join();
+    }
     s.count.reset();
     if (s.manager) {
         g_object_unref(s.manager);

@@ -7,17 +7,17 @@
 // WebKit's processes keep their temporary files in a folder the program gives them
 // (useTemporaryFolder, inside the home), cleared as the program starts and as it ends.
 //
-// Before a home's data manager is made, what is not a regular file or a folder in its WebKit
-// folders is removed (a pipe or a device in place of one of WebKit's own files would hang
-// the launch or every page), and a home that holds more than the budget loses the data of
-// the origins used longest ago, down to half of it. From then on the folders are counted on
-// a thread of their own from their change events (WebKitStorageCount), never walked on the
-// main thread: a write past the budget is heard as it happens. Past it, the HTTP cache goes
-// first; when what pages stored is past it alone, the pages of the origins that stored
-// since the last time it was past (the most first, until the rest fits) are stopped,
-// whatever web process they share, and what those origins stored is removed, with a line for
-// each giving the figure counted. An origin that stored nothing meanwhile is never stopped,
-// nor is what another origin stored removed.
+// Before a home's data manager is made (ahead of it, off the main thread, in the program),
+// what is not a regular file or a folder in its WebKit folders is removed (a pipe or a device in
+// place of one of WebKit's own files would hang the launch or every page), and a home that holds
+// more than the budget loses the data of the origins used longest ago, down to half of it. From
+// then on the folders are counted on a thread of their own from their change events
+// (WebKitStorageCount), never walked on the main thread: a write past the budget is heard as it
+// happens. Past it, the HTTP cache goes first; when what pages stored is past it alone, the pages
+// of the origins that stored since the last time it was past (the most first, until the rest fits)
+// are stopped, whatever web process they share, and what those origins stored is removed, with a
+// line for each giving the figure counted. An origin that stored nothing meanwhile is never
+// stopped, nor is what another origin stored removed.
 //
 // Service workers keep their scripts where no quota counts them and nothing of ours needs
 // them: pages get none. Main thread.
@@ -48,6 +48,11 @@ public:
     // For the home whose WebKit data lies in `data` and caches in `cache`, before its data
     // manager is made (nothing of WebKit's has those files open yet).
     static void prepareFolders(const std::string& data, const std::string& cache);
+    // Begins that work on a thread of its own, so that the home's first web view does not
+    // wait for a look at all the home holds (the program calls it as it starts, the first
+    // prepareFolders for the same folders then only waits for it to end, most often long
+    // done).
+    static void prepareFoldersAhead(const std::string& data, const std::string& cache);
     // Counts those folders and the temporary folder from now on, acting through `manager`
     // (the home's; a later call, for another home, takes its place).
     static void watchFolders(WebKitWebsiteDataManager* manager, const std::string& data,

@@ -459,6 +459,9 @@ TEST(WebKitHomeContextTest, AHomePastTheBudgetLosesItsOldestOriginsAtStart) {
         // Origin 0 was used longest ago.
         std::filesystem::last_write_time(file, now - std::chrono::hours(kOldOrigins - i));
     }
+    // As the program does: the look begins off the main thread, and the first view waits
+    // for its end.
+    WebKitHomeContext::prepareAhead();
     HomePage page;
     ASSERT_TRUE(page.waitUntilLoaded());
     EXPECT_EQ(page.run("localStorage.setItem('id', 'kept'); localStorage.getItem('id')"), "kept");
