@@ -13,11 +13,13 @@
 // more than the budget loses the data of the origins used longest ago, down to half of it. From
 // then on the folders are counted on a thread of their own from their change events
 // (WebKitStorageCount), never walked on the main thread: a write past the budget is heard as it
-// happens. Past it, the HTTP cache goes first; when what pages stored is past it alone, the pages
-// of the origins that stored since the last time it was past (the most first, until the rest fits)
-// are stopped, whatever web process they share, and what those origins stored is removed, with a
-// line for each giving the figure counted. An origin that stored nothing meanwhile is never
-// stopped, nor is what another origin stored removed.
+// happens. Past it, the HTTP cache goes first; when what pages stored is past it alone, the
+// pages of the origin that stored the most past it in the last second are stopped, and the next
+// ones while what the other origins keep is still past it, whatever web process they share;
+// what those origins stored is removed, with a line for each giving the figure counted. Growth
+// with no origin (the Blobs that frames of another origin leave in the temporary folder) stops a
+// page whose frames of another origin made their stores in the last seconds. An origin that
+// stored nothing meanwhile is never stopped, nor is what another origin stored removed.
 //
 // Service workers keep their scripts where no quota counts them and nothing of ours needs
 // them: pages get none. Main thread.
