@@ -153,6 +153,8 @@ struct State {
     unsigned generation = 0;
     // Past the budget with no origin storing: a line now and then.
     std::unique_ptr<ThrottledLog> unnamedLog;
+    // What the temporary folder held when a page was last stopped for growth there.
+    uint64_t stranded = 0;
     // The start's work begun ahead of the home's first view, on a thread of its own.
     std::unique_ptr<Ahead> ahead;
 };
@@ -333,7 +335,9 @@ void clearCache() {
 // stored nothing meanwhile is never stopped.
 void pastTheBudget(const WebKitStorageCount::Report& report) {
     State& s = state();
-    uint64_t total = report.total;
+    // The temporary files a stopped page's frames left: WebKit keeps them to the end of
+    // the launch, and no other page is stopped for them.
+    uint64_t total = report.total - std::min(report.total, std::min(report.temporary, s.stranded));
     std::map<std::string, Writer> writers;
     for (const auto& store : report.stores) {
         const std::string top = store.top.url();
@@ -366,10 +370,13 @@ void pastTheBudget(const WebKitStorageCount::Report& report) {
     }
     std::sort(storing.begin(), storing.end(),
               [](const Writer* a, const Writer* b) { return a->grown > b->grown; });
-    if (storing.empty() && report.unnamedGrown > 0) {
-        // What grew has no origin: WebKit's temporary files, where the Blobs of a frame of
-        // another origin go (WebKit keeps its stores in memory). The page that made them is
-        // one whose frames of another origin made their stores lately; one page a report.
+    if (report.unnamedGrown > 0 &&
+        (storing.empty() || report.unnamedGrown > storing.front()->grown)) {
+        // What grew the most has no origin: WebKit's temporary files, where the Blobs of a
+        // frame of another origin go (WebKit keeps its stores in memory). The page that made
+        // them is one whose frames of another origin made their stores lately; it goes first
+        // (an origin whose store merely caught up with what it wrote before, as a database
+        // does, grew less).
         for (const auto& entry : writers) {
             const Writer& writer = entry.second;
             const bool lately =
@@ -380,7 +387,9 @@ void pastTheBudget(const WebKitStorageCount::Report& report) {
                 return originOfView(w.view) == writer.top;
             });
             if (lately && shown) {
-                storing.push_back(&writer);
+                std::erase(storing, &writer);
+                storing.insert(storing.begin(), &writer);
+                s.stranded = report.temporary;
                 break;
             }
         }
@@ -540,6 +549,7 @@ void WebKitStorageBudget::watchFolders(WebKitWebsiteDataManager* manager, const 
     s.manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_ref(manager));
     s.removing.clear();
     s.clearingCache = false;
+    s.stranded = 0;
     ++s.generation;
     s.unnamedLog =
         std::make_unique<ThrottledLog>("WebKitStorageBudget: past the budget", kUnnamedLogPeriod);

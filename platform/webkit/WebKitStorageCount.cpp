@@ -484,7 +484,7 @@ private:
         if (total_ <= bound_ || shared_->reporting.exchange(true)) {
             return;
         }
-        auto* report = new Report{total_, 0, 0, {}};
+        auto* report = new Report{total_, 0, 0, 0, {}};
         const auto now = std::chrono::steady_clock::now();
         for (auto& [path, unit] : units_) {
             if (now - unit.grewAt > kRecent) {
@@ -501,6 +501,10 @@ private:
                 }
             } else {
                 report->unnamedGrown += unit.grown;
+                const Root* root = rootOf(path);
+                if (root && root->kind == Kind::Temporary) {
+                    report->temporary += unit.bytes;
+                }
             }
             unit.grown = 0;
         }

@@ -90,6 +90,8 @@ public:
         // What grew past the bound where no origin can be told (WebKit's temporary files: a
         // page's Blobs, whatever frame made them).
         uint64_t unnamedGrown = 0;
+        // What WebKit's temporary folder holds.
+        uint64_t temporary = 0;
         std::vector<Store> stores;
     };
 
