@@ -403,7 +403,11 @@ private:
             unit.bytes += bytes - body.bytes;
             // Growth is what was written past the bound: an origin that stored before the
             // total reached it, and not since, is not one that passed it.
-            if (grown && bytes > body.bytes && total_ > bound_) {
+            // Local storage WebKit writes out a while after its page stored, and holds to a
+            // few MB an origin: its growth tells of no page storing now.
+            const bool deferred = path.find("/localstorage/") != std::string::npos ||
+                                  path.find("/LocalStorage/") != std::string::npos;
+            if (grown && bytes > body.bytes && total_ > bound_ && !deferred) {
                 unit.grown += bytes - body.bytes;
                 unit.grewAt = std::chrono::steady_clock::now();
             }

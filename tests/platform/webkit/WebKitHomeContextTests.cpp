@@ -384,7 +384,7 @@ TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWi
             return webStorageBytes(home.path()) < kTestBudgetBytes;
         })) << webStorageBytes(home.path())
             << " bytes";
-        EXPECT_TRUE(idle.pageEnds().empty());
+        EXPECT_TRUE(idle.pageEnds().empty()) << ::testing::PrintToString(lines);
         EXPECT_EQ(engine.run("1 + 1"), "2");
         EXPECT_TRUE(engine.pageEnds().empty());
         HomePage reader(kReadingPage, kIdlePageURL);
