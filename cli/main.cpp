@@ -22,6 +22,8 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/webkit/WebKitHomeContext.h"
+#include "platform/webkit/WebKitStorageBudget.h"
 #include "services/advertise/AdServerHost.h"
 #include "services/rateprompt/RatePrompt.h"
 #include "services/storelookup/StoreLookupService.h"
@@ -201,9 +203,16 @@ int main(int argc, char** argv) {
         NSSearchPathForDirectoriesInDomains(NSCachesDirectory, NSUserDomainMask, true).front(),
         "gstreamer-registry.bin");
     setenv("GST_REGISTRY", gstreamerRegistry.c_str(), 0);
+    // So would WebKit's processes' temporary files (a page's Blobs) go to the user's
+    // temporary folder, outside every bound: they go to the home's, counted in its web
+    // storage budget (WebKit's processes take TMPDIR as they start).
+    WebKitStorageBudget::useTemporaryFolder(
+        stringByAppendingPathComponent(NSTemporaryDirectory(), WebKitHomeContext::kFolderName));
     // The user defaults are read off the main thread while the app starts up: the first
     // screen does not wait for a large preferences file (a first use meanwhile waits for
     // this read rather than making its own).
+    // The look at what the home's web pages left, before the first web view needs it.
+    WebKitHomeContext::prepareAhead();
     dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
                    [] { NSUserDefaults::standardUserDefaults(); });
     PHPhotoLibrary::configure(options->library, options->photosAccess);

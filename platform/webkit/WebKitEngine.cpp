@@ -266,17 +266,11 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client, const std::string& share
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     WebKitStorageBudget::limitSettings(webkit_web_view_get_settings(view_));
-    // A page of a process of its own may be stopped when it stores past the home's budget;
-    // stopping one of a shared process would stop the others with it.
-    std::function<void()> stop;
-    if (sharedProcess_.empty()) {
-        stop = [this, alive = alive_] {
-            if (*alive) {
-                stopForStorageBudget();
-            }
-        };
-    }
-    budgetWatch_ = WebKitStorageBudget::watch(view_, std::move(stop));
+    budgetWatch_ = WebKitStorageBudget::watch(view_, [this, alive = alive_] {
+        if (*alive) {
+            stopForStorageBudget();
+        }
+    });
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitEngine::decidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(&WebKitEngine::createWebView), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitEngine::loadChanged), this);
@@ -514,10 +508,24 @@ void WebKitEngine::terminateWebProcess() {
 }
 
 void WebKitEngine::stopForStorageBudget() {
+    // Once a page: its stores may still be counted while they go.
+    if (std::exchange(stoppedForStorage_, true)) {
+        return;
+    }
     const char* uri = webkit_web_view_get_uri(view_);
     const std::string url = uri ? uri : "";
     auto alive = alive_;
-    terminateWebProcess();
+    if (sharesWebProcess()) {
+        // Ending the process would end the pages of the views sharing it: the page gives way
+        // to a blank one instead, which the client does not hear of.
+        stopWaitingLoad();
+        stopProbing();
+        allowedNewWindowURL_.clear();
+        blanking_ = true;
+        webkit_web_view_load_uri(view_, kBlankPage);
+    } else {
+        terminateWebProcess();
+    }
     if (*alive) {
         client_.enginePageDidEnd(UIWebViewPageEnd::StorageBound);
     }
@@ -540,6 +548,8 @@ void WebKitEngine::afterArrivedAnswers(std::function<void()> then) {
 
 void WebKitEngine::startLoad(std::function<void()> load) {
     stopWaitingLoad();
+    blanking_ = false;
+    stoppedForStorage_ = false;
     // A shared process is not this engine's to count.
     if (!sharedProcess_.empty()) {
         seenWebProcesses().current = false;
@@ -667,6 +677,17 @@ int WebKitEngine::decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, i
     }
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    if (engine->blanking_) {
+        // Nothing the stopped page asks for goes on; the blank page does.
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri &&
+            uri == std::string_view(kBlankPage)) {
+            webkit_policy_decision_use(decision);
+        } else {
+            webkit_policy_decision_ignore(decision);
+        }
+        return TRUE;
+    }
     // Held across the client's answer, which may let go of this engine.
     g_object_ref(decision);
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -690,6 +711,10 @@ GtkWidget* WebKitEngine::createWebView(WebKitWebView*, WebKitNavigationAction* a
 }
 
 void WebKitEngine::loadChanged(WebKitWebView* view, int event, WebKitEngine* engine) {
+    if (engine->blanking_) {
+        engine->blanking_ = event != WEBKIT_LOAD_FINISHED;
+        return;
+    }
     const char* uri = webkit_web_view_get_uri(view);
     if (event == WEBKIT_LOAD_STARTED) {
         engine->loadFailed_ = false;
@@ -717,6 +742,9 @@ void WebKitEngine::loadChanged(WebKitWebView* view, int event, WebKitEngine* eng
 
 int WebKitEngine::loadFailed(WebKitWebView*, int, const char* uri, GError* error,
                              WebKitEngine* engine) {
+    if (engine->blanking_) {
+        return TRUE;
+    }
     engine->loadFailed_ = true;
     if (auto failure = errorForLoadFailure(*error, uri ? uri : "")) {
         engine->client_.engineDidFailLoad(failure);

@@ -133,8 +133,9 @@ private:
 
     // Lets go of the view, its window and its watches (once; main thread).
     void end();
-    // Ends the page's process for storing past the home's budget: the client hears the page
-    // failed.
+    // Stops the page for storing past the home's budget (its process ended, or its page
+    // replaced by a blank one when other views share the process): the client hears the
+    // page ended and failed.
     void stopForStorageBudget();
     // Tells the client of a change.
     void setResponsive(bool responsive);
@@ -197,6 +198,11 @@ private:
     // Whether this engine is ending its page's process: an end it did not ask for (a crash, or a
     // view sharing the process ending it) is the page's failure, which the client hears of.
     bool endingWebProcess_ = false;
+    // Whether the view is loading the blank page that took the place of one stopped in a
+    // shared process: its load is not the client's.
+    bool blanking_ = false;
+    // Whether the page was stopped for the storage budget (until the next load).
+    bool stoppedForStorage_ = false;
     // The home's storage budget's watch of this view.
     unsigned budgetWatch_ = 0;
     // False once the engine is gone: a handler whose client let go of the engine (by

@@ -74,6 +74,11 @@ void WebKitHomeContext::setProcessMemoryLimitMB(unsigned megabytes) {
     WebKitMemoryBudget::setProcessLimitMB(megabytes);
 }
 
+void WebKitHomeContext::prepareAhead() {
+    WebKitStorageBudget::prepareFoldersAhead(homeFolder(NSLibraryDirectory),
+                                             homeFolder(NSCachesDirectory));
+}
+
 WebKitWebContext* WebKitHomeContext::current() {
     // A process lives in one home, but tests move from home to home: the context of a home
     // left behind stays with the views made in it (each holds a reference) and goes with

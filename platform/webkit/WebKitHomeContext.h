@@ -31,6 +31,9 @@ public:
     // at its first use; a later home gets a context of its own, while views made for the
     // former keep theirs. Not owned by the caller.
     static WebKitWebContext* current();
+    // Begins the look at the home's web folders that its context's making needs, off the
+    // main thread (as the program starts, once the home is known).
+    static void prepareAhead();
 
     // What one web process, or the network process, may hold (its private memory, the
     // script heap and the Blobs included), in MiB. A process of an ad page, of the engine's

@@ -1,18 +1,26 @@
 #include "platform/webkit/WebKitStorageBudget.h"
 
 #include "platform/base/Check.h"
+#include "platform/base/ProcessEnd.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSString.h"
+#include "platform/foundation/ThrottledLog.h"
+#include "platform/webkit/WebKitStorageCount.h"
 
+#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,159 +37,100 @@ constexpr auto kStoredTypes = static_cast<WebKitWebsiteDataTypes>(
     WEBKIT_WEBSITE_DATA_LOCAL_STORAGE | WEBKIT_WEBSITE_DATA_WEBSQL_DATABASES |
     WEBKIT_WEBSITE_DATA_INDEXEDDB_DATABASES | WEBKIT_WEBSITE_DATA_SERVICE_WORKER_REGISTRATIONS |
     WEBKIT_WEBSITE_DATA_DOM_CACHE);
-// The folder of the HTTP cache, under the caches.
-constexpr const char* kHTTPCacheFolder = "WebKitCache";
-
-// What may be removed as one: an origin's folder, or one thing of the engine's.
+// Past the budget with no origin storing: a line at most this often (seconds).
+constexpr double kUnnamedLogPeriod = 10;
+// What the start's trim may remove as one: a store, or one thing at the top of a folder.
 struct Unit {
-    std::set<fs::path> paths;
     uint64_t bytes = 0;
     fs::file_time_type newest = fs::file_time_type::min();
     bool httpCache = false;
 };
 
-struct Measurement {
+// The start's look at one home's folders.
+struct StartLook {
     uint64_t total = 0;
     // The files of several names met (the HTTP cache links each body into its entry),
     // counted once.
     std::set<std::pair<dev_t, ino_t>> linked;
-    uint64_t httpCache = 0;
     bool capped = false;
     std::map<std::string, Unit> units;
-    // The bytes of each origin that can be told by name ("http_127.0.0.1_8080", as WebKit
-    // names their folders).
-    std::map<std::string, uint64_t> origins;
-};
-
-// Where a file lies among the units of one of the two folders. WebKit keeps an origin's
-// IndexedDB in databases/indexeddb/v1/ORIGIN and its local storage in
-// localstorage/ORIGIN.localstorage (with the database's -wal and -shm beside it), both by
-// name; newer storage and the cache storage in a folder per origin named by a salted hash.
-// Anything else is one unit per entry at the top. The salts are never removed: the hashed
-// folders are found by them.
-struct Place {
-    std::string unit;
-    fs::path path;
-    std::string origin;
-};
-
-std::optional<Place> placeOf(const fs::path& root, bool data, const fs::path& file) {
-    std::vector<std::string> parts;
-    for (const fs::path& part : file.lexically_relative(root)) {
-        parts.push_back(part.string());
-    }
-    if (parts.empty() || parts.back() == "salt") {
-        return std::nullopt;
-    }
-    const auto under = [&](std::initializer_list<const char*> folders) {
-        if (parts.size() <= folders.size()) {
-            return false;
-        }
-        size_t i = 0;
-        for (const char* folder : folders) {
-            if (parts[i++] != folder) {
-                return false;
-            }
-        }
-        return true;
-    };
-    if (data && under({"databases", "indexeddb", "v1"})) {
-        fs::path folder = root / "databases" / "indexeddb" / "v1" / parts[3];
-        return Place{folder.string(), folder, parts[3]};
-    }
-    if (data && parts.size() == 2 && parts[0] == "localstorage") {
-        const std::string origin = parts[1].substr(0, parts[1].find(".localstorage"));
-        return Place{(root / "localstorage" / origin).string(), file, origin};
-    }
-    if ((data && under({"storage"})) || (!data && under({"CacheStorage"}))) {
-        fs::path folder = root / parts[0] / parts[1];
-        return Place{folder.string(), folder, {}};
-    }
-    return Place{(root / parts[0]).string(), root / parts[0], {}};
-}
-
-// The bytes a file takes: its blocks, or its length when that is more.
-uint64_t bytesOf(const struct stat& file) {
-    return std::max<uint64_t>(static_cast<uint64_t>(std::max<off_t>(file.st_size, 0)),
-                              static_cast<uint64_t>(file.st_blocks) * 512);
-}
-
-void measureFolder(const fs::path& root, bool data, Measurement& measurement, size_t& entries) {
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
-         it.increment(error)) {
-        if (++entries > WebKitStorageBudget::kMaximumEntries) {
-            measurement.capped = true;
-            return;
-        }
-        struct stat file {};
-        if (lstat(it->path().c_str(), &file) != 0 || !S_ISREG(file.st_mode) ||
-            (file.st_nlink > 1 && !measurement.linked.emplace(file.st_dev, file.st_ino).second)) {
-            continue;
-        }
-        const uint64_t bytes = bytesOf(file);
-        measurement.total += bytes;
-        const auto place = placeOf(root, data, it->path());
-        if (!place) {
-            continue;
-        }
-        Unit& unit = measurement.units[place->unit];
-        unit.paths.insert(place->path);
-        unit.bytes += bytes;
-        std::error_code timeError;
-        unit.newest = std::max(unit.newest, it->last_write_time(timeError));
-        unit.httpCache =
-            !data && it->path().lexically_relative(root).begin()->string() == kHTTPCacheFolder;
-        if (unit.httpCache) {
-            measurement.httpCache += bytes;
-        }
-        if (!place->origin.empty()) {
-            measurement.origins[place->origin] += bytes;
-        }
-    }
-}
-
-Measurement measure(const fs::path& data, const fs::path& cache) {
-    Measurement measurement;
     size_t entries = 0;
-    measureFolder(data, true, measurement, entries);
-    measureFolder(cache, false, measurement, entries);
-    return measurement;
-}
+    // Things neither regular files nor folders met and removed (WebKit opens its files
+    // blocking and following links).
+    int setAside = 0;
+};
 
-// Removes what is neither a regular file nor a folder under `root` (and `root` itself when
-// it is such a thing): WebKit opens its files blocking and following links.
-void setAsideNonRegular(const fs::path& root, int& lines) {
-    std::vector<fs::path> found;
+// Looks at `root` in one walk: removes what is neither a regular file nor a folder (and
+// `root` itself when it is such a thing), and measures the rest by unit.
+void lookAtStart(const WebKitStorageCount::Root& root, StartLook& look) {
+    const auto setAside = [&](const fs::path& path) {
+        const bool removed = ::unlink(path.c_str()) == 0;
+        if (++look.setAside <= kSetAsideLinesAtMost) {
+            NSLog("WebKitStorageBudget: %@ in the web storage is not a regular file: %@",
+                  path.string(), removed ? "removed" : "could not be removed");
+        }
+    };
     struct stat top {};
-    if (lstat(root.c_str(), &top) != 0) {
+    if (lstat(root.path.c_str(), &top) != 0) {
         return;
     }
     if (!S_ISDIR(top.st_mode)) {
         if (!S_ISREG(top.st_mode)) {
-            found.push_back(root);
+            setAside(root.path);
         }
-    } else {
-        std::error_code error;
-        size_t entries = 0;
-        for (fs::recursive_directory_iterator it(root, error), end;
-             !error && it != end && ++entries <= WebKitStorageBudget::kMaximumEntries;
-             it.increment(error)) {
-            struct stat file {};
-            if (lstat(it->path().c_str(), &file) == 0 && !S_ISREG(file.st_mode) &&
-                !S_ISDIR(file.st_mode)) {
-                found.push_back(it->path());
-            }
-        }
+        return;
     }
-    for (const fs::path& path : found) {
-        const bool removed = ::unlink(path.c_str()) == 0;
-        if (++lines <= kSetAsideLinesAtMost) {
-            NSLog("WebKitStorageBudget: %@ in the web storage is not a regular file: %@",
-                  path.string(), removed ? "removed" : "could not be removed");
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root.path, error), end; !error && it != end;
+         it.increment(error)) {
+        if (++look.entries > WebKitStorageBudget::kMaximumEntries) {
+            look.capped = true;
+            return;
         }
+        struct stat file {};
+        if (lstat(it->path().c_str(), &file) != 0 || S_ISDIR(file.st_mode)) {
+            continue;
+        }
+        if (!S_ISREG(file.st_mode)) {
+            setAside(it->path());
+            continue;
+        }
+        if (file.st_nlink > 1 && !look.linked.emplace(file.st_dev, file.st_ino).second) {
+            continue;
+        }
+        const uint64_t bytes = WebKitStorageCount::bytesOf(file);
+        look.total += bytes;
+        // The salts are never removed: the hashed folders are found by them.
+        if (it->path().filename() == "salt") {
+            continue;
+        }
+        const auto place = WebKitStorageCount::placeOf(root, it->path().string());
+        Unit& unit = look.units[place.unit];
+        unit.bytes += bytes;
+        std::error_code timeError;
+        unit.newest = std::max(unit.newest, it->last_write_time(timeError));
+        unit.httpCache = place.httpCache;
     }
 }
+
+// Removes a store's files through the home (never through a link).
+void removeStore(const std::string& path) {
+    const fs::path store(path);
+    const HomeFolder folder(store.parent_path().string());
+    if (store.parent_path().filename() == "localstorage") {
+        for (const char* suffix : {".localstorage", ".localstorage-wal", ".localstorage-shm"}) {
+            folder.removeRegularFile(store.filename().string() + suffix);
+        }
+    } else {
+        folder.removeTree(store.filename().string());
+    }
+}
+
+struct Ahead {
+    std::string data;
+    std::string cache;
+    std::thread thread;
+};
 
 struct Watched {
     unsigned id;
@@ -191,20 +140,23 @@ struct Watched {
 
 struct State {
     uint64_t totalBytes = WebKitStorageBudget::kTotalBytes;
+    std::string temporaryFolder;
     WebKitWebsiteDataManager* manager = nullptr;
-    fs::path data;
-    fs::path cache;
     std::vector<Watched> views;
     unsigned nextId = 1;
-    unsigned source = 0;
-    // The origins' bytes at the last measurement, whose growth tells the writer.
-    std::map<std::string, uint64_t> lastOrigins;
-    // The origins whose stored data the data manager is removing (their bytes no longer
-    // count), and whether it is clearing a type of every origin's; answers of a former home
-    // or of a state before a reset carry an older generation and are dropped.
+    std::unique_ptr<WebKitStorageCount> count;
+    // The page origins whose stores are being removed (their bytes are on their way out),
+    // and whether the HTTP cache is being cleared; answers of a former home or of a state
+    // before a reset carry an older generation and are dropped.
     std::set<std::string> removing;
-    bool clearing = false;
+    bool clearingCache = false;
     unsigned generation = 0;
+    // Past the budget with no origin storing: a line now and then.
+    std::unique_ptr<ThrottledLog> unnamedLog;
+    // What the temporary folder held when a page was last stopped for growth there.
+    uint64_t stranded = 0;
+    // The start's work begun ahead of the home's first view, on a thread of its own.
+    std::unique_ptr<Ahead> ahead;
 };
 
 State& state() {
@@ -212,59 +164,45 @@ State& state() {
     return *state;
 }
 
-uint64_t megabytes(uint64_t bytes) {
-    return (bytes + kMegabyte - 1) / kMegabyte;
+double megabytes(uint64_t bytes) {
+    return static_cast<double>(bytes) / kMegabyte;
 }
 
-// The scheme, host and port of an origin named as WebKit's folders name it
-// ("http_127.0.0.1_8080"; port 0 for the scheme's own); none for another name.
-struct OriginParts {
-    std::string scheme;
-    std::string host;
-    std::string port;
-};
-
-std::optional<OriginParts> partsOf(const std::string& origin) {
-    const size_t scheme = origin.find('_');
-    const size_t port = origin.rfind('_');
-    if (scheme == std::string::npos || port <= scheme) {
-        return std::nullopt;
-    }
-    return OriginParts{origin.substr(0, scheme), origin.substr(scheme + 1, port - scheme - 1),
-                       origin.substr(port + 1)};
-}
-
-std::string originURL(const std::string& origin) {
-    const auto parts = partsOf(origin);
-    return parts
-               ? parts->scheme + "://" + parts->host + (parts->port == "0" ? "" : ":" + parts->port)
-               : origin;
-}
-
-std::string originHost(const std::string& origin) {
-    const auto parts = partsOf(origin);
-    return parts ? parts->host : origin;
-}
-
-// The name WebKit's folders give the origin of the page `view` shows; empty for none.
-std::string originOfView(WebKitWebView* view) {
+// The origin of the page `view` shows, as the count names origins; none for a page of
+// no host.
+std::optional<WebKitStorageCount::Origin> originOfView(WebKitWebView* view) {
     const char* uri = webkit_web_view_get_uri(view);
     GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
     if (!parsed) {
-        return {};
+        return std::nullopt;
     }
-    std::string origin;
+    std::optional<WebKitStorageCount::Origin> origin;
     if (g_uri_get_scheme(parsed) && g_uri_get_host(parsed)) {
         const int port = g_uri_get_port(parsed);
-        origin = std::string(g_uri_get_scheme(parsed)) + "_" + g_uri_get_host(parsed) + "_" +
-                 std::to_string(port < 0 ? 0 : port);
+        origin = WebKitStorageCount::Origin{g_uri_get_scheme(parsed), g_uri_get_host(parsed),
+                                            static_cast<unsigned>(std::max(port, 0))};
     }
     g_uri_unref(parsed);
     return origin;
 }
 
-// A removal under way: the home's generation it was asked in, and the origin whose data
-// goes (empty for every origin's).
+// The name the data manager gives the records of a host: its registrable domain
+// ("adx.zivido.com" is kept as "zivido.com"), or the host itself (an address, "localhost").
+std::string recordNameOf(const std::string& host) {
+    const char* base = soup_tld_get_base_domain(host.c_str(), nullptr);
+    return base ? base : host;
+}
+
+// What the pages of one origin (the top one) keep, as the last report counted it.
+struct Writer {
+    WebKitStorageCount::Origin top;
+    uint64_t bytes = 0;
+    uint64_t grown = 0;
+    std::vector<WebKitStorageCount::Store> stores;
+};
+
+// A removal under way: the home's generation it was asked in, and the page origin whose
+// stores go (empty for the HTTP cache).
 struct Removal {
     unsigned generation;
     std::string origin;
@@ -274,7 +212,7 @@ void finishRemoval(const Removal& removal) {
     State& s = state();
     if (removal.generation == s.generation) {
         if (removal.origin.empty()) {
-            s.clearing = false;
+            s.clearingCache = false;
         } else {
             s.removing.erase(removal.origin);
         }
@@ -294,228 +232,339 @@ void cleared(GObject* manager, GAsyncResult* result, void* data) {
     finishRemoval(*removal);
 }
 
+// A removal waiting for the data manager's records.
+struct RecordsWanted {
+    Removal removal;
+    // The record names of the origins that stored.
+    std::set<std::string> names;
+};
+
 void fetched(GObject* source, GAsyncResult* result, void* data) {
-    std::unique_ptr<Removal> removal(static_cast<Removal*>(data));
+    std::unique_ptr<RecordsWanted> wanted(static_cast<RecordsWanted*>(data));
     auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(source);
     GList* records = webkit_website_data_manager_fetch_finish(manager, result, nullptr);
-    if (removal->generation != state().generation) {
+    if (wanted->removal.generation != state().generation) {
         g_list_free_full(records, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
         return;
     }
-    const std::string host = originHost(removal->origin);
-    GList* origin = nullptr;
+    GList* matched = nullptr;
     for (GList* item = records; item; item = item->next) {
         auto* record = static_cast<WebKitWebsiteData*>(item->data);
         const char* name = webkit_website_data_get_name(record);
-        if (name && (host == name || host == std::string("www.") + name)) {
-            origin = g_list_prepend(origin, record);
+        if (name && wanted->names.contains(name)) {
+            matched = g_list_prepend(matched, record);
         }
     }
-    if (origin) {
-        webkit_website_data_manager_remove(manager, kStoredTypes, origin, nullptr, &removed,
-                                           removal.release());
+    if (matched) {
+        webkit_website_data_manager_remove(manager, kStoredTypes, matched, nullptr, &removed,
+                                           new Removal(wanted->removal));
     } else {
-        // The data manager names the origin otherwise than its folders do: what every
-        // origin stored goes rather than the budget.
-        webkit_website_data_manager_clear(manager, kStoredTypes, 0, nullptr, &cleared,
-                                          removal.release());
+        finishRemoval(wanted->removal);
     }
-    g_list_free(origin);
+    g_list_free(matched);
     g_list_free_full(records, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
 }
 
-// Stops the pages of `origin` that may be stopped and removes what it stored.
-void stopOrigin(const std::string& origin, uint64_t stored) {
+// Removes what `writer`'s pages stored, and nothing of another origin: through the data
+// manager, which removes a record (a registrable domain, all its hosts and ports, on disk
+// and in memory) whole, where no other origin of that record holds a store; the other
+// stores file by file.
+void removeStores(const Writer& writer, const WebKitStorageCount::Report& report) {
+    State& s = state();
+    std::set<std::string> paths;
+    for (const auto& store : writer.stores) {
+        paths.insert(store.path);
+    }
+    std::set<std::string> othersNames;
+    for (const auto& store : report.stores) {
+        if (!paths.contains(store.path)) {
+            othersNames.insert(recordNameOf(store.origin.host));
+        }
+    }
+    std::set<std::string> names;
+    for (const auto& store : writer.stores) {
+        const std::string name = recordNameOf(store.origin.host);
+        if (othersNames.contains(name)) {
+            removeStore(store.path);
+        } else {
+            names.insert(name);
+        }
+    }
+    if (names.empty()) {
+        return;
+    }
+    s.removing.insert(writer.top.url());
+    webkit_website_data_manager_fetch(
+        s.manager, kStoredTypes, nullptr, &fetched,
+        new RecordsWanted{{s.generation, writer.top.url()}, std::move(names)});
+}
+
+// Stops the pages of `writer`'s origin, whatever process they share, and removes what it
+// stored.
+void stopWriter(const Writer& writer, const WebKitStorageCount::Report& report) {
     State& s = state();
     std::vector<std::function<void()>> stops;
     for (const Watched& watched : s.views) {
-        if (watched.stop && originOfView(watched.view) == origin) {
+        if (originOfView(watched.view) == writer.top) {
             stops.push_back(watched.stop);
         }
     }
-    NSLog("WebKitStorageBudget: %@ stored past the home's web storage budget (%llu MB of "
-          "%llu MB): %d of its pages stopped and what it stored removed",
-          originURL(origin), static_cast<unsigned long long>(megabytes(stored)),
-          static_cast<unsigned long long>(megabytes(s.totalBytes)), static_cast<int>(stops.size()));
-    s.removing.insert(origin);
-    webkit_website_data_manager_fetch(s.manager, kStoredTypes, nullptr, &fetched,
-                                      new Removal{s.generation, origin});
+    NSLog("WebKitStorageBudget: %@ stored past the home's web storage budget (%.1f MB of "
+          "%.1f MB): %d of its pages stopped and what it stored removed",
+          NSLogExcerpt(writer.top.url()), megabytes(report.total), megabytes(s.totalBytes),
+          static_cast<int>(stops.size()));
+    removeStores(writer, report);
     for (const auto& stop : stops) {
         stop();
     }
 }
 
-// Clears `types` of every origin, unless a clear is under way.
-void clearAll(WebKitWebsiteDataTypes types) {
+void clearCache() {
     State& s = state();
-    if (!s.clearing) {
-        s.clearing = true;
-        webkit_website_data_manager_clear(s.manager, types, 0, nullptr, &cleared,
-                                          new Removal{s.generation, {}});
+    if (!s.clearingCache) {
+        s.clearingCache = true;
+        webkit_website_data_manager_clear(s.manager, WEBKIT_WEBSITE_DATA_DISK_CACHE, 0, nullptr,
+                                          &cleared, new Removal{s.generation, {}});
     }
 }
 
-int checkFolders(void*) {
+// The count passed the budget: the HTTP cache goes first; then the origin that stored the
+// most since the last report, and the next ones while what the origins left running keep is
+// still past the budget (pages of several origins may store side by side). What has no
+// origin (WebKit's temporary files, its own state) is nobody's to stop for: an origin that
+// stored nothing meanwhile is never stopped.
+void pastTheBudget(const WebKitStorageCount::Report& report) {
     State& s = state();
-    Measurement measurement = measure(s.data, s.cache);
-    std::map<std::string, uint64_t> last = std::exchange(s.lastOrigins, measurement.origins);
-    for (const std::string& origin : s.removing) {
-        measurement.total -= std::min(measurement.total, measurement.origins[origin]);
-        measurement.origins.erase(origin);
+    // The temporary files a stopped page's frames left: WebKit keeps them to the end of
+    // the launch, and no other page is stopped for them.
+    uint64_t total = report.total - std::min(report.total, std::min(report.temporary, s.stranded));
+    std::map<std::string, Writer> writers;
+    for (const auto& store : report.stores) {
+        const std::string top = store.top.url();
+        if (s.removing.contains(top)) {
+            total -= std::min(total, store.bytes);
+            continue;
+        }
+        Writer& writer = writers[top];
+        writer.top = store.top;
+        writer.bytes += store.bytes;
+        writer.grown += store.grown;
+        writer.stores.push_back(store);
     }
-    if (measurement.total <= s.totalBytes && !measurement.capped) {
-        return G_SOURCE_CONTINUE;
+    if (total <= s.totalBytes) {
+        return;
     }
-    uint64_t stored = measurement.total - std::min(measurement.total, measurement.httpCache);
-    if (measurement.capped) {
-        // More files than a measurement reads: past the budget, whatever their bytes.
-        stored = std::max(stored, s.totalBytes + 1);
-    } else if (stored <= s.totalBytes) {
-        // The cache is only a cache.
-        clearAll(WEBKIT_WEBSITE_DATA_DISK_CACHE);
-        return G_SOURCE_CONTINUE;
+    if (report.httpCache > 0) {
+        clearCache();
     }
-    // The writers: the origins that grew since the last measurement, those that grew the
-    // most first (pages of several origins may store side by side), else the one that holds
-    // the most; stopped until what is left is within the budget.
-    std::vector<std::pair<uint64_t, std::string>> writers;
-    for (const auto& [origin, bytes] : measurement.origins) {
-        const auto before = last.find(origin);
-        const uint64_t growth =
-            before == last.end() ? bytes : bytes - std::min(bytes, before->second);
-        if (growth > 0) {
-            writers.emplace_back(growth, origin);
+    if (total - std::min(total, report.httpCache) <= s.totalBytes) {
+        return;
+    }
+    uint64_t named = 0;
+    std::vector<const Writer*> storing;
+    for (const auto& [top, writer] : writers) {
+        named += writer.bytes;
+        if (writer.grown > 0) {
+            storing.push_back(&writer);
         }
     }
-    std::sort(writers.rbegin(), writers.rend());
-    if (writers.empty() && !measurement.origins.empty()) {
-        const auto largest =
-            std::max_element(measurement.origins.begin(), measurement.origins.end(),
-                             [](const auto& a, const auto& b) { return a.second < b.second; });
-        writers.emplace_back(largest->second, largest->first);
+    std::sort(storing.begin(), storing.end(),
+              [](const Writer* a, const Writer* b) { return a->grown > b->grown; });
+    if (report.unnamedGrown > 0 &&
+        (storing.empty() || report.unnamedGrown > storing.front()->grown)) {
+        // What grew the most has no origin: WebKit's temporary files, where the Blobs of a
+        // frame of another origin go (WebKit keeps its stores in memory). The page that made
+        // them is one whose frames of another origin made their stores lately; it goes first
+        // (an origin whose store merely caught up with what it wrote before, as a database
+        // does, grew less).
+        for (const auto& entry : writers) {
+            const Writer& writer = entry.second;
+            const bool lately =
+                std::any_of(writer.stores.begin(), writer.stores.end(), [](const auto& store) {
+                    return store.changedLately && !(store.origin == store.top);
+                });
+            const bool shown = std::any_of(s.views.begin(), s.views.end(), [&](const auto& w) {
+                return originOfView(w.view) == writer.top;
+            });
+            if (lately && shown) {
+                std::erase(storing, &writer);
+                storing.insert(storing.begin(), &writer);
+                s.stranded = report.temporary;
+                break;
+            }
+        }
     }
-    for (const auto& [growth, writer] : writers) {
-        if (stored <= s.totalBytes) {
+    for (const Writer* writer : storing) {
+        stopWriter(*writer, report);
+        named -= std::min(named, writer->bytes);
+        if (named <= s.totalBytes) {
+            return;
+        }
+    }
+    if (storing.empty()) {
+        s.unnamedLog->write(NSString::stringWithFormat(
+            "WebKitStorageBudget: the web storage is past the home's budget (%.1f MB of %.1f MB), "
+            "and no origin stored past it since the last look: nothing stopped",
+            megabytes(report.total), megabytes(s.totalBytes)));
+    }
+}
+
+// Removes what WebKit's processes left in their temporary folder.
+void clearTemporaryFolder() {
+    const std::string& folder = state().temporaryFolder;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        fs::remove_all(it->path(), ignored);
+    }
+}
+
+// The start's work for a home's folders (see prepareFolders), on whatever thread: nothing of
+// WebKit's has them open yet.
+void lookAndTrim(const std::string& data, const std::string& cache, uint64_t budget) {
+    // What WebKit's processes left in their temporary folder goes with the launch they served
+    // (a home entered later in the same process starts afresh too).
+    clearTemporaryFolder();
+    // Only what lies in the home through folders of its own is ever removed: a folder of the
+    // home linked elsewhere leads out of it.
+    std::vector<WebKitStorageCount::Root> roots;
+    using Root = WebKitStorageCount::Root;
+    for (const Root& root : {Root{data, WebKitStorageCount::Kind::Data},
+                             Root{cache, WebKitStorageCount::Kind::Caches}}) {
+        std::error_code error;
+        if (HomeFolder(fs::path(root.path).parent_path().string()).isOpen()) {
+            roots.push_back(root);
+        } else if (fs::exists(root.path, error)) {
+            NSLog("WebKitStorageBudget: %@ lies behind a link out of the home: nothing there is "
+                  "removed",
+                  root.path);
+        }
+    }
+    StartLook look;
+    for (const auto& root : roots) {
+        lookAtStart(root, look);
+    }
+    if (look.setAside > kSetAsideLinesAtMost) {
+        NSLog("WebKitStorageBudget: %d more things in the web storage were not regular files",
+              look.setAside - kSetAsideLinesAtMost);
+    }
+    if (look.capped) {
+        // Too many entries to look at every launch: what pages left is let go whole, so that
+        // this launch's pages are counted afresh.
+        for (const auto& root : roots) {
+            HomeFolder(fs::path(root.path).parent_path().string())
+                .removeTree(fs::path(root.path).filename().string());
+        }
+        NSLog("WebKitStorageBudget: the home's web storage held more than %zu entries: all of "
+              "it removed",
+              static_cast<size_t>(WebKitStorageBudget::kMaximumEntries));
+        return;
+    }
+    if (look.total <= budget) {
+        return;
+    }
+    // The cache first, then the units used longest ago, until half the budget is left for
+    // this launch's pages.
+    std::vector<std::pair<std::string, const Unit*>> units;
+    for (const auto& [name, unit] : look.units) {
+        units.emplace_back(name, &unit);
+    }
+    std::sort(units.begin(), units.end(), [](const auto& a, const auto& b) {
+        return a.second->httpCache != b.second->httpCache ? a.second->httpCache
+                                                          : a.second->newest < b.second->newest;
+    });
+    uint64_t left = look.total;
+    int removed = 0;
+    for (const auto& [name, unit] : units) {
+        if (left <= budget / 2) {
             break;
         }
-        stopOrigin(writer, stored);
-        stored -= std::min(stored, measurement.origins[writer]);
+        removeStore(name);
+        left -= std::min(left, unit->bytes);
+        ++removed;
     }
-    if (writers.empty() && !s.clearing) {
-        NSLog("WebKitStorageBudget: the pages stored past the home's web storage budget (%llu "
-              "MB of %llu MB) where no origin can be told: what every origin stored removed",
-              static_cast<unsigned long long>(megabytes(stored)),
-              static_cast<unsigned long long>(megabytes(s.totalBytes)));
-        clearAll(kStoredTypes);
-    }
-    return G_SOURCE_CONTINUE;
-}
-
-void startOrStopWatching() {
-    State& s = state();
-    const bool wanted = s.manager && !s.views.empty();
-    if (wanted && s.source == 0) {
-        s.source =
-            g_timeout_add(WebKitStorageBudget::kWatchIntervalMilliseconds, &checkFolders, nullptr);
-    } else if (!wanted && s.source != 0) {
-        g_source_remove(s.source);
-        s.source = 0;
-    }
+    NSLog("WebKitStorageBudget: the home's web storage held %.1f MB, past its budget of %.1f "
+          "MB: %d of its stores used longest ago removed",
+          megabytes(look.total), megabytes(budget), removed);
 }
 
 const ProcessResets::Registration kWebKitStorageBudgetReset(ProcessResets::Stage::Frameworks,
                                                             &WebKitStorageBudget::resetForTesting);
 
+// Once the web views ended: the count stops, and what WebKit's processes left in their
+// temporary folder goes (a Blob of a page stopped while it stored).
+const ProcessEnd::Registration kWebKitStorageBudgetEnd(ProcessEnd::Stage::Loads, [] {
+    state().count.reset();
+    clearTemporaryFolder();
+});
+
 } // namespace
+
+void WebKitStorageBudget::prepareFoldersAhead(const std::string& data, const std::string& cache) {
+    CHECK_ON_MAIN_THREAD();
+    State& s = state();
+    if (!s.ahead) {
+        s.ahead = std::make_unique<Ahead>(
+            Ahead{data, cache, std::thread(&lookAndTrim, data, cache, s.totalBytes)});
+    }
+}
 
 void WebKitStorageBudget::prepareFolders(const std::string& data, const std::string& cache) {
     CHECK_ON_MAIN_THREAD();
-    // Only what lies in the home through folders of its own is ever removed: a folder of the
-    // home linked elsewhere leads out of it.
-    std::vector<fs::path> roots;
-    for (const fs::path& root : {fs::path(data), fs::path(cache)}) {
-        std::error_code error;
-        if (HomeFolder(root.parent_path().string()).isOpen()) {
-            roots.push_back(root);
-        } else if (fs::exists(root, error)) {
-            NSLog("WebKitStorageBudget: %@ lies behind a link out of the home: nothing there is "
-                  "removed",
-                  root.string());
+    State& s = state();
+    if (s.ahead) {
+        // Most often long done by the home's first view.
+        s.ahead->thread.join();
+        const bool done = s.ahead->data == data && s.ahead->cache == cache;
+        s.ahead.reset();
+        if (done) {
+            return;
         }
     }
-    const auto removeUnder = [](const fs::path& path) {
-        HomeFolder(path.parent_path().string()).removeTree(path.filename().string());
-    };
-    int lines = 0;
-    for (const fs::path& root : roots) {
-        setAsideNonRegular(root, lines);
-    }
-    if (lines > kSetAsideLinesAtMost) {
-        NSLog("WebKitStorageBudget: %d more things in the web storage were not regular files",
-              lines - kSetAsideLinesAtMost);
-    }
-    Measurement measurement;
-    size_t entries = 0;
-    for (const fs::path& root : roots) {
-        measureFolder(root, root == fs::path(data), measurement, entries);
-    }
-    if (measurement.capped) {
-        // Too many entries to measure at every look while pages run: what pages left is
-        // let go whole, so that this launch's pages are measured again.
-        for (const fs::path& root : roots) {
-            removeUnder(root);
-        }
-        NSLog("WebKitStorageBudget: the home's web storage held more than %zu entries: all of "
-              "it removed",
-              static_cast<size_t>(kMaximumEntries));
-        return;
-    }
-    const uint64_t budget = state().totalBytes;
-    if (measurement.total <= budget) {
-        return;
-    }
-    // The cache first, then the units used longest ago, until half the budget is left for
-    // this launch's pages.
-    std::vector<const Unit*> units;
-    for (const auto& [name, unit] : measurement.units) {
-        units.push_back(&unit);
-    }
-    std::sort(units.begin(), units.end(), [](const Unit* a, const Unit* b) {
-        return a->httpCache != b->httpCache ? a->httpCache : a->newest < b->newest;
-    });
-    uint64_t left = measurement.total;
-    int removed = 0;
-    for (const Unit* unit : units) {
-        if (left <= budget / 2) {
-            break;
-        }
-        for (const fs::path& path : unit->paths) {
-            removeUnder(path);
-        }
-        left -= std::min(left, unit->bytes);
-        ++removed;
-    }
-    NSLog("WebKitStorageBudget: the home's web storage held %llu MB, past its budget of %llu "
-          "MB: %d of its stores used longest ago removed",
-          static_cast<unsigned long long>(megabytes(measurement.total)),
-          static_cast<unsigned long long>(megabytes(budget)), removed);
+    lookAndTrim(data, cache, s.totalBytes);
+}
+
+void WebKitStorageBudget::useTemporaryFolder(const std::string& folder) {
+    State& s = state();
+    s.temporaryFolder = folder;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    clearTemporaryFolder();
+    // Read by WebKit's processes as they start (they inherit it), and by GLib once.
+    setenv("TMPDIR", folder.c_str(), 1);
+}
+
+const std::string& WebKitStorageBudget::temporaryFolder() {
+    return state().temporaryFolder;
 }
 
 void WebKitStorageBudget::watchFolders(WebKitWebsiteDataManager* manager, const std::string& data,
                                        const std::string& cache) {
     CHECK_ON_MAIN_THREAD();
     State& s = state();
+    s.count.reset();
     if (s.manager) {
         g_object_unref(s.manager);
     }
     s.manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_ref(manager));
-    s.data = data;
-    s.cache = cache;
-    s.lastOrigins.clear();
     s.removing.clear();
-    s.clearing = false;
+    s.clearingCache = false;
+    s.stranded = 0;
     ++s.generation;
-    startOrStopWatching();
+    s.unnamedLog =
+        std::make_unique<ThrottledLog>("WebKitStorageBudget: past the budget", kUnnamedLogPeriod);
+    // Made now, so that their changes are heard from the first; WebKit makes what it needs
+    // under them.
+    std::vector<WebKitStorageCount::Root> roots{{data, WebKitStorageCount::Kind::Data},
+                                                {cache, WebKitStorageCount::Kind::Caches}};
+    for (const auto& root : roots) {
+        std::error_code error;
+        fs::create_directories(root.path, error);
+    }
+    if (!s.temporaryFolder.empty()) {
+        roots.push_back({s.temporaryFolder, WebKitStorageCount::Kind::Temporary});
+    }
+    s.count = std::make_unique<WebKitStorageCount>(std::move(roots), s.totalBytes, &pastTheBudget);
 }
 
 unsigned WebKitStorageBudget::watch(WebKitWebView* view, std::function<void()> stop) {
@@ -523,14 +572,12 @@ unsigned WebKitStorageBudget::watch(WebKitWebView* view, std::function<void()> s
     State& s = state();
     const unsigned id = s.nextId++;
     s.views.push_back({id, view, std::move(stop)});
-    startOrStopWatching();
     return id;
 }
 
 void WebKitStorageBudget::unwatch(unsigned id) {
     CHECK_ON_MAIN_THREAD();
     std::erase_if(state().views, [&](const Watched& watched) { return watched.id == id; });
-    startOrStopWatching();
 }
 
 void WebKitStorageBudget::limitSettings(WebKitSettings* settings) {
@@ -557,15 +604,29 @@ void WebKitStorageBudget::setTotalBytesForTesting(uint64_t bytes) {
     state().totalBytes = bytes;
 }
 
+uint64_t WebKitStorageBudget::countedBytesForTesting() {
+    const auto& count = state().count;
+    return count ? count->total() : 0;
+}
+
+bool WebKitStorageBudget::countStartedForTesting() {
+    const auto& count = state().count;
+    return count && count->started();
+}
+
 void WebKitStorageBudget::resetForTesting() {
     State& s = state();
-    if (s.source != 0) {
-        g_source_remove(s.source);
+    if (s.ahead) {
+        s.ahead->thread.join();
     }
+    s.count.reset();
     if (s.manager) {
         g_object_unref(s.manager);
     }
     const unsigned generation = s.generation;
+    std::string temporaryFolder = std::move(s.temporaryFolder);
     s = State{};
     s.generation = generation + 1;
+    // The process's temporary folder stays what its processes were given.
+    s.temporaryFolder = std::move(temporaryFolder);
 }

@@ -1,19 +1,25 @@
 // The bound on what the web views' pages keep in a home: everything under the home's WebKit
-// folders (data and caches, every origin together) stays within kTotalBytes, across
-// launches. WebKit's own quotas count only some of it (an IndexedDB Blob record escapes
-// them, and the total across origins is never enforced), so the folders themselves are
-// measured.
+// folders (data and caches, every origin together) and in WebKit's temporary folder stays
+// within kTotalBytes, across launches. WebKit's own quotas count only some of it (an
+// IndexedDB Blob record escapes them, a Blob a page makes goes to the temporary folder, and
+// the total across origins is never enforced), so the folders themselves are counted.
 //
-// Before a home's data manager is made, what is not a regular file or a folder in those
-// folders is removed (a pipe or a device in place of one of WebKit's own files would hang
-// the launch or every page), and a home that holds more than the budget loses the data of
-// the origins used longest ago, down to half of it. While views are watched, the folders
-// are measured every kWatchIntervalMilliseconds of real time; past the budget, the HTTP
-// cache goes first, and when what pages stored is past it alone, the pages of the origins
-// whose storage grew since the last measurement (the most grown first, until the rest fits)
-// are stopped and what each of those origins stored is removed, with a line for each. A view that
-// shares its web process with others (the ad engine's own pages) is not stopped, since the others
-// would go with it; its origin's data is still removed.
+// WebKit's processes keep their temporary files in a folder the program gives them
+// (useTemporaryFolder, inside the home), cleared as the program starts and as it ends.
+//
+// Before a home's data manager is made (ahead of it, off the main thread, in the program),
+// what is not a regular file or a folder in its WebKit folders is removed (a pipe or a device in
+// place of one of WebKit's own files would hang the launch or every page), and a home that holds
+// more than the budget loses the data of the origins used longest ago, down to half of it. From
+// then on the folders are counted on a thread of their own from their change events
+// (WebKitStorageCount), never walked on the main thread: a write past the budget is heard as it
+// happens. Past it, the HTTP cache goes first; when what pages stored is past it alone, the
+// pages of the origin that stored the most past it in the last second are stopped, and the next
+// ones while what the other origins keep is still past it, whatever web process they share;
+// what those origins stored is removed, with a line for each giving the figure counted. Growth
+// with no origin (the Blobs that frames of another origin leave in the temporary folder) stops a
+// page whose frames of another origin made their stores in the last seconds. An origin that
+// stored nothing meanwhile is never stopped, nor is what another origin stored removed.
 //
 // Service workers keep their scripts where no quota counts them and nothing of ours needs
 // them: pages get none. Main thread.
@@ -30,20 +36,31 @@ typedef struct _WebKitWebsiteDataManager WebKitWebsiteDataManager;
 class WebKitStorageBudget {
 public:
     static constexpr uint64_t kTotalBytes = 50'000'000;
-    static constexpr unsigned kWatchIntervalMilliseconds = 250;
-    // A measurement walks no more entries than this; a home that holds more at start loses
-    // all its web storage, and while pages run counts as past the budget.
+    // The start's look walks no more entries than this; a home that holds more at start
+    // loses all its web storage.
     static constexpr size_t kMaximumEntries = 50'000;
+
+    // Gives WebKit's processes `folder` for their temporary files (TMPDIR, which they
+    // inherit), emptied now and at the program's end. Before any thread or web process
+    // starts.
+    static void useTemporaryFolder(const std::string& folder);
+    // That folder; empty when none was given.
+    static const std::string& temporaryFolder();
 
     // For the home whose WebKit data lies in `data` and caches in `cache`, before its data
     // manager is made (nothing of WebKit's has those files open yet).
     static void prepareFolders(const std::string& data, const std::string& cache);
-    // Measures those folders while views are watched, acting through `manager` (the
-    // home's; a later call, for another home, takes its place).
+    // Begins that work on a thread of its own, so that the home's first web view does not
+    // wait for a look at all the home holds (the program calls it as it starts, the first
+    // prepareFolders for the same folders then only waits for it to end, most often long
+    // done).
+    static void prepareFoldersAhead(const std::string& data, const std::string& cache);
+    // Counts those folders and the temporary folder from now on, acting through `manager`
+    // (the home's; a later call, for another home, takes its place).
     static void watchFolders(WebKitWebsiteDataManager* manager, const std::string& data,
                              const std::string& cache);
-    // Watches `view`'s page until unwatch(id): `stop` ends it (empty for a view that must not
-    // be stopped). `stop` may let go of the view and unwatch it.
+    // Watches `view`'s page until unwatch(id): `stop` ends it (a page of a shared web process
+    // too, without ending the process). `stop` may let go of the view and unwatch it.
     static unsigned watch(WebKitWebView* view, std::function<void()> stop);
     static void unwatch(unsigned id);
 
@@ -52,5 +69,8 @@ public:
 
     // The budget of the homes prepared and watched from now on; kTotalBytes again at reset.
     static void setTotalBytesForTesting(uint64_t bytes);
+    // What the count holds now, and whether it read the folders once.
+    static uint64_t countedBytesForTesting();
+    static bool countStartedForTesting();
     static void resetForTesting();
 };

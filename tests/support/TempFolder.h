@@ -1,6 +1,8 @@
 // A fresh folder for one test, removed with its contents when the test ends.
 #pragma once
 
+#include "tests/support/TestRunFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +11,7 @@
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mp-test-XXXXXX").string();
+        std::string pattern = TestRunFolder::path() + "/mp-test-XXXXXX";
         path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~TempFolder() {

@@ -3,14 +3,14 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "tests/support/TestRunFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
 TestHome::TestHome() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "mixphotos-test-XXXXXX").string();
+    std::string pattern = TestRunFolder::path() + "/mixphotos-test-XXXXXX";
     char* made = mkdtemp(pattern.data());
     path_ = made ? made : pattern;
     NSSetHomeDirectory(path_);

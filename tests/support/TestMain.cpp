@@ -9,6 +9,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestIsolation.h"
+#include "tests/support/TestRunFolder.h"
 
 #include <gmock/gmock.h>
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(caches, error);
     setenv("GST_REGISTRY", (caches / "gstreamer-registry.bin").c_str(), 0);
+    TestRunFolder::make();
     // Tests run on this thread; it is the main one also in a death test's child process,
     // which hears of no test starting.
     NSThread::markCurrentThreadAsMain();
@@ -41,5 +43,7 @@ int main(int argc, char** argv) {
     ChildProcess::runIfChild(argc, argv);
     // Owned by GoogleTest from here on.
     ::testing::UnitTest::GetInstance()->listeners().Append(new TestIsolation);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    TestRunFolder::remove();
+    return status;
 }

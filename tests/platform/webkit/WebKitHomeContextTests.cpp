@@ -76,6 +76,9 @@ public:
             delegate_->log.begin(), delegate_->log.end(),
             [&](const std::string& line) { return line.starts_with("ask " + prefix); });
     }
+    // Why the page went, each time it did.
+    const std::vector<UIWebViewPageEnd>& pageEnds() const { return delegate_->pageEnds; }
+    bool ended() const { return !delegate_->pageEnds.empty(); }
     bool logHas(const std::string& line) const {
         return std::find(delegate_->log.begin(), delegate_->log.end(), line) !=
                delegate_->log.end();
@@ -222,35 +225,50 @@ TEST(WebKitHomeContextTest, APageFillingIndexedDBMeetsTheQuotaAndTheHomeStaysSma
 // The budget the storage tests give the home, kept small so that crossing it is quick.
 constexpr uint64_t kTestBudgetBytes = uint64_t{12} << 20;
 
-// A page that keeps 1 MB records in IndexedDB (Blobs or typed arrays), one a transaction,
-// until a write fails or it has written RECORDS of them, then tells how it ended.
+// A page that stores 1 MB records without end, one after another, until a write fails
+// (then it tells how): KIND is "blob" or "array" (IndexedDB records of either) or "cache"
+// (Cache API answers).
 constexpr const char* kStoringPage = R"(<script>
     const bytes = new Uint8Array(1 << 20);
+    const kind = 'KIND';
     let written = 0;
     const report = (outcome) => { location = 'zmsg://stored?outcome=' + outcome; };
-    const opening = indexedDB.open('fill', 1);
-    opening.onupgradeneeded = () => opening.result.createObjectStore('records');
-    opening.onerror = () => report('open-' + opening.error.name);
-    opening.onsuccess = () => {
-        const next = () => {
-            if (written >= RECORDS) {
-                return report('done');
-            }
-            const write = opening.result.transaction('records', 'readwrite');
-            write.objectStore('records').put(BLOBS ? new Blob([bytes]) : bytes, written);
-            write.oncomplete = () => { ++written; next(); };
-            write.onabort = () => report(write.error ? write.error.name : 'abort');
+    if (kind === 'cache') {
+        caches.open('fill').then((cache) => {
+            const next = () => cache.put('/record/' + written++, new Response(bytes.slice()))
+                .then(next, (error) => report(error.name));
+            next();
+        }, (error) => report('open-' + error.name));
+    } else {
+        const opening = indexedDB.open('fill', 1);
+        opening.onupgradeneeded = () => opening.result.createObjectStore('records');
+        opening.onerror = () => report('open-' + opening.error.name);
+        opening.onsuccess = () => {
+            const next = () => {
+                const write = opening.result.transaction('records', 'readwrite');
+                write.objectStore('records').put(kind === 'blob' ? new Blob([bytes]) : bytes,
+                                                 written);
+                write.oncomplete = () => { ++written; next(); };
+                write.onabort = () => report(write.error ? write.error.name : 'abort');
+            };
+            next();
         };
-        next();
-    };
+    }
 </script>)";
 
-std::string storingPage(bool blobs, int records) {
+std::string storingPage(const std::string& kind) {
     std::string html = kStoringPage;
-    html.replace(html.find("RECORDS"), 7, std::to_string(records));
-    html.replace(html.find("BLOBS"), 5, blobs ? "true" : "false");
+    html.replace(html.find("KIND"), 4, kind);
     return html;
 }
+
+// A page that keeps 1 MB in local storage once, and one that reads it back.
+constexpr const char* kIdlePage = "<script>localStorage.setItem('kept', 'x'.repeat(1 << 20));"
+                                  "location = 'zmsg://kept';</script>";
+constexpr const char* kReadingPage =
+    "<script>location = 'zmsg://read?' + (localStorage.getItem('kept') || '').length;</script>";
+// Where the idle page is: the writers' host, another port.
+constexpr const char* kIdlePageURL = "http://127.0.0.1:2/idle/";
 
 // What the budget wrote (its lines only).
 std::vector<std::string> budgetLines(const CapturedLog& log) {
@@ -260,22 +278,60 @@ std::vector<std::string> budgetLines(const CapturedLog& log) {
     return lines;
 }
 
-// The pages of one origin or of eight, side by side, each storing until it is done or
-// stopped: together they store twice the budget and more, whether as Blob records (which
-// WebKit's quota does not count) or as typed arrays (which no quota bounds across origins).
-// The home stays within the budget, the page that crosses it is stopped with a line, and a
-// page sharing its web process with others (as the ad engine's own pages do) goes on.
+// The figure a line of the budget gives for what the home held, in MB ("(N MB of M MB)");
+// none in a line without one.
+std::optional<double> countedMegabytes(const std::string& line) {
+    const size_t at = line.find(" MB of ");
+    const size_t start = line.rfind('(', at);
+    if (at == std::string::npos || start == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stod(line.substr(start + 1, at - start - 1));
+}
+
+// What the home's web folders and WebKit's temporary folder hold.
+uintmax_t webStorageBytes(const std::string& home) {
+    return bytesUnder(std::filesystem::path(home) / "Library") +
+           bytesUnder(WebKitStorageBudget::temporaryFolder());
+}
+
+// How far past the budget the home may be when the writers are stopped: by what they write
+// while the budget hears of it and stops them (a web storage of 50 MB stays under 75 MB for
+// one origin, under 100 MB for eight at once), not by a share of the budget.
+constexpr double kOneOriginPastMB = 25;
+constexpr double kOriginsPastMB = 50;
+
+// Pages of one origin or of eight, each storing without end: Blob records (which WebKit's
+// quota does not count and which pass through WebKit's temporary files), typed arrays
+// (which no quota bounds across origins) or Cache API answers (kept in folders named by a
+// hash). Each writer is stopped as the home passes the budget, whatever process it shares,
+// with a line giving the figure counted then (see above); the home comes back within the
+// budget. An idle page of the writers' host on another port keeps what it stored and goes
+// on, as does a page sharing a writer's web process.
 TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWithinIt) {
+    struct Writer {
+        std::string kind;
+        std::string url;
+    };
     struct Case {
         const char* name;
-        // What each origin's page stores, one letter an origin: B Blobs, T typed arrays.
-        std::string records;
-        int recordsEach;
+        std::vector<Writer> writers;
+        // Whether the writers share the web process of the engine's page.
+        bool shared = false;
     };
+    std::vector<Writer> eight;
+    for (int i = 0; i < 8; ++i) {
+        eight.push_back(
+            {i % 2 ? "array" : "blob", "http://127.0.0." + std::to_string(10 + i) + ":1/page/"});
+    }
     const Case cases[] = {
-        {"Blobs, one origin", "B", 40},
-        {"typed arrays, one origin", "T", 40},
-        {"both, eight origins", "BTBTBTBT", 4},
+        {"Blobs, one origin", {{"blob", "http://127.0.0.1:1/page/"}}},
+        {"typed arrays, one origin", {{"array", "http://127.0.0.1:1/page/"}}},
+        {"Cache API, one origin", {{"cache", "http://127.0.0.1:1/page/"}}},
+        {"Blobs, one origin named below its registrable domain",
+         {{"blob", "http://adx.zivido.com/page/"}}},
+        {"Blobs, a page sharing its web process", {{"blob", "http://127.0.0.1:1/page/"}}, true},
+        {"eight origins", eight},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,36 +339,102 @@ TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWi
         WebKitStorageBudget::setTotalBytesForTesting(kTestBudgetBytes);
         TestHome home;
         CapturedLog log;
-        HomePage shared("<p>engine</p>", "http://127.0.0.10:1/engine/", "engine pages");
-        ASSERT_TRUE(shared.waitUntilLoaded());
-        std::vector<std::unique_ptr<HomePage>> pages;
-        for (size_t i = 0; i < c.records.size(); ++i) {
-            pages.push_back(std::make_unique<HomePage>(
-                storingPage(c.records[i] == 'B', c.recordsEach),
-                "http://127.0.0." + std::to_string(10 + i) + ":1/page/"));
+        HomePage idle(kIdlePage, kIdlePageURL);
+        ASSERT_EQ(idle.waitUntilAsked("zmsg://kept"), "zmsg://kept");
+        HomePage engine("<p>engine</p>", "http://127.0.0.9:1/engine/", "engine pages");
+        ASSERT_TRUE(engine.waitUntilLoaded());
+        ASSERT_TRUE(
+            turnMainContextUntil([] { return WebKitStorageBudget::countStartedForTesting(); }));
+        std::vector<std::unique_ptr<HomePage>> writers;
+        for (const Writer& writer : c.writers) {
+            writers.push_back(std::make_unique<HomePage>(storingPage(writer.kind), writer.url,
+                                                         c.shared ? "engine pages" : ""));
         }
-        const auto ended = [](const std::unique_ptr<HomePage>& page) {
-            return page->hasAsked("zmsg://stored") || page->logHas("fail -1103");
-        };
+        // Each writer stores until the budget stops it.
         ASSERT_TRUE(turnMainContextUntil(
-            [&] { return std::all_of(pages.begin(), pages.end(), ended); }, 60));
-        const auto stopped = std::count_if(pages.begin(), pages.end(), [](const auto& page) {
-            return page->logHas("fail -1103");
-        });
-        const auto storage = std::filesystem::path(home.path()) / "Library";
-        EXPECT_TRUE(turnMainContextUntil([&] { return bytesUnder(storage) < kTestBudgetBytes; }))
-            << bytesUnder(storage) << " bytes";
-        EXPECT_EQ(shared.run("1 + 1"), "2");
-        if (c.records.size() == 1) {
-            // One page, stopped once: one line, naming its origin.
-            EXPECT_EQ(stopped, 1);
-            const auto lines = budgetLines(log);
-            ASSERT_EQ(lines.size(), 1u);
-            EXPECT_THAT(lines[0], ::testing::HasSubstr("http://127.0.0.10:1"));
-        } else {
-            EXPECT_FALSE(budgetLines(log).empty());
+            [&] {
+                return std::all_of(writers.begin(), writers.end(),
+                                   [](const auto& page) { return page->ended(); });
+            },
+            120))
+            << webStorageBytes(home.path()) << " bytes";
+        for (const auto& writer : writers) {
+            EXPECT_EQ(writer->pageEnds(),
+                      std::vector<UIWebViewPageEnd>{UIWebViewPageEnd::StorageBound});
+            EXPECT_TRUE(writer->logHas("fail -1103"));
         }
+        const auto lines = budgetLines(log);
+        ASSERT_FALSE(lines.empty());
+        const double budgetMB = static_cast<double>(kTestBudgetBytes) / 1e6;
+        const double allowedMB =
+            budgetMB + (c.writers.size() == 1 ? kOneOriginPastMB : kOriginsPastMB);
+        for (const Writer& writer : c.writers) {
+            const std::string origin = writer.url.substr(0, writer.url.find("/page/"));
+            const auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& line) {
+                return line.find(" \"" + origin + "\" stored past") != std::string::npos;
+            });
+            ASSERT_NE(line, lines.end()) << origin << ": " << ::testing::PrintToString(lines);
+            const auto counted = countedMegabytes(*line);
+            ASSERT_TRUE(counted) << *line;
+            EXPECT_GT(*counted, budgetMB) << *line;
+            EXPECT_LE(*counted, allowedMB) << *line;
+        }
+        // What the writers stored goes; the rest stays.
+        EXPECT_TRUE(turnMainContextUntil([&] {
+            return webStorageBytes(home.path()) < kTestBudgetBytes;
+        })) << webStorageBytes(home.path())
+            << " bytes";
+        EXPECT_TRUE(idle.pageEnds().empty()) << ::testing::PrintToString(lines);
+        EXPECT_EQ(engine.run("1 + 1"), "2");
+        EXPECT_TRUE(engine.pageEnds().empty());
+        HomePage reader(kReadingPage, kIdlePageURL);
+        EXPECT_EQ(reader.waitUntilAsked("zmsg://read"), "zmsg://read?1048576");
     }
+}
+
+// A page whose frame of another origin stores Blob records without end: WebKit keeps that
+// frame's store in memory and its Blobs in its temporary files, where no origin can be
+// told. The temporary folder is counted, the page whose frames made their stores is stopped
+// (and no other), and what WebKit left there goes when the next home starts.
+TEST(WebKitHomeContextTest, APageWhoseFrameStoresBlobsIsStoppedAndItsTemporariesGoAtTheNextStart) {
+    const std::string writer = storingPage("blob");
+    {
+        TaskEnvironment environment;
+        WebKitStorageBudget::setTotalBytesForTesting(kTestBudgetBytes);
+        TestHome home;
+        CapturedLog log;
+        LoopbackServer server;
+        server.server().Get("/frame", [&](const httplib::Request&, httplib::Response& response) {
+            response.set_content(writer, "text/html");
+        });
+        ASSERT_TRUE(server.start());
+        HomePage idle(kIdlePage, kIdlePageURL);
+        ASSERT_EQ(idle.waitUntilAsked("zmsg://kept"), "zmsg://kept");
+        // The page is of another host than its frame: "localhost" against "127.0.0.1".
+        const std::string frameURL = server.url("/frame");
+        std::string pageURL = frameURL;
+        pageURL.replace(pageURL.find("127.0.0.1"), 9, "localhost");
+        HomePage page("<iframe src='" + frameURL + "'></iframe>",
+                      pageURL.substr(0, pageURL.rfind('/')) + "/page/");
+        ASSERT_TRUE(turnMainContextUntil([&] { return page.ended(); }, 120))
+            << webStorageBytes(home.path()) << " bytes";
+        EXPECT_EQ(page.pageEnds(), std::vector<UIWebViewPageEnd>{UIWebViewPageEnd::StorageBound});
+        const auto lines = budgetLines(log);
+        const auto line = std::find_if(lines.begin(), lines.end(), [](const auto& line) {
+            return line.find("stored past") != std::string::npos;
+        });
+        ASSERT_NE(line, lines.end()) << ::testing::PrintToString(lines);
+        EXPECT_THAT(*line, ::testing::HasSubstr("\"http://localhost:"));
+        const auto counted = countedMegabytes(*line);
+        ASSERT_TRUE(counted);
+        EXPECT_LE(*counted, static_cast<double>(kTestBudgetBytes) / 1e6 + kOneOriginPastMB);
+        EXPECT_TRUE(idle.pageEnds().empty());
+    }
+    TaskEnvironment environment;
+    TestHome home;
+    HomePage page;
+    ASSERT_TRUE(page.waitUntilLoaded());
+    EXPECT_EQ(bytesUnder(WebKitStorageBudget::temporaryFolder()), 0u);
 }
 
 // A home that already holds more than the budget, from the origins of earlier launches:
@@ -337,6 +459,9 @@ TEST(WebKitHomeContextTest, AHomePastTheBudgetLosesItsOldestOriginsAtStart) {
         // Origin 0 was used longest ago.
         std::filesystem::last_write_time(file, now - std::chrono::hours(kOldOrigins - i));
     }
+    // As the program does: the look begins off the main thread, and the first view waits
+    // for its end.
+    WebKitHomeContext::prepareAhead();
     HomePage page;
     ASSERT_TRUE(page.waitUntilLoaded());
     EXPECT_EQ(page.run("localStorage.setItem('id', 'kept'); localStorage.getItem('id')"), "kept");

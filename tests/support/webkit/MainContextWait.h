@@ -1,7 +1,8 @@
 // How tests of the real engine wait for it: the engine works in a process of its own, in
 // real time, and answers through GLib's default main context (where the run loop's tasks
 // run too). Turns that context until `done`, for at most `seconds` of real time; whether
-// `done` came. The limit is generous: it only keeps a broken engine from hanging a test.
+// `done` came (as the loop saw it: `done` is not asked again after). The limit is generous: it only
+// keeps a broken engine from hanging a test.
 #pragma once
 
 #include <glib.h>
@@ -14,10 +15,14 @@ inline bool turnMainContextUntil(const std::function<bool()>& done, double secon
     g_source_set_callback(
         tick, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
     g_source_attach(tick, nullptr);
-    while (!done() && g_get_monotonic_time() < deadline) {
+    // The loop's own answer: asked again after it, `done` may have changed its mind (a
+    // count of pages still running, say, once one more has ended).
+    bool came = done();
+    while (!came && g_get_monotonic_time() < deadline) {
         g_main_context_iteration(nullptr, TRUE);
+        came = done();
     }
     g_source_destroy(tick);
     g_source_unref(tick);
-    return done();
+    return came;
 }

@@ -36,6 +36,9 @@ public:
         lastError = error;
     }
     void webViewDidUpdatePageSnapshot(UIWebView&) override { ++pictures; }
+    void webViewPageDidEnd(UIWebView&, UIWebViewPageEnd reason) override {
+        pageEnds.push_back(reason);
+    }
 
     // Whether to refuse a navigation to that URL; none is refused at first.
     std::function<bool(const std::string&)> refuse = [](const std::string&) { return false; };
@@ -43,6 +46,8 @@ public:
     std::function<void(UIWebView&)> onFinish;
     std::vector<std::string> log;
     std::shared_ptr<NSError> lastError;
+    // Why the page went, each time it did (not logged: the failure that follows is).
+    std::vector<UIWebViewPageEnd> pageEnds;
     // The new pictures of the page heard of (not logged: pictures come as painting goes).
     int pictures = 0;
 };
