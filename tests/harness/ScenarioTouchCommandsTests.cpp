@@ -207,6 +207,44 @@ TEST_F(ScenarioTouchCommandsTest, DragScrollsAGridAndTapAtChoosesACell) {
     EXPECT_EQ(grid->indexPathsForSelectedItems(), std::vector<NSIndexPath>{*under});
 }
 
+// A finger put down off the window touches nothing: the line fails, naming the point and
+// the window's size as it is now (turned, its sides trade places); one down on the window
+// may move off it.
+TEST_F(ScenarioTouchCommandsTest, AFingerPutDownOutsideTheWindowFailsTheLine) {
+    addButton("Edge", CGRectMake(0, 0, 320, 480));
+    struct Case {
+        const char* command;
+        std::vector<std::string> arguments;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"tap-at", {"320", "10"}, "tap-at: 320,10 lies outside the window (320x480)"},
+        {"tap-at", {"-0.5", "10"}, "tap-at: -0.5,10 lies outside the window (320x480)"},
+        {"tap-at", {"10", "600"}, "tap-at: 10,600 lies outside the window (320x480)"},
+        {"long-press", {"10", "480", "1"}, "long-press: 10,480 lies outside the window (320x480)"},
+        {"drag", {"400", "10", "10", "10"}, "drag: 400,10 lies outside the window (320x480)"},
+        {"wiggle", {"-30", "10", "20"}, "wiggle: -30,10 lies outside the window (320x480)"},
+        {"pinch", {"315", "10", "20", "40"}, "pinch: 325,10 lies outside the window (320x480)"},
+        {"finger-down", {"10", "-1"}, "finger-down: 10,-1 lies outside the window (320x480)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const Outcome outcome = run(c.command, c.arguments);
+        EXPECT_FALSE(outcome.finished);
+        EXPECT_EQ(outcome.failure, c.failure);
+    }
+    EXPECT_TRUE(tapped.empty());
+    EXPECT_FALSE(TouchInjector::heldFingerLocation());
+
+    EXPECT_TRUE(run("tap-at", {"319.5", "479.5"}).finished);
+    EXPECT_TRUE(run("drag", {"300", "10", "500", "10", "0.3"}).finished);
+    UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+        UIInterfaceOrientation::LandscapeLeft);
+    EXPECT_EQ(run("tap-at", {"10", "400"}).failure,
+              "tap-at: 10,400 lies outside the window (667x375)");
+    EXPECT_TRUE(run("tap-at", {"400", "10"}).finished);
+}
+
 // Two album rows, telling which is chosen.
 class Albums : public UITableViewDataSource, public UITableViewDelegate {
 public:
