@@ -15,6 +15,8 @@
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/WeakAction.h"
 
+#include <algorithm>
+
 namespace {
 constexpr unsigned kAllFlexible =
     UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleWidth |
@@ -24,9 +26,20 @@ constexpr unsigned kCaptionMask =
     UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight |
     UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin;
 
-// The top of the first button.
+// Each row: a button 100 points high, its caption 30 under it, 130 from one row's top to
+// the next.
+constexpr double kRowPitch = 130;
+constexpr double kRowsHeight = 2 * kRowPitch + 100 + 30;
+// What the rows leave free: the status bar above, and along the foot the banner a phone
+// shows upright (50 points high).
+constexpr double kStatusBarHeight = 20;
+constexpr double kBannerHeight = 50;
+
+// The top of the first button: a fifth and a half down the screen, or as high as the
+// banner needs on a short screen, but below the status bar.
 double buttonsTop() {
-    return UIScreen::mainScreen()->bounds().size.height / 5.5;
+    const double height = UIScreen::mainScreen()->bounds().size.height;
+    return std::max(kStatusBarHeight, std::min(height / 5.5, height - kBannerHeight - kRowsHeight));
 }
 
 const char* const kCaptionKeys[] = {"ZevaraDer", "DavuVov", "user.Settings"};
@@ -61,7 +74,7 @@ void MainViewController::addBackImageAndButton() {
     const auto menu = self<MainViewController>();
     for (int i = 0; i < 3; ++i) {
         auto button =
-            UIButton::initWithFrame(CGRectMake(width * 0.5 - 50, top + 130 * i, 100, 100));
+            UIButton::initWithFrame(CGRectMake(width * 0.5 - 50, top + kRowPitch * i, 100, 100));
         button->setAutoresizingMask(kAllFlexible);
         button->setImageForState(UIImage::imageNamed(images[i]), UIControlStateNormal);
         button->setTag(tags[i]);
@@ -82,7 +95,7 @@ void MainViewController::addLabel() {
     double width = UIScreen::mainScreen()->bounds().size.width;
     double top = buttonsTop();
     for (int i = 0; i < 3; ++i) {
-        auto caption = UILabel::initWithFrame(CGRectMake(0, top + 100 + 130 * i, width, 30));
+        auto caption = UILabel::initWithFrame(CGRectMake(0, top + 100 + kRowPitch * i, width, 30));
         caption->setAutoresizingMask(kCaptionMask);
         caption->setNumberOfLines(0);
         caption->setTextAlignment(NSTextAlignment::Center);

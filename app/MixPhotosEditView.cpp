@@ -81,6 +81,33 @@ void MixPhotosEditView::setImageViewData(const std::shared_ptr<UIImage>& image) 
     setNeedsLayout();
 }
 
+MixPhotosEditView::PhotoPlacement MixPhotosEditView::photoPlacement() const {
+    const CGRect photo = imageview_->frame();
+    if (photo.size.width <= 0 || photo.size.height <= 0) {
+        return {};
+    }
+    // A finger on the cell itself moves the photo view rather than the offset (and the
+    // next zoom puts it back at the content's origin): what counts is what the cell shows.
+    const CGPoint offset = contentView_->contentOffset();
+    return {contentView_->zoomScale() / contentView_->minimumZoomScale(),
+            CGPointMake((offset.x - photo.origin.x) / photo.size.width,
+                        (offset.y - photo.origin.y) / photo.size.height)};
+}
+
+void MixPhotosEditView::setPhotoPlacement(const PhotoPlacement& placement) {
+    contentView_->setZoomScale(contentView_->minimumZoomScale() * placement.zoom);
+    // The photo's shown size scales with the cell, as its covering size at the smallest
+    // zoom does; the offset goes with it.
+    const CGSize photo = imageview_->frame().size;
+    const CGSize content = contentView_->contentSize();
+    const CGSize cell = contentView_->bounds().size;
+    contentView_->setContentOffset(
+        CGPointMake(std::clamp(placement.shownOrigin.x * photo.width, 0.0,
+                               std::max(0.0, content.width - cell.width)),
+                    std::clamp(placement.shownOrigin.y * photo.height, 0.0,
+                               std::max(0.0, content.height - cell.height))));
+}
+
 void MixPhotosEditView::handleDoubleTap(UITapGestureRecognizer& recognizer) {
     const float scale = static_cast<float>(contentView_->zoomScale()) * kDoubleTapZoomStep;
     const CGPoint center = recognizer.locationInView(imageview_.get());

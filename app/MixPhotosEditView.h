@@ -43,6 +43,19 @@ public:
     // cell to its outline as it is now. A null image changes nothing.
     void setImageViewData(const std::shared_ptr<UIImage>& image);
 
+    // Where the user has taken the photo in its cell: the zoom over the cell's smallest,
+    // and the top left of what the cell shows in shares of the photo's shown size. In a
+    // cell of the same shape at another size (the turned layout's) it shows the same part
+    // of the photo.
+    struct PhotoPlacement {
+        double zoom = 1;
+        CGPoint shownOrigin = CGPointZero;
+    };
+    PhotoPlacement photoPlacement() const;
+    // Zooms and scrolls the photo there, as far as the zoom limits and the photo's edges
+    // allow.
+    void setPhotoPlacement(const PhotoPlacement& placement);
+
     // Zooms in one step about the tap.
     void handleDoubleTap(UITapGestureRecognizer& recognizer);
     // The rectangle of the photo view (its own coordinates) that fills the cell at `scale`

@@ -310,9 +310,18 @@ void MixPhotosEditViewController::didRotateFromInterfaceOrientation(UIInterfaceO
 }
 
 void MixPhotosEditViewController::relayoutCurrentStyle() {
+    // The zoom and pan the user gave each photo go to its cell in the new layout, as its
+    // place in the arrangement does.
+    std::vector<MixPhotosEditView::PhotoPlacement> placements;
+    for (const auto& cell : editViewArr_) {
+        placements.push_back(cell->photoPlacement());
+    }
     removeCells();
     resetViewByStyleIndexImageCount(sharedCurrentStyleNumber,
                                     static_cast<long>(selectedPhotos_.size()));
+    for (size_t i = 0; i < std::min(placements.size(), editViewArr_.size()); ++i) {
+        editViewArr_[i]->setPhotoPlacement(placements[i]);
+    }
 }
 
 void MixPhotosEditViewController::changeActionView(const UIButton& sender) {

@@ -165,9 +165,30 @@ ErrorOr<void> checkShotName(const std::string& name) {
     return {};
 }
 
-// Plays a gesture for a command: the scenario goes on once the fingers lifted.
-void playGesture(const TouchGesture& gesture, ScenarioRunner::Next next,
+// Plays a gesture for command `name`: the scenario goes on once the fingers lifted. A
+// finger put down outside the key window would touch nothing and the line would pass
+// unnoticed: the scenario fails instead.
+void playGesture(const std::string& name, const TouchGesture& gesture, ScenarioRunner::Next next,
                  const std::function<void(const std::string&)>& fail) {
+    const auto window = UIApplication::sharedApplication()->keyWindow();
+    if (!window) {
+        fail("there is no key window to touch");
+        return;
+    }
+    const CGRect bounds = window->bounds();
+    for (const auto& frame : gesture.frames()) {
+        for (const auto& finger : frame.fingers) {
+            if (finger.phase == UITouchPhase::Began &&
+                !CGRectContainsPoint(bounds, finger.location)) {
+                char text[160];
+                std::snprintf(text, sizeof text, "%s: %g,%g lies outside the window (%gx%g)",
+                              name.c_str(), finger.location.x, finger.location.y, bounds.size.width,
+                              bounds.size.height);
+                fail(text);
+                return;
+            }
+        }
+    }
     if (!TouchInjector::performAsync(gesture, std::move(next))) {
         fail("there is no key window to touch");
     }
@@ -353,7 +374,7 @@ void ScenarioRunner::addBuiltInCommands() {
                         fail(point.error()->localizedDescription());
                         return;
                     }
-                    playGesture(TouchGesture::tap(point.value()), std::move(next), fail);
+                    playGesture("alert", TouchGesture::tap(point.value()), std::move(next), fail);
                 }});
     addCommand("relaunch", {0, 0, "relaunch", [this](const auto&, Next, auto) { relaunch(); }});
     addCommand("orientation",
@@ -387,7 +408,8 @@ void ScenarioRunner::addTouchCommands() {
                                     "\" can be tapped; the label must name exactly one");
                                return;
                            }
-                           playGesture(TouchGesture::tap(TouchInjector::tapPointOfView(*views[0])),
+                           playGesture("tap",
+                                       TouchGesture::tap(TouchInjector::tapPointOfView(*views[0])),
                                        std::move(next), fail);
                        }});
     using enum Number;
@@ -423,7 +445,8 @@ void ScenarioRunner::addTouchCommands() {
                         fail("finger-down: " + v.error()->localizedDescription());
                         return;
                     }
-                    playGesture(TouchGesture::press(CGPointMake(v.value()[0], v.value()[1])),
+                    playGesture("finger-down",
+                                TouchGesture::press(CGPointMake(v.value()[0], v.value()[1])),
                                 std::move(next), fail);
                 },
                 numbersCheck({Coordinate, Coordinate})});
@@ -441,7 +464,8 @@ void ScenarioRunner::addTouchCommands() {
                         return;
                     }
                     v.value().resize(3, kDefaultGestureSeconds);
-                    playGesture(TouchGesture::move(*held, CGPointMake(v.value()[0], v.value()[1]),
+                    playGesture("finger-move",
+                                TouchGesture::move(*held, CGPointMake(v.value()[0], v.value()[1]),
                                                    v.value()[2]),
                                 std::move(next), fail);
                 },
@@ -452,7 +476,8 @@ void ScenarioRunner::addTouchCommands() {
                                      fail("finger-up: no finger is down");
                                      return;
                                  }
-                                 playGesture(TouchGesture::lift(*held), std::move(next), fail);
+                                 playGesture("finger-up", TouchGesture::lift(*held),
+                                             std::move(next), fail);
                              }});
     addEndCheck([]() -> ErrorOr<void> {
         if (TouchInjector::heldFingerLocation()) {
@@ -630,7 +655,7 @@ void ScenarioRunner::addGestureCommand(const std::string& name, const std::strin
                               return;
                           }
                           values.value().resize(kinds.size(), kDefaultGestureSeconds);
-                          playGesture(gesture(values.value()), std::move(next), fail);
+                          playGesture(name, gesture(values.value()), std::move(next), fail);
                       },
                       std::move(check)});
 }

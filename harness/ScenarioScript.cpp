@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <string_view>
 
 namespace {
 // Splits one line into words; false on an unterminated quote.
@@ -52,7 +53,11 @@ bool splitWords(const std::string& line, std::vector<std::string>& words) {
 
 ErrorOr<ScenarioScript> ScenarioScript::parse(const std::string& text) {
     ScenarioScript script;
-    std::istringstream stream(text);
+    // Editors may open a UTF-8 file with a byte-order mark, invisible in them: it is no
+    // part of the first command's name.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream stream(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size())
+                                                               : text);
     std::string line;
     int number = 0;
     while (std::getline(stream, line)) {

@@ -5,7 +5,9 @@
 // sinks run on the pipeline's clock, so the media plays in real time.
 //
 // A file cut short (its pictures end well before the duration it gave) fails, as does one
-// that is not media; neither stops the run loop.
+// that is not media; neither stops the run loop. One cut inside its headers may fail only
+// at the read deadline (below): GStreamer's decoder bin drops what a demuxer reports while
+// it is still trying the demuxer, which a quick failure on a busy machine can be.
 //
 // The media comes from wherever the URL says, ad servers among them, so what it may cost is
 // bounded: the source reads at most kMaximumSourceBytes in one run (from the start or a

@@ -93,6 +93,30 @@ TEST_F(MainViewControllerTest, LayoutOnASmallScreen) {
     EXPECT_TRUE(navigation->isNavigationBarHidden());
 }
 
+// On a screen too short for the rows at their usual place, they rise (below the status
+// bar) so that the banner along the foot, 50 points high on a phone, covers neither the
+// Settings button nor its caption.
+TEST_F(MainViewControllerTest, OnAShortScreenTheRowsStayClearOfTheBanner) {
+    for (const CGSize screen : {CGSizeMake(320, 480), CGSizeMake(375, 470)}) {
+        SCOPED_TRACE(screen.height);
+        UIScreen::configureMainScreen(screen, 2);
+        show();
+        const auto all = buttons();
+        const auto labels = captions();
+        ASSERT_EQ(all.size(), 3u);
+        ASSERT_EQ(labels.size(), 3u);
+        EXPECT_GE(all[0]->frame().origin.y, 20);
+        EXPECT_LE(CGRectGetMaxY(all[2]->frame()), screen.height - 50);
+        EXPECT_LE(CGRectGetMaxY(labels[2]->frame()), screen.height - 50);
+        // The rows keep their spacing, each caption under its button.
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(all[i]->frame().origin.y - all[0]->frame().origin.y, 130.0 * double(i),
+                        1e-9);
+            EXPECT_NEAR(labels[i]->frame().origin.y, CGRectGetMaxY(all[i]->frame()), 1e-9);
+        }
+    }
+}
+
 TEST_F(MainViewControllerTest, LayoutOnTheDefaultScreen) {
     double top = 667 / 5.5;
     auto all = buttons();

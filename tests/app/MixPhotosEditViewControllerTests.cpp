@@ -101,6 +101,27 @@ protected:
     double photoWidth(size_t cell) const {
         return editor->editViewArr().at(cell)->imageview()->image()->size().width;
     }
+    // The part of its photo cell `index` shows, in shares of the photo's width and height.
+    CGRect shownPart(size_t index) const {
+        const auto& cell = editor->editViewArr().at(index);
+        const auto photo = cell->imageview();
+        const CGRect shown = cell->convertRectToView(cell->bounds(), photo.get());
+        const CGSize size = photo->bounds().size;
+        return CGRectMake(shown.origin.x / size.width, shown.origin.y / size.height,
+                          shown.size.width / size.width, shown.size.height / size.height);
+    }
+    static size_t differingPixels(const UIImage& before, const UIImage& after) {
+        const CGImage &was = *before.cgImage(), &is = *after.cgImage();
+        EXPECT_EQ(is.width(), was.width());
+        EXPECT_EQ(is.height(), was.height());
+        size_t differing = 0;
+        for (size_t y = 0; y < std::min(is.height(), was.height()); ++y) {
+            for (size_t x = 0; x < std::min(is.width(), was.width()); ++x) {
+                differing += is.pixelAt(x, y) != was.pixelAt(x, y);
+            }
+        }
+        return differing;
+    }
 
     // How much larger than 40 + 10 i by 30 pixels the photos `open` makes are.
     size_t photoSizeFactor = 1;
@@ -399,17 +420,51 @@ TEST_F(TemplateEditorTest, ATurnKeepsTheSwapsAndTheLookTheUserSet) {
         EXPECT_EQ(rows[i]->value(), set[i]) << i;
     }
     // Upright again, the picture saved is the one made before the turn.
-    const auto after = editor->saveAndGetMixdImage();
-    const CGImage &was = *before->cgImage(), &is = *after->cgImage();
-    ASSERT_EQ(is.width(), was.width());
-    ASSERT_EQ(is.height(), was.height());
-    size_t differing = 0;
-    for (size_t y = 0; y < is.height(); ++y) {
-        for (size_t x = 0; x < is.width(); ++x) {
-            differing += is.pixelAt(x, y) != was.pixelAt(x, y);
-        }
+    EXPECT_EQ(differingPixels(*before, *editor->saveAndGetMixdImage()), 0u);
+}
+
+// The zoom and the pan the user gave a photo in its cell survive a turn and back: the
+// turned cell, of the same shape but smaller, shows the same part of the photo at the
+// same zoom over its smallest, and the picture saved upright again is the one before.
+TEST_F(TemplateEditorTest, ATurnKeepsEachPhotosZoomAndPanInItsCell) {
+    open(3);
+    // Two double taps zoom the first photo in, a drag across its cell pans it; the second
+    // photo is left as it came.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(TouchInjector::doubleTapAt(insideCell(0)));
+        environment_.fastForwardBy(0.5);
     }
-    EXPECT_EQ(differing, 0u);
+    const CGPoint from = insideCell(0);
+    ASSERT_TRUE(TouchInjector::perform(
+        TouchGesture::drag(from, CGPointMake(from.x + 40, from.y + 30), 0.3)));
+    environment_.fastForwardBy(1);
+    const auto zoomed = editor->editViewArr()[0]->contentView();
+    const double zoom = zoomed->zoomScale() / zoomed->minimumZoomScale();
+    ASSERT_GT(zoom, 1.4);
+    const CGRect first = shownPart(0), second = shownPart(1);
+    ASSERT_GT(first.origin.x, 0.01) << "the drag moved the photo";
+    ASSERT_GT(first.origin.y, 0.01);
+    const auto before = editor->saveAndGetMixdImage();
+
+    UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+        UIInterfaceOrientation::LandscapeLeft);
+    environment_.fastForwardBy(1);
+    ASSERT_EQ(editor->editViewArr().size(), 3u);
+    const auto turned = editor->editViewArr()[0]->contentView();
+    EXPECT_NEAR(turned->zoomScale() / turned->minimumZoomScale(), zoom, 1e-9);
+    for (const auto& [index, part] : {std::pair{size_t{0}, first}, std::pair{size_t{1}, second}}) {
+        SCOPED_TRACE(index);
+        const CGRect shown = shownPart(index);
+        EXPECT_NEAR(shown.origin.x, part.origin.x, 1e-6);
+        EXPECT_NEAR(shown.origin.y, part.origin.y, 1e-6);
+        EXPECT_NEAR(shown.size.width, part.size.width, 1e-6);
+        EXPECT_NEAR(shown.size.height, part.size.height, 1e-6);
+    }
+
+    UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+        UIInterfaceOrientation::Portrait);
+    environment_.fastForwardBy(1);
+    EXPECT_EQ(differingPixels(*before, *editor->saveAndGetMixdImage()), 0u);
 }
 
 TEST_F(TemplateEditorTest, PhotosKeepTheOrderTheyWereChosenIn) {

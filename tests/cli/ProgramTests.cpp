@@ -1546,6 +1546,34 @@ TEST_F(AdProgramTest, TheToolsDemoSavesThePictureEveryToolChanged) {
     EXPECT_EQ(saved->cgImage()->pixelAt(0, 0) >> 24, 0u);
 }
 
+// The editing demo places a sticker low on the picture, then turns and grows it: the saved
+// picture, grey under the demo's filter, shows it whole, no colour of it cut by an edge.
+TEST_F(ProgramTest, TheEditingDemoSavesTheStickerWholeOnThePicture) {
+    ProgramRun result = playDemo("editing.scenario", 2);
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    auto saved = UIImage::imageWithContentsOfFile((home_ / "Album" / "IMG_0001.png").string());
+    ASSERT_TRUE(saved);
+    const CGImage& picture = *saved->cgImage();
+    const size_t width = picture.width(), height = picture.height();
+    ASSERT_GT(width, 100u);
+    ASSERT_GT(height, 100u);
+    const auto coloured = [&](size_t x, size_t y) {
+        const uint32_t pixel = picture.pixelAt(x, y);
+        const int red = int(pixel >> 16 & 0xff), green = int(pixel >> 8 & 0xff),
+                  blue = int(pixel & 0xff);
+        return std::max({red, green, blue}) - std::min({red, green, blue}) > 60;
+    };
+    size_t onTheEdges = 0, inside = 0;
+    for (size_t y = 0; y < height; ++y) {
+        for (size_t x = 0; x < width; ++x) {
+            const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            (edge ? onTheEdges : inside) += coloured(x, y);
+        }
+    }
+    EXPECT_GT(inside, 1000u) << "the overlays are on the picture";
+    EXPECT_EQ(onTheEdges, 0u);
+}
+
 // The settings road, two launches on one home against our ad server and its store: the
 // first keeps the paid edition's house banner in the home; the second, whose banner unit
 // has no ad, shows the native express ad in the settings' native row and opens its landing

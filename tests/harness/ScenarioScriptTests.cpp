@@ -94,4 +94,15 @@ TEST(ScenarioScriptTest, LinesAtTheLimitsPass) {
     }
 }
 
+// A file saved with a UTF-8 byte-order mark, invisible in an editor, reads as the same
+// commands.
+TEST(ScenarioScriptTest, ALeadingByteOrderMarkIsNoPartOfTheFirstCommand) {
+    auto script = ScenarioScript::parse("\xEF\xBB\xBFwait 0.5\nscreens\n");
+    ASSERT_FALSE(script.hasError());
+    ASSERT_EQ(script.value().commands().size(), 2u);
+    EXPECT_EQ(script.value().commands()[0].name, "wait");
+    EXPECT_EQ(script.value().commands()[0].line, 1);
+    EXPECT_EQ(problemOf("\xEF\xBB\xBFwait 0.5\n"), "");
+}
+
 } // namespace

@@ -63,6 +63,21 @@ protected:
         return outcome;
     }
 
+    // A line that fails the run with its message.
+    struct FailingLine {
+        const char* command;
+        std::vector<std::string> arguments;
+        const char* failure;
+    };
+    void expectEachFails(const std::vector<FailingLine>& lines) {
+        for (const auto& line : lines) {
+            SCOPED_TRACE(line.command);
+            const Outcome outcome = run(line.command, line.arguments);
+            EXPECT_FALSE(outcome.finished);
+            EXPECT_EQ(outcome.failure, line.failure);
+        }
+    }
+
     std::shared_ptr<UIButton> addButton(const std::string& title, const CGRect& frame) {
         auto button = UIButton::initWithFrame(frame);
         button->setTitleForState(title, UIControlStateNormal);
@@ -207,6 +222,33 @@ TEST_F(ScenarioTouchCommandsTest, DragScrollsAGridAndTapAtChoosesACell) {
     EXPECT_EQ(grid->indexPathsForSelectedItems(), std::vector<NSIndexPath>{*under});
 }
 
+// A finger put down off the window touches nothing: the line fails, naming the point and
+// the window's size as it is now (turned, its sides trade places); one down on the window
+// may move off it.
+TEST_F(ScenarioTouchCommandsTest, AFingerPutDownOutsideTheWindowFailsTheLine) {
+    addButton("Edge", CGRectMake(0, 0, 320, 480));
+    expectEachFails({
+        {"tap-at", {"320", "10"}, "tap-at: 320,10 lies outside the window (320x480)"},
+        {"tap-at", {"-0.5", "10"}, "tap-at: -0.5,10 lies outside the window (320x480)"},
+        {"tap-at", {"10", "600"}, "tap-at: 10,600 lies outside the window (320x480)"},
+        {"long-press", {"10", "480", "1"}, "long-press: 10,480 lies outside the window (320x480)"},
+        {"drag", {"400", "10", "10", "10"}, "drag: 400,10 lies outside the window (320x480)"},
+        {"wiggle", {"-30", "10", "20"}, "wiggle: -30,10 lies outside the window (320x480)"},
+        {"pinch", {"315", "10", "20", "40"}, "pinch: 325,10 lies outside the window (320x480)"},
+        {"finger-down", {"10", "-1"}, "finger-down: 10,-1 lies outside the window (320x480)"},
+    });
+    EXPECT_TRUE(tapped.empty());
+    EXPECT_FALSE(TouchInjector::heldFingerLocation());
+
+    EXPECT_TRUE(run("tap-at", {"319.5", "479.5"}).finished);
+    EXPECT_TRUE(run("drag", {"300", "10", "500", "10", "0.3"}).finished);
+    UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+        UIInterfaceOrientation::LandscapeLeft);
+    EXPECT_EQ(run("tap-at", {"10", "400"}).failure,
+              "tap-at: 10,400 lies outside the window (667x375)");
+    EXPECT_TRUE(run("tap-at", {"400", "10"}).finished);
+}
+
 // Two album rows, telling which is chosen.
 class Albums : public UITableViewDataSource, public UITableViewDelegate {
 public:
@@ -241,12 +283,7 @@ TEST_F(ScenarioTouchCommandsTest, TapByTitleChoosesATableRow) {
 }
 
 TEST_F(ScenarioTouchCommandsTest, MalformedArgumentsFailTheRun) {
-    struct Case {
-        const char* command;
-        std::vector<std::string> arguments;
-        const char* failure;
-    };
-    const Case cases[] = {
+    expectEachFails({
         {"tap-at", {"1", "x"}, "tap-at: 'x' is not a number"},
         {"tap-at", {"1", "2px"}, "tap-at: '2px' is not a number"},
         {"long-press", {"1", "2", "-1"}, "long-press: '-1' cannot be negative"},
@@ -265,13 +302,7 @@ TEST_F(ScenarioTouchCommandsTest, MalformedArgumentsFailTheRun) {
         {"wait-for-screen", {"ScreenB", "61"}, "wait-for-screen: '61' is longer than 60 seconds"},
         {"wait-for-alert", {"OK", "30s"}, "wait-for-alert: '30s' is not a number"},
         {"wait-for-event", {"ad: impression", ""}, "wait-for-event: '' is not a number"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
-        const Outcome outcome = run(c.command, c.arguments);
-        EXPECT_FALSE(outcome.finished);
-        EXPECT_EQ(outcome.failure, c.failure);
-    }
+    });
 
     auto script = ScenarioScript::parse("drag 1 2 3\n");
     ASSERT_FALSE(script.hasError());

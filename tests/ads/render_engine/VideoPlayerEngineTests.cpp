@@ -9,6 +9,7 @@
 #include "ads/render/adview/ZADAdViewVideoHost.h"
 #include "ads/render/video/ZADVideoPlayerZMSGHandler.h"
 #include "ads/render/zmsg/ZADNotification.h"
+#include "platform/avfoundation/GStreamerPlayerEngine.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIWindow.h"
@@ -23,6 +24,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -69,6 +71,23 @@ protected:
             }
         }
         return false;
+    }
+    // Waits as turnMainContextUntil does, with the run loop's clock keeping pace with real
+    // time, so that the player's own deadlines act as they do in the program. GStreamer's
+    // decoder bin drops what a demuxer reports while it is still trying it (a file cut in
+    // its headers fails that quickly on a busy machine): no error comes, and only the
+    // player's read deadline tells the page.
+    bool waitWithTheClockUntil(const std::function<bool()>& done) {
+        const gint64 start = g_get_monotonic_time();
+        double passed = 0;
+        return turnMainContextUntil(
+            [&] {
+                const double now = double(g_get_monotonic_time() - start) / 1e6;
+                environment.fastForwardBy(now - passed);
+                passed = now;
+                return done();
+            },
+            GStreamerPlayerEngine::kReadDeadline + 10);
     }
     uint32_t pixel(size_t x, size_t y) {
         return ViewRenderer::snapshotWindow(*window, 1)->cgImage()->pixelAt(x, y);
@@ -129,13 +148,15 @@ TEST_F(VideoPlayerEngineTest, AClipCutShortGivesTheErrorEventNotTheEnd) {
         adView->stringByEvaluatingJavaScriptFromString("events = []");
         const auto name = "cut-" + std::to_string(cut) + ".mp4";
         video({{"action", "src"}, {"src", "file://" + cache.write(name, clip.substr(0, cut))}});
+        // However GStreamer reports the cut (an error, nothing at all, or an end before the
+        // duration), the page hears an error.
         ASSERT_TRUE(
-            turnMainContextUntil([&] { return heard("error") || heard("canplaythrough"); }));
+            waitWithTheClockUntil([&] { return heard("error") || heard("canplaythrough"); }));
         if (!heard("error")) {
             // Its headers whole, the cut shows once playing reaches it.
             video({{"action", "currentTime"}, {"time", "1"}});
             video({{"action", "play"}});
-            ASSERT_TRUE(turnMainContextUntil([&] { return heard("error") || heard("ended"); }));
+            ASSERT_TRUE(waitWithTheClockUntil([&] { return heard("error") || heard("ended"); }));
         }
         EXPECT_TRUE(heard("error"));
         EXPECT_FALSE(heard("ended"));
