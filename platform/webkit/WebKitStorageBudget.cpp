@@ -334,6 +334,7 @@ void clearCache() {
 // origin (WebKit's temporary files, its own state) is nobody's to stop for: an origin that
 // stored nothing meanwhile is never stopped.
 void pastTheBudget(const WebKitStorageCount::Report& report) {
+    CHECK_ON_MAIN_THREAD();
     State& s = state();
     // The temporary files a stopped page's frames left: WebKit keeps them to the end of
     // the launch, and no other page is stopped for them.

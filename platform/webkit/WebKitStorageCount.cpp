@@ -516,8 +516,10 @@ private:
             std::shared_ptr<Shared> shared;
             std::unique_ptr<Report> report;
         };
-        g_main_context_invoke_full(
-            nullptr, G_PRIORITY_DEFAULT,
+        // An idle source of the main context, never g_main_context_invoke: that runs the
+        // report on this thread whenever the main thread is between two turns of its loop.
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
             [](gpointer data) -> gboolean {
                 auto* delivery = static_cast<Delivery*>(data);
                 // Heard by the count's owner while it lives; the next may come once heard.

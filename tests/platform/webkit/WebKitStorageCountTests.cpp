@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -97,8 +98,10 @@ protected:
                 {data().string(), WebKitStorageCount::Kind::Data},
                 {caches().string(), WebKitStorageCount::Kind::Caches},
                 {temporary().string(), WebKitStorageCount::Kind::Temporary}},
-            bound,
-            [this](WebKitStorageCount::Report report) { reports_.push_back(std::move(report)); });
+            bound, [this](WebKitStorageCount::Report report) {
+                reports_.push_back(std::move(report));
+                reportThreads_.push_back(std::this_thread::get_id());
+            });
         ASSERT_TRUE(turnMainContextUntil([&] { return count_->started(); }));
     }
     void countWhatComesAndGoes();
@@ -111,7 +114,28 @@ protected:
     TempFolder temporary_;
     std::optional<WebKitStorageCount> count_;
     std::vector<WebKitStorageCount::Report> reports_;
+    std::vector<std::thread::id> reportThreads_;
 };
+
+// The report is heard on the main thread even when the count passes the bound while the main
+// thread is busy outside its loop (the owner then stops pages through WebKit, which allows
+// that on the main thread only).
+TEST_F(WebKitStorageCountFolders, AReportIsHeardOnTheMainThreadWhateverItIsDoing) {
+    constexpr uint64_t kBound = 1024;
+    startCount(kBound);
+    for (size_t round = 1; round <= 5; ++round) {
+        writeFile(data() / "localstorage" / "http_127.0.0.1_1.localstorage", (round + 1) * kBound);
+        // Busy outside the loop until the count has taken the write in (and sent its
+        // report).
+        while (count_->total() <= round * kBound) {
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(turnMainContextUntil([&] { return reports_.size() >= round; }));
+    }
+    for (const auto& thread : reportThreads_) {
+        EXPECT_EQ(thread, std::this_thread::get_id());
+    }
+}
 
 // What was there at the start is counted, not reported as stored; a write past the bound is
 // reported with its store and origin, the idle store with none of the growth.
