@@ -72,27 +72,40 @@ HomeFolder::~HomeFolder() {
     }
 }
 
-std::vector<HomeFolder::File> HomeFolder::regularFiles() const {
-    std::vector<File> files;
+template <class Each> void HomeFolder::forEachEntry(const Each& each) const {
     const int listing = fd_ < 0 ? -1 : ::dup(fd_);
     DIR* folder = listing < 0 ? nullptr : ::fdopendir(listing);
     if (!folder) {
         if (listing >= 0) {
             ::close(listing);
         }
-        return files;
+        return;
     }
     ::rewinddir(folder);
     while (const dirent* entry = ::readdir(folder)) {
-        struct stat status {};
-        if (::fstatat(fd_, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(status.st_mode)) {
-            files.push_back(
-                {entry->d_name, static_cast<uintmax_t>(status.st_size), status.st_mtim});
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            each(entry->d_name);
         }
     }
     ::closedir(folder);
+}
+
+std::vector<HomeFolder::File> HomeFolder::regularFiles() const {
+    std::vector<File> files;
+    forEachEntry([&](const char* name) {
+        struct stat status {};
+        if (::fstatat(fd_, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)) {
+            files.push_back({name, static_cast<uintmax_t>(status.st_size), status.st_mtim});
+        }
+    });
     return files;
+}
+
+std::vector<std::string> HomeFolder::entryNames() const {
+    std::vector<std::string> names;
+    forEachEntry([&](const char* name) { names.emplace_back(name); });
+    return names;
 }
 
 bool HomeFolder::removeTree(const std::string& name) const {

@@ -28,6 +28,8 @@ public:
     };
     // The regular files directly in the folder; links, folders and the rest are left out.
     std::vector<File> regularFiles() const;
+    // The names of every entry directly in the folder, whatever it is.
+    std::vector<std::string> entryNames() const;
     // Removes the entry `name` of the folder when it is a regular file; false when it did
     // not. A link is never followed.
     bool removeRegularFile(const std::string& name) const;
@@ -40,5 +42,8 @@ public:
     static bool removeRegularFileAt(const std::string& path);
 
 private:
+    // Calls `each` with every entry's name ("." and ".." left out).
+    template <class Each> void forEachEntry(const Each& each) const;
+
     int fd_ = -1;
 };

@@ -5,6 +5,7 @@
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/ThrottledLog.h"
 #include "platform/webkit/WebKitStorageCount.h"
@@ -13,7 +14,11 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -410,14 +415,45 @@ void pastTheBudget(const WebKitStorageCount::Report& report) {
     }
 }
 
+// Removes the entries of the folder `path` that `goes` takes (by name). In the home, through
+// its own folders: a link put in place of tmp or of its WebKit folder leads out of the home
+// and is never followed. A folder outside every home (a test run's) as it stands.
+void removeEntries(const std::string& path, const std::function<bool(const std::string&)>& goes) {
+    const fs::path relative = fs::path(path).lexically_relative(NSHomeDirectory());
+    if (!relative.empty() && *relative.begin() != "..") {
+        const HomeFolder folder(path);
+        for (const std::string& name : folder.entryNames()) {
+            if (goes(name)) {
+                folder.removeTree(name);
+            }
+        }
+        return;
+    }
+    std::error_code error;
+    for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+        if (goes(it->path().filename().string())) {
+            std::error_code ignored;
+            fs::remove_all(it->path(), ignored);
+        }
+    }
+}
+
 // Removes what WebKit's processes left in their temporary folder.
 void clearTemporaryFolder() {
-    const std::string& folder = state().temporaryFolder;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        fs::remove_all(it->path(), ignored);
+    if (!state().temporaryFolder.empty()) {
+        removeEntries(state().temporaryFolder, [](const std::string&) { return true; });
     }
+}
+
+// Whether the folder of launches' temporary folders named `name` is that of another launch
+// still running (each is named by its process).
+bool isAnotherRunningLaunch(const std::string& name) {
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (error != std::errc() || end != name.data() + name.size() || pid <= 0 || pid == getpid()) {
+        return false;
+    }
+    return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
 // The start's work for a home's folders (see prepareFolders), on whatever thread: nothing of
@@ -496,7 +532,11 @@ const ProcessResets::Registration kWebKitStorageBudgetReset(ProcessResets::Stage
 // temporary folder goes (a Blob of a page stopped while it stored).
 const ProcessEnd::Registration kWebKitStorageBudgetEnd(ProcessEnd::Stage::Loads, [] {
     state().count.reset();
-    clearTemporaryFolder();
+    const fs::path folder(state().temporaryFolder);
+    if (!folder.empty()) {
+        removeEntries(folder.parent_path().string(),
+                      [&](const std::string& name) { return name == folder.filename(); });
+    }
 });
 
 } // namespace
@@ -527,12 +567,15 @@ void WebKitStorageBudget::prepareFolders(const std::string& data, const std::str
 
 void WebKitStorageBudget::useTemporaryFolder(const std::string& folder) {
     State& s = state();
-    s.temporaryFolder = folder;
+    // Each launch has a folder of its own, named by its process, so that two launches on one
+    // home never clear each other's files; what launches that have gone left goes now (a
+    // relaunch keeps its process, and starts its folder afresh).
+    removeEntries(folder, [](const std::string& name) { return !isAnotherRunningLaunch(name); });
+    s.temporaryFolder = folder + "/" + std::to_string(getpid());
     std::error_code error;
-    fs::create_directories(folder, error);
-    clearTemporaryFolder();
+    fs::create_directories(s.temporaryFolder, error);
     // Read by WebKit's processes as they start (they inherit it), and by GLib once.
-    setenv("TMPDIR", folder.c_str(), 1);
+    setenv("TMPDIR", s.temporaryFolder.c_str(), 1);
 }
 
 const std::string& WebKitStorageBudget::temporaryFolder() {

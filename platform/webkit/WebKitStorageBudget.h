@@ -5,7 +5,8 @@
 // the total across origins is never enforced), so the folders themselves are counted.
 //
 // WebKit's processes keep their temporary files in a folder the program gives them
-// (useTemporaryFolder, inside the home), cleared as the program starts and as it ends.
+// (useTemporaryFolder, inside the home), one of each launch's own, cleared as the program
+// starts and removed as it ends.
 //
 // Before a home's data manager is made (ahead of it, off the main thread, in the program),
 // what is not a regular file or a folder in its WebKit folders is removed (a pipe or a device in
@@ -40,11 +41,12 @@ public:
     // loses all its web storage.
     static constexpr size_t kMaximumEntries = 50'000;
 
-    // Gives WebKit's processes `folder` for their temporary files (TMPDIR, which they
-    // inherit), emptied now and at the program's end. Before any thread or web process
-    // starts.
+    // Gives WebKit's processes a folder of this launch's own in `folder` for their
+    // temporary files (TMPDIR, which they inherit), removed at the program's end; what
+    // launches that no longer run left in `folder` goes now. Before any thread or web
+    // process starts.
     static void useTemporaryFolder(const std::string& folder);
-    // That folder; empty when none was given.
+    // This launch's folder; empty when none was given.
     static const std::string& temporaryFolder();
 
     // For the home whose WebKit data lies in `data` and caches in `cache`, before its data

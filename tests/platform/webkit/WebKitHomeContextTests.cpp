@@ -12,6 +12,7 @@
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/TestRunFolder.h"
 #include "tests/support/webkit/MainContextWait.h"
 #include "tests/support/webkit/RecordingWebViewDelegate.h"
 
@@ -20,12 +21,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using ::testing::StartsWith;
 
@@ -495,6 +498,44 @@ TEST(WebKitHomeContextTest, TheStartsTrimLeavesWhatALinkedFolderLeadsTo) {
         EXPECT_TRUE(std::filesystem::exists(cache / ("entry" + std::to_string(i)))) << i;
     }
     EXPECT_EQ(budgetLines(log).size(), 1u) << "the linked folder is named";
+}
+
+// Each launch keeps its web processes' temporary files in a folder of its own, named by its
+// process: a launch leaves another's alone while that one runs, removes what launches that
+// have gone left, and removes nothing behind a link put in place of the folder.
+TEST(WebKitHomeContextTest, EachLaunchHasATemporaryFolderOfItsOwnAndClearsOnlyGoneOnes) {
+    namespace fs = std::filesystem;
+    TestHome home;
+    TempFolder outside;
+    const fs::path folder = fs::path(home.path()) / "tmp" / WebKitHomeContext::kFolderName;
+    // This process's parent stands in for a launch still running; no process has the
+    // other number.
+    const fs::path running = folder / std::to_string(getppid());
+    const fs::path gone = folder / "999999999";
+    for (const fs::path& launch : {running, gone}) {
+        fs::create_directories(launch);
+        std::ofstream(launch / "Blob-1") << "blob";
+    }
+    std::ofstream(folder / "stray") << "stray";
+    WebKitStorageBudget::useTemporaryFolder(folder.string());
+    EXPECT_TRUE(fs::exists(running / "Blob-1"));
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_FALSE(fs::exists(folder / "stray"));
+    const std::string own = (folder / std::to_string(getpid())).string();
+    EXPECT_EQ(WebKitStorageBudget::temporaryFolder(), own);
+    EXPECT_TRUE(fs::is_directory(own));
+    EXPECT_STREQ(std::getenv("TMPDIR"), own.c_str());
+
+    fs::remove_all(folder);
+    const fs::path elsewhere = fs::path(outside.path()) / "999999999";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "kept") << "kept";
+    fs::create_directory_symlink(outside.path(), folder);
+    WebKitStorageBudget::useTemporaryFolder(folder.string());
+    EXPECT_TRUE(fs::exists(elsewhere / "kept"));
+
+    // The run's own folder again, for the tests after this one.
+    WebKitStorageBudget::useTemporaryFolder(TestRunFolder::temporaryFolder());
 }
 
 // A pipe in place of one of WebKit's own files would hang the launch or every page: it is
