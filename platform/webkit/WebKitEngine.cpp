@@ -694,7 +694,12 @@ int WebKitEngine::decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, i
         webkit_policy_decision_ignore(decision);
         engine->openHere(action);
     } else {
+        // Taken first: the client's answer may let go of the engine (and its watch).
+        const unsigned budgetWatch = engine->budgetWatch_;
         if (engine->takeAllowedNewWindowLoad(action) || engine->shouldStart(action)) {
+            WebKitStorageBudget::noteNavigation(
+                budgetWatch,
+                webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
             webkit_policy_decision_use(decision);
         } else {
             webkit_policy_decision_ignore(decision);

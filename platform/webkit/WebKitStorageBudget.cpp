@@ -141,7 +141,14 @@ struct Watched {
     unsigned id;
     WebKitWebView* view;
     std::function<void()> stop;
+    // The origins the view's page and frames navigated to (a frame of another origin keeps
+    // its stores under the page's origin), and whether there were more than are kept.
+    std::set<std::string> navigated = {};
+    bool navigatedToMany = false;
 };
+
+// What a view remembers of where its frames went.
+constexpr size_t kMaximumNavigatedOrigins = 64;
 
 struct State {
     uint64_t totalBytes = WebKitStorageBudget::kTotalBytes;
@@ -173,10 +180,8 @@ double megabytes(uint64_t bytes) {
     return static_cast<double>(bytes) / kMegabyte;
 }
 
-// The origin of the page `view` shows, as the count names origins; none for a page of
-// no host.
-std::optional<WebKitStorageCount::Origin> originOfView(WebKitWebView* view) {
-    const char* uri = webkit_web_view_get_uri(view);
+// The origin of `uri`, as the count names origins; none for a URL of no host.
+std::optional<WebKitStorageCount::Origin> originOfURL(const char* uri) {
     GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
     if (!parsed) {
         return std::nullopt;
@@ -189,6 +194,11 @@ std::optional<WebKitStorageCount::Origin> originOfView(WebKitWebView* view) {
     }
     g_uri_unref(parsed);
     return origin;
+}
+
+// The origin of the page `view` shows.
+std::optional<WebKitStorageCount::Origin> originOfView(WebKitWebView* view) {
+    return originOfURL(webkit_web_view_get_uri(view));
 }
 
 // The name the data manager gives the records of a host: its registrable domain
@@ -308,17 +318,54 @@ void removeStores(const Writer& writer, const WebKitStorageCount::Report& report
 // stored.
 void stopWriter(const Writer& writer, const WebKitStorageCount::Report& report) {
     State& s = state();
+    // Where only frames of other origins stored lately, the pages of the writer's origin
+    // that went to none of them (other ads of the same server, say) are no writers.
+    std::set<std::string> framesStoring;
+    bool pageStoring = false;
+    // (WebKit touches the page origin's own folder as its frames store: only what grew there
+    // tells that the page stored.)
+    for (const auto& store : writer.stores) {
+        if (store.origin == store.top) {
+            pageStoring = pageStoring || store.grown > 0;
+        } else if (store.grown > 0 || store.changedLately) {
+            framesStoring.insert(store.origin.url());
+        }
+    }
+    const auto wentToAFrameStoring = [&](const Watched& watched) {
+        return watched.navigatedToMany || std::any_of(framesStoring.begin(), framesStoring.end(),
+                                                      [&](const std::string& origin) {
+                                                          return watched.navigated.contains(origin);
+                                                      });
+    };
     std::vector<std::function<void()>> stops;
+    std::vector<std::function<void()>> stopsOfTheOrigin;
     for (const Watched& watched : s.views) {
         if (originOfView(watched.view) == writer.top) {
-            stops.push_back(watched.stop);
+            stopsOfTheOrigin.push_back(watched.stop);
+            if (pageStoring || framesStoring.empty() || wentToAFrameStoring(watched)) {
+                stops.push_back(watched.stop);
+            }
         }
+    }
+    // A frame that went where no navigation was seen (one written by script): every page of
+    // the origin, as none can be told apart.
+    if (stops.empty()) {
+        stops = std::move(stopsOfTheOrigin);
     }
     NSLog("WebKitStorageBudget: %@ stored past the home's web storage budget (%.1f MB of "
           "%.1f MB): %d of its pages stopped and what it stored removed",
           NSLogExcerpt(writer.top.url()), megabytes(report.total), megabytes(s.totalBytes),
           static_cast<int>(stops.size()));
-    removeStores(writer, report);
+    // What the origins that stored lately keep goes; what other frames under the same page
+    // origin keep stays.
+    Writer stored = writer;
+    if (pageStoring || !framesStoring.empty()) {
+        std::erase_if(stored.stores, [&](const auto& store) {
+            return store.origin == store.top ? !pageStoring
+                                             : !framesStoring.contains(store.origin.url());
+        });
+    }
+    removeStores(stored, report);
     for (const auto& stop : stops) {
         stop();
     }
@@ -609,6 +656,20 @@ void WebKitStorageBudget::watchFolders(WebKitWebsiteDataManager* manager, const 
         roots.push_back({s.temporaryFolder, WebKitStorageCount::Kind::Temporary});
     }
     s.count = std::make_unique<WebKitStorageCount>(std::move(roots), s.totalBytes, &pastTheBudget);
+}
+
+void WebKitStorageBudget::noteNavigation(unsigned id, const char* url) {
+    CHECK_ON_MAIN_THREAD();
+    const auto origin = originOfURL(url);
+    for (Watched& watched : state().views) {
+        if (watched.id == id && origin) {
+            if (watched.navigated.size() < kMaximumNavigatedOrigins) {
+                watched.navigated.insert(origin->url());
+            } else if (!watched.navigated.contains(origin->url())) {
+                watched.navigatedToMany = true;
+            }
+        }
+    }
 }
 
 unsigned WebKitStorageBudget::watch(WebKitWebView* view, std::function<void()> stop) {

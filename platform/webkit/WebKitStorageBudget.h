@@ -65,6 +65,10 @@ public:
     // too, without ending the process). `stop` may let go of the view and unwatch it.
     static unsigned watch(WebKitWebView* view, std::function<void()> stop);
     static void unwatch(unsigned id);
+    // The watched page, or one of its frames, navigates to `url`: a frame of another origin
+    // storing under the page's origin is then told to be this page's, and not that of
+    // another page of the same origin.
+    static void noteNavigation(unsigned id, const char* url);
 
     // Turns off in a view's settings what stores outside every bound: service workers.
     static void limitSettings(WebKitSettings* settings);

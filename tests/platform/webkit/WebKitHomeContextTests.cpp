@@ -417,8 +417,12 @@ TEST(WebKitHomeContextTest, APageWhoseFrameStoresBlobsIsStoppedAndItsTemporaries
         const std::string frameURL = server.url("/frame");
         std::string pageURL = frameURL;
         pageURL.replace(pageURL.find("127.0.0.1"), 9, "localhost");
-        HomePage page("<iframe src='" + frameURL + "'></iframe>",
-                      pageURL.substr(0, pageURL.rfind('/')) + "/page/");
+        // Another page of the writer's page origin, with no frame of the storing one (another
+        // ad of the same server): no writer.
+        const std::string pageOrigin = pageURL.substr(0, pageURL.rfind('/'));
+        HomePage sibling("<p>sibling</p>", pageOrigin + "/sibling/");
+        ASSERT_TRUE(sibling.waitUntilLoaded());
+        HomePage page("<iframe src='" + frameURL + "'></iframe>", pageOrigin + "/page/");
         ASSERT_TRUE(turnMainContextUntil([&] { return page.ended(); }, 120))
             << webStorageBytes(home.path()) << " bytes";
         EXPECT_EQ(page.pageEnds(), std::vector<UIWebViewPageEnd>{UIWebViewPageEnd::StorageBound});
@@ -432,6 +436,7 @@ TEST(WebKitHomeContextTest, APageWhoseFrameStoresBlobsIsStoppedAndItsTemporaries
         ASSERT_TRUE(counted);
         EXPECT_LE(*counted, static_cast<double>(kTestBudgetBytes) / 1e6 + kOneOriginPastMB);
         EXPECT_TRUE(idle.pageEnds().empty());
+        EXPECT_TRUE(sibling.pageEnds().empty());
     }
     TaskEnvironment environment;
     TestHome home;
