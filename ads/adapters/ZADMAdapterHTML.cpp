@@ -262,5 +262,5 @@ void ZADMAdapterHTML::webViewPageDidEnd(UIWebView& webView, UIWebViewPageEnd rea
     // A view the banner took shows nothing now: it is no ad seen.
     webView_->setHidden(true);
     auto keep = self<ZADMAdapterHTML>();
-    fail(3, ZADAdPageEnd::errorForReason(reason)->localizedDescription());
+    fail(3, ZADAdPageEnd::errorForPage(webView_.get(), reason)->localizedDescription());
 }

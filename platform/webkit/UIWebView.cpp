@@ -455,7 +455,8 @@ void UIWebView::endUnresponsivePage() {
     NSLog("UIWebView: the page %@ stopped answering; its process is ended", NSLogExcerpt(url));
     engine_->terminateWebProcess();
     pageStoppedAnswering_ = true;
-    forgetPicture();
+    // The page went as any whose process ended: no bound of ours was passed.
+    enginePageDidEnd(UIWebViewPageEnd::ProcessEnded);
     engineDidFailLoad(NSURLErrorWithCode(NSURLErrorTimedOut, url));
 }
 

@@ -29,12 +29,13 @@
 // - A page whose process stops answering the engine (a script that never returns) for
 //   kUnresponsivePageLimit seconds of the run loop's clock after the engine said so, and
 //   whose answers that came back meanwhile (kept waiting by our own busy main thread) still
-//   tell of nothing, has its process ended: the delegate hears of a failure (NSURLErrorTimedOut),
-//   whether the load had finished or not, the view shows no page until the next load, and the log
-//   tells of it once. Each new load is watched afresh: a page is never ended for the
-//   silence of the one before it. A page whose process ended otherwise (it crashed, was
-//   ended for the memory it held, or a view sharing it ended it) fails the same way, with
-//   NSURLErrorUnknown, and the view shows no page until the next load.
+//   tell of nothing, has its process ended: the delegate hears that the page went
+//   (ProcessEnded), then of a failure (NSURLErrorTimedOut), whether the load had finished or
+//   not; the view shows no page until the next load, and the log tells of it once. Each new load is
+//   watched afresh: a page is never ended for the silence of the one before it. A page whose
+//   process ended otherwise (it crashed, was ended for the memory it held, or a view sharing it
+//   ended it) fails the same way, with NSURLErrorUnknown, and the view shows no page until the next
+//   load.
 // - Page scaling, data detectors and the media flags are kept but change nothing.
 #pragma once
 

@@ -20,9 +20,11 @@ enum class UIWebViewNavigationType {
 
 // Why a page that was loaded (or loading) went away without a load of ours replacing it.
 enum class UIWebViewPageEnd {
-    // Its process crashed or was ended from outside the program.
+    // Its process crashed, was ended from outside the program or for not answering, or was
+    // ended for the memory it held while other pages shared it (which one held it is not
+    // known).
     ProcessEnded,
-    // Its process held more memory than the program lets a web process, or than all web
+    // Its own process held more memory than the program lets a web process, or than all web
     // processes together may hold.
     MemoryBound,
     // What its origin stored went past the home's web storage budget.

@@ -790,7 +790,14 @@ void WebKitEngine::webProcessTerminated(WebKitWebView* view, int reason, WebKitE
     // loaded or not, and nothing is left to watch until the next load.
     const std::string uri = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
     const bool memoryBound = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT || ending;
-    if (ending && ending->bound == WebKitMemoryBudget::Bound::Total) {
+    // A process other pages share holds them all: which of them held the memory is not known,
+    // and none is taken as past the bound (its creative would be barred for an innocent one).
+    const bool shared = engine->sharesWebProcess();
+    if (memoryBound && shared) {
+        NSLog("WebKitEngine: the page %@ went with the web process it shared, ended for the "
+              "memory it held",
+              NSLogExcerpt(uri));
+    } else if (ending && ending->bound == WebKitMemoryBudget::Bound::Total) {
         NSLog("WebKitEngine: the page %@ was ended with its process, the largest when the web "
               "processes together held %u MiB of %u",
               NSLogExcerpt(uri), ending->heldMB, ending->limitMB);
@@ -807,8 +814,8 @@ void WebKitEngine::webProcessTerminated(WebKitWebView* view, int reason, WebKitE
     if (!*alive) {
         return;
     }
-    engine->client_.enginePageDidEnd(memoryBound ? UIWebViewPageEnd::MemoryBound
-                                                 : UIWebViewPageEnd::ProcessEnded);
+    engine->client_.enginePageDidEnd(memoryBound && !shared ? UIWebViewPageEnd::MemoryBound
+                                                            : UIWebViewPageEnd::ProcessEnded);
     // Whoever showed the page may have let its view go on hearing of the end.
     if (!*alive) {
         return;

@@ -155,9 +155,13 @@ void ZADSlotMRAIDBridge::MRAIDAdDidLoad() {
     // back until it has) and the active view samples the place only later. A banner's page
     // renders before its owner places it: its creative hears its place and readiness once
     // the ad view stands on screen in a window, or at the latest once its owner has been
-    // told of the ad (and has put it where it shows it).
+    // told of the ad (and has put it where it shows it). A creative that loads after its
+    // owner was told needs only the window: nothing later would tell it (a banner below the
+    // fold, or one its owner hides, may never stand on screen).
     const auto view = context->adView ? context->adView->view() : nullptr;
-    readinessAwaitsPlace_ = view && !standsOnScreen(*view) && !context->adType->isInterstitial();
+    const bool ownerTold = context->loadState.state() == ZADSlotLoadStateMachine::ValidAd;
+    readinessAwaitsPlace_ = view && !context->adType->isInterstitial() &&
+                            !(ownerTold ? view->window() != nullptr : standsOnScreen(*view));
     if (view && !readinessAwaitsPlace_) {
         tellPlaceFromView(*view, Delivery::Now);
     }
@@ -320,6 +324,11 @@ void ZADSlotMRAIDBridge::updateVisibility(bool visible) {
 }
 
 void ZADSlotMRAIDBridge::updatePositionFromView(UIView& view) {
+    // A creative awaiting its place hears it with its readiness, not where the view stands
+    // before its owner has placed it.
+    if (readinessAwaitsPlace_) {
+        return;
+    }
     tellPlaceFromView(view, Delivery::AsEngineEvent);
 }
 

@@ -1,9 +1,13 @@
 #include "ads/render/adview/ZADAdPageEnd.h"
 
 #include "ads/core/public/ZADRequestError.h"
+#include "platform/webkit/UIWebView.h"
 
-std::shared_ptr<NSError> ZADAdPageEnd::errorForReason(UIWebViewPageEnd reason) {
-    const char* message = "The ad's page ended: its web process ended.";
+std::shared_ptr<NSError> ZADAdPageEnd::errorForPage(const UIWebView* page,
+                                                    UIWebViewPageEnd reason) {
+    const char* message = page && page->pageStoppedAnswering()
+                              ? kStoppedAnsweringMessage
+                              : "The ad's page ended: its web process ended.";
     switch (reason) {
     case UIWebViewPageEnd::ProcessEnded:
         break;

@@ -136,13 +136,6 @@ void ZADBannerAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,
     // The ad view passes on a cancelled page load only when the server counts it as a
     // failure.
     ZADAdViewDelegate::adViewDidFailLoadWithError(adView, error);
-    // A page ended for not answering is no fault of the network: the load says what
-    // happened.
-    if (adView.webView() && adView.webView()->pageStoppedAnswering()) {
-        failRenderingLoad(ZADRequestError::errorWithCodeCustomMessage(
-            ZADRequestError::InternalError, kPageStoppedAnsweringMessage));
-        return;
-    }
     failRenderingLoad();
 }
 
@@ -152,7 +145,7 @@ void ZADBannerAdViewDelegate::adViewPageDidEnd(ZADAdView& adView, UIWebViewPageE
     loadFinished_ = false;
     loadDelayed_ = false;
     if (auto slot = slot_.lock()) {
-        slot->adPageDidEnd(ZADAdPageEnd::errorForReason(reason),
+        slot->adPageDidEnd(ZADAdPageEnd::errorForPage(adView.webView().get(), reason),
                            ZADAdPageEnd::isPastABound(reason));
     }
 }

@@ -42,8 +42,6 @@ class ZADBannerAdViewDelegate : public ZADAdViewDelegate,
     NS_OBJECT(ZADBannerAdViewDelegate)
 public:
     static constexpr double kMinimumSecondsFromLoadToClick = 0.15;
-    static constexpr const char* kPageStoppedAnsweringMessage =
-        "The ad's page stopped responding and was ended.";
 
     static std::shared_ptr<ZADBannerAdViewDelegate>
     initWithSlot(const std::shared_ptr<ZADSlotAdViewEvents>& slot);

@@ -17,6 +17,8 @@
 #include "platform/uikit/WeakAction.h"
 #include "platform/webkit/UIWebView.h"
 
+#include <utility>
+
 namespace {
 // The first HTTP status of a client's or a server's error.
 constexpr long kFirstHTTPErrorStatus = 400;
@@ -53,6 +55,7 @@ bool ZADAdAppAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
 }
 
 void ZADAdAppAdViewDelegate::adViewDidStartLoad(ZADAdView& adView) {
+    pageEndFailureToCome_ = false;
     setLandingPageTime("tlanding_page_load_start", false);
     interception_.take();
     ZADAdViewDelegate::adViewDidStartLoad(adView);
@@ -78,14 +81,12 @@ void ZADAdAppAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,
                                                         const std::shared_ptr<NSError>& error) {
     interception_.release();
     ZADAdViewDelegate::adViewDidFailLoadWithError(adView, error);
-    // A page ended for not answering leaves a screen that is up with nothing to show: it
-    // goes as if the ad closed itself.
-    auto screen = adAppViewController();
-    if (adView.webView() && adView.webView()->pageStoppedAnswering() && screen &&
-        (screen->ownsItself() || screen->presentingViewController())) {
-        screen->relinquishScreenWithCompletion(nullptr);
+    // The failure of a page that went unasked (its process ended, or the view ended it for
+    // not answering) tells nothing more: the page's end has taken the screen down.
+    if (std::exchange(pageEndFailureToCome_, false)) {
         return;
     }
+    auto screen = adAppViewController();
     if (screen && error) {
         screen->pageDidFailLoadWithError(*error);
     }
@@ -93,13 +94,14 @@ void ZADAdAppAdViewDelegate::adViewDidFailLoadWithError(ZADAdView& adView,
 
 void ZADAdAppAdViewDelegate::adViewPageDidEnd(ZADAdView& adView, UIWebViewPageEnd reason) {
     interception_.release();
+    pageEndFailureToCome_ = true;
     ZADAdViewDelegate::adViewPageDidEnd(adView, reason);
     auto screen = adAppViewController();
     // The slot's own ad view (an expanded banner's, an interstitial's) takes the slot's
     // delegate's place while here: the slot hears that its ad is gone.
     auto slot = screen ? screen->slot() : nullptr;
     if (slot && slot->adView().get() == static_cast<ZADSlotAdView*>(&adView)) {
-        slot->adPageDidEnd(ZADAdPageEnd::errorForReason(reason),
+        slot->adPageDidEnd(ZADAdPageEnd::errorForPage(adView.webView().get(), reason),
                            ZADAdPageEnd::isPastABound(reason));
     }
     // A screen that is up with nothing to show goes as if the ad closed itself.

@@ -42,4 +42,6 @@ private:
 
     std::weak_ptr<ZADAdAppViewController> adAppViewController_;
     ZADMRAIDInterceptionHold interception_;
+    // The page went unasked and the failure that follows it is still to come.
+    bool pageEndFailureToCome_ = false;
 };

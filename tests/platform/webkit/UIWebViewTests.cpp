@@ -373,9 +373,10 @@ TEST_F(UIWebViewTest, ATapClicksThePageWhereTheFingerLifted) {
     EXPECT_THAT(play({{{25, 35}, {25, 35}}, {{40, 40}, {40, 40}}}), IsEmpty());
 }
 
-// A page whose process stops answering is ended after the limit, once, and the delegate
-// hears of it as a failed load even after its load finished; a page that answers again in
-// time, or a view let go of meanwhile, ends nothing.
+// A page whose process stops answering is ended after the limit, once: the delegate hears
+// that the page went (its process ended, no bound) and then of a failed load, even after
+// its load finished; a page that answers again in time, or a view let go of meanwhile, ends
+// nothing.
 TEST_F(UIWebViewTest, APageThatStopsAnsweringIsEndedAfterTheLimit) {
     webView->loadHTMLStringBaseURL("<p>", NSURL::URLWithString("https://ads.test/page"));
     engine().finishLoad();
@@ -394,6 +395,8 @@ TEST_F(UIWebViewTest, APageThatStopsAnsweringIsEndedAfterTheLimit) {
     environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
     EXPECT_THAT(engine().calls, ElementsAre("terminate"));
     EXPECT_THAT(delegate->log, ElementsAre("fail -1001"));
+    EXPECT_THAT(delegate->pageEnds, ElementsAre(UIWebViewPageEnd::ProcessEnded));
+    EXPECT_EQ(delegate->pageEndsBeforeLastFailure, 1u);
     EXPECT_THAT(log.lines(), ElementsAre("UIWebView: the page \"https://ads.test/page\" stopped "
                                          "answering; its process is ended"));
     environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
@@ -403,6 +406,7 @@ TEST_F(UIWebViewTest, APageThatStopsAnsweringIsEndedAfterTheLimit) {
     webView.reset();
     environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
     EXPECT_THAT(delegate->log, ElementsAre("fail -1001"));
+    EXPECT_EQ(delegate->pageEnds.size(), 1u);
 }
 
 // The limit runs on our clock, which runs on while our own busy main thread keeps the

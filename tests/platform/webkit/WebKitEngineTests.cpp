@@ -635,6 +635,41 @@ TEST_F(BoundedMemoryWebViewTest, APageHoardingMemoryIsEndedAndOtherPagesGoOn) {
     }
 }
 
+// A process that pages share (the mediated networks') is ended whole when one of them holds
+// too much: which page held it is not known, so no page of it is taken as past a bound (an
+// innocent creative would be barred for the launch); each hears its process ended.
+TEST_F(BoundedMemoryWebViewTest, PagesOfASharedProcessPastTheLimitHearTheirProcessEnded) {
+    std::vector<std::shared_ptr<UIWebView>> pages;
+    std::vector<std::shared_ptr<PageEndRecordingDelegate>> delegates;
+    const auto has = [](const RecordingWebViewDelegate& d, const std::string& line) {
+        return std::find(d.log.begin(), d.log.end(), line) != d.log.end();
+    };
+    for (const std::string& html : {std::string("<title>bystander</title>"),
+                                    hoardingPage(kTypedArrayPiece, 16, kHoardedAtMostMiB)}) {
+        pages.push_back(
+            UIWebView::initWithFrameSharedWebProcess(CGRectMake(0, 0, 200, 100), "networks"));
+        delegates.push_back(std::make_shared<PageEndRecordingDelegate>());
+        pages.back()->setDelegate(delegates.back());
+        window->addSubview(pages.back());
+        pages.back()->loadHTMLStringBaseURL(html, NSURL::URLWithString(kBase));
+        // Each page has loaded, or gone, before the next joins it.
+        ASSERT_TRUE(turnMainContextUntil(
+            [&] { return has(*delegates.back(), "finish") || has(*delegates.back(), "fail -1"); },
+            60));
+    }
+    const auto failed = [&](const RecordingWebViewDelegate& d) { return has(d, "fail -1"); };
+    ASSERT_TRUE(turnMainContextUntil(
+        [&] {
+            return std::all_of(delegates.begin(), delegates.end(),
+                               [&](const auto& d) { return failed(*d); });
+        },
+        60));
+    for (const auto& d : delegates) {
+        EXPECT_THAT(d->pageEnds, ElementsAre(UIWebViewPageEnd::ProcessEnded));
+    }
+    ASSERT_NO_FATAL_FAILURE(expectOtherPagesGoOn());
+}
+
 // Blobs behind object URLs are kept by the network process every page shares: it is ended at
 // the same limit, the Blobs going with it, and WebKit starts another for the pages' next
 // loads. The page makes each Blob of one array of its own, so that its own process holds

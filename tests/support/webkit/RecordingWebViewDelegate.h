@@ -34,6 +34,7 @@ public:
     void webViewDidFailLoadWithError(UIWebView&, const std::shared_ptr<NSError>& error) override {
         log.push_back("fail " + std::to_string(error->code()));
         lastError = error;
+        pageEndsBeforeLastFailure = pageEnds.size();
     }
     void webViewDidUpdatePageSnapshot(UIWebView&) override { ++pictures; }
     void webViewPageDidEnd(UIWebView&, UIWebViewPageEnd reason) override {
@@ -48,6 +49,8 @@ public:
     std::shared_ptr<NSError> lastError;
     // Why the page went, each time it did (not logged: the failure that follows is).
     std::vector<UIWebViewPageEnd> pageEnds;
+    // How many of them had been heard when the last failure came.
+    size_t pageEndsBeforeLastFailure = 0;
     // The new pictures of the page heard of (not logged: pictures come as painting goes).
     int pictures = 0;
 };

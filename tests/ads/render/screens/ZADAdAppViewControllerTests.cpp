@@ -14,6 +14,7 @@
 #include "ads/render/screens/ZADOrientationZMSGHandler.h"
 #include "ads/render/video/ZADVideoPlayer.h"
 #include "platform/avfoundation/AVAudioSession.h"
+#include "platform/foundation/EventLog.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/CGAffineTransform.h"
@@ -28,6 +29,9 @@
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <functional>
 
 using ::testing::ElementsAre;
 
@@ -228,33 +232,57 @@ namespace {
 
 class ExpandedPageEndTest : public FullScreenTest<ZADExpandedAdAppViewController> {};
 
-// An expanded banner whose page went unasked has nothing left to show: its screen goes at
-// once instead of standing black with its close, the banner comes back to its place hidden,
-// and its slot fails the ad.
-TEST_F(ExpandedPageEndTest, AnExpandedBannerWhosePageGoesIsClosedAndItsAdFails) {
-    stage->listenToSlot(stage);
-    stage->loadReadyAd(environment);
-    ASSERT_EQ(stage->slot->state(), ZADSlot::ValidAd);
-    auto banner = ZADSlotRendering::adView(*stage->slot->adViewEvents());
-    auto place = UIView::initWithFrame(stage->window->bounds());
-    banner->setFrame(CGRectMake(20, 600, 320, 50));
-    place->addSubview(banner);
-    stage->root->view()->addSubview(place);
-    banner->setViewController(stage->root);
-    auto opener = ZADOpener::init();
-    opener->setSlot(stage->slot->adViewEvents());
-    opener->setViewController(stage->root);
-    opener->setAdView(banner);
-    screen = stage->expand(*opener, environment);
-    ASSERT_TRUE(screen);
-    ASSERT_EQ(stage->root->presentedViewController(), screen);
+// An expanded banner whose page went unasked (its process killed, or ended for not
+// answering) has nothing left to show: its screen goes once, at once, instead of standing
+// black with its close, the banner comes back to its place hidden, and its slot fails the
+// ad once.
+TEST_F(ExpandedPageEndTest, AnExpandedBannerWhosePageGoesIsClosedAndItsAdFailsOnce) {
+    const std::pair<const char*, std::function<void(FakeWebViewEngine&)>> ends[] = {
+        {"its process was killed",
+         [](FakeWebViewEngine& page) { page.endPage(UIWebViewPageEnd::ProcessEnded); }},
+        {"it stopped answering",
+         [this](FakeWebViewEngine& page) {
+             page.setResponsive(false);
+             environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
+         }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        takeDownScreenLeftUp(screen, environment);
+        stage = std::make_shared<FullScreenStage>();
+        stage->listenToSlot(stage);
+        stage->loadReadyAd(environment);
+        ASSERT_EQ(stage->slot->state(), ZADSlot::ValidAd);
+        auto banner = ZADSlotRendering::adView(*stage->slot->adViewEvents());
+        auto place = UIView::initWithFrame(stage->window->bounds());
+        banner->setFrame(CGRectMake(20, 600, 320, 50));
+        place->addSubview(banner);
+        stage->root->view()->addSubview(place);
+        banner->setViewController(stage->root);
+        auto opener = ZADOpener::init();
+        opener->setSlot(stage->slot->adViewEvents());
+        opener->setViewController(stage->root);
+        opener->setAdView(banner);
+        screen = stage->expand(*opener, environment);
+        ASSERT_TRUE(screen);
+        ASSERT_EQ(stage->root->presentedViewController(), screen);
+        stage->heard.clear();
+        EventLog::clear();
 
-    stage->adPage->endPage(UIWebViewPageEnd::ProcessEnded);
-    environment.fastForwardBy(1);
-    EXPECT_FALSE(stage->root->presentedViewController());
-    EXPECT_EQ(banner->superview(), place);
-    EXPECT_TRUE(banner->isHidden());
-    EXPECT_EQ(stage->slot->state(), ZADSlot::Failed);
+        end(*stage->adPage);
+        environment.fastForwardBy(1);
+        EXPECT_FALSE(stage->root->presentedViewController());
+        EXPECT_EQ(banner->superview(), place);
+        EXPECT_TRUE(banner->isHidden());
+        EXPECT_EQ(stage->slot->state(), ZADSlot::Failed);
+        EXPECT_EQ(std::ranges::count(stage->heard, "did dismiss"), 1);
+        const auto lines = EventLog::entries();
+        EXPECT_EQ(
+            std::ranges::count_if(
+                lines, [](const std::string& line) { return line.starts_with("ad: failed "); }),
+            1)
+            << ::testing::PrintToString(lines);
+    }
 }
 
 } // namespace

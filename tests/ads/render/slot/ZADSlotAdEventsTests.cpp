@@ -744,6 +744,55 @@ TEST_F(SlotAdEventsTest, ALoadingCreativeHearsItsSizeAndPlaceBeforeItIsReady) {
     }
 }
 
+// A banner its owner keeps off screen while its page renders waits for its place: what
+// samples its place meanwhile (the active view's first sample, when impressions count on
+// load) tells the creative nothing; it hears only the place where it is shown, before it is
+// ready.
+TEST_F(SlotAdEventsTest, ACreativeAwaitingItsPlaceHearsOnlyThePlaceItIsShownIn) {
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
+    const auto adView = ZADSlotRendering::adView(*slot->adViewEvents());
+    adView->setFrame(CGRectMake(0, 700, 320, 50));
+    owner->interfaceFrame = CGRectMake(0, 700, 320, 50);
+    window->addSubview(adView);
+    slot->loadRequest(ZADRequest::request());
+    environment.runUntilIdle();
+    slot->loadAdHeaders(trackedAd(), {});
+    environment.runUntilIdle();
+    slot->MRAIDBridge()->MRAIDAdDidLoad();
+    ASSERT_THAT(messagesToAdPage(), testing::Not(testing::Contains("onReadyEventReceived")));
+    slot->MRAIDBridge()->updatePositionFromView(*adView);
+
+    adView->setFrame(CGRectMake(0, 100, 320, 50));
+    owner->interfaceFrame = CGRectMake(0, 100, 320, 50);
+    adPage->finishLoad();
+    const auto heard = messagesToAdPage();
+    EXPECT_EQ(std::ranges::count(heard, "onSizeChanged"), 1) << testing::PrintToString(heard);
+    EXPECT_EQ(std::ranges::count(heard, "onDefaultPositionReceived"), 1);
+    EXPECT_NE(lastScriptWith("onSizeChanged").find("\"y\":80"), std::string::npos)
+        << lastScriptWith("onSizeChanged");
+    const auto ready = std::ranges::find(heard, "onReadyEventReceived");
+    ASSERT_NE(ready, heard.end()) << testing::PrintToString(heard);
+    EXPECT_LT(std::ranges::find(heard, "onSizeChanged"), ready);
+}
+
+// A creative whose readiness comes after its owner was told of the ad is ready once its
+// view is in a window, wherever the owner keeps it there (below the fold): nothing later
+// would tell it.
+TEST_F(SlotAdEventsTest, ACreativeLoadedAfterItsOwnerWasToldIsReadyOffScreenInAWindow) {
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
+    const auto adView = ZADSlotRendering::adView(*slot->adViewEvents());
+    adView->setFrame(CGRectMake(0, 900, 320, 50));
+    window->addSubview(adView);
+    show(trackedAd());
+    messagesToAdPage();
+
+    slot->MRAIDBridge()->MRAIDAdDidLoad();
+    const auto heard = messagesToAdPage();
+    const auto ready = std::find(heard.begin(), heard.end(), "onReadyEventReceived");
+    ASSERT_NE(ready, heard.end()) << testing::PrintToString(heard);
+    EXPECT_LT(std::find(heard.begin(), heard.end(), "onSizeChanged"), ready);
+}
+
 // A creative may offer to add a calendar event only while the user has not refused the
 // app the calendar: before the first question, or once granted.
 TEST_F(SlotAdEventsTest, AnMRAIDCreativeIsToldWhetherTheCalendarCanTakeAnEvent) {

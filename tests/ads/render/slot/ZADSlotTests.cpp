@@ -23,6 +23,7 @@
 #include "ads/core/slot/ZADFullScreenPresentations.h"
 #include "ads/core/slot/ZADSlotRenderDeadline.h"
 #include "ads/render/ZADSlotRendering.h"
+#include "ads/render/adview/ZADAdPageEnd.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "ads/render/adview/ZADAdViewVideoHost.h"
 #include "ads/render/adview/ZADBannerAdViewDelegate.h"
@@ -1051,8 +1052,7 @@ TEST_F(SlotTest, EveryFailureEndsTheLoadWithItsRequestErrorOnTheMainThread) {
              t.environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
          },
          ZADSlot::Failed, errorWith(ZADRequestError::InternalError),
-         "ad: failed unit-1: error 11 " +
-             std::string(ZADBannerAdViewDelegate::kPageStoppedAnsweringMessage)},
+         "ad: failed unit-1: error 11 " + std::string(ZADAdPageEnd::kStoppedAnsweringMessage)},
         {"a mediation answer with no mediation layer",
          [](SlotTest& t) {
              t.fetch(readyAd("{}"), {{"x-rozu-mediation", PlistValue("1")},
@@ -2005,30 +2005,41 @@ TEST_F(SlotTest, APageThatGoesUnaskedFailsItsAdAndOnePastABoundIsNotShownAgain) 
         t.startLoad();
         t.fetch(readyAd("<p>ad</p>"));
     };
+    const auto ended = [](UIWebViewPageEnd reason) {
+        return [reason](SlotTest& t) { t.adPage->endPage(reason); };
+    };
+    // A creative that hangs after its load (`while(1){}`): the view ends its process.
+    const auto stoppedAnswering = [](SlotTest& t) {
+        t.adPage->setResponsive(false);
+        t.environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
+    };
     const std::string refused = "ad: failed unit-1: error 1 The ad's creative went past a bound "
                                 "of the web engine earlier and is not shown again.";
     struct Case {
         const char* name;
         std::function<void(SlotTest&)> reach;
-        UIWebViewPageEnd reason;
+        std::function<void(SlotTest&)> end;
         std::string failure;
         // The next load's end, of the same creative.
         std::string again;
     };
     const Case cases[] = {
-        {"a shown ad whose process was killed", shown, UIWebViewPageEnd::ProcessEnded,
+        {"a shown ad whose process was killed", shown, ended(UIWebViewPageEnd::ProcessEnded),
          "ad: failed unit-1: error 11 The ad's page ended: its web process ended.",
          "ad: received unit-1 banner 320x50"},
-        {"a rendered ad whose process was killed", rendering, UIWebViewPageEnd::ProcessEnded,
+        {"a rendered ad whose process was killed", rendering, ended(UIWebViewPageEnd::ProcessEnded),
          "ad: failed unit-1: error 11 The ad's page ended: its web process ended.",
          "ad: received unit-1 banner 320x50"},
-        {"a shown ad past the memory bound", shown, UIWebViewPageEnd::MemoryBound,
+        {"a shown ad past the memory bound", shown, ended(UIWebViewPageEnd::MemoryBound),
          "ad: failed unit-1: error 11 The ad's page ended: it held more memory than an ad may.",
          refused},
-        {"a rendered ad past the storage budget", rendering, UIWebViewPageEnd::StorageBound,
+        {"a rendered ad past the storage budget", rendering, ended(UIWebViewPageEnd::StorageBound),
          "ad: failed unit-1: error 11 The ad's page ended: it stored more than the web storage "
          "budget.",
          refused},
+        {"a shown ad that stopped answering", shown, stoppedAnswering,
+         "ad: failed unit-1: error 11 " + std::string(ZADAdPageEnd::kStoppedAnsweringMessage),
+         "ad: received unit-1 banner 320x50"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2037,7 +2048,7 @@ TEST_F(SlotTest, APageThatGoesUnaskedFailsItsAdAndOnePastABoundIsNotShownAgain) 
         owner->heard.clear();
         c.reach(*this);
         EventLog::clear();
-        adPage->endPage(c.reason);
+        c.end(*this);
         environment.runUntilIdle();
         EXPECT_EQ(slot->state(), ZADSlot::Failed);
         EXPECT_EQ(owner->heard.back(), "failed com.zivido.ads 11");
