@@ -39,6 +39,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/TrackingHitServer.h"
 #include "tests/support/ads/render/AppOpeningLimiter.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/FullScreenTest.h"
@@ -59,6 +60,16 @@ using ::testing::IsEmpty;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A banner's resize that grows it 200 points above its place.
+std::shared_ptr<ZADMRAIDResizeProperties> resizeAbove() {
+    return ZADMRAIDResizeProperties::initWithDictionary({{"width", "320"},
+                                                         {"height", "250"},
+                                                         {"offsetX", "0"},
+                                                         {"offsetY", "-200"},
+                                                         {"customClosePosition", "top-right"},
+                                                         {"allowOffscreen", "false"}});
+}
 
 // Writes down the clicks the slot hears of and the application it leaves.
 class ClickStage : public FullScreenStage, public ZADSlotDelegate {
@@ -983,31 +994,21 @@ TEST_F(PageOpenTest, AQuestionOnItsWayHoldsOffAnotherUntilItShowsOrIsGivenUp) {
 // A deeplink+ link's tracking is pinged only once the opener lets the link through: a call
 // refused for want of a tap pings nothing (no click was made), a tapped one pings as it opens.
 TEST_F(PageOpenTest, ADeeplinkPlusLinkIsPingedOnlyWhenItOpens) {
-    std::vector<std::string> hits;
-    std::mutex hitsMutex;
-    LoopbackServer server;
-    server.server().Get(R"(/t/(\w+))", [&](const httplib::Request& request, httplib::Response&) {
-        std::lock_guard lock(hitsMutex);
-        hits.push_back(request.matches[1]);
-    });
+    TrackingHitServer server;
     ASSERT_TRUE(server.start());
     opener->setAutoClickProtection(
         ZADAutoClickProtection::initWithDictionary({{"enable_protection", true}}));
     const std::string link = "deeplink+://navigate?primaryUrl=shop%3A%2F%2Fitem&fallbackUrl="
                              "https%3A%2F%2Fland.test%2Fitem&fallbackTrackingUrl=" +
-                             server.url("/t/f1");
+                             server.url("/f1");
     open(link);
     EXPECT_THAT(opened(), IsEmpty());
     EXPECT_EQ(recorder->errors.size(), 1u);
-    {
-        std::lock_guard lock(hitsMutex);
-        EXPECT_THAT(hits, IsEmpty()) << "an untapped ad's open";
-    }
+    EXPECT_THAT(server.hits(), IsEmpty()) << "an untapped ad's open";
     tap();
     open(link);
     EXPECT_THAT(opened(), ElementsAre("https://land.test/item"));
-    std::lock_guard lock(hitsMutex);
-    EXPECT_THAT(hits, ElementsAre("f1"));
+    EXPECT_EQ(server.hits(), (std::map<std::string, int>{{"f1", 1}}));
 }
 
 // A banner expands into a screen of its own: its ad view moves there and a picture of it
@@ -1018,6 +1019,18 @@ protected:
     void SetUp() override {
         OpenerTest::SetUp();
         stage->showBanner(banner, place, environment);
+    }
+    // The screen the banner expanded into, if any.
+    std::shared_ptr<ZADExpandedAdAppViewController> expandedScreen() const {
+        return std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
+            stage->root->presentedViewController());
+    }
+    // Once the screen has the ad view, the page's calls reach the screen's own opener.
+    std::shared_ptr<ZADOpener> openerOfScreen(ZADExpandedAdAppViewController& screen) const {
+        auto screensOpener = screen.adViewDelegate()->opener();
+        screensOpener->setViewController(banner->viewController());
+        screensOpener->setAdView(banner);
+        return screensOpener;
     }
 
     std::shared_ptr<UIView> place = UIView::initWithFrame(stage->window->bounds());
@@ -1088,21 +1101,11 @@ TEST_F(ExpandTest, ASecondExpandWhileTheFirstIsUnderWayIsRefusedAndOneCloseEndsI
                                                                     false);
     opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
                                                                     false);
-    opener->openWebAppWithResizeProperties(
-        ZADMRAIDResizeProperties::initWithDictionary({{"width", "320"},
-                                                      {"height", "250"},
-                                                      {"offsetX", "0"},
-                                                      {"offsetY", "-200"},
-                                                      {"customClosePosition", "top-right"},
-                                                      {"allowOffscreen", "false"}}));
+    opener->openWebAppWithResizeProperties(resizeAbove());
     environment.fastForwardBy(1);
-    auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
-        stage->root->presentedViewController());
+    auto expanded = expandedScreen();
     ASSERT_TRUE(expanded);
-    // Once the screen has the ad view, the page's calls reach the screen's own opener.
-    const auto& screensOpener = expanded->adViewDelegate()->opener();
-    screensOpener->setViewController(banner->viewController());
-    screensOpener->setAdView(banner);
+    const auto screensOpener = openerOfScreen(*expanded);
     screensOpener->expandToWebAppWithSupportedOrientationsUsingCustomClose(
         UIInterfaceOrientationMaskAll, false);
     environment.fastForwardBy(1);
@@ -1143,14 +1146,10 @@ TEST_F(ExpandTest, RefusedExpandsTakeNoPlaceUnderTheCap) {
         expand(*bannerCalls);
     }
     environment.fastForwardBy(1);
-    auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
-        stage->root->presentedViewController());
+    auto expanded = expandedScreen();
     ASSERT_TRUE(expanded);
-    const auto& screensOpener = expanded->adViewDelegate()->opener();
-    screensOpener->setViewController(banner->viewController());
-    screensOpener->setAdView(banner);
     auto screenCalls = ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(
-        screensOpener, makeAppOpeningLimiter());
+        openerOfScreen(*expanded), makeAppOpeningLimiter());
     for (size_t i = 0; i <= cap; ++i) {
         expand(*screenCalls);
     }
@@ -1166,8 +1165,7 @@ TEST_F(ExpandTest, RefusedExpandsTakeNoPlaceUnderTheCap) {
     ASSERT_EQ(banner->superview(), place);
     expand(*bannerCalls);
     environment.fastForwardBy(1);
-    expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
-        stage->root->presentedViewController());
+    expanded = expandedScreen();
     ASSERT_TRUE(expanded) << "the cap spent on refusals";
     expanded->relinquishScreenWithCompletion(nullptr);
     environment.fastForwardBy(1);
@@ -1212,13 +1210,7 @@ TEST_F(ExpandTest, AnAdOnScreenThroughItsExpandResizeAndCloseStaysSeen) {
     ASSERT_EQ(banner->superview(), place);
     EXPECT_THAT(told(), IsEmpty()) << "as it closes";
 
-    opener->openWebAppWithResizeProperties(
-        ZADMRAIDResizeProperties::initWithDictionary({{"width", "320"},
-                                                      {"height", "250"},
-                                                      {"offsetX", "0"},
-                                                      {"offsetY", "-200"},
-                                                      {"customClosePosition", "top-right"},
-                                                      {"allowOffscreen", "false"}}));
+    opener->openWebAppWithResizeProperties(resizeAbove());
     environment.fastForwardBy(1);
     auto resized = std::dynamic_pointer_cast<ZADViewController>(banner->viewController());
     ASSERT_NE(resized, nullptr);
