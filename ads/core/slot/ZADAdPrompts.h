@@ -12,6 +12,10 @@
 struct ZADAdPrompts {
     // The question last put up (a screen or an alert), while it is up.
     std::weak_ptr<NSObject> shown;
+    // A question let through that is not up yet (a sheet waiting for its load, a composer for
+    // its screen, an editor for a permission): it holds others off as one up does, until it
+    // shows or is given up (or goes).
+    std::weak_ptr<NSObject> pending;
     // The sequence number of the ad views' touches when the last question was let through:
     // the next one needs a touch of the ad shown, numbered after it (0: none yet).
     unsigned long touchAtLast = 0;

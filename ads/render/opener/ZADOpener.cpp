@@ -89,6 +89,7 @@ void ZADOpener::openLinkSupportedOrientations(const std::shared_ptr<NSURL>& URL,
                                               unsigned supportedOrientations) {
     DCHECK_ON_MAIN_THREAD();
     if (!URL) {
+        context_->reportCallRefusal("The link is no URL.");
         return;
     }
     if (zad_isWebURL(*URL)) {
@@ -104,9 +105,20 @@ void ZADOpener::openLinkSupportedOrientations(const std::shared_ptr<NSURL>& URL,
         // Shown at once: a sheet that cannot load gives way to the link itself.
         openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(*productID, URL, false);
     } else if (ZADOpenerDeeplinkPlusAction::isDeeplinkPlusLink(*URL)) {
-        if (auto target = deeplinkPlus_->targetOfLink(*URL)) {
-            openApp(target);
+        const auto link = ZADOpenerDeeplinkPlusAction::linkOf(*URL);
+        if (!link) {
+            context_->reportCallRefusal("The deeplink+ link names no app to open.");
+            return;
         }
+        // Its tracking is pinged only once its app is let through: a refused open is no click.
+        ZADOpenerContext::LetThroughScope follow(*context_, [this, &link] {
+            if (deeplinkPlus_->follow(*link)) {
+                return true;
+            }
+            context_->reportCallRefusal(kTooManyOpeningsMessage);
+            return false;
+        });
+        openApp(link->target);
     } else {
         openApp(URL);
     }
@@ -128,7 +140,8 @@ void ZADOpener::openWebAppSupportedOrientationsUsingCustomClose(const std::share
                                                                 bool useCustomClose) {
     DCHECK_ON_MAIN_THREAD();
     noteStateChangeAsked();
-    if (context_->mayOpen(screenRequest(supportedOrientations).withWebPage(URL.get(), "web app"))) {
+    if (!webApp_->refusedWhileAScreenIsUp() &&
+        context_->mayOpen(screenRequest(supportedOrientations).withWebPage(URL.get(), "web app"))) {
         webApp_->openURLSupportedOrientationsUsingCustomClose(URL, supportedOrientations,
                                                               useCustomClose);
     }
@@ -138,7 +151,8 @@ void ZADOpener::openWebAppWithHTMLSupportedOrientationsUsingCustomClose(
     const std::string& HTML, unsigned supportedOrientations, bool useCustomClose) {
     DCHECK_ON_MAIN_THREAD();
     noteStateChangeAsked();
-    if (context_->mayOpen(screenRequest(supportedOrientations))) {
+    if (!webApp_->refusedWhileAScreenIsUp() &&
+        context_->mayOpen(screenRequest(supportedOrientations))) {
         webApp_->openHTMLSupportedOrientationsUsingCustomClose(HTML, supportedOrientations,
                                                                useCustomClose);
     }
@@ -148,7 +162,7 @@ void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(
     unsigned supportedOrientations, bool useCustomClose) {
     DCHECK_ON_MAIN_THREAD();
     noteStateChangeAsked();
-    if (context_->mayOpen(screenRequest(supportedOrientations))) {
+    if (!webApp_->refusesExpand() && context_->mayOpen(screenRequest(supportedOrientations))) {
         webApp_->expandWithSupportedOrientationsUsingCustomClose(supportedOrientations,
                                                                  useCustomClose);
     }
@@ -156,16 +170,25 @@ void ZADOpener::expandToWebAppWithSupportedOrientationsUsingCustomClose(
 
 void ZADOpener::openEmailComposer(const std::shared_ptr<NSURL>& URL) {
     DCHECK_ON_MAIN_THREAD();
-    if (context_->mayOpen(Request().withLink(URL.get()).asking())) {
+    if (composerMayOpen(URL.get(), true)) {
         composer_->openEmailComposer(URL);
     }
 }
 
 void ZADOpener::openSmsComposer(const std::shared_ptr<NSURL>& URL) {
     DCHECK_ON_MAIN_THREAD();
-    if (context_->mayOpen(Request().withLink(URL.get()).asking())) {
+    if (composerMayOpen(URL.get(), false)) {
         composer_->openSmsComposer(URL);
     }
+}
+
+bool ZADOpener::composerMayOpen(const NSURL* URL, bool mail) {
+    // What cannot come up is refused before the gate: it spends no tap and no cap.
+    if (const char* why = composer_->whyComposerCannotOpen(URL, mail)) {
+        context_->reportCallRefusal(why);
+        return false;
+    }
+    return context_->mayOpen(Request().withLink(URL).asking());
 }
 
 bool ZADOpener::closeWebApp() {
@@ -178,16 +201,12 @@ void ZADOpener::reportMRAIDErrorAction(const std::string& message,
     context_->reportMRAIDErrorAction(message, action);
 }
 
-void ZADOpener::presentComposerController(const std::shared_ptr<UIViewController>& controller) {
-    DCHECK_ON_MAIN_THREAD();
-    composer_->presentComposerController(controller);
-}
-
 void ZADOpener::openWebAppWithResizeProperties(
     const std::shared_ptr<ZADMRAIDResizeProperties>& properties) {
     DCHECK_ON_MAIN_THREAD();
-    // The banner's page of a two-part expand stays "expanded" while its second page is up.
-    if (webApp_->webAppIsUp()) {
+    // The banner's page of a two-part expand stays "expanded" while its second page is up;
+    // an expand under way (its screen not yet holding the ad view) is not resized either.
+    if (webApp_->screenIsUp()) {
         context_->reportMRAIDErrorAction("An expanded ad does not resize.", "resize");
         return;
     }

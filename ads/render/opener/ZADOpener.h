@@ -110,8 +110,6 @@ public:
     void reportMRAIDErrorAction(const std::string& message, const std::string& action) const;
     virtual void openEmailComposer(const std::shared_ptr<NSURL>& URL);
     virtual void openSmsComposer(const std::shared_ptr<NSURL>& URL);
-    // Presents a filled composer (ZADOpenerComposerAction), checking the click at each try.
-    void presentComposerController(const std::shared_ptr<UIViewController>& controller);
     virtual void
     openWebAppWithResizeProperties(const std::shared_ptr<ZADMRAIDResizeProperties>& properties);
     virtual void openPromptToStorePictureAtURL(const std::shared_ptr<NSURL>& URL);
@@ -146,6 +144,10 @@ protected:
     bool admitUnderCallsCap();
 
 private:
+    // Whether a mail (or message) composer for the link may come up: one that cannot is
+    // refused, and the page hears why, before the click gate.
+    bool composerMayOpen(const NSURL* URL, bool mail);
+
     std::shared_ptr<ZADOpenerContext> context_;
     std::shared_ptr<ZADOpenerAppAction> app_;
     std::shared_ptr<ZADOpenerStoreAction> store_;

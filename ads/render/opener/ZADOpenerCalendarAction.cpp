@@ -34,16 +34,21 @@ void ZADOpenerCalendarAction::openWithDictionary(const ZADNotification::Paramete
     };
     switch (EKEventStore::authorizationStatusForEntityType(EKEntityType::Event)) {
     case EKAuthorizationStatus::NotDetermined:
+        context().noteQuestionPending(editor);
         store->requestAccessToEntityTypeCompletion(
             EKEntityType::Event, [weak = weakSelf<ZADOpenerCalendarAction>(), editor, store,
                                   canceled](bool granted, const std::shared_ptr<NSError>&) {
                 ZADRunOnMainThread([weak, editor, store, canceled, granted] {
+                    auto self = weak.lock();
                     if (!granted) {
+                        if (self) {
+                            self->context().noteQuestionGivenUp(*editor);
+                        }
                         canceled();
                         return;
                     }
                     store->reset();
-                    if (auto self = weak.lock()) {
+                    if (self) {
                         self->presentEventEditor(editor);
                     }
                 });
@@ -64,6 +69,7 @@ void ZADOpenerCalendarAction::presentEventEditor(
     auto proxy = ZADOverlayProxy::overlayProxyForViewController(editor);
     auto from = context().presentingViewController();
     if (!proxy || !from) {
+        context().noteQuestionGivenUp(*editor);
         return;
     }
     proxy->presentFromViewControllerCompletion(from, nullptr);
@@ -72,6 +78,7 @@ void ZADOpenerCalendarAction::presentEventEditor(
         context().noteQuestionShown(editor);
         context().didOpenInApp();
     } else {
+        context().noteQuestionGivenUp(*editor);
         proxy->setOpeningAction(nullptr);
     }
 }

@@ -39,8 +39,24 @@ std::map<std::string, std::string> composerParameters(const NSURL& URL) {
 
 } // namespace
 
+const char* ZADOpenerComposerAction::whyComposerCannotOpen(const NSURL* URL, bool mail) const {
+    if (!URL) {
+        return "The link is no URL.";
+    }
+    if (mail && !MFMailComposeViewController::canSendMail()) {
+        return "This device sends no mail.";
+    }
+    if (!mail && !MFMessageComposeViewController::canSendText()) {
+        return "This device sends no text messages.";
+    }
+    if (!context().viewController() || !context().presentingViewController()) {
+        return "There is no screen to show the composer from.";
+    }
+    return nullptr;
+}
+
 void ZADOpenerComposerAction::openEmailComposer(const std::shared_ptr<NSURL>& URL) {
-    if (!context().canOpenContent(URL) || !MFMailComposeViewController::canSendMail()) {
+    if (whyComposerCannotOpen(URL.get(), true)) {
         return;
     }
     auto composer = MFMailComposeViewController::init();
@@ -65,7 +81,7 @@ void ZADOpenerComposerAction::openEmailComposer(const std::shared_ptr<NSURL>& UR
 }
 
 void ZADOpenerComposerAction::openSmsComposer(const std::shared_ptr<NSURL>& URL) {
-    if (!context().canOpenContent(URL) || !MFMessageComposeViewController::canSendText()) {
+    if (whyComposerCannotOpen(URL.get(), false)) {
         return;
     }
     auto composer = MFMessageComposeViewController::init();
@@ -83,7 +99,15 @@ void ZADOpenerComposerAction::openSmsComposer(const std::shared_ptr<NSURL>& URL)
 
 void ZADOpenerComposerAction::presentComposerController(
     const std::shared_ptr<UIViewController>& controller) {
+    if (controller) {
+        context().noteQuestionPending(controller);
+    }
     presentComposerControllerAfterRetries(controller, 0);
+}
+
+void ZADOpenerComposerAction::giveUpComposer(const std::shared_ptr<UIViewController>& composer) {
+    context().noteQuestionGivenUp(*composer);
+    releaseComposer(composer);
 }
 
 void ZADOpenerComposerAction::presentComposerControllerAfterRetries(
@@ -92,7 +116,7 @@ void ZADOpenerComposerAction::presentComposerControllerAfterRetries(
         return;
     }
     if (!context().mayOpen(ZADOpenerContext::Request())) {
-        releaseComposer(controller);
+        giveUpComposer(controller);
         return;
     }
     if (auto screen = std::dynamic_pointer_cast<ZADViewController>(context().viewController());
@@ -100,7 +124,7 @@ void ZADOpenerComposerAction::presentComposerControllerAfterRetries(
         if (retries == kMaximumComposerRetries) {
             NSLog("ZADOpener: the composer is not shown: the ad's screen took no touches for %@ s",
                   kComposerRetrySeconds * static_cast<double>(kMaximumComposerRetries));
-            releaseComposer(controller);
+            giveUpComposer(controller);
             return;
         }
         dispatch_after(kComposerRetrySeconds, dispatch_get_main_queue(),
@@ -120,7 +144,7 @@ void ZADOpenerComposerAction::presentComposerControllerAfterRetries(
     }
     auto from = context().presentingViewController();
     if (!from) {
-        releaseComposer(controller);
+        giveUpComposer(controller);
         return;
     }
     proxy->setOpeningAction(self<ZADOpenerComposerAction>());
@@ -131,7 +155,7 @@ void ZADOpenerComposerAction::presentComposerControllerAfterRetries(
         context().didOpenInApp();
     } else {
         proxy->setOpeningAction(nullptr);
-        releaseComposer(controller);
+        giveUpComposer(controller);
     }
 }
 

@@ -40,6 +40,10 @@ public:
         return make<ZADOpenerComposerAction>(std::move(context));
     }
 
+    // Why a mail (or message) composer for the link cannot come up: no link, no such service
+    // here, no screen to present from; null when it can. Asked before the click is let through,
+    // so that what cannot come up spends no tap and no cap.
+    const char* whyComposerCannotOpen(const NSURL* URL, bool mail) const;
     void openEmailComposer(const std::shared_ptr<NSURL>& URL);
     void openSmsComposer(const std::shared_ptr<NSURL>& URL);
     void presentComposerController(const std::shared_ptr<UIViewController>& controller);
@@ -62,4 +66,6 @@ private:
     static void endComposer(const std::shared_ptr<UIViewController>& composer);
     // The composer's delegate proxy (mail or message) lets go of it and of itself.
     static void releaseComposer(const std::shared_ptr<UIViewController>& composer);
+    // A composer that does not come up no longer holds the ad's other questions off.
+    void giveUpComposer(const std::shared_ptr<UIViewController>& composer);
 };

@@ -114,7 +114,7 @@ ZADAdPrompts& ZADOpenerContext::prompts() const {
 const char* ZADOpenerContext::questionRefusal() const {
     ZADAdPrompts* prompts = &this->prompts();
     const char* why = nullptr;
-    if (auto shown = prompts->shown.lock(); shown && isUp(*shown)) {
+    if (auto shown = prompts->shown.lock(); prompts->pending.lock() || (shown && isUp(*shown))) {
         why = kQuestionUpRefusal;
     } else if (auto adView = adView_.lock();
                !adView || !adView->isTouched() || adView->lastTouch() <= prompts->touchAtLast) {
@@ -135,17 +135,17 @@ void ZADOpenerContext::refuse(const Request& request, const char* message) {
 }
 
 bool ZADOpenerContext::admitUnderCallsCap(const char* refusedAction) {
-    if (!callCap_ || callAdmitted_) {
-        return true;
-    }
-    if (!callCap_->admit()) {
-        if (const char* action = refusedAction ? refusedAction : callAction_) {
-            reportMRAIDErrorAction(ZADOpener::kTooManyOpeningsMessage, action);
+    if (callCap_ && !callAdmitted_) {
+        if (!callCap_->admit()) {
+            if (const char* action = refusedAction ? refusedAction : callAction_) {
+                reportMRAIDErrorAction(ZADOpener::kTooManyOpeningsMessage, action);
+            }
+            return false;
         }
-        return false;
+        callAdmitted_ = true;
     }
-    callAdmitted_ = true;
-    return true;
+    const auto letThrough = std::exchange(letThrough_, nullptr);
+    return !letThrough || letThrough();
 }
 
 void ZADOpenerContext::reportCallRefusal(const std::string& message) const {
@@ -154,8 +154,21 @@ void ZADOpenerContext::reportCallRefusal(const std::string& message) const {
     }
 }
 
+void ZADOpenerContext::noteQuestionPending(const std::shared_ptr<NSObject>& question) const {
+    prompts().pending = question;
+}
+
+void ZADOpenerContext::noteQuestionGivenUp(const NSObject& question) const {
+    auto& prompts = this->prompts();
+    if (prompts.pending.lock().get() == &question) {
+        prompts.pending.reset();
+    }
+}
+
 void ZADOpenerContext::noteQuestionShown(const std::shared_ptr<NSObject>& question) const {
-    prompts().shown = question;
+    auto& prompts = this->prompts();
+    prompts.pending.reset();
+    prompts.shown = question;
 }
 
 bool ZADOpenerContext::protectionAllowsClick() const {

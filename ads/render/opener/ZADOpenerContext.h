@@ -19,6 +19,7 @@
 
 #include "ads/core/slot/ZADAdPrompts.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,13 +116,35 @@ public:
         bool outerAdmitted_;
     };
 
+    // For its lifetime, `letThrough` runs once the context lets the call's opening through,
+    // after its cap, and may still refuse it (false): what an opening does beside opening
+    // (a deeplink+ link's pings) waits until the gate let it through.
+    class LetThroughScope {
+    public:
+        LetThroughScope(ZADOpenerContext& context, std::function<bool()> letThrough)
+            : context_(context) {
+            context.letThrough_ = std::move(letThrough);
+        }
+        ~LetThroughScope() { context_.letThrough_ = nullptr; }
+        LetThroughScope(const LetThroughScope&) = delete;
+        LetThroughScope& operator=(const LetThroughScope&) = delete;
+
+    private:
+        ZADOpenerContext& context_;
+    };
+
     // Whether the click may be acted on.
     bool mayOpen(const Request& request);
     // Takes the call's place under its cap, if it has not yet (true without a call or a
-    // cap); the page hears of a refusal.
+    // cap), then runs what waits for the opening (LetThroughScope); the page hears of a
+    // refusal of the cap.
     bool admitUnderCallsCap(const char* refusedAction = nullptr);
     // Tells the page's rich-media call, if any, that it was refused, and why.
     void reportCallRefusal(const std::string& message) const;
+    // The question let through waits before it can come up (ZADAdPrompts::pending): none
+    // other comes meanwhile, until it is shown or given up.
+    void noteQuestionPending(const std::shared_ptr<NSObject>& question) const;
+    void noteQuestionGivenUp(const NSObject& question) const;
     // The question just put up (a screen or an alert): none other comes while it is up.
     void noteQuestionShown(const std::shared_ptr<NSObject>& question) const;
 
@@ -202,4 +225,5 @@ private:
     ZADRateLimiter* callCap_ = nullptr;
     const char* callAction_ = nullptr;
     bool callAdmitted_ = false;
+    std::function<bool()> letThrough_;
 };

@@ -50,26 +50,36 @@ bool ZADOpenerDeeplinkPlusAction::isDeeplinkPlusLink(const NSURL& URL) {
     return enabled.isNull() || enabled.boolValue();
 }
 
-std::shared_ptr<NSURL> ZADOpenerDeeplinkPlusAction::targetOfLink(const NSURL& URL) {
-    if (NSString::lowercaseString(URL.host()) != "navigate" || !limiter_.admit()) {
-        return nullptr;
+std::optional<ZADOpenerDeeplinkPlusAction::Link>
+ZADOpenerDeeplinkPlusAction::linkOf(const NSURL& URL) {
+    if (NSString::lowercaseString(URL.host()) != "navigate") {
+        return std::nullopt;
     }
     const auto primaryText = zad_parameterValueForKey(URL, "primaryUrl");
     auto primary = primaryText ? NSURL::URLWithString(*primaryText) : nullptr;
     if (!primary) {
-        return nullptr;
+        return std::nullopt;
     }
     const auto fallbackText = zad_parameterValueForKey(URL, "fallbackUrl");
     auto fallback = fallbackText ? NSURL::URLWithString(*fallbackText) : nullptr;
     const bool primaryOpens =
         ZADDevice::sharedInstance()->canOpenURLs({*primaryText}).at(*primaryText);
-    const auto tracking =
-        zad_parameterValuesForKey(URL, primaryOpens ? "primaryTrackingUrl" : "fallbackTrackingUrl");
-    if (tracking) {
-        auto urls = webURLs(*tracking, kMaximumDeeplinkTrackingURLs);
-        if (!urls.empty()) {
-            ZADClickTrackerCollection::sharedInstance()->trackURLsCacheEnabled(urls, false);
-        }
+    auto target = primaryOpens ? primary : fallback;
+    if (!target) {
+        return std::nullopt;
     }
-    return primaryOpens ? primary : fallback;
+    auto tracking =
+        zad_parameterValuesForKey(URL, primaryOpens ? "primaryTrackingUrl" : "fallbackTrackingUrl");
+    return Link{std::move(target), tracking ? std::move(*tracking) : std::vector<std::string>()};
+}
+
+bool ZADOpenerDeeplinkPlusAction::follow(const Link& link) {
+    if (!limiter_.admit()) {
+        return false;
+    }
+    auto urls = webURLs(link.trackingURLs, kMaximumDeeplinkTrackingURLs);
+    if (!urls.empty()) {
+        ZADClickTrackerCollection::sharedInstance()->trackURLsCacheEnabled(urls, false);
+    }
+    return true;
 }

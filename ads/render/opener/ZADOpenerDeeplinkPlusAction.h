@@ -2,10 +2,11 @@
 // deeplink+://navigate?primaryUrl=...&primaryTrackingUrl=...&fallbackUrl=...
 // &fallbackTrackingUrl=...: the primary URL with its tracking URLs when the device can
 // open it, else the fallback ones (either may be absent). Other hosts and a missing primary
-// URL give nothing. Only web tracking URLs are pinged. The opener opens what it gives as
-// any other app link, whether the page asked or the user tapped the link in it. Links
-// beyond the cap below give nothing and are logged; with the setting
-// kDeeplinkPlusEnabledKey false, such a link is an app link like any other. Main thread.
+// URL give nothing. The opener opens what it gives as any other app link, whether the page
+// asked or the user tapped the link in it; only once the opener lets it through are its web
+// tracking URLs pinged (a refused open is no click). Links beyond the cap below are not
+// followed and are logged; with the setting kDeeplinkPlusEnabledKey false, such a link is an
+// app link like any other. Main thread.
 #pragma once
 
 #include "ads/base/ZADRateLimiter.h"
@@ -13,6 +14,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 class NSURL;
 
@@ -34,8 +38,16 @@ public:
 
     // Whether the URL is a deeplink+ link to be read here (the setting allows them).
     static bool isDeeplinkPlusLink(const NSURL& URL);
-    // The link's app to open, its tracking URLs pinged; null when there is none.
-    std::shared_ptr<NSURL> targetOfLink(const NSURL& URL);
+    // What a link asks for: the app to open and the tracking URLs that go with it.
+    struct Link {
+        std::shared_ptr<NSURL> target;
+        std::vector<std::string> trackingURLs;
+    };
+    // The link read, with no side effect; none when it names no app to open.
+    static std::optional<Link> linkOf(const NSURL& URL);
+    // The opener let the link's app through: pings its tracking URLs, unless the cap refuses
+    // the link (false).
+    bool follow(const Link& link);
 
 private:
     using ZADOpenerAction::ZADOpenerAction;

@@ -41,6 +41,9 @@ void ZADOpenerStoreAction::openProductIDFallbackURLShouldWaitForFetch(
     }
     auto sheet = SKStoreProductViewController::init();
     attachToSlot(sheet);
+    if (shouldWaitForFetch) {
+        context().noteQuestionPending(sheet);
+    }
     // The load's answer holds the sheet until it comes: a sheet waiting for it is on no
     // screen yet.
     loadProductCompletion(sheet, productID,
@@ -56,6 +59,7 @@ void ZADOpenerStoreAction::openProductIDFallbackURLShouldWaitForFetch(
                                   }
                                   return;
                               }
+                              self->context().noteQuestionGivenUp(*sheet);
                               auto presenting = sheet->presentingViewController();
                               if (presenting && presenting->presentedViewController() == sheet) {
                                   if (auto delegate = sheet->delegate()) {
@@ -120,6 +124,7 @@ void ZADOpenerStoreAction::presentStoreSheet(
     auto proxy = ZADOverlayProxy::overlayProxyForViewController(sheet);
     auto from = context().presentingViewController();
     if (!proxy || !from) {
+        context().noteQuestionGivenUp(*sheet);
         return;
     }
     proxy->presentFromViewControllerCompletion(from, [weak = weakSelf<ZADOpenerStoreAction>()] {

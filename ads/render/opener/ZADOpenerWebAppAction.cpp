@@ -11,7 +11,7 @@
 void ZADOpenerWebAppAction::openURLSupportedOrientationsUsingCustomClose(
     const std::shared_ptr<NSURL>& URL, unsigned supportedOrientations, bool useCustomClose) {
     auto from = context().presentingViewController();
-    if (!from || !context().canOpenContent(URL) || refusedWhileAScreenIsUp()) {
+    if (!from || !context().canOpenContent(URL)) {
         return;
     }
     context().disableAutoCollapseForResize();
@@ -23,7 +23,7 @@ void ZADOpenerWebAppAction::openURLSupportedOrientationsUsingCustomClose(
 void ZADOpenerWebAppAction::openHTMLSupportedOrientationsUsingCustomClose(
     const std::string& HTML, unsigned supportedOrientations, bool useCustomClose) {
     auto from = context().presentingViewController();
-    if (!from || refusedWhileAScreenIsUp()) {
+    if (!from) {
         return;
     }
     context().disableAutoCollapseForResize();
@@ -54,33 +54,46 @@ bool ZADOpenerWebAppAction::closeWebApp() {
     return true;
 }
 
+bool ZADOpenerWebAppAction::screenIsUp() const {
+    const auto expanded = expanded_.lock();
+    return webAppIsUp() || (expanded && expanded->ownsItself());
+}
+
 bool ZADOpenerWebAppAction::refusedWhileAScreenIsUp() const {
     // A creative that expands twice before its first screen has taken the ad view (both
     // calls in one turn) would stack a second screen over the first, and its one close would
     // take down only the top one, leaving an empty screen over the application.
-    const auto expanded = expanded_.lock();
-    if (!webAppIsUp() && !(expanded && expanded->ownsItself())) {
+    if (!screenIsUp()) {
         return false;
     }
     context().reportMRAIDErrorAction(kAlreadyFullScreenMessage, "expand");
     return true;
 }
 
+bool ZADOpenerWebAppAction::refusesExpand() const {
+    if (refusedWhileAScreenIsUp()) {
+        return true;
+    }
+    // A resized ad expands; one on any other screen of its own is full screen already.
+    if (std::dynamic_pointer_cast<ZADViewController>(context().viewController()) &&
+        !context().resizePresenter()) {
+        context().reportMRAIDErrorAction(kAlreadyFullScreenMessage, "expand");
+        return true;
+    }
+    return false;
+}
+
 void ZADOpenerWebAppAction::expandWithSupportedOrientationsUsingCustomClose(
     unsigned supportedOrientations, bool useCustomClose) {
     auto from = context().presentingViewController();
     auto adView = context().adView();
-    if (!from || !context().canOpenContent(adView) || refusedWhileAScreenIsUp()) {
+    if (!from || !context().canOpenContent(adView)) {
         return;
     }
-    // An ad already shown full screen does not expand; a resized one does, and its resize no
-    // longer returns it to "default" when it ends.
+    // A resized ad (refusesExpand let no other screen of its own through) no longer returns
+    // to "default" when its resize ends.
     auto resized = std::dynamic_pointer_cast<ZADViewController>(context().viewController());
     if (resized) {
-        if (!context().resizePresenter()) {
-            context().reportMRAIDErrorAction(kAlreadyFullScreenMessage, "expand");
-            return;
-        }
         context().disableAutoCollapseForResize();
     }
     auto expanded = ZADExpandedAdAppViewController::initWithAdView(adView);

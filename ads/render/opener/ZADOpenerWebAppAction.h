@@ -5,8 +5,9 @@
 // "default". An ad already shown full screen does not expand; an expanded ad tells its
 // page "expanding", then "expanded", and "collapsed" and "default" when it comes back.
 // While a web app it opened or an expand it made is up (from its presentation on, before
-// the screen has taken the ad view too), the ad neither opens another nor expands: its page
-// hears why. Main thread.
+// the screen has taken the ad view too), the ad neither opens another, expands nor resizes:
+// its page hears why, before the opener's gate, so that a refusal takes no place under the
+// call's cap. Main thread.
 #pragma once
 
 #include "ads/render/opener/ZADOpenerAction.h"
@@ -37,9 +38,14 @@ public:
                                                        bool useCustomClose);
     void expandWithSupportedOrientationsUsingCustomClose(unsigned supportedOrientations,
                                                          bool useCustomClose);
-    // Whether a web app this action opened is on screen (from its presentation until it is
-    // given up).
-    bool webAppIsUp() const;
+    // Whether a web app or an expanded screen this action put up is on screen (from its
+    // presentation until it is given up).
+    bool screenIsUp() const;
+    // With such a screen up, the page hears that it cannot put up another.
+    bool refusedWhileAScreenIsUp() const;
+    // As refusedWhileAScreenIsUp, and an ad already shown full screen (not resized) does not
+    // expand either.
+    bool refusesExpand() const;
     // Takes down the web app this action put up (a two-part expand's second page, when the
     // banner's page closes the ad); false when none is up.
     bool closeWebApp();
@@ -48,9 +54,8 @@ private:
     using ZADOpenerAction::ZADOpenerAction;
     std::shared_ptr<ZADSupplementalAdAppViewController>
     webAppWithOrientationsUseCustomClose(unsigned supportedOrientations, bool useCustomClose);
-    // With a web app or an expanded screen of this ad up, the page hears that it cannot put
-    // up another screen.
-    bool refusedWhileAScreenIsUp() const;
+    // Whether a web app this action opened is on screen.
+    bool webAppIsUp() const;
 
     std::weak_ptr<ZADSupplementalAdAppViewController> webApp_;
     std::weak_ptr<ZADViewController> expanded_;

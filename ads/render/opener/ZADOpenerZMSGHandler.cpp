@@ -155,9 +155,9 @@ void ZADOpenerZMSGHandler::adViewActionOpenInAppPurchase(const std::shared_ptr<Z
 
 void ZADOpenerZMSGHandler::adViewActionOpenLink(const std::shared_ptr<ZADAdView>&,
                                                 const Parameters& parameters) {
-    if (auto URL = URLFromParams(parameters)) {
-        opener_->openLinkSupportedOrientations(URL, orientationFromParams(parameters));
-    }
+    // A link that does not parse goes to the opener too: the page hears of its refusal.
+    opener_->openLinkSupportedOrientations(URLFromParams(parameters),
+                                           orientationFromParams(parameters));
 }
 
 void ZADOpenerZMSGHandler::adViewActionOpenBrowser(const std::shared_ptr<ZADAdView>&,

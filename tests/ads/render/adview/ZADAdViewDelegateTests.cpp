@@ -336,7 +336,8 @@ TEST_F(AdViewDelegateTest, ADeeplinkPlusLinkOpensItsPrimaryOrFallbackAppAndPings
          link + "&fallbackUrl=https%3A%2F%2Fads.test%2Fitem",
          {"app https://ads.test/item"},
          {}},
-        {"no fallback", PlistValue(), link + fallbackTracking, {}, {"f1", "f2"}},
+        // Nothing opens, so nothing is pinged: no click was made.
+        {"no fallback", PlistValue(), link + fallbackTracking, {}, {}},
         {"switched off",
          PlistValue(false),
          link + "&fallbackUrl=x%3A%2F%2Fy",

@@ -16,6 +16,7 @@
 #include "ads/render/opener/ZADOpener.h"
 #include "ads/render/opener/ZADOpenerAppAction.h"
 #include "ads/render/opener/ZADOpenerComposerAction.h"
+#include "ads/render/opener/ZADOpenerContext.h"
 #include "ads/render/opener/ZADOpenerDelegate.h"
 #include "ads/render/opener/ZADOpenerStoreAction.h"
 #include "ads/render/opener/ZADOpenerWebAppAction.h"
@@ -37,6 +38,8 @@
 #include "platform/uikit/UIImageView.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TrackingHitServer.h"
 #include "tests/support/ads/render/AppOpeningLimiter.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/FullScreenTest.h"
@@ -45,6 +48,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -52,8 +57,19 @@
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+namespace fs = std::filesystem;
 
 namespace {
+
+// A banner's resize that grows it 200 points above its place.
+std::shared_ptr<ZADMRAIDResizeProperties> resizeAbove() {
+    return ZADMRAIDResizeProperties::initWithDictionary({{"width", "320"},
+                                                         {"height", "250"},
+                                                         {"offsetX", "0"},
+                                                         {"offsetY", "-200"},
+                                                         {"customClosePosition", "top-right"},
+                                                         {"allowOffscreen", "false"}});
+}
 
 // Writes down the clicks the slot hears of and the application it leaves.
 class ClickStage : public FullScreenStage, public ZADSlotDelegate {
@@ -604,6 +620,7 @@ TEST_F(OpenerTest, AComposerWaitsWhileTheAdsScreenTakesNoTouches) {
 
 // A composer that does not come up is let go of, with its delegate proxy, whatever kept
 // it from coming up; a screen that never takes touches again is not waited for without end.
+// The composer's action on its own: the opener lets none through that cannot come up.
 TEST_F(OpenerTest, AComposerThatDoesNotComeUpIsLetGo) {
     auto screenWithoutTouches = ZADViewController::init();
     screenWithoutTouches->view()->setUserInteractionEnabled(false);
@@ -613,6 +630,8 @@ TEST_F(OpenerTest, AComposerThatDoesNotComeUpIsLetGo) {
                                                              MessageComposeResult) override {}
     };
     const auto composerDelegate = std::make_shared<NoEnd>();
+    std::shared_ptr<ZADOpenerContext> context;
+    std::shared_ptr<ZADOpenerComposerAction> action;
     const struct {
         const char* name;
         std::function<void()> before;
@@ -621,27 +640,32 @@ TEST_F(OpenerTest, AComposerThatDoesNotComeUpIsLetGo) {
     } cases[] = {
         {"the click is refused",
          [&] {
-             opener->setAutoClickProtection(
+             context->setAutoClickProtection(
                  ZADAutoClickProtection::initWithDictionary({{"enable_protection", true}}));
          },
          nullptr, false},
-        {"no screen to present from", [&] { opener->setViewController({}); }, nullptr, false},
+        {"no screen to present from", [&] { context->setViewController({}); }, nullptr, false},
         {"the platform refuses",
          [&] {
              stage->root->view()->removeFromSuperview();
-             opener->setViewController(UIViewController::init());
+             context->setViewController(UIViewController::init());
          },
          nullptr, false},
-        {"the opener goes while it waits", [&] { opener->setViewController(screenWithoutTouches); },
-         [&] { opener.reset(); }, false},
+        {"the action goes while it waits",
+         [&] { context->setViewController(screenWithoutTouches); }, [&] { action.reset(); }, false},
         {"the ad's screen never takes touches again",
-         [&] { opener->setViewController(screenWithoutTouches); }, nullptr, true},
+         [&] { context->setViewController(screenWithoutTouches); }, nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         stage = std::make_shared<ClickStage>();
-        opener = ZADOpener::init();
-        SetUp();
+        stage->listenToSlot(stage);
+        stage->slot->setSlotDelegate(stage);
+        context = std::make_shared<ZADOpenerContext>();
+        context->setSlot(stage->slot->adViewEvents());
+        context->setViewController(stage->root);
+        context->setAdView(ZADSlotRendering::adView(*stage->slot->adViewEvents()));
+        action = ZADOpenerComposerAction::initWithContext(context);
         c.before();
         auto composer = MFMessageComposeViewController::init();
         std::weak_ptr<ZADMessageComposeDelegateProxy> proxy =
@@ -649,7 +673,7 @@ TEST_F(OpenerTest, AComposerThatDoesNotComeUpIsLetGo) {
         proxy.lock()->setMessageComposeDelegate(composerDelegate);
         std::weak_ptr<MFMessageComposeViewController> composerGone = composer;
         CapturedLog log;
-        opener->presentComposerController(composer);
+        action->presentComposerController(composer);
         composer.reset();
         if (c.after) {
             c.after();
@@ -711,10 +735,20 @@ protected:
         stage->slot->ad()->setMRAIDEventHandler(recorder);
     }
     void open(const std::string& URL) {
-        handler->handleNotificationAdView(
-            ZADNotification::initWithNameParameters("open", {{"a", "browser"}, {"u", URL}}),
-            nullptr);
+        ask(URL);
         environment.runUntilIdle();
+    }
+    // The page's call, in this turn.
+    void ask(const std::string& URL) { send({{"a", "browser"}, {"u", URL}}); }
+    void send(const ZADNotification::Parameters& parameters) {
+        handler->handleNotificationAdView(
+            ZADNotification::initWithNameParameters("open", parameters), nullptr);
+    }
+    // As the home's mail and message settings say.
+    static void writeComposeSettings(const std::string& home, const char* settings) {
+        std::ofstream(fs::path(home) / "Library/Preferences/MessageUI.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" << settings
+            << "</plist>";
     }
     // How many questions are before the user: an alert, a screen over the root's.
     size_t questionsUp() const {
@@ -832,11 +866,14 @@ TEST_F(PageOpenTest, RefusedOpensTakeNoPlaceUnderTheCap) {
         std::vector<std::string>(cap, std::string("open: ") + ZADOpener::kTooManyOpeningsMessage));
 }
 
-// A link no application here opens (a script, a file, inline data) opens nothing, and the
-// page waiting on its call hears so.
-TEST_F(PageOpenTest, ALinkNoApplicationOpensIsHeardAsAnError) {
+// A link no application here opens (a script, a file, inline data), one that does not parse
+// and a deeplink+ link that names no app open nothing, and the page waiting on its call
+// hears so.
+TEST_F(PageOpenTest, ALinkThatOpensNothingIsHeardAsAnError) {
     for (const char* link :
-         {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,hi", "nosuchapp://x"}) {
+         {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,hi", "nosuchapp://x",
+          "not a link", "deeplink+://other?primaryUrl=a%3A%2F%2Fb",
+          "deeplink+://navigate?fallbackUrl=c%3A%2F%2Fd"}) {
         SCOPED_TRACE(link);
         recorder->errors.clear();
         tap();
@@ -864,6 +901,116 @@ TEST_F(PageOpenTest, ALinkNoApplicationOpensIsHeardAsAnError) {
               static_cast<long>(ZADOpenerAppAction::kMaximumCannotOpenLinesPerPeriod));
 }
 
+// A composer that cannot come up (no mail or message service, no screen to present from) is
+// refused before it is let through: the page hears why, and the user's tap is still there
+// for the next question.
+TEST_F(PageOpenTest, AComposerThatCannotComeUpIsHeardAndSpendsNoTap) {
+    TestHome home;
+    const struct {
+        const char* settings;
+        const char* link;
+        bool screen;
+    } cases[] = {
+        {"<dict><key>canSendMail</key><false/></dict>", "mailto:a@x.test", true},
+        {"<dict><key>canSendText</key><false/></dict>", "sms:5551", true},
+        {"<dict/>", "mailto:a@x.test", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + " " + c.settings);
+        writeComposeSettings(home.path(), c.settings);
+        opener->setViewController(c.screen ? stage->root : nullptr);
+        recorder->errors.clear();
+        environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+        tap();
+        open(c.link);
+        EXPECT_EQ(questionsUp(), 0u);
+        EXPECT_EQ(recorder->errors.size(), 1u);
+        opener->setViewController(stage->root);
+        open("tel:5551234");
+        EXPECT_EQ(questionsUp(), 1u) << "the tap's question";
+        answer();
+    }
+    EXPECT_THAT(stage->heard, IsEmpty());
+}
+
+// A question let through but not yet up (a store sheet waiting for its product, a composer
+// waiting for the ad's screen to take touches, a calendar event's editor waiting for the
+// calendar's permission) holds off another as one on screen does; one given up on (its
+// product not found, a screen that never takes touches) leaves the way open.
+TEST_F(PageOpenTest, AQuestionOnItsWayHoldsOffAnotherUntilItShowsOrIsGivenUp) {
+    TestHome home;
+    serveEveryItem();
+    const auto screen = ZADViewController::init();
+    const auto store = [&](const char* product) {
+        send({{"a", "in_app_store"}, {"product_id", product}});
+    };
+    const auto composerWaiting = [&] {
+        screen->view()->setUserInteractionEnabled(false);
+        opener->setViewController(screen);
+        ask("sms:5551");
+    };
+    const struct {
+        const char* name;
+        std::function<void()> question;
+        bool givenUp;
+    } cases[] = {
+        {"a store sheet waiting for its product", [&] { store("42"); }, false},
+        {"a composer waiting for the ad's screen", composerWaiting, false},
+        {"a calendar event waiting for permission",
+         [&] {
+             opener->openCalendarWithDictionary({{"description", "Launch"}});
+         },
+         false},
+        {"a store sheet whose product is not found", [&] { store("forty-two"); }, true},
+        {"a composer whose screen never takes touches", composerWaiting, true},
+    };
+    // Long enough for a load, a permission and every try of a composer.
+    const auto settle = [&] {
+        environment.fastForwardBy(ZADOpenerComposerAction::kComposerRetrySeconds *
+                                  (ZADOpenerComposerAction::kMaximumComposerRetries + 2));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage = std::make_shared<ClickStage>();
+        opener = ZADOpener::init();
+        handler = ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener, appOpeningLimiter);
+        SetUp();
+        environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+        tap();
+        c.question();
+        if (c.givenUp) {
+            settle();
+        }
+        tap();
+        ask("tel:5551234");
+        screen->view()->setUserInteractionEnabled(true);
+        opener->setViewController(stage->root);
+        settle();
+        EXPECT_EQ(questionsUp(), 1u);
+        EXPECT_EQ(shownAlert() != nullptr, c.givenUp);
+    }
+}
+
+// A deeplink+ link's tracking is pinged only once the opener lets the link through: a call
+// refused for want of a tap pings nothing (no click was made), a tapped one pings as it opens.
+TEST_F(PageOpenTest, ADeeplinkPlusLinkIsPingedOnlyWhenItOpens) {
+    TrackingHitServer server;
+    ASSERT_TRUE(server.start());
+    opener->setAutoClickProtection(
+        ZADAutoClickProtection::initWithDictionary({{"enable_protection", true}}));
+    const std::string link = "deeplink+://navigate?primaryUrl=shop%3A%2F%2Fitem&fallbackUrl="
+                             "https%3A%2F%2Fland.test%2Fitem&fallbackTrackingUrl=" +
+                             server.url("/f1");
+    open(link);
+    EXPECT_THAT(opened(), IsEmpty());
+    EXPECT_EQ(recorder->errors.size(), 1u);
+    EXPECT_THAT(server.hits(), IsEmpty()) << "an untapped ad's open";
+    tap();
+    open(link);
+    EXPECT_THAT(opened(), ElementsAre("https://land.test/item"));
+    EXPECT_EQ(server.hits(), (std::map<std::string, int>{{"f1", 1}}));
+}
+
 // A banner expands into a screen of its own: its ad view moves there and a picture of it
 // stays in its place; when the screen goes the ad view comes back as it was. The page
 // hears each step.
@@ -872,6 +1019,18 @@ protected:
     void SetUp() override {
         OpenerTest::SetUp();
         stage->showBanner(banner, place, environment);
+    }
+    // The screen the banner expanded into, if any.
+    std::shared_ptr<ZADExpandedAdAppViewController> expandedScreen() const {
+        return std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
+            stage->root->presentedViewController());
+    }
+    // Once the screen has the ad view, the page's calls reach the screen's own opener.
+    std::shared_ptr<ZADOpener> openerOfScreen(ZADExpandedAdAppViewController& screen) const {
+        auto screensOpener = screen.adViewDelegate()->opener();
+        screensOpener->setViewController(banner->viewController());
+        screensOpener->setAdView(banner);
+        return screensOpener;
     }
 
     std::shared_ptr<UIView> place = UIView::initWithFrame(stage->window->bounds());
@@ -929,8 +1088,8 @@ TEST_F(ExpandTest, AnExpandedAdThatSentTheUserToAnotherAppIsStillUpWhenTheyComeB
 
 // A creative that expands twice gets one screen: the second call, whether made before the
 // first screen has taken the ad view (both in one turn) or after, is refused and the page
-// hears why. Its one close then brings the banner back into its place with nothing left over
-// the application.
+// hears why, and so is a resize in the turn of the expand. Its one close then brings the banner
+// back into its place with nothing left over the application.
 TEST_F(ExpandTest, ASecondExpandWhileTheFirstIsUnderWayIsRefusedAndOneCloseEndsIt) {
     stage->loadReadyAd(environment);
     stage->showBanner(banner, place, environment);
@@ -942,21 +1101,19 @@ TEST_F(ExpandTest, ASecondExpandWhileTheFirstIsUnderWayIsRefusedAndOneCloseEndsI
                                                                     false);
     opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(UIInterfaceOrientationMaskAll,
                                                                     false);
+    opener->openWebAppWithResizeProperties(resizeAbove());
     environment.fastForwardBy(1);
-    auto expanded = std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(
-        stage->root->presentedViewController());
+    auto expanded = expandedScreen();
     ASSERT_TRUE(expanded);
-    // Once the screen has the ad view, the page's calls reach the screen's own opener.
-    const auto& screensOpener = expanded->adViewDelegate()->opener();
-    screensOpener->setViewController(banner->viewController());
-    screensOpener->setAdView(banner);
+    const auto screensOpener = openerOfScreen(*expanded);
     screensOpener->expandToWebAppWithSupportedOrientationsUsingCustomClose(
         UIInterfaceOrientationMaskAll, false);
     environment.fastForwardBy(1);
     EXPECT_FALSE(expanded->presentedViewController()) << "a second screen over the first";
     const std::string refused =
         std::string("expand: ") + ZADOpenerWebAppAction::kAlreadyFullScreenMessage;
-    EXPECT_THAT(recorder->errors, ElementsAre(refused, refused));
+    EXPECT_THAT(recorder->errors,
+                ElementsAre(refused, "resize: An expanded ad does not resize.", refused));
 
     std::static_pointer_cast<ZADViewController>(banner->viewController())
         ->relinquishScreenWithCompletion(nullptr);
@@ -967,6 +1124,51 @@ TEST_F(ExpandTest, ASecondExpandWhileTheFirstIsUnderWayIsRefusedAndOneCloseEndsI
     EXPECT_EQ(stage->window->subviews().size(), 1u) << "a screen left over the application";
     EXPECT_THAT(events(*stage->adPage), ElementsAre("expanding", "onStateChanged expanded",
                                                     "collapsed", "onStateChanged default"));
+}
+
+// An expand refused while the ad is expanded takes no place under the expand cap, whichever
+// opener the page's call reaches (the banner's in the turn of its expand, the screen's
+// after): a creative that asks again and again while it is up still expands once it is back.
+TEST_F(ExpandTest, RefusedExpandsTakeNoPlaceUnderTheCap) {
+    stage->loadReadyAd(environment);
+    stage->showBanner(banner, place, environment);
+    auto recorder = std::make_shared<MRAIDErrorRecorder>();
+    ASSERT_TRUE(stage->slot->ad());
+    stage->slot->ad()->setMRAIDEventHandler(recorder);
+    const auto expand = [](ZADOpenerZMSGHandler& calls) {
+        calls.handleNotificationAdView(
+            ZADNotification::initWithNameParameters("open", {{"a", "expand"}}), nullptr);
+    };
+    const size_t cap = ZADOpenerZMSGHandler::kMaximumExpandsPerPeriod;
+    auto bannerCalls =
+        ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener, makeAppOpeningLimiter());
+    for (size_t i = 0; i <= cap; ++i) {
+        expand(*bannerCalls);
+    }
+    environment.fastForwardBy(1);
+    auto expanded = expandedScreen();
+    ASSERT_TRUE(expanded);
+    auto screenCalls = ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(
+        openerOfScreen(*expanded), makeAppOpeningLimiter());
+    for (size_t i = 0; i <= cap; ++i) {
+        expand(*screenCalls);
+    }
+    environment.runUntilIdle();
+    EXPECT_FALSE(expanded->presentedViewController());
+    EXPECT_THAT(recorder->errors,
+                std::vector<std::string>(2 * cap + 1,
+                                         std::string("expand: ") +
+                                             ZADOpenerWebAppAction::kAlreadyFullScreenMessage));
+
+    expanded->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
+    ASSERT_EQ(banner->superview(), place);
+    expand(*bannerCalls);
+    environment.fastForwardBy(1);
+    expanded = expandedScreen();
+    ASSERT_TRUE(expanded) << "the cap spent on refusals";
+    expanded->relinquishScreenWithCompletion(nullptr);
+    environment.fastForwardBy(1);
 }
 
 // A banner expanded, resized or closed back is on screen throughout: its creative hears no
@@ -1008,13 +1210,7 @@ TEST_F(ExpandTest, AnAdOnScreenThroughItsExpandResizeAndCloseStaysSeen) {
     ASSERT_EQ(banner->superview(), place);
     EXPECT_THAT(told(), IsEmpty()) << "as it closes";
 
-    opener->openWebAppWithResizeProperties(
-        ZADMRAIDResizeProperties::initWithDictionary({{"width", "320"},
-                                                      {"height", "250"},
-                                                      {"offsetX", "0"},
-                                                      {"offsetY", "-200"},
-                                                      {"customClosePosition", "top-right"},
-                                                      {"allowOffscreen", "false"}}));
+    opener->openWebAppWithResizeProperties(resizeAbove());
     environment.fastForwardBy(1);
     auto resized = std::dynamic_pointer_cast<ZADViewController>(banner->viewController());
     ASSERT_NE(resized, nullptr);
