@@ -41,6 +41,8 @@ TEST(ProcessEndTest, ASignalTakenEndsTheProcessByItAfterTheEndAndStartsNoReplace
         SCOPED_TRACE(relaunch ? "a relaunch asked for" : "no relaunch");
         EXPECT_EXIT(
             {
+                // As from a terminal: a shell's background job inherits SIGINT ignored.
+                signal(SIGINT, SIG_DFL);
                 ProcessEnd end;
                 if (relaunch) {
                     end.replaceWith([] { _exit(5); });

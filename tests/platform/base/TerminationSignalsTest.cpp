@@ -15,7 +15,14 @@ namespace {
 
 class TerminationSignalsTest : public ::testing::Test {
 protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    // Each signal as a program started from a terminal finds it: a shell's background job
+    // (how a test run may be started) inherits SIGINT ignored, which install() keeps.
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        for (const int signalNumber : TerminationSignals::kSignals) {
+            signal(signalNumber, SIG_DFL);
+        }
+    }
     void TearDown() override {
         TerminationSignals::resetForTesting();
         signal(SIGINT, SIG_DFL);
