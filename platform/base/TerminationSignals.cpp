@@ -1,6 +1,7 @@
 #include "platform/base/TerminationSignals.h"
 
 #include "platform/base/Check.h"
+#include "platform/base/ChildProcesses.h"
 
 #include <glib-unix.h>
 #include <glib.h>
@@ -66,7 +67,10 @@ void arrived(int signalNumber) {
         // Pending on the thread that execs, which blocks it: the new program takes it.
         syscall(SYS_tgkill, getpid(), heldThread.load(), signalNumber);
     } else {
-        // A second signal: the end under way, held or not, is not waited for.
+        // A second signal: the end under way, held or not, is not waited for, nor its ending
+        // of the processes the program started; those end here, before it, so that none
+        // outlives it to print into the caller's terminal.
+        ChildProcesses::killAll();
         dieBy(signalNumber);
     }
     errno = savedErrno;

@@ -3,8 +3,8 @@
 // main loop, which ends the program its own way; the process then dies by that signal
 // (dieByTakenSignal), so that whoever started it (a shell's loop) sees what ended it. A
 // second one, whatever the main loop is doing (held by a save, or no longer turning once the
-// end has begun), ends the process at once from inside the handler, which does nothing else
-// that is not safe there.
+// end has begun), ends the process at once from inside the handler, its child processes
+// killed first (ChildProcesses), and does nothing else that is not safe there.
 //
 // A program that starts again in its own process (a relaunch) holds them across the exec
 // (holdForReplacement): one arriving meanwhile waits, blocked, for the new program's

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sched.h>
@@ -144,9 +145,12 @@ protected:
     };
     // Runs `argv` (its standard output read here), reads what it prints, sends it each of
     // `signals` in turn as its line comes (to its process group, as a terminal's Ctrl-C
-    // goes, for Group) and waits for it to end.
+    // goes, for Group) and waits for it to end. `atExit`, when given, is called as soon as
+    // it has ended once the last signal is sent, before the rest of the output is read (to
+    // its end, which the processes it left may hold open).
     ProgramRun runUntilThenSignal(const std::vector<std::string>& argv,
-                                  const std::vector<SignalAtLine>& signals, Recipients recipients) {
+                                  const std::vector<SignalAtLine>& signals, Recipients recipients,
+                                  const std::function<void()>& atExit = nullptr) {
         int out[2];
         if (pipe2(out, O_CLOEXEC) != 0) {
             ADD_FAILURE() << "no pipe";
@@ -171,6 +175,8 @@ protected:
         char* line = nullptr;
         size_t capacity = 0;
         size_t sent = 0;
+        int status = 0;
+        bool ended = false;
         while (getline(&line, &capacity, lines) > 0) {
             result.out += line;
             while (sent < signals.size() &&
@@ -182,11 +188,17 @@ protected:
                 }
                 kill(recipients == Recipients::Group ? -pid : pid, signals[sent++].signal);
             }
+            if (atExit && !ended && sent == signals.size()) {
+                waitpid(pid, &status, 0);
+                ended = true;
+                atExit();
+            }
         }
         std::free(line);
         std::fclose(lines);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        if (!ended) {
+            waitpid(pid, &status, 0);
+        }
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.killedBy = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         EXPECT_EQ(sent, signals.size()) << "no line began with " << signals[sent].line << ":\n"
@@ -896,6 +908,23 @@ std::map<pid_t, std::string> runningChildren() {
     return running;
 }
 
+// Kills and reaps the processes that were left to this one (a subreaper) since `before`,
+// and names them; reaps as well those that ended by themselves once the program had gone.
+std::vector<std::string> endProcessesLeftSince(const std::map<pid_t, std::string>& before) {
+    std::vector<std::string> left;
+    for (const auto& [pid, command] : runningChildren()) {
+        // The sanitizers' symbolizer is theirs, not the program's.
+        if (!before.contains(pid) && command != "llvm-symbolizer") {
+            left.push_back(command);
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    return left;
+}
+
 // The program has ended every process it started (WebKit's network process too) by the time
 // it exits: none is left to the one that started it, as this test takes what the program
 // leaves behind (a subreaper).
@@ -908,20 +937,39 @@ TEST_F(AdProgramTest, EveryProcessTheProgramStartedHasEndedWhenItExits) {
         // the web processes its load started.
         runScriptWithAds("ad-load banner 320x50 default\n"
                          "wait-for-event \"ad: received default\" 60\n");
-        for (const auto& [pid, command] : runningChildren()) {
-            // The sanitizers' symbolizer is theirs, not the program's.
-            if (!before.contains(pid) && command != "llvm-symbolizer") {
-                left.push_back(command);
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
-        }
-        // Reaped here too: what ended by itself once the program had gone.
-        while (waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
+        const auto leftNow = endProcessesLeftSince(before);
+        left.insert(left.end(), leftNow.begin(), leftNow.end());
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_TRUE(left.empty()) << left.size() << " left, the first " << left.front();
+}
+
+// Two Ctrl-Cs: the second ends the program at once, without the end that would have ended
+// its web processes, and ends them itself first. None outlives it to print into the
+// caller's terminal (a web process finding its display gone), nor is left running.
+TEST_F(AdProgramTest, ASecondSignalEndsTheProcessesTheProgramStartedWithIt) {
+    const auto before = runningChildren();
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const fs::path script = writeScript("ad-load banner 320x50 default\n"
+                                        "wait-for-event \"ad: received default\" 60\nwait 60\n");
+    // The program itself hears the signals (a time limit's process relaying them would make
+    // two one), and what it and its children print comes through the pipe read to its end.
+    const std::string command = "exec '" + std::string(MP_PROGRAM_PATH) + "' " +
+                                closedServices("--ad-server") + "--home '" + home_.string() +
+                                "' --ad-server " + server_.baseURL() + " --script '" +
+                                script.string() + "' 2>&1";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(home_);
+        std::vector<std::string> left;
+        ProgramRun result = runUntilThenSignal(
+            {"/bin/sh", "-c", command}, {{"ad: received default", SIGINT}, {"", SIGINT}},
+            Recipients::Process, [&] { left = endProcessesLeftSince(before); });
+        EXPECT_EQ(result.killedBy, SIGINT) << "exit code " << result.exitCode;
+        EXPECT_EQ(left, std::vector<std::string>{}) << "running when it had ended";
+        EXPECT_EQ(result.out.find("cannot open display"), std::string::npos) << result.out;
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 // An ad network's own script in the banner container: its 320-point creative stands centred
