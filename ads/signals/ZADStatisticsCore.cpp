@@ -136,5 +136,7 @@ PlistValue::Dictionary ZADStatisticsCore::record() const {
 void ZADStatisticsCore::applicationWillTerminate() {
     // Scheduled writes would wait for timers that no longer fire once the run loop stops.
     dispatch_sync(lockQueue_, [this] { putScheduledWriteInDefaults(); });
-    NSUserDefaults::standardUserDefaults()->synchronize();
+    // Written by the pool, whose end bounds the wait for it and names the file it left: on
+    // the main thread, a file system that stops answering would hold the end with no bound.
+    NSUserDefaults::standardUserDefaults()->synchronizeInBackground();
 }

@@ -36,7 +36,8 @@ public:
     void appendStringToArrayForKey(const std::string& text, const std::string& key);
     void appendDictionaryToArrayForKey(const PlistValue::Dictionary& entry, const std::string& key);
     void removeObjectForKey(const std::string& key);
-    // Writes every change queued so far, the scheduled ones too, and waits for the write.
+    // Puts every change queued so far, the scheduled ones too, in the defaults and asks for
+    // their write on the pool (the end waits for it, within its bound).
     void applicationWillTerminate();
 
 private:

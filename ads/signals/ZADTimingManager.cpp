@@ -128,5 +128,6 @@ std::vector<std::string> ZADTimingManager::categories() const {
 
 void ZADTimingManager::applicationWillTerminate() {
     dispatch_sync(savingQueue_, [] {});
-    NSUserDefaults::standardUserDefaults()->synchronize();
+    // By the pool, as every write at the end: its end bounds the wait for it.
+    NSUserDefaults::standardUserDefaults()->synchronizeInBackground();
 }

@@ -43,7 +43,8 @@ public:
     std::vector<std::shared_ptr<ZADTiming>> timings() const;
     std::vector<std::string> categories() const;
 
-    // Waits until every save queued so far is written.
+    // Waits until every save queued so far is in the defaults, and asks for their write on
+    // the pool (the end waits for it, within its bound).
     void applicationWillTerminate();
 
 private:

@@ -1,6 +1,9 @@
 #include "ads/signals/ZADStatisticsCore.h"
 
+#include "ads/signals/ZADTimingManager.h"
+
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSPropertyListSerialization.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIApplication.h"
 #include "tests/support/TaskEnvironment.h"
@@ -136,6 +139,53 @@ TEST(ZADStatisticsCoreTest, AWaitingWriteIsMadeWhenTheIdentifierChangesOrTheProc
         EXPECT_EQ(storedRecord(home, "unit"),
                   PlistValue(PlistValue::Dictionary{
                       {"adapter_exit", PlistValue(PlistValue::Array{"1", "2"})}}));
+    }
+}
+
+// The engine's records are handed to the pool as the app terminates, the defaults changed
+// since their last write with them: the end bounds the wait for the pool's writes and names
+// a file it left, where a write on the main thread to a file system that stops answering
+// would hold the end with no bound and no word.
+TEST(ZADStatisticsCoreTest, TheEndWritesOnThePoolNotOnTheMainThread) {
+    struct Case {
+        const char* observer;
+        std::shared_ptr<NSObject> (*make)();
+    };
+    const Case cases[] = {
+        {"the statistics",
+         [] {
+             auto core = ZADStatisticsCore::init();
+             core->setIdentifier("unit");
+             core->appendStringToArrayForKey("1", "adapter_exit");
+             return std::static_pointer_cast<NSObject>(core);
+         }},
+        {"the timings",
+         [] {
+             auto timings = ZADTimingManager::init();
+             timings->setIdentifier("unit");
+             return std::static_pointer_cast<NSObject>(timings);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.observer);
+        TaskEnvironment environment(TaskEnvironment::GlobalQueues::Manual);
+        TestHome home;
+        UIApplication::resetForTesting();
+        const auto observer = c.make();
+        environment.runUntilIdle();
+        NSUserDefaults::standardUserDefaults()->setIntegerForKey(7, "lastChange");
+        // What the preferences file holds, read from the disk.
+        const auto written = [&home] {
+            const auto stored = NSPropertyListSerialization::propertyListWithContentsOfFile(
+                home.path() + "/Library/Preferences/" + NSBundle::mainBundle()->bundleIdentifier() +
+                    ".plist",
+                nullptr);
+            return stored && stored->dictionary() && stored->dictionary()->contains("lastChange");
+        };
+        UIApplication::sharedApplication()->terminate(0);
+        EXPECT_FALSE(written()) << "written on the main thread";
+        environment.runUntilIdle();
+        EXPECT_TRUE(written());
     }
 }
 
