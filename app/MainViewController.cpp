@@ -28,18 +28,47 @@ constexpr unsigned kCaptionMask =
 
 // Each row: a button 100 points high, its caption 30 under it, 130 from one row's top to
 // the next.
+constexpr double kButtonSide = 100;
+constexpr double kCaptionHeight = 30;
 constexpr double kRowPitch = 130;
-constexpr double kRowsHeight = 2 * kRowPitch + 100 + 30;
+constexpr double kRowHeight = kButtonSide + kCaptionHeight;
+constexpr double kRowsHeight = 2 * kRowPitch + kRowHeight;
 // What the rows leave free: the status bar above, and along the foot the banner a phone
-// shows upright (50 points high).
+// shows (50 points high).
 constexpr double kStatusBarHeight = 20;
 constexpr double kBannerHeight = 50;
 
-// The top of the first button: a fifth and a half down the screen, or as high as the
-// banner needs on a short screen, but below the status bar.
-double buttonsTop() {
-    const double height = UIScreen::mainScreen()->bounds().size.height;
-    return std::max(kStatusBarHeight, std::min(height / 5.5, height - kBannerHeight - kRowsHeight));
+// Whether a screen of `size` is too short for the three rows one above another between the
+// status bar and the banner (a phone held sideways): they stand side by side instead.
+bool sideBySide(CGSize size) {
+    return size.height - kStatusBarHeight - kBannerHeight < kRowsHeight;
+}
+
+// Where button `i` stands on a screen of `size`: one above another, the first a fifth and a
+// half down the screen, or as high as the banner needs on a short screen; side by side, each
+// in a third of the width, in the middle of the height the bar and the banner leave.
+CGRect buttonFrame(size_t i, CGSize size) {
+    const auto index = static_cast<double>(i);
+    if (!sideBySide(size)) {
+        const double top = std::min(size.height / 5.5, size.height - kBannerHeight - kRowsHeight);
+        return CGRectMake(size.width * 0.5 - kButtonSide / 2, top + kRowPitch * index, kButtonSide,
+                          kButtonSide);
+    }
+    const double free = size.height - kStatusBarHeight - kBannerHeight;
+    const double top = kStatusBarHeight + std::max(0.0, (free - kRowHeight) / 2);
+    const double centre = size.width * (2 * index + 1) / 6;
+    return CGRectMake(centre - kButtonSide / 2, top, kButtonSide, kButtonSide);
+}
+
+// Each caption right under its button: the screen's width across, or its button's third
+// of it when they stand side by side.
+CGRect captionFrame(size_t i, CGSize size) {
+    const CGRect button = buttonFrame(i, size);
+    if (!sideBySide(size)) {
+        return CGRectMake(0, CGRectGetMaxY(button), size.width, kCaptionHeight);
+    }
+    const double third = size.width / 3;
+    return CGRectMake(third * static_cast<double>(i), CGRectGetMaxY(button), third, kCaptionHeight);
 }
 
 const char* const kCaptionKeys[] = {"ZevaraDer", "DavuVov", "user.Settings"};
@@ -54,6 +83,8 @@ void MainViewController::viewDidLoad() {
 
 void MainViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
+    // A turn while another screen covered the menu reached that screen only.
+    layOutRows();
     if (auto navigation = navigationController()) {
         navigation->setNavigationBarHidden(true);
     }
@@ -67,14 +98,11 @@ void MainViewController::addBackImageAndButton() {
     backImageView_->setUserInteractionEnabled(true);
     view()->addSubview(backImageView_);
 
-    double width = UIScreen::mainScreen()->bounds().size.width;
-    double top = buttonsTop();
     const char* const images[] = {"boardMix.png", "davuVov.png", "setting.png"};
     const long tags[] = {kTemplateTag, kFreeTag, 0};
     const auto menu = self<MainViewController>();
     for (int i = 0; i < 3; ++i) {
-        auto button =
-            UIButton::initWithFrame(CGRectMake(width * 0.5 - 50, top + kRowPitch * i, 100, 100));
+        auto button = UIButton::initWithFrame(CGRectZero);
         button->setAutoresizingMask(kAllFlexible);
         button->setImageForState(UIImage::imageNamed(images[i]), UIControlStateNormal);
         button->setTag(tags[i]);
@@ -88,20 +116,37 @@ void MainViewController::addBackImageAndButton() {
                                                     UIControlEventTouchUpInside);
         }
         backImageView_->addSubview(button);
+        buttons_.push_back(button);
     }
+    layOutRows();
 }
 
 void MainViewController::addLabel() {
-    double width = UIScreen::mainScreen()->bounds().size.width;
-    double top = buttonsTop();
     for (int i = 0; i < 3; ++i) {
-        auto caption = UILabel::initWithFrame(CGRectMake(0, top + 100 + kRowPitch * i, width, 30));
+        auto caption = UILabel::initWithFrame(CGRectZero);
         caption->setAutoresizingMask(kCaptionMask);
         caption->setNumberOfLines(0);
         caption->setTextAlignment(NSTextAlignment::Center);
         caption->setTextColor(UIColor::whiteColor());
         caption->setText(NSLocalizedString(kCaptionKeys[i], ""));
         backImageView_->addSubview(caption);
+        captions_.push_back(caption);
+    }
+    layOutRows();
+}
+
+void MainViewController::didRotateFromInterfaceOrientation(UIInterfaceOrientation orientation) {
+    BaseViewController::didRotateFromInterfaceOrientation(orientation);
+    layOutRows();
+}
+
+void MainViewController::layOutRows() {
+    const CGSize size = UIScreen::mainScreen()->bounds().size;
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        buttons_[i]->setFrame(buttonFrame(i, size));
+    }
+    for (size_t i = 0; i < captions_.size(); ++i) {
+        captions_[i]->setFrame(captionFrame(i, size));
     }
 }
 

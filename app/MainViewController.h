@@ -7,9 +7,12 @@
 #include "app/BaseViewController.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class UIButton;
 class UIImageView;
+class UILabel;
 
 class MainViewController : public BaseViewController {
     NS_OBJECT(MainViewController)
@@ -22,6 +25,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void didRotateFromInterfaceOrientation(UIInterfaceOrientation orientation) override;
 
     std::shared_ptr<UIImageView> backImageView() const { return backImageView_; }
 
@@ -40,6 +44,11 @@ private:
     // The answer to the photo-access question holds now, but the home could not keep it:
     // says so, then opens the picker.
     void showUnkeptAccessAlertThenEnter(int64_t tag);
+    // Places the buttons and their captions for the screen as it is now: at load, after a
+    // turn, and as the menu appears again.
+    void layOutRows();
 
     std::shared_ptr<UIImageView> backImageView_;
+    std::vector<std::shared_ptr<UIButton>> buttons_;
+    std::vector<std::shared_ptr<UILabel>> captions_;
 };

@@ -5,6 +5,7 @@
 #include "platform/dispatch/GlobalThreadPool.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/uikit/UIAlertController.h"
+#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
@@ -23,7 +24,11 @@ namespace {
 class MainViewControllerTest : public ::testing::Test {
 protected:
     void SetUp() override { show(); }
-    void TearDown() override { UIScreen::configureMainScreen(CGSizeMake(375, 667), 2); }
+    void TearDown() override {
+        UIApplication::sharedApplication()->rotateToInterfaceOrientation(
+            UIInterfaceOrientation::Portrait);
+        UIScreen::configureMainScreen(CGSizeMake(375, 667), 2);
+    }
 
     void show() {
         menu = MainViewController::init();
@@ -95,26 +100,72 @@ TEST_F(MainViewControllerTest, LayoutOnASmallScreen) {
 
 // On a screen too short for the rows at their usual place, they rise (below the status
 // bar) so that the banner along the foot, 50 points high on a phone, covers neither the
-// Settings button nor its caption.
+// Settings button nor its caption; on one too short for the three one above another (a
+// phone held sideways, started so or turned), they stand side by side. Each caption stays
+// right under its button, and nothing covers anything else.
 TEST_F(MainViewControllerTest, OnAShortScreenTheRowsStayClearOfTheBanner) {
-    for (const CGSize screen : {CGSizeMake(320, 480), CGSizeMake(375, 470)}) {
-        SCOPED_TRACE(screen.height);
-        UIScreen::configureMainScreen(screen, 2);
+    const struct {
+        CGSize screen;
+        bool turned;
+    } cases[] = {
+        {CGSizeMake(320, 480), false}, {CGSizeMake(375, 470), false}, {CGSizeMake(480, 320), false},
+        {CGSizeMake(667, 375), false}, {CGSizeMake(480, 320), true},  {CGSizeMake(667, 375), true},
+    };
+    const auto application = UIApplication::sharedApplication();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.screen.width)) + "x" +
+                     std::to_string(int(c.screen.height)) + (c.turned ? " turned" : ""));
+        UIScreen::configureMainScreen(
+            c.turned ? CGSizeMake(c.screen.height, c.screen.width) : c.screen, 2);
         show();
+        if (c.turned) {
+            application->rotateToInterfaceOrientation(UIInterfaceOrientation::LandscapeLeft);
+        }
+        ASSERT_EQ(UIScreen::mainScreen()->bounds().size, c.screen);
         const auto all = buttons();
         const auto labels = captions();
         ASSERT_EQ(all.size(), 3u);
         ASSERT_EQ(labels.size(), 3u);
-        EXPECT_GE(all[0]->frame().origin.y, 20);
-        EXPECT_LE(CGRectGetMaxY(all[2]->frame()), screen.height - 50);
-        EXPECT_LE(CGRectGetMaxY(labels[2]->frame()), screen.height - 50);
-        // The rows keep their spacing, each caption under its button.
+        std::vector<CGRect> placed;
         for (size_t i = 0; i < 3; ++i) {
-            EXPECT_NEAR(all[i]->frame().origin.y - all[0]->frame().origin.y, 130.0 * double(i),
-                        1e-9);
-            EXPECT_NEAR(labels[i]->frame().origin.y, CGRectGetMaxY(all[i]->frame()), 1e-9);
+            SCOPED_TRACE(labels[i]->text());
+            const CGRect button = all[i]->frame();
+            const CGRect caption = labels[i]->frame();
+            EXPECT_EQ(button.size, CGSizeMake(100, 100));
+            EXPECT_NEAR(caption.origin.y, CGRectGetMaxY(button), 1e-9);
+            EXPECT_NEAR(CGRectGetMidX(caption), CGRectGetMidX(button), 1e-9);
+            EXPECT_EQ(caption.size.height, 30);
+            for (const CGRect frame : {button, caption}) {
+                EXPECT_GE(frame.origin.y, 20);
+                EXPECT_LE(CGRectGetMaxY(frame), c.screen.height - 50);
+                EXPECT_GE(frame.origin.x, 0);
+                EXPECT_LE(CGRectGetMaxX(frame), c.screen.width);
+                // Side by side, captions meet edge to edge (to a rounding error).
+                for (const CGRect other : placed) {
+                    EXPECT_TRUE(
+                        CGRectIsEmpty(CGRectIntersection(CGRectInset(frame, 1e-9, 1e-9), other)));
+                }
+                placed.push_back(frame);
+            }
         }
+        application->rotateToInterfaceOrientation(UIInterfaceOrientation::Portrait);
     }
+}
+
+// Turned sideways and back, the menu stands as it did at load.
+TEST_F(MainViewControllerTest, TurnedBackUprightTheMenuStandsAsAtLoad) {
+    std::vector<CGRect> atLoad;
+    for (const auto& view : menu->backImageView()->subviews()) {
+        atLoad.push_back(view->frame());
+    }
+    const auto application = UIApplication::sharedApplication();
+    application->rotateToInterfaceOrientation(UIInterfaceOrientation::LandscapeRight);
+    application->rotateToInterfaceOrientation(UIInterfaceOrientation::Portrait);
+    std::vector<CGRect> now;
+    for (const auto& view : menu->backImageView()->subviews()) {
+        now.push_back(view->frame());
+    }
+    EXPECT_EQ(now, atLoad);
 }
 
 TEST_F(MainViewControllerTest, LayoutOnTheDefaultScreen) {
