@@ -40,10 +40,15 @@
 // held, or a view sharing it ended it) fails the page: the client hears a load failure whether
 // the load had finished or not, and a process ended for its memory is named in the log with
 // the page it held. Each page tells the engine its process's id as it is made (through our
-// web-process extension), which the memory budget watches from then on.
+// web-process extension), which the memory budget watches from then on. When the budget ends
+// the network process, every view's page ends the same way (ProcessEnded, each with a line),
+// its own process ended or its page replaced by a blank one in a shared process: what it
+// kept there (its Blobs, its frames' local storage) went with it. The next load works.
 #pragma once
 
 #include "platform/foundation/ThrottledLog.h"
+#include "platform/webkit/UIWebViewDelegate.h"
+#include "platform/webkit/WebKitMemoryBudget.h"
 #include "platform/webkit/WebKitWebProcesses.h"
 #include "platform/webkit/WebViewEngine.h"
 
@@ -133,10 +138,15 @@ private:
 
     // Lets go of the view, its window and its watches (once; main thread).
     void end();
-    // Stops the page for storing past the home's budget (its process ended, or its page
-    // replaced by a blank one when other views share the process): the client hears the
-    // page ended and failed.
+    // Stops the page for storing past the home's budget (see endPage).
     void stopForStorageBudget();
+    // Ends the page (its process ended, or its page replaced by a blank one when other views
+    // share the process): the client hears the page ended for `reason` and its load failed
+    // with `errorCode`.
+    void endPage(UIWebViewPageEnd reason, long errorCode);
+    // Ends every view's page, each with a line, when the memory budget has ended the network
+    // process they went through: what they kept there is gone.
+    static void endPagesOfNetworkProcess(const WebKitMemoryBudget::Ending& ending);
     // Tells the client of a change.
     void setResponsive(bool responsive);
     void startProbing();
