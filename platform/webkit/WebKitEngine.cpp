@@ -581,6 +581,7 @@ void WebKitEngine::afterArrivedAnswers(std::function<void()> then) {
 
 void WebKitEngine::startLoad(std::function<void()> load) {
     stopWaitingLoad();
+    committed_ = false;
     blanking_ = false;
     stoppedForStorage_ = false;
     // A shared process is not this engine's to count.
@@ -762,6 +763,12 @@ void WebKitEngine::loadChanged(WebKitWebView* view, int event, WebKitEngine* eng
         engine->responsive_ = true;
         engine->startProbing();
         engine->client_.engineDidStartLoad(uri ? uri : "");
+    } else if (event == WEBKIT_LOAD_COMMITTED) {
+        // Silence WebKit told of while the page was starting was not taken: it counts now.
+        if (!std::exchange(engine->committed_, true) &&
+            !webkit_web_view_get_is_web_process_responsive(view)) {
+            responsivenessChanged(view, nullptr, engine);
+        }
     } else if (event == WEBKIT_LOAD_FINISHED && !engine->loadFailed_ && uri &&
                uri == std::string_view(kBlankPage) && engine->askedURL_ != kBlankPage) {
         // The page asked for never committed (a port the engine will not connect to): the
@@ -923,6 +930,12 @@ int WebKitEngine::confirmSilence(void* data) {
 }
 
 void WebKitEngine::setResponsive(bool responsive) {
+    // Until the client's load has committed a page, the process may be starting on a loaded
+    // machine or waiting on a slow server: that stage is bounded by the client's deadline for
+    // the load, and the process is not taken for one spinning in a script.
+    if (!responsive && !committed_) {
+        return;
+    }
     if (responsive_ != responsive) {
         responsive_ = responsive;
         client_.engineResponsivenessDidChange(responsive);

@@ -24,10 +24,12 @@
 // Whether the page's process answers goes to the client, which may end the process: WebKit
 // tells when its own watch finds it not answering, and from the first load on the engine
 // also asks the page for a trivial script every couple of seconds of real time, since
-// WebKit watches only while it waits for certain answers. An engine that goes ends its
-// page's process at once rather than wait for the page to close (or, silent, never close),
-// unless another view shares it: ending it would end their pages too, and their own
-// watches decide.
+// WebKit watches only while it waits for certain answers. Silence is told only once a load
+// of the client's has committed a page: before that the process may be starting on a loaded
+// machine, or the server slow, and the client's deadline for the load bounds that stage.
+// An engine that goes ends its page's process at once rather than wait for the page to close
+// (or, silent, never close), unless another view shares it: ending it would end their pages
+// too, and their own watches decide.
 //
 // WebKit cannot end a process that is still starting: let go of, it runs on through its
 // start-up (seconds on a busy machine) before it leaves. Views made and let go faster than
@@ -192,6 +194,9 @@ private:
     ThrottledLog refusedNavigationLog_;
     // Whether the page's process answered as the client was last told.
     bool responsive_ = true;
+    // Whether a page has committed since the client's last load began: its silence is told
+    // only from then on.
+    bool committed_ = false;
     // The real-time timer that asks the page to answer, while it runs; whether the last
     // question was answered.
     unsigned probeSource_ = 0;

@@ -978,6 +978,61 @@ TEST(WebKitEngineProcessTest, ProcessesOfSharedViewsAreNotCountedWithAnotherView
     EXPECT_TRUE(loaded(*next.value()));
 }
 
+// Sends `signal` to every web process of the program.
+void signalWebProcesses(int signal) {
+    for (const auto& process : WebKitWebProcesses::running()) {
+        kill(process.pid, signal);
+    }
+}
+
+// A page still starting (its process slow to start on a loaded machine, its server slow to
+// answer) is bounded by its load's deadline, not found silent as one spinning in a script:
+// while every web process stops answering, the page of a view beside it is found silent, then
+// again after it answered (by which time the engine has asked the starting page twice), and
+// the starting page is not. Once its load has committed, its silence is told.
+TEST(WebKitEngineWatchTest, APageIsFoundSilentOnlyOnceItsLoadHasCommitted) {
+    TaskEnvironment environment;
+    std::atomic<bool> asked = false;
+    LoopbackServer server;
+    server.server().Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
+        asked = true;
+        server.hold();
+        response.set_content("<title>slow</title>", "text/html");
+    });
+    ASSERT_TRUE(server.start());
+    RecordingEngineClient besideClient;
+    auto besideMade = WebKitEngine::make(besideClient, "");
+    ASSERT_FALSE(besideMade.hasError());
+    auto beside = std::move(besideMade).value();
+    beside->loadHTMLStringBaseURL("<title>page</title>", kBase);
+    ASSERT_TRUE(turnMainContextUntil([&] { return besideClient.heard("finish"); }));
+    RecordingEngineClient client;
+    auto made = WebKitEngine::make(client, "");
+    ASSERT_FALSE(made.hasError());
+    auto engine = std::move(made).value();
+    engine->loadRequest(*NSURLRequest::requestWithURL(NSURL::URLWithString(server.url("/slow"))));
+    ASSERT_TRUE(turnMainContextUntil([&] { return asked && client.heard("start"); }));
+
+    const auto besideLast = [&](const std::string& line) {
+        return !besideClient.log.empty() && besideClient.log.back() == line;
+    };
+    signalWebProcesses(SIGSTOP);
+    ASSERT_TRUE(turnMainContextUntil([&] { return besideLast("silent"); }));
+    signalWebProcesses(SIGCONT);
+    ASSERT_TRUE(turnMainContextUntil([&] { return besideLast("answers"); }));
+    signalWebProcesses(SIGSTOP);
+    ASSERT_TRUE(turnMainContextUntil([&] { return besideLast("silent"); }));
+    signalWebProcesses(SIGCONT);
+    server.release();
+    ASSERT_TRUE(turnMainContextUntil([&] { return client.heard("finish"); }));
+    EXPECT_THAT(client.log, ElementsAre("start", "finish"));
+
+    signalWebProcesses(SIGSTOP);
+    const bool heard = turnMainContextUntil([&] { return client.heard("silent"); });
+    signalWebProcesses(SIGCONT);
+    EXPECT_TRUE(heard);
+}
+
 // Our own work may keep the main context busy for seconds (a long mediation list making
 // and letting go of views): the page's answers wait meanwhile, and the page is not found
 // silent for it. Once the work is done, the page answers as before.
