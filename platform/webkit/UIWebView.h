@@ -32,7 +32,9 @@
 //   tell of nothing, has its process ended: the delegate hears that the page went
 //   (ProcessEnded), then of a failure (NSURLErrorTimedOut), whether the load had finished or
 //   not; the view shows no page until the next load, and the log tells of it once. Each new load is
-//   watched afresh: a page is never ended for the silence of the one before it. A page whose
+//   watched afresh: a page is never ended for the silence of the one before it, and a load of
+//   ours is watched only once it has committed a page (until then its process may be starting
+//   on a loaded machine, or its server slow: whoever loads it bounds that stage). A page whose
 //   process ended otherwise (it crashed, was ended for the memory it held, or a view sharing it
 //   ended it) fails the same way, with NSURLErrorUnknown, and the view shows no page until the next
 //   load.

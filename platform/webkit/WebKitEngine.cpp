@@ -286,6 +286,7 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client, const std::string& share
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show_all(window_);
     liveEngines().push_back(this);
+    WebKitMemoryBudget::setNetworkProcessEndHandler(&WebKitEngine::endPagesOfNetworkProcess);
 }
 
 WebKitEngine::~WebKitEngine() {
@@ -512,6 +513,10 @@ void WebKitEngine::stopForStorageBudget() {
     if (std::exchange(stoppedForStorage_, true)) {
         return;
     }
+    endPage(UIWebViewPageEnd::StorageBound, NSURLErrorDataLengthExceedsMaximum);
+}
+
+void WebKitEngine::endPage(UIWebViewPageEnd reason, long errorCode) {
     const char* uri = webkit_web_view_get_uri(view_);
     const std::string url = uri ? uri : "";
     auto alive = alive_;
@@ -527,10 +532,38 @@ void WebKitEngine::stopForStorageBudget() {
         terminateWebProcess();
     }
     if (*alive) {
-        client_.enginePageDidEnd(UIWebViewPageEnd::StorageBound);
+        client_.enginePageDidEnd(reason);
     }
     if (*alive) {
-        client_.engineDidFailLoad(NSURLErrorWithCode(NSURLErrorDataLengthExceedsMaximum, url));
+        client_.engineDidFailLoad(NSURLErrorWithCode(errorCode, url));
+    }
+}
+
+void WebKitEngine::endPagesOfNetworkProcess(const WebKitMemoryBudget::Ending& ending) {
+    // Ending a page may let go of other engines (its client's): each is looked at only while
+    // it lives.
+    std::vector<std::pair<WebKitEngine*, std::shared_ptr<bool>>> engines;
+    for (WebKitEngine* engine : liveEngines()) {
+        engines.emplace_back(engine, engine->alive_);
+    }
+    for (const auto& [engine, alive] : engines) {
+        // A view that shows no page (none loaded yet, or its page ended and failed already)
+        // has nothing of it to lose.
+        const char* uri = *alive ? webkit_web_view_get_uri(engine->view_) : nullptr;
+        if (!uri || engine->blanking_ || engine->loadFailed_) {
+            continue;
+        }
+        if (ending.bound == WebKitMemoryBudget::Bound::Total) {
+            NSLog("WebKitEngine: the page %@ went with the network process, ended as the largest "
+                  "when the web engine's processes together held %u MiB of %u",
+                  NSLogExcerpt(uri), ending.heldMB, ending.limitMB);
+        } else {
+            NSLog("WebKitEngine: the page %@ went with the network process, ended for the %u MiB "
+                  "it held of %u",
+                  NSLogExcerpt(uri), ending.heldMB, ending.limitMB);
+        }
+        // Which page filled it is not known: none is taken as past the bound.
+        engine->endPage(UIWebViewPageEnd::ProcessEnded, NSURLErrorUnknown);
     }
 }
 
@@ -548,6 +581,7 @@ void WebKitEngine::afterArrivedAnswers(std::function<void()> then) {
 
 void WebKitEngine::startLoad(std::function<void()> load) {
     stopWaitingLoad();
+    committed_ = false;
     blanking_ = false;
     stoppedForStorage_ = false;
     // A shared process is not this engine's to count.
@@ -729,6 +763,12 @@ void WebKitEngine::loadChanged(WebKitWebView* view, int event, WebKitEngine* eng
         engine->responsive_ = true;
         engine->startProbing();
         engine->client_.engineDidStartLoad(uri ? uri : "");
+    } else if (event == WEBKIT_LOAD_COMMITTED) {
+        // Silence WebKit told of while the page was starting was not taken: it counts now.
+        if (!std::exchange(engine->committed_, true) &&
+            !webkit_web_view_get_is_web_process_responsive(view)) {
+            responsivenessChanged(view, nullptr, engine);
+        }
     } else if (event == WEBKIT_LOAD_FINISHED && !engine->loadFailed_ && uri &&
                uri == std::string_view(kBlankPage) && engine->askedURL_ != kBlankPage) {
         // The page asked for never committed (a port the engine will not connect to): the
@@ -799,7 +839,7 @@ void WebKitEngine::webProcessTerminated(WebKitWebView* view, int reason, WebKitE
               NSLogExcerpt(uri));
     } else if (ending && ending->bound == WebKitMemoryBudget::Bound::Total) {
         NSLog("WebKitEngine: the page %@ was ended with its process, the largest when the web "
-              "processes together held %u MiB of %u",
+              "engine's processes together held %u MiB of %u",
               NSLogExcerpt(uri), ending->heldMB, ending->limitMB);
     } else if (memoryBound) {
         NSLog("WebKitEngine: the page %@ held more memory than a web process may; its process "
@@ -890,6 +930,12 @@ int WebKitEngine::confirmSilence(void* data) {
 }
 
 void WebKitEngine::setResponsive(bool responsive) {
+    // Until the client's load has committed a page, the process may be starting on a loaded
+    // machine or waiting on a slow server: that stage is bounded by the client's deadline for
+    // the load, and the process is not taken for one spinning in a script.
+    if (!responsive && !committed_) {
+        return;
+    }
     if (responsive_ != responsive) {
         responsive_ = responsive;
         client_.engineResponsivenessDidChange(responsive);

@@ -24,10 +24,12 @@
 // Whether the page's process answers goes to the client, which may end the process: WebKit
 // tells when its own watch finds it not answering, and from the first load on the engine
 // also asks the page for a trivial script every couple of seconds of real time, since
-// WebKit watches only while it waits for certain answers. An engine that goes ends its
-// page's process at once rather than wait for the page to close (or, silent, never close),
-// unless another view shares it: ending it would end their pages too, and their own
-// watches decide.
+// WebKit watches only while it waits for certain answers. Silence is told only once a load
+// of the client's has committed a page: before that the process may be starting on a loaded
+// machine, or the server slow, and the client's deadline for the load bounds that stage.
+// An engine that goes ends its page's process at once rather than wait for the page to close
+// (or, silent, never close), unless another view shares it: ending it would end their pages
+// too, and their own watches decide.
 //
 // WebKit cannot end a process that is still starting: let go of, it runs on through its
 // start-up (seconds on a busy machine) before it leaves. Views made and let go faster than
@@ -40,10 +42,15 @@
 // held, or a view sharing it ended it) fails the page: the client hears a load failure whether
 // the load had finished or not, and a process ended for its memory is named in the log with
 // the page it held. Each page tells the engine its process's id as it is made (through our
-// web-process extension), which the memory budget watches from then on.
+// web-process extension), which the memory budget watches from then on. When the budget ends
+// the network process, every view's page ends the same way (ProcessEnded, each with a line),
+// its own process ended or its page replaced by a blank one in a shared process: what it
+// kept there (its Blobs, its frames' local storage) went with it. The next load works.
 #pragma once
 
 #include "platform/foundation/ThrottledLog.h"
+#include "platform/webkit/UIWebViewDelegate.h"
+#include "platform/webkit/WebKitMemoryBudget.h"
 #include "platform/webkit/WebKitWebProcesses.h"
 #include "platform/webkit/WebViewEngine.h"
 
@@ -133,10 +140,15 @@ private:
 
     // Lets go of the view, its window and its watches (once; main thread).
     void end();
-    // Stops the page for storing past the home's budget (its process ended, or its page
-    // replaced by a blank one when other views share the process): the client hears the
-    // page ended and failed.
+    // Stops the page for storing past the home's budget (see endPage).
     void stopForStorageBudget();
+    // Ends the page (its process ended, or its page replaced by a blank one when other views
+    // share the process): the client hears the page ended for `reason` and its load failed
+    // with `errorCode`.
+    void endPage(UIWebViewPageEnd reason, long errorCode);
+    // Ends every view's page, each with a line, when the memory budget has ended the network
+    // process they went through: what they kept there is gone.
+    static void endPagesOfNetworkProcess(const WebKitMemoryBudget::Ending& ending);
     // Tells the client of a change.
     void setResponsive(bool responsive);
     void startProbing();
@@ -182,6 +194,9 @@ private:
     ThrottledLog refusedNavigationLog_;
     // Whether the page's process answered as the client was last told.
     bool responsive_ = true;
+    // Whether a page has committed since the client's last load began: its silence is told
+    // only from then on.
+    bool committed_ = false;
     // The real-time timer that asks the page to answer, while it runs; whether the last
     // question was answered.
     unsigned probeSource_ = 0;

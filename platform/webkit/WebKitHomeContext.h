@@ -9,11 +9,11 @@
 // IndexedDB Blob record, so WebKitStorageBudget holds the whole to a budget of ours. The
 // HTTP cache is kept to WebKit's moderate size (20 to 75 MiB, by the volume's free space)
 // rather than a browser's (up to 1 GiB). And what pages hold in memory is bounded: a web
-// process past kProcessMemoryLimitMB is ended by WebKitMemoryBudget (which also holds the web
-// processes together to a total), the network process (which keeps the pages' Blobs) by
-// WebKit. A web process's pages fail (the engine tells of it) while the program and the views
-// of other processes go on; WebKit starts another network process for the next loads, and
-// those under way fail. Main thread.
+// process or the network process (which keeps the pages' Blobs) past kProcessMemoryLimitMB
+// is ended by WebKitMemoryBudget, which also holds them together to a total. A web process's
+// pages fail (the engine tells of it) while the program and the views of other processes go
+// on; with the network process every view's page fails, and WebKit starts another network
+// process for the next loads. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +41,8 @@ public:
     // or Blobs without end is stopped here instead of at the machine's memory. WebKit
     // measures every kMemoryCheckSeconds (a measure it refreshes once a second, however
     // often it looks), so a process may pass the limit by what its page allocates in that
-    // time: the network process is left to it, while WebKitMemoryBudget reads the web
-    // processes often enough that none is seen at half again the limit.
+    // time: WebKitMemoryBudget reads the processes often enough that none is seen at half
+    // again the limit, and WebKit's own check stays as a second bound.
     static constexpr unsigned kProcessMemoryLimitMB = 512;
     static constexpr double kMemoryCheckSeconds = 1;
     // The limit given to the contexts of homes entered from now on, to the network

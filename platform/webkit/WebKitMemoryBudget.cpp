@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <glib.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/eventfd.h>
@@ -49,6 +50,9 @@ struct MemoryBudgetState {
     // Main thread only.
     std::jthread thread;
     bool ended = false;
+    std::function<void(const WebKitMemoryBudget::Ending&)> networkProcessEndHandler;
+    // Counts the resets: an end told after one is of a former test's process.
+    std::atomic<unsigned> generation = 0;
 };
 
 MemoryBudgetState& memoryBudget() {
@@ -124,6 +128,28 @@ std::optional<unsigned> ownMemoryMB(const WatchedProcess& watched) {
     return heldMBInCounts(text);
 }
 
+// Tells the main thread's handler that the network process was ended, through an idle
+// source of the main context (never g_main_context_invoke, which would run it on this
+// thread whenever the main thread is between two turns of its loop).
+void tellNetworkProcessEnded(const WebKitMemoryBudget::Ending& ending) {
+    struct Told {
+        WebKitMemoryBudget::Ending ending;
+        unsigned generation = 0;
+    };
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            const auto* told = static_cast<Told*>(data);
+            MemoryBudgetState& shared = memoryBudget();
+            if (told->generation == shared.generation && shared.networkProcessEndHandler) {
+                shared.networkProcessEndHandler(told->ending);
+            }
+            return G_SOURCE_REMOVE;
+        },
+        new Told{ending, memoryBudget().generation},
+        [](gpointer data) { delete static_cast<Told*>(data); });
+}
+
 // Notes why, then kills: the engines hear of the end only after it is noted.
 void endForMemory(WatchedProcess& watched, WebKitMemoryBudget::Ending ending) {
     memoryBudget().endings.withLock([&](auto& endings) {
@@ -134,6 +160,9 @@ void endForMemory(WatchedProcess& watched, WebKitMemoryBudget::Ending ending) {
     });
     syscall(SYS_pidfd_send_signal, watched.handle, SIGKILL, nullptr, 0);
     watched.ended = true;
+    if (watched.process.kind == WebKitWebProcesses::Kind::Network) {
+        tellNetworkProcessEnded(ending);
+    }
 }
 
 // Reads every process, ends those past a bound, and says how long the next reading may wait.
@@ -226,7 +255,8 @@ void watchProcesses(const std::stop_token& stop) {
             addProcess(watching, process);
         }
         if (std::chrono::steady_clock::now() >= listRead) {
-            for (const WebKitWebProcesses::Process& process : WebKitWebProcesses::running()) {
+            for (const WebKitWebProcesses::Process& process :
+                 WebKitWebProcesses::runningWithNetworkProcess()) {
                 addProcess(watching, process);
             }
             listRead = std::chrono::steady_clock::now() +
@@ -276,6 +306,11 @@ std::optional<WebKitWebProcesses::Process> WebKitMemoryBudget::noteWebProcess(pi
     return process;
 }
 
+void WebKitMemoryBudget::setNetworkProcessEndHandler(std::function<void(const Ending&)> handler) {
+    CHECK_ON_MAIN_THREAD();
+    memoryBudget().networkProcessEndHandler = std::move(handler);
+}
+
 std::optional<WebKitMemoryBudget::Ending>
 WebKitMemoryBudget::endingOf(const WebKitWebProcesses::Process& process) {
     return memoryBudget().endings.withLock([&](const auto& endings) -> std::optional<Ending> {
@@ -321,6 +356,7 @@ void WebKitMemoryBudget::resetForTesting() {
     shared.endings.store({});
     shared.totalLimitMB = kTotalMemoryMB;
     shared.ended = false;
+    ++shared.generation;
 }
 
 void WebKitMemoryBudget::end() {

@@ -1,30 +1,34 @@
-// The bound on what the web processes hold in memory, read by a thread of its own from the
-// kernel's counts (nothing of a page is walked, nothing runs on the main thread). WebKit
-// ends a process past its context's limit only at its own check, once a second, and with a
-// measure it refreshes once a second however often it is asked to look: a page allocating
-// at full speed (near 2 GB a second) is a gigabyte past the limit by then. So each web
-// process is read here often enough that none is seen at half again its limit: every
-// kSlowestReadMilliseconds while all are far from the bounds, more often as one comes
-// near, down to kFastestReadMilliseconds (each page is taken to allocate
-// kFastestGrowthMBPerSecond at most, all of them at once). What counts is a process's own memory,
-// its resident anonymous pages (those of the libraries it shares with other processes left out), as
-// WebKit's own limit counts it.
+// The bound on what the web engine's processes hold in memory (the web processes and the
+// network process every page shares), read by a thread of its own from the kernel's counts
+// (nothing of a page is walked, nothing runs on the main thread). WebKit ends a process past
+// its context's limit only at its own check, once a second, and with a measure it refreshes
+// once a second however often it is asked to look: a page allocating at full speed (near
+// 2 GB a second) is a gigabyte past the limit by then. So each process is read here often
+// enough that none is seen at half again its limit: every kSlowestReadMilliseconds while all
+// are far from the bounds, more often as one comes near, down to kFastestReadMilliseconds
+// (each is taken to allocate kFastestGrowthMBPerSecond at most, all of them at once). What
+// counts is a process's own memory, its resident anonymous pages (those of the libraries it
+// shares with other processes left out), as WebKit's own limit counts it.
 //
-// - A web process past the per-process limit (WebKitHomeContext::kProcessMemoryLimitMB) is
+// - A process past the per-process limit (WebKitHomeContext::kProcessMemoryLimitMB) is
 //   ended.
-// - Past kTotalMemoryMB for the web processes together, the one holding the most is ended
-//   (an ad page that grew: the program's own pages hold a few tens of MiB), then the next,
+// - Past kTotalMemoryMB for the processes together, the one holding the most is ended (an
+//   ad page that grew: the program's own pages hold a few tens of MiB), then the next,
 //   until the rest fit.
 // A process is killed from the thread through a handle on the process itself (a later
 // process given its pid cannot be hit) and noted first, so that the engines whose pages it
-// held tell their clients the pages ended for their memory. The network process, which
-// keeps the pages' Blobs, is left to WebKit's own check: killed from outside, it left a
-// page's next load hanging now and then. The thread starts with the first web process
-// told of and ends with the web views at the program's end.
+// held tell their clients the pages ended for their memory. The network process keeps what
+// pages put there (their Blobs, their third-party frames' local storage) and carries every
+// page's loads: ended, each page that used it has lost part of itself, and the handler set
+// with setNetworkProcessEndHandler ends them; WebKit starts another network process for the
+// next loads. The web processes are found as they tell of themselves, and with the network
+// process in the kernel's list of this process's children. The thread starts with the
+// first web process told of and ends with the web views at the program's end.
 #pragma once
 
 #include "platform/webkit/WebKitWebProcesses.h"
 
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 
@@ -53,6 +57,9 @@ public:
     // The web process `pid`, as it told of itself: watched from now on (the thread starts
     // with the first). None when it is not one of our web processes that runs.
     static std::optional<WebKitWebProcesses::Process> noteWebProcess(pid_t pid);
+    // Told on the main thread of each network process the budget ended, and why (the
+    // latest handler set; an end the budget no longer awaits, after a reset, is not told).
+    static void setNetworkProcessEndHandler(std::function<void(const Ending&)> handler);
     // Why the budget ended `process`, when it did; any thread. Kept for the last
     // kRememberedEndings processes it ended.
     static std::optional<Ending> endingOf(const WebKitWebProcesses::Process& process);

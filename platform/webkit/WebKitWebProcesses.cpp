@@ -74,6 +74,10 @@ bool isWebProcess(std::string_view command) {
     return command == kWebProcessCommand;
 }
 
+bool isWebOrNetworkProcess(std::string_view command) {
+    return command == kWebProcessCommand || command == kNetworkProcessCommand;
+}
+
 // The child `pid` as a running process of ours whose command `accepts` takes, read from its
 // stat line: "PID (COMMAND) STATE PPID ..." with the start time its 22nd field (the command
 // may hold blanks and brackets, so the fields are counted from its closing bracket).
@@ -86,8 +90,11 @@ std::optional<WebKitWebProcesses::Process> runningChild(pid_t pid, std::string& 
     const std::string_view stat = buffer;
     const size_t open = stat.find('(');
     const size_t close = stat.rfind(')');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open ||
-        !accepts(stat.substr(open + 1, close - open - 1))) {
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
+        return std::nullopt;
+    }
+    const std::string_view command = stat.substr(open + 1, close - open - 1);
+    if (!accepts(command)) {
         return std::nullopt;
     }
     size_t at = close + 1;
@@ -101,7 +108,10 @@ std::optional<WebKitWebProcesses::Process> runningChild(pid_t pid, std::string& 
     if (!startTime || !parent || *parent != getpid() || state == "Z" || state == "X") {
         return std::nullopt;
     }
-    return WebKitWebProcesses::Process{pid, *startTime};
+    return WebKitWebProcesses::Process{pid, *startTime,
+                                       command == kNetworkProcessCommand
+                                           ? WebKitWebProcesses::Kind::Network
+                                           : WebKitWebProcesses::Kind::Web};
 }
 
 // The running children whose command `accepts` takes: each thread lists the children it
@@ -146,6 +156,10 @@ std::vector<WebKitWebProcesses::Process> WebKitWebProcesses::running() {
     return runningChildren(&isWebProcess);
 }
 
+std::vector<WebKitWebProcesses::Process> WebKitWebProcesses::runningWithNetworkProcess() {
+    return runningChildren(&isWebOrNetworkProcess);
+}
+
 std::optional<WebKitWebProcesses::Process> WebKitWebProcesses::runningWebProcess(pid_t pid) {
     std::string stat;
     return runningChild(pid, stat, &isWebProcess);
@@ -180,7 +194,7 @@ void WebKitWebProcesses::endAll() {
         }
     }
     std::vector<Process> left = runningChildren([&threadNames](std::string_view command) {
-        return isWebProcess(command) || command == kNetworkProcessCommand ||
+        return isWebOrNetworkProcess(command) ||
                std::find(threadNames.begin(), threadNames.end(), command) != threadNames.end();
     });
     for (const auto& process : left) {

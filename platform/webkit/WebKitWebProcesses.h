@@ -1,6 +1,7 @@
-// The web processes WebKit starts, as the kernel lists this process's children: which of
-// them a load started, and whether those still run once their views have gone (WebKit
-// tells neither). Any thread: each call reads the kernel's lists afresh and keeps nothing.
+// The web processes WebKit starts, and its network process, as the kernel lists this
+// process's children: which of them a load started, and whether those still run once their
+// views have gone (WebKit tells neither). Any thread: each call reads the kernel's lists
+// afresh and keeps nothing.
 #pragma once
 
 #include <sys/types.h>
@@ -10,17 +11,23 @@
 
 class WebKitWebProcesses {
 public:
+    // A web process, or the network process every page's loads, Blobs and third-party
+    // frames' local storage go through.
+    enum class Kind { Web, Network };
     // A child by its pid and its start time (in clock ticks since boot), which tell it apart
     // from a later process given the same pid.
     struct Process {
         pid_t pid = 0;
         unsigned long long startTime = 0;
+        Kind kind = Kind::Web;
         friend bool operator==(const Process&, const Process&) = default;
     };
 
     // The web processes among this process's children that run (ended ones waiting to be
     // reaped left out).
     static std::vector<Process> running();
+    // Those and the network process (two for a moment, as WebKit replaces one that ended).
+    static std::vector<Process> runningWithNetworkProcess();
     // The child `pid` when it is one of them and runs.
     static std::optional<Process> runningWebProcess(pid_t pid);
     // Whether `process` still runs as one of them: a single read, where running() reads a

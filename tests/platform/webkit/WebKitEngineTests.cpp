@@ -44,8 +44,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -670,17 +672,48 @@ TEST_F(BoundedMemoryWebViewTest, PagesOfASharedProcessPastTheLimitHearTheirProce
     ASSERT_NO_FATAL_FAILURE(expectOtherPagesGoOn());
 }
 
-// Blobs behind object URLs are kept by the network process every page shares: it is ended at
-// the same limit, the Blobs going with it, and WebKit starts another for the pages' next
-// loads. The page makes each Blob of one array of its own, so that its own process holds
-// little (a new array for each would hold its process past the limit first).
-TEST_F(BoundedMemoryWebViewTest, BlobsPiledUpBehindObjectURLsGoWithTheirProcess) {
+// Blobs behind object URLs are kept by the network process every page shares: it is read as
+// the web processes are and ended at the same limit, never seen holding half again as much,
+// the Blobs going with it. Every page that went through it ends (which page filled it is not
+// known, so none is taken as past the bound), each with a line; WebKit starts another network
+// process, and both views load their next pages from a server through it. The page makes each
+// Blob of one array of its own, so that its own process holds little (a new array for each
+// would hold its process past the limit first).
+TEST_F(BoundedMemoryWebViewTest, PagesLoseTheirNetworkProcessPastTheLimitAndTheNextLoadsWork) {
+    LoopbackServer server;
+    server.server().Get("/next", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<title>next</title>", "text/html");
+    });
+    ASSERT_TRUE(server.start());
+    CapturedLog log;
+    WebProcessMemorySampler sampler;
     ASSERT_NO_FATAL_FAILURE(hoard("globalThis.a = globalThis.a || new Uint8Array(4 << 20).fill(1);"
                                   " return URL.createObjectURL(new Blob([globalThis.a]));",
                                   4));
-    EXPECT_TRUE(logHas("ask zmsg://lost 5"));
-    EXPECT_THAT(endings->pageEnds, IsEmpty());
-    ASSERT_NO_FATAL_FAILURE(expectOtherPagesGoOn());
+    EXPECT_TRUE(logHas("fail -1"));
+    EXPECT_THAT(endings->pageEnds, ElementsAre(UIWebViewPageEnd::ProcessEnded));
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        return std::find(otherDelegate->log.begin(), otherDelegate->log.end(), "fail -1") !=
+               otherDelegate->log.end();
+    }));
+    EXPECT_LT(sampler.mostOfOneMB(), kMemoryLimitMB * 3 / 2);
+    // Both pages are of the same address.
+    const auto line = AllOf(StartsWith("WebKitEngine: the page \"" + std::string(kBase) +
+                                       "\" went with the network process, ended for the "),
+                            EndsWith(" MiB it held of 96"));
+    EXPECT_THAT(log.lines(), ElementsAre(line, line));
+    for (const auto& viewAndDelegate :
+         {std::pair{webView, delegate}, std::pair{other, otherDelegate}}) {
+        const auto& [view, viewDelegate] = viewAndDelegate;
+        viewDelegate->log.clear();
+        view->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server.url("/next"))));
+        const auto& heard = viewDelegate->log;
+        ASSERT_TRUE(turnMainContextUntil([&heard] {
+            return !heard.empty() && (heard.back() == "finish" || heard.back().starts_with("fail"));
+        }));
+        EXPECT_EQ(viewDelegate->log.back(), "finish");
+        EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.title"), "next");
+    }
 }
 
 // Pages that each hold less than a process may, but together more than every web process
@@ -691,7 +724,15 @@ TEST_F(BoundedMemoryWebViewTest, WebProcessesPastTheirTotalLoseTheLargestUntilTh
     constexpr unsigned kTotalLimitMB = 160;
     constexpr int kPages = 4;
     constexpr int kHeldMiB = 32;
-    WebKitMemoryBudget::setTotalLimitMBForTesting(kTotalLimitMB);
+    // The network processes count in the total too: what they hold as the pages start is added
+    // to it, so that the pages' processes meet the total as the test means.
+    unsigned totalLimitMB = kTotalLimitMB;
+    for (const auto& process : WebKitWebProcesses::runningWithNetworkProcess()) {
+        if (process.kind == WebKitWebProcesses::Kind::Network) {
+            totalLimitMB += WebKitMemoryBudget::heldMB(process.pid).value_or(0);
+        }
+    }
+    WebKitMemoryBudget::setTotalLimitMBForTesting(totalLimitMB);
     auto shared = UIWebView::initWithFrameSharedWebProcess(CGRectMake(0, 0, 200, 100), "own");
     auto sharedDelegate = std::make_shared<RecordingWebViewDelegate>();
     shared->setDelegate(sharedDelegate);
@@ -727,7 +768,7 @@ TEST_F(BoundedMemoryWebViewTest, WebProcessesPastTheirTotalLoseTheLargestUntilTh
             }
             return settledAt &&
                    sampler.samples() > *settledAt + WebProcessMemorySampler::kListEverySamples &&
-                   sampler.togetherNowMB() <= kTotalLimitMB;
+                   sampler.togetherNowMB() <= totalLimitMB;
         },
         60));
     int ended = 0;
@@ -742,12 +783,12 @@ TEST_F(BoundedMemoryWebViewTest, WebProcessesPastTheirTotalLoseTheLargestUntilTh
     EXPECT_GE(ended, 1);
     EXPECT_LT(ended, kPages);
     EXPECT_LT(sampler.mostOfOneMB(), kMemoryLimitMB);
-    EXPECT_LT(sampler.mostTogetherMB(), kTotalLimitMB * 3 / 2);
+    EXPECT_LT(sampler.mostTogetherMB(), totalLimitMB * 3 / 2);
     EXPECT_THAT(log.lines(), ::testing::SizeIs(ended));
     EXPECT_THAT(log.lines(),
                 ::testing::Each(StartsWith("WebKitEngine: the page \"" + std::string(kBase) +
                                            "\" was ended with its process, the largest when "
-                                           "the web processes together held")));
+                                           "the web engine's processes together held")));
     EXPECT_EQ(shared->stringByEvaluatingJavaScriptFromString("document.title"), "own");
     EXPECT_THAT(sharedDelegate->log, Not(Contains("fail -1")));
     ASSERT_NO_FATAL_FAILURE(expectOtherPagesGoOn());
@@ -935,6 +976,61 @@ TEST(WebKitEngineProcessTest, ProcessesOfSharedViewsAreNotCountedWithAnotherView
     auto next = WebKitEngine::make(client, "");
     ASSERT_FALSE(next.hasError());
     EXPECT_TRUE(loaded(*next.value()));
+}
+
+// Sends `signal` to every web process of the program.
+void signalWebProcesses(int signal) {
+    for (const auto& process : WebKitWebProcesses::running()) {
+        kill(process.pid, signal);
+    }
+}
+
+// A page still starting (its process slow to start on a loaded machine, its server slow to
+// answer) is bounded by its load's deadline, not found silent as one spinning in a script:
+// while every web process stops answering, the page of a view beside it is found silent, then
+// again after it answered (by which time the engine has asked the starting page twice), and
+// the starting page is not. Once its load has committed, its silence is told.
+TEST(WebKitEngineWatchTest, APageIsFoundSilentOnlyOnceItsLoadHasCommitted) {
+    TaskEnvironment environment;
+    std::atomic<bool> asked = false;
+    LoopbackServer server;
+    server.server().Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
+        asked = true;
+        server.hold();
+        response.set_content("<title>slow</title>", "text/html");
+    });
+    ASSERT_TRUE(server.start());
+    RecordingEngineClient besideClient;
+    auto besideMade = WebKitEngine::make(besideClient, "");
+    ASSERT_FALSE(besideMade.hasError());
+    auto beside = std::move(besideMade).value();
+    beside->loadHTMLStringBaseURL("<title>page</title>", kBase);
+    ASSERT_TRUE(turnMainContextUntil([&] { return besideClient.heard("finish"); }));
+    RecordingEngineClient client;
+    auto made = WebKitEngine::make(client, "");
+    ASSERT_FALSE(made.hasError());
+    auto engine = std::move(made).value();
+    engine->loadRequest(*NSURLRequest::requestWithURL(NSURL::URLWithString(server.url("/slow"))));
+    ASSERT_TRUE(turnMainContextUntil([&] { return asked && client.heard("start"); }));
+
+    const auto besideLast = [&](const std::string& line) {
+        return !besideClient.log.empty() && besideClient.log.back() == line;
+    };
+    signalWebProcesses(SIGSTOP);
+    ASSERT_TRUE(turnMainContextUntil([&] { return besideLast("silent"); }));
+    signalWebProcesses(SIGCONT);
+    ASSERT_TRUE(turnMainContextUntil([&] { return besideLast("answers"); }));
+    signalWebProcesses(SIGSTOP);
+    ASSERT_TRUE(turnMainContextUntil([&] { return besideLast("silent"); }));
+    signalWebProcesses(SIGCONT);
+    server.release();
+    ASSERT_TRUE(turnMainContextUntil([&] { return client.heard("finish"); }));
+    EXPECT_THAT(client.log, ElementsAre("start", "finish"));
+
+    signalWebProcesses(SIGSTOP);
+    const bool heard = turnMainContextUntil([&] { return client.heard("silent"); });
+    signalWebProcesses(SIGCONT);
+    EXPECT_TRUE(heard);
 }
 
 // Our own work may keep the main context busy for seconds (a long mediation list making

@@ -18,7 +18,7 @@ WebProcessMemorySampler::WebProcessMemorySampler()
           for (unsigned sample = 0; !stop.stop_requested(); ++sample) {
               // The list costs a read for each thread of this process: taken every so often.
               if (sample % kListEverySamples == 0) {
-                  processes = WebKitWebProcesses::running();
+                  processes = WebKitWebProcesses::runningWithNetworkProcess();
               }
               unsigned together = 0;
               std::map<pid_t, unsigned> held;

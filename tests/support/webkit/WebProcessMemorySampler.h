@@ -1,7 +1,8 @@
-// What this program's web processes hold while a test runs, read by a thread of the test's
-// own every kIntervalMilliseconds as the memory budget reads it: the most each process was
-// seen holding, and the most they were seen holding together. A measurement beside the
-// test, not a wait: the test still waits on the engine's answers for the bound to act.
+// What this program's web processes and its network process hold while a test runs, read
+// by a thread of the test's own every kIntervalMilliseconds as the memory budget reads it:
+// the most each process was seen holding, and the most they were seen holding together. A
+// measurement beside the test, not a wait: the test still waits on the engine's answers for
+// the bound to act.
 #pragma once
 
 #include "platform/base/Locked.h"
