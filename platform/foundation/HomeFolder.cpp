@@ -38,32 +38,63 @@ bool removeTreeAt(int folder, const char* name) {
     return ::unlinkat(folder, name, AT_REMOVEDIR) == 0 && removed;
 }
 
+// Makes `name` in `folder` a folder: made when missing, a link in its place removed first
+// (never what it leads to); anything else is left as it is.
+bool makeFolderAt(int folder, const char* name) {
+    struct stat status {};
+    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISLNK(status.st_mode) || ::unlinkat(folder, name, 0) != 0) {
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    return ::mkdirat(folder, name, 0777) == 0 || errno == EEXIST;
+}
+
 } // namespace
 
-HomeFolder::HomeFolder(const std::string& path) {
+HomeFolder::HomeFolder(const std::string& path) : fd_(openFromHome(path, false)) {}
+
+bool HomeFolder::makeFolders(const std::string& path) {
+    const int fd = openFromHome(path, true);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return fd >= 0;
+}
+
+int HomeFolder::openFromHome(const std::string& path, bool make) {
     const std::string home = NSHomeDirectory();
     std::filesystem::path relative(path);
     if (relative.is_absolute()) {
         relative = relative.lexically_relative(home);
         if (relative.empty() || *relative.begin() == "..") {
-            return;
+            return -1;
         }
     }
-    fd_ = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (const auto& part : relative) {
-        if (fd_ < 0) {
-            return;
+        if (fd < 0) {
+            return -1;
         }
         if (part.empty() || part == ".") {
             continue;
         }
         // ".." would climb out of the home; a link is refused by O_NOFOLLOW.
-        const int next = part == ".." ? -1
-                                      : ::openat(fd_, part.c_str(),
-                                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        ::close(fd_);
-        fd_ = next;
+        const auto openPart = [&] {
+            return part == ".." ? -1
+                                : ::openat(fd, part.c_str(),
+                                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        };
+        int next = openPart();
+        if (next < 0 && make && part != ".." && makeFolderAt(fd, part.c_str())) {
+            next = openPart();
+        }
+        ::close(fd);
+        fd = next;
     }
+    return fd;
 }
 
 HomeFolder::~HomeFolder() {

@@ -40,8 +40,15 @@ public:
     // The regular file at `path` (under the home) removed through its folder; false when
     // it was not.
     static bool removeRegularFileAt(const std::string& path);
+    // Makes the folder at `path` (under the home) and each one on the way that is missing,
+    // as folders of the home: a link in the way is replaced by a folder, never followed.
+    // False when it lies outside the home or could not be made (a file in the way, say).
+    static bool makeFolders(const std::string& path);
 
 private:
+    // The descriptor of the folder at `path`, opened as the constructor says (with `make`, as
+    // makeFolders makes it); -1 when it is not.
+    static int openFromHome(const std::string& path, bool make);
     // Calls `each` with every entry's name ("." and ".." left out).
     template <class Each> void forEachEntry(const Each& each) const;
 

@@ -462,12 +462,17 @@ void pastTheBudget(const WebKitStorageCount::Report& report) {
     }
 }
 
+// Whether `path` names a place in the home (a test run's folders lie outside every home).
+bool isInTheHome(const std::string& path) {
+    const fs::path relative = fs::path(path).lexically_relative(NSHomeDirectory());
+    return !relative.empty() && *relative.begin() != "..";
+}
+
 // Removes the entries of the folder `path` that `goes` takes (by name). In the home, through
 // its own folders: a link put in place of tmp or of its WebKit folder leads out of the home
 // and is never followed. A folder outside every home (a test run's) as it stands.
 void removeEntries(const std::string& path, const std::function<bool(const std::string&)>& goes) {
-    const fs::path relative = fs::path(path).lexically_relative(NSHomeDirectory());
-    if (!relative.empty() && *relative.begin() != "..") {
+    if (isInTheHome(path)) {
         const HomeFolder folder(path);
         for (const std::string& name : folder.entryNames()) {
             if (goes(name)) {
@@ -619,8 +624,18 @@ void WebKitStorageBudget::useTemporaryFolder(const std::string& folder) {
     // relaunch keeps its process, and starts its folder afresh).
     removeEntries(folder, [](const std::string& name) { return !isAnotherRunningLaunch(name); });
     s.temporaryFolder = folder + "/" + std::to_string(getpid());
-    std::error_code error;
-    fs::create_directories(s.temporaryFolder, error);
+    // In the home, made of the home's own folders: a link put in place of tmp or of its
+    // WebKit folder would take WebKit's temporaries out of the home, where nothing counts or
+    // removes them; it gives way to a folder. Where none can be made, the processes' own
+    // temporaries fail rather than go elsewhere.
+    if (!isInTheHome(folder)) {
+        std::error_code error;
+        fs::create_directories(s.temporaryFolder, error);
+    } else if (!HomeFolder::makeFolders(s.temporaryFolder)) {
+        NSLog("WebKitStorageBudget: %@ cannot be made a folder of the home: the web processes' "
+              "temporary files cannot be written",
+              s.temporaryFolder);
+    }
     // Read by WebKit's processes as they start (they inherit it), and by GLib once.
     setenv("TMPDIR", s.temporaryFolder.c_str(), 1);
 }

@@ -43,8 +43,9 @@ public:
 
     // Gives WebKit's processes a folder of this launch's own in `folder` for their
     // temporary files (TMPDIR, which they inherit), removed at the program's end; what
-    // launches that no longer run left in `folder` goes now. Before any thread or web
-    // process starts.
+    // launches that no longer run left in `folder` goes now. In the home, the folder is made
+    // of the home's own folders: a link on the way (in place of tmp, say) is replaced by a
+    // folder, never followed. Before any thread or web process starts.
     static void useTemporaryFolder(const std::string& folder);
     // This launch's folder; empty when none was given.
     static const std::string& temporaryFolder();

@@ -1,6 +1,7 @@
 #include "platform/webkit/WebKitStorageCount.h"
 
 #include "platform/base/Check.h"
+#include "platform/base/Clock.h"
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/HomeFolder.h"
 
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -45,12 +48,17 @@ constexpr const char* kHTTPCacheFolder = "WebKitCache";
 // and not since, is idle.
 constexpr auto kRecent = std::chrono::seconds(1);
 bool changeEvents = true;
+std::optional<size_t> watchesAtMost;
 
-const ProcessResets::Registration kWebKitStorageCountReset(ProcessResets::Stage::Frameworks,
-                                                           [] { changeEvents = true; });
+const ProcessResets::Registration kWebKitStorageCountReset(ProcessResets::Stage::Frameworks, [] {
+    changeEvents = true;
+    watchesAtMost.reset();
+});
 
-// How often the folders are read again when their change events cannot all be had.
-constexpr int kReadAgainMilliseconds = 1000;
+// How often the folders whose changes cannot be heard are read again (seconds), and the
+// most of the thread's time those reads may take: past it, they come less often.
+constexpr double kReadAgainSeconds = 0.25;
+constexpr double kReadAgainShareAtMost = 0.05;
 // A store changed no longer ago than this is one of those in use lately.
 constexpr auto kLately = std::chrono::seconds(5);
 // The most an `origin` file is read of: two origins' names.
@@ -170,13 +178,11 @@ WebKitStorageCount::originsOf(const std::string& contents) {
 class WebKitStorageCount::Counter {
 public:
     Counter(std::vector<Root> roots, uint64_t bound, std::shared_ptr<Shared> shared)
-        : roots_(std::move(roots)), bound_(bound), shared_(std::move(shared)) {
+        : roots_(std::move(roots)), bound_(bound), shared_(std::move(shared)),
+          watchesAtMost_(watchesAtMost) {
         inotify_ = changeEvents ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
         wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         CHECK(wake_ >= 0);
-        // Without change events (the user's share of them used up), the folders are read
-        // again every kReadAgainMilliseconds instead, still on the count's thread.
-        missingEvents_ = inotify_ < 0;
         thread_ = std::thread([this] { run(); });
     }
     ~Counter() {
@@ -205,9 +211,11 @@ private:
         Inode inode;
         std::string unit;
     };
+    // A file's contents, whatever names it has.
     struct Body {
         uint64_t bytes = 0;
-        int names = 0;
+        // Its names, the newest last: it is counted with the unit of that one.
+        std::vector<std::string> names;
         std::string unit;
     };
 
@@ -216,58 +224,72 @@ private:
         readAll();
         shared_->started = true;
         pollfd fds[2] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}};
-        alignas(inotify_event) char buffer[64 * 1024];
         while (true) {
-            const int ready = ::poll(fds, 2, missingEvents_ ? kReadAgainMilliseconds : -1);
+            fds[0].revents = fds[1].revents = 0;
+            const int ready = ::poll(fds, 2, unwatched_.empty() ? -1 : millisecondsToReadAgain());
             if (ready < 0 && errno != EINTR) {
                 return;
             }
             if (fds[1].revents != 0) {
                 return;
             }
-            if (missingEvents_) {
+            const uint64_t before = total_;
+            bool changed = false;
+            if (fds[0].revents != 0) {
+                changed = takeEvents();
+            }
+            if (!unwatched_.empty() && clockNow() >= readAgainAt_) {
                 readAgain();
+                changed = changed || total_ != before;
+            }
+            if (changed) {
                 reportIfPast();
-                continue;
             }
-            std::set<std::string> changed;
-            bool overflowed = false;
-            // Every event waiting is taken before the count is looked at: a write in many
-            // pieces is one change of its file.
-            while (true) {
-                const ssize_t length = ::read(inotify_, buffer, sizeof buffer);
-                if (length <= 0) {
-                    break;
-                }
-                for (char* at = buffer; at < buffer + length;) {
-                    const auto* event = reinterpret_cast<const inotify_event*>(at);
-                    at += sizeof(inotify_event) + event->len;
-                    if (event->mask & IN_Q_OVERFLOW) {
-                        overflowed = true;
-                        continue;
-                    }
-                    const auto folder = folders_.find(event->wd);
-                    if (folder == folders_.end()) {
-                        continue;
-                    }
-                    if (event->mask & IN_IGNORED) {
-                        watched_.erase(folder->second);
-                        folders_.erase(folder);
-                        continue;
-                    }
-                    changed.insert(event->len > 0 ? folder->second + "/" + event->name
-                                                  : folder->second);
-                }
-            }
-            if (overflowed) {
-                readAll();
-            } else {
-                for (const std::string& path : changed) {
-                    look(path, true);
-                }
-            }
-            reportIfPast();
         }
+    }
+
+    // Takes in the change events waiting; whether there were any.
+    bool takeEvents() {
+        alignas(inotify_event) char buffer[64 * 1024];
+        std::set<std::string> changed;
+        bool overflowed = false;
+        bool any = false;
+        // Every event waiting is taken before the count is looked at: a write in many
+        // pieces is one change of its file.
+        while (true) {
+            const ssize_t length = ::read(inotify_, buffer, sizeof buffer);
+            if (length <= 0) {
+                break;
+            }
+            any = true;
+            for (char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                at += sizeof(inotify_event) + event->len;
+                if (event->mask & IN_Q_OVERFLOW) {
+                    overflowed = true;
+                    continue;
+                }
+                const auto folder = folders_.find(event->wd);
+                if (folder == folders_.end()) {
+                    continue;
+                }
+                if (event->mask & IN_IGNORED) {
+                    watched_.erase(folder->second);
+                    folders_.erase(folder);
+                    continue;
+                }
+                changed.insert(event->len > 0 ? folder->second + "/" + event->name
+                                              : folder->second);
+            }
+        }
+        if (overflowed) {
+            readAll();
+        } else {
+            for (const std::string& path : changed) {
+                look(path, true);
+            }
+        }
+        return any;
     }
 
     // Forgets everything and reads the roots again (at start, and when events were lost).
@@ -277,6 +299,7 @@ private:
         }
         folders_.clear();
         watched_.clear();
+        unwatched_.clear();
         files_.clear();
         bodies_.clear();
         units_.clear();
@@ -287,25 +310,102 @@ private:
         publish();
     }
 
-    // Reads the roots again over what is counted: what changed is taken in as changes,
-    // what is no longer there forgotten.
+    static double clockNow() { return Clock::current().monotonicNow(); }
+
+    int millisecondsToReadAgain() const {
+        // At most a period from now: a clock a test moves on is seen within one.
+        const double left = std::clamp(readAgainAt_ - clockNow(), 0.0, kReadAgainSeconds);
+        return static_cast<int>(std::ceil(left * 1000));
+    }
+
+    // Reads again the folders whose changes are not heard, then waits a period, or longer
+    // when reading them took more than their share of the thread's time.
     void readAgain() {
-        std::set<std::string> seen;
-        seen_ = &seen;
-        for (const Root& root : roots_) {
-            look(root.path, true);
-        }
-        seen_ = nullptr;
-        std::vector<std::string> gone;
-        for (const auto& [path, file] : files_) {
-            if (!seen.contains(path)) {
-                gone.push_back(path);
+        const double began = threadSeconds();
+        const std::vector<std::string> folders(unwatched_.begin(), unwatched_.end());
+        for (const std::string& folder : folders) {
+            // One read before may have forgotten it, or watched it.
+            if (unwatched_.contains(folder)) {
+                readFolderAgain(folder);
             }
         }
-        for (const std::string& path : gone) {
-            forgetFile(path);
-        }
         publish();
+        const double spent = threadSeconds() - began;
+        readAgainAt_ = clockNow() + std::max(kReadAgainSeconds, spent / kReadAgainShareAtMost);
+    }
+
+    static double threadSeconds() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    }
+
+    // Takes in what an unwatched folder holds now, as changes: its files, the folders new in
+    // it; what it no longer holds is forgotten. The folders under it are left to their own
+    // events, or to their own reads.
+    void readFolderAgain(const std::string& folder) {
+        struct stat status {};
+        if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+            look(folder, true);
+            return;
+        }
+        // There may be room for its watch now.
+        watch(folder);
+        std::set<std::string> names;
+        if (DIR* listing = opendir(folder.c_str())) {
+            while (const dirent* entry = readdir(listing)) {
+                const std::string_view name = entry->d_name;
+                if (name != "." && name != "..") {
+                    names.emplace(name);
+                }
+            }
+            closedir(listing);
+        }
+        const std::string prefix = folder + "/";
+        std::vector<std::string> gone;
+        const auto goneFrom = [&](const auto& known) {
+            for (const std::string& child : childrenIn(known, prefix)) {
+                if (!names.contains(child.substr(prefix.size()))) {
+                    gone.push_back(child);
+                }
+            }
+        };
+        goneFrom(files_);
+        goneFrom(watched_);
+        goneFrom(unwatched_);
+        for (const std::string& path : gone) {
+            forgetUnder(path);
+        }
+        for (const std::string& name : names) {
+            const std::string path = prefix + name;
+            if (!watched_.contains(path) && !unwatched_.contains(path)) {
+                look(path, true);
+            }
+        }
+    }
+
+    // The paths of `known` (a map or set by path) directly under `prefix`.
+    template <class Known>
+    static std::vector<std::string> childrenIn(const Known& known, const std::string& prefix) {
+        std::vector<std::string> children;
+        for (auto it = known.lower_bound(prefix);
+             it != known.end() && pathOf(*it).starts_with(prefix);) {
+            const std::string& path = pathOf(*it);
+            const size_t slash = path.find('/', prefix.size());
+            if (slash == std::string::npos) {
+                children.push_back(path);
+                ++it;
+            } else {
+                // Past what lies under that child: '0' follows '/'.
+                it = known.lower_bound(path.substr(0, slash) + '0');
+            }
+        }
+        return children;
+    }
+    static const std::string& pathOf(const std::string& path) { return path; }
+    template <class Value>
+    static const std::string& pathOf(const std::pair<const std::string, Value>& entry) {
+        return entry.first;
     }
 
     const Root* rootOf(const std::string& path) const {
@@ -327,6 +427,35 @@ private:
         return place.unit;
     }
 
+    // Asks for the changes of `folder`; where they cannot be had, it is read again now and
+    // then instead.
+    void watch(const std::string& folder) {
+        if (watched_.contains(folder)) {
+            return;
+        }
+        const int wd = addWatch(folder);
+        if (wd >= 0) {
+            // The folder's watch under its former name, when it was renamed: the kernel keeps
+            // one watch a folder, now this name's.
+            if (const auto former = folders_.find(wd); former != folders_.end()) {
+                watched_.erase(former->second);
+            }
+            folders_[wd] = folder;
+            watched_[folder] = wd;
+            unwatched_.erase(folder);
+        } else if (errno != ENOENT && unwatched_.insert(folder).second && unwatched_.size() == 1) {
+            readAgainAt_ = clockNow() + kReadAgainSeconds;
+        }
+    }
+
+    int addWatch(const std::string& folder) {
+        if (inotify_ < 0 || (watchesAtMost_ && folders_.size() >= *watchesAtMost_)) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return inotify_add_watch(inotify_, folder.c_str(), kWatchedEvents);
+    }
+
     // Takes in what `path` is now: a file counted anew, a folder watched and read, or
     // nothing (what was under it forgotten). `grown` counts the growth as writes.
     void look(const std::string& start, bool grown) {
@@ -342,19 +471,9 @@ private:
             }
             if (S_ISDIR(file.st_mode)) {
                 forgetFile(path);
-                if (!watched_.contains(path)) {
-                    const int wd = inotify_ < 0
-                                       ? -1
-                                       : inotify_add_watch(inotify_, path.c_str(), kWatchedEvents);
-                    if (wd >= 0) {
-                        folders_[wd] = path;
-                        watched_[path] = wd;
-                    } else if (errno != ENOENT) {
-                        missingEvents_ = true;
-                    }
-                }
                 // Watched first, then read: what comes meanwhile is in both, and counted
                 // once by its path.
+                watch(path);
                 if (DIR* folder = opendir(path.c_str())) {
                     while (const dirent* entry = readdir(folder)) {
                         const std::string_view name = entry->d_name;
@@ -365,9 +484,6 @@ private:
                     closedir(folder);
                 }
             } else if (S_ISREG(file.st_mode)) {
-                if (seen_) {
-                    seen_->insert(path);
-                }
                 forgetUnder(path + "/");
                 count(*root, path, file, grown);
             } else {
@@ -384,15 +500,13 @@ private:
             forgetFile(path);
             known = files_.end();
         }
+        Body& body = bodies_[inode];
         if (known == files_.end()) {
             const std::string unit = unitOf(root, path);
             files_[path] = {inode, unit};
-            Body& body = bodies_[inode];
-            if (body.names++ == 0) {
-                body.unit = unit;
-            }
+            body.names.push_back(path);
+            moveBody(body, unit, grown);
         }
-        Body& body = bodies_[inode];
         const uint64_t bytes = bytesOf(file);
         Unit& unit = units_[body.unit];
         if (grown) {
@@ -421,6 +535,32 @@ private:
         }
     }
 
+    // Counts `body` with `unit` from now on. A file moved or linked into another store (a
+    // Blob record WebKit writes in its temporary folder first) is that store's: its bytes go
+    // with it, and, past the bound, count as the store's growth rather than its former
+    // unit's.
+    void moveBody(Body& body, const std::string& unit, bool grown) {
+        if (body.unit == unit) {
+            return;
+        }
+        if (!body.unit.empty() && body.bytes > 0) {
+            Unit& from = units_[body.unit];
+            Unit& to = units_[unit];
+            from.bytes -= std::min(from.bytes, body.bytes);
+            to.bytes += body.bytes;
+            if (grown) {
+                const auto now = std::chrono::steady_clock::now();
+                to.changedAt = now;
+                if (total_ > bound_) {
+                    from.grown -= std::min(from.grown, body.bytes);
+                    to.grown += body.bytes;
+                    to.grewAt = now;
+                }
+            }
+        }
+        body.unit = unit;
+    }
+
     void readOriginFile(const std::string& path, Unit& unit) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
@@ -440,12 +580,16 @@ private:
         if (known == files_.end()) {
             return;
         }
-        const auto body = bodies_.find(known->second.inode);
-        if (body != bodies_.end() && --body->second.names == 0) {
-            Unit& unit = units_[body->second.unit];
-            unit.bytes -= std::min(unit.bytes, body->second.bytes);
-            total_ -= std::min(total_, body->second.bytes);
-            bodies_.erase(body);
+        Body& body = bodies_.at(known->second.inode);
+        std::erase(body.names, path);
+        if (body.names.empty()) {
+            Unit& unit = units_[body.unit];
+            unit.bytes -= std::min(unit.bytes, body.bytes);
+            total_ -= std::min(total_, body.bytes);
+            bodies_.erase(known->second.inode);
+        } else {
+            // Its newest name gone, it is counted with the one before.
+            moveBody(body, files_.at(body.names.back()).unit, false);
         }
         files_.erase(known);
     }
@@ -459,17 +603,20 @@ private:
             const std::string file = (it++)->first;
             forgetFile(file);
         }
-        for (auto it = watched_.lower_bound(prefix);
-             it != watched_.end() && it->first.starts_with(prefix);) {
-            inotify_rm_watch(inotify_, it->second);
-            folders_.erase(it->second);
-            it = watched_.erase(it);
-        }
         const std::string self = path.ends_with("/") ? path.substr(0, path.size() - 1) : path;
-        if (const auto it = watched_.find(self); it != watched_.end()) {
-            inotify_rm_watch(inotify_, it->second);
-            folders_.erase(it->second);
-            watched_.erase(it);
+        for (auto it = watched_.lower_bound(self);
+             it != watched_.end() && it->first.starts_with(self);) {
+            if (it->first == self || it->first.starts_with(prefix)) {
+                inotify_rm_watch(inotify_, it->second);
+                folders_.erase(it->second);
+                it = watched_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = unwatched_.lower_bound(self);
+             it != unwatched_.end() && it->starts_with(self);) {
+            it = *it == self || it->starts_with(prefix) ? unwatched_.erase(it) : std::next(it);
         }
         for (auto it = units_.lower_bound(self);
              it != units_.end() && it->first.starts_with(self);) {
@@ -536,15 +683,16 @@ private:
     const std::vector<Root> roots_;
     const uint64_t bound_;
     const std::shared_ptr<Shared> shared_;
+    // The folders a count may watch at most (tests).
+    const std::optional<size_t> watchesAtMost_;
     int inotify_ = -1;
-    // Whether some folder's changes are not heard: the folders are then read again now and
-    // then.
-    bool missingEvents_ = false;
-    // While the roots are read again: the files met.
-    std::set<std::string>* seen_ = nullptr;
     int wake_ = -1;
     std::unordered_map<int, std::string> folders_;
     std::map<std::string, int> watched_;
+    // The folders whose changes cannot be heard (the user's share of watches used up, by
+    // other programs too): read again now and then, from readAgainAt_ on the clock.
+    std::set<std::string> unwatched_;
+    double readAgainAt_ = 0;
     std::map<std::string, File> files_;
     std::map<Inode, Body> bodies_;
     std::map<std::string, Unit> units_;
@@ -582,4 +730,8 @@ bool WebKitStorageCount::started() const {
 
 void WebKitStorageCount::setChangeEventsForTesting(bool events) {
     changeEvents = events;
+}
+
+void WebKitStorageCount::setWatchesAtMostForTesting(size_t watches) {
+    watchesAtMost = watches;
 }

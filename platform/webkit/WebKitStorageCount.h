@@ -2,9 +2,11 @@
 // events (inotify): a running total, the HTTP cache's share and each store's share with the
 // origin it belongs to, so that a write past a bound is seen as it happens and no walk of
 // the folders ever runs on the main thread. The folders are read once when the count
-// starts (on its thread), and again whole only when the kernel lost events; where their
-// change events cannot be had at all (the user's share of them used up), they are read
-// again every second instead, still on the count's thread.
+// starts (on its thread), and again whole only when the kernel lost events. A folder whose
+// change events cannot be had (the user's share of watches used up, other programs take from
+// it too) is read again four times a second instead (by the run loop's clock, which tests
+// move), still on the count's thread and never for more than a twentieth of its time, while
+// the others are still heard by their events.
 //
 // A store is what WebKit keeps for one origin: its IndexedDB folder and local storage
 // (named after the origin, "http_127.0.0.1_8080"), or a folder named by a salted hash (the
@@ -14,12 +16,15 @@
 // total only. Links are never followed: a folder reached through one is not counted, and a
 // root that lies behind a link out of the home is not counted at all. A folder that
 // vanishes while it is read is counted as what its removal events leave: each file is
-// counted by its own path, added or taken away, never half of a walk.
+// counted by its own path, added or taken away, never half of a walk. A file of several
+// names (moved, or linked, from WebKit's temporary folder into a store) is counted once, with
+// the store of its newest name.
 //
 // Past the bound, the main thread hears a report (one at a time: the next comes with the
 // first change after it was heard) with the stores' growth since the last one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,9 +66,10 @@ public:
         Origin top;
         Origin origin;
         uint64_t bytes = 0;
-        // What it grew by since the last report while the total was past the bound (writes
-        // only, and only those of the last second: nothing for what was there when the count
-        // started, nor for what an origin stored while the total was within the bound).
+        // What it grew by since the last report while the total was past the bound (writes,
+        // and files moved or linked into it, only those of the last second: nothing for what
+        // was there when the count started, nor for what an origin stored while the total
+        // was within the bound).
         uint64_t grown = 0;
         // Whether it changed in any way in the last few seconds (made with its page, say).
         bool changedLately = false;
@@ -111,6 +117,9 @@ public:
     // Whether counts made from now on ask for change events (tests: false counts as where
     // none can be had); true again at reset.
     static void setChangeEventsForTesting(bool events);
+    // Whether counts made from now on may watch no more than `watches` folders, as where the
+    // user's share of watches runs out (other programs take from it too); no limit at reset.
+    static void setWatchesAtMostForTesting(size_t watches);
 
 private:
     struct Shared;

@@ -2,6 +2,7 @@
 // and out of reach of a page in another home (each home's views share a context of their
 // own; WebKit's default one would keep it all in the user's folders, for every home). And
 // it is bounded: a page that stores or fetches without end leaves the home small.
+#include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/webkit/UIWebView.h"
@@ -507,7 +508,8 @@ TEST(WebKitHomeContextTest, TheStartsTrimLeavesWhatALinkedFolderLeadsTo) {
 
 // Each launch keeps its web processes' temporary files in a folder of its own, named by its
 // process: a launch leaves another's alone while that one runs, removes what launches that
-// have gone left, and removes nothing behind a link put in place of the folder.
+// have gone left; a link put in place of the folder, or of the home's tmp, is replaced by a
+// folder of the home, nothing behind it removed or made.
 TEST(WebKitHomeContextTest, EachLaunchHasATemporaryFolderOfItsOwnAndClearsOnlyGoneOnes) {
     namespace fs = std::filesystem;
     TestHome home;
@@ -531,13 +533,28 @@ TEST(WebKitHomeContextTest, EachLaunchHasATemporaryFolderOfItsOwnAndClearsOnlyGo
     EXPECT_TRUE(fs::is_directory(own));
     EXPECT_STREQ(std::getenv("TMPDIR"), own.c_str());
 
-    fs::remove_all(folder);
-    const fs::path elsewhere = fs::path(outside.path()) / "999999999";
-    fs::create_directories(elsewhere);
-    std::ofstream(elsewhere / "kept") << "kept";
-    fs::create_directory_symlink(outside.path(), folder);
-    WebKitStorageBudget::useTemporaryFolder(folder.string());
-    EXPECT_TRUE(fs::exists(elsewhere / "kept"));
+    for (const fs::path& linked : {folder, folder.parent_path()}) {
+        SCOPED_TRACE(linked);
+        fs::remove_all(folder.parent_path());
+        fs::remove_all(outside.path());
+        const fs::path target = fs::path(outside.path()) / "target";
+        const fs::path elsewhere =
+            (linked == folder ? target : target / folder.filename()) / "999999999";
+        fs::create_directories(elsewhere);
+        std::ofstream(elsewhere / "kept") << "kept";
+        fs::create_directories(linked.parent_path());
+        fs::create_directory_symlink(target, linked);
+        WebKitStorageBudget::useTemporaryFolder(folder.string());
+        EXPECT_TRUE(fs::exists(elsewhere / "kept"));
+        EXPECT_EQ(std::distance(fs::recursive_directory_iterator(outside.path()),
+                                fs::recursive_directory_iterator()),
+                  linked == folder ? 3 : 4)
+            << "nothing made through the link";
+        EXPECT_FALSE(fs::is_symlink(linked));
+        EXPECT_EQ(WebKitStorageBudget::temporaryFolder(), own);
+        EXPECT_TRUE(HomeFolder(own).isOpen()) << "a folder of the home";
+        EXPECT_STREQ(std::getenv("TMPDIR"), own.c_str());
+    }
 
     // The run's own folder again, for the tests after this one.
     WebKitStorageBudget::useTemporaryFolder(TestRunFolder::temporaryFolder());

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -105,8 +107,26 @@ protected:
         ASSERT_TRUE(turnMainContextUntil([&] { return count_->started(); }));
     }
     void countWhatComesAndGoes();
+    // Lets the count's time pass, as it reads again now and then what it cannot watch.
     bool countComesTo(uint64_t bytes) {
-        return turnMainContextUntil([&] { return count_->total() == bytes; });
+        return turnMainContextUntil([&] {
+            environment_.mockClock().advance(1);
+            return count_->total() == bytes;
+        });
+    }
+    // The last report once one shows what `shows` asks: the count is nudged with a change in
+    // the meanwhile (a report comes only with a change after the last one was heard).
+    const WebKitStorageCount::Report*
+    reportShowing(const std::function<bool(const WebKitStorageCount::Report&)>& shows) {
+        size_t nudge = 0;
+        const bool shown = turnMainContextUntil([&] {
+            if (!reports_.empty() && shows(reports_.back())) {
+                return true;
+            }
+            writeFile(data() / "nudge", ++nudge);
+            return false;
+        });
+        return shown ? &reports_.back() : nullptr;
     }
 
     TaskEnvironment environment_;
@@ -204,6 +224,113 @@ void WebKitStorageCountFolders::countWhatComesAndGoes() {
     fs::remove(temporary() / "Blob-AAAAAA");
     EXPECT_TRUE(countComesTo(0));
     EXPECT_TRUE(reports_.empty());
+}
+
+// Where the user's share of watches runs out (other programs take from it too), the folders
+// left unwatched are read again as the count's time passes, and only then: the folders it
+// watches are still heard at once, and a writer in an unwatched store is still reported past
+// the bound.
+TEST_F(WebKitStorageCountFolders, FoldersLeftUnwatchedAreReadAgainAsTimePasses) {
+    constexpr size_t kKiB = 1024;
+    const fs::path store = data() / "databases" / "indexeddb" / "v1" / "http_127.0.0.1_3";
+    writeFile(store / "IndexedDB.sqlite3", 4 * kKiB);
+    // The data folder takes the one watch there is: the store's folders, the caches' and the
+    // temporary one are left unwatched.
+    WebKitStorageCount::setWatchesAtMostForTesting(1);
+    startCount(512 * kKiB);
+    EXPECT_EQ(count_->total(), 4 * kKiB);
+    writeFile(store / "IndexedDB.sqlite3-wal", 600 * kKiB);
+    writeFile(data() / "state", 8 * kKiB);
+    // With no time passed, what the watched folder heard is taken in, and nothing else.
+    ASSERT_TRUE(turnMainContextUntil([&] { return count_->total() >= 12 * kKiB; }));
+    EXPECT_EQ(count_->total(), 12 * kKiB);
+    EXPECT_TRUE(reports_.empty());
+    ASSERT_TRUE(countComesTo(612 * kKiB));
+    const auto* report = reportShowing([&](const auto& report) {
+        return std::any_of(report.stores.begin(), report.stores.end(),
+                           [&](const auto& counted) { return counted.path == store.string(); });
+    });
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->stores.size(), 1u);
+    EXPECT_EQ(report->stores[0].origin, (Origin{"http", "127.0.0.1", 3}));
+    EXPECT_EQ(report->stores[0].bytes, 604 * kKiB);
+    EXPECT_GT(reports_.front().stores.at(0).grown, 0u) << "the first report names the writer";
+    // Unwatched folders that go, or come, are read again too.
+    fs::remove(data() / "nudge");
+    fs::remove_all(data() / "databases");
+    writeFile(caches() / "CacheStorage" / "HASH" / "Records" / "R1", 16 * kKiB);
+    EXPECT_TRUE(countComesTo(24 * kKiB));
+}
+
+// A folder renamed is still heard under its new name, whichever way the two names sort, and
+// so is what it holds.
+TEST_F(WebKitStorageCountFolders, ARenamedFolderIsStillHeard) {
+    constexpr size_t kKiB = 1024;
+    const fs::path stores = data() / "storage" / "SALTED";
+    writeFile(stores / "mm" / "IndexedDB" / "records", 4 * kKiB);
+    startCount(uint64_t{1} << 30);
+    uint64_t total = 4 * kKiB;
+    std::string name = "mm";
+    for (const char* renamed : {"aa", "zz"}) {
+        SCOPED_TRACE(renamed);
+        fs::rename(stores / name, stores / renamed);
+        name = renamed;
+        // Taken in with everything before it: a file of another watched folder.
+        writeFile(temporary() / ("Blob-" + name), 4 * kKiB);
+        total += 4 * kKiB;
+        ASSERT_TRUE(countComesTo(total));
+        writeFile(stores / name / ("more-" + name), 8 * kKiB);
+        writeFile(stores / name / "IndexedDB" / ("more-" + name), 8 * kKiB);
+        total += 16 * kKiB;
+        ASSERT_TRUE(turnMainContextUntil([&] { return count_->total() == total; }, 5))
+            << count_->total();
+    }
+}
+
+// A file is counted with the store of its newest name: a Blob record WebKit writes in its
+// temporary folder and then moves, or links, into an origin's store is that store's from then
+// on, as growth; moved out of the counted folders, it is counted no more.
+TEST_F(WebKitStorageCountFolders, AFileMovedOrLinkedIntoAStoreIsCountedWithIt) {
+    constexpr size_t kKiB = 1024;
+    const fs::path store = data() / "databases" / "indexeddb" / "v1" / "http_127.0.0.1_4";
+    TempFolder outside;
+    enum class Way { Moved, Linked, MovedOut };
+    for (const Way way : {Way::Moved, Way::Linked, Way::MovedOut}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        fs::create_directories(store / "blobs");
+        reports_.clear();
+        startCount(1024 * kKiB);
+        const fs::path blob = temporary() / "Blob-1";
+        writeFile(blob, 2048 * kKiB);
+        ASSERT_TRUE(countComesTo(2048 * kKiB));
+        ASSERT_TRUE(turnMainContextUntil([&] { return !reports_.empty(); }));
+        EXPECT_EQ(reports_.back().temporary, 2048 * kKiB);
+        if (way == Way::MovedOut) {
+            fs::rename(blob, fs::path(outside.path()) / "Blob-1");
+            EXPECT_TRUE(countComesTo(0));
+        } else {
+            if (way == Way::Moved) {
+                fs::rename(blob, store / "blobs" / "1");
+            } else {
+                fs::create_hard_link(blob, store / "blobs" / "1");
+                fs::remove(blob);
+            }
+            const size_t before = reports_.size();
+            const auto* report = reportShowing(
+                [](const auto& report) { return report.temporary == 0 && !report.stores.empty(); });
+            ASSERT_TRUE(report);
+            ASSERT_EQ(report->stores.size(), 1u);
+            EXPECT_EQ(report->stores[0].path, store.string());
+            EXPECT_EQ(report->stores[0].bytes, 2048 * kKiB);
+            const auto moved =
+                std::find_if(reports_.begin() + static_cast<ptrdiff_t>(before), reports_.end(),
+                             [](const auto& report) { return !report.stores.empty(); });
+            EXPECT_GT(moved->stores[0].grown, 0u) << "the first report after the move";
+        }
+        count_.reset();
+        fs::remove_all(data());
+        fs::remove_all(fs::path(outside.path()) / "Blob-1");
+    }
 }
 
 } // namespace
