@@ -763,6 +763,13 @@ protected:
     }
     // How many links the application has handed out so far.
     size_t handedOut() { return opened().size(); }
+    // The browser the page opened, if one is up, goes.
+    void takeDownBrowser() {
+        if (auto browser = std::dynamic_pointer_cast<ZADBrowserViewController>(
+                stage->root->presentedViewController())) {
+            takeDownScreenLeftUp(browser, environment);
+        }
+    }
     void send(const ZADNotification::Parameters& parameters) {
         handler->handleNotificationAdView(
             ZADNotification::initWithNameParameters("open", parameters), nullptr);
@@ -873,10 +880,7 @@ TEST_F(PageOpenTest, AnUntouchedPageOpensNothingAndATapOpensOneWhateverItAsks) {
             EXPECT_EQ(questionsUp() + handedOut() - before, 1u);
             EXPECT_EQ(recorder->errors.size(), 5u);
             EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"), 1);
-            if (auto browser = std::dynamic_pointer_cast<ZADBrowserViewController>(
-                    stage->root->presentedViewController())) {
-                takeDownScreenLeftUp(browser, environment);
-            }
+            takeDownBrowser();
         }
     }
 }
@@ -918,10 +922,7 @@ TEST_F(PageOpenTest, APageNavigatingToALinkOpensNothingUntouchedAndOneThingForAT
             stage->adPage->navigate(c.link, c.type);
         }
         EXPECT_EQ(handedOut() - before + questionsUp(), 1u);
-        if (auto browser = std::dynamic_pointer_cast<ZADBrowserViewController>(
-                stage->root->presentedViewController())) {
-            takeDownScreenLeftUp(browser, environment);
-        }
+        takeDownBrowser();
         answer();
     }
 }
