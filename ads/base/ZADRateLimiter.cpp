@@ -6,6 +6,12 @@
 ZADRateLimiter::ZADRateLimiter(std::string name, size_t maximumPerPeriod, double period)
     : name_(std::move(name)), maximumPerPeriod_(maximumPerPeriod), period_(period) {}
 
+bool ZADRateLimiter::hasRoom() const {
+    const bool periodStarted = admittedInPeriod_ > 0 || refusedInPeriod_ > 0;
+    return !periodStarted || Clock::current().monotonicNow() - periodStart_ >= period_ ||
+           admittedInPeriod_ < maximumPerPeriod_;
+}
+
 bool ZADRateLimiter::admit() {
     const double now = Clock::current().monotonicNow();
     const bool periodStarted = admittedInPeriod_ > 0 || refusedInPeriod_ > 0;

@@ -15,6 +15,9 @@ public:
 
     // Whether one more event may happen now; a refused one is counted (and logged as above).
     bool admit();
+    // Whether admit() would let one more through now (nothing is counted): a caller under
+    // two caps asks the one before admitting to the other.
+    bool hasRoom() const;
 
     size_t maximumPerPeriod() const { return maximumPerPeriod_; }
     double period() const { return period_; }

@@ -215,12 +215,28 @@ void ZADDynamicHeightSearchBannerView::updateInternalAdViewHeightAndNotifyDelega
 void ZADDynamicHeightSearchBannerView::handleUserDidTapAdDestinationURL(
     const std::shared_ptr<NSURL>& URL) {
     DCHECK_ON_MAIN_THREAD();
+    if (!tappedSinceLastLandingPage_) {
+        if (messageLogLimiter_->admit()) {
+            NSLog("ZADDynamicHeightSearchBannerView: a link followed without a tap on the ads "
+                  "does not open");
+        }
+        return;
+    }
     if (!landingPageLimiter_->admit()) {
         return;
     }
+    tappedSinceLastLandingPage_ = false;
     if (auto listener = delegate()) {
         listener->bannerViewDidReceiveLandingPageURL(*this, URL);
     }
+}
+
+bool ZADDynamicHeightSearchBannerView::gestureRecognizerShouldReceiveTouch(
+    UIGestureRecognizer& recognizer, UITouch&) {
+    if (dynamic_cast<ZADAdViewTouchGestureRecognizer*>(&recognizer)) {
+        tappedSinceLastLandingPage_ = true;
+    }
+    return true;
 }
 
 bool ZADDynamicHeightSearchBannerView::

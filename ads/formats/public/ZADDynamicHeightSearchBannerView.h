@@ -2,7 +2,8 @@
 // loads the search-ads page, and the page's messages say how tall its ads are, that it has
 // none, or that its script could not load. The web view grows and shrinks to the height
 // the page reports; the first height above 0 of a load is its ad. A link the user follows
-// goes to the delegate, which opens it outside the application.
+// goes to the delegate, which opens it outside the application: one for each tap on the
+// view, so that a page that follows links by itself leaves the application for none.
 //
 // The page is an ad server's: its messages are read defensively (a height that is not a
 // finite number from 0 to kMaximumHeight is ignored with a log line), and only while a
@@ -68,6 +69,9 @@ public:
                                      const std::shared_ptr<NSError>& error) override;
     bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(
         UIGestureRecognizer& recognizer, UIGestureRecognizer& other) override;
+    // The view's touch recogniser being offered a touch is the user's tap.
+    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer,
+                                             UITouch& touch) override;
 
 protected:
     ZADDynamicHeightSearchBannerView();
@@ -88,4 +92,6 @@ private:
     // Log lines about the page's broken messages, and links the page opens.
     std::unique_ptr<ZADRateLimiter> messageLogLimiter_;
     std::unique_ptr<ZADRateLimiter> landingPageLimiter_;
+    // Whether the user tapped the view since the last link was let through.
+    bool tappedSinceLastLandingPage_ = false;
 };

@@ -87,18 +87,17 @@ bool ZADBannerAdViewDelegate::adViewShouldStartLoadWithRequestNavigationType(
     if (!click || !allowed) {
         return allowed;
     }
-    // A page that navigates in a loop once touched must not make each navigation a click.
-    if (!appOpeningLimiter().admit()) {
-        return false;
-    }
     auto current = adView.request();
     opener()->setReferringURL(current ? current->URL() : nullptr);
     auto clickURL = slot->gestureClickURLWithURL(request->URL());
     if (zad_isWebURL(*clickURL)) {
         // Leaving the application counts the click there, with its pings: one click is
-        // counted once.
-        opener()->openApp(clickURL);
-    } else {
+        // counted once. The opener lets one through for each tap, under the cap of
+        // openings: a page that navigates in a loop once touched does not leave again.
+        opener()->callUnderCapForMRAIDAction(appOpeningLimiter(), nullptr,
+                                             [&] { opener()->openApp(clickURL); });
+    } else if (appOpeningLimiter().admit()) {
+        // Nor does it make each navigation a click.
         slot->adWasClicked();
     }
     return false;

@@ -15,9 +15,11 @@
 // the ad loaded, outside a back, forward or reload, while the slot is not rendering, did
 // not fail its core page and is not invalidated. A click never navigates the ad view: the
 // link the page would have loaded becomes the slot's click URL, and a web one goes to the
-// opener, which counts the click, pings the ad's click URLs and leaves the application;
-// any other click (an "about:" page) is only counted on the slot. Clicks go under the
-// cap on navigations into other applications: beyond it they are refused, not counted.
+// opener, which lets one through for each tap on the ad (a page that navigates in a loop
+// once touched leaves the app once), counts the click, pings the ad's click URLs and leaves
+// the application; any other click (an "about:" page) is only counted on the slot. Clicks
+// go under the cap on navigations into other applications: beyond it they are refused, not
+// counted.
 //
 // The banner's own page messages are handled here: app events, the ad app's custom close
 // and properties, and the page-load delay, whose count this delegate hears.

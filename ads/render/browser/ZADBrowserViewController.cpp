@@ -219,7 +219,7 @@ void ZADBrowserViewController::openInSafari() {
     auto opener = ZADOpener::init();
     opener->setViewController(weakSelf<UIViewController>());
     opener->setSlot(slot());
-    opener->openApp(request ? request->URL() : nullptr);
+    opener->openAppAsTheUserAsked(request ? request->URL() : nullptr);
     if (auto statistics = adStatistics()) {
         statistics->setObjectForKeyShouldNotifyDelegate(PlistValue(true), "pcbo", true);
     }

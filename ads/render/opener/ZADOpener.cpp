@@ -51,6 +51,11 @@ void ZADOpener::openApp(const std::shared_ptr<NSURL>& URL) {
     app_->openIfAllowed(URL);
 }
 
+void ZADOpener::openAppAsTheUserAsked(const std::shared_ptr<NSURL>& URL) {
+    DCHECK_ON_MAIN_THREAD();
+    app_->openLetThrough(URL);
+}
+
 void ZADOpener::openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(
     const std::string& productID, const std::shared_ptr<NSURL>& fallbackURL,
     bool shouldWaitForFetch) {
@@ -79,8 +84,15 @@ void ZADOpener::openInAppPurchaseQuantityReportingURLStringFormats(
 void ZADOpener::openBrowserToURLSupportedOrientations(const std::shared_ptr<NSURL>& URL,
                                                       unsigned supportedOrientations) {
     DCHECK_ON_MAIN_THREAD();
-    if (context_->mayOpen(
-            Request().withOrientations(supportedOrientations).withWebPage(URL.get(), "browser"))) {
+    // A browser that cannot come up is refused before the gate: it spends no tap and no cap.
+    if (!context_->viewController() || !context_->presentingViewController()) {
+        context_->reportCallRefusal("There is no screen to open the browser over.");
+        return;
+    }
+    if (context_->mayOpen(Request()
+                              .withOrientations(supportedOrientations)
+                              .withWebPage(URL.get(), "browser")
+                              .asking())) {
         browser_->openURLSupportedOrientations(URL, supportedOrientations);
     }
 }

@@ -17,10 +17,12 @@
 // Screens are presented from the top-most screen of the key window when the ad's own
 // controller is not on screen (a banner's root screen need not be). A rich-media ad may
 // expand, open a web app or resize (click gate), propose a calendar event (click gate, and
-// as a question below) and ask to store a picture (only once the user has touched it, with
-// auto-click protection or not); each refusal tells the page why ("onError"). A question
-// put to the user (a store sheet, a composer, a call confirmation, a calendar event) comes
-// only from a tap on the ad since the slot's last one, never over another. A page's call
+// as an opening below) and ask to store a picture (only once the user has touched it, with
+// auto-click protection or not); each refusal tells the page why ("onError"). An opening
+// before the user or out of the app (the in-app browser, a store sheet, a composer, a call's
+// confirmation, a calendar event's editor, a link handed to another application), whichever
+// road the page takes to it, comes only from a tap on the ad since the slot's last one, with
+// auto-click protection on or off, and never over another. A page's call
 // runs under a cap (callUnderCapForMRAIDAction): only what the checks let through takes a
 // place under it. Main thread.
 #pragma once
@@ -66,6 +68,9 @@ public:
     ~ZADOpener() override;
 
     virtual void openApp(const std::shared_ptr<NSURL>& URL);
+    // The user asked for the link with a control of the engine's own (not the ad's page):
+    // it opens with no tap on the ad, after any confirmation its scheme needs.
+    void openAppAsTheUserAsked(const std::shared_ptr<NSURL>& URL);
     // The store sheet (ZADOpenerStoreAction); a sheet that cannot load falls back to
     // opening the URL outside.
     virtual void openInAppStoreWithProductIDFallbackURLShouldWaitForFetch(

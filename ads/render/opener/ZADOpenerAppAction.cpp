@@ -10,31 +10,59 @@
 #include "platform/uikit/UIApplication.h"
 
 void ZADOpenerAppAction::openIfAllowed(const std::shared_ptr<NSURL>& URL) {
-    // A link no application here opens is refused before the checks: it takes no place
-    // under a cap, and a page that asked hears of it.
+    if (opensNothing(URL.get())) {
+        return;
+    }
+    if (context().mayOpen(ZADOpenerContext::Request().withLink(URL.get()).asking())) {
+        open(URL);
+    }
+}
+
+void ZADOpenerAppAction::openLetThrough(const std::shared_ptr<NSURL>& URL) {
+    if (URL && !opensNothing(URL.get())) {
+        open(URL);
+    }
+}
+
+bool ZADOpenerAppAction::opensNothing(const NSURL* URL) {
+    // Refused before the checks: such a link takes no place under a cap and spends no tap,
+    // and a page that asked hears of it.
     if (URL && !UIApplication::machineHandlesScheme(URL->scheme())) {
         if (cannotOpenLines_.admit()) {
             NSLog("ZADOpener: no application here opens %@", NSLogExcerpt(URL->absoluteString()));
             ZADLogger::sharedInstance()->logPublicMessage(kCannotOpenAppMessage);
         }
         context().reportCallRefusal("No application here opens the link.");
-        return;
+        return true;
     }
-    const bool asks = URL && needsConfirmation(*URL);
-    if (context().mayOpen(ZADOpenerContext::Request().withLink(URL.get()).asking(asks))) {
-        open(URL);
+    // A call to no number would ask the user to confirm an empty message.
+    if (URL && confirmationMessageForURL(*URL) && textAfterScheme(*URL).empty()) {
+        context().reportCallRefusal("The link names nobody to call.");
+        return true;
     }
+    return false;
 }
 
-bool ZADOpenerAppAction::needsConfirmation(const NSURL& URL) const {
-    return confirmationMessageForURL(URL) && !allowedAppURLs_.contains(URL.absoluteString());
+std::string ZADOpenerAppAction::textAfterScheme(const NSURL& URL) {
+    const std::string text = URL.absoluteString();
+    const size_t colon = text.find(':');
+    const std::string rest = colon == std::string::npos ? text : text.substr(colon + 1);
+    // "tel://" names no more than "tel:".
+    const size_t start = rest.find_first_not_of('/');
+    return start == std::string::npos ? std::string() : rest.substr(start);
 }
 
 void ZADOpenerAppAction::open(const std::shared_ptr<NSURL>& URL) {
-    if (needsConfirmation(*URL)) {
-        confirmClickToURLMessage(URL, *confirmationMessageForURL(*URL));
+    // Confirmed each time: the page must not make a call the user allowed once again
+    // without them.
+    if (auto message = confirmationMessageForURL(*URL)) {
+        confirmClickToURLMessage(URL, *message);
         return;
     }
+    leave(URL);
+}
+
+void ZADOpenerAppAction::leave(const std::shared_ptr<NSURL>& URL) {
     // The platform is asked first: a link no application here can open leaves nothing,
     // so it is no click, and nothing waits for the user to come back. The platform takes
     // the URL at once; the click is recorded right after, on the same turn of the run loop.
@@ -76,11 +104,8 @@ std::optional<std::string> ZADOpenerAppAction::confirmationMessageForURL(const N
 
 void ZADOpenerAppAction::confirmClickToURLMessage(const std::shared_ptr<NSURL>& URL,
                                                   const std::string& message) {
-    const std::string text = URL->absoluteString();
-    const size_t colon = text.find(':');
     // The page wrote the link: what the user is asked about is cut to what an alert shows.
-    const std::string shown = NSLogOneLine(
-        colon == std::string::npos ? text : text.substr(colon + 1), kConfirmationTextAtMost);
+    const std::string shown = NSLogOneLine(textAfterScheme(*URL), kConfirmationTextAtMost);
     auto alert = UIAlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
         "", shown, self<ZADOpenerAppAction>(), "Cancel", {message});
     confirmationAlertURLs_[alert.get()] = URL;
@@ -95,9 +120,9 @@ void ZADOpenerAppAction::alertViewClickedButtonAtIndex(UIAlertView& alertView, l
     }
     auto URL = found->second;
     confirmationAlertURLs_.erase(found);
-    // The one other button follows the cancel button.
+    // The one other button follows the cancel button: the user's answer is the opening the
+    // gate let through.
     if (buttonIndex == alertView.cancelButtonIndex() + 1) {
-        allowedAppURLs_.insert(URL->absoluteString());
-        openIfAllowed(URL);
+        leave(URL);
     }
 }

@@ -4,8 +4,10 @@
 // before the app is left.
 //
 // Leaving for a scheme the user must confirm first ("tel", "facetime", or those of
-// "/zivido/ads/clickthrough_confirm_schemes") asks with an alert; a confirmed URL opens
-// without asking again for the action's (its opener's) lifetime. Main thread.
+// "/zivido/ads/clickthrough_confirm_schemes") asks with an alert, each time (a confirmed
+// URL is not remembered: the page would make the call again without the user); such a link
+// that names nobody (nothing after its scheme) is refused before anything is asked. Main
+// thread.
 #pragma once
 
 #include "ads/base/ZADRateLimiter.h"
@@ -15,7 +17,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 class NSURL;
@@ -40,9 +41,11 @@ public:
         return make<ZADOpenerAppAction>(std::move(context));
     }
 
-    // Checks a click to the URL, then opens it (the opener's, a confirmed alert's and a
-    // store sheet's fallback).
+    // Checks a click to the URL, then opens it.
     void openIfAllowed(const std::shared_ptr<NSURL>& URL);
+    // Opens a link whose opening the gate has already let through (a store sheet's
+    // fallback) or that the user asked for with the engine's own control, not the page.
+    void openLetThrough(const std::shared_ptr<NSURL>& URL);
     // The button title that confirms leaving for the URL's scheme (as the URL spells it);
     // none when the scheme needs no confirmation.
     static std::optional<std::string> confirmationMessageForURL(const NSURL& URL);
@@ -52,14 +55,19 @@ public:
 
 private:
     using ZADOpenerAction::ZADOpenerAction;
+    // Whether the link opens nothing (no application here opens it, or it names nobody to
+    // call): refused, and the page that asked hears why.
+    bool opensNothing(const NSURL* URL);
+    // What the link names after its scheme (and any "//").
+    static std::string textAfterScheme(const NSURL& URL);
+    // Asks first when the scheme says so, else leaves.
     void open(const std::shared_ptr<NSURL>& URL);
-    // Whether opening the URL asks the user first (not yet confirmed).
-    bool needsConfirmation(const NSURL& URL) const;
+    // Hands the link to the platform and records the click.
+    void leave(const std::shared_ptr<NSURL>& URL);
     void confirmClickToURLMessage(const std::shared_ptr<NSURL>& URL, const std::string& message);
 
     std::map<const UIAlertView*, std::shared_ptr<NSURL>> confirmationAlertURLs_;
     // A page may ask for such links without end: their lines are bounded.
     ZADRateLimiter cannotOpenLines_{"ZADOpener: links no application here opens",
                                     kMaximumCannotOpenLinesPerPeriod, kCannotOpenLinesPeriod};
-    std::set<std::string> allowedAppURLs_;
 };

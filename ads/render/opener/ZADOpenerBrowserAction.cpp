@@ -14,4 +14,7 @@ void ZADOpenerBrowserAction::openURLSupportedOrientations(const std::shared_ptr<
     browser->setSlot(context().weakSlot());
     browser->loadReferringURL(URL, context().referringURL());
     context().presentThenDidOpen(*browser, from);
+    if (browser->presentingViewController()) {
+        context().noteQuestionShown(browser);
+    }
 }

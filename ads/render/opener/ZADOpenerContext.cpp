@@ -29,8 +29,8 @@ namespace {
 constexpr const char* kUntouchedRefusal =
     "Opening is not allowed until the user interacts with the ad.";
 constexpr const char* kUntappedQuestionRefusal =
-    "Asking the user is not allowed until the user taps the ad again.";
-constexpr const char* kQuestionUpRefusal = "The user is already asked something.";
+    "Opening is not allowed until the user taps the ad again.";
+constexpr const char* kQuestionUpRefusal = "Something the ad opened is still before the user.";
 
 // Whether a question put up is still before the user.
 bool isUp(const NSObject& question) {
@@ -121,7 +121,7 @@ const char* ZADOpenerContext::questionRefusal() const {
         why = kUntappedQuestionRefusal;
     }
     if (why && !std::exchange(prompts->refusalLogged, true)) {
-        NSLog("ZADOpener: the ad's questions to the user are refused: %@", why);
+        NSLog("ZADOpener: the ad's openings are refused: %@", why);
     }
     return why;
 }
@@ -135,17 +135,25 @@ void ZADOpenerContext::refuse(const Request& request, const char* message) {
 }
 
 bool ZADOpenerContext::admitUnderCallsCap(const char* refusedAction) {
-    if (callCap_ && !callAdmitted_) {
-        if (!callCap_->admit()) {
-            if (const char* action = refusedAction ? refusedAction : callAction_) {
-                reportMRAIDErrorAction(ZADOpener::kTooManyOpeningsMessage, action);
-            }
-            return false;
+    // The cap is asked first and taken last: an opening that what waits for it refuses (a
+    // deeplink+ link past its own cap) takes no place under it.
+    const bool needsPlace = callCap_ && !callAdmitted_;
+    if (needsPlace && !callCap_->hasRoom()) {
+        // Counted and logged as the cap's refusal.
+        callCap_->admit();
+        if (const char* action = refusedAction ? refusedAction : callAction_) {
+            reportMRAIDErrorAction(ZADOpener::kTooManyOpeningsMessage, action);
         }
+        return false;
+    }
+    if (const auto letThrough = std::exchange(letThrough_, nullptr); letThrough && !letThrough()) {
+        return false;
+    }
+    if (needsPlace) {
+        callCap_->admit();
         callAdmitted_ = true;
     }
-    const auto letThrough = std::exchange(letThrough_, nullptr);
-    return !letThrough || letThrough();
+    return true;
 }
 
 void ZADOpenerContext::reportCallRefusal(const std::string& message) const {

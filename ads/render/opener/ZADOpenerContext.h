@@ -6,10 +6,12 @@
 // protection on, an ad the user has not touched cannot navigate, and each blocked attempt
 // is reported; a screen's orientations must include one the main window allows; some
 // actions go only once the user touched the ad, protection or not; a screen that loads its
-// link loads web pages only (a file URL would read this machine's files); a question put to
-// the user (a store sheet, a composer, a call confirmation, a calendar event's sheet) comes
-// only from a tap on the ad since the slot's last one, and never over another still up. A
-// rich-media action the gate refuses tells the page why ("onError").
+// link loads web pages only (a file URL would read this machine's files); an opening before
+// the user or out of the app (the in-app browser, a store sheet, a composer, a call's
+// confirmation, a calendar event's editor, a link handed to another application) comes only
+// from a tap on the ad since the slot's last such opening, with the protection on or off,
+// and never over another still up. A rich-media action the gate refuses tells the page why
+// ("onError").
 //
 // A page's call runs under a cap (ZADOpenerContext::CallScope): only an opening the gate
 // lets through takes a place under it, so refusals do not use up what the user's taps may
@@ -78,9 +80,9 @@ public:
             refusal_ = message;
             return *this;
         }
-        // A question put to the user (when `asks`): see the gate above.
-        Request& asking(bool asks = true) {
-            asks_ = asks;
+        // An opening before the user or out of the app: see the gate above.
+        Request& asking() {
+            asks_ = true;
             return *this;
         }
 

@@ -65,7 +65,8 @@ void ZADOpenerStoreAction::openProductIDFallbackURLShouldWaitForFetch(
                                   if (auto delegate = sheet->delegate()) {
                                       delegate->productViewControllerDidFinish(*sheet);
                                   }
-                                  self->app_->openIfAllowed(fallbackURL);
+                                  // The sheet's opening gives way to the link's.
+                                  self->app_->openLetThrough(fallbackURL);
                               }
                           });
     if (!shouldWaitForFetch) {

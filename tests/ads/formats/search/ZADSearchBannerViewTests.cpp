@@ -25,6 +25,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/render/OneFinger.h"
 #include "tests/support/webkit/FakeWebViewEngine.h"
 
 #include <gmock/gmock.h>
@@ -311,19 +312,35 @@ TEST_F(SearchBannerViewTest, TheDynamicViewIsHiddenExactlyWhileTheBannerHasNoAre
     EXPECT_FALSE(dynamicView()->isHidden());
 }
 
-TEST_F(SearchBannerViewTest, AFollowedLinkOpensOutsideAndTheUserLeavesTheApplication) {
+// A link the page follows opens outside for a tap on the ads, one for each tap: a page
+// clicking links by itself leaves the application for none.
+TEST_F(SearchBannerViewTest, AFollowedLinkOpensOutsideForATapAndTheUserLeavesTheApplication) {
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 375, 667));
+    window->addSubview(banner);
+    window->makeKeyAndVisible();
     loadSearch();
     send("zmsg://adResized?height=60");
     listener->heard.clear();
     const std::string landing = "https://shop.example/frames?ad=1";
-    EXPECT_FALSE(page->navigate(landing, UIWebViewNavigationType::LinkClicked));
-    environment.runUntilIdle();
+    const auto follow = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            EXPECT_FALSE(page->navigate(landing, UIWebViewNavigationType::LinkClicked));
+        }
+        environment.runUntilIdle();
+        return UIApplication::sharedApplication()->openedURLs().size();
+    };
+    const auto tap = [&] {
+        OneFinger finger(environment, window);
+        finger.down(CGPointMake(160, 25));
+        finger.up();
+    };
+    EXPECT_EQ(follow(20), 0u);
+    EXPECT_THAT(listener->heard, IsEmpty());
+    tap();
+    EXPECT_EQ(follow(20), 1u);
     EXPECT_THAT(UIApplication::sharedApplication()->openedURLs(), ElementsAre(landing));
     EXPECT_THAT(listener->heard, ElementsAre("will leave"));
-    // A page clicking links by itself opens a few at most.
-    for (int i = 0; i < 20; ++i) {
-        page->navigate(landing, UIWebViewNavigationType::LinkClicked);
-    }
-    EXPECT_LE(UIApplication::sharedApplication()->openedURLs().size(), 3u);
+    tap();
+    EXPECT_EQ(follow(1), 2u);
 }
 } // namespace

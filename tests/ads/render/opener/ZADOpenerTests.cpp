@@ -17,6 +17,7 @@
 #include "ads/render/opener/ZADOpenerAppAction.h"
 #include "ads/render/opener/ZADOpenerComposerAction.h"
 #include "ads/render/opener/ZADOpenerContext.h"
+#include "ads/render/opener/ZADOpenerDeeplinkPlusAction.h"
 #include "ads/render/opener/ZADOpenerDelegate.h"
 #include "ads/render/opener/ZADOpenerStoreAction.h"
 #include "ads/render/opener/ZADOpenerWebAppAction.h"
@@ -121,7 +122,7 @@ protected:
     std::shared_ptr<ZADOpener> opener = ZADOpener::init();
 };
 
-TEST_F(OpenerTest, AnUntouchedAdCannotNavigateWhileProtectionIsOnAndEachBlockIsReported) {
+TEST_F(OpenerTest, AnUntouchedAdCannotNavigateAndWhileProtectionIsOnEachBlockIsReported) {
     std::mutex mutex;
     std::vector<std::string> reports;
     LoopbackServer server;
@@ -139,7 +140,9 @@ TEST_F(OpenerTest, AnUntouchedAdCannotNavigateWhileProtectionIsOnAndEachBlockIsR
         bool touched;
         bool opens;
     };
-    for (const Case& c : {Case{"none", false, true}, Case{"off", false, true},
+    // With no protection or with it off, an untouched ad opens nothing either, but nothing
+    // is reported.
+    for (const Case& c : {Case{"none", false, false}, Case{"off", false, false},
                           Case{"on", true, true}, Case{"on", false, false}}) {
         const std::string label = std::string(c.protection) + (c.touched ? " touched" : "");
         if (std::string(c.protection) == "none") {
@@ -150,10 +153,13 @@ TEST_F(OpenerTest, AnUntouchedAdCannotNavigateWhileProtectionIsOnAndEachBlockIsR
                  {"reporting_urls", PlistValue(PlistValue::Array{
                                         PlistValue(server.url("/spam?u={NAVIGATION_URL}"))})}}));
         }
-        ZADSlotRendering::adView(*stage->slot->adViewEvents())->setTouched(c.touched);
+        const auto adView = ZADSlotRendering::adView(*stage->slot->adViewEvents());
         const size_t before = opened().size();
         stage->heard.clear();
+        // A touch for each opening.
+        adView->setTouched(c.touched);
         opener->openApp(URL);
+        adView->setTouched(c.touched);
         opener->openBrowserToURLSupportedOrientations(URL, UIInterfaceOrientationMaskAll);
         EXPECT_EQ(opened().size(), before + (c.opens ? 1 : 0)) << label;
         EXPECT_EQ(stage->root->presentedViewController() != nullptr, c.opens) << label;
@@ -171,7 +177,8 @@ TEST_F(OpenerTest, AnUntouchedAdCannotNavigateWhileProtectionIsOnAndEachBlockIsR
     EXPECT_THAT(reports, ElementsAre(navigation, navigation));
 }
 
-TEST_F(OpenerTest, ACallIsConfirmedOnceAndThenOpensWithoutAsking) {
+// Each call is confirmed, the one the user confirmed before too.
+TEST_F(OpenerTest, ACallIsConfirmedEachTime) {
     const auto call = NSURL::URLWithString("tel:5551234");
     tap();
     opener->openApp(call);
@@ -194,9 +201,10 @@ TEST_F(OpenerTest, ACallIsConfirmedOnceAndThenOpensWithoutAsking) {
     EXPECT_THAT(stage->heard, ElementsAre("click", "will leave"));
     EXPECT_TRUE(opener->didOpenAnotherApplication());
 
+    tap();
     opener->openApp(call);
-    EXPECT_FALSE(shownAlert());
-    EXPECT_THAT(opened(), ElementsAre("tel:5551234", "tel:5551234"));
+    ASSERT_TRUE(shownAlert());
+    EXPECT_THAT(opened(), ElementsAre("tel:5551234"));
 }
 
 // A scheme in capitals is the same scheme: the call is still confirmed first. A page's
@@ -222,6 +230,7 @@ TEST_F(OpenerTest, TheConfirmSettingReplacesTheBuiltInSchemes) {
     NSUserDefaults::standardUserDefaults()->setObjectForKey(
         PlistValue(PlistValue::Dictionary{{"sms", PlistValue("Text")}}),
         ZADOpenerAppAction::kClickthroughConfirmSchemesKey);
+    tap();
     opener->openApp(NSURL::URLWithString("tel:5551234"));
     EXPECT_FALSE(shownAlert());
     EXPECT_THAT(opened(), ElementsAre("tel:5551234"));
@@ -248,6 +257,7 @@ TEST_F(OpenerTest, ALinkNoApplicationOpensIsNoClick) {
                             }),
               1);
     // A link it opens is the click.
+    tap();
     opener->openApp(NSURL::URLWithString("https://land.test/out"));
     EXPECT_THAT(opened(), ElementsAre("https://land.test/out"));
     EXPECT_THAT(stage->heard, ElementsAre("click", "will leave"));
@@ -258,6 +268,7 @@ TEST_F(OpenerTest, TheBrowserOpensOverTheTopMostScreenWhenTheAdsScreenIsOffScree
     // A banner's root screen that is never put on screen.
     auto offScreen = UIViewController::init();
     opener->setViewController(offScreen);
+    tap();
     opener->openBrowserToURLSupportedOrientations(NSURL::URLWithString("https://land.test/"),
                                                   UIInterfaceOrientationMaskAll);
     environment.runUntilIdle();
@@ -714,7 +725,9 @@ TEST_F(OpenerTest, TheDelegateHearsWhetherAClickLeftOrOpenedInside) {
     };
     auto delegate = std::make_shared<Delegate>();
     opener->setDelegate(delegate);
+    tap();
     opener->openApp(NSURL::URLWithString("https://land.test/out"));
+    tap();
     opener->openBrowserToURLSupportedOrientations(NSURL::URLWithString("https://land.test/in"),
                                                   UIInterfaceOrientationMaskAll);
     environment.runUntilIdle();
@@ -740,6 +753,23 @@ protected:
     }
     // The page's call, in this turn.
     void ask(const std::string& URL) { send({{"a", "browser"}, {"u", URL}}); }
+    // A slot of its own, with a page of its own: the slot keeps what its ads opened.
+    void freshSlot() {
+        stage = std::make_shared<ClickStage>();
+        opener = ZADOpener::init();
+        handler = ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener, appOpeningLimiter);
+        SetUp();
+        environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+    }
+    // How many links the application has handed out so far.
+    size_t handedOut() { return opened().size(); }
+    // The browser the page opened, if one is up, goes.
+    void takeDownBrowser() {
+        if (auto browser = std::dynamic_pointer_cast<ZADBrowserViewController>(
+                stage->root->presentedViewController())) {
+            takeDownScreenLeftUp(browser, environment);
+        }
+    }
     void send(const ZADNotification::Parameters& parameters) {
         handler->handleNotificationAdView(
             ZADNotification::initWithNameParameters("open", parameters), nullptr);
@@ -793,16 +823,10 @@ TEST_F(PageOpenTest, AQuestionComesOnlyFromATapSinceTheLastOneAndNeverOverAnothe
         for (const char* link :
              {"tel:5551234", "mailto:a@x.test", "sms:5551", "itms-apps://apps.test/app/id42"}) {
             SCOPED_TRACE(std::string(link) + (protection ? " protection on" : " protection off"));
-            // Each link on a slot of its own: the slot keeps what its ads asked.
-            stage = std::make_shared<ClickStage>();
-            opener = ZADOpener::init();
-            handler =
-                ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener, appOpeningLimiter);
-            SetUp();
+            freshSlot();
             opener->setAutoClickProtection(
                 ZADAutoClickProtection::initWithDictionary({{"enable_protection", protection}}));
             recorder->errors.clear();
-            environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
 
             open(link);
             EXPECT_EQ(questionsUp(), 0u) << "no tap yet";
@@ -828,6 +852,138 @@ TEST_F(PageOpenTest, AQuestionComesOnlyFromATapSinceTheLastOneAndNeverOverAnothe
                       std::string(link).starts_with("tel") ? 0 : 2);
         }
     }
+}
+
+// Whatever the page asks to open, with auto-click protection off (the inventory's default)
+// as on: untouched, nothing opens (no browser, nothing handed out of the app) and each call
+// hears why; a tap lets one opening through, not a stream, and none over another.
+TEST_F(PageOpenTest, AnUntouchedPageOpensNothingAndATapOpensOneWhateverItAsks) {
+    for (bool protection : {false, true}) {
+        for (const char* link : {"https://land.test/p", "itms-apps://app?id=1187402671"}) {
+            SCOPED_TRACE(std::string(link) + (protection ? " protection on" : " protection off"));
+            freshSlot();
+            opener->setAutoClickProtection(
+                ZADAutoClickProtection::initWithDictionary({{"enable_protection", protection}}));
+            recorder->errors.clear();
+            const size_t before = handedOut();
+            for (int i = 0; i < 3; ++i) {
+                open(link);
+            }
+            EXPECT_EQ(questionsUp(), 0u);
+            EXPECT_EQ(handedOut(), before);
+            EXPECT_EQ(recorder->errors.size(), 3u);
+            EXPECT_THAT(stage->heard, IsEmpty());
+            tap();
+            for (int i = 0; i < 3; ++i) {
+                open(link);
+            }
+            EXPECT_EQ(questionsUp() + handedOut() - before, 1u);
+            EXPECT_EQ(recorder->errors.size(), 5u);
+            EXPECT_EQ(std::count(stage->heard.begin(), stage->heard.end(), "click"), 1);
+            takeDownBrowser();
+        }
+    }
+}
+
+// The page's navigations are roads to the same openings: a link the page follows or that a
+// script navigates to opens nothing untouched, and one thing for a tap however often the
+// page navigates after it (a rich-media ad's web link opens the in-app browser, another
+// ad's leaves the app as its click).
+TEST_F(PageOpenTest, APageNavigatingToALinkOpensNothingUntouchedAndOneThingForATap) {
+    const auto followed = UIWebViewNavigationType::LinkClicked;
+    const auto scripted = UIWebViewNavigationType::Other;
+    const struct {
+        const char* link;
+        UIWebViewNavigationType type;
+        bool richMedia;
+    } cases[] = {
+        {"itms-apps://app?id=1187402671", followed, true},
+        {"itms-apps://app?id=1187402671", scripted, true},
+        {"https://land.test/p", followed, true},
+        {"https://land.test/p", followed, false},
+        {"tel:5551234", scripted, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + (c.type == followed ? " followed" : " scripted") +
+                     (c.richMedia ? " rich media" : ""));
+        freshSlot();
+        if (!c.richMedia) {
+            stage->slot->ad()->setMRAIDEventHandler({});
+        }
+        ZADSlotRendering::adView(*stage->slot->adViewEvents())->setViewController(stage->root);
+        const size_t before = handedOut();
+        for (int i = 0; i < 3; ++i) {
+            stage->adPage->navigate(c.link, c.type);
+        }
+        EXPECT_EQ(handedOut(), before);
+        EXPECT_EQ(questionsUp(), 0u);
+        tap();
+        for (int i = 0; i < 3; ++i) {
+            stage->adPage->navigate(c.link, c.type);
+        }
+        EXPECT_EQ(handedOut() - before + questionsUp(), 1u);
+        takeDownBrowser();
+        answer();
+    }
+}
+
+// A call the user confirmed is not kept as allowed: the page's untouched repeats are refused
+// and heard, and a tapped one is asked again. A call with no number is refused before the
+// user is asked anything, and spends no tap.
+TEST_F(PageOpenTest, ACallIsConfirmedEachTimeAndOneWithoutANumberIsRefused) {
+    const size_t before = handedOut();
+    tap();
+    open("tel:5551234");
+    ASSERT_TRUE(shownAlert());
+    ASSERT_TRUE(shownAlert()->tapButtonWithTitle("Call"));
+    EXPECT_EQ(handedOut(), before + 1);
+    recorder->errors.clear();
+    for (int i = 0; i < 3; ++i) {
+        open("tel:5551234");
+    }
+    EXPECT_FALSE(shownAlert());
+    EXPECT_EQ(handedOut(), before + 1);
+    EXPECT_EQ(recorder->errors.size(), 3u);
+    tap();
+    open("tel:5551234");
+    ASSERT_TRUE(shownAlert()) << "asked again";
+    answer();
+
+    recorder->errors.clear();
+    tap();
+    for (const char* link : {"tel:", "TEL:", "tel://", "facetime:"}) {
+        SCOPED_TRACE(link);
+        open(link);
+        EXPECT_FALSE(shownAlert());
+    }
+    EXPECT_EQ(recorder->errors.size(), 4u);
+    EXPECT_EQ(handedOut(), before + 1);
+    open("tel:5551234");
+    EXPECT_TRUE(shownAlert()) << "the tap is still there";
+}
+
+// A deeplink+ link its own cap refuses is refused whole: it takes no place under the cap of
+// openings, which the user's next tap still finds room under.
+TEST_F(PageOpenTest, ADeeplinkPlusLinkItsCapRefusesTakesNoPlaceUnderTheOpeningsCap) {
+    const std::string link =
+        "deeplink+://navigate?primaryUrl=shop%3A%2F%2Fitem&fallbackUrl=https%3A%2F%2Fland.test";
+    const size_t before = handedOut();
+    const size_t cap = ZADOpenerDeeplinkPlusAction::kMaximumDeeplinkPlusLinksPerPeriod;
+    const size_t openings = ZADAdViewDelegate::kMaximumAppOpeningsPerPeriod;
+    ASSERT_LE(cap * 2, openings);
+    for (size_t i = 0; i < cap * 2; ++i) {
+        tap();
+        open(link);
+    }
+    EXPECT_EQ(handedOut(), before + cap);
+    EXPECT_EQ(recorder->errors.size(), cap);
+    // The openings' cap has room for as many more as were let through.
+    for (size_t i = 0; i < openings - cap; ++i) {
+        tap();
+        open("itms-apps://app?id=" + std::to_string(i));
+    }
+    EXPECT_EQ(handedOut(), before + openings);
+    EXPECT_EQ(recorder->errors.size(), cap);
 }
 
 // Opens refused for want of a tap do not use up the cap: the user's tap still opens.
@@ -971,11 +1127,7 @@ TEST_F(PageOpenTest, AQuestionOnItsWayHoldsOffAnotherUntilItShowsOrIsGivenUp) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        stage = std::make_shared<ClickStage>();
-        opener = ZADOpener::init();
-        handler = ZADOpenerZMSGHandler::initWithOpenerAppOpeningLimiter(opener, appOpeningLimiter);
-        SetUp();
-        environment.fastForwardBy(ZADAdViewDelegate::kAppOpeningPeriod);
+        freshSlot();
         tap();
         c.question();
         if (c.givenUp) {
