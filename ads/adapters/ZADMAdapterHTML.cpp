@@ -7,6 +7,8 @@
 #include "ads/base/ZADInvalidateTimerOnMainThread.h"
 #include "ads/base/ZADRunOnMainThread.h"
 #include "ads/core/ZADEndedCreatives.h"
+#include "ads/core/slot/ZADSlotMediationEvents.h"
+#include "ads/mediation/ZADMAdNetworkConfig.h"
 #include "ads/mediation/ZADMAdNetworkConnector.h"
 #include "ads/render/adview/ZADAdPageEnd.h"
 #include "platform/base/ClassRegistry.h"
@@ -37,7 +39,7 @@ constexpr const char* kInvalidPassbackURL = "Invalid passback URL in TYM respons
 constexpr const char* kMissingHTML = "Missing HTML in TYM response.";
 constexpr const char* kNoAd = "Ad network returned no ad.";
 constexpr const char* kEndedCreative =
-    "The network's HTML went past a bound of the web engine earlier and is not shown again.";
+    "The network's HTML went past a bound of the web engine earlier: its ads are not shown again.";
 } // namespace
 
 void ZADMAdapterHTML::registerClass() {
@@ -64,6 +66,14 @@ void ZADMAdapterHTML::fail(long code, const std::string& text) {
     if (auto connector = connector_.lock()) {
         connector->adapterDidFailAd(*this, errorWithCodeText(code, text));
     }
+}
+
+std::string ZADMAdapterHTML::source() const {
+    const auto connector = connector_.lock();
+    const auto slot = connector ? connector->slot() : nullptr;
+    const auto& network = connector ? connector->networkConfig() : nullptr;
+    return slot && network ? ZADEndedCreatives::sourceOf(slot->adUnitID(), network->networkID())
+                           : std::string();
 }
 
 void ZADMAdapterHTML::getBannerWithSize(ZADAdSize adSize) {
@@ -98,7 +108,7 @@ void ZADMAdapterHTML::getBannerWithSize(ZADAdSize adSize) {
         fail(2, kMissingHTML);
         return;
     }
-    if (ZADEndedCreatives::ofThisLaunch().contains(*html->string())) {
+    if (ZADEndedCreatives::ofThisLaunch().contains(*html->string(), source())) {
         passbackURL_.reset();
         fail(2, kEndedCreative);
         return;
@@ -257,7 +267,7 @@ void ZADMAdapterHTML::webViewPageDidEnd(UIWebView& webView, UIWebViewPageEnd rea
     }
     stopRenderingTimer();
     if (ZADAdPageEnd::isPastABound(reason)) {
-        ZADEndedCreatives::ofThisLaunch().add(html_);
+        ZADEndedCreatives::ofThisLaunch().add(html_, source());
     }
     // A view the banner took shows nothing now: it is no ad seen.
     webView_->setHidden(true);

@@ -68,7 +68,8 @@ public:
     void webViewIsRendered(UIWebView& webView, bool rendered) override;
     // The page went unasked, before or after the banner took it: the network's ad fails
     // (the waterfall's next network, or the shown ad's failure), and one that went past a
-    // bound is refused at its next request in this launch (ZADEndedCreatives).
+    // bound is refused at its next request in this launch, as is the network's next HTML for
+    // the unit, whatever it holds (ZADEndedCreatives).
     void webViewPageDidEnd(UIWebView& webView, UIWebViewPageEnd reason) override;
 
     // A request is a passback when its scheme is "passback" or it leads to the passback URL
@@ -87,6 +88,8 @@ private:
 
     void fail(long code, const std::string& text);
     void clearWebView();
+    // The unit and network the HTML comes from, as the ended creatives know them.
+    std::string source() const;
     void startRenderingTimer();
     void stopRenderingTimer();
     // One check at once, while checks run.

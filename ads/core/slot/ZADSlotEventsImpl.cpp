@@ -125,8 +125,9 @@ void ZADSlotEventsImpl::adPageDidEnd(const std::shared_ptr<NSError>& error, bool
     // The page of the load being rendered, else of the ad shown (a load may be under way
     // for the next one).
     const auto& ended = state == Rendering ? context_.loadingAd : context_.ad;
-    if (pastABound && ended) {
-        ZADEndedCreatives::ofThisLaunch().add(ended->adHTML());
+    if (pastABound && ended && !ended->adHTML().empty()) {
+        ZADEndedCreatives::ofThisLaunch().add(ended->adHTML(),
+                                              ZADEndedCreatives::sourceOf(context_.adUnitID));
     }
     // An empty view is no ad seen; the next page's finish shows it again.
     if (context_.adView) {

@@ -40,7 +40,8 @@ void ZADSlotHTMLAnswer::process(const std::shared_ptr<ZADAd>& ad) {
             false);
         return;
     }
-    if (ZADEndedCreatives::ofThisLaunch().contains(ad->adHTML())) {
+    if (ZADEndedCreatives::ofThisLaunch().contains(
+            ad->adHTML(), ZADEndedCreatives::sourceOf(context_.adUnitID))) {
         road_.didFailToReceiveAdWithErrorShouldCancelPendingActions(
             ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::NoFill,
                                                         kEndedCreativeMessage),

@@ -14,10 +14,11 @@ struct ZADSlotContext;
 
 class ZADSlotHTMLAnswer {
 public:
-    // A creative whose page this launch ended for going past a bound is not shown again
-    // (ZADEndedCreatives): the load fails as with no fill, saying so.
+    // A creative whose page this launch ended for going past a bound is not shown again, nor
+    // anything else of its unit (ZADEndedCreatives): the load fails as with no fill, saying so.
     static constexpr const char* kEndedCreativeMessage =
-        "The ad's creative went past a bound of the web engine earlier and is not shown again.";
+        "The unit's creative went past a bound of the web engine earlier: its ads are not shown "
+        "again.";
 
     ZADSlotHTMLAnswer(ZADSlotContext& context, ZADSlotAnswerRoad& road)
         : context_(context), road_(road) {}

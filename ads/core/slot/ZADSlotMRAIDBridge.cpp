@@ -30,18 +30,21 @@ CGRect offsetBy(const CGRect& rect, const CGPoint& origin) {
     return CGRectOffset(rect, -origin.x, -origin.y);
 }
 
-// Whether the view stands in a window and, as laid out, not wholly outside its bounds: a
-// banner its owner keeps out of sight until its ad arrives (the start of a slide-in) is not
-// yet where it is shown.
+// Whether the view stands in a window and, as laid out, wholly inside the application's
+// area, where the creative reads its place from: a banner its owner keeps out of sight until
+// its ad arrives (the start of a slide-in, which may leave an edge of it under the status bar
+// or over the foot) is not yet where it is shown. One that is not wholly there is ready once
+// its owner has been told of the ad.
 bool standsOnScreen(const UIView& view) {
     const auto window = view.window();
     if (!window) {
         return false;
     }
     window->layoutIfNeeded();
-    const CGRect inWindow = view.convertRectToView(view.bounds(), nullptr);
-    return CGRectIsEmpty(inWindow) ||
-           !CGRectIsEmpty(CGRectIntersection(inWindow, window->bounds()));
+    const CGRect place = ZADInterfaceRectOfView(view);
+    const CGSize area = ZADDevice::sharedInstance()->standardizedOrientedApplicationFrame().size;
+    return CGRectIsEmpty(place) ||
+           CGRectContainsRect(CGRectMake(0, 0, area.width, area.height), place);
 }
 
 // The ad whose page the ad view holds: the shown one, or, while a new page renders (the shown

@@ -228,6 +228,12 @@ void ZADAdAppViewController::viewWillAppear(bool animated) {
             originalAudioSessionCategory_ = std::move(previous);
         }
     }
+    // A resize screen that comes back into sight as the expand over it closes holds no ad
+    // any more: the banner stands in its place beneath, and is measured there once the screens
+    // have gone, not under the expanded screen going.
+    if (gaveAdViewBack()) {
+        return;
+    }
     if (slot) {
         slot->interstitialViewWillAppear();
     }
@@ -235,7 +241,9 @@ void ZADAdAppViewController::viewWillAppear(bool animated) {
 
 void ZADAdAppViewController::viewDidAppear(bool animated) {
     ZADViewController::viewDidAppear(animated);
-    tellMRAIDVisibility(true);
+    if (!gaveAdViewBack()) {
+        tellMRAIDVisibility(true);
+    }
 }
 
 void ZADAdAppViewController::viewWillDisappear(bool animated) {
@@ -247,8 +255,7 @@ void ZADAdAppViewController::viewWillDisappear(bool animated) {
     // A banner's expanded or resized screen that gave its ad view back goes with the ad still
     // in sight, in its place: its page hears no "hidden", and the ad is measured again once
     // the screen has gone.
-    const auto holder = adView_ ? adView_->viewController() : nullptr;
-    const bool gaveAdViewBack = keepsTheAdInSight() && holder.get() != this;
+    const bool gaveAdViewBack = this->gaveAdViewBack();
     if (auto slot = this->slot()) {
         if (gaveAdViewBack) {
             slot->interstitialViewWillDisappearGivingBackAdView();
@@ -275,6 +282,11 @@ bool ZADAdAppViewController::adViewWasTakenByAnotherScreen() const {
     const auto holder = adView_ ? adView_->viewController() : nullptr;
     return holder && holder.get() != this &&
            std::dynamic_pointer_cast<ZADAdAppViewController>(holder) != nullptr;
+}
+
+bool ZADAdAppViewController::gaveAdViewBack() const {
+    const auto holder = adView_ ? adView_->viewController() : nullptr;
+    return keepsTheAdInSight() && holder.get() != this;
 }
 
 void ZADAdAppViewController::tellMRAIDVisibility(bool visible) const {

@@ -106,6 +106,9 @@ private:
     void tellMRAIDVisibility(bool visible) const;
     // Another screen of the ad's own has taken this one's ad view (a resized ad expanding).
     bool adViewWasTakenByAnotherScreen() const;
+    // A screen that showed the banner's own ad view no longer holds it: it went back to its
+    // place (or on to another screen of the ad's own).
+    bool gaveAdViewBack() const;
 
     bool viewWasConfigured_ = false;
     std::shared_ptr<NSURL> URLToLoad_;

@@ -1,5 +1,6 @@
 #include "ads/render/screens/ZADExpandedAdAppViewController.h"
 
+#include "ads/core/slot/ZADSlotAdViewEvents.h"
 #include "ads/render/adview/ZADAdView.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/ViewRenderer.h"
@@ -38,6 +39,12 @@ void ZADExpandedAdAppViewController::relinquishScreenWithCompletion(
     std::function<void()> completion) {
     const auto& banner = adView();
     if (banner && banner->viewController().get() == this) {
+        // Back in its place, the ad stands under the going screens (and may leave and reenter
+        // its window with the screen it covered as they go): it is measured again once they
+        // have gone, not from now.
+        if (auto slot = this->slot()) {
+            slot->interstitialViewWillDisappearGivingBackAdView();
+        }
         banner->restoreState();
     }
     ZADAdAppViewController::relinquishScreenWithCompletion(std::move(completion));

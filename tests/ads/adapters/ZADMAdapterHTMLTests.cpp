@@ -212,7 +212,7 @@ TEST_F(HTMLAdapterTest, APageThatGoesFailsTheNetworksAdAndHTMLPastABoundIsRefuse
         if (c.refusedAfter) {
             EXPECT_THAT(connector->heard,
                         ElementsAre("didFailAd 2 The network's HTML went past a bound of the web "
-                                    "engine earlier and is not shown again."));
+                                    "engine earlier: its ads are not shown again."));
             EXPECT_FALSE(again->webView());
         } else {
             EXPECT_THAT(connector->heard, IsEmpty());

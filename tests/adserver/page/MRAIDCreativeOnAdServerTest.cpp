@@ -50,6 +50,7 @@
 #include "tests/adserver/RunningAdServer.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/ads/render/BannerHost.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/RenderedSlot.h"
 #include "tests/support/webkit/MainContextWait.h"
@@ -720,21 +721,6 @@ TEST_F(MRAIDCreativeOnAdServer, ABannerMovedInItsWindowTellsItsCreative) {
     })) << evaluate(*adView, "heard.join(' ')");
 }
 
-// The app's banner view, as the formats' one: it tells its slot when it enters or leaves a
-// window, which the active view samples.
-class BannerHost : public UIView {
-    NS_OBJECT(BannerHost)
-public:
-    explicit BannerHost(std::shared_ptr<ZADSlot> slot) : slot_(std::move(slot)) {}
-    void didMoveToWindow() override {
-        UIView::didMoveToWindow();
-        slot_->adViewEvents()->bannerDidMoveToWindow(window());
-    }
-
-private:
-    std::shared_ptr<ZADSlot> slot_;
-};
-
 // An app's screen over the banner hides it from its creative, and the screen's going shows
 // it again, whichever screen of the ad's own came and went before: the creative reads it with
 // isViewable() and hears each change. The engine's active view finds the banner covered.
@@ -843,6 +829,7 @@ TEST_F(MRAIDCreativeOnAdServer, ABannerHiddenInPlaceAfterItsOwnScreenHasGoneIsTo
         for (const auto& hiding : hidings) {
             SCOPED_TRACE(std::string(screen.name) + ", then " + hiding.name);
             ASSERT_TRUE(loadSeenBanner());
+            evaluate(*adView, "heard = []");
             for (const auto& [script, reached] : screen.steps) {
                 evaluate(*adView, script);
                 ASSERT_TRUE(waitFor([&, &reached = reached] { return state() == reached; }))
@@ -854,6 +841,8 @@ TEST_F(MRAIDCreativeOnAdServer, ABannerHiddenInPlaceAfterItsOwnScreenHasGoneIsTo
             evaluate(*adView, "mraid.close()");
             ASSERT_TRUE(waitUntilBackIn(host)) << state();
             environment.fastForwardBy(1);
+            // Seen as it comes back into its place too: no "hidden" then "seen" at the close.
+            EXPECT_EQ(heardViewability(), "");
             evaluate(*adView, "heard = []");
 
             hiding.hide();

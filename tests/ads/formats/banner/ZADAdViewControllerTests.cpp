@@ -168,7 +168,11 @@ TEST_F(AdViewControllerTest, AnMRAIDCreativeIsReadyWhereTheBannerIsShown) {
     const struct {
         const char* name;
         long vertical;
-    } cases[] = {{"at the foot", 0}, {"at the top", 1}};
+        bool turned; // the next ad's page, after a turn to landscape and back
+    } cases[] = {{"at the foot", 0, false},
+                 {"at the top", 1, false},
+                 {"at the foot after a turn", 0, true},
+                 {"at the top after a turn", 1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         controller = ZADAdViewController::init();
@@ -182,15 +186,27 @@ TEST_F(AdViewControllerTest, AnMRAIDCreativeIsReadyWhereTheBannerIsShown) {
         }
         const auto banner = controller->bannerView();
         const auto slot = banner->slot()->wholeSlot();
-        auto ad = ZADBannerAd::init();
-        ad->setAdHTML("<p>ad</p>");
-        ad->setAdBaseURL(NSURL::URLWithString("https://ads.test/ad"));
-        slot->loadAdHeaders(ad, {});
-        environment.runUntilIdle();
-        slot->MRAIDBridge()->MRAIDAdDidLoad();
-        environment.runUntilIdle();
-        adPage->finishLoad();
-        environment.runUntilIdle();
+        const auto showAd = [&] {
+            auto ad = ZADBannerAd::init();
+            ad->setAdHTML("<p>ad</p>");
+            ad->setAdBaseURL(NSURL::URLWithString("https://ads.test/ad"));
+            slot->loadAdHeaders(ad, {});
+            environment.runUntilIdle();
+            slot->MRAIDBridge()->MRAIDAdDidLoad();
+            environment.runUntilIdle();
+            adPage->finishLoad();
+            environment.runUntilIdle();
+        };
+        showAd();
+        if (c.turned) {
+            for (const auto to :
+                 {UIInterfaceOrientation::LandscapeLeft, UIInterfaceOrientation::Portrait}) {
+                UIApplication::sharedApplication()->rotateToInterfaceOrientation(to);
+                environment.runUntilIdle();
+            }
+            adPage->scripts.clear();
+            showAd();
+        }
 
         const auto ready = std::find_if(
             adPage->scripts.begin(), adPage->scripts.end(), [](const std::string& script) {

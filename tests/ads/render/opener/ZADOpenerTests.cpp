@@ -42,6 +42,7 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/TrackingHitServer.h"
 #include "tests/support/ads/render/AppOpeningLimiter.h"
+#include "tests/support/ads/render/BannerHost.h"
 #include "tests/support/ads/render/FullScreenStage.h"
 #include "tests/support/ads/render/FullScreenTest.h"
 #include "tests/support/ads/render/MRAIDErrorRecorder.h"
@@ -1325,17 +1326,48 @@ TEST_F(ExpandTest, RefusedExpandsTakeNoPlaceUnderTheCap) {
 
 // A banner expanded, resized or closed back is on screen throughout: its creative hears no
 // "hidden" and the states its measure sends never say it is unseen.
-TEST_F(ExpandTest, AnAdOnScreenThroughItsExpandResizeAndCloseStaysSeen) {
-    stage->loadReadyAd(environment);
-    stage->showBanner(banner, place, environment);
-    UIApplication::sharedApplication()->enterBackground();
-    UIApplication::sharedApplication()->enterForeground();
-    stage->slot->adViewEvents()->didMakeAdImpression();
-    ASSERT_TRUE(stage->slot->activeView()->activeViewMonitoringStarted());
-    stage->slot->MRAIDBridge()->MRAIDAdDidLoad();
-    stage->slot->activeView()->activeViewVisibilityChanged(true);
-    environment.fastForwardBy(1);
-    const auto told = [&] {
+// The app's banner view in a screen that lays it out again as the screen comes back into the
+// window: it leaves the window and enters it again at once.
+class RelaidBannerHost : public BannerHost {
+    NS_OBJECT(RelaidBannerHost)
+public:
+    using BannerHost::BannerHost;
+    void didMoveToWindow() override {
+        BannerHost::didMoveToWindow();
+        if (window() && std::exchange(laysOutAgainOnReturn, false)) {
+            const auto in = superview();
+            removeFromSuperview();
+            in->addSubview(self<UIView>());
+        }
+    }
+    bool laysOutAgainOnReturn = false;
+};
+
+class SeenExpandTest : public ExpandTest {
+protected:
+    // A seen MRAID banner whose measure reports to its page, in the app's banner view.
+    void showSeenBanner() {
+        stage->loadReadyAd(environment);
+        stage->showBanner(banner, place, environment);
+        host->setFrame(place->bounds());
+        place->addSubview(host);
+        host->addSubview(banner);
+        UIApplication::sharedApplication()->enterBackground();
+        UIApplication::sharedApplication()->enterForeground();
+        stage->slot->adViewEvents()->didMakeAdImpression();
+        ASSERT_TRUE(stage->slot->activeView()->activeViewMonitoringStarted());
+        stage->slot->MRAIDBridge()->MRAIDAdDidLoad();
+        stage->slot->activeView()->activeViewVisibilityChanged(true);
+        environment.fastForwardBy(1);
+        ASSERT_TRUE(std::any_of(stage->adPage->scripts.begin(), stage->adPage->scripts.end(),
+                                [](const std::string& script) {
+                                    return script.find("\"isVisible\": \"1\"") != std::string::npos;
+                                }))
+            << "the measure reports to the page";
+        ASSERT_THAT(told(), IsEmpty());
+    }
+    // What the page was told since the last call that says the ad is not seen.
+    std::vector<std::string> told() {
         std::vector<std::string> visibility;
         for (const auto& script : stage->adPage->scripts) {
             for (const char* said : {"\"visible\":\"0\"", "\"isVisible\": \"0\""}) {
@@ -1346,31 +1378,65 @@ TEST_F(ExpandTest, AnAdOnScreenThroughItsExpandResizeAndCloseStaysSeen) {
         }
         stage->adPage->scripts.clear();
         return visibility;
-    };
-    ASSERT_TRUE(std::any_of(stage->adPage->scripts.begin(), stage->adPage->scripts.end(),
-                            [](const std::string& script) {
-                                return script.find("\"isVisible\": \"1\"") != std::string::npos;
-                            }))
-        << "the measure reports to the page";
-    ASSERT_THAT(told(), IsEmpty());
+    }
+    std::shared_ptr<RelaidBannerHost> host = std::make_shared<RelaidBannerHost>(stage->slot);
+
+    // The banner resized above its place; its screen.
+    std::shared_ptr<ZADViewController> resize() {
+        opener->openWebAppWithResizeProperties(resizeAbove());
+        environment.fastForwardBy(1);
+        return std::dynamic_pointer_cast<ZADViewController>(banner->viewController());
+    }
+};
+
+TEST_F(SeenExpandTest, AnAdOnScreenThroughItsExpandResizeAndCloseStaysSeen) {
+    showSeenBanner();
 
     auto expanded = stage->expand(*opener, environment);
     ASSERT_TRUE(expanded);
     EXPECT_THAT(told(), IsEmpty()) << "as it expands";
     expanded->relinquishScreenWithCompletion(nullptr);
     environment.fastForwardBy(1);
-    ASSERT_EQ(banner->superview(), place);
+    ASSERT_EQ(banner->superview(), host);
     EXPECT_THAT(told(), IsEmpty()) << "as it closes";
 
-    opener->openWebAppWithResizeProperties(resizeAbove());
-    environment.fastForwardBy(1);
-    auto resized = std::dynamic_pointer_cast<ZADViewController>(banner->viewController());
+    auto resized = resize();
     ASSERT_NE(resized, nullptr);
     EXPECT_THAT(told(), IsEmpty()) << "as it resizes";
     resized->relinquishScreenWithCompletion(nullptr);
     environment.fastForwardBy(1);
-    ASSERT_EQ(banner->superview(), place);
+    ASSERT_EQ(banner->superview(), host);
     EXPECT_THAT(told(), IsEmpty()) << "as it closes its resize";
+}
+
+// A resized banner that expands is on screen throughout too, however its screens go: the
+// expanded one closed (taking the resize with it), or the resize's close first.
+TEST_F(SeenExpandTest, AnAdExpandedFromItsResizeStaysSeenUntilItIsBackInItsPlace) {
+    showSeenBanner();
+    for (const bool resizeClosesFirst : {false, true}) {
+        SCOPED_TRACE(resizeClosesFirst ? "the resize closes first" : "the expanded ad closes");
+        auto resized = resize();
+        ASSERT_NE(resized, nullptr);
+        opener->setViewController(resized);
+        opener->expandToWebAppWithSupportedOrientationsUsingCustomClose(
+            UIInterfaceOrientationMaskAll, false);
+        environment.fastForwardBy(1);
+        auto expanded =
+            std::dynamic_pointer_cast<ZADExpandedAdAppViewController>(banner->viewController());
+        ASSERT_NE(expanded, nullptr);
+        EXPECT_THAT(told(), IsEmpty()) << "as it expands";
+        host->laysOutAgainOnReturn = true;
+        if (resizeClosesFirst) {
+            resized->relinquishScreenWithCompletion(nullptr);
+            environment.fastForwardBy(1);
+        }
+        expanded->relinquishScreenWithCompletion(nullptr);
+        environment.fastForwardBy(1);
+        ASSERT_EQ(banner->superview(), host);
+        EXPECT_FALSE(stage->root->presentedViewController());
+        EXPECT_THAT(told(), IsEmpty()) << "as it closes";
+        opener->setViewController(stage->root);
+    }
 }
 
 // An ad on a full-screen screen of its own does not expand.

@@ -1998,7 +1998,9 @@ TEST_F(SlotTest, TheAdPagesContentSizeReachesTheOwnerAsTheAdsOwnSizeUnlessFluid)
 // A page that goes unasked leaves the ad view empty, whether its load has ended or not: the
 // slot fails the ad it rendered or showed (a load failure after the end is no news), hides the
 // view, and goes on. A creative that went past a bound is refused at its next answer in the
-// launch, by any slot, without a page; one whose process merely ended is shown again.
+// launch, by any slot, without a page, as is anything else its unit's source answers (a
+// creative that varies its HTML at each load is the same creative); one whose process merely
+// ended is shown again.
 TEST_F(SlotTest, APageThatGoesUnaskedFailsItsAdAndOnePastABoundIsNotShownAgain) {
     const auto shown = [](SlotTest& t) { t.loadAd(); };
     const auto rendering = [](SlotTest& t) {
@@ -2013,8 +2015,8 @@ TEST_F(SlotTest, APageThatGoesUnaskedFailsItsAdAndOnePastABoundIsNotShownAgain) 
         t.adPage->setResponsive(false);
         t.environment.fastForwardBy(UIWebView::kUnresponsivePageLimit);
     };
-    const std::string refused = "ad: failed unit-1: error 1 The ad's creative went past a bound "
-                                "of the web engine earlier and is not shown again.";
+    const std::string refused = "ad: failed unit-1: error 1 The unit's creative went past a "
+                                "bound of the web engine earlier: its ads are not shown again.";
     struct Case {
         const char* name;
         std::function<void(SlotTest&)> reach;
@@ -2055,11 +2057,12 @@ TEST_F(SlotTest, APageThatGoesUnaskedFailsItsAdAndOnePastABoundIsNotShownAgain) 
         EXPECT_TRUE(ZADSlotRendering::adView(*slot->adViewEvents())->isHidden());
         EXPECT_THAT(adLines(), ElementsAre(c.failure));
 
-        // The same creative again (the reload, or another slot's load).
+        // The same creative again (the reload, or another slot's load), its HTML one byte
+        // apart as a cache-buster makes it.
         const auto loads = adPage->calls.size();
         EventLog::clear();
         startLoad();
-        fetch(readyAd("<p>ad</p>"));
+        fetch(readyAd("<p>ad</p><!-- 2 -->"));
         adPage->finishLoad();
         environment.runUntilIdle();
         auto lines = adLines();
@@ -2067,14 +2070,24 @@ TEST_F(SlotTest, APageThatGoesUnaskedFailsItsAdAndOnePastABoundIsNotShownAgain) 
         EXPECT_THAT(lines, ElementsAre("ad: load unit-1 banner 320x50", c.again));
         EXPECT_EQ(adPage->calls.size(), loads + (c.again == refused ? 0 : 1));
     }
-    // Another creative is shown after a refused one.
-    EventLog::clear();
-    startLoad();
-    fetch(readyAd("<p>another ad</p>"));
-    adPage->finishLoad();
+    // A creative past a bound comes from another unit: known by its HTML, it is refused there
+    // too; that unit's other creatives are shown.
+    ZADEndedCreatives::resetForTesting();
+    ASSERT_NO_FATAL_FAILURE(freshSlot());
+    loadAd();
+    adPage->endPage(UIWebViewPageEnd::StorageBound);
     environment.runUntilIdle();
-    EXPECT_EQ(slot->state(), ZADSlot::ValidAd);
-    EXPECT_FALSE(ZADSlotRendering::adView(*slot->adViewEvents())->isHidden());
+    slot->setAdUnitID("unit-2");
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "the same creative" : "another creative");
+        EventLog::clear();
+        startLoad();
+        fetch(readyAd(same ? "<p>ad</p>" : "<p>another ad</p>"));
+        adPage->finishLoad();
+        environment.runUntilIdle();
+        EXPECT_EQ(slot->state(), same ? ZADSlot::Failed : ZADSlot::ValidAd);
+        EXPECT_EQ(ZADSlotRendering::adView(*slot->adViewEvents())->isHidden(), same);
+    }
 }
 
 } // namespace
