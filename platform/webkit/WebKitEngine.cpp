@@ -268,9 +268,9 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client, const std::string& share
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     WebKitStorageBudget::limitSettings(webkit_web_view_get_settings(view_));
-    budgetWatch_ = WebKitStorageBudget::watch(view_, [this, alive = alive_] {
+    budgetWatch_ = WebKitStorageBudget::watch(view_, [this, alive = alive_](bool stored) {
         if (*alive) {
-            stopForStorageBudget();
+            stopForStorageBudget(stored);
         }
     });
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitEngine::decidePolicy), this);
@@ -509,7 +509,7 @@ void WebKitEngine::terminateWebProcess() {
     setResponsive(true);
 }
 
-void WebKitEngine::stopForStorageBudget() {
+void WebKitEngine::stopForStorageBudget(bool stored) {
     // Once a page: its stores may still be counted while they go.
     if (std::exchange(stoppedForStorage_, true)) {
         return;
@@ -529,7 +529,8 @@ void WebKitEngine::stopForStorageBudget() {
         terminateWebProcess();
     }
     if (*alive) {
-        client_.enginePageDidEnd(UIWebViewPageEnd::StorageBound);
+        client_.enginePageDidEnd(stored ? UIWebViewPageEnd::StorageBound
+                                        : UIWebViewPageEnd::OriginStorageBound);
     }
     if (*alive) {
         client_.engineDidFailLoad(NSURLErrorWithCode(NSURLErrorDataLengthExceedsMaximum, url));

@@ -135,8 +135,9 @@ private:
     void end();
     // Stops the page for storing past the home's budget (its process ended, or its page
     // replaced by a blank one when other views share the process): the client hears the
-    // page ended and failed.
-    void stopForStorageBudget();
+    // page ended and failed, for storing itself when `stored` (else for a page of its origin
+    // that did, which page not known).
+    void stopForStorageBudget(bool stored);
     // Tells the client of a change.
     void setResponsive(bool responsive);
     void startProbing();

@@ -145,7 +145,7 @@ struct Ahead {
 struct Watched {
     unsigned id;
     WebKitWebView* view;
-    std::function<void()> stop;
+    std::function<void(bool stored)> stop;
     // Since its page's load committed: whether a frame of the page reached for what stores,
     // when it last did, and whether it made what may store out of the page's sight (a
     // worker). Only such a page is ever stopped: another page of its origin (another ad of
@@ -176,9 +176,6 @@ struct State {
     // Whether what stopped pages left in the temporary folder is being removed (its bytes
     // are on their way out).
     bool clearingTemporaries = false;
-    // The last report past the budget that stopped nothing as no page was known to have
-    // stored yet: looked at again once a page tells it stored.
-    std::optional<WebKitStorageCount::Report> unresolved;
     // Where the stores and temporary files the budget lets go of are removed, one after
     // another, off the main thread.
     dispatch_queue_t removals =
@@ -369,14 +366,15 @@ std::vector<const Watched*> knownStoring(const std::vector<const Watched*>& page
     return found;
 }
 
-// Stops `pages` (each ends once, whatever process it shares). Their stops may let go of views.
-void stopPages(const std::vector<const Watched*>& pages) {
-    std::vector<std::function<void()>> stops;
+// Stops `pages` (each ends once, whatever process it shares), known to have stored or not.
+// Their stops may let go of views.
+void stopPages(const std::vector<const Watched*>& pages, bool stored) {
+    std::vector<std::function<void(bool)>> stops;
     for (const Watched* watched : pages) {
         stops.push_back(watched->stop);
     }
     for (const auto& stop : stops) {
-        stop();
+        stop(stored);
     }
 }
 
@@ -404,29 +402,35 @@ void removeStoredLately(const Writer& writer, const WebKitStorageCount::Report& 
     removeStores(stored, report);
 }
 
-// Stops the pages of `writer`'s origin known to have stored, whatever process they share,
-// and removes what it stored lately; false, stopping nothing, when none of its pages is
-// known to have stored (yet: its page tells as its frames reach for storage, which may reach
-// the program after their writes).
-bool stopWriter(const Writer& writer, const WebKitStorageCount::Report& report) {
-    State& s = state();
+// The pages showing `origin`.
+std::vector<const Watched*> pagesOf(const WebKitStorageCount::Origin& origin) {
     std::vector<const Watched*> pages;
-    for (const Watched& watched : s.views) {
-        if (originOfView(watched.view) == writer.top) {
+    for (const Watched& watched : state().views) {
+        if (originOfView(watched.view) == origin) {
             pages.push_back(&watched);
         }
     }
-    pages = knownStoring(pages);
-    if (pages.empty()) {
-        return false;
+    return pages;
+}
+
+// Stops the pages of `writer`'s origin known to have stored, whatever process they share,
+// and removes what it stored lately. When none is known to have (its web process did not
+// tell), every page of the origin goes, told that a page of its origin stored: the budget
+// holds whatever the pages tell.
+void stopWriter(const Writer& writer, const WebKitStorageCount::Report& report) {
+    State& s = state();
+    const auto all = pagesOf(writer.top);
+    auto pages = knownStoring(all);
+    const bool known = !pages.empty();
+    if (!known) {
+        pages = all;
     }
     NSLog("WebKitStorageBudget: %@ stored past the home's web storage budget (%.1f MB of "
-          "%.1f MB): %d of its pages stopped and what it stored removed",
+          "%.1f MB): %d of its pages stopped%@ and what it stored removed",
           NSLogExcerpt(writer.top.url()), megabytes(report.total), megabytes(s.totalBytes),
-          static_cast<int>(pages.size()));
+          static_cast<int>(pages.size()), known ? "" : " (none known to have stored)");
     removeStoredLately(writer, report);
-    stopPages(pages);
-    return true;
+    stopPages(pages, known);
 }
 
 // Removes the entries of the folder `path` that `goes` takes (by name). In the home, through
@@ -492,7 +496,9 @@ void removeTemporaries(std::chrono::system_clock::time_point since) {
 // WebKit's temporary files grew the most (the Blobs of a frame of another origin go there:
 // WebKit keeps such a frame's stores in memory), where no origin can be told: the pages
 // whose frames reached for storage lately are stopped, whatever their origin, and what they
-// left there removed; false when no page is known to have stored.
+// left there removed. When none is known to have (its web process did not tell), the pages
+// of the origins under which frames of other origins stored lately go, told that a page of
+// their origin stored. False when there are none of either.
 bool stopTemporaryWriters(const std::map<std::string, Writer>& writers,
                           const WebKitStorageCount::Report& report) {
     State& s = state();
@@ -501,6 +507,15 @@ bool stopTemporaryWriters(const std::map<std::string, Writer>& writers,
         pages.push_back(&watched);
     }
     pages = knownStoring(pages);
+    const bool known = !pages.empty();
+    for (const auto& [top, writer] : known ? std::map<std::string, Writer>{} : writers) {
+        if (std::any_of(writer.stores.begin(), writer.stores.end(), [](const auto& store) {
+                return store.changedLately && !(store.origin == store.top);
+            })) {
+            const auto ofWriter = pagesOf(writer.top);
+            pages.insert(pages.end(), ofWriter.begin(), ofWriter.end());
+        }
+    }
     if (pages.empty()) {
         return false;
     }
@@ -523,7 +538,7 @@ bool stopTemporaryWriters(const std::map<std::string, Writer>& writers,
         }
     }
     removeTemporaries(since);
-    stopPages(pages);
+    stopPages(pages, known);
     return true;
 }
 
@@ -543,7 +558,6 @@ void clearCache() {
 void pastTheBudget(const WebKitStorageCount::Report& report) {
     CHECK_ON_MAIN_THREAD();
     State& s = state();
-    s.unresolved.reset();
     // What is on its way out is not counted.
     uint64_t total = report.total - (s.clearingTemporaries ? report.temporary : 0);
     std::map<std::string, Writer> writers;
@@ -584,19 +598,17 @@ void pastTheBudget(const WebKitStorageCount::Report& report) {
         stopped = stopTemporaryWriters(writers, report);
     }
     for (const Writer* writer : storing) {
-        if (stopWriter(*writer, report)) {
-            stopped = true;
-            named -= std::min(named, writer->bytes);
-            if (named <= s.totalBytes) {
-                return;
-            }
+        stopWriter(*writer, report);
+        stopped = true;
+        named -= std::min(named, writer->bytes);
+        if (named <= s.totalBytes) {
+            return;
         }
     }
     if (!stopped) {
-        s.unresolved = report;
         s.unnamedLog->write(NSString::stringWithFormat(
             "WebKitStorageBudget: the web storage is past the home's budget (%.1f MB of %.1f MB), "
-            "and no page is known to have stored past it since the last look: nothing stopped",
+            "and no page stored past it since the last look: nothing stopped",
             megabytes(report.total), megabytes(s.totalBytes)));
     }
 }
@@ -750,7 +762,6 @@ void WebKitStorageBudget::watchFolders(WebKitWebsiteDataManager* manager, const 
     s.removing.clear();
     s.clearingCache = false;
     s.clearingTemporaries = false;
-    s.unresolved.reset();
     ++s.generation;
     s.unnamedLog =
         std::make_unique<ThrottledLog>("WebKitStorageBudget: past the budget", kUnnamedLogPeriod);
@@ -781,22 +792,16 @@ void WebKitStorageBudget::notePageCommitted(unsigned id) {
 
 void WebKitStorageBudget::noteStorageUse(unsigned id, bool unseen) {
     CHECK_ON_MAIN_THREAD();
-    State& s = state();
-    for (Watched& watched : s.views) {
+    for (Watched& watched : state().views) {
         if (watched.id == id) {
             watched.stored = true;
             watched.storesUnseen = watched.storesUnseen || unseen;
             watched.storedAt = std::chrono::steady_clock::now();
         }
     }
-    // A report that stopped nothing for want of a page known to have stored is looked at
-    // again now that one is.
-    if (auto report = std::exchange(s.unresolved, std::nullopt)) {
-        pastTheBudget(*report);
-    }
 }
 
-unsigned WebKitStorageBudget::watch(WebKitWebView* view, std::function<void()> stop) {
+unsigned WebKitStorageBudget::watch(WebKitWebView* view, std::function<void(bool stored)> stop) {
     CHECK_ON_MAIN_THREAD();
     State& s = state();
     const unsigned id = s.nextId++;

@@ -20,10 +20,11 @@
 // what those origins stored is removed, with a line for each giving the figure counted. Only a
 // page known to have stored is stopped: each page's web process tells its view as a frame of
 // it reaches for what stores (noteStorageUse), so another page of the same origin (another ad
-// of the same server) that stored nothing goes on. Growth with no origin (the Blobs that frames
-// of another origin leave in the temporary folder) stops the pages whose frames stored in the
-// last seconds, or else since their load, and what was written there since their loads is
-// removed. Every removal runs off the main thread, one after another.
+// of the same server) that stored nothing goes on. Where no page tells (a web process without
+// our extension), the origin's pages all go, told that a page of their origin stored. Growth with
+// no origin (the Blobs that frames of another origin leave in the temporary folder) stops the pages
+// whose frames stored in the last seconds, or else since their load, and what was written there
+// since their loads is removed. Every removal runs off the main thread, one after another.
 //
 // Service workers keep their scripts where no quota counts them and nothing of ours needs
 // them: pages get none. Main thread.
@@ -65,8 +66,10 @@ public:
     static void watchFolders(WebKitWebsiteDataManager* manager, const std::string& data,
                              const std::string& cache);
     // Watches `view`'s page until unwatch(id): `stop` ends it (a page of a shared web process
-    // too, without ending the process). `stop` may let go of the view and unwatch it.
-    static unsigned watch(WebKitWebView* view, std::function<void()> stop);
+    // too, without ending the process), `stored` when the page is known to have stored (else
+    // a page of its origin did, which one not known). `stop` may let go of the view and
+    // unwatch it.
+    static unsigned watch(WebKitWebView* view, std::function<void(bool stored)> stop);
     static void unwatch(unsigned id);
     // The watched page's load committed: what its frames reach for is told afresh.
     static void notePageCommitted(unsigned id);

@@ -239,33 +239,47 @@ TEST(WebKitHomeContextTest, APageFillingIndexedDBMeetsTheQuotaAndTheHomeStaysSma
 constexpr uint64_t kTestBudgetBytes = uint64_t{12} << 20;
 
 // A page that stores 1 MB records without end, one after another, until a write fails
-// (then it tells how): KIND is "blob" or "array" (IndexedDB records of either) or "cache"
-// (Cache API answers).
+// (then it tells how): KIND is "blob" or "array" (IndexedDB records of either), "cache"
+// (Cache API answers), "worker" (typed arrays from a worker it makes) or "empty frame"
+// (typed arrays through the IndexedDB of an empty frame it makes).
 constexpr const char* kStoringPage = R"(<script>
-    const bytes = new Uint8Array(1 << 20);
     const kind = 'KIND';
-    let written = 0;
     const report = (outcome) => { location = 'zmsg://stored?outcome=' + outcome; };
-    if (kind === 'cache') {
-        caches.open('fill').then((cache) => {
-            const next = () => cache.put('/record/' + written++, new Response(bytes.slice()))
-                .then(next, (error) => report(error.name));
-            next();
-        }, (error) => report('open-' + error.name));
-    } else {
-        const opening = indexedDB.open('fill', 1);
+    // IndexedDB records, through `factory`, in a store of Blobs or of typed arrays.
+    const store = (factory, blobs, report) => {
+        const bytes = new Uint8Array(1 << 20);
+        let written = 0;
+        const opening = factory.open('fill', 1);
         opening.onupgradeneeded = () => opening.result.createObjectStore('records');
         opening.onerror = () => report('open-' + opening.error.name);
         opening.onsuccess = () => {
             const next = () => {
                 const write = opening.result.transaction('records', 'readwrite');
-                write.objectStore('records').put(kind === 'blob' ? new Blob([bytes]) : bytes,
-                                                 written);
+                write.objectStore('records').put(blobs ? new Blob([bytes]) : bytes, written);
                 write.oncomplete = () => { ++written; next(); };
                 write.onabort = () => report(write.error ? write.error.name : 'abort');
             };
             next();
         };
+    };
+    if (kind === 'cache') {
+        const bytes = new Uint8Array(1 << 20);
+        let written = 0;
+        caches.open('fill').then((cache) => {
+            const next = () => cache.put('/record/' + written++, new Response(bytes.slice()))
+                .then(next, (error) => report(error.name));
+            next();
+        }, (error) => report('open-' + error.name));
+    } else if (kind === 'worker') {
+        const source = '(' + store + ')(indexedDB, false, () => {})';
+        new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
+    } else if (kind === 'empty frame') {
+        // An empty frame of the page's origin, made by script: its own realm.
+        const frame = document.createElement('iframe');
+        document.documentElement.appendChild(frame);
+        store(frame.contentWindow.indexedDB, false, report);
+    } else {
+        store(indexedDB, kind === 'blob', report);
     }
 </script>)";
 
@@ -316,7 +330,8 @@ constexpr double kOriginsPastMB = 50;
 
 // Pages of one origin or of eight, each storing without end: Blob records (which WebKit's
 // quota does not count and which pass through WebKit's temporary files), typed arrays
-// (which no quota bounds across origins) or Cache API answers (kept in folders named by a
+// (which no quota bounds across origins, also from a worker or through an empty frame the
+// page makes, each a realm of its own) or Cache API answers (kept in folders named by a
 // hash). Each writer is stopped as the home passes the budget, whatever process it shares,
 // with a line giving the figure counted then (see above); the home comes back within the
 // budget. An idle page of the writers' host on another port keeps what it stored and goes
@@ -342,6 +357,9 @@ TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWi
         {"Blobs, one origin", {{"blob", "http://127.0.0.1:1/page/"}}},
         {"typed arrays, one origin", {{"array", "http://127.0.0.1:1/page/"}}},
         {"Cache API, one origin", {{"cache", "http://127.0.0.1:1/page/"}}},
+        // What stores out of the page's own realm: a worker's, an empty frame's.
+        {"typed arrays from a worker", {{"worker", "http://127.0.0.1:1/page/"}}},
+        {"typed arrays through an empty frame", {{"empty frame", "http://127.0.0.1:1/page/"}}},
         {"Blobs, one origin named below its registrable domain",
          {{"blob", "http://adx.zivido.com/page/"}}},
         {"Blobs, a page sharing its web process", {{"blob", "http://127.0.0.1:1/page/"}}, true},
