@@ -46,8 +46,9 @@ constexpr auto kStoredTypes = static_cast<WebKitWebsiteDataTypes>(
     WEBKIT_WEBSITE_DATA_DOM_CACHE);
 // Past the budget with no origin storing: a line at most this often (seconds).
 constexpr double kUnnamedLogPeriod = 10;
-// A page whose frames reached for what stores no longer ago than this is storing now (its
-// web process tells it at least four times a second while it stores).
+// A page whose frames reached for what stores twice no longer ago than this is storing now
+// (its web process tells it up to four times a second while it stores): a page that stored
+// once a moment ago (a frequency cap kept) is not.
 constexpr auto kStoringLately = std::chrono::seconds(2);
 // What the start's trim may remove as one: a store, or one thing at the top of a folder.
 struct Unit {
@@ -147,12 +148,13 @@ struct Watched {
     WebKitWebView* view;
     std::function<void(bool stored)> stop;
     // Since its page's load committed: whether a frame of the page reached for what stores,
-    // when it last did, and whether it made what may store out of the page's sight (a
-    // worker). Only such a page is ever stopped: another page of its origin (another ad of
+    // when it did the last two times, and whether it made what may store out of the page's
+    // sight (a worker). Only such a page is ever stopped: another page of its origin (another ad of
     // the same server) stored nothing.
     bool stored = false;
     bool storesUnseen = false;
     std::chrono::steady_clock::time_point storedAt = {};
+    std::chrono::steady_clock::time_point storedBefore = {};
     // When its page's load committed: the temporary files written since may be its.
     std::chrono::system_clock::time_point committedAt = std::chrono::system_clock::now();
 };
@@ -349,19 +351,27 @@ void removeStores(const Writer& writer, const WebKitStorageCount::Report& report
 }
 
 bool storingLately(const Watched& watched, std::chrono::steady_clock::time_point now) {
-    return watched.storesUnseen || (watched.stored && now - watched.storedAt <= kStoringLately);
+    return watched.storesUnseen ||
+           (watched.storedBefore != std::chrono::steady_clock::time_point{} &&
+            now - watched.storedBefore <= kStoringLately);
 }
 
-// The pages among `pages` known to be storing: those whose frames reached for what stores
-// lately, or else those that did since their load.
+// The pages among `pages` known to be storing: those whose frames go on reaching for what
+// stores, or else the one that did last since its load (its web process may not have told
+// twice yet).
 std::vector<const Watched*> knownStoring(const std::vector<const Watched*>& pages) {
     const auto now = std::chrono::steady_clock::now();
     std::vector<const Watched*> found;
     std::copy_if(pages.begin(), pages.end(), std::back_inserter(found),
                  [&](const Watched* watched) { return storingLately(*watched, now); });
-    if (found.empty()) {
-        std::copy_if(pages.begin(), pages.end(), std::back_inserter(found),
-                     [](const Watched* watched) { return watched->stored; });
+    const Watched* last = nullptr;
+    for (const Watched* watched : pages) {
+        if (watched->stored && (!last || watched->storedAt > last->storedAt)) {
+            last = watched;
+        }
+    }
+    if (found.empty() && last) {
+        found.push_back(last);
     }
     return found;
 }
@@ -463,17 +473,19 @@ void clearTemporaryFolder() {
     }
 }
 
-// Removes what the pages just stopped left in the temporary folder: what was written there
-// since the first of their loads committed (what another page's frames wrote meanwhile goes
-// with it).
-void removeTemporaries(std::chrono::system_clock::time_point since) {
+// Removes what the pages just stopped left in the temporary folder, and what pages let go of
+// left there: all but what was written from the first load of another page storing now
+// (`keepFrom`) to the first load of those stopped (`since`). What another page's frames wrote
+// since the latter goes with it.
+void removeTemporaries(std::chrono::system_clock::time_point keepFrom,
+                       std::chrono::system_clock::time_point since) {
     State& s = state();
     if (s.temporaryFolder.empty()) {
         return;
     }
     s.clearingTemporaries = true;
     removeOffTheMainThread(
-        [folder = s.temporaryFolder, since] {
+        [folder = s.temporaryFolder, keepFrom, since] {
             removeEntries(folder, [&](const std::string& name) {
                 struct stat entry {};
                 if (lstat((folder + "/" + name).c_str(), &entry) != 0) {
@@ -483,7 +495,7 @@ void removeTemporaries(std::chrono::system_clock::time_point since) {
                     std::chrono::duration_cast<std::chrono::system_clock::duration>(
                         std::chrono::seconds(entry.st_mtim.tv_sec) +
                         std::chrono::nanoseconds(entry.st_mtim.tv_nsec)));
-                return written >= since;
+                return written >= since || written < keepFrom;
             });
         },
         [generation = s.generation] {
@@ -523,6 +535,14 @@ bool stopTemporaryWriters(const std::map<std::string, Writer>& writers,
     for (const Watched* watched : pages) {
         since = std::min(since, watched->committedAt);
     }
+    auto keepFrom = std::chrono::system_clock::time_point::max();
+    const auto now = std::chrono::steady_clock::now();
+    for (const Watched& watched : s.views) {
+        if (storingLately(watched, now) &&
+            std::find(pages.begin(), pages.end(), &watched) == pages.end()) {
+            keepFrom = std::min(keepFrom, watched.committedAt);
+        }
+    }
     std::map<std::string, int> origins;
     for (const Watched* watched : pages) {
         const auto origin = originOfView(watched->view);
@@ -537,7 +557,7 @@ bool stopTemporaryWriters(const std::map<std::string, Writer>& writers,
             removeStoredLately(writer->second, report);
         }
     }
-    removeTemporaries(since);
+    removeTemporaries(keepFrom, since);
     stopPages(pages, known);
     return true;
 }
@@ -785,6 +805,7 @@ void WebKitStorageBudget::notePageCommitted(unsigned id) {
         if (watched.id == id) {
             watched.stored = false;
             watched.storesUnseen = false;
+            watched.storedBefore = {};
             watched.committedAt = std::chrono::system_clock::now();
         }
     }
@@ -794,9 +815,10 @@ void WebKitStorageBudget::noteStorageUse(unsigned id, bool unseen) {
     CHECK_ON_MAIN_THREAD();
     for (Watched& watched : state().views) {
         if (watched.id == id) {
-            watched.stored = true;
             watched.storesUnseen = watched.storesUnseen || unseen;
+            watched.storedBefore = watched.stored ? watched.storedAt : watched.storedBefore;
             watched.storedAt = std::chrono::steady_clock::now();
+            watched.stored = true;
         }
     }
 }

@@ -23,8 +23,9 @@
 // of the same server) that stored nothing goes on. Where no page tells (a web process without
 // our extension), the origin's pages all go, told that a page of their origin stored. Growth with
 // no origin (the Blobs that frames of another origin leave in the temporary folder) stops the pages
-// whose frames stored in the last seconds, or else since their load, and what was written there
-// since their loads is removed. Every removal runs off the main thread, one after another.
+// whose frames go on storing, or else the one that stored last, and what was written there
+// since their loads is removed, with what pages no longer shown left there (WebKit keeps a
+// frame's Blobs past its page). Every removal runs off the main thread, one after another.
 //
 // Service workers keep their scripts where no quota counts them and nothing of ours needs
 // them: pages get none. Main thread.

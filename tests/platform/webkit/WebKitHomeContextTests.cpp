@@ -429,13 +429,32 @@ TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWi
     }
 }
 
+// A frame that stores six 1 MB Blob records, then nothing more.
+constexpr const char* kSixBlobsPage = R"(<script>
+    const bytes = new Uint8Array(1 << 20);
+    const opening = indexedDB.open('six', 1);
+    opening.onupgradeneeded = () => opening.result.createObjectStore('records');
+    opening.onsuccess = () => {
+        let written = 0;
+        const next = () => {
+            if (written < 6) {
+                const write = opening.result.transaction('records', 'readwrite');
+                write.objectStore('records').put(new Blob([bytes]), written);
+                write.oncomplete = () => { ++written; next(); };
+            }
+        };
+        next();
+    };
+</script>)";
+
 // A page whose frames of other origins store Blob records without end: WebKit keeps such a
-// frame's store in memory and its Blobs in its temporary files, where no origin can be told.
-// The temporary folder is counted, the page whose frames stored is stopped as the home passes
-// the budget (and no other: not another page of its origin, nor one whose earlier load had a
-// frame of the storing origin), what its frames left there is removed and the home stays
-// within the budget; loaded again (an ad's refresh) it is stopped again each time. What
-// WebKit left there goes when the next home starts.
+// frame's store in memory and its Blobs in its temporary files, where no origin can be told
+// (and keeps them past the page). The temporary folder is counted, the page whose frames
+// stored is stopped as the home passes the budget (and no other: not another page of its
+// origin, nor one whose earlier load had a frame of the storing origin), what its frames and
+// those of a page let go of earlier left there is removed and the home stays within the
+// budget; loaded again (an ad's refresh) it is stopped again each time. What WebKit left
+// there goes when the next home starts.
 TEST(WebKitHomeContextTest, PagesWhoseFramesStoreBlobsAreStoppedAndTheirTemporariesGo) {
     const std::string writer = storingPage("blob");
     constexpr int kLoads = 3;
@@ -455,6 +474,9 @@ TEST(WebKitHomeContextTest, PagesWhoseFramesStoreBlobsAreStoppedAndTheirTemporar
                                 [&](const httplib::Request&, httplib::Response& response) {
                                     response.set_content(writer, "text/html");
                                 });
+            server.server().Get("/six", [](const httplib::Request&, httplib::Response& response) {
+                response.set_content(kSixBlobsPage, "text/html");
+            });
             server.server().Get("/quiet", [](const httplib::Request&, httplib::Response& response) {
                 response.set_content("<p>quiet</p>", "text/html");
             });
@@ -472,6 +494,12 @@ TEST(WebKitHomeContextTest, PagesWhoseFramesStoreBlobsAreStoppedAndTheirTemporar
         ASSERT_EQ(sibling.waitUntilAsked("zmsg://framed"), "zmsg://framed");
         sibling.load("<p>sibling</p>", pageOrigin + "/sibling/");
         ASSERT_TRUE(turnMainContextUntil([&] { return sibling.finishedLoads() == 2; }));
+        // A page whose frame stored Blobs, let go of.
+        auto gone = std::make_unique<HomePage>(
+            "<iframe src='" + servers.front()->url("/six") + "'></iframe>", pageOrigin + "/gone/");
+        ASSERT_TRUE(turnMainContextUntil(
+            [] { return bytesUnder(WebKitStorageBudget::temporaryFolder()) >= (6u << 20); }));
+        gone.reset();
         HomePage page(framesHTML, pageOrigin + "/page/");
         for (int load = 1; load <= kLoads; ++load) {
             SCOPED_TRACE("load " + std::to_string(load));
@@ -495,9 +523,10 @@ TEST(WebKitHomeContextTest, PagesWhoseFramesStoreBlobsAreStoppedAndTheirTemporar
             EXPECT_LE(*counted, static_cast<double>(kTestBudgetBytes) / 1e6 +
                                     (frames == 1 ? kOneOriginPastMB : kOriginsPastMB))
                 << *line;
-            // What the stopped page's frames left goes.
+            // What the stopped page's frames, and the page let go of, left goes.
             EXPECT_TRUE(turnMainContextUntil([&] {
-                return webStorageBytes(home.path()) < kTestBudgetBytes;
+                return bytesUnder(WebKitStorageBudget::temporaryFolder()) < (1u << 20) &&
+                       webStorageBytes(home.path()) < kTestBudgetBytes;
             })) << webStorageBytes(home.path())
                 << " bytes";
             EXPECT_TRUE(idle.pageEnds().empty());
