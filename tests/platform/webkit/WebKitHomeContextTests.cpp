@@ -523,9 +523,11 @@ TEST(WebKitHomeContextTest, PagesWhoseFramesStoreBlobsAreStoppedAndTheirTemporar
             EXPECT_LE(*counted, static_cast<double>(kTestBudgetBytes) / 1e6 +
                                     (frames == 1 ? kOneOriginPastMB : kOriginsPastMB))
                 << *line;
-            // What the stopped page's frames, and the page let go of, left goes.
+            // What the stopped page's frames, and the page let go of, left goes (but for the
+            // records the frames had in flight as they stopped, 1 MB each at the most).
+            const uintmax_t inFlight = (static_cast<uintmax_t>(frames) + 1) << 20;
             EXPECT_TRUE(turnMainContextUntil([&] {
-                return bytesUnder(WebKitStorageBudget::temporaryFolder()) < (1u << 20) &&
+                return bytesUnder(WebKitStorageBudget::temporaryFolder()) < inFlight &&
                        webStorageBytes(home.path()) < kTestBudgetBytes;
             })) << webStorageBytes(home.path())
                 << " bytes";
