@@ -27,8 +27,11 @@ enum class UIWebViewPageEnd {
     // Its own process held more memory than the program lets a web process, or than all web
     // processes together may hold.
     MemoryBound,
-    // What its origin stored went past the home's web storage budget.
+    // What it stored went past the home's web storage budget.
     StorageBound,
+    // What a page of its origin stored went past that budget, and which page stored is not
+    // known (its web process did not tell): this page may have stored nothing.
+    OriginStorageBound,
 };
 
 class UIWebViewDelegate {

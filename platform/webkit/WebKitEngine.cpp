@@ -31,6 +31,8 @@ constexpr const char* kBlankPage = "about:blank";
 constexpr const char* kScriptErrorDomain = "WebKitJavascriptError";
 // What our web-process extension names the message in which a page tells its process's id.
 constexpr const char* kWebProcessIdMessage = "web-process-id";
+// Its page's frames reached for what stores (see WebKitStorageBudget::noteStorageUse).
+constexpr const char* kStorageUsedMessage = "storage-used";
 
 // Reports the document's size after the page first lays out and after each change of its
 // content or viewport, at most once a frame's time, to the page-changed handler.
@@ -266,9 +268,9 @@ WebKitEngine::WebKitEngine(WebViewEngineClient& client, const std::string& share
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     WebKitStorageBudget::limitSettings(webkit_web_view_get_settings(view_));
-    budgetWatch_ = WebKitStorageBudget::watch(view_, [this, alive = alive_] {
+    budgetWatch_ = WebKitStorageBudget::watch(view_, [this, alive = alive_](bool stored) {
         if (*alive) {
-            stopForStorageBudget();
+            stopForStorageBudget(stored);
         }
     });
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitEngine::decidePolicy), this);
@@ -508,12 +510,13 @@ void WebKitEngine::terminateWebProcess() {
     setResponsive(true);
 }
 
-void WebKitEngine::stopForStorageBudget() {
+void WebKitEngine::stopForStorageBudget(bool stored) {
     // Once a page: its stores may still be counted while they go.
     if (std::exchange(stoppedForStorage_, true)) {
         return;
     }
-    endPage(UIWebViewPageEnd::StorageBound, NSURLErrorDataLengthExceedsMaximum);
+    endPage(stored ? UIWebViewPageEnd::StorageBound : UIWebViewPageEnd::OriginStorageBound,
+            NSURLErrorDataLengthExceedsMaximum);
 }
 
 void WebKitEngine::endPage(UIWebViewPageEnd reason, long errorCode) {
@@ -728,12 +731,7 @@ int WebKitEngine::decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, i
         webkit_policy_decision_ignore(decision);
         engine->openHere(action);
     } else {
-        // Taken first: the client's answer may let go of the engine (and its watch).
-        const unsigned budgetWatch = engine->budgetWatch_;
         if (engine->takeAllowedNewWindowLoad(action) || engine->shouldStart(action)) {
-            WebKitStorageBudget::noteNavigation(
-                budgetWatch,
-                webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
             webkit_policy_decision_use(decision);
         } else {
             webkit_policy_decision_ignore(decision);
@@ -750,6 +748,10 @@ GtkWidget* WebKitEngine::createWebView(WebKitWebView*, WebKitNavigationAction* a
 }
 
 void WebKitEngine::loadChanged(WebKitWebView* view, int event, WebKitEngine* engine) {
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        // What the last page's frames reached for arrived before its end was committed.
+        WebKitStorageBudget::notePageCommitted(engine->budgetWatch_);
+    }
     if (engine->blanking_) {
         engine->blanking_ = event != WEBKIT_LOAD_FINISHED;
         return;
@@ -866,8 +868,15 @@ void WebKitEngine::webProcessTerminated(WebKitWebView* view, int reason, WebKitE
 int WebKitEngine::userMessageReceived(WebKitWebView*, WebKitUserMessage* message,
                                       WebKitEngine* engine) {
     GVariant* parameters = webkit_user_message_get_parameters(message);
-    if (g_strcmp0(webkit_user_message_get_name(message), kWebProcessIdMessage) != 0 ||
-        !parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_UINT32)) {
+    const char* name = webkit_user_message_get_name(message);
+    if (g_strcmp0(name, kStorageUsedMessage) == 0 && parameters &&
+        g_variant_is_of_type(parameters, G_VARIANT_TYPE_BOOLEAN)) {
+        WebKitStorageBudget::noteStorageUse(engine->budgetWatch_,
+                                            g_variant_get_boolean(parameters));
+        return TRUE;
+    }
+    if (g_strcmp0(name, kWebProcessIdMessage) != 0 || !parameters ||
+        !g_variant_is_of_type(parameters, G_VARIANT_TYPE_UINT32)) {
         return FALSE;
     }
     engine->webProcess_ =

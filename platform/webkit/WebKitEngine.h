@@ -140,8 +140,9 @@ private:
 
     // Lets go of the view, its window and its watches (once; main thread).
     void end();
-    // Stops the page for storing past the home's budget (see endPage).
-    void stopForStorageBudget();
+    // Stops the page for storing past the home's budget (see endPage): for storing itself
+    // when `stored` (else for a page of its origin that did, which page not known).
+    void stopForStorageBudget(bool stored);
     // Ends the page (its process ended, or its page replaced by a blank one when other views
     // share the process): the client hears the page ended for `reason` and its load failed
     // with `errorCode`.

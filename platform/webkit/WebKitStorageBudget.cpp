@@ -3,6 +3,7 @@
 #include "platform/base/Check.h"
 #include "platform/base/ProcessEnd.h"
 #include "platform/base/ProcessResets.h"
+#include "platform/dispatch/dispatch.h"
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -44,6 +46,10 @@ constexpr auto kStoredTypes = static_cast<WebKitWebsiteDataTypes>(
     WEBKIT_WEBSITE_DATA_DOM_CACHE);
 // Past the budget with no origin storing: a line at most this often (seconds).
 constexpr double kUnnamedLogPeriod = 10;
+// A page whose frames reached for what stores twice no longer ago than this is storing now
+// (its web process tells it up to four times a second while it stores): a page that stored
+// once a moment ago (a frequency cap kept) is not.
+constexpr auto kStoringLately = std::chrono::seconds(2);
 // What the start's trim may remove as one: a store, or one thing at the top of a folder.
 struct Unit {
     uint64_t bytes = 0;
@@ -140,15 +146,18 @@ struct Ahead {
 struct Watched {
     unsigned id;
     WebKitWebView* view;
-    std::function<void()> stop;
-    // The origins the view's page and frames navigated to (a frame of another origin keeps
-    // its stores under the page's origin), and whether there were more than are kept.
-    std::set<std::string> navigated = {};
-    bool navigatedToMany = false;
+    std::function<void(bool stored)> stop;
+    // Since its page's load committed: whether a frame of the page reached for what stores,
+    // when it did the last two times, and whether it made what may store out of the page's
+    // sight (a worker). Only such a page is ever stopped: another page of its origin (another ad of
+    // the same server) stored nothing.
+    bool stored = false;
+    bool storesUnseen = false;
+    std::chrono::steady_clock::time_point storedAt = {};
+    std::chrono::steady_clock::time_point storedBefore = {};
+    // When its page's load committed: the temporary files written since may be its.
+    std::chrono::system_clock::time_point committedAt = std::chrono::system_clock::now();
 };
-
-// What a view remembers of where its frames went.
-constexpr size_t kMaximumNavigatedOrigins = 64;
 
 struct State {
     uint64_t totalBytes = WebKitStorageBudget::kTotalBytes;
@@ -157,16 +166,22 @@ struct State {
     std::vector<Watched> views;
     unsigned nextId = 1;
     std::unique_ptr<WebKitStorageCount> count;
-    // The page origins whose stores are being removed (their bytes are on their way out),
+    // The page origins whose stores are being removed, with how many removals of each are
+    // under way (their bytes are on their way out),
     // and whether the HTTP cache is being cleared; answers of a former home or of a state
     // before a reset carry an older generation and are dropped.
-    std::set<std::string> removing;
+    std::map<std::string, int> removing;
     bool clearingCache = false;
     unsigned generation = 0;
     // Past the budget with no origin storing: a line now and then.
     std::unique_ptr<ThrottledLog> unnamedLog;
-    // What the temporary folder held when a page was last stopped for growth there.
-    uint64_t stranded = 0;
+    // Whether what stopped pages left in the temporary folder is being removed (its bytes
+    // are on their way out).
+    bool clearingTemporaries = false;
+    // Where the stores and temporary files the budget lets go of are removed, one after
+    // another, off the main thread.
+    dispatch_queue_t removals =
+        dispatch_queue_create("web storage removals", DISPATCH_QUEUE_SERIAL);
     // The start's work begun ahead of the home's first view, on a thread of its own.
     std::unique_ptr<Ahead> ahead;
 };
@@ -225,13 +240,24 @@ struct Removal {
 
 void finishRemoval(const Removal& removal) {
     State& s = state();
-    if (removal.generation == s.generation) {
-        if (removal.origin.empty()) {
-            s.clearingCache = false;
-        } else {
-            s.removing.erase(removal.origin);
-        }
+    if (removal.generation != s.generation) {
+        return;
     }
+    if (removal.origin.empty()) {
+        s.clearingCache = false;
+    } else if (const auto it = s.removing.find(removal.origin);
+               it != s.removing.end() && --it->second == 0) {
+        s.removing.erase(it);
+    }
+}
+
+// Runs `removal` on the budget's queue of removals, then `done` on the main thread: a store
+// of many files, or many temporary files, never holds the main thread while it goes.
+void removeOffTheMainThread(std::function<void()> removal, std::function<void()> done) {
+    dispatch_async(state().removals, [removal = std::move(removal), done = std::move(done)] {
+        removal();
+        dispatch_async(dispatch_get_main_queue(), done);
+    });
 }
 
 void removed(GObject* manager, GAsyncResult* result, void* data) {
@@ -283,7 +309,7 @@ void fetched(GObject* source, GAsyncResult* result, void* data) {
 // Removes what `writer`'s pages stored, and nothing of another origin: through the data
 // manager, which removes a record (a registrable domain, all its hosts and ports, on disk
 // and in memory) whole, where no other origin of that record holds a store; the other
-// stores file by file.
+// stores file by file, off the main thread.
 void removeStores(const Writer& writer, const WebKitStorageCount::Report& report) {
     State& s = state();
     std::set<std::string> paths;
@@ -297,33 +323,78 @@ void removeStores(const Writer& writer, const WebKitStorageCount::Report& report
         }
     }
     std::set<std::string> names;
+    std::vector<std::string> fileByFile;
     for (const auto& store : writer.stores) {
         const std::string name = recordNameOf(store.origin.host);
         if (othersNames.contains(name)) {
-            removeStore(store.path);
+            fileByFile.push_back(store.path);
         } else {
             names.insert(name);
         }
     }
-    if (names.empty()) {
-        return;
+    const Removal removal{s.generation, writer.top.url()};
+    if (!fileByFile.empty()) {
+        ++s.removing[removal.origin];
+        removeOffTheMainThread(
+            [paths = std::move(fileByFile)] {
+                for (const std::string& path : paths) {
+                    removeStore(path);
+                }
+            },
+            [removal] { finishRemoval(removal); });
     }
-    s.removing.insert(writer.top.url());
-    webkit_website_data_manager_fetch(
-        s.manager, kStoredTypes, nullptr, &fetched,
-        new RecordsWanted{{s.generation, writer.top.url()}, std::move(names)});
+    if (!names.empty()) {
+        ++s.removing[removal.origin];
+        webkit_website_data_manager_fetch(s.manager, kStoredTypes, nullptr, &fetched,
+                                          new RecordsWanted{removal, std::move(names)});
+    }
 }
 
-// Stops the pages of `writer`'s origin, whatever process they share, and removes what it
-// stored.
-void stopWriter(const Writer& writer, const WebKitStorageCount::Report& report) {
-    State& s = state();
-    // Where only frames of other origins stored lately, the pages of the writer's origin
-    // that went to none of them (other ads of the same server, say) are no writers.
+bool storingLately(const Watched& watched, std::chrono::steady_clock::time_point now) {
+    return watched.storesUnseen ||
+           (watched.storedBefore != std::chrono::steady_clock::time_point{} &&
+            now - watched.storedBefore <= kStoringLately);
+}
+
+// The pages among `pages` known to be storing: those whose frames go on reaching for what
+// stores, or else the one that did last since its load (its web process may not have told
+// twice yet).
+std::vector<const Watched*> knownStoring(const std::vector<const Watched*>& pages) {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<const Watched*> found;
+    std::copy_if(pages.begin(), pages.end(), std::back_inserter(found),
+                 [&](const Watched* watched) { return storingLately(*watched, now); });
+    const Watched* last = nullptr;
+    for (const Watched* watched : pages) {
+        if (watched->stored && (!last || watched->storedAt > last->storedAt)) {
+            last = watched;
+        }
+    }
+    if (found.empty() && last) {
+        found.push_back(last);
+    }
+    return found;
+}
+
+// Stops `pages` (each ends once, whatever process it shares), known to have stored or not.
+// Their stops may let go of views.
+void stopPages(const std::vector<const Watched*>& pages, bool stored) {
+    std::vector<std::function<void(bool)>> stops;
+    for (const Watched* watched : pages) {
+        stops.push_back(watched->stop);
+    }
+    for (const auto& stop : stops) {
+        stop(stored);
+    }
+}
+
+// Removes what the origins that stored lately under `writer`'s page origin keep.
+void removeStoredLately(const Writer& writer, const WebKitStorageCount::Report& report) {
+    // What the origins that stored lately keep goes; what other frames under the same page
+    // origin keep stays. (WebKit touches the page origin's own folder as its frames store:
+    // only what grew there tells that the page stored.)
     std::set<std::string> framesStoring;
     bool pageStoring = false;
-    // (WebKit touches the page origin's own folder as its frames store: only what grew there
-    // tells that the page stored.)
     for (const auto& store : writer.stores) {
         if (store.origin == store.top) {
             pageStoring = pageStoring || store.grown > 0;
@@ -331,33 +402,6 @@ void stopWriter(const Writer& writer, const WebKitStorageCount::Report& report) 
             framesStoring.insert(store.origin.url());
         }
     }
-    const auto wentToAFrameStoring = [&](const Watched& watched) {
-        return watched.navigatedToMany || std::any_of(framesStoring.begin(), framesStoring.end(),
-                                                      [&](const std::string& origin) {
-                                                          return watched.navigated.contains(origin);
-                                                      });
-    };
-    std::vector<std::function<void()>> stops;
-    std::vector<std::function<void()>> stopsOfTheOrigin;
-    for (const Watched& watched : s.views) {
-        if (originOfView(watched.view) == writer.top) {
-            stopsOfTheOrigin.push_back(watched.stop);
-            if (pageStoring || framesStoring.empty() || wentToAFrameStoring(watched)) {
-                stops.push_back(watched.stop);
-            }
-        }
-    }
-    // A frame that went where no navigation was seen (one written by script): every page of
-    // the origin, as none can be told apart.
-    if (stops.empty()) {
-        stops = std::move(stopsOfTheOrigin);
-    }
-    NSLog("WebKitStorageBudget: %@ stored past the home's web storage budget (%.1f MB of "
-          "%.1f MB): %d of its pages stopped and what it stored removed",
-          NSLogExcerpt(writer.top.url()), megabytes(report.total), megabytes(s.totalBytes),
-          static_cast<int>(stops.size()));
-    // What the origins that stored lately keep goes; what other frames under the same page
-    // origin keep stays.
     Writer stored = writer;
     if (pageStoring || !framesStoring.empty()) {
         std::erase_if(stored.stores, [&](const auto& store) {
@@ -366,100 +410,37 @@ void stopWriter(const Writer& writer, const WebKitStorageCount::Report& report) 
         });
     }
     removeStores(stored, report);
-    for (const auto& stop : stops) {
-        stop();
-    }
 }
 
-void clearCache() {
-    State& s = state();
-    if (!s.clearingCache) {
-        s.clearingCache = true;
-        webkit_website_data_manager_clear(s.manager, WEBKIT_WEBSITE_DATA_DISK_CACHE, 0, nullptr,
-                                          &cleared, new Removal{s.generation, {}});
+// The pages showing `origin`.
+std::vector<const Watched*> pagesOf(const WebKitStorageCount::Origin& origin) {
+    std::vector<const Watched*> pages;
+    for (const Watched& watched : state().views) {
+        if (originOfView(watched.view) == origin) {
+            pages.push_back(&watched);
+        }
     }
+    return pages;
 }
 
-// The count passed the budget: the HTTP cache goes first; then the origin that stored the
-// most since the last report, and the next ones while what the origins left running keep is
-// still past the budget (pages of several origins may store side by side). What has no
-// origin (WebKit's temporary files, its own state) is nobody's to stop for: an origin that
-// stored nothing meanwhile is never stopped.
-void pastTheBudget(const WebKitStorageCount::Report& report) {
-    CHECK_ON_MAIN_THREAD();
+// Stops the pages of `writer`'s origin known to have stored, whatever process they share,
+// and removes what it stored lately. When none is known to have (its web process did not
+// tell), every page of the origin goes, told that a page of its origin stored: the budget
+// holds whatever the pages tell.
+void stopWriter(const Writer& writer, const WebKitStorageCount::Report& report) {
     State& s = state();
-    // The temporary files a stopped page's frames left: WebKit keeps them to the end of
-    // the launch, and no other page is stopped for them.
-    uint64_t total = report.total - std::min(report.total, std::min(report.temporary, s.stranded));
-    std::map<std::string, Writer> writers;
-    for (const auto& store : report.stores) {
-        const std::string top = store.top.url();
-        if (s.removing.contains(top)) {
-            total -= std::min(total, store.bytes);
-            continue;
-        }
-        Writer& writer = writers[top];
-        writer.top = store.top;
-        writer.bytes += store.bytes;
-        writer.grown += store.grown;
-        writer.stores.push_back(store);
+    const auto all = pagesOf(writer.top);
+    auto pages = knownStoring(all);
+    const bool known = !pages.empty();
+    if (!known) {
+        pages = all;
     }
-    if (total <= s.totalBytes) {
-        return;
-    }
-    if (report.httpCache > 0) {
-        clearCache();
-    }
-    if (total - std::min(total, report.httpCache) <= s.totalBytes) {
-        return;
-    }
-    uint64_t named = 0;
-    std::vector<const Writer*> storing;
-    for (const auto& [top, writer] : writers) {
-        named += writer.bytes;
-        if (writer.grown > 0) {
-            storing.push_back(&writer);
-        }
-    }
-    std::sort(storing.begin(), storing.end(),
-              [](const Writer* a, const Writer* b) { return a->grown > b->grown; });
-    if (report.unnamedGrown > 0 &&
-        (storing.empty() || report.unnamedGrown > storing.front()->grown)) {
-        // What grew the most has no origin: WebKit's temporary files, where the Blobs of a
-        // frame of another origin go (WebKit keeps its stores in memory). The page that made
-        // them is one whose frames of another origin made their stores lately; it goes first
-        // (an origin whose store merely caught up with what it wrote before, as a database
-        // does, grew less).
-        for (const auto& entry : writers) {
-            const Writer& writer = entry.second;
-            const bool lately =
-                std::any_of(writer.stores.begin(), writer.stores.end(), [](const auto& store) {
-                    return store.changedLately && !(store.origin == store.top);
-                });
-            const bool shown = std::any_of(s.views.begin(), s.views.end(), [&](const auto& w) {
-                return originOfView(w.view) == writer.top;
-            });
-            if (lately && shown) {
-                std::erase(storing, &writer);
-                storing.insert(storing.begin(), &writer);
-                s.stranded = report.temporary;
-                break;
-            }
-        }
-    }
-    for (const Writer* writer : storing) {
-        stopWriter(*writer, report);
-        named -= std::min(named, writer->bytes);
-        if (named <= s.totalBytes) {
-            return;
-        }
-    }
-    if (storing.empty()) {
-        s.unnamedLog->write(NSString::stringWithFormat(
-            "WebKitStorageBudget: the web storage is past the home's budget (%.1f MB of %.1f MB), "
-            "and no origin stored past it since the last look: nothing stopped",
-            megabytes(report.total), megabytes(s.totalBytes)));
-    }
+    NSLog("WebKitStorageBudget: %@ stored past the home's web storage budget (%.1f MB of "
+          "%.1f MB): %d of its pages stopped%@ and what it stored removed",
+          NSLogExcerpt(writer.top.url()), megabytes(report.total), megabytes(s.totalBytes),
+          static_cast<int>(pages.size()), known ? "" : " (none known to have stored)");
+    removeStoredLately(writer, report);
+    stopPages(pages, known);
 }
 
 // Whether `path` names a place in the home (a test run's folders lie outside every home).
@@ -494,6 +475,166 @@ void removeEntries(const std::string& path, const std::function<bool(const std::
 void clearTemporaryFolder() {
     if (!state().temporaryFolder.empty()) {
         removeEntries(state().temporaryFolder, [](const std::string&) { return true; });
+    }
+}
+
+// Removes what the pages just stopped left in the temporary folder, and what pages let go of
+// left there: all but what was written from the first load of another page storing now
+// (`keepFrom`) to the first load of those stopped (`since`). What another page's frames wrote
+// since the latter goes with it.
+void removeTemporaries(std::chrono::system_clock::time_point keepFrom,
+                       std::chrono::system_clock::time_point since) {
+    State& s = state();
+    if (s.temporaryFolder.empty()) {
+        return;
+    }
+    s.clearingTemporaries = true;
+    removeOffTheMainThread(
+        [folder = s.temporaryFolder, keepFrom, since] {
+            removeEntries(folder, [&](const std::string& name) {
+                struct stat entry {};
+                if (lstat((folder + "/" + name).c_str(), &entry) != 0) {
+                    return false;
+                }
+                const std::chrono::system_clock::time_point written(
+                    std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                        std::chrono::seconds(entry.st_mtim.tv_sec) +
+                        std::chrono::nanoseconds(entry.st_mtim.tv_nsec)));
+                return written >= since || written < keepFrom;
+            });
+        },
+        [generation = s.generation] {
+            if (generation == state().generation) {
+                state().clearingTemporaries = false;
+            }
+        });
+}
+
+// WebKit's temporary files grew the most (the Blobs of a frame of another origin go there:
+// WebKit keeps such a frame's stores in memory), where no origin can be told: the pages
+// whose frames reached for storage lately are stopped, whatever their origin, and what they
+// left there removed. When none is known to have (its web process did not tell), the pages
+// of the origins under which frames of other origins stored lately go, told that a page of
+// their origin stored. False when there are none of either.
+bool stopTemporaryWriters(const std::map<std::string, Writer>& writers,
+                          const WebKitStorageCount::Report& report) {
+    State& s = state();
+    std::vector<const Watched*> pages;
+    for (const Watched& watched : s.views) {
+        pages.push_back(&watched);
+    }
+    pages = knownStoring(pages);
+    const bool known = !pages.empty();
+    for (const auto& [top, writer] : known ? std::map<std::string, Writer>{} : writers) {
+        if (std::any_of(writer.stores.begin(), writer.stores.end(), [](const auto& store) {
+                return store.changedLately && !(store.origin == store.top);
+            })) {
+            const auto ofWriter = pagesOf(writer.top);
+            pages.insert(pages.end(), ofWriter.begin(), ofWriter.end());
+        }
+    }
+    if (pages.empty()) {
+        return false;
+    }
+    auto since = std::chrono::system_clock::time_point::max();
+    for (const Watched* watched : pages) {
+        since = std::min(since, watched->committedAt);
+    }
+    auto keepFrom = std::chrono::system_clock::time_point::max();
+    const auto now = std::chrono::steady_clock::now();
+    for (const Watched& watched : s.views) {
+        if (storingLately(watched, now) &&
+            std::find(pages.begin(), pages.end(), &watched) == pages.end()) {
+            keepFrom = std::min(keepFrom, watched.committedAt);
+        }
+    }
+    std::map<std::string, int> origins;
+    for (const Watched* watched : pages) {
+        const auto origin = originOfView(watched->view);
+        ++origins[origin ? origin->url() : ""];
+    }
+    for (const auto& [origin, stopped] : origins) {
+        NSLog("WebKitStorageBudget: %@ stored past the home's web storage budget (%.1f MB of "
+              "%.1f MB) in WebKit's temporary files: %d of its pages stopped and what they left "
+              "there removed",
+              NSLogExcerpt(origin), megabytes(report.total), megabytes(s.totalBytes), stopped);
+        if (const auto writer = writers.find(origin); writer != writers.end()) {
+            removeStoredLately(writer->second, report);
+        }
+    }
+    removeTemporaries(keepFrom, since);
+    stopPages(pages, known);
+    return true;
+}
+
+void clearCache() {
+    State& s = state();
+    if (!s.clearingCache) {
+        s.clearingCache = true;
+        webkit_website_data_manager_clear(s.manager, WEBKIT_WEBSITE_DATA_DISK_CACHE, 0, nullptr,
+                                          &cleared, new Removal{s.generation, {}});
+    }
+}
+
+// The count passed the budget: the HTTP cache goes first; then the pages that stored the
+// most since the last report, and the next ones while what the pages left running keep is
+// still past the budget (pages of several origins may store side by side). Only a page known
+// to have stored is stopped: what has no page to tell of (WebKit's own state) stops nothing.
+void pastTheBudget(const WebKitStorageCount::Report& report) {
+    CHECK_ON_MAIN_THREAD();
+    State& s = state();
+    // What is on its way out is not counted.
+    uint64_t total = report.total - (s.clearingTemporaries ? report.temporary : 0);
+    std::map<std::string, Writer> writers;
+    for (const auto& store : report.stores) {
+        const std::string top = store.top.url();
+        if (s.removing.contains(top)) {
+            total -= std::min(total, store.bytes);
+            continue;
+        }
+        Writer& writer = writers[top];
+        writer.top = store.top;
+        writer.bytes += store.bytes;
+        writer.grown += store.grown;
+        writer.stores.push_back(store);
+    }
+    if (total <= s.totalBytes) {
+        return;
+    }
+    if (report.httpCache > 0) {
+        clearCache();
+    }
+    if (total - std::min(total, report.httpCache) <= s.totalBytes) {
+        return;
+    }
+    uint64_t named = 0;
+    std::vector<const Writer*> storing;
+    for (const auto& [top, writer] : writers) {
+        named += writer.bytes;
+        if (writer.grown > 0) {
+            storing.push_back(&writer);
+        }
+    }
+    std::sort(storing.begin(), storing.end(),
+              [](const Writer* a, const Writer* b) { return a->grown > b->grown; });
+    bool stopped = false;
+    if (report.unnamedGrown > 0 && !s.clearingTemporaries &&
+        (storing.empty() || report.unnamedGrown > storing.front()->grown)) {
+        stopped = stopTemporaryWriters(writers, report);
+    }
+    for (const Writer* writer : storing) {
+        stopWriter(*writer, report);
+        stopped = true;
+        named -= std::min(named, writer->bytes);
+        if (named <= s.totalBytes) {
+            return;
+        }
+    }
+    if (!stopped) {
+        s.unnamedLog->write(NSString::stringWithFormat(
+            "WebKitStorageBudget: the web storage is past the home's budget (%.1f MB of %.1f MB), "
+            "and no page stored past it since the last look: nothing stopped",
+            megabytes(report.total), megabytes(s.totalBytes)));
     }
 }
 
@@ -655,7 +796,7 @@ void WebKitStorageBudget::watchFolders(WebKitWebsiteDataManager* manager, const 
     s.manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_ref(manager));
     s.removing.clear();
     s.clearingCache = false;
-    s.stranded = 0;
+    s.clearingTemporaries = false;
     ++s.generation;
     s.unnamedLog =
         std::make_unique<ThrottledLog>("WebKitStorageBudget: past the budget", kUnnamedLogPeriod);
@@ -673,21 +814,31 @@ void WebKitStorageBudget::watchFolders(WebKitWebsiteDataManager* manager, const 
     s.count = std::make_unique<WebKitStorageCount>(std::move(roots), s.totalBytes, &pastTheBudget);
 }
 
-void WebKitStorageBudget::noteNavigation(unsigned id, const char* url) {
+void WebKitStorageBudget::notePageCommitted(unsigned id) {
     CHECK_ON_MAIN_THREAD();
-    const auto origin = originOfURL(url);
     for (Watched& watched : state().views) {
-        if (watched.id == id && origin) {
-            if (watched.navigated.size() < kMaximumNavigatedOrigins) {
-                watched.navigated.insert(origin->url());
-            } else if (!watched.navigated.contains(origin->url())) {
-                watched.navigatedToMany = true;
-            }
+        if (watched.id == id) {
+            watched.stored = false;
+            watched.storesUnseen = false;
+            watched.storedBefore = {};
+            watched.committedAt = std::chrono::system_clock::now();
         }
     }
 }
 
-unsigned WebKitStorageBudget::watch(WebKitWebView* view, std::function<void()> stop) {
+void WebKitStorageBudget::noteStorageUse(unsigned id, bool unseen) {
+    CHECK_ON_MAIN_THREAD();
+    for (Watched& watched : state().views) {
+        if (watched.id == id) {
+            watched.storesUnseen = watched.storesUnseen || unseen;
+            watched.storedBefore = watched.stored ? watched.storedAt : watched.storedBefore;
+            watched.storedAt = std::chrono::steady_clock::now();
+            watched.stored = true;
+        }
+    }
+}
+
+unsigned WebKitStorageBudget::watch(WebKitWebView* view, std::function<void(bool stored)> stop) {
     CHECK_ON_MAIN_THREAD();
     State& s = state();
     const unsigned id = s.nextId++;

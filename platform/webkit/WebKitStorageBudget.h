@@ -17,10 +17,15 @@
 // happens. Past it, the HTTP cache goes first; when what pages stored is past it alone, the
 // pages of the origin that stored the most past it in the last second are stopped, and the next
 // ones while what the other origins keep is still past it, whatever web process they share;
-// what those origins stored is removed, with a line for each giving the figure counted. Growth
-// with no origin (the Blobs that frames of another origin leave in the temporary folder) stops a
-// page whose frames of another origin made their stores in the last seconds. An origin that
-// stored nothing meanwhile is never stopped, nor is what another origin stored removed.
+// what those origins stored is removed, with a line for each giving the figure counted. Only a
+// page known to have stored is stopped: each page's web process tells its view as a frame of
+// it reaches for what stores (noteStorageUse), so another page of the same origin (another ad
+// of the same server) that stored nothing goes on. Where no page tells (a web process without
+// our extension), the origin's pages all go, told that a page of their origin stored. Growth with
+// no origin (the Blobs that frames of another origin leave in the temporary folder) stops the pages
+// whose frames go on storing, or else the one that stored last, and what was written there
+// since their loads is removed, with what pages no longer shown left there (WebKit keeps a
+// frame's Blobs past its page). Every removal runs off the main thread, one after another.
 //
 // Service workers keep their scripts where no quota counts them and nothing of ours needs
 // them: pages get none. Main thread.
@@ -63,13 +68,17 @@ public:
     static void watchFolders(WebKitWebsiteDataManager* manager, const std::string& data,
                              const std::string& cache);
     // Watches `view`'s page until unwatch(id): `stop` ends it (a page of a shared web process
-    // too, without ending the process). `stop` may let go of the view and unwatch it.
-    static unsigned watch(WebKitWebView* view, std::function<void()> stop);
+    // too, without ending the process), `stored` when the page is known to have stored (else
+    // a page of its origin did, which one not known). `stop` may let go of the view and
+    // unwatch it.
+    static unsigned watch(WebKitWebView* view, std::function<void(bool stored)> stop);
     static void unwatch(unsigned id);
-    // The watched page, or one of its frames, navigates to `url`: a frame of another origin
-    // storing under the page's origin is then told to be this page's, and not that of
-    // another page of the same origin.
-    static void noteNavigation(unsigned id, const char* url);
+    // The watched page's load committed: what its frames reach for is told afresh.
+    static void notePageCommitted(unsigned id);
+    // A frame of the watched page reached for what stores (`unseen`: it made what may store
+    // out of the page's sight, a worker): the page may be stopped for what its origin, or
+    // the temporary folder, grows by.
+    static void noteStorageUse(unsigned id, bool unseen);
 
     // Turns off in a view's settings what stores outside every bound: service workers.
     static void limitSettings(WebKitSettings* settings);

@@ -17,10 +17,16 @@ std::shared_ptr<NSError> ZADAdPageEnd::errorForPage(const UIWebView* page,
     case UIWebViewPageEnd::StorageBound:
         message = "The ad's page ended: it stored more than the web storage budget.";
         break;
+    case UIWebViewPageEnd::OriginStorageBound:
+        message = "The ad's page ended: a page of its origin stored more than the web storage "
+                  "budget.";
+        break;
     }
     return ZADRequestError::errorWithCodeCustomMessage(ZADRequestError::InternalError, message);
 }
 
 bool ZADAdPageEnd::isPastABound(UIWebViewPageEnd reason) {
-    return reason != UIWebViewPageEnd::ProcessEnded;
+    // A page that may have stored nothing was not itself past the budget.
+    return reason != UIWebViewPageEnd::ProcessEnded &&
+           reason != UIWebViewPageEnd::OriginStorageBound;
 }

@@ -12,6 +12,15 @@
 // ("web-process-id", the pid as a uint32): WebKit's API names no view's process, and the
 // memory budget ends processes by their pid.
 //
+// And each page tells its view when a frame of it reaches for what stores ("storage-used",
+// a boolean: true when what it made may store out of sight, a worker), so that the web
+// storage budget stops the page that stored and no other page of its origin: every realm
+// of the page's world, as it is made (before any script of the page runs in it, an empty
+// frame's too), has its ways in to storage wrapped (the stores' accessors, the writes of
+// IndexedDB, the Cache API, local storage and the origin's file system, and the workers'
+// constructors). The originals are kept only where the page cannot reach them. A page tells
+// of each kind at most once every kStorageNoteMilliseconds.
+//
 // Built without our sanitizers: it runs inside WebKit's process, which has none.
 #include <webkit2/webkit-web-extension.h>
 
@@ -81,6 +90,149 @@ gboolean routeRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIR
 // The name WebKitEngine knows the message by.
 constexpr const char* kWebProcessIdMessage = "web-process-id";
 
+// The name WebKitEngine knows the storage note by.
+constexpr const char* kStorageUsedMessage = "storage-used";
+constexpr gint64 kStorageNoteMilliseconds = 250;
+
+// Wraps the realm's ways in to storage; `note` is called (with no argument) as one is taken,
+// `noteUnseen` as a worker is made. Run before any script of the page's in that realm, with
+// the realm's own Object and Reflect: what it keeps is out of the page's reach.
+constexpr const char* kStorageWatch = R"((note, noteUnseen) => {
+    'use strict';
+    const define = Object.defineProperty;
+    const describe = Object.getOwnPropertyDescriptor;
+    const prototypeOf = Object.getPrototypeOf;
+    const apply = Reflect.apply;
+    const construct = Reflect.construct;
+    const ProxyOf = Proxy;
+    const global = globalThis;
+    const ownerOf = (object, name) => {
+        for (let at = object; at; at = prototypeOf(at)) {
+            if (describe(at, name)) {
+                return at;
+            }
+        }
+        return null;
+    };
+    const accessor = (object, name) => {
+        const owner = object && ownerOf(object, name);
+        const found = owner && describe(owner, name);
+        if (!found || !found.get || !found.configurable) {
+            return;
+        }
+        const get = found.get;
+        define(owner, name, {get: {[name]() { note(); return apply(get, this, []); }}[name],
+                             set: found.set, enumerable: found.enumerable, configurable: false});
+    };
+    const method = (type, name) => {
+        const prototype = global[type] && global[type].prototype;
+        const found = prototype && describe(prototype, name);
+        if (!found || typeof found.value !== 'function' || !found.configurable) {
+            return;
+        }
+        const call = found.value;
+        define(prototype, name, {value: {[name](...args) { note(); return apply(call, this, args); }}[name],
+                                 writable: false, enumerable: found.enumerable, configurable: false});
+    };
+    const worker = (name) => {
+        const made = global[name];
+        if (typeof made !== 'function') {
+            return;
+        }
+        const wrapped = new ProxyOf(made, {
+            construct(target, args, newTarget) { noteUnseen(); return construct(target, args, newTarget); },
+        });
+        define(global, name, {value: wrapped, writable: false, enumerable: false, configurable: false});
+        define(made.prototype, 'constructor', {value: wrapped, writable: false, enumerable: false,
+                                               configurable: false});
+    };
+    for (const name of ['indexedDB', 'caches', 'localStorage', 'sessionStorage']) {
+        accessor(global, name);
+    }
+    accessor(global.navigator, 'storage');
+    for (const [type, names] of [['IDBFactory', ['open']],
+                                 ['IDBObjectStore', ['put', 'add']],
+                                 ['IDBCursor', ['update']],
+                                 ['CacheStorage', ['open']],
+                                 ['Cache', ['put', 'add', 'addAll']],
+                                 ['Storage', ['setItem']],
+                                 ['StorageManager', ['getDirectory']],
+                                 ['FileSystemFileHandle', ['createWritable', 'createSyncAccessHandle']],
+                                 ['FileSystemWritableFileStream', ['write']]]) {
+        for (const name of names) {
+            method(type, name);
+        }
+    }
+    for (const name of ['Worker', 'SharedWorker']) {
+        worker(name);
+    }
+})";
+
+WebKitWebExtension*& theExtension() {
+    static WebKitWebExtension* extension = nullptr;
+    return extension;
+}
+
+// When the page last told its view of each kind of note (monotonic microseconds), kept on
+// the page.
+constexpr const char* kStorageNotedKey = "mp-storage-noted";
+struct Noted {
+    gint64 at[2] = {G_MININT64 / 2, G_MININT64 / 2};
+};
+
+void noteStorage(guint64 pageId, bool unseen) {
+    WebKitWebPage* page = webkit_web_extension_get_page(theExtension(), pageId);
+    if (!page) {
+        return;
+    }
+    auto* noted = static_cast<Noted*>(g_object_get_data(G_OBJECT(page), kStorageNotedKey));
+    if (!noted) {
+        noted = new Noted;
+        g_object_set_data_full(G_OBJECT(page), kStorageNotedKey, noted,
+                               [](gpointer data) { delete static_cast<Noted*>(data); });
+    }
+    const gint64 now = g_get_monotonic_time();
+    gint64& last = noted->at[unseen ? 1 : 0];
+    if (now - last < kStorageNoteMilliseconds * 1000) {
+        return;
+    }
+    last = now;
+    webkit_web_page_send_message_to_view(
+        page, webkit_user_message_new(kStorageUsedMessage, g_variant_new_boolean(unseen)), nullptr,
+        nullptr, nullptr);
+}
+
+void noteStorageUsed(gpointer pageId) {
+    noteStorage(GPOINTER_TO_SIZE(pageId), false);
+}
+
+void noteStorageUnseen(gpointer pageId) {
+    noteStorage(GPOINTER_TO_SIZE(pageId), true);
+}
+
+void watchStorage(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+    if (!context) {
+        return;
+    }
+    const gpointer pageId = GSIZE_TO_POINTER(webkit_web_page_get_id(page));
+    JSCValue* watch = jsc_context_evaluate(context, kStorageWatch, -1);
+    JSCValue* used = jsc_value_new_function(context, nullptr, G_CALLBACK(noteStorageUsed), pageId,
+                                            nullptr, G_TYPE_NONE, 0);
+    JSCValue* unseen = jsc_value_new_function(context, nullptr, G_CALLBACK(noteStorageUnseen),
+                                              pageId, nullptr, G_TYPE_NONE, 0);
+    if (watch && jsc_value_is_function(watch)) {
+        JSCValue* result = jsc_value_function_call(watch, JSC_TYPE_VALUE, used, JSC_TYPE_VALUE,
+                                                   unseen, G_TYPE_NONE);
+        g_clear_object(&result);
+    }
+    jsc_context_clear_exception(context);
+    g_clear_object(&unseen);
+    g_clear_object(&used);
+    g_clear_object(&watch);
+    g_object_unref(context);
+}
+
 void pageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
     webkit_web_page_send_message_to_view(
         page,
@@ -96,7 +248,10 @@ void pageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
 
 extern "C" G_MODULE_EXPORT void
 webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension, GVariant* data) {
+    theExtension() = extension;
     g_signal_connect(extension, "page-created", G_CALLBACK(pageCreated), nullptr);
+    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
+                     G_CALLBACK(watchStorage), nullptr);
     if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE("(sas)"))) {
         return;
     }

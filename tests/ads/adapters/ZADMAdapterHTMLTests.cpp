@@ -180,7 +180,7 @@ TEST_F(HTMLAdapterTest, APageNavigatingToThePassbackIsTheNetworksNoFill) {
 // A page that goes unasked (its process, which the network pages share, ended, or the engine
 // ended it past a bound) fails the network's ad, as a mediated ad fails; HTML past a bound is
 // refused at its next request in the launch, before any web view is made, and other HTML is
-// not.
+// not, nor HTML whose page went for what another page of its origin stored.
 TEST_F(HTMLAdapterTest, APageThatGoesFailsTheNetworksAdAndHTMLPastABoundIsRefusedAfter) {
     FakeWebViewEngine::install();
     struct Case {
@@ -195,6 +195,12 @@ TEST_F(HTMLAdapterTest, APageThatGoesFailsTheNetworksAdAndHTMLPastABoundIsRefuse
          "didFailAd 3 The ad's page ended: it held more memory than an ad may.", true},
         {UIWebViewPageEnd::StorageBound,
          "didFailAd 3 The ad's page ended: it stored more than the web storage budget.", true},
+        // Another page of its origin stored, which one not known: this page may have stored
+        // nothing.
+        {UIWebViewPageEnd::OriginStorageBound,
+         "didFailAd 3 The ad's page ended: a page of its origin stored more than the web "
+         "storage budget.",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failure);

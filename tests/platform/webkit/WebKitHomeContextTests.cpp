@@ -2,12 +2,14 @@
 // and out of reach of a page in another home (each home's views share a context of their
 // own; WebKit's default one would keep it all in the user's folders, for every home). And
 // it is bounded: a page that stores or fetches without end leaves the home small.
+#include "platform/dispatch/GlobalThreadPool.h"
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/webkit/UIWebView.h"
 #include "platform/webkit/WebKitHomeContext.h"
 #include "platform/webkit/WebKitStorageBudget.h"
+#include "platform/webkit/WebKitStorageCount.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
@@ -71,6 +73,10 @@ public:
             seconds);
         return asked;
     }
+    // A new load of the view (an ad's refresh).
+    void load(const std::string& html, const std::string& baseURL) {
+        webView_->loadHTMLStringBaseURL(html, NSURL::URLWithString(baseURL));
+    }
     std::string run(const std::string& script) {
         return webView_->stringByEvaluatingJavaScriptFromString(script);
     }
@@ -83,6 +89,10 @@ public:
     // Why the page went, each time it did.
     const std::vector<UIWebViewPageEnd>& pageEnds() const { return delegate_->pageEnds; }
     bool ended() const { return !delegate_->pageEnds.empty(); }
+    size_t finishedLoads() const {
+        return static_cast<size_t>(
+            std::count(delegate_->log.begin(), delegate_->log.end(), std::string("finish")));
+    }
     bool logHas(const std::string& line) const {
         return std::find(delegate_->log.begin(), delegate_->log.end(), line) !=
                delegate_->log.end();
@@ -230,33 +240,47 @@ TEST(WebKitHomeContextTest, APageFillingIndexedDBMeetsTheQuotaAndTheHomeStaysSma
 constexpr uint64_t kTestBudgetBytes = uint64_t{12} << 20;
 
 // A page that stores 1 MB records without end, one after another, until a write fails
-// (then it tells how): KIND is "blob" or "array" (IndexedDB records of either) or "cache"
-// (Cache API answers).
+// (then it tells how): KIND is "blob" or "array" (IndexedDB records of either), "cache"
+// (Cache API answers), "worker" (typed arrays from a worker it makes) or "empty frame"
+// (typed arrays through the IndexedDB of an empty frame it makes).
 constexpr const char* kStoringPage = R"(<script>
-    const bytes = new Uint8Array(1 << 20);
     const kind = 'KIND';
-    let written = 0;
     const report = (outcome) => { location = 'zmsg://stored?outcome=' + outcome; };
-    if (kind === 'cache') {
-        caches.open('fill').then((cache) => {
-            const next = () => cache.put('/record/' + written++, new Response(bytes.slice()))
-                .then(next, (error) => report(error.name));
-            next();
-        }, (error) => report('open-' + error.name));
-    } else {
-        const opening = indexedDB.open('fill', 1);
+    // IndexedDB records, through `factory`, in a store of Blobs or of typed arrays.
+    const store = (factory, blobs, report) => {
+        const bytes = new Uint8Array(1 << 20);
+        let written = 0;
+        const opening = factory.open('fill', 1);
         opening.onupgradeneeded = () => opening.result.createObjectStore('records');
         opening.onerror = () => report('open-' + opening.error.name);
         opening.onsuccess = () => {
             const next = () => {
                 const write = opening.result.transaction('records', 'readwrite');
-                write.objectStore('records').put(kind === 'blob' ? new Blob([bytes]) : bytes,
-                                                 written);
+                write.objectStore('records').put(blobs ? new Blob([bytes]) : bytes, written);
                 write.oncomplete = () => { ++written; next(); };
                 write.onabort = () => report(write.error ? write.error.name : 'abort');
             };
             next();
         };
+    };
+    if (kind === 'cache') {
+        const bytes = new Uint8Array(1 << 20);
+        let written = 0;
+        caches.open('fill').then((cache) => {
+            const next = () => cache.put('/record/' + written++, new Response(bytes.slice()))
+                .then(next, (error) => report(error.name));
+            next();
+        }, (error) => report('open-' + error.name));
+    } else if (kind === 'worker') {
+        const source = '(' + store + ')(indexedDB, false, () => {})';
+        new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
+    } else if (kind === 'empty frame') {
+        // An empty frame of the page's origin, made by script: its own realm.
+        const frame = document.createElement('iframe');
+        document.documentElement.appendChild(frame);
+        store(frame.contentWindow.indexedDB, false, report);
+    } else {
+        store(indexedDB, kind === 'blob', report);
     }
 </script>)";
 
@@ -307,11 +331,13 @@ constexpr double kOriginsPastMB = 50;
 
 // Pages of one origin or of eight, each storing without end: Blob records (which WebKit's
 // quota does not count and which pass through WebKit's temporary files), typed arrays
-// (which no quota bounds across origins) or Cache API answers (kept in folders named by a
+// (which no quota bounds across origins, also from a worker or through an empty frame the
+// page makes, each a realm of its own) or Cache API answers (kept in folders named by a
 // hash). Each writer is stopped as the home passes the budget, whatever process it shares,
 // with a line giving the figure counted then (see above); the home comes back within the
 // budget. An idle page of the writers' host on another port keeps what it stored and goes
-// on, as does a page sharing a writer's web process.
+// on, as do a page sharing a writer's web process and another page of a writer's origin that
+// stored nothing (another ad of the same server).
 TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWithinIt) {
     struct Writer {
         std::string kind;
@@ -332,6 +358,9 @@ TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWi
         {"Blobs, one origin", {{"blob", "http://127.0.0.1:1/page/"}}},
         {"typed arrays, one origin", {{"array", "http://127.0.0.1:1/page/"}}},
         {"Cache API, one origin", {{"cache", "http://127.0.0.1:1/page/"}}},
+        // What stores out of the page's own realm: a worker's, an empty frame's.
+        {"typed arrays from a worker", {{"worker", "http://127.0.0.1:1/page/"}}},
+        {"typed arrays through an empty frame", {{"empty frame", "http://127.0.0.1:1/page/"}}},
         {"Blobs, one origin named below its registrable domain",
          {{"blob", "http://adx.zivido.com/page/"}}},
         {"Blobs, a page sharing its web process", {{"blob", "http://127.0.0.1:1/page/"}}, true},
@@ -347,6 +376,10 @@ TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWi
         ASSERT_EQ(idle.waitUntilAsked("zmsg://kept"), "zmsg://kept");
         HomePage engine("<p>engine</p>", "http://127.0.0.9:1/engine/", "engine pages");
         ASSERT_TRUE(engine.waitUntilLoaded());
+        const std::string& firstURL = c.writers.front().url;
+        HomePage sibling("<p>sibling</p>",
+                         firstURL.substr(0, firstURL.find("/page/")) + "/sibling/");
+        ASSERT_TRUE(sibling.waitUntilLoaded());
         ASSERT_TRUE(
             turnMainContextUntil([] { return WebKitStorageBudget::countStartedForTesting(); }));
         std::vector<std::unique_ptr<HomePage>> writers;
@@ -389,6 +422,7 @@ TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWi
         })) << webStorageBytes(home.path())
             << " bytes";
         EXPECT_TRUE(idle.pageEnds().empty()) << ::testing::PrintToString(lines);
+        EXPECT_TRUE(sibling.pageEnds().empty()) << ::testing::PrintToString(lines);
         EXPECT_EQ(engine.run("1 + 1"), "2");
         EXPECT_TRUE(engine.pageEnds().empty());
         HomePage reader(kReadingPage, kIdlePageURL);
@@ -396,54 +430,212 @@ TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWi
     }
 }
 
-// A page whose frame of another origin stores Blob records without end: WebKit keeps that
-// frame's store in memory and its Blobs in its temporary files, where no origin can be
-// told. The temporary folder is counted, the page whose frames made their stores is stopped
-// (and no other), and what WebKit left there goes when the next home starts.
-TEST(WebKitHomeContextTest, APageWhoseFrameStoresBlobsIsStoppedAndItsTemporariesGoAtTheNextStart) {
+// A frame that stores six 1 MB Blob records, then nothing more.
+constexpr const char* kSixBlobsPage = R"(<script>
+    const bytes = new Uint8Array(1 << 20);
+    const opening = indexedDB.open('six', 1);
+    opening.onupgradeneeded = () => opening.result.createObjectStore('records');
+    opening.onsuccess = () => {
+        let written = 0;
+        const next = () => {
+            if (written < 6) {
+                const write = opening.result.transaction('records', 'readwrite');
+                write.objectStore('records').put(new Blob([bytes]), written);
+                write.oncomplete = () => { ++written; next(); };
+            }
+        };
+        next();
+    };
+</script>)";
+
+// A page whose frames of other origins store Blob records without end: WebKit keeps such a
+// frame's store in memory and its Blobs in its temporary files, where no origin can be told
+// (and keeps them past the page). The temporary folder is counted, the page whose frames
+// stored is stopped as the home passes the budget (and no other: not another page of its
+// origin, nor one whose earlier load had a frame of the storing origin), what its frames and
+// those of a page let go of earlier left there is removed and the home stays within the
+// budget; loaded again (an ad's refresh) it is stopped again each time. What WebKit left
+// there goes when the next home starts.
+TEST(WebKitHomeContextTest, PagesWhoseFramesStoreBlobsAreStoppedAndTheirTemporariesGo) {
     const std::string writer = storingPage("blob");
-    {
+    constexpr int kLoads = 3;
+    for (const int frames : {1, 8}) {
+        SCOPED_TRACE(std::to_string(frames) + " frames");
         TaskEnvironment environment;
         WebKitStorageBudget::setTotalBytesForTesting(kTestBudgetBytes);
         TestHome home;
         CapturedLog log;
-        LoopbackServer server;
-        server.server().Get("/frame", [&](const httplib::Request&, httplib::Response& response) {
-            response.set_content(writer, "text/html");
-        });
-        ASSERT_TRUE(server.start());
+        // Each frame of an origin of its own; the page is of another host than its frames:
+        // "localhost" against "127.0.0.1".
+        std::vector<std::unique_ptr<LoopbackServer>> servers;
+        std::string framesHTML;
+        for (int i = 0; i < frames; ++i) {
+            auto& server = *servers.emplace_back(std::make_unique<LoopbackServer>());
+            server.server().Get("/frame",
+                                [&](const httplib::Request&, httplib::Response& response) {
+                                    response.set_content(writer, "text/html");
+                                });
+            server.server().Get("/six", [](const httplib::Request&, httplib::Response& response) {
+                response.set_content(kSixBlobsPage, "text/html");
+            });
+            server.server().Get("/quiet", [](const httplib::Request&, httplib::Response& response) {
+                response.set_content("<p>quiet</p>", "text/html");
+            });
+            ASSERT_TRUE(server.start());
+            framesHTML += "<iframe src='" + server.url("/frame") + "'></iframe>";
+        }
+        const std::string pageOrigin = servers.front()->url("", "localhost");
         HomePage idle(kIdlePage, kIdlePageURL);
         ASSERT_EQ(idle.waitUntilAsked("zmsg://kept"), "zmsg://kept");
-        // The page is of another host than its frame: "localhost" against "127.0.0.1".
-        const std::string frameURL = server.url("/frame");
-        std::string pageURL = frameURL;
-        pageURL.replace(pageURL.find("127.0.0.1"), 9, "localhost");
-        // Another page of the writer's page origin, with no frame of the storing one (another
-        // ad of the same server): no writer.
-        const std::string pageOrigin = pageURL.substr(0, pageURL.rfind('/'));
-        HomePage sibling("<p>sibling</p>", pageOrigin + "/sibling/");
-        ASSERT_TRUE(sibling.waitUntilLoaded());
-        HomePage page("<iframe src='" + frameURL + "'></iframe>", pageOrigin + "/page/");
-        ASSERT_TRUE(turnMainContextUntil([&] { return page.ended(); }, 120))
-            << webStorageBytes(home.path()) << " bytes";
-        EXPECT_EQ(page.pageEnds(), std::vector<UIWebViewPageEnd>{UIWebViewPageEnd::StorageBound});
-        const auto lines = budgetLines(log);
-        const auto line = std::find_if(lines.begin(), lines.end(), [](const auto& line) {
-            return line.find("stored past") != std::string::npos;
-        });
-        ASSERT_NE(line, lines.end()) << ::testing::PrintToString(lines);
-        EXPECT_THAT(*line, ::testing::HasSubstr("\"http://localhost:"));
-        const auto counted = countedMegabytes(*line);
-        ASSERT_TRUE(counted);
-        EXPECT_LE(*counted, static_cast<double>(kTestBudgetBytes) / 1e6 + kOneOriginPastMB);
-        EXPECT_TRUE(idle.pageEnds().empty());
-        EXPECT_TRUE(sibling.pageEnds().empty());
+        // Another page of the writer's page origin (another ad of the same server), whose
+        // earlier load had a frame of the storing origin: no writer.
+        HomePage sibling("<iframe src='" + servers.front()->url("/quiet") +
+                             "' onload='location = \"zmsg://framed\"'></iframe>",
+                         pageOrigin + "/sibling/");
+        ASSERT_EQ(sibling.waitUntilAsked("zmsg://framed"), "zmsg://framed");
+        sibling.load("<p>sibling</p>", pageOrigin + "/sibling/");
+        ASSERT_TRUE(turnMainContextUntil([&] { return sibling.finishedLoads() == 2; }));
+        // A page whose frame stored Blobs, let go of.
+        auto gone = std::make_unique<HomePage>(
+            "<iframe src='" + servers.front()->url("/six") + "'></iframe>", pageOrigin + "/gone/");
+        ASSERT_TRUE(turnMainContextUntil(
+            [] { return bytesUnder(WebKitStorageBudget::temporaryFolder()) >= (6u << 20); }));
+        gone.reset();
+        HomePage page(framesHTML, pageOrigin + "/page/");
+        for (int load = 1; load <= kLoads; ++load) {
+            SCOPED_TRACE("load " + std::to_string(load));
+            if (load > 1) {
+                page.load(framesHTML, pageOrigin + "/page/");
+            }
+            ASSERT_TRUE(turnMainContextUntil(
+                [&] { return page.pageEnds().size() == static_cast<size_t>(load); }, 120))
+                << webStorageBytes(home.path()) << " bytes";
+            EXPECT_EQ(page.pageEnds().back(), UIWebViewPageEnd::StorageBound);
+            const auto lines = budgetLines(log);
+            const auto stops = std::count_if(lines.begin(), lines.end(), [&](const auto& line) {
+                return line.find("\"" + pageOrigin + "\" stored past") != std::string::npos;
+            });
+            ASSERT_EQ(stops, load) << ::testing::PrintToString(lines);
+            const auto line = std::find_if(lines.rbegin(), lines.rend(), [&](const auto& line) {
+                return line.find("stored past") != std::string::npos;
+            });
+            const auto counted = countedMegabytes(*line);
+            ASSERT_TRUE(counted) << *line;
+            EXPECT_LE(*counted, static_cast<double>(kTestBudgetBytes) / 1e6 +
+                                    (frames == 1 ? kOneOriginPastMB : kOriginsPastMB))
+                << *line;
+            // What the stopped page's frames, and the page let go of, left goes (but for the
+            // records the frames had in flight as they stopped, 1 MB each at the most).
+            const uintmax_t inFlight = (static_cast<uintmax_t>(frames) + 1) << 20;
+            EXPECT_TRUE(turnMainContextUntil([&] {
+                return bytesUnder(WebKitStorageBudget::temporaryFolder()) < inFlight &&
+                       webStorageBytes(home.path()) < kTestBudgetBytes;
+            })) << webStorageBytes(home.path())
+                << " bytes";
+            EXPECT_TRUE(idle.pageEnds().empty());
+            EXPECT_TRUE(sibling.pageEnds().empty());
+        }
     }
     TaskEnvironment environment;
     TestHome home;
     HomePage page;
     ASSERT_TRUE(page.waitUntilLoaded());
     EXPECT_EQ(bytesUnder(WebKitStorageBudget::temporaryFolder()), 0u);
+}
+
+// A page that stores one 1 MB IndexedDB record, says so, and stores more without end once
+// told to go on (go()).
+constexpr const char* kPausingStoringPage = R"(<script>
+    const bytes = new Uint8Array(1 << 20);
+    let written = 0;
+    const opening = indexedDB.open('fill', 1);
+    opening.onupgradeneeded = () => opening.result.createObjectStore('records');
+    opening.onsuccess = () => {
+        const next = () => {
+            const write = opening.result.transaction('records', 'readwrite');
+            write.objectStore('records').put(bytes, written);
+            write.oncomplete = () => {
+                if (++written > 1) {
+                    next();
+                } else {
+                    window.go = next;
+                    location = 'zmsg://first';
+                }
+            };
+        };
+        next();
+    };
+</script>)";
+
+// The store folder WebKit keeps for what `origin` stores in its own pages: the folder under
+// the home's storage whose `origin` file names it as both the page's origin and the storing
+// one; empty when there is none.
+std::filesystem::path storeOf(const std::string& home, const std::string& origin) {
+    const auto storage =
+        std::filesystem::path(home) / "Library" / WebKitHomeContext::kFolderName / "storage";
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(storage, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().filename() != "origin" || it.depth() != 2) {
+            continue;
+        }
+        std::ifstream file(it->path(), std::ios::binary);
+        const std::string contents((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
+        const auto origins = WebKitStorageCount::originsOf(contents);
+        if (origins && origins->top.url() == origin && origins->origin.url() == origin) {
+            return it->path().parent_path();
+        }
+    }
+    return {};
+}
+
+// Where another origin shares the writer's record (the idle page: the same host, another
+// port), the writer's stores are removed file by file: off the main thread, after the
+// report that stopped the writer has returned. With the worker pool held, the writer is
+// stopped while its store, with thousands of files in it, is still whole; it goes once the
+// held removal runs, and the idle page keeps what it stored.
+TEST(WebKitHomeContextTest, AStoreRemovedFileByFileGoesOffTheMainThread) {
+    TaskEnvironment environment(TaskEnvironment::GlobalQueues::Manual);
+    WebKitStorageBudget::setTotalBytesForTesting(kTestBudgetBytes);
+    TestHome home;
+    CapturedLog log;
+    HomePage idle(kIdlePage, kIdlePageURL);
+    ASSERT_EQ(idle.waitUntilAsked("zmsg://kept"), "zmsg://kept");
+    HomePage writer(kPausingStoringPage);
+    ASSERT_EQ(writer.waitUntilAsked("zmsg://first"), "zmsg://first");
+    const std::string origin = "http://127.0.0.1:1";
+    std::filesystem::path store;
+    ASSERT_TRUE(
+        turnMainContextUntil([&] { return !(store = storeOf(home.path(), origin)).empty(); }));
+    constexpr int kFiles = 4000;
+    const auto many = store / "many";
+    std::filesystem::create_directory(many);
+    for (int i = 0; i < kFiles; ++i) {
+        std::ofstream(many / std::to_string(i)).put('x');
+    }
+    writer.run("go()");
+    ASSERT_TRUE(turnMainContextUntil([&] { return writer.ended(); }, 120))
+        << webStorageBytes(home.path()) << " bytes";
+    EXPECT_EQ(writer.pageEnds(), std::vector<UIWebViewPageEnd>{UIWebViewPageEnd::StorageBound});
+    // The report has returned and the main thread turns on: nothing of the store went yet.
+    environment.runMainLoopUntilIdle();
+    const auto filesLeft = [&] {
+        std::error_code error;
+        return std::distance(std::filesystem::directory_iterator(many, error),
+                             std::filesystem::directory_iterator());
+    };
+    EXPECT_EQ(filesLeft(), kFiles);
+    EXPECT_GT(GlobalThreadPool::shared().pendingTaskCount(), 0u);
+    GlobalThreadPool::shared().runAllTasks();
+    EXPECT_FALSE(std::filesystem::exists(many));
+    EXPECT_TRUE(turnMainContextUntil([&] {
+        return webStorageBytes(home.path()) < kTestBudgetBytes;
+    })) << webStorageBytes(home.path())
+        << " bytes";
+    EXPECT_TRUE(idle.pageEnds().empty());
+    HomePage reader(kReadingPage, kIdlePageURL);
+    EXPECT_EQ(reader.waitUntilAsked("zmsg://read"), "zmsg://read?1048576");
 }
 
 // A home that already holds more than the budget, from the origins of earlier launches:

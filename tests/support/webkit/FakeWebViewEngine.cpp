@@ -56,10 +56,10 @@ void FakeWebViewEngine::endPage(UIWebViewPageEnd reason) {
     const auto alive = alive_;
     client_.enginePageDidEnd(reason);
     if (*alive) {
-        client_.engineDidFailLoad(NSURLErrorWithCode(reason == UIWebViewPageEnd::StorageBound
-                                                         ? NSURLErrorDataLengthExceedsMaximum
-                                                         : NSURLErrorUnknown,
-                                                     url_));
+        const bool storage = reason == UIWebViewPageEnd::StorageBound ||
+                             reason == UIWebViewPageEnd::OriginStorageBound;
+        client_.engineDidFailLoad(NSURLErrorWithCode(
+            storage ? NSURLErrorDataLengthExceedsMaximum : NSURLErrorUnknown, url_));
     }
 }
 
