@@ -5,6 +5,7 @@
 #include "tests/adserver/RunningAdServer.h"
 #include "tests/support/LoopbackStore.h"
 #include "tests/support/PhotoFixtures.h"
+#include "tests/support/SpinUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <sched.h>
 #include <set>
 #include <signal.h>
 #include <sstream>
@@ -208,9 +208,9 @@ protected:
             }
             return found;
         };
-        while (pending()) {
-            sched_yield();
-        }
+        spinUntil([&] { return !pending(); }, "signal " + std::to_string(signal) +
+                                                  " to leave the pending set of " +
+                                                  std::to_string(pid));
     }
 
     // A library of three photos under dir_ / "library", and the scenario's lines that make a
