@@ -568,15 +568,15 @@ void ScenarioRunner::addTouchCommands() {
             return screen && screen->className() == className && screen->isAppeared();
         },
         [](const std::string& className) { return "the screen " + className + " on top"; });
-    // A grid's cells have no labels: a tap at one of them waits for the grid to show that
-    // many items with nothing over them (the menu that chose the album, the progress panel
-    // of its load, which covers the grid before until the new one is in).
+    // A grid's cells have no labels: a tap at one of them waits for the grid to show its
+    // items, no more and no fewer (a grid still showing the album before is not the one to
+    // tap), with nothing over them (the menu that chose the album, the panel of its load).
     addWaitCommand(
         "wait-for-cells", "wait-for-cells COUNT [SECONDS]", 1,
         [](const std::string& count) {
             const auto cells =
                 TouchInjector::cellsToTap(UIApplication::sharedApplication()->keyWindow());
-            return static_cast<int>(cells.size()) >= countIn(count, 0, kMaxCells).value();
+            return static_cast<int>(cells.size()) == countIn(count, 0, kMaxCells).value();
         },
         [](const std::string& count) { return count + " grid cells to tap"; });
     commands_["wait-for-cells"].check =

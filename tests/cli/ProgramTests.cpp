@@ -214,7 +214,8 @@ protected:
     }
 
     // A library of three photos under dir_ / "library", and the scenario's lines that make a
-    // collage of them and bring up its Share sheet, up to its Save.
+    // collage of them, from the picker's first grid, and bring up its Share sheet, up to its
+    // Save.
     std::string threePhotosToTheSaveButton() {
         for (int i = 0; i < 3; ++i) {
             writeBytes(
@@ -223,8 +224,6 @@ protected:
         }
         return "wait-for \"ZevaraDer\"\ntap \"ZevaraDer\"\n"
                "wait-for-screen ImagePickerViewController\nwait-for-cells 3\n"
-               "tap \"Recently Added\"\nwait 0.6\n"
-               "wait-for \"nature\"\ntap \"nature\"\nwait-for-cells 3\n"
                "tap-at 46 112\ntap-at 140 112\ntap-at 235 112\nwait-for \"Make\"\n"
                "tap \"Make\"\nwait-for-screen MixPhotosEditViewController\n"
                "wait-for \"Share\"\ntap \"Share\"\nwait-for-alert \"Save\"\n";
@@ -373,7 +372,7 @@ TEST_F(ProgramTest, TerabyteFilesInPlaceOfTheHomesPicturesAreTakenForDamaged) {
         run("--home '" + home_.string() + "' --library '" + library.string() + "' --script '" +
             writeScript(
                 "wait-for \"ZevaraDer\"\ntap \"ZevaraDer\"\n"
-                "wait-for-screen ImagePickerViewController\nwait-for-cells 3\n"
+                "wait-for-screen ImagePickerViewController\nwait-for \"Recently Added\"\n"
                 "tap \"Recently Added\"\nwait 0.6\nwait-for \"nature\"\ntap \"nature\"\n"
                 "wait-for-cells 2\ntap-at 46 112\ntap-at 140 112\nwait-for \"Make\"\n"
                 "tap \"Make\"\n"

@@ -230,10 +230,11 @@ TEST_F(ScenarioTouchCommandsTest, DragScrollsAGridAndTapAtChoosesACell) {
 }
 
 // A tap at a grid's cell waits for the grid to show that many items, uncovered: one still
-// loading its album, or under the panel of that load, would lose the tap.
+// showing the album before, or under the panel of the new one's load, would take the tap
+// elsewhere or lose it.
 TEST_F(ScenarioTouchCommandsTest, WaitForCellsGoesOnOnceTheGridShowsThatManyUncovered) {
     auto items = std::make_shared<GridItems>();
-    items->count = 1;
+    items->count = 4;
     auto grid = addGrid(*screen->view(), items);
     auto panel = UIView::initWithFrame(CGRectMake(0, 0, 320, 480));
     Outcome outcome;
@@ -242,9 +243,9 @@ TEST_F(ScenarioTouchCommandsTest, WaitForCellsGoesOnOnceTheGridShowsThatManyUnco
             {"2"}, [&outcome] { outcome.finished = true; },
             [&outcome](const std::string& message) { outcome.failure = message; });
     environment.fastForwardBy(5);
-    EXPECT_FALSE(outcome.finished) << "one cell is not two";
+    EXPECT_FALSE(outcome.finished) << "four cells are not two";
     screen->view()->addSubview(panel);
-    items->count = 3;
+    items->count = 2;
     grid->reloadData();
     environment.fastForwardBy(5);
     EXPECT_FALSE(outcome.finished) << "the panel takes the touches";
