@@ -195,7 +195,8 @@ protected:
     }
 
     // Returns once `signal` is no longer pending for the process `pid` (its handler has
-    // taken it, or it ended the process).
+    // taken it, or it ended the process), or, failing the test, when it still is after
+    // kLongestSpin.
     static void waitUntilDelivered(pid_t pid, int signal) {
         const auto pending = [&] {
             std::ifstream status("/proc/" + std::to_string(pid) + "/status");
