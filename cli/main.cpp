@@ -136,6 +136,10 @@ void addAppCommands(ScenarioRunner& runner) {
     runner.addWaitForCommand(
         "wait-for-painted-native-page", ScenarioPaintedBanner::kNativePageUsage,
         &ScenarioPaintedBanner::isNativePageOnScreen, ScenarioPaintedBanner::kNativePageAwaited);
+    // Likewise a page on the screen on top: an expanded ad, a landing page.
+    runner.addWaitForCommand("wait-for-painted-page", ScenarioPaintedBanner::kPageUsage,
+                             &ScenarioPaintedBanner::isPageOnTopScreen,
+                             ScenarioPaintedBanner::kPageAwaited);
     // The engine's default purchase flow, with the scenario delivering what is bought.
     runner.addCommand("purchase-flow", {1, 1, ScenarioPurchases::kUsage,
                                         [](const auto&, ScenarioRunner::Next next, auto) {

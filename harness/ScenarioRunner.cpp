@@ -143,6 +143,19 @@ ScenarioRunner::Check numbersCheck(std::vector<ScenarioRunner::Number> kinds) {
     };
 }
 
+// A count from `least` to `most` written in plain digits, or an error saying it is not one.
+ErrorOr<int> countIn(const std::string& word, int least, int most) {
+    const bool digits =
+        !word.empty() && word.size() <= 4 &&
+        std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || std::stoi(word) < least || std::stoi(word) > most) {
+        return makeError(ScenarioErrorDomain, ScenarioErrorMalformedLine,
+                         "'" + word + "' is not a count from " + std::to_string(least) + " to " +
+                             std::to_string(most));
+    }
+    return std::stoi(word);
+}
+
 // A screenshot is written as NAME.png into the shots folder: the name must stay a plain
 // file name there, whatever the scenario says (a scenario holds no control characters).
 ErrorOr<void> checkShotName(const std::string& name) {
@@ -503,34 +516,25 @@ void ScenarioRunner::addTouchCommands() {
                             }
                             next();
                         }});
-    addCommand("delete",
-               {0, 1, "delete [COUNT]",
-                [](const auto& arguments, Next next, auto fail) {
-                    // The keyboard's delete key, pressed that many times.
-                    const int count = arguments.empty() ? 1 : std::stoi(arguments[0]);
-                    for (int press = 0; press < count; ++press) {
-                        if (auto deleted = UIKeyboard::shared().deleteBackward();
-                            deleted.hasError()) {
-                            fail("delete: " + deleted.error()->localizedDescription());
-                            return;
-                        }
-                    }
-                    next();
-                },
-                [](const std::vector<std::string>& arguments) -> ErrorOr<void> {
-                    const bool counted =
-                        arguments.empty() ||
-                        (!arguments[0].empty() && arguments[0].size() <= 3 &&
-                         std::all_of(arguments[0].begin(), arguments[0].end(),
-                                     [](char c) { return c >= '0' && c <= '9'; }) &&
-                         std::stoi(arguments[0]) >= 1 && std::stoi(arguments[0]) <= kMaxDeletes);
-                    if (!counted) {
-                        return makeError(ScenarioErrorDomain, ScenarioErrorMalformedLine,
-                                         "'" + arguments[0] + "' is not a count from 1 to " +
-                                             std::to_string(kMaxDeletes));
-                    }
-                    return {};
-                }});
+    addCommand("delete", {0, 1, "delete [COUNT]",
+                          [](const auto& arguments, Next next, auto fail) {
+                              // The keyboard's delete key, pressed that many times.
+                              const int count = arguments.empty() ? 1 : std::stoi(arguments[0]);
+                              for (int press = 0; press < count; ++press) {
+                                  if (auto deleted = UIKeyboard::shared().deleteBackward();
+                                      deleted.hasError()) {
+                                      fail("delete: " + deleted.error()->localizedDescription());
+                                      return;
+                                  }
+                              }
+                              next();
+                          },
+                          [](const std::vector<std::string>& arguments) -> ErrorOr<void> {
+                              if (!arguments.empty()) {
+                                  TRY(countIn(arguments[0], 1, kMaxDeletes));
+                              }
+                              return {};
+                          }});
     addCommand("expect-screen",
                {1, 1, "expect-screen CLASS", [](const auto& arguments, Next next, auto fail) {
                     const auto window = UIApplication::sharedApplication()->keyWindow();
@@ -564,6 +568,23 @@ void ScenarioRunner::addTouchCommands() {
             return screen && screen->className() == className && screen->isAppeared();
         },
         [](const std::string& className) { return "the screen " + className + " on top"; });
+    // A grid's cells have no labels: a tap at one of them waits for the grid to show its
+    // items, no more and no fewer (a grid still showing the album before is not the one to
+    // tap), with nothing over them (the menu that chose the album, the panel of its load).
+    addWaitCommand(
+        "wait-for-cells", "wait-for-cells COUNT [SECONDS]", 1,
+        [](const std::string& count) {
+            const auto cells =
+                TouchInjector::cellsToTap(UIApplication::sharedApplication()->keyWindow());
+            return static_cast<int>(cells.size()) == countIn(count, 0, kMaxCells).value();
+        },
+        [](const std::string& count) { return count + " grid cells to tap"; });
+    commands_["wait-for-cells"].check =
+        [limit = commands_["wait-for-cells"].check](
+            const std::vector<std::string>& arguments) -> ErrorOr<void> {
+        TRY(countIn(arguments[0], 0, kMaxCells));
+        return limit(arguments);
+    };
     addWaitCommand(
         "wait-for-alert", "wait-for-alert \"Button title\" [SECONDS]", 1,
         [](const std::string& title) {

@@ -27,6 +27,8 @@ public:
     static constexpr double kMaxSeconds = 60;
     // The most presses of the delete key one line makes.
     static constexpr int kMaxDeletes = 100;
+    // The most grid cells `wait-for-cells` waits for: more than any screen holds.
+    static constexpr int kMaxCells = 1000;
     // How long a wait-for command waits for its condition when the scenario does not say,
     // and how often it looks: it goes on as soon as the condition holds, so the limit only
     // bounds a run whose condition never comes (a slow machine still gets there).
@@ -90,8 +92,8 @@ private:
     void addBuiltInCommands();
     // Touches, typing and screen checks: tap, tap-at, long-press, drag, press-drag, pinch,
     // rotate, type, delete, expect-screen, and the waits for a label, a screen or an alert
-    // to appear and for an event line: wait-for, wait-for-screen, wait-for-alert,
-    // wait-for-event.
+    // to appear, for a grid's cells and for an event line: wait-for, wait-for-screen,
+    // wait-for-cells, wait-for-alert, wait-for-event.
     void addTouchCommands();
     // A command playing the gesture its numbers describe, one of each kind; those from
     // `minArguments` on may be left out and are times of kDefaultGestureSeconds.

@@ -6,11 +6,13 @@
 #include "platform/base/ProcessResets.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UICollectionViewCell.h"
 #include "platform/uikit/UIControl.h"
 #include "platform/uikit/UIEvent.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -212,36 +214,51 @@ CGRect visibleFrame(const UIView& view) {
     return visible;
 }
 
-void collectViewsWithLabel(const std::shared_ptr<UIView>& view, const std::string& label,
-                           std::vector<std::shared_ptr<UIView>>& found) {
+void collectViews(const std::shared_ptr<UIView>& view,
+                  const std::function<bool(const UIView&)>& wanted,
+                  std::vector<std::shared_ptr<UIView>>& found) {
     if (!takesTouches(*view)) {
         return;
     }
-    if (view->accessibilityLabel() == label && !CGRectIsEmpty(visibleFrame(*view))) {
+    if (wanted(*view) && !CGRectIsEmpty(visibleFrame(*view))) {
         found.push_back(view);
     }
     for (const auto& subview : view->subviews()) {
-        collectViewsWithLabel(subview, label, found);
+        collectViews(subview, wanted, found);
     }
 }
-} // namespace
 
-std::vector<std::shared_ptr<UIView>>
-TouchInjector::viewsWithLabel(const std::shared_ptr<UIWindow>& window, const std::string& label) {
+// The views of the window that `wanted` picks and a finger could tap, back to front.
+std::vector<std::shared_ptr<UIView>> viewsToTap(const std::shared_ptr<UIWindow>& window,
+                                                const std::function<bool(const UIView&)>& wanted) {
     std::vector<std::shared_ptr<UIView>> found;
     if (!window) {
         return found;
     }
     // What a user sees has been laid out: pending layout runs before looking.
     window->layoutIfNeeded();
-    collectViewsWithLabel(window, label, found);
+    collectViews(window, wanted, found);
     // A view covered by another (an alert over a screen) cannot be touched: a finger at
     // its tap point would land on what lies on top.
     std::erase_if(found, [&](const std::shared_ptr<UIView>& view) {
-        auto hit = window->hitTestWithEvent(tapPointOfView(*view), nullptr);
+        auto hit = window->hitTestWithEvent(TouchInjector::tapPointOfView(*view), nullptr);
         return !hit || !(hit == view || hit->isDescendantOfView(view.get()));
     });
     return found;
+}
+} // namespace
+
+std::vector<std::shared_ptr<UIView>>
+TouchInjector::viewsWithLabel(const std::shared_ptr<UIWindow>& window, const std::string& label) {
+    return viewsToTap(window,
+                      [&label](const UIView& view) { return view.accessibilityLabel() == label; });
+}
+
+std::vector<std::shared_ptr<UIView>>
+TouchInjector::cellsToTap(const std::shared_ptr<UIWindow>& window) {
+    return viewsToTap(window, [](const UIView& view) {
+        return dynamic_cast<const UICollectionViewCell*>(&view) != nullptr;
+    });
 }
 
 CGPoint TouchInjector::tapPointOfView(const UIView& view) {

@@ -55,6 +55,9 @@ public:
     // and its accessibilityLabel() equal to `label`.
     static std::vector<std::shared_ptr<UIView>>
     viewsWithLabel(const std::shared_ptr<UIWindow>& window, const std::string& label);
+    // The cells of grids (collection views) a user could tap, back to front, by the same
+    // rules: what a finger at a point of a grid would land on once the grid has its items.
+    static std::vector<std::shared_ptr<UIView>> cellsToTap(const std::shared_ptr<UIWindow>& window);
     // Where a finger taps a view: the centre of its part inside the window's bounds (and
     // inside the ancestors that clip), in window coordinates.
     static CGPoint tapPointOfView(const UIView& view);

@@ -6,6 +6,7 @@
 #include "platform/graphics/CGImage.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIImage.h"
+#include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/webkit/UIWebView.h"
 
@@ -75,6 +76,19 @@ bool ScenarioPaintedBanner::isNativePageOnScreen() {
     return keyWindowHolds([](const UIView& window) {
         return holdsPaintedPage(window, false, isNativeAdView, showsSomething);
     });
+}
+
+bool ScenarioPaintedBanner::isPageOnTopScreen() {
+    const auto window = UIApplication::sharedApplication()->keyWindow();
+    const auto top =
+        UIViewController::topMostPresentedBy(window ? window->rootViewController() : nullptr);
+    if (!top || !top->isViewLoaded()) {
+        return false;
+    }
+    window->layoutIfNeeded();
+    const UIView* screen = top->view().get();
+    return holdsPaintedPage(
+        *window, false, [screen](const UIView& view) { return &view == screen; }, showsSomething);
 }
 
 bool ScenarioPaintedBanner::holdsPaintedBanner(const UIView& view, bool inBanner) {

@@ -21,6 +21,8 @@ public:
         "a banner whose page has been painted, or none on the screen";
     static constexpr const char* kNativePageUsage = "wait-for-painted-native-page [SECONDS]";
     static constexpr const char* kNativePageAwaited = "a native ad view showing a painted web page";
+    static constexpr const char* kPageUsage = "wait-for-painted-page [SECONDS]";
+    static constexpr const char* kPageAwaited = "the screen on top showing a painted web page";
 
     // Whether the key window shows such a banner.
     static bool isOnScreen();
@@ -29,6 +31,9 @@ public:
     static bool isOnScreenOrAbsent();
     // Whether the key window shows a native ad view with a painted web page in it.
     static bool isNativePageOnScreen();
+    // Whether the screen on top (what the root presents last) shows a web page painted at
+    // its size with something on it: an expanded ad, a landing page in the app's browser.
+    static bool isPageOnTopScreen();
     // Whether `view` is shown and holds a web view that has painted its page within a
     // banner view on the screen (`inBanner`: `view` lies in one already).
     static bool holdsPaintedBanner(const UIView& view, bool inBanner);

@@ -5,6 +5,7 @@
 #include "tests/adserver/RunningAdServer.h"
 #include "tests/support/LoopbackStore.h"
 #include "tests/support/PhotoFixtures.h"
+#include "tests/support/SpinUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <sched.h>
 #include <set>
 #include <signal.h>
 #include <sstream>
@@ -207,7 +207,8 @@ protected:
     }
 
     // Returns once `signal` is no longer pending for the process `pid` (its handler has
-    // taken it, or it ended the process).
+    // taken it, or it ended the process), or, failing the test, when it still is after
+    // kLongestSpin.
     static void waitUntilDelivered(pid_t pid, int signal) {
         const auto pending = [&] {
             std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -220,13 +221,14 @@ protected:
             }
             return found;
         };
-        while (pending()) {
-            sched_yield();
-        }
+        spinUntil([&] { return !pending(); }, "signal " + std::to_string(signal) +
+                                                  " to leave the pending set of " +
+                                                  std::to_string(pid));
     }
 
     // A library of three photos under dir_ / "library", and the scenario's lines that make a
-    // collage of them and bring up its Share sheet, up to its Save.
+    // collage of them, from the picker's first grid, and bring up its Share sheet, up to its
+    // Save.
     std::string threePhotosToTheSaveButton() {
         for (int i = 0; i < 3; ++i) {
             writeBytes(
@@ -234,12 +236,10 @@ protected:
                 photoJpeg(64, 48));
         }
         return "wait-for \"ZevaraDer\"\ntap \"ZevaraDer\"\n"
-               "wait-for-screen ImagePickerViewController\n"
-               "wait-for \"Recently Added\"\ntap \"Recently Added\"\nwait 0.6\n"
-               "wait-for \"nature\"\ntap \"nature\"\nwait 1.5\n"
+               "wait-for-screen ImagePickerViewController\nwait-for-cells 3\n"
                "tap-at 46 112\ntap-at 140 112\ntap-at 235 112\nwait-for \"Make\"\n"
-               "tap \"Make\"\nwait-for-screen MixPhotosEditViewController\nwait 1.5\n"
-               "tap \"Share\"\nwait-for-alert \"Save\"\n";
+               "tap \"Make\"\nwait-for-screen MixPhotosEditViewController\n"
+               "wait-for \"Share\"\ntap \"Share\"\nwait-for-alert \"Save\"\n";
     }
 
     ProgramRun runScript(const std::string& script) {
@@ -348,8 +348,8 @@ TEST_F(ProgramTest, NamedPipesInPlaceOfTheHomesFilesHoldNothingUp) {
     ProgramRun result =
         run("--home '" + home_.string() + "' --library '" + library.string() + "' --script '" +
             writeScript("expect-screen MainViewController\ntap \"ZevaraDer\"\n"
-                        "wait-for-screen ImagePickerViewController\nwait-for \"Recently Added\"\n"
-                        "wait 1.5\ntap \"Recently Added\"\nwait-for \"nature\"\n")
+                        "wait-for-screen ImagePickerViewController\nwait-for-cells 1\n"
+                        "tap \"Recently Added\"\nwait-for \"nature\"\n")
                 .string() +
             "'");
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -386,10 +386,10 @@ TEST_F(ProgramTest, TerabyteFilesInPlaceOfTheHomesPicturesAreTakenForDamaged) {
             writeScript(
                 "wait-for \"ZevaraDer\"\ntap \"ZevaraDer\"\n"
                 "wait-for-screen ImagePickerViewController\nwait-for \"Recently Added\"\n"
-                "wait 1.5\ntap \"Recently Added\"\nwait 0.6\nwait-for \"nature\"\ntap \"nature\"\n"
-                "wait 1.5\ntap-at 46 112\ntap-at 140 112\nwait 0.6\nwait-for \"Make\"\n"
+                "tap \"Recently Added\"\nwait 0.6\nwait-for \"nature\"\ntap \"nature\"\n"
+                "wait-for-cells 2\ntap-at 46 112\ntap-at 140 112\nwait-for \"Make\"\n"
                 "tap \"Make\"\n"
-                "wait-for-screen MixPhotosEditViewController\nwait 1\ntap \"Share\"\n"
+                "wait-for-screen MixPhotosEditViewController\nwait-for \"Share\"\ntap \"Share\"\n"
                 "wait-for-alert \"Copy\"\nalert \"Copy\"\nwait-for-event \"saved: \"\n")
                 .string() +
             "'");
@@ -651,8 +651,8 @@ TEST_F(ProgramTest, TheMainMenusAppearanceBringsTheRatingAlertOnTheSecondLaunch)
     ASSERT_TRUE(store.start());
     store.setAnswer({200, LoopbackStore::appAnswer("com.mixphotos.collage", "1.9")});
     // Only the app's own doings: the main menu's appearances log the events.
-    fs::path script = writeScript(
-        "wait 1\nrelaunch\nwait-for-alert \"Rate It Now\"\nalert \"Rate It Now\"\ndefaults\n");
+    fs::path script = writeScript("wait-for-screen MainViewController\nrelaunch\nwait-for-alert "
+                                  "\"Rate It Now\"\nalert \"Rate It Now\"\ndefaults\n");
     ProgramRun result = run("--home '" + home_.string() + "' --script '" + script.string() +
                                 "' --store-url " + store.baseURL(),
                             "LC_ALL=C LANGUAGE=");
@@ -1238,9 +1238,10 @@ TEST_F(AdProgramTest, TheAdRequestCarriesTheDevicesAndTheApplicationsFacts) {
 TEST_F(AdProgramTest, TheMainMenuShowsTheServersBanner) {
     const fs::path shots = dir_ / "shots";
     const std::string unit = "pub-5830192746418207/3012784561";
-    // The pings that follow the impression (the visibility measurement) get a few seconds.
-    const fs::path script =
-        writeScript("wait-for-event \"ad: impression " + unit + "\" 60\nwait 5\nshot menu\n");
+    // The pings that follow the impression (the visibility measurement) get a few seconds;
+    // the shot waits for the page's picture.
+    const fs::path script = writeScript("wait-for-event \"ad: impression " + unit +
+                                        "\" 60\nwait 5\nwait-for-painted-banner\nshot menu\n");
     ProgramRun result = run("--home '" + home_.string() + "' --ad-server " + server_.baseURL() +
                             " --shots '" + shots.string() + "' --script '" + script.string() + "'");
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -1525,10 +1526,10 @@ TEST_F(AdProgramTest, ACreativeThatExpandsTwiceIsBackInPlaceAfterItsOneClose) {
                                         "wait-for-painted-banner\n"
                                         "tap-at 187 642\n"
                                         "wait-for-screen ZADExpandedAdAppViewController\n"
-                                        "wait 1\n"
+                                        "wait-for-painted-page\n"
                                         "tap-at 187 472\n"
                                         "wait-for-screen MainViewController 10\n"
-                                        "wait 1\n"
+                                        "wait-for-painted-banner\n"
                                         "screens\n"
                                         "shot closed\n")
                                 .string() +
@@ -1788,9 +1789,11 @@ TEST_F(ProgramTest, TheRatingDemoRatesTheAppAtTheSecondLaunch) {
     EXPECT_NE(second.out.find("alert-button: Rate It Now"), std::string::npos);
     EXPECT_TRUE(fs::exists(dir_ / "shots" / "rating-prompt.png"));
     for (int launch = 3; launch <= 5; ++launch) {
-        ProgramRun later = run(
-            "--home '" + home_.string() + "' --script '" +
-            writeScript("wait 1.5\nexpect-screen MainViewController\n").string() + "'" + services);
+        ProgramRun later = run("--home '" + home_.string() + "' --script '" +
+                               writeScript("wait-for-screen MainViewController\nwait 1.5\n"
+                                           "expect-screen MainViewController\n")
+                                   .string() +
+                               "'" + services);
         EXPECT_EQ(later.exitCode, 0) << launch;
         EXPECT_EQ(later.out.find("alert: Rate MixPhotos"), std::string::npos) << launch;
     }

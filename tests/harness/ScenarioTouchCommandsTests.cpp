@@ -189,10 +189,11 @@ TEST_F(ScenarioTouchCommandsTest, AFingerHeldOverSeveralLinesStaysDownBetweenThe
     EXPECT_FALSE(TouchInjector::heldFingerLocation());
 }
 
-// Thirty items, three 100-point squares to a line.
-class ThirtyItems : public UICollectionViewDataSource {
+// Thirty items unless told otherwise, three 100-point squares to a line.
+class GridItems : public UICollectionViewDataSource {
 public:
-    long collectionViewNumberOfItemsInSection(UICollectionView&, long) override { return 30; }
+    long count = 30;
+    long collectionViewNumberOfItemsInSection(UICollectionView&, long) override { return count; }
     std::shared_ptr<UICollectionViewCell>
     collectionViewCellForItemAtIndexPath(UICollectionView& view,
                                          const NSIndexPath& indexPath) override {
@@ -200,16 +201,22 @@ public:
     }
 };
 
-TEST_F(ScenarioTouchCommandsTest, DragScrollsAGridAndTapAtChoosesACell) {
+// A grid of 100-point squares over the screen, showing `items`.
+std::shared_ptr<UICollectionView> addGrid(UIView& screen, const std::shared_ptr<GridItems>& items) {
     auto layout = std::make_shared<UICollectionViewFlowLayout>();
     layout->setItemSize(CGSizeMake(100, 100));
     auto grid =
         UICollectionView::initWithFrameCollectionViewLayout(CGRectMake(0, 0, 320, 480), layout);
     grid->registerClassForCellWithReuseIdentifier<UICollectionViewCell>("cell");
-    auto items = std::make_shared<ThirtyItems>();
     grid->setDataSource(items);
-    screen->view()->addSubview(grid);
+    screen.addSubview(grid);
     grid->reloadData();
+    return grid;
+}
+
+TEST_F(ScenarioTouchCommandsTest, DragScrollsAGridAndTapAtChoosesACell) {
+    auto items = std::make_shared<GridItems>();
+    auto grid = addGrid(*screen->view(), items);
 
     EXPECT_TRUE(run("drag", {"160", "400", "160", "100", "0.3"}).finished);
     EXPECT_GT(grid->contentOffset().y, 300);
@@ -220,6 +227,40 @@ TEST_F(ScenarioTouchCommandsTest, DragScrollsAGridAndTapAtChoosesACell) {
 
     EXPECT_TRUE(run("tap-at", {"50", "50"}).finished);
     EXPECT_EQ(grid->indexPathsForSelectedItems(), std::vector<NSIndexPath>{*under});
+}
+
+// A tap at a grid's cell waits for the grid to show that many items, uncovered: one still
+// showing the album before, or under the panel of the new one's load, would take the tap
+// elsewhere or lose it.
+TEST_F(ScenarioTouchCommandsTest, WaitForCellsGoesOnOnceTheGridShowsThatManyUncovered) {
+    auto items = std::make_shared<GridItems>();
+    items->count = 4;
+    auto grid = addGrid(*screen->view(), items);
+    auto panel = UIView::initWithFrame(CGRectMake(0, 0, 320, 480));
+    Outcome outcome;
+    runner.command("wait-for-cells")
+        ->handler(
+            {"2"}, [&outcome] { outcome.finished = true; },
+            [&outcome](const std::string& message) { outcome.failure = message; });
+    environment.fastForwardBy(5);
+    EXPECT_FALSE(outcome.finished) << "four cells are not two";
+    screen->view()->addSubview(panel);
+    items->count = 2;
+    grid->reloadData();
+    environment.fastForwardBy(5);
+    EXPECT_FALSE(outcome.finished) << "the panel takes the touches";
+    panel->removeFromSuperview();
+    environment.fastForwardBy(0.1);
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.failure, "");
+
+    // Taller than the screen: only the cells a finger can reach count.
+    items->count = 30;
+    grid->reloadData();
+    EXPECT_TRUE(run("wait-for-cells", {"15", "0"}).finished);
+    expectEachFails({{"wait-for-cells",
+                      {"30", "1"},
+                      "wait-for-cells: gave up after 1 s waiting for 30 grid cells to tap"}});
 }
 
 // A finger put down off the window touches nothing: the line fails, naming the point and
@@ -322,6 +363,11 @@ TEST_F(ScenarioTouchCommandsTest, WaitForLinesAreCheckedBeforeTheRun) {
         {"wait-for-screen ScreenB 90\n", "line 1: '90' is longer than 60 seconds (usage: "
                                          "wait-for-screen CLASS [SECONDS])"},
         {"wait-for-alert\n", "line 1: usage: wait-for-alert \"Button title\" [SECONDS]"},
+        {"wait-for-cells\n", "line 1: usage: wait-for-cells COUNT [SECONDS]"},
+        {"wait-for-cells 1001\n", "line 1: '1001' is not a count from 0 to 1000 (usage: "
+                                  "wait-for-cells COUNT [SECONDS])"},
+        {"wait-for-cells two 5\n", "line 1: 'two' is not a count from 0 to 1000 (usage: "
+                                   "wait-for-cells COUNT [SECONDS])"},
     };
     for (const auto& [text, error] : cases) {
         SCOPED_TRACE(text);
@@ -333,7 +379,8 @@ TEST_F(ScenarioTouchCommandsTest, WaitForLinesAreCheckedBeforeTheRun) {
         EXPECT_EQ(valid.error()->localizedDescription(), error);
     }
     auto good = ScenarioScript::parse("wait-for \"Back\"\nwait-for \"Back\" 0\n"
-                                      "wait-for-screen ScreenB 60\nwait-for-alert OK 2.5\n");
+                                      "wait-for-screen ScreenB 60\nwait-for-alert OK 2.5\n"
+                                      "wait-for-cells 0\nwait-for-cells 1000 1\n");
     ASSERT_FALSE(good.hasError());
     EXPECT_FALSE(runner.validate(good.value()).hasError());
 }

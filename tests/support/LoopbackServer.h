@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -45,11 +46,7 @@ public:
     // Lets held handlers answer, then stops serving.
     ~LoopbackServer() {
         release();
-        if (!thread_.joinable()) {
-            return;
-        }
-        server_->stop();
-        thread_.join();
+        stopServing();
     }
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -67,14 +64,17 @@ public:
         if (port_ <= 0) {
             return false;
         }
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
+        // What the thread touches is its own: it may outlive this object (stopServing).
+        thread_ = std::thread([server = server_.get(), ended = listenEnded_] {
+            server->listen_after_bind();
+            *ended = true;
+        });
         const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
         while (!server_->is_running()) {
-            if (std::chrono::steady_clock::now() >= deadline) {
+            if (*listenEnded_ || std::chrono::steady_clock::now() >= deadline) {
                 ADD_FAILURE() << "the loopback server did not start within " << kLongestWait.count()
                               << " s";
-                server_->stop();
-                thread_.join();
+                stopServing();
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -130,9 +130,32 @@ public:
     }
 
 private:
+    // Ends the serving thread. A stop() before the server runs is lost (the server would
+    // then listen for ever), so it is told again until the thread ends; one that has not
+    // ended within kLongestWait fails the test and is left running, its server kept for it
+    // for the rest of the process, rather than the test hanging on it.
+    void stopServing() {
+        if (!thread_.joinable()) {
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+        while (!*listenEnded_) {
+            server_->stop();
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ADD_FAILURE() << "the loopback server did not stop within " << kLongestWait.count()
+                              << " s";
+                thread_.detach();
+                static_cast<void>(server_.release());
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        thread_.join();
+    }
     Scheme scheme_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
+    std::shared_ptr<std::atomic<bool>> listenEnded_ = std::make_shared<std::atomic<bool>>(false);
     int port_ = -1;
     std::mutex mutex_;
     std::condition_variable releasedChanged_;

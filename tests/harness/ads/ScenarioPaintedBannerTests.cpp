@@ -4,6 +4,7 @@
 
 #include "ads/core/public/ZADAdSize.h"
 #include "ads/formats/public/ZADBannerView.h"
+#include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/webkit/UIWebView.h"
 #include "tests/support/TaskEnvironment.h"
@@ -13,6 +14,13 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+class MenuScreen : public UIViewController {
+    NS_OBJECT(MenuScreen)
+};
+class LandingScreen : public UIViewController {
+    NS_OBJECT(LandingScreen)
+};
 
 class ScenarioPaintedBannerTest : public ::testing::Test {
 protected:
@@ -109,6 +117,35 @@ TEST_F(ScenarioPaintedBannerTest, WithoutABannerOnTheScreenThereIsNothingToWaitF
     window->addSubview(offScreen);
     EXPECT_TRUE(ScenarioPaintedBanner::isOnScreenOrAbsent());
     EXPECT_FALSE(ScenarioPaintedBanner::isOnScreen());
+}
+
+// A page on the screen on top (an expanded ad, a landing page) counts once it is painted at
+// its size with something on it; one under the screen on top (the menu's banner under a
+// presented screen) does not.
+TEST_F(ScenarioPaintedBannerTest, APageCountsOnTheScreenOnTopOnly) {
+    window->makeKeyAndVisible();
+    auto menu = std::make_shared<MenuScreen>();
+    window->setRootViewController(menu);
+    menu->view()->addSubview(loadedPage());
+    environment.runUntilIdle();
+    EXPECT_TRUE(ScenarioPaintedBanner::isPageOnTopScreen()) << "the menu is on top";
+    auto landing = std::make_shared<LandingScreen>();
+    menu->presentViewControllerAnimatedCompletion(landing, false, nullptr);
+    environment.runUntilIdle();
+    EXPECT_FALSE(ScenarioPaintedBanner::isPageOnTopScreen()) << "the menu's page is under it";
+    // Its web view's first picture may be of the blank page it starts with, clear all over.
+    for (const CGColor& colour : {CGColorMake(0, 0, 0, 0), CGColorMake(1, 1, 1, 1)}) {
+        for (const auto& subview : landing->view()->subviews()) {
+            subview->removeFromSuperview();
+        }
+        auto page = UIWebView::initWithFrame(landing->view()->bounds());
+        page->loadHTMLStringBaseURL("<body>", nullptr);
+        FakeWebViewEngine::latest()->pageColor = colour;
+        FakeWebViewEngine::latest()->finishLoad();
+        landing->view()->addSubview(page);
+        environment.runUntilIdle();
+        EXPECT_EQ(ScenarioPaintedBanner::isPageOnTopScreen(), colour.a > 0);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/base/NSRunLoop.h"
 #include "platform/base/NSThread.h"
 #include "platform/dispatch/GlobalThreadPool.h"
+#include "tests/support/SpinUntil.h"
 #include "tests/support/TaskEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -225,9 +226,8 @@ TEST(DispatchQueueTest, SyncReturnsWhenItsTaskIsDroppedUnrun) {
     std::atomic<bool> ran = false;
     std::thread worker([&] { dispatch_sync(dispatch_get_main_queue(), [&] { ran = true; }); });
     // Waits for the task to be queued: a state of the loop, not a time.
-    while (!NSRunLoop::mainRunLoop().hasPendingWork()) {
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(spinUntil([] { return NSRunLoop::mainRunLoop().hasPendingWork(); },
+                          "the sync's task on the main loop"));
     NSRunLoop::resetForTesting();
     worker.join();
     EXPECT_FALSE(ran);
@@ -293,9 +293,8 @@ TEST(DispatchQueueTest, SyncToASerialQueueRunsOnTheCallingThreadInTheQueuesTurn)
         });
     });
     // Waits for the sync to take its place behind the held task: a state of the pool.
-    while (GlobalThreadPool::shared().pendingTaskCount() == 0) {
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(spinUntil([] { return GlobalThreadPool::shared().pendingTaskCount() > 0; },
+                          "the sync behind the held task"));
     dispatch_async(serial, [&] { step("after"); });
     {
         std::lock_guard lock(mutex);

@@ -3,6 +3,7 @@
 // WebKit gave it; links are never followed, and a folder that goes takes its count with it.
 #include "platform/webkit/WebKitStorageCount.h"
 
+#include "tests/support/SpinUntil.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHome.h"
@@ -147,9 +148,8 @@ TEST_F(WebKitStorageCountFolders, AReportIsHeardOnTheMainThreadWhateverItIsDoing
         writeFile(data() / "localstorage" / "http_127.0.0.1_1.localstorage", (round + 1) * kBound);
         // Busy outside the loop until the count has taken the write in (and sent its
         // report).
-        while (count_->total() <= round * kBound) {
-            std::this_thread::yield();
-        }
+        ASSERT_TRUE(spinUntil([&] { return count_->total() > round * kBound; },
+                              "the count to take the write in"));
         ASSERT_TRUE(turnMainContextUntil([&] { return reports_.size() >= round; }));
     }
     for (const auto& thread : reportThreads_) {
