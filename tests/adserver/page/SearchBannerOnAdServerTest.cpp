@@ -19,6 +19,7 @@
 #include "tests/adserver/RunningAdServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ads/render/OneFinger.h"
 #include "tests/support/webkit/MainContextWait.h"
 
 #include <gmock/gmock.h>
@@ -97,7 +98,11 @@ TEST_F(SearchBannerOnAdServer, TheBannerGrowsToTheAdsOfItsPageAndATapOpensTheLan
                     "document.querySelector('.heading').textContent"),
                 HasSubstr("photo frames"));
 
-    // The first title's link, clicked (a script's click counts as the user's).
+    // The first title's link, clicked by a script after a tap on the ads: the link opens for
+    // the tap, not for the click alone.
+    OneFinger finger(environment, window);
+    finger.down(CGPointMake(160, 20));
+    finger.up();
     webView->stringByEvaluatingJavaScriptFromString("document.querySelector('.title').click()");
     EXPECT_TRUE(turnMainContextUntil([&] { return heard->lines.size() == 2; }));
     EXPECT_THAT(heard->lines, ElementsAre("received", "will leave"));
