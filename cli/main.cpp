@@ -8,6 +8,7 @@
 #include "harness/ads/ScenarioAdContainer.h"
 #include "harness/ads/ScenarioAdLoads.h"
 #include "harness/ads/ScenarioPaintedBanner.h"
+#include "harness/ads/ScenarioPlayingVideo.h"
 #include "harness/ads/ScenarioPurchases.h"
 #include "harness/ads/ScenarioZEZBannerLoads.h"
 #include "platform/base/ClassRegistry.h"
@@ -140,6 +141,11 @@ void addAppCommands(ScenarioRunner& runner) {
     runner.addWaitForCommand("wait-for-painted-page", ScenarioPaintedBanner::kPageUsage,
                              &ScenarioPaintedBanner::isPageOnTopScreen,
                              ScenarioPaintedBanner::kPageAwaited);
+    // A video ad's impression may come before or after its clip starts: a shot of the clip
+    // playing waits for it, one of an ad without a video does not.
+    runner.addWaitForCommand("wait-for-playing-video-if-shown", ScenarioPlayingVideo::kIfShownUsage,
+                             &ScenarioPlayingVideo::isOnTopScreenOrAbsent,
+                             ScenarioPlayingVideo::kIfShownAwaited);
     // The engine's default purchase flow, with the scenario delivering what is bought.
     runner.addCommand("purchase-flow", {1, 1, ScenarioPurchases::kUsage,
                                         [](const auto&, ScenarioRunner::Next next, auto) {

@@ -78,17 +78,26 @@ bool ScenarioPaintedBanner::isNativePageOnScreen() {
     });
 }
 
-bool ScenarioPaintedBanner::isPageOnTopScreen() {
+std::shared_ptr<UIView> ScenarioPaintedBanner::topScreenView() {
     const auto window = UIApplication::sharedApplication()->keyWindow();
     const auto top =
         UIViewController::topMostPresentedBy(window ? window->rootViewController() : nullptr);
     if (!top || !top->isViewLoaded()) {
-        return false;
+        return nullptr;
     }
     window->layoutIfNeeded();
-    const UIView* screen = top->view().get();
+    return top->view();
+}
+
+bool ScenarioPaintedBanner::isPageOnTopScreen() {
+    const auto screen = topScreenView();
+    const auto window = screen ? screen->window() : nullptr;
+    if (!window) {
+        return false;
+    }
     return holdsPaintedPage(
-        *window, false, [screen](const UIView& view) { return &view == screen; }, showsSomething);
+        *window, false, [&screen](const UIView& view) { return &view == screen.get(); },
+        showsSomething);
 }
 
 bool ScenarioPaintedBanner::holdsPaintedBanner(const UIView& view, bool inBanner) {

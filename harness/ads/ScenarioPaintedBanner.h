@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class UIView;
 class UIWebView;
@@ -34,6 +35,9 @@ public:
     // Whether the screen on top (what the root presents last) shows a web page painted at
     // its size with something on it: an expanded ad, a landing page in the app's browser.
     static bool isPageOnTopScreen();
+    // The view of the screen on top (what the root of the key window presents last), the
+    // window laid out; null while there is none or its view is not loaded.
+    static std::shared_ptr<UIView> topScreenView();
     // Whether `view` is shown and holds a web view that has painted its page within a
     // banner view on the screen (`inBanner`: `view` lies in one already).
     static bool holdsPaintedBanner(const UIView& view, bool inBanner);

@@ -1358,6 +1358,38 @@ TEST_F(AdProgramTest, TheFreeCollageDemoSavesTheEditedCanvasAndSeesTheInterstiti
     EXPECT_EQ(saved->cgImage()->width(), 710u);
     EXPECT_EQ(saved->cgImage()->height(), 1086u);
 }
+// As `make run` plays the road: the video interstitial, from the server's pool, is shot with
+// its clip playing under the page and no close control, which comes once the clip ended.
+TEST_F(AdProgramTest, TheFreeCollageDemosPooledVideoInterstitialIsShotWhileItsClipPlays) {
+    RunningAdServer pooled(RunningAdServer::bundled("inventory"), {},
+                           RunningAdServer::bundled("video"),
+                           {{"zads:interstitial_ad_pool:enabled", "1"}});
+    ASSERT_EQ(pooled.error(), "");
+    ProgramRun result =
+        playDemo("free.scenario", 6,
+                 " --ad-server " + pooled.baseURL() + " --interstitial-unit video-interstitial");
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    EXPECT_NE(result.out.find("ad: impression video-interstitial interstitial"), std::string::npos)
+        << result.out;
+    const fs::path shots = dir_ / "shots";
+    auto playing = UIImage::imageWithContentsOfFile((shots / "interstitial.png").string());
+    auto ended = UIImage::imageWithContentsOfFile((shots / "interstitial-ended.png").string());
+    ASSERT_TRUE(playing && ended);
+    // The clip's colour bars fill the screen's width: the middle one, under the middle of the
+    // screen, is green.
+    const uint32_t middle = playing->cgImage()->pixelAt(2 * 187, 2 * 300);
+    EXPECT_GT(int(middle >> 8 & 0xff), 120) << std::hex << middle;
+    EXPECT_LT(int(middle >> 16 & 0xff), 80) << std::hex << middle;
+    EXPECT_LT(int(middle & 0xff), 80) << std::hex << middle;
+    // The close control's corner (32 points square, top left) is drawn only once it ended.
+    bool differs = false;
+    for (uint32_t y = 0; y < 2 * 32 && !differs; ++y) {
+        for (uint32_t x = 0; x < 2 * 32 && !differs; ++x) {
+            differs = playing->cgImage()->pixelAt(x, y) != ended->cgImage()->pixelAt(x, y);
+        }
+    }
+    EXPECT_TRUE(differs) << "the close control is in the shot of the playing clip, or in neither";
+}
 // A tap on the main menu's banner opens its landing page in the in-app browser: the click
 // is pinged to the unit's click tracking, the click URL and both landing pages are
 // fetched, and Done brings the menu back.
