@@ -293,6 +293,11 @@ void ZADNativeAd::performClickOnViewAssetNameEnvironment(
     if (json.hasError()) {
         return;
     }
+    // The page lies hidden under the application's views: the user's tap on them is the tap
+    // on the page that lets what the page opens for the click through.
+    if (auto adView = slot_ ? slot_->adView() : nullptr) {
+        adView->setTouched(true);
+    }
     evaluateInSlotAdView("zivido.rozu.nativeAds.handleClickZmsg(" + json.value() + ")");
 }
 

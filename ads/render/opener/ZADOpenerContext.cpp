@@ -43,6 +43,19 @@ bool isUp(const NSObject& question) {
     return false;
 }
 
+// The question an ad's opener last put up, and the one let through that is not up yet (a
+// sheet waiting for its load, a composer for its screen, an editor for a permission): while
+// either is there no ad puts up another, since each comes over the top-most screen.
+struct OpenedQuestions {
+    std::weak_ptr<NSObject> shown;
+    std::weak_ptr<NSObject> pending;
+};
+
+OpenedQuestions& openedQuestions() {
+    static OpenedQuestions questions;
+    return questions;
+}
+
 } // namespace
 
 ZADOpenerContext::CallScope::CallScope(ZADOpenerContext& context, ZADRateLimiter& cap,
@@ -113,8 +126,9 @@ ZADAdPrompts& ZADOpenerContext::prompts() const {
 
 const char* ZADOpenerContext::questionRefusal() const {
     ZADAdPrompts* prompts = &this->prompts();
+    const auto& opened = openedQuestions();
     const char* why = nullptr;
-    if (auto shown = prompts->shown.lock(); prompts->pending.lock() || (shown && isUp(*shown))) {
+    if (auto shown = opened.shown.lock(); opened.pending.lock() || (shown && isUp(*shown))) {
         why = kQuestionUpRefusal;
     } else if (auto adView = adView_.lock();
                !adView || !adView->isTouched() || adView->lastTouch() <= prompts->touchAtLast) {
@@ -163,20 +177,20 @@ void ZADOpenerContext::reportCallRefusal(const std::string& message) const {
 }
 
 void ZADOpenerContext::noteQuestionPending(const std::shared_ptr<NSObject>& question) const {
-    prompts().pending = question;
+    openedQuestions().pending = question;
 }
 
 void ZADOpenerContext::noteQuestionGivenUp(const NSObject& question) const {
-    auto& prompts = this->prompts();
-    if (prompts.pending.lock().get() == &question) {
-        prompts.pending.reset();
+    auto& opened = openedQuestions();
+    if (opened.pending.lock().get() == &question) {
+        opened.pending.reset();
     }
 }
 
 void ZADOpenerContext::noteQuestionShown(const std::shared_ptr<NSObject>& question) const {
-    auto& prompts = this->prompts();
-    prompts.pending.reset();
-    prompts.shown = question;
+    auto& opened = openedQuestions();
+    opened.pending.reset();
+    opened.shown = question;
 }
 
 bool ZADOpenerContext::protectionAllowsClick() const {

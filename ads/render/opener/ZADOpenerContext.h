@@ -143,11 +143,12 @@ public:
     bool admitUnderCallsCap(const char* refusedAction = nullptr);
     // Tells the page's rich-media call, if any, that it was refused, and why.
     void reportCallRefusal(const std::string& message) const;
-    // The question let through waits before it can come up (ZADAdPrompts::pending): none
-    // other comes meanwhile, until it is shown or given up.
+    // The question let through waits before it can come up: none other, of any ad, comes
+    // meanwhile, until it is shown or given up.
     void noteQuestionPending(const std::shared_ptr<NSObject>& question) const;
     void noteQuestionGivenUp(const NSObject& question) const;
-    // The question just put up (a screen or an alert): none other comes while it is up.
+    // The question just put up (a screen or an alert): none other, of any ad, comes while it
+    // is up.
     void noteQuestionShown(const std::shared_ptr<NSObject>& question) const;
 
     // Whether there is something to show and a screen to show it from.

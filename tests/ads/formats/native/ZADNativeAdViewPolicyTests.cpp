@@ -21,6 +21,7 @@
 #include "ads/signals/ZADActiveViewMonitor.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UITapGestureRecognizer.h"
 #include "platform/uikit/UIWindow.h"
@@ -157,6 +158,25 @@ TEST_F(NativeAdViewPolicyTest, TapsAreClicksOnTheAssetUnderTheFinger) {
     // A hidden asset is not there to be tapped.
     view->imageView()->setHidden(true);
     EXPECT_EQ(tapAt(middleOf(*view->imageView())), std::vector<std::string>{"1099"});
+}
+
+// The page lies hidden under the application's views: a tap there is the user's tap on it,
+// and the click-through the page opens for it is let through; before any tap it is refused.
+TEST_F(NativeAdViewPolicyTest, ATapOnTheApplicationsViewsIsATapOnTheAdsPage) {
+    auto view = contentAdView();
+    view->setNativeContentAd(contentAd(icons.attribution(environment, "Ad", {})));
+    show(view);
+    auto* page = pages.back();
+    // Whether the page's click-through, a store link it follows, leaves the app.
+    const auto openClickThrough = [&] {
+        const size_t before = UIApplication::sharedApplication()->openedURLs().size();
+        page->navigate("itms-apps://app?id=1187402671", UIWebViewNavigationType::LinkClicked);
+        environment.runUntilIdle();
+        return UIApplication::sharedApplication()->openedURLs().size() > before;
+    };
+    EXPECT_FALSE(openClickThrough());
+    EXPECT_EQ(tapAt(middleOf(*view->callToActionView())), std::vector<std::string>{"1003"});
+    EXPECT_TRUE(openClickThrough());
 }
 
 TEST_F(NativeAdViewPolicyTest, AppInstallViewsUseTheirOwnCodes) {

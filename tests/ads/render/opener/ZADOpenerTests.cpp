@@ -855,6 +855,46 @@ TEST_F(PageOpenTest, AQuestionComesOnlyFromATapSinceTheLastOneAndNeverOverAnothe
     }
 }
 
+// Two ads on one screen: one tapped earlier that opened nothing puts nothing over what the
+// other opened for its own tap, and opens again once that has gone.
+TEST_F(PageOpenTest, NoAdOpensOverAnotherAdsScreen) {
+    serveEveryItem();
+    for (const char* link : {"https://land.test/q", "mailto:a@x.test", "tel:5551234",
+                             "itms-apps://apps.test/app/id42"}) {
+        SCOPED_TRACE(link);
+        freshSlot();
+        tap();
+        const auto first = stage;
+        const auto firstHandler = handler;
+        freshSlot();
+        opener->setViewController(first->root);
+        tap();
+        open("https://land.test/p");
+        const auto screensUp = [&] {
+            size_t up = shownAlert() ? 1 : 0;
+            for (auto screen = first->root->presentedViewController(); screen;
+                 screen = screen->presentedViewController()) {
+                ++up;
+            }
+            return up;
+        };
+        ASSERT_EQ(screensUp(), 1u);
+        recorder->errors.clear();
+        const size_t before = handedOut();
+        firstHandler->handleNotificationAdView(
+            ZADNotification::initWithNameParameters("open", {{"a", "browser"}, {"u", link}}),
+            nullptr);
+        environment.runUntilIdle();
+        EXPECT_EQ(screensUp(), 1u);
+        EXPECT_EQ(handedOut(), before);
+        EXPECT_EQ(recorder->errors.size(), 1u);
+        takeDownScreenLeftUp(std::dynamic_pointer_cast<ZADBrowserViewController>(
+                                 first->root->presentedViewController()),
+                             environment);
+        EXPECT_EQ(screensUp(), 0u);
+    }
+}
+
 // Whatever the page asks to open, with auto-click protection off (the inventory's default)
 // as on: untouched, nothing opens (no browser, nothing handed out of the app) and each call
 // hears why; a tap lets one opening through, not a stream, and none over another.
