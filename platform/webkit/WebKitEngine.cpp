@@ -31,7 +31,7 @@ constexpr const char* kBlankPage = "about:blank";
 constexpr const char* kScriptErrorDomain = "WebKitJavascriptError";
 // What our web-process extension names the message in which a page tells its process's id.
 constexpr const char* kWebProcessIdMessage = "web-process-id";
-// Its page's frames reached for what stores (see WebKitStorageBudget::noteStorageUse).
+// Its page's frames wrote to storage (see WebKitStorageBudget::noteStorageUse).
 constexpr const char* kStorageUsedMessage = "storage-used";
 
 // Reports the document's size after the page first lays out and after each change of its
@@ -749,7 +749,7 @@ GtkWidget* WebKitEngine::createWebView(WebKitWebView*, WebKitNavigationAction* a
 
 void WebKitEngine::loadChanged(WebKitWebView* view, int event, WebKitEngine* engine) {
     if (event == WEBKIT_LOAD_COMMITTED) {
-        // What the last page's frames reached for arrived before its end was committed.
+        // The last page's notes of its writes arrived before its end was committed.
         WebKitStorageBudget::notePageCommitted(engine->budgetWatch_);
     }
     if (engine->blanking_) {

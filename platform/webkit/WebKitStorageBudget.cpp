@@ -46,7 +46,7 @@ constexpr auto kStoredTypes = static_cast<WebKitWebsiteDataTypes>(
     WEBKIT_WEBSITE_DATA_DOM_CACHE);
 // Past the budget with no origin storing: a line at most this often (seconds).
 constexpr double kUnnamedLogPeriod = 10;
-// A page whose frames reached for what stores twice no longer ago than this is storing now
+// A page whose frames wrote to storage twice no longer ago than this is storing now
 // (its web process tells it up to four times a second while it stores): a page that stored
 // once a moment ago (a frequency cap kept) is not.
 constexpr auto kStoringLately = std::chrono::seconds(2);
@@ -147,7 +147,7 @@ struct Watched {
     unsigned id;
     WebKitWebView* view;
     std::function<void(bool stored)> stop;
-    // Since its page's load committed: whether a frame of the page reached for what stores,
+    // Since its page's load committed: whether a frame of the page wrote to storage,
     // when it did the last two times, and whether it made what may store out of the page's
     // sight (a worker). Only such a page is ever stopped: another page of its origin (another ad of
     // the same server) stored nothing.
@@ -356,8 +356,8 @@ bool storingLately(const Watched& watched, std::chrono::steady_clock::time_point
             now - watched.storedBefore <= kStoringLately);
 }
 
-// The pages among `pages` known to be storing: those whose frames go on reaching for what
-// stores, or else the one that did last since its load (its web process may not have told
+// The pages among `pages` known to be storing: those whose frames go on writing to storage,
+// or else the one that did last since its load (its web process may not have told
 // twice yet).
 std::vector<const Watched*> knownStoring(const std::vector<const Watched*>& pages) {
     const auto now = std::chrono::steady_clock::now();
@@ -512,7 +512,7 @@ void removeTemporaries(std::chrono::system_clock::time_point keepFrom,
 
 // WebKit's temporary files grew the most (the Blobs of a frame of another origin go there:
 // WebKit keeps such a frame's stores in memory), where no origin can be told: the pages
-// whose frames reached for storage lately are stopped, whatever their origin, and what they
+// whose frames wrote to storage lately are stopped, whatever their origin, and what they
 // left there removed. When none is known to have (its web process did not tell), the pages
 // of the origins under which frames of other origins stored lately go, told that a page of
 // their origin stored. False when there are none of either.

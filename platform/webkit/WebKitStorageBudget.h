@@ -19,9 +19,10 @@
 // ones while what the other origins keep is still past it, whatever web process they share;
 // what those origins stored is removed, with a line for each giving the figure counted. Only a
 // page known to have stored is stopped: each page's web process tells its view as a frame of
-// it reaches for what stores (noteStorageUse), so another page of the same origin (another ad
-// of the same server) that stored nothing goes on. Where no page tells (a web process without
-// our extension), the origin's pages all go, told that a page of their origin stored. Growth with
+// it writes to storage (noteStorageUse), so another page of the same origin (another ad of the
+// same server) that stored nothing, or only read, goes on. Where no page of the origin told of
+// a write since its load (a web process without our extension, a write it does not see), the
+// origin's pages all go, told that a page of their origin stored. Growth with
 // no origin (the Blobs that frames of another origin leave in the temporary folder) stops the pages
 // whose frames go on storing, or else the one that stored last, and what was written there
 // since their loads is removed, with what pages no longer shown left there (WebKit keeps a
@@ -73,9 +74,9 @@ public:
     // unwatch it.
     static unsigned watch(WebKitWebView* view, std::function<void(bool stored)> stop);
     static void unwatch(unsigned id);
-    // The watched page's load committed: what its frames reach for is told afresh.
+    // The watched page's load committed: what its frames write is told afresh.
     static void notePageCommitted(unsigned id);
-    // A frame of the watched page reached for what stores (`unseen`: it made what may store
+    // A frame of the watched page wrote to storage (`unseen`: it made what may store
     // out of the page's sight, a worker): the page may be stopped for what its origin, or
     // the temporary folder, grows by.
     static void noteStorageUse(unsigned id, bool unseen);

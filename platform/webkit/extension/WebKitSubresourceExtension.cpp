@@ -12,14 +12,14 @@
 // ("web-process-id", the pid as a uint32): WebKit's API names no view's process, and the
 // memory budget ends processes by their pid.
 //
-// And each page tells its view when a frame of it reaches for what stores ("storage-used",
-// a boolean: true when what it made may store out of sight, a worker), so that the web
-// storage budget stops the page that stored and no other page of its origin: every realm
-// of the page's world, as it is made (before any script of the page runs in it, an empty
-// frame's too), has its ways in to storage wrapped (the stores' accessors, the writes of
-// IndexedDB, the Cache API, local storage and the origin's file system, and the workers'
-// constructors). The originals are kept only where the page cannot reach them. A page tells
-// of each kind at most once every kStorageNoteMilliseconds.
+// And each page tells its view when a frame of it writes to storage ("storage-used", a
+// boolean: true when what it made may store out of sight, a worker), so that the web storage
+// budget stops the page that stored and no other page of its origin: every realm of the
+// page's world, as it is made (before any script of the page runs in it, an empty frame's
+// too), has its writes wrapped (local and session storage's, IndexedDB's opens and records,
+// the Cache API's, the origin file system's, and the workers' constructors); reads tell
+// nothing. The originals are kept only where the page cannot reach them. A page tells of each
+// kind at most once every kStorageNoteMilliseconds.
 //
 // Built without our sanitizers: it runs inside WebKit's process, which has none.
 #include <webkit2/webkit-web-extension.h>
@@ -94,18 +94,49 @@ constexpr const char* kWebProcessIdMessage = "web-process-id";
 constexpr const char* kStorageUsedMessage = "storage-used";
 constexpr gint64 kStorageNoteMilliseconds = 250;
 
-// Wraps the realm's ways in to storage; `note` is called (with no argument) as one is taken,
-// `noteUnseen` as a worker is made. Run before any script of the page's in that realm, with
-// the realm's own Object and Reflect: what it keeps is out of the page's reach.
+// Wraps the realm's writes to storage; `note` is called (with no argument) as one is made,
+// `noteUnseen` as a worker is made. Reading a store, or getting its object, tells nothing: an
+// ad checking a frequency cap is no writer. Run before any script of the page's in that realm,
+// with the realm's own Object, Reflect, Proxy and WeakMap: what it keeps is out of the page's
+// reach (the proxies' handlers have no prototype the page could add traps to).
 constexpr const char* kStorageWatch = R"((note, noteUnseen) => {
     'use strict';
     const define = Object.defineProperty;
     const describe = Object.getOwnPropertyDescriptor;
     const prototypeOf = Object.getPrototypeOf;
-    const apply = Reflect.apply;
-    const construct = Reflect.construct;
+    const {apply, construct, get, set, deleteProperty, defineProperty} = Reflect;
     const ProxyOf = Proxy;
+    const Weak = WeakMap;
+    const weakGet = WeakMap.prototype.get;
+    const weakSet = WeakMap.prototype.set;
     const global = globalThis;
+    // A Web Storage object stores through its named properties too (`localStorage.cap = 1`):
+    // the page holds a proxy of it that tells of those writes, one for each storage.
+    const proxies = new Weak();
+    const storages = new Weak();
+    const storageOf = (object) => apply(weakGet, storages, [object]) || object;
+    const writesTold = {
+        __proto__: null,
+        get(storage, name) { return get(storage, name); },
+        set(storage, name, value) { note(); return set(storage, name, value); },
+        deleteProperty(storage, name) { note(); return deleteProperty(storage, name); },
+        defineProperty(storage, name, property) {
+            note();
+            return defineProperty(storage, name, property);
+        },
+    };
+    const proxyOf = (storage) => {
+        if (typeof storage !== 'object' || storage === null) {
+            return storage;
+        }
+        let proxy = apply(weakGet, proxies, [storage]);
+        if (!proxy) {
+            proxy = new ProxyOf(storage, writesTold);
+            apply(weakSet, proxies, [storage, proxy]);
+            apply(weakSet, storages, [proxy, storage]);
+        }
+        return proxy;
+    };
     const ownerOf = (object, name) => {
         for (let at = object; at; at = prototypeOf(at)) {
             if (describe(at, name)) {
@@ -114,24 +145,30 @@ constexpr const char* kStorageWatch = R"((note, noteUnseen) => {
         }
         return null;
     };
-    const accessor = (object, name) => {
-        const owner = object && ownerOf(object, name);
+    const storageAccessor = (name) => {
+        const owner = ownerOf(global, name);
         const found = owner && describe(owner, name);
         if (!found || !found.get || !found.configurable) {
             return;
         }
-        const get = found.get;
-        define(owner, name, {get: {[name]() { note(); return apply(get, this, []); }}[name],
+        const getter = found.get;
+        define(owner, name, {get: {[name]() { return proxyOf(apply(getter, this, [])); }}[name],
                              set: found.set, enumerable: found.enumerable, configurable: false});
     };
-    const method = (type, name) => {
+    // `writes`: whether a call stores. A method of a proxied storage is called on the storage.
+    const method = (type, name, writes) => {
         const prototype = global[type] && global[type].prototype;
         const found = prototype && describe(prototype, name);
         if (!found || typeof found.value !== 'function' || !found.configurable) {
             return;
         }
         const call = found.value;
-        define(prototype, name, {value: {[name](...args) { note(); return apply(call, this, args); }}[name],
+        define(prototype, name, {value: {[name](...args) {
+                                     if (writes) {
+                                         note();
+                                     }
+                                     return apply(call, storageOf(this), args);
+                                 }}[name],
                                  writable: false, enumerable: found.enumerable, configurable: false});
     };
     const worker = (name) => {
@@ -140,27 +177,27 @@ constexpr const char* kStorageWatch = R"((note, noteUnseen) => {
             return;
         }
         const wrapped = new ProxyOf(made, {
+            __proto__: null,
             construct(target, args, newTarget) { noteUnseen(); return construct(target, args, newTarget); },
         });
         define(global, name, {value: wrapped, writable: false, enumerable: false, configurable: false});
         define(made.prototype, 'constructor', {value: wrapped, writable: false, enumerable: false,
                                                configurable: false});
     };
-    for (const name of ['indexedDB', 'caches', 'localStorage', 'sessionStorage']) {
-        accessor(global, name);
+    for (const name of ['localStorage', 'sessionStorage']) {
+        storageAccessor(name);
     }
-    accessor(global.navigator, 'storage');
-    for (const [type, names] of [['IDBFactory', ['open']],
-                                 ['IDBObjectStore', ['put', 'add']],
-                                 ['IDBCursor', ['update']],
-                                 ['CacheStorage', ['open']],
-                                 ['Cache', ['put', 'add', 'addAll']],
-                                 ['Storage', ['setItem']],
-                                 ['StorageManager', ['getDirectory']],
-                                 ['FileSystemFileHandle', ['createWritable', 'createSyncAccessHandle']],
-                                 ['FileSystemWritableFileStream', ['write']]]) {
+    for (const [type, names, writes] of [['Storage', ['setItem', 'removeItem', 'clear'], true],
+                                         ['Storage', ['getItem', 'key'], false],
+                                         ['IDBFactory', ['open'], true],
+                                         ['IDBObjectStore', ['put', 'add'], true],
+                                         ['IDBCursor', ['update'], true],
+                                         ['Cache', ['put', 'add', 'addAll'], true],
+                                         ['FileSystemFileHandle', ['createWritable', 'createSyncAccessHandle'], true],
+                                         ['FileSystemWritableFileStream', ['write'], true],
+                                         ['FileSystemSyncAccessHandle', ['write'], true]]) {
         for (const name of names) {
-            method(type, name);
+            method(type, name, writes);
         }
     }
     for (const name of ['Worker', 'SharedWorker']) {

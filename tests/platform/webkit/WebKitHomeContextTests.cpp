@@ -295,6 +295,18 @@ constexpr const char* kIdlePage = "<script>localStorage.setItem('kept', 'x'.repe
                                   "location = 'zmsg://kept';</script>";
 constexpr const char* kReadingPage =
     "<script>location = 'zmsg://read?' + (localStorage.getItem('kept') || '').length;</script>";
+// An ad's frequency cap: a page that reads local storage every 50 ms and reaches for every
+// store's object, writing nothing.
+constexpr const char* kCapReadingPage = R"(<script>
+    const look = () => {
+        localStorage.getItem('cap');
+        void localStorage.cap;
+        sessionStorage.getItem('cap');
+        void [indexedDB, caches, navigator.storage];
+        setTimeout(look, 50);
+    };
+    look();
+</script>)";
 // Where the idle page is: the writers' host, another port.
 constexpr const char* kIdlePageURL = "http://127.0.0.1:2/idle/";
 
@@ -337,7 +349,7 @@ constexpr double kOriginsPastMB = 50;
 // with a line giving the figure counted then (see above); the home comes back within the
 // budget. An idle page of the writers' host on another port keeps what it stored and goes
 // on, as do a page sharing a writer's web process and another page of a writer's origin that
-// stored nothing (another ad of the same server).
+// only reads its storage (another ad of the same server, checking a frequency cap).
 TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWithinIt) {
     struct Writer {
         std::string kind;
@@ -377,7 +389,7 @@ TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWi
         HomePage engine("<p>engine</p>", "http://127.0.0.9:1/engine/", "engine pages");
         ASSERT_TRUE(engine.waitUntilLoaded());
         const std::string& firstURL = c.writers.front().url;
-        HomePage sibling("<p>sibling</p>",
+        HomePage sibling(kCapReadingPage,
                          firstURL.substr(0, firstURL.find("/page/")) + "/sibling/");
         ASSERT_TRUE(sibling.waitUntilLoaded());
         ASSERT_TRUE(
@@ -452,7 +464,8 @@ constexpr const char* kSixBlobsPage = R"(<script>
 // frame's store in memory and its Blobs in its temporary files, where no origin can be told
 // (and keeps them past the page). The temporary folder is counted, the page whose frames
 // stored is stopped as the home passes the budget (and no other: not another page of its
-// origin, nor one whose earlier load had a frame of the storing origin), what its frames and
+// origin, nor one whose earlier load had a frame of the storing origin and which now only
+// reads its storage), what its frames and
 // those of a page let go of earlier left there is removed and the home stays within the
 // budget; loaded again (an ad's refresh) it is stopped again each time. What WebKit left
 // there goes when the next home starts.
@@ -488,12 +501,12 @@ TEST(WebKitHomeContextTest, PagesWhoseFramesStoreBlobsAreStoppedAndTheirTemporar
         HomePage idle(kIdlePage, kIdlePageURL);
         ASSERT_EQ(idle.waitUntilAsked("zmsg://kept"), "zmsg://kept");
         // Another page of the writer's page origin (another ad of the same server), whose
-        // earlier load had a frame of the storing origin: no writer.
+        // earlier load had a frame of the storing origin: it reads its storage, writes nothing.
         HomePage sibling("<iframe src='" + servers.front()->url("/quiet") +
                              "' onload='location = \"zmsg://framed\"'></iframe>",
                          pageOrigin + "/sibling/");
         ASSERT_EQ(sibling.waitUntilAsked("zmsg://framed"), "zmsg://framed");
-        sibling.load("<p>sibling</p>", pageOrigin + "/sibling/");
+        sibling.load(kCapReadingPage, pageOrigin + "/sibling/");
         ASSERT_TRUE(turnMainContextUntil([&] { return sibling.finishedLoads() == 2; }));
         // A page whose frame stored Blobs, let go of.
         auto gone = std::make_unique<HomePage>(
