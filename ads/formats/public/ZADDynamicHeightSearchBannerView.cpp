@@ -84,6 +84,9 @@ void ZADDynamicHeightSearchBannerView::loadRequest(const std::shared_ptr<ZADRequ
         return;
     }
     adState_ = Loading;
+    // A tap on the ads before this load was a tap on another page: it opens none of this one's
+    // links.
+    tappedSinceLastLandingPage_ = false;
     adWebView_->loadRequest(NSURLRequest::requestWithURL(URL));
 }
 

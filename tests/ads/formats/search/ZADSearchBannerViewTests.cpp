@@ -342,5 +342,13 @@ TEST_F(SearchBannerViewTest, AFollowedLinkOpensOutsideForATapAndTheUserLeavesThe
     EXPECT_THAT(listener->heard, ElementsAre("will leave"));
     tap();
     EXPECT_EQ(follow(1), 2u);
+    // A tap spent on nothing, then the next search's page: its links wait for a tap of their
+    // own.
+    tap();
+    loadSearch();
+    send("zmsg://adResized?height=60");
+    EXPECT_EQ(follow(20), 2u);
+    tap();
+    EXPECT_EQ(follow(20), 3u);
 }
 } // namespace
