@@ -42,14 +42,28 @@
   // is on screen ("onshow" to "onhide"): a clip that ran out while hidden would show its
   // end to nobody. `on` hears the player's events by name ("canplaythrough", "play",
   // "ended", "error"), and "unavailable" when the player has not begun within `patience`
-  // seconds.
+  // seconds on screen; the clip then never plays. Only time on screen counts: an ad
+  // waiting hidden (in the engine's pool, say) on a busy machine whose clip is slow to
+  // ready has given nothing up when it is shown.
   window.ROZU_playVideo = function (path, on, patience) {
     var source = new URL(path, document.baseURI).href;
     var started = false;
     var begun = false;
     var shown = false;
+    var gaveUp = false;
+    var waiting = null;
     function playIfShown() {
-      if (begun && shown) { ROZU_send("video", { action: "play" }); }
+      if (begun && shown && !gaveUp) { ROZU_send("video", { action: "play" }); }
+    }
+    function waitOnScreen() {
+      if (begun || gaveUp || waiting !== null) { return; }
+      waiting = setTimeout(function () {
+        waiting = null;
+        if (!begun) {
+          gaveUp = true;
+          on("unavailable");
+        }
+      }, (patience || 6) * 1000);
     }
     function start(src) {
       if (started) { return; }
@@ -57,14 +71,16 @@
       ROZU_send("video", { action: "new", x: 0, y: 0, w: window.innerWidth, h: window.innerHeight });
       ROZU_send("video", { action: "src", src: src });
       ROZU_send("video", { action: "load" });
-      setTimeout(function () { if (!begun) { on("unavailable"); } }, (patience || 6) * 1000);
     }
     ROZU_listen(function (name, data) {
       if (name === "onshow") {
         shown = true;
         playIfShown();
+        waitOnScreen();
       } else if (name === "onhide") {
         shown = false;
+        clearTimeout(waiting);
+        waiting = null;
         if (begun) { ROZU_send("video", { action: "pause" }); }
       } else if (name === "onPrecacheEvent") {
         if (data.event === "precacheComplete") { start(data.cachedSrc || source); }

@@ -2,7 +2,8 @@
 // answers the unit's request, the server's full-screen creative loads, shows over the
 // application's screen and hears "onshow", its close button takes it down (the page hears
 // "onhide") and the impression reached the server; a unit with no fill fails with code 1.
-// The video creative readies its clip while loaded but plays it only once shown. With the
+// The video creative readies its clip while loaded but plays it only once shown, and a wait
+// while hidden, however long, costs it neither its clip nor its own close control. With the
 // pool on, each pooled interstitial is a full load of the server's creative, and the next
 // interstitial takes one, ready at once.
 #include "ads/base/public/ZADAdServer.h"
@@ -30,11 +31,14 @@
 #include "platform/uikit/UIWindow.h"
 #include "tests/adserver/RunningAdServer.h"
 #include "tests/support/TaskEnvironment.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ads/formats/RecordingInterstitialDelegate.h"
 #include "tests/support/webkit/MainContextWait.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 using ::testing::ElementsAre;
 
@@ -143,6 +147,82 @@ TEST_F(InterstitialOnAdServer, AVideoCreativeLoadedButNotShownDoesNotPlay) {
     auto screen =
         std::dynamic_pointer_cast<ZADInterstitialViewController>(root->presentedViewController());
     ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->closeButton()->superview()) << "the close control is up mid-play";
+}
+
+// A page waiting hidden for its clip (preloaded, or in the engine's pool, on a busy machine)
+// gives nothing up however long it waits: shown once the clip is ready, the clip plays and the
+// close control stays away until its end. The bundled creative, with its long timers and the
+// player's events held, so the wait and the slow player are the test's to play out.
+TEST_F(InterstitialOnAdServer, AVideoCreativeWaitingHiddenPlaysWithoutItsCloseControlWhenShown) {
+    TempFolder inventory;
+    std::filesystem::copy(RunningAdServer::bundled("inventory"), inventory.path(),
+                          std::filesystem::copy_options::recursive);
+    const auto page = inventory.file("interstitial-video.html");
+    auto html = TempFolder::read(page);
+    const auto script = html.find("<script>\n{{ad_page_script}}");
+    ASSERT_NE(script, std::string::npos);
+    html.insert(script, R"(<script>
+var heldTimers = [], heldVideo = [], holdVideo = true, receive = null;
+var realSetTimeout = window.setTimeout;
+window.setTimeout = function (f, ms) {
+  if (ms >= 1000) { heldTimers.push(f); return -1; }
+  return realSetTimeout.apply(window, arguments);
+};
+Object.defineProperty(window, "ROZU_ReceiveMessage", {
+  get: function () {
+    return function (name, data) {
+      if (holdVideo && name === "onVideoEvent") { heldVideo.push([name, data]); return; }
+      receive(name, data);
+    };
+  },
+  set: function (f) { receive = f; }
+});
+window.heldVideoEvents = function () {
+  return heldVideo.map(function (m) { return m[1].event; }).join(",");
+};
+window.runHeldTimers = function () {
+  var timers = heldTimers;
+  heldTimers = [];
+  timers.forEach(function (f) { f(); });
+};
+window.releaseVideo = function () {
+  holdVideo = false;
+  heldVideo.forEach(function (m) { receive(m[0], m[1]); });
+  heldVideo = [];
+};
+</script>
+)");
+    inventory.write("interstitial-video.html", html);
+    RunningAdServer patched(inventory.path());
+    ASSERT_EQ(patched.error(), "");
+    ZADAdServer::setBaseURL(patched.baseURL());
+
+    auto interstitial = load("video-interstitial");
+    ASSERT_THAT(heard->heard, ElementsAre("received"));
+    auto adView = ZADSlotRendering::adView(*interstitial->slot()->adViewEvents());
+    const auto run = [&](const char* script) {
+        return adView->stringByEvaluatingJavaScriptFromString(script);
+    };
+    // The player is slow: its clip is not ready as the page's patience runs out.
+    ASSERT_TRUE(turnMainContextUntil(
+        [&] { return run("heldVideoEvents()").find("canplaythrough") != std::string::npos; }));
+    run("runHeldTimers()");
+    run("releaseVideo()");
+    // The page's messages leave in order: once this one has set the volume, whatever the
+    // page sent before it has been handled.
+    run("ROZU_send('video', {action: 'volume', volume: 0.25})");
+    ASSERT_TRUE(turnMainContextUntil(
+        [&] { return adView->videoHost()->videoPlayer()->volume() == 0.25f; }));
+
+    interstitial->presentFromRootViewController(root);
+    auto screen =
+        std::dynamic_pointer_cast<ZADInterstitialViewController>(root->presentedViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->closeButton()->superview()) << "the close control is up at the show";
+    environment.fastForwardBy(1); // the presentation's transition
+    EXPECT_TRUE(turnMainContextUntil(
+        [&] { return videoEvents(*adView).find("play") != std::string::npos; }));
     EXPECT_FALSE(screen->closeButton()->superview()) << "the close control is up mid-play";
 }
 

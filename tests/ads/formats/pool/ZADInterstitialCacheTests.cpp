@@ -2,9 +2,10 @@
 // used pool dropped for a fourth key, entries taken and refilled, replaced when they time
 // out on the mock clock, requests the pool may not keep, the requests saved for the next
 // launch, and an interstitial that takes a pooled ad (loaded or failed) without a request
-// of its own, its page's rewards reaching it, a pooled ad of orientations the application
-// refuses; each entry's one latency report; a pooled ad's size. Entries' slots wait for the
-// scripted core page, and the test hands them their ads.
+// of its own, its page's rewards reaching it, its page's own close control hidden from its
+// first show, a pooled ad of orientations the application refuses; each entry's one latency
+// report; a pooled ad's size. Entries' slots wait for the scripted core page, and the test
+// hands them their ads.
 #include "ads/core/ZADBannerAd.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/ZADSlotAdView.h"
@@ -16,6 +17,7 @@
 #include "ads/formats/pool/ZADInterstitialCacheRequestKey.h"
 #include "ads/formats/pool/ZADInterstitialPool.h"
 #include "ads/formats/public/ZADInterstitial.h"
+#include "ads/render/screens/ZADAdAppViewController.h"
 #include "ads/render/screens/ZADViewController.h"
 #include "ads/signals/ZADDevice.h"
 #include "ads/signals/ZADNetwork.h"
@@ -34,6 +36,7 @@
 #include "tests/support/ads/core/AdapterNetworkExtras.h"
 #include "tests/support/ads/core/LatencyReportServer.h"
 #include "tests/support/ads/formats/PortraitScreen.h"
+#include "tests/support/ads/formats/RecordingInterstitialDelegate.h"
 #include "tests/support/ads/formats/RecordingRewardInterstitialDelegate.h"
 #include "tests/support/ads/render/FullScreenTest.h"
 #include "tests/support/ads/render/ScriptedCorePage.h"
@@ -438,6 +441,67 @@ TEST_F(PooledInterstitialTest, APooledPagesRewardReachesItsInterstitialsDelegate
                 ElementsAre("received", "will present", "video start", "reward coins 5"));
     takeDownScreenLeftUp(
         std::dynamic_pointer_cast<ZADViewController>(root->presentedViewController()), environment);
+}
+
+// A page that hides the engine's close control while its ad waits hidden in the pool has it
+// hidden from the first moment its screen is up, whether the screen comes as soon as the ad
+// is taken (from the delegate's "received") or later, and until the page asks for it again.
+TEST_F(PooledInterstitialTest, APooledPagesCustomCloseHoldsFromTheFirstShow) {
+    struct PresentingDelegate : RecordingInterstitialDelegate {
+        void interstitialDidReceiveAd(ZADInterstitial& interstitial) override {
+            RecordingInterstitialDelegate::interstitialDidReceiveAd(interstitial);
+            if (root) {
+                interstitial.presentFromRootViewController(root);
+            }
+        }
+        std::shared_ptr<UIViewController> root;
+    };
+    UIApplication::sharedApplication()->launch(std::make_shared<UIApplicationDelegate>());
+    auto window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
+    auto root = UIViewController::init();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "shown as it is taken" : "shown later");
+        auto presenting = std::make_shared<PresentingDelegate>();
+        delegate = presenting;
+        auto request = requestWith({atOnce ? "b" : "a"});
+        load(request);
+        auto pool = ZADInterstitialCache::sharedInstance()->poolForKey(keyOf(request, "unit-1"));
+        ASSERT_TRUE(pool);
+        ASSERT_EQ(pool->entries().size(), 1u);
+        auto* page = FakeWebViewEngine::latest();
+        handAdTo(*pool->entries().front()->slot()->wholeSlot(), *page);
+        const auto send = [&](const char* value) {
+            page->navigate(std::string("zmsg://ad/customClose?custom_close=") + value,
+                           UIWebViewNavigationType::Other);
+        };
+        send("1");
+        environment.runUntilIdle();
+
+        if (atOnce) {
+            presenting->root = root;
+        }
+        auto pooled = ZADInterstitial::initWithAdUnitID("unit-1");
+        pooled->setDelegate(delegate);
+        pooled->loadRequest(request);
+        environment.runUntilIdle();
+        if (!atOnce) {
+            pooled->presentFromRootViewController(root);
+        }
+        auto screen =
+            std::dynamic_pointer_cast<ZADAdAppViewController>(root->presentedViewController());
+        ASSERT_TRUE(screen);
+        const auto closeShown = [&] { return screen->closeButton()->superview() != nullptr; };
+        EXPECT_FALSE(closeShown()) << "right at the show";
+        environment.fastForwardBy(1);
+        EXPECT_FALSE(closeShown()) << "once it is up";
+        EXPECT_TRUE(screen->useCustomClose());
+        send("0");
+        environment.runUntilIdle();
+        EXPECT_TRUE(closeShown()) << "once the page asks for it";
+        takeDownScreenLeftUp(std::dynamic_pointer_cast<ZADViewController>(screen), environment);
+    }
 }
 
 TEST_F(PooledInterstitialTest, ARequestThePoolMayNotKeepBypassesIt) {
