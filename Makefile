@@ -7,8 +7,9 @@ JOBS ?= $(shell nproc)
 UNITY = -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0
 CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DMP_WERROR=ON $(UNITY)
 # The sanitizer trees (and the fuzz targets) are built with clang, which compiles their
-# unoptimised, instrumented code in about half GCC's time; the shipped build stays with GCC,
-# so the code is held to both compilers' warnings.
+# unoptimised, instrumented code in about half GCC's time, and whose precompiled header of
+# the tests' common headers (tests/CMakeLists.txt) takes 20-45% off their tests' compile; the
+# shipped build stays with GCC, so the code is held to both compilers' warnings.
 CLANG = -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 # Two of ctest's slots a core: a test program takes two (PROCESSORS), each part of the
 # program tests, which mostly waits for the program it runs, one.
