@@ -5,7 +5,8 @@
 // The video creative readies its clip while loaded but plays it only once shown, and a wait
 // while hidden, however long, costs it neither its clip nor its own close control. With the
 // pool on, each pooled interstitial is a full load of the server's creative, and the next
-// interstitial takes one, ready at once.
+// interstitial takes one, ready at once; one whose page ends mid-load leaves the pool. An
+// interstitial left on screen goes, page and all, with the reset between tests.
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequest.h"
