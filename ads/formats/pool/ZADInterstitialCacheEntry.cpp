@@ -80,6 +80,7 @@ void ZADInterstitialCacheEntry::slotDidMoveToPlacement() {
     timeRecorder_->cancelTimingVariableWithName("cache:discard");
     sendCSIPingForTimeRecorder(timeRecorder_);
     timeRecorder_.reset();
+    failureHandler_ = nullptr;
     // The slot belongs to the interstitial now.
     slot_.reset();
 }
@@ -117,6 +118,9 @@ void ZADInterstitialCacheEntry::slotDidFailToLoadAdContentWithError(
     if (timeRecorder_) {
         timeRecorder_->endTimingVariableWithName("cache:fail");
         timeRecorder_->cancelTimingVariableWithName("cache:load");
+    }
+    if (auto handler = std::exchange(failureHandler_, nullptr)) {
+        handler();
     }
 }
 

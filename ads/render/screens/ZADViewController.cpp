@@ -4,12 +4,29 @@
 #include "ads/base/ZADLogger.h"
 #include "ads/core/ZADAd.h"
 #include "ads/core/slot/ZADSlotAdViewEvents.h"
+#include "ads/render/ZADRenderResetStage.h"
 #include "ads/render/overlays/ZADIntermission.h"
 #include "ads/render/overlays/ZADModalOverlayPresenter.h"
 #include "ads/render/overlays/ZADOverlayPresenting.h"
 #include "ads/signals/ZADStatisticDictionary.h"
+#include "platform/base/ProcessResets.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIView.h"
+
+#include <vector>
+
+namespace {
+
+// The screens that took ownership of themselves, each until it relinquishes the screen.
+std::vector<std::weak_ptr<ZADViewController>>& screensOwningThemselves() {
+    static auto* screens = new std::vector<std::weak_ptr<ZADViewController>>;
+    return *screens;
+}
+
+const ProcessResets::Registration kZADViewControllerReset(kZADRenderResetStage,
+                                                          &ZADViewController::resetForTesting);
+
+} // namespace
 
 std::shared_ptr<ZADViewController> ZADViewController::init() {
     return make<ZADViewController>();
@@ -20,6 +37,14 @@ ZADViewController::~ZADViewController() {
         completion();
     }
     recordDismissal();
+}
+
+void ZADViewController::resetForTesting() {
+    for (const auto& owned : std::exchange(screensOwningThemselves(), {})) {
+        if (auto screen = owned.lock()) {
+            screen->retainCycle_.reset();
+        }
+    }
 }
 
 void ZADViewController::setSupportedOrientations(unsigned mask) {
@@ -59,6 +84,8 @@ bool ZADViewController::presentFromViewControllerCompletion(
     }
     view()->setUserInteractionEnabled(false);
     retainCycle_ = self<ZADViewController>();
+    std::erase_if(screensOwningThemselves(), [](const auto& screen) { return screen.expired(); });
+    screensOwningThemselves().push_back(retainCycle_);
     addToCurrentIntermission();
     const bool presented = presenter_->presentFromViewControllerCompletion(
         from, [weak = weakSelf<ZADViewController>(), completion = std::move(completion)] {

@@ -60,6 +60,9 @@ public:
     // Also makes this the presenter's screen.
     void setPresenter(std::shared_ptr<ZADOverlayPresenting> presenter);
     bool ownsItself() const { return retainCycle_ != nullptr; }
+    // Lets go of every screen that still owns itself, as a fresh process has none: one a test
+    // left up would keep its ad, page and web process for the rest of the run.
+    static void resetForTesting();
     void setDismissalCompletion(std::function<void()> completion) {
         dismissalCompletion_ = std::move(completion);
     }

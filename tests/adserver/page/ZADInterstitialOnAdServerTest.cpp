@@ -5,7 +5,8 @@
 // The video creative readies its clip while loaded but plays it only once shown, and a wait
 // while hidden, however long, costs it neither its clip nor its own close control. With the
 // pool on, each pooled interstitial is a full load of the server's creative, and the next
-// interstitial takes one, ready at once.
+// interstitial takes one, ready at once; one whose page ends mid-load leaves the pool. An
+// interstitial left on screen goes, page and all, with the reset between tests.
 #include "ads/base/public/ZADAdServer.h"
 #include "ads/core/ZADSlot.h"
 #include "ads/core/public/ZADRequest.h"
@@ -29,15 +30,21 @@
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/webkit/UIWebView.h"
+#include "platform/webkit/WebKitWebProcesses.h"
 #include "tests/adserver/RunningAdServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/TestIsolation.h"
 #include "tests/support/ads/formats/RecordingInterstitialDelegate.h"
 #include "tests/support/webkit/MainContextWait.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 using ::testing::ElementsAre;
@@ -124,6 +131,27 @@ TEST_F(InterstitialOnAdServer, TheServersCreativeShowsAndItsCloseButtonTakesItDo
         }
         return false;
     })) << "the impression never reached the server";
+}
+
+// An interstitial still on screen as the process state is reset (a test's end) goes with it:
+// its screen no longer owns itself, and its page and web process are let go.
+TEST_F(InterstitialOnAdServer, AnInterstitialLeftOnScreenGoesAtTheReset) {
+    auto interstitial = load("default");
+    ASSERT_THAT(heard->heard, ElementsAre("received"));
+    auto adView = ZADSlotRendering::adView(*interstitial->slot()->adViewEvents());
+    interstitial->presentFromRootViewController(root);
+    environment.fastForwardBy(1); // the presentation's transition
+    ASSERT_TRUE(turnMainContextUntil(
+        [&] { return pageEvents(*adView).find("onshow") != std::string::npos; }));
+    const std::weak_ptr<ZADInterstitial> shown = interstitial;
+    const std::weak_ptr<UIWebView> page = adView->webView();
+    interstitial.reset();
+    adView.reset();
+    window.reset();
+    root.reset();
+    TestIsolation::resetProcessState();
+    EXPECT_TRUE(shown.expired()) << "the interstitial left up outlived the reset";
+    EXPECT_TRUE(page.expired()) << "its page outlived the reset";
 }
 
 TEST_F(InterstitialOnAdServer, AVideoCreativeLoadedButNotShownDoesNotPlay) {
@@ -276,6 +304,82 @@ TEST_F(InterstitialOnAdServer, EachPooledInterstitialIsAFullLoadAndTheNextOneIsR
     // taken made none.
     EXPECT_TRUE(turnMainContextUntil(poolLoaded)) << "the pool did not refill";
     EXPECT_EQ(adHits("default"), 4u);
+}
+
+// A pooled ad whose page ends while it loads (its process ended: crashed, or past the web
+// engine's memory bounds) fails its load and leaves the pool: the next interstitial is never
+// handed a failed ad, and the pool fills again. The server's creative's picture never comes,
+// so the pages end mid-load.
+TEST_F(InterstitialOnAdServer, APooledAdWhosePageEndsMidLoadFailsAndLeavesThePool) {
+    LoopbackServer held;
+    held.server().Get("/held", [&](const httplib::Request&, httplib::Response& response) {
+        held.hold();
+        response.set_content("", "image/png");
+    });
+    ASSERT_TRUE(held.start());
+    TempFolder inventory;
+    std::filesystem::copy(RunningAdServer::bundled("inventory"), inventory.path(),
+                          std::filesystem::copy_options::recursive);
+    auto html = TempFolder::read(inventory.file("interstitial.html"));
+    const auto end = html.find("</body>");
+    ASSERT_NE(end, std::string::npos);
+    html.insert(end, "<img src=\"" + held.url("/held") + "\">\n");
+    inventory.write("interstitial.html", html);
+    RunningAdServer holding(inventory.path());
+    ASSERT_EQ(holding.error(), "");
+    ZADAdServer::setBaseURL(holding.baseURL());
+    // The engine's core page first, so that the web processes started after it are the
+    // pooled pages'.
+    load("empty");
+    const auto before = WebKitWebProcesses::running();
+    heard->heard.clear();
+
+    NSUserDefaults::standardUserDefaults()->setObjectForKey(PlistValue("1"),
+                                                            ZADInterstitialCache::kEnabledKey);
+    auto first = ZADInterstitial::initWithAdUnitID("default");
+    first->setDelegate(heard);
+    first->loadRequest(ZADRequest::request());
+    const auto key = ZADInterstitialCacheRequestKey(ZADRequest::request(), "default");
+    ASSERT_TRUE(key);
+    std::shared_ptr<ZADInterstitialPool> pool;
+    // Both pooled pages are up and holding their loads.
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        pool = ZADInterstitialCache::sharedInstance()->poolForKey(*key);
+        const auto entries = pool ? pool->entries() : decltype(pool->entries()){};
+        return entries.size() == 2 &&
+               std::all_of(entries.begin(), entries.end(),
+                           [](const std::shared_ptr<ZADInterstitialCacheEntry>& e) {
+                               auto adView = e->adView();
+                               return e->slot()->state() == ZADSlot::Rendering && adView &&
+                                      adView->stringByEvaluatingJavaScriptFromString(
+                                          "typeof ROZU_events") == "object";
+                           });
+    })) << "the pool never held two pages mid-load";
+    const auto entries = pool->entries();
+    for (const auto& process :
+         WebKitWebProcesses::startedBetween(before, WebKitWebProcesses::running())) {
+        kill(process.pid, SIGKILL);
+    }
+    ASSERT_TRUE(turnMainContextUntil([&] { return pool->entries().empty(); }))
+        << "the pool kept ads whose pages ended";
+    for (const auto& entry : entries) {
+        EXPECT_TRUE(entry->error());
+        EXPECT_FALSE(entry->loaded());
+    }
+
+    // Found empty, the pool leaves the next interstitial to load its own, and fills again.
+    auto secondHeard = std::make_shared<RecordingInterstitialDelegate>();
+    auto second = ZADInterstitial::initWithAdUnitID("default");
+    second->setDelegate(secondHeard);
+    second->loadRequest(ZADRequest::request());
+    environment.runUntilIdle();
+    ASSERT_TRUE(second->slot());
+    for (const auto& entry : entries) {
+        EXPECT_NE(second->slot(), entry->slot());
+    }
+    EXPECT_THAT(secondHeard->heard, ::testing::IsEmpty());
+    EXPECT_TRUE(turnMainContextUntil([&] { return pool->entries().size() == 2; }))
+        << "the pool did not fill again";
 }
 
 TEST_F(InterstitialOnAdServer, AUnitWithoutFillFailsWithNoFill) {
