@@ -748,8 +748,10 @@ GtkWidget* WebKitEngine::createWebView(WebKitWebView*, WebKitNavigationAction* a
 }
 
 void WebKitEngine::loadChanged(WebKitWebView* view, int event, WebKitEngine* engine) {
-    if (event == WEBKIT_LOAD_COMMITTED) {
-        // The last page's notes of its writes arrived before its end was committed.
+    // The last page's notes of its writes arrived before its end was committed. The blank
+    // page put in place of an ended one is none of the client's: the ended page's record
+    // stands (a page stopped for what it stored stays known as its origin's writer).
+    if (event == WEBKIT_LOAD_COMMITTED && !engine->blanking_) {
         WebKitStorageBudget::notePageCommitted(engine->budgetWatch_);
     }
     if (engine->blanking_) {

@@ -155,6 +155,11 @@ struct Watched {
     bool storesUnseen = false;
     std::chrono::steady_clock::time_point storedAt = {};
     std::chrono::steady_clock::time_point storedBefore = {};
+    // The origin of its page, as its load committed. A page stopped keeps it, and with it what
+    // it told, until the view loads again: its view then shows no page (its process ended) or
+    // a blank one, and growth of its origin heard after the stop (its last writes, a report
+    // made before its stores went) is still known as its.
+    std::optional<WebKitStorageCount::Origin> origin = std::nullopt;
     // When its page's load committed: the temporary files written since may be its.
     std::chrono::system_clock::time_point committedAt = std::chrono::system_clock::now();
 };
@@ -201,7 +206,7 @@ std::optional<WebKitStorageCount::Origin> originOfURL(const char* uri) {
     if (!parsed) {
         return std::nullopt;
     }
-    std::optional<WebKitStorageCount::Origin> origin;
+    std::optional<WebKitStorageCount::Origin> origin = std::nullopt;
     if (g_uri_get_scheme(parsed) && g_uri_get_host(parsed)) {
         const int port = g_uri_get_port(parsed);
         origin = WebKitStorageCount::Origin{g_uri_get_scheme(parsed), g_uri_get_host(parsed),
@@ -209,11 +214,6 @@ std::optional<WebKitStorageCount::Origin> originOfURL(const char* uri) {
     }
     g_uri_unref(parsed);
     return origin;
-}
-
-// The origin of the page `view` shows.
-std::optional<WebKitStorageCount::Origin> originOfView(WebKitWebView* view) {
-    return originOfURL(webkit_web_view_get_uri(view));
 }
 
 // The name the data manager gives the records of a host: its registrable domain
@@ -412,11 +412,11 @@ void removeStoredLately(const Writer& writer, const WebKitStorageCount::Report& 
     removeStores(stored, report);
 }
 
-// The pages showing `origin`.
+// The pages of `origin`.
 std::vector<const Watched*> pagesOf(const WebKitStorageCount::Origin& origin) {
     std::vector<const Watched*> pages;
     for (const Watched& watched : state().views) {
-        if (originOfView(watched.view) == origin) {
+        if (watched.origin == origin) {
             pages.push_back(&watched);
         }
     }
@@ -550,8 +550,7 @@ bool stopTemporaryWriters(const std::map<std::string, Writer>& writers,
     }
     std::map<std::string, int> origins;
     for (const Watched* watched : pages) {
-        const auto origin = originOfView(watched->view);
-        ++origins[origin ? origin->url() : ""];
+        ++origins[watched->origin ? watched->origin->url() : ""];
     }
     for (const auto& [origin, stopped] : origins) {
         NSLog("WebKitStorageBudget: %@ stored past the home's web storage budget (%.1f MB of "
@@ -821,6 +820,7 @@ void WebKitStorageBudget::notePageCommitted(unsigned id) {
             watched.stored = false;
             watched.storesUnseen = false;
             watched.storedBefore = {};
+            watched.origin = originOfURL(webkit_web_view_get_uri(watched.view));
             watched.committedAt = std::chrono::system_clock::now();
         }
     }

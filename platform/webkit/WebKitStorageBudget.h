@@ -20,7 +20,9 @@
 // what those origins stored is removed, with a line for each giving the figure counted. Only a
 // page known to have stored is stopped: each page's web process tells its view as a frame of
 // it writes to storage (noteStorageUse), so another page of the same origin (another ad of the
-// same server) that stored nothing, or only read, goes on. Where no page of the origin told of
+// same server) that stored nothing, or only read, goes on; a page stopped stays its origin's
+// known writer until its view loads again (what its last writes add after the stop ends no
+// other page of the origin). Where no page of the origin told of
 // a write since its load (a web process without our extension, a write it does not see), the
 // origin's pages all go, told that a page of their origin stored. Growth with
 // no origin (the Blobs that frames of another origin leave in the temporary folder) stops the pages
@@ -74,7 +76,8 @@ public:
     // unwatch it.
     static unsigned watch(WebKitWebView* view, std::function<void(bool stored)> stop);
     static void unwatch(unsigned id);
-    // The watched page's load committed: what its frames write is told afresh.
+    // The watched page's load committed: what its frames write is told afresh, and the page
+    // is of the origin it shows now (a page stopped stays of its own until then).
     static void notePageCommitted(unsigned id);
     // A frame of the watched page wrote to storage (`unseen`: it made what may store
     // out of the page's sight, a worker): the page may be stopped for what its origin, or

@@ -335,6 +335,26 @@ uintmax_t webStorageBytes(const std::string& home) {
            bytesUnder(WebKitStorageBudget::temporaryFolder());
 }
 
+// A home of the storage tests' small budget, its budget's lines captured, with the pages a
+// test keeps beside its writers: an idle page of the writers' host on another port, which
+// stored once, and the engine's page in the process it shares.
+struct BudgetHome {
+    struct SmallBudget {
+        SmallBudget() { WebKitStorageBudget::setTotalBytesForTesting(kTestBudgetBytes); }
+    };
+    // Whether the idle page stored and the engine's page loaded.
+    bool ready() {
+        return idle.waitUntilAsked("zmsg://kept") == "zmsg://kept" && engine.waitUntilLoaded();
+    }
+
+    TaskEnvironment environment;
+    SmallBudget budget;
+    TestHome home;
+    CapturedLog log;
+    HomePage idle{kIdlePage, kIdlePageURL};
+    HomePage engine{"<p>engine</p>", "http://127.0.0.9:1/engine/", "engine pages"};
+};
+
 // How far past the budget the home may be when the writers are stopped: by what they write
 // while the budget hears of it and stops them (a web storage of 50 MB stays under 75 MB for
 // one origin, under 100 MB for eight at once), not by a share of the budget.
@@ -380,14 +400,8 @@ TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TaskEnvironment environment;
-        WebKitStorageBudget::setTotalBytesForTesting(kTestBudgetBytes);
-        TestHome home;
-        CapturedLog log;
-        HomePage idle(kIdlePage, kIdlePageURL);
-        ASSERT_EQ(idle.waitUntilAsked("zmsg://kept"), "zmsg://kept");
-        HomePage engine("<p>engine</p>", "http://127.0.0.9:1/engine/", "engine pages");
-        ASSERT_TRUE(engine.waitUntilLoaded());
+        BudgetHome budget;
+        ASSERT_TRUE(budget.ready());
         const std::string& firstURL = c.writers.front().url;
         HomePage sibling(kCapReadingPage,
                          firstURL.substr(0, firstURL.find("/page/")) + "/sibling/");
@@ -406,13 +420,13 @@ TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWi
                                    [](const auto& page) { return page->ended(); });
             },
             120))
-            << webStorageBytes(home.path()) << " bytes";
+            << webStorageBytes(budget.home.path()) << " bytes";
         for (const auto& writer : writers) {
             EXPECT_EQ(writer->pageEnds(),
                       std::vector<UIWebViewPageEnd>{UIWebViewPageEnd::StorageBound});
             EXPECT_TRUE(writer->logHas("fail -1103"));
         }
-        const auto lines = budgetLines(log);
+        const auto lines = budgetLines(budget.log);
         ASSERT_FALSE(lines.empty());
         const double budgetMB = static_cast<double>(kTestBudgetBytes) / 1e6;
         const double allowedMB =
@@ -430,13 +444,13 @@ TEST(WebKitHomeContextTest, PagesStoringPastTheBudgetAreStoppedAndTheHomeStaysWi
         }
         // What the writers stored goes; the rest stays.
         EXPECT_TRUE(turnMainContextUntil([&] {
-            return webStorageBytes(home.path()) < kTestBudgetBytes;
-        })) << webStorageBytes(home.path())
+            return webStorageBytes(budget.home.path()) < kTestBudgetBytes;
+        })) << webStorageBytes(budget.home.path())
             << " bytes";
-        EXPECT_TRUE(idle.pageEnds().empty()) << ::testing::PrintToString(lines);
+        EXPECT_TRUE(budget.idle.pageEnds().empty()) << ::testing::PrintToString(lines);
         EXPECT_TRUE(sibling.pageEnds().empty()) << ::testing::PrintToString(lines);
-        EXPECT_EQ(engine.run("1 + 1"), "2");
-        EXPECT_TRUE(engine.pageEnds().empty());
+        EXPECT_EQ(budget.engine.run("1 + 1"), "2");
+        EXPECT_TRUE(budget.engine.pageEnds().empty());
         HomePage reader(kReadingPage, kIdlePageURL);
         EXPECT_EQ(reader.waitUntilAsked("zmsg://read"), "zmsg://read?1048576");
     }
@@ -649,6 +663,54 @@ TEST(WebKitHomeContextTest, AStoreRemovedFileByFileGoesOffTheMainThread) {
     EXPECT_TRUE(idle.pageEnds().empty());
     HomePage reader(kReadingPage, kIdlePageURL);
     EXPECT_EQ(reader.waitUntilAsked("zmsg://read"), "zmsg://read?1048576");
+}
+
+// A writer stopped is still known as its origin's writer when its origin grows again after
+// the stop (its last transactions landing, a report made before its stores went), though its
+// view then shows no page (its process ended) or a blank one (its process shared): another
+// page of its origin that only reads goes on, and what came late is removed.
+TEST(WebKitHomeContextTest, GrowthOfAStoppedWritersOriginEndsNoOtherPageOfIt) {
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "sharing a web process" : "a web process of its own");
+        // Its idle page, of the writer's host: the writer's stores go file by file.
+        BudgetHome budget;
+        ASSERT_TRUE(budget.ready());
+        HomePage sibling(kCapReadingPage, "http://127.0.0.1:1/sibling/");
+        ASSERT_TRUE(sibling.waitUntilLoaded());
+        HomePage writer(kPausingStoringPage, kStoringPageURL, shared ? "engine pages" : "");
+        ASSERT_EQ(writer.waitUntilAsked("zmsg://first"), "zmsg://first");
+        const std::string origin = "http://127.0.0.1:1";
+        std::filesystem::path store;
+        ASSERT_TRUE(turnMainContextUntil(
+            [&] { return !(store = storeOf(budget.home.path(), origin)).empty(); }));
+        std::string originFile;
+        {
+            std::ifstream file(store / "origin", std::ios::binary);
+            originFile.assign(std::istreambuf_iterator<char>(file), {});
+        }
+        writer.run("go()");
+        ASSERT_TRUE(turnMainContextUntil([&] { return writer.ended(); }, 120))
+            << webStorageBytes(budget.home.path()) << " bytes";
+        // Once what it stored went, a store of its origin grows past the budget.
+        ASSERT_TRUE(turnMainContextUntil([&] {
+            return !std::filesystem::exists(store) &&
+                   WebKitStorageBudget::countedBytesForTesting() < kTestBudgetBytes;
+        })) << webStorageBytes(budget.home.path())
+            << " bytes";
+        const auto late = store.parent_path() / "late";
+        std::filesystem::create_directories(late);
+        std::ofstream(late / "origin", std::ios::binary) << originFile;
+        std::ofstream(late / "records", std::ios::binary)
+            << std::string(kTestBudgetBytes + (1 << 20), 'x');
+        EXPECT_TRUE(turnMainContextUntil([&] { return !std::filesystem::exists(late); }))
+            << ::testing::PrintToString(budgetLines(budget.log));
+        EXPECT_TRUE(sibling.pageEnds().empty())
+            << ::testing::PrintToString(budgetLines(budget.log));
+        EXPECT_EQ(writer.pageEnds(), std::vector<UIWebViewPageEnd>{UIWebViewPageEnd::StorageBound});
+        EXPECT_TRUE(budget.idle.pageEnds().empty());
+        EXPECT_TRUE(budget.engine.pageEnds().empty());
+        EXPECT_EQ(budget.engine.run("1 + 1"), "2");
+    }
 }
 
 // A home that already holds more than the budget, from the origins of earlier launches:
