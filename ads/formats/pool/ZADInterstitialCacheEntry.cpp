@@ -80,7 +80,6 @@ void ZADInterstitialCacheEntry::slotDidMoveToPlacement() {
     timeRecorder_->cancelTimingVariableWithName("cache:discard");
     sendCSIPingForTimeRecorder(timeRecorder_);
     timeRecorder_.reset();
-    failureHandler_ = nullptr;
     // The slot belongs to the interstitial now.
     slot_.reset();
 }
@@ -118,9 +117,6 @@ void ZADInterstitialCacheEntry::slotDidFailToLoadAdContentWithError(
     if (timeRecorder_) {
         timeRecorder_->endTimingVariableWithName("cache:fail");
         timeRecorder_->cancelTimingVariableWithName("cache:load");
-    }
-    if (auto handler = std::exchange(failureHandler_, nullptr)) {
-        handler();
     }
 }
 

@@ -14,7 +14,6 @@
 #include "ads/core/ZADSlotDelegate.h"
 #include "platform/base/NSObject.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,9 +44,6 @@ public:
     const std::shared_ptr<NSError>& error() const { return error_; }
     // The interstitial that took the slot has made itself its delegates and placement.
     void slotDidMoveToPlacement();
-    // Told once, on the main thread, when the load fails while the entry waits untaken (its
-    // page ended mid-load, say): the pool drops it rather than hand out a failed ad.
-    void setFailureHandler(std::function<void()> handler) { failureHandler_ = std::move(handler); }
     // Reports the recorder's timings (nothing for null).
     static void sendCSIPingForTimeRecorder(const std::shared_ptr<ZADCSITimeRecorder>& recorder);
 
@@ -76,5 +72,4 @@ private:
     std::shared_ptr<ZADSlotControl> slot_;
     std::weak_ptr<ZADAdView> adView_;
     std::shared_ptr<NSError> error_;
-    std::function<void()> failureHandler_;
 };

@@ -47,8 +47,9 @@ std::shared_ptr<ZADInterstitialCacheEntry> ZADInterstitialPool::nextEntry() {
             entries_.erase(entries_.begin());
         }
     });
-    // Refilled at each take, found empty or not: entries whose loads failed were dropped.
-    fillQueue();
+    if (entry) {
+        fillQueue();
+    }
     return entry;
 }
 
@@ -88,16 +89,6 @@ void ZADInterstitialPool::addCacheEntryWithTimeoutMaxCount(double timeout, size_
             return;
         }
         auto entry = ZADInterstitialCacheEntry::initWithRequestAdUnitID(request, pool->adUnitID_);
-        if (entry->error()) {
-            return; // failed at once: never pooled, refilled at the next take
-        }
-        entry->setFailureHandler([weakPool = std::weak_ptr<ZADInterstitialPool>(pool),
-                                  weakEntry = std::weak_ptr<ZADInterstitialCacheEntry>(entry)] {
-            if (auto pool = weakPool.lock()) {
-                pool->lockQueue_->async(
-                    [pool, weakEntry] { std::erase(pool->entries_, weakEntry.lock()); });
-            }
-        });
         pool->lockQueue_->async([pool, entry, timeout, maxCount] {
             if (pool->entries_.size() >= maxCount) {
                 return; // the entry goes (and reports its discard)

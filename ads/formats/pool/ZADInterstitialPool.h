@@ -1,7 +1,6 @@
 // The preloaded interstitials of one request key: up to "max_pool_depth" entries (2 by
 // default), loaded one at a time, each thrown away and replaced after "time_limit_sec"
-// seconds (1200 by default; 0 or less keeps them). An entry whose load fails (its page ended
-// mid-load, say) is dropped, never handed out; each take refills the pool.
+// seconds (1200 by default; 0 or less keeps them). Taking an entry starts loading the next.
 // The server's depth and time limit are held to bounds (kMaximumPoolDepth, between
 // kMinimumTimeLimit and kMaximumTimeLimit), with a log line.
 // Any thread: the entries and the request live on the pool's own serial queue; entries are

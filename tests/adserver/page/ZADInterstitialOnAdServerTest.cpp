@@ -307,10 +307,10 @@ TEST_F(InterstitialOnAdServer, EachPooledInterstitialIsAFullLoadAndTheNextOneIsR
 }
 
 // A pooled ad whose page ends while it loads (its process ended: crashed, or past the web
-// engine's memory bounds) fails its load and leaves the pool: the next interstitial is never
-// handed a failed ad, and the pool fills again. The server's creative's picture never comes,
-// so the pages end mid-load.
-TEST_F(InterstitialOnAdServer, APooledAdWhosePageEndsMidLoadFailsAndLeavesThePool) {
+// engine's memory bounds) fails its load once and stays pooled as a failed ad: the
+// interstitial that takes it reports that failure as its own load's, and the pool fills
+// again. The server's creative's picture never comes, so the pages end mid-load.
+TEST_F(InterstitialOnAdServer, APooledAdWhosePageEndsMidLoadFailsTheInterstitialThatTakesIt) {
     LoopbackServer held;
     held.server().Get("/held", [&](const httplib::Request&, httplib::Response& response) {
         held.hold();
@@ -360,26 +360,28 @@ TEST_F(InterstitialOnAdServer, APooledAdWhosePageEndsMidLoadFailsAndLeavesThePoo
          WebKitWebProcesses::startedBetween(before, WebKitWebProcesses::running())) {
         kill(process.pid, SIGKILL);
     }
-    ASSERT_TRUE(turnMainContextUntil([&] { return pool->entries().empty(); }))
-        << "the pool kept ads whose pages ended";
+    ASSERT_TRUE(turnMainContextUntil([&] {
+        return std::all_of(entries.begin(), entries.end(),
+                           [](const auto& entry) { return entry->error() != nullptr; });
+    })) << "a pooled ad whose page ended never failed";
     for (const auto& entry : entries) {
-        EXPECT_TRUE(entry->error());
         EXPECT_FALSE(entry->loaded());
     }
+    EXPECT_EQ(pool->entries().size(), 2u) << "a failed ad left the pool before it was taken";
 
-    // Found empty, the pool leaves the next interstitial to load its own, and fills again.
     auto secondHeard = std::make_shared<RecordingInterstitialDelegate>();
     auto second = ZADInterstitial::initWithAdUnitID("default");
     second->setDelegate(secondHeard);
     second->loadRequest(ZADRequest::request());
+    ASSERT_TRUE(turnMainContextUntil([&] { return !secondHeard->heard.empty(); }));
     environment.runUntilIdle();
-    ASSERT_TRUE(second->slot());
-    for (const auto& entry : entries) {
-        EXPECT_NE(second->slot(), entry->slot());
-    }
-    EXPECT_THAT(secondHeard->heard, ::testing::IsEmpty());
-    EXPECT_TRUE(turnMainContextUntil([&] { return pool->entries().size() == 2; }))
-        << "the pool did not fill again";
+    EXPECT_THAT(secondHeard->heard, ElementsAre(::testing::StartsWith("failed ")));
+    EXPECT_TRUE(turnMainContextUntil([&] {
+        const auto now = pool->entries();
+        return now.size() == 2 && std::any_of(now.begin(), now.end(), [&](const auto& entry) {
+                   return std::find(entries.begin(), entries.end(), entry) == entries.end();
+               });
+    })) << "the pool did not fill again";
 }
 
 TEST_F(InterstitialOnAdServer, AUnitWithoutFillFailsWithNoFill) {
