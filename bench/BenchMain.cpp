@@ -2,6 +2,7 @@
 // with its fonts, whichever runs first), then the benchmarks, then the ratio table.
 #include "bench/RatioTableReporter.h"
 #include "platform/base/NSRunLoop.h"
+#include "platform/base/ProcessEnvironment.h"
 #include "platform/foundation/NSBundle.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     // it is the main one, and a worker posting to it first would otherwise take that place.
     NSRunLoop::mainRunLoop();
     NSBundle::setMainBundlePath(MP_BENCH_BUNDLE_DIR);
+    // The variables the frameworks' starts would write while threads run, written now.
+    ProcessEnvironment::prepare();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

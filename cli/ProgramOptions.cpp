@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -102,14 +103,25 @@ bool ProgramOptions::isServiceBaseURL(const std::string& text) {
 }
 
 void ProgramOptions::relaunch(int resumeAtLine) const {
-    setenv(kResumeVariable, std::to_string(resumeAtLine).c_str(), 1);
     std::vector<std::string> copies = arguments;
     std::vector<char*> argv;
     for (auto& argument : copies) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    execv("/proc/self/exe", argv.data());
+    // The new process's environment is this one's and the line, handed to the exec: threads
+    // may still run here, and writing our own environment beside them is unsafe.
+    std::string resume = std::string(kResumeVariable) + "=" + std::to_string(resumeAtLine);
+    std::vector<char*> environment;
+    const std::string prefix = std::string(kResumeVariable) + "=";
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::string_view(*variable).substr(0, prefix.size()) != prefix) {
+            environment.push_back(*variable);
+        }
+    }
+    environment.push_back(resume.data());
+    environment.push_back(nullptr);
+    execve("/proc/self/exe", argv.data(), environment.data());
     std::perror("relaunch");
 }
 

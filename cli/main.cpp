@@ -13,6 +13,7 @@
 #include "harness/ads/ScenarioZEZBannerLoads.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/NSRunLoop.h"
+#include "platform/base/ProcessEnvironment.h"
 #include "platform/base/TerminationSignals.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSBundle.h"
@@ -177,6 +178,8 @@ int main(int argc, char** argv) {
     NSRunLoop::mainRunLoop();
     // The app's bundle lies beside the program, under the name the build gave it.
     NSBundle::setDefaultMainBundlePath((programDirectory() / MP_BUNDLE_NAME).string());
+    // The variables the frameworks' starts would write while threads run, written now.
+    ProcessEnvironment::prepare();
     auto parsed = ProgramOptions::parse(argc, argv, bundleVersion());
     if (parsed.hasError()) {
         return badInvocation(parsed.error()->localizedDescription());

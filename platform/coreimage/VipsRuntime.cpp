@@ -1,18 +1,35 @@
 #include "platform/coreimage/VipsRuntime.h"
 
+#include "platform/base/ProcessEnvironment.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vips/vips.h>
+
+namespace {
+
+// The name the library is started under: it guesses its home from it.
+std::string vipsProgramName() {
+    return NSBundle::mainBundle()->bundleName();
+}
+
+// The library's start names its home in the environment unless it is named already, and it
+// starts on whichever thread first needs a picture worked: it is named before the threads.
+const ProcessEnvironment::Registration kVipsRuntimeEnvironment([] {
+    vips_guess_prefix(vipsProgramName().c_str(), "VIPSHOME");
+});
+
+} // namespace
 
 bool VipsRuntime::start() {
     static std::once_flag once;
     static bool started = false;
     std::call_once(once, [] {
-        if (vips_init(NSBundle::mainBundle()->bundleName().c_str()) != 0) {
+        if (vips_init(vipsProgramName().c_str()) != 0) {
             NSLog("image processing library failed to start: %s", vips_error_buffer());
             vips_error_clear();
             return;

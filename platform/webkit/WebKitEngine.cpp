@@ -2,6 +2,7 @@
 
 #include "platform/base/Check.h"
 #include "platform/base/ProcessEnd.h"
+#include "platform/base/ProcessEnvironment.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSMutableURLRequest.h"
@@ -71,17 +72,20 @@ constexpr int kListeningPriority = G_PRIORITY_LOW;
 // A document larger than this is reported at this size: pages choose what they report.
 constexpr double kMaximumContentExtent = 1e6;
 
+// Written before the threads start: GTK starts with the first web view, when they run.
+const ProcessEnvironment::Registration kWebKitEngineEnvironment([] {
+    // No assistive technology listens to an off-screen window: GTK need not look for its
+    // bus (unless the user's environment says otherwise).
+    setenv("NO_AT_BRIDGE", "1", 0);
+    // Nor does anyone change the desktop's settings for it: GTK keeps them in memory rather
+    // than in dconf's file in the user's folders (the web processes inherit the choice).
+    setenv("GSETTINGS_BACKEND", "memory", 0);
+});
+
 // Starts GTK on a display once per process; the outcome stands for the process's life.
 ErrorOr<void> startToolkit() {
     static ErrorOr<void> started = []() -> ErrorOr<void> {
         const auto display = TRY(XvfbServer::ensureDisplay());
-        // No assistive technology listens to an off-screen window: GTK need not look for
-        // its bus (unless the user's environment says otherwise).
-        setenv("NO_AT_BRIDGE", "1", 0);
-        // Nor does anyone change the desktop's settings for it: GTK keeps them in memory
-        // rather than in dconf's file in the user's folders (the web processes, started
-        // later, inherit the choice).
-        setenv("GSETTINGS_BACKEND", "memory", 0);
         if (!gtk_init_check(nullptr, nullptr)) {
             return makeError("WebKitEngine", 1, "GTK cannot open the display " + display);
         }

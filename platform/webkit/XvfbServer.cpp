@@ -1,6 +1,7 @@
 #include "platform/webkit/XvfbServer.h"
 
 #include "platform/base/ProcessEnd.h"
+#include "platform/base/ProcessEnvironment.h"
 #include "platform/webkit/WebKitWebProcesses.h"
 
 #include <fcntl.h>
@@ -46,6 +47,10 @@ std::string findProgram(const std::string& name) {
 
 namespace {
 const ProcessEnd::Registration kXvfbServerEnd(ProcessEnd::Stage::Display, &XvfbServer::stop);
+// Our server starts with the first web view, when the threads run: DISPLAY is there before
+// them, empty (no display) where the user's environment has none, and naming the server
+// replaces its value.
+const ProcessEnvironment::Registration kXvfbServerEnvironment([] { setenv("DISPLAY", "", 0); });
 } // namespace
 
 XvfbServer& XvfbServer::shared() {
@@ -82,9 +87,10 @@ void XvfbServer::shutDown() {
     }
     pid_ = -1;
     // DISPLAY named our server: a program started in this process's place (a relaunch)
-    // starts its own rather than looking for this one.
+    // starts its own rather than looking for this one. Emptied, not removed: the variable
+    // stays for a server started again (a test's) to name in place.
     if (const char* display = std::getenv("DISPLAY"); display && display_ == display) {
-        unsetenv("DISPLAY");
+        setenv("DISPLAY", "", 1);
     }
     display_.clear();
 }

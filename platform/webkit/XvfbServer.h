@@ -11,7 +11,7 @@
 
 class XvfbServer {
 public:
-    // The display to use: DISPLAY when it is set, else that of our own server, started
+    // The display to use: DISPLAY when it names one, else that of our own server, started
     // now if need be (DISPLAY then names it, for the toolkit). Main thread only.
     static ErrorOr<std::string> ensureDisplay();
     // Ends our web processes still running (WebKitWebProcesses::endAll), then stops our

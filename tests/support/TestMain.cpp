@@ -6,6 +6,7 @@
 #endif
 
 #include "platform/base/NSThread.h"
+#include "platform/base/ProcessEnvironment.h"
 #include "platform/foundation/NSBundle.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestIsolation.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     NSThread::markCurrentThreadAsMain();
     // The built app bundle, as the program finds its own beside it.
     NSBundle::setDefaultMainBundlePath(MP_TEST_BUNDLE_DIR);
+    // As the program's main does, before the first thread.
+    ProcessEnvironment::prepare();
 #ifdef MP_TEST_SET_UP
     MP_TEST_SET_UP();
 #endif

@@ -24,6 +24,7 @@
 #include "tests/platform/webkit/ScriptAnswerLog.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/EnvironmentArrayWatch.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 #include "tests/support/TestHome.h"
@@ -976,6 +977,35 @@ TEST(WebKitEngineProcessTest, ProcessesOfSharedViewsAreNotCountedWithAnotherView
     auto next = WebKitEngine::make(client, "");
     ASSERT_FALSE(next.hasError());
     EXPECT_TRUE(loaded(*next.value()));
+}
+
+// The first view starts the toolkit and, with no display, our X server, while the program's
+// threads run: in a fresh test program, whose main prepared the environment, what became of
+// the environment's array once a view loaded a page.
+void startTheToolkit(const std::vector<std::string>&, int writeFd) {
+    TaskEnvironment environment;
+    const EnvironmentArrayWatch watch;
+    RecordingEngineClient client;
+    auto made = WebKitEngine::make(client, "");
+    if (made.hasError()) {
+        _exit(5);
+    }
+    made.value()->loadHTMLStringBaseURL("<title>page</title>", kBase);
+    const std::string outcome = turnMainContextUntil([&] { return client.heard("finish"); })
+                                    ? watch.outcome()
+                                    : "not loaded";
+    const bool written =
+        write(writeFd, outcome.data(), outcome.size()) == static_cast<ssize_t>(outcome.size());
+    ProcessEnd::shared().run();
+    _exit(written ? 0 : 6);
+}
+const ChildProcess::Registration kStartTheToolkit("start-the-web-toolkit", &startTheToolkit);
+
+TEST(WebKitEngineProcessTest, TheFirstViewLeavesTheEnvironmentsArrayInPlace) {
+    const auto result = ChildProcess::run("start-the-web-toolkit");
+    ASSERT_TRUE(result.ended);
+    ASSERT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0) << result.status;
+    EXPECT_EQ(result.written, "kept");
 }
 
 // Sends `signal` to every web process of the program.
