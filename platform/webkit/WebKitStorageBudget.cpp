@@ -160,6 +160,9 @@ struct Watched {
     // a blank one, and growth of its origin heard after the stop (its last writes, a report
     // made before its stores went) is still known as its.
     std::optional<WebKitStorageCount::Origin> origin = std::nullopt;
+    // Whether its page was stopped since its load committed. A page is stopped once: growth
+    // of its heard later (what its frames had in flight) is only removed.
+    bool stopped = false;
     // When its page's load committed: the temporary files written since may be its.
     std::chrono::system_clock::time_point committedAt = std::chrono::system_clock::now();
 };
@@ -376,12 +379,21 @@ std::vector<const Watched*> knownStoring(const std::vector<const Watched*>& page
     return found;
 }
 
+// The pages among `pages` not stopped since their loads.
+std::vector<const Watched*> notStopped(std::vector<const Watched*> pages) {
+    std::erase_if(pages, [](const Watched* watched) { return watched->stopped; });
+    return pages;
+}
+
 // Stops `pages` (each ends once, whatever process it shares), known to have stored or not.
 // Their stops may let go of views.
 void stopPages(const std::vector<const Watched*>& pages, bool stored) {
     std::vector<std::function<void(bool)>> stops;
-    for (const Watched* watched : pages) {
-        stops.push_back(watched->stop);
+    for (Watched& watched : state().views) {
+        if (std::find(pages.begin(), pages.end(), &watched) != pages.end()) {
+            watched.stopped = true;
+            stops.push_back(watched.stop);
+        }
     }
     for (const auto& stop : stops) {
         stop(stored);
@@ -434,6 +446,12 @@ void stopWriter(const Writer& writer, const WebKitStorageCount::Report& report) 
     const bool known = !pages.empty();
     if (!known) {
         pages = all;
+    }
+    pages = notStopped(std::move(pages));
+    if (pages.empty()) {
+        // What pages stopped already had in flight.
+        removeStoredLately(writer, report);
+        return;
     }
     NSLog("WebKitStorageBudget: %@ stored past the home's web storage budget (%.1f MB of "
           "%.1f MB): %d of its pages stopped%@ and what it stored removed",
@@ -548,21 +566,25 @@ bool stopTemporaryWriters(const std::map<std::string, Writer>& writers,
             keepFrom = std::min(keepFrom, watched.committedAt);
         }
     }
+    // How many pages of each origin stop now: what pages stopped already had in flight is
+    // only removed.
     std::map<std::string, int> origins;
     for (const Watched* watched : pages) {
-        ++origins[watched->origin ? watched->origin->url() : ""];
+        origins[watched->origin ? watched->origin->url() : ""] += watched->stopped ? 0 : 1;
     }
-    for (const auto& [origin, stopped] : origins) {
-        NSLog("WebKitStorageBudget: %@ stored past the home's web storage budget (%.1f MB of "
-              "%.1f MB) in WebKit's temporary files: %d of its pages stopped and what they left "
-              "there removed",
-              NSLogExcerpt(origin), megabytes(report.total), megabytes(s.totalBytes), stopped);
+    for (const auto& [origin, stopping] : origins) {
+        if (stopping > 0) {
+            NSLog("WebKitStorageBudget: %@ stored past the home's web storage budget (%.1f MB "
+                  "of %.1f MB) in WebKit's temporary files: %d of its pages stopped and what "
+                  "they left there removed",
+                  NSLogExcerpt(origin), megabytes(report.total), megabytes(s.totalBytes), stopping);
+        }
         if (const auto writer = writers.find(origin); writer != writers.end()) {
             removeStoredLately(writer->second, report);
         }
     }
     removeTemporaries(keepFrom, since);
-    stopPages(pages, known);
+    stopPages(notStopped(pages), known);
     return true;
 }
 
@@ -821,6 +843,7 @@ void WebKitStorageBudget::notePageCommitted(unsigned id) {
             watched.storesUnseen = false;
             watched.storedBefore = {};
             watched.origin = originOfURL(webkit_web_view_get_uri(watched.view));
+            watched.stopped = false;
             watched.committedAt = std::chrono::system_clock::now();
         }
     }

@@ -668,7 +668,8 @@ TEST(WebKitHomeContextTest, AStoreRemovedFileByFileGoesOffTheMainThread) {
 // A writer stopped is still known as its origin's writer when its origin grows again after
 // the stop (its last transactions landing, a report made before its stores went), though its
 // view then shows no page (its process ended) or a blank one (its process shared): another
-// page of its origin that only reads goes on, and what came late is removed.
+// page of its origin that only reads goes on, and what came late is removed (the writer is not
+// told of as stopped again).
 TEST(WebKitHomeContextTest, GrowthOfAStoppedWritersOriginEndsNoOtherPageOfIt) {
     for (const bool shared : {false, true}) {
         SCOPED_TRACE(shared ? "sharing a web process" : "a web process of its own");
@@ -704,6 +705,14 @@ TEST(WebKitHomeContextTest, GrowthOfAStoppedWritersOriginEndsNoOtherPageOfIt) {
             << std::string(kTestBudgetBytes + (1 << 20), 'x');
         EXPECT_TRUE(turnMainContextUntil([&] { return !std::filesystem::exists(late); }))
             << ::testing::PrintToString(budgetLines(budget.log));
+        const auto lines = budgetLines(budget.log);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) {
+                                    return line.find("\"" + origin + "\" stored past") !=
+                                           std::string::npos;
+                                }),
+                  1)
+            << ::testing::PrintToString(lines);
         EXPECT_TRUE(sibling.pageEnds().empty())
             << ::testing::PrintToString(budgetLines(budget.log));
         EXPECT_EQ(writer.pageEnds(), std::vector<UIWebViewPageEnd>{UIWebViewPageEnd::StorageBound});
