@@ -111,11 +111,11 @@ void ProgramOptions::relaunch(int resumeAtLine) const {
     argv.push_back(nullptr);
     // The new process's environment is this one's and the line, handed to the exec: threads
     // may still run here, and writing our own environment beside them is unsafe.
-    std::string resume = std::string(kResumeVariable) + "=" + std::to_string(resumeAtLine);
-    std::vector<char*> environment;
     const std::string prefix = std::string(kResumeVariable) + "=";
+    std::string resume = prefix + std::to_string(resumeAtLine);
+    std::vector<char*> environment;
     for (char** variable = environ; *variable; ++variable) {
-        if (std::string_view(*variable).substr(0, prefix.size()) != prefix) {
+        if (!std::string_view(*variable).starts_with(prefix)) {
             environment.push_back(*variable);
         }
     }

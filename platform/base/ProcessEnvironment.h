@@ -10,7 +10,9 @@
 // `main` (the program's and the test programs') runs the steps before any thread starts.
 //
 //     namespace {
-//     const ProcessEnvironment::Registration kVipsRuntimeEnvironment(&nameTheLibrarysHome);
+//     const ProcessEnvironment::Registration kXvfbServerEnvironment([] {
+//         setenv("DISPLAY", "", 0);
+//     });
 //     }
 #pragma once
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vips/vips.h>
@@ -21,6 +22,10 @@ std::string vipsProgramName() {
 // starts on whichever thread first needs a picture worked: it is named before the threads.
 const ProcessEnvironment::Registration kVipsRuntimeEnvironment([] {
     vips_guess_prefix(vipsProgramName().c_str(), "VIPSHOME");
+    // Asked to tell of its work, it adds its log domain to GLib's debug list, unless there.
+    if (std::getenv("VIPS_INFO") || std::getenv("IM_INFO")) {
+        setenv("G_MESSAGES_DEBUG", "VIPS", 0);
+    }
 });
 
 } // namespace

@@ -86,6 +86,9 @@ const ProcessEnvironment::Registration kWebKitEngineEnvironment([] {
 ErrorOr<void> startToolkit() {
     static ErrorOr<void> started = []() -> ErrorOr<void> {
         const auto display = TRY(XvfbServer::ensureDisplay());
+        // The program reads and writes its numbers in the C locale: GTK would switch the
+        // whole process to the user's as the first view starts, beside the running threads.
+        gtk_disable_setlocale();
         if (!gtk_init_check(nullptr, nullptr)) {
             return makeError("WebKitEngine", 1, "GTK cannot open the display " + display);
         }

@@ -50,6 +50,9 @@ constexpr double kUnnamedLogPeriod = 10;
 // (its web process tells it up to four times a second while it stores): a page that stored
 // once a moment ago (a frequency cap kept) is not.
 constexpr auto kStoringLately = std::chrono::seconds(2);
+// How long after a page's stop the writes its frames had in flight may still land (its
+// process ended, or its page blanked): growth heard later is not its.
+constexpr auto kInFlightAfterStop = std::chrono::seconds(30);
 // What the start's trim may remove as one: a store, or one thing at the top of a folder.
 struct Unit {
     uint64_t bytes = 0;
@@ -160,9 +163,10 @@ struct Watched {
     // a blank one, and growth of its origin heard after the stop (its last writes, a report
     // made before its stores went) is still known as its.
     std::optional<WebKitStorageCount::Origin> origin = std::nullopt;
-    // Whether its page was stopped since its load committed. A page is stopped once: growth
-    // of its heard later (what its frames had in flight) is only removed.
-    bool stopped = false;
+    // When its page was stopped, if it was since its load committed. A page is stopped once:
+    // growth of its heard later (what its frames had in flight) is only removed, and once
+    // that may no longer land, the page counts as storing no more.
+    std::optional<std::chrono::steady_clock::time_point> stoppedAt = std::nullopt;
     // When its page's load committed: the temporary files written since may be its.
     std::chrono::system_clock::time_point committedAt = std::chrono::system_clock::now();
 };
@@ -364,11 +368,16 @@ bool storingLately(const Watched& watched, std::chrono::steady_clock::time_point
 // twice yet).
 std::vector<const Watched*> knownStoring(const std::vector<const Watched*>& pages) {
     const auto now = std::chrono::steady_clock::now();
+    std::vector<const Watched*> candidates;
+    std::copy_if(pages.begin(), pages.end(), std::back_inserter(candidates),
+                 [&](const Watched* watched) {
+                     return !watched->stoppedAt || now - *watched->stoppedAt <= kInFlightAfterStop;
+                 });
     std::vector<const Watched*> found;
-    std::copy_if(pages.begin(), pages.end(), std::back_inserter(found),
+    std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(found),
                  [&](const Watched* watched) { return storingLately(*watched, now); });
     const Watched* last = nullptr;
-    for (const Watched* watched : pages) {
+    for (const Watched* watched : candidates) {
         if (watched->stored && (!last || watched->storedAt > last->storedAt)) {
             last = watched;
         }
@@ -381,7 +390,7 @@ std::vector<const Watched*> knownStoring(const std::vector<const Watched*>& page
 
 // The pages among `pages` not stopped since their loads.
 std::vector<const Watched*> notStopped(std::vector<const Watched*> pages) {
-    std::erase_if(pages, [](const Watched* watched) { return watched->stopped; });
+    std::erase_if(pages, [](const Watched* watched) { return watched->stoppedAt.has_value(); });
     return pages;
 }
 
@@ -391,7 +400,7 @@ void stopPages(const std::vector<const Watched*>& pages, bool stored) {
     std::vector<std::function<void(bool)>> stops;
     for (Watched& watched : state().views) {
         if (std::find(pages.begin(), pages.end(), &watched) != pages.end()) {
-            watched.stopped = true;
+            watched.stoppedAt = std::chrono::steady_clock::now();
             stops.push_back(watched.stop);
         }
     }
@@ -570,7 +579,7 @@ bool stopTemporaryWriters(const std::map<std::string, Writer>& writers,
     // only removed.
     std::map<std::string, int> origins;
     for (const Watched* watched : pages) {
-        origins[watched->origin ? watched->origin->url() : ""] += watched->stopped ? 0 : 1;
+        origins[watched->origin ? watched->origin->url() : ""] += watched->stoppedAt ? 0 : 1;
     }
     for (const auto& [origin, stopping] : origins) {
         if (stopping > 0) {
@@ -843,7 +852,7 @@ void WebKitStorageBudget::notePageCommitted(unsigned id) {
             watched.storesUnseen = false;
             watched.storedBefore = {};
             watched.origin = originOfURL(webkit_web_view_get_uri(watched.view));
-            watched.stopped = false;
+            watched.stoppedAt = std::nullopt;
             watched.committedAt = std::chrono::system_clock::now();
         }
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <map>
 #include <poll.h>
 #include <signal.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -54,7 +56,8 @@ ChildProcess::Registration::Registration(const char* name, Body body) {
 
 ChildProcess::Result ChildProcess::run(const std::string& name,
                                        const std::vector<std::string>& arguments,
-                                       std::chrono::seconds timeout) {
+                                       std::chrono::seconds timeout,
+                                       const std::vector<std::string>& leftOut) {
     if (bodies().count(name) == 0) {
         ADD_FAILURE() << "no child process is registered as " << name;
         return {};
@@ -90,6 +93,15 @@ ChildProcess::Result ChildProcess::run(const std::string& name,
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view entry(*variable);
+        if (std::none_of(leftOut.begin(), leftOut.end(),
+                         [&](const std::string& name) { return entry.starts_with(name + "="); })) {
+            environment.push_back(*variable);
+        }
+    }
+    environment.push_back(nullptr);
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) {
@@ -99,7 +111,7 @@ ChildProcess::Result ChildProcess::run(const std::string& name,
         return {};
     }
     if (child == 0) {
-        execv(program, argv.data());
+        execve(program, argv.data(), environment.data());
         _exit(127);
     }
     close(pipeEnds[1]);

@@ -34,9 +34,12 @@ public:
     };
 
     // Starts the test program as the child `name` with `arguments` and waits at most
-    // `timeout` for it to end.
+    // `timeout` for it to end. The child's environment is this process's without the
+    // variables named in `leftOut` (those this process's own work wrote, say, which the
+    // child must write itself).
     static Result run(const std::string& name, const std::vector<std::string>& arguments = {},
-                      std::chrono::seconds timeout = std::chrono::seconds(60));
+                      std::chrono::seconds timeout = std::chrono::seconds(60),
+                      const std::vector<std::string>& leftOut = {});
 
     // For the test program's main, before its tests: when the program was started as a
     // child, runs the child's body and ends the process; else returns.

@@ -1,6 +1,7 @@
 // Whether the process's array of environment variables grew or moved since the watch was made:
 // what a getenv on another thread could have read freed memory through. Replacing a
-// variable's value, which writes one entry in place, is neither.
+// variable's value writes one entry in place; removing one moves the later entries down in
+// place (it shrank), freeing nothing.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,8 @@ public:
         if (environ != array_) {
             return "moved";
         }
-        return countOf(environ) == count_ ? "kept" : "grew";
+        const size_t count = countOf(environ);
+        return count == count_ ? "kept" : count > count_ ? "grew" : "shrank";
     }
 
 private:

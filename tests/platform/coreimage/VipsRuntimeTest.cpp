@@ -26,7 +26,9 @@ void startOnAWorker(const std::vector<std::string>&, int writeFd) {
 const ChildProcess::Registration kStartOnAWorker("vips-start-on-a-worker", &startOnAWorker);
 
 TEST(VipsRuntimeTest, StartingOnAWorkerLeavesTheEnvironmentsArrayInPlace) {
-    const auto result = ChildProcess::run("vips-start-on-a-worker");
+    // The library's start in this program named its home already: the child names it itself.
+    const auto result =
+        ChildProcess::run("vips-start-on-a-worker", {}, std::chrono::seconds(60), {"VIPSHOME"});
     ASSERT_TRUE(result.ended);
     ASSERT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0) << result.status;
     EXPECT_EQ(result.written, "kept");

@@ -1,38 +1,43 @@
 #include "platform/foundation/NSLocale.h"
+#include "platform/base/ProcessEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 
 namespace {
 
-// Sets the locale variables for one test and puts the old ones back after it.
+constexpr const char* kLocaleVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+
+// The tests write the locale variables while earlier tests' threads may run: each is in the
+// environment from the start (empty, as good as absent, where the user has none), so that
+// the tests only ever replace values.
+const ProcessEnvironment::Registration kNSLocaleTestEnvironment([] {
+    for (const char* name : kLocaleVariables) {
+        setenv(name, "", 0);
+    }
+});
+
+// Empties the locale variables for one test and puts the old values back after it.
 class NSLocaleTest : public testing::Test {
 protected:
-    static constexpr const char* kVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
-
     void SetUp() override {
-        for (const char* name : kVariables) {
+        for (const char* name : kLocaleVariables) {
             const char* value = std::getenv(name);
-            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-            ::unsetenv(name);
+            saved_.push_back(value ? value : "");
+            ::setenv(name, "", 1);
         }
         NSLocale::clearOverride();
     }
     void TearDown() override {
         for (size_t i = 0; i < saved_.size(); ++i) {
-            if (saved_[i]) {
-                ::setenv(kVariables[i], saved_[i]->c_str(), 1);
-            } else {
-                ::unsetenv(kVariables[i]);
-            }
+            ::setenv(kLocaleVariables[i], saved_[i].c_str(), 1);
         }
         NSLocale::clearOverride();
     }
 
 private:
-    std::vector<std::optional<std::string>> saved_;
+    std::vector<std::string> saved_;
 };
 
 TEST_F(NSLocaleTest, ReadsTheEnvironment) {

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <clocale>
 #include <csignal>
 #include <optional>
 #include <sstream>
@@ -981,8 +982,11 @@ TEST(WebKitEngineProcessTest, ProcessesOfSharedViewsAreNotCountedWithAnotherView
 
 // The first view starts the toolkit and, with no display, our X server, while the program's
 // threads run: in a fresh test program, whose main prepared the environment, what became of
-// the environment's array once a view loaded a page.
+// the environment's array and of the process's locale (under a user's language that the C
+// library has) once a view loaded a page.
 void startTheToolkit(const std::vector<std::string>&, int writeFd) {
+    // No thread runs yet.
+    setenv("LANG", "C.UTF-8", 1);
     TaskEnvironment environment;
     const EnvironmentArrayWatch watch;
     RecordingEngineClient client;
@@ -992,7 +996,7 @@ void startTheToolkit(const std::vector<std::string>&, int writeFd) {
     }
     made.value()->loadHTMLStringBaseURL("<title>page</title>", kBase);
     const std::string outcome = turnMainContextUntil([&] { return client.heard("finish"); })
-                                    ? watch.outcome()
+                                    ? watch.outcome() + " " + setlocale(LC_ALL, nullptr)
                                     : "not loaded";
     const bool written =
         write(writeFd, outcome.data(), outcome.size()) == static_cast<ssize_t>(outcome.size());
@@ -1001,11 +1005,14 @@ void startTheToolkit(const std::vector<std::string>&, int writeFd) {
 }
 const ChildProcess::Registration kStartTheToolkit("start-the-web-toolkit", &startTheToolkit);
 
-TEST(WebKitEngineProcessTest, TheFirstViewLeavesTheEnvironmentsArrayInPlace) {
-    const auto result = ChildProcess::run("start-the-web-toolkit");
+// The program's numbers are written and read in the C locale, whatever the user's language.
+TEST(WebKitEngineProcessTest, TheFirstViewLeavesTheEnvironmentsArrayAndTheLocaleInPlace) {
+    // What this program's views and server wrote already, the child writes itself.
+    const auto result = ChildProcess::run("start-the-web-toolkit", {}, std::chrono::seconds(60),
+                                          {"NO_AT_BRIDGE", "GSETTINGS_BACKEND", "DISPLAY"});
     ASSERT_TRUE(result.ended);
     ASSERT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0) << result.status;
-    EXPECT_EQ(result.written, "kept");
+    EXPECT_EQ(result.written, "kept C");
 }
 
 // Sends `signal` to every web process of the program.
